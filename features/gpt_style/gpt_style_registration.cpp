@@ -1,13 +1,14 @@
 #include "features/gpt_style/gpt_style_registration.h"
 
+#include "core/config/security_settings.h"
 #include "core/network/api_client.h"
 #include "core/network/http_engine.h"
 #include "core/permissions/app_pickers.h"
 #include "core/routes/app_router.h"
 #include "core/security/app_encryption.h"
-#include "core/config/security_settings.h"
 #include "core/services/file_download_service.h"
 #include "core/user/user_provider.h"
+#include "features/gpt_style/data/gpt_style_remote_data_source.h"
 #include "features/gpt_style/data/gpt_style_repo_impl.h"
 #include "features/gpt_style/presentation/pages/gpt_style_page.h"
 #include "features/routes/feature_routes.h"
@@ -33,28 +34,29 @@ QString mainApiBase() {
 
 QCoro::Task<std::optional<QString>> saveToDownloads(QByteArray bytes, QString suffix, QString name) {
     if (!locator().isRegistered<core::FileDownloadService>()) co_return std::nullopt;
-    QCoro::Task<std::optional<QString>> saving =
-        locator().get<core::FileDownloadService>()->saveBytes(std::move(bytes), std::move(suffix), std::move(name));
+    QCoro::Task<std::optional<QString>> saving = locator().get<core::FileDownloadService>()->saveBytes(
+        std::move(bytes), std::move(suffix), std::move(name));
     co_return co_await saving;
 }
 
-}  // namespace
-
-void registerGptStyleDependencies(std::function<bool()> accountFlag, FlagEncoder encoder, std::function<QString()> uid) {
+// Puts the data source, the repository and the state holder's factory into the locator once.
+void registerGptStyleDependencies(std::function<bool()> accountFlag, FlagEncoder encoder,
+                                  std::function<QString()> uid) {
     ServiceLocator& l = locator();
     if (l.isRegistered<GptStyleRemoteDataSource>()) {
         l.get<GptStyleRemoteDataSource>()->setEncoder(encoder);
     } else {
         l.registerLazySingleton<GptStyleRemoteDataSource>([encoder] {
-            return std::make_shared<GptStyleRemoteDataSourceImpl>(locator().get<core::IApiClient>(), encoder, mainApiBase());
+            return std::make_shared<GptStyleRemoteDataSourceImpl>(locator().get<core::IApiClient>(), encoder,
+                                                                  mainApiBase());
         });
     }
     if (l.isRegistered<GptStyleRepo>()) {
         l.get<GptStyleRepo>()->updateProviders(accountFlag, uid);
     } else {
         l.registerLazySingleton<GptStyleRepo>([accountFlag, uid] {
-            return std::make_shared<GptStyleRepoImpl>(locator().get<GptStyleRemoteDataSource>(), accountFlag, uid,
-                                                      saveToDownloads);
+            return std::make_shared<GptStyleRepoImpl>(locator().get<GptStyleRemoteDataSource>(), accountFlag,
+                                                      uid, saveToDownloads);
         });
     }
     if (!l.isRegistered<GptStyleCubit>())
@@ -72,11 +74,13 @@ void registerGptStyleDependencies(std::function<bool()> accountFlag, FlagEncoder
         });
 }
 
+}  // namespace
+
 void registerGptStyleRoutes() {
     routes::registerRoutePage(QStringLiteral("/style-gpt"), [](const RouteState&) -> QWidget* {
         auto encryption = std::make_shared<core::AppEncryption>(core::loadEncryptionKeys());
-        registerGptStyleDependencies(styleAccountFlag, [encryption](const QString& t) { return encryption->encrypt(t); },
-                                     styleUid);
+        registerGptStyleDependencies(
+            styleAccountFlag, [encryption](const QString& t) { return encryption->encrypt(t); }, styleUid);
         auto cubit = locator().get<GptStyleCubit>();
         (void)cubit->loadInitial();
         GptStyleSeams seams;

@@ -5,9 +5,9 @@
 #include "features/gpt_style/data/style_reply_readers.h"
 #include "platform/json/json.h"
 
+#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QCoroNetworkReply>
 
 namespace tovik::gpt_style {
 namespace {
@@ -24,7 +24,8 @@ GptStyleRemoteDataSourceImpl::GptStyleRemoteDataSourceImpl(std::shared_ptr<core:
     if (!_encoder) _encoder = [](const QString& t) { return t; };
 }
 
-QCoro::Task<StyleRedesignResultEntity> GptStyleRemoteDataSourceImpl::redesignStyle(StyleRedesignRequest r, QString uid,
+QCoro::Task<StyleRedesignResultEntity> GptStyleRemoteDataSourceImpl::redesignStyle(StyleRedesignRequest r,
+                                                                                   QString uid,
                                                                                    bool accountFlag) {
     const bool kids = r.gender == QStringLiteral("kids");
     core::FormFields f;
@@ -46,7 +47,8 @@ QCoro::Task<StyleRedesignResultEntity> GptStyleRemoteDataSourceImpl::redesignSty
         f.emplace_back(QStringLiteral("In"), text(r.heightInches.value_or(QString())));
         f.emplace_back(QStringLiteral("shape"), text(r.bodyShape.value_or(QString())));
     }
-    f.emplace_back(QStringLiteral("sub"), text(_encoder(accountFlag ? QStringLiteral("1") : QStringLiteral("0"))));
+    f.emplace_back(QStringLiteral("sub"),
+                   text(_encoder(accountFlag ? QStringLiteral("1") : QStringLiteral("0"))));
     core::PostOptions o;
     o.body = std::move(f);
     o.bodyType = core::ApiBodyType::multipart;
@@ -77,9 +79,10 @@ QCoro::Task<std::optional<QByteArray>> GptStyleRemoteDataSourceImpl::downloadRem
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     std::unique_ptr<QNetworkReply> reply(network.get(request));
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [r = reply.get()](qint64 got, qint64) {
-        if (got > kMaxImageBytes) r->abort();
-    });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                     [r = reply.get()](qint64 got, qint64) {
+                         if (got > kMaxImageBytes) r->abort();
+                     });
     co_await qCoro(reply.get()).waitForFinished(std::chrono::seconds(60));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) co_return std::nullopt;

@@ -29,7 +29,8 @@ class GptStyleRemoteDataSource {
 class GptStyleRemoteDataSourceImpl final : public GptStyleRemoteDataSource {
   public:
     static constexpr qint64 kMaxImageBytes = 25LL * 1024 * 1024;
-    GptStyleRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> client, FlagEncoder encoder, QString apiBase);
+    GptStyleRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> client, FlagEncoder encoder,
+                                 QString apiBase);
     QCoro::Task<StyleRedesignResultEntity> redesignStyle(StyleRedesignRequest request, QString uid,
                                                          bool accountFlag) override;
     QCoro::Task<QList<StyleHistoryItemEntity>> fetchHistory(QString uid) override;

@@ -5,9 +5,13 @@
 
 namespace tovik::gpt_style {
 
-GptStyleRepoImpl::GptStyleRepoImpl(std::shared_ptr<GptStyleRemoteDataSource> source, std::function<bool()> accountFlag,
-                                   std::function<QString()> uid, SaveBytes save)
-    : _source(std::move(source)), _accountFlag(std::move(accountFlag)), _uid(std::move(uid)), _save(std::move(save)) {}
+GptStyleRepoImpl::GptStyleRepoImpl(std::shared_ptr<GptStyleRemoteDataSource> source,
+                                   std::function<bool()> accountFlag, std::function<QString()> uid,
+                                   SaveBytes save)
+    : _source(std::move(source)),
+      _accountFlag(std::move(accountFlag)),
+      _uid(std::move(uid)),
+      _save(std::move(save)) {}
 
 QCoro::Task<StyleRedesignResultEntity> GptStyleRepoImpl::redesignStyle(StyleRedesignRequest request) {
     const QString uid = _uid ? _uid() : QString();
@@ -42,7 +46,8 @@ QCoro::Task<std::optional<QString>> GptStyleRepoImpl::downloadRemoteImageToTempF
 
 QCoro::Task<std::optional<QString>> GptStyleRepoImpl::downloadImage(QByteArray bytes, QString name) {
     if (!_save) co_return std::nullopt;
-    const QString fileName = name + QLatin1Char('_') + QDateTime::currentDateTime().toString(QStringLiteral("MMddyyyy_HHmmss"));
+    const QString fileName =
+        name + QLatin1Char('_') + QDateTime::currentDateTime().toString(QStringLiteral("MMddyyyy_HHmmss"));
     QCoro::Task<std::optional<QString>> saving = _save(std::move(bytes), QStringLiteral("jpg"), fileName);
     co_return co_await saving;
 }

@@ -11,7 +11,8 @@
 
 namespace tovik::gpt_style {
 
-using SaveBytes = std::function<QCoro::Task<std::optional<QString>>(QByteArray bytes, QString suffix, QString name)>;
+using SaveBytes =
+    std::function<QCoro::Task<std::optional<QString>>(QByteArray bytes, QString suffix, QString name)>;
 
 class GptStyleRepoImpl final : public GptStyleRepo {
   public:

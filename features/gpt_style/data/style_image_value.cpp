@@ -19,7 +19,8 @@ std::optional<QString> normalizeText(QString t) {
         lower == QStringLiteral("undefined"))
         return std::nullopt;
     if (auto m = srcAttribute().exec(t, 0)) t = text::trim(m->captured(1));
-    if (t.size() >= 2 && ((t.startsWith(u'"') && t.endsWith(u'"')) || (t.startsWith(u'\'') && t.endsWith(u'\''))))
+    if (t.size() >= 2 &&
+        ((t.startsWith(u'"') && t.endsWith(u'"')) || (t.startsWith(u'\'') && t.endsWith(u'\''))))
         t = text::trim(QStringView(t).mid(1, t.size() - 2));
     t.replace(QStringLiteral("\\/"), QStringLiteral("/"));
     if (t.startsWith(QStringLiteral("//"))) return QStringLiteral("https:") + t;
@@ -42,32 +43,6 @@ std::optional<QString> normalizeStyleImageValue(const Json& value) {
         return std::nullopt;
     }
     return normalizeText(json::asText(value));
-}
-
-std::optional<QByteArray> decodeStyleImageDataUri(const QString& text) {
-    if (!text.startsWith(QStringLiteral("data:image")) || text.size() > kMaxDataUriChars) return std::nullopt;
-    const qsizetype comma = text.indexOf(u',');
-    if (comma < 0) return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(QStringView(text).mid(comma + 1).toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) return std::nullopt;
-    return *decoded;
-}
-
-}  // namespace tovik::gpt_style
-
-#include <QUrl>
-
-namespace tovik::gpt_style {
-
-bool isUsableLookImage(const std::optional<QString>& image) {
-    const QString t = text::trim(image.value_or(QString()));
-    if (t.isEmpty()) return false;
-    if (t.startsWith(QStringLiteral("data:image"))) return decodeStyleImageDataUri(t).has_value();
-    const QUrl url(t, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QStringLiteral("http") || scheme == QStringLiteral("https")) &&
-           !url.host().isEmpty();
 }
 
 }  // namespace tovik::gpt_style

@@ -1,6 +1,7 @@
 #pragma once
 // The styling and history replies read leniently into entities.
 #include "features/gpt_style/domain/style_entities.h"
+#include "features/gpt_style/domain/style_prices.h"
 #include "platform/json/json_fwd.h"
 
 namespace tovik::gpt_style {
@@ -9,9 +10,5 @@ namespace tovik::gpt_style {
 std::optional<StyleRedesignResultEntity> tryParseRedesign(const Json& body, const QString& apiBase);
 StyleProductEntity productFromJson(const Json& map);
 QList<StyleHistoryItemEntity> readHistory(const Json& body);
-
-// The sum of the products' prices in cents, read from their texts ("12.99", "$1,020.50").
-qint64 totalCents(const QList<StyleProductEntity>& products);
-QString formatCents(qint64 cents);
 
 }  // namespace tovik::gpt_style

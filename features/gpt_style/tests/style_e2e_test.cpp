@@ -10,11 +10,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
-#include <QVariantAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
+#include <QVariantAnimation>
 
 namespace tovik::app {
 namespace {
@@ -23,7 +23,9 @@ using namespace gpt_style;
 
 void shot(QWidget* w, const QString& name) {
     QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
-    if (dir.isEmpty()) dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/style");
+    if (dir.isEmpty())
+        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) +
+              QStringLiteral("/screenshots/style");
     QDir().mkpath(dir);
     // The step that just came in, its cross-fade run out.
     for (auto* fade : w->findChildren<QVariantAnimation*>(QStringLiteral("style-step-fade")))
@@ -88,8 +90,9 @@ TEST_F(BootFixture, StyleWizardFromPersonaToALookWithProducts) {
     press("Casual");
     shot(window.get(), "style-03-preferences");
     next();
-    for (const QString& size : {QStringLiteral("womenTops"), QStringLiteral("womenBottoms"), QStringLiteral("womenDresses"),
-                                QStringLiteral("womenJeanWaist"), QStringLiteral("womenShoe")})
+    for (const QString& size :
+         {QStringLiteral("womenTops"), QStringLiteral("womenBottoms"), QStringLiteral("womenDresses"),
+          QStringLiteral("womenJeanWaist"), QStringLiteral("womenShoe")})
         for (QPushButton* c : page->findChildren<QPushButton*>(QStringLiteral("style-pill")))
             if (c->property("sizeName").toString() == size && c->isVisible()) {
                 c->click();
@@ -98,23 +101,26 @@ TEST_F(BootFixture, StyleWizardFromPersonaToALookWithProducts) {
     test::settle();
     shot(window.get(), "style-04-body-and-sizes");
     auto* generate = shown<ui::TovikAppButton>(page, QStringLiteral("style-generate"));
-    ASSERT_TRUE(generate && generate->isEnabled()) << page->cubit().state().redesignValidationMessage().value_or("").toStdString();
+    ASSERT_TRUE(generate && generate->isEnabled())
+        << page->cubit().state().redesignValidationMessage().value_or("").toStdString();
     generate->click();
-    ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().result.has_value(); }, std::chrono::seconds(20)));
-    test::spinUntil([] { return false; }, std::chrono::milliseconds(600));  // the look and the product pictures
+    ASSERT_TRUE(
+        test::spinUntil([&] { return page->cubit().state().result.has_value(); }, std::chrono::seconds(20)));
+    test::spinUntil([] { return false; },
+                    std::chrono::milliseconds(600));  // the look and the product pictures
     EXPECT_EQ(page->cubit().state().currentStep, 4);
     EXPECT_EQ(shown<QLabel>(page, QStringLiteral("style-product-count"))->text(), QString("3 items"));
     shot(window.get(), "style-05-look");
     shown<QPushButton>(page, QStringLiteral("style-full-screen"))->click();
-    GptStyleFullscreenViewer* viewer = nullptr;
+    GptStyleFullscreenImageViewer* viewer = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
-        viewer = shown<GptStyleFullscreenViewer>(window.get());
+        viewer = shown<GptStyleFullscreenImageViewer>(window.get());
         return viewer && !viewer->zoom()->image().isNull();
     }));
     test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
     shot(window.get(), "style-07-full-screen");
     ui::popRoute(viewer);
-    ASSERT_TRUE(test::spinUntil([&] { return !shown<GptStyleFullscreenViewer>(window.get()); }));
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<GptStyleFullscreenImageViewer>(window.get()); }));
     auto* scroll = shown<QScrollArea>(page, QStringLiteral("style-scroll"));
     ASSERT_NE(scroll, nullptr);
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());

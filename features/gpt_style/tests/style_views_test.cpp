@@ -28,8 +28,9 @@ using namespace tovik::gpt_style;
 
 namespace {
 
-StyleProductEntity product(const QString& title, double price, const QString& priceText, std::optional<QString> link,
-                           std::optional<QString> merchant = std::nullopt, std::optional<QString> category = std::nullopt) {
+StyleProductEntity product(const QString& title, double price, const QString& priceText,
+                           std::optional<QString> link, std::optional<QString> merchant = std::nullopt,
+                           std::optional<QString> category = std::nullopt) {
     StyleProductEntity p;
     p.title = title;
     p.price = price;
@@ -66,8 +67,12 @@ class ViewRepo final : public GptStyleRepo {
     QCoro::Task<std::optional<QString>> downloadRemoteImageToTempFile(QString) override {
         co_return QStringLiteral("/tmp/copy.jpg");
     }
-    QCoro::Task<std::optional<QByteArray>> downloadRemoteImageBytes(QString) override { co_return std::nullopt; }
-    QCoro::Task<std::optional<QString>> downloadImage(QByteArray, QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QByteArray>> downloadRemoteImageBytes(QString) override {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> downloadImage(QByteArray, QString) override {
+        co_return std::nullopt;
+    }
     void updateProviders(std::function<bool()>, std::function<QString()>) override {}
 };
 
@@ -87,7 +92,8 @@ T* shown(QWidget* root, const QString& name = {}) {
 
 QPushButton* choiceNamed(QWidget* root, const QString& valueOrText) {
     for (QPushButton* b : root->findChildren<QPushButton*>())
-        if (current(root, b) && (b->property("value").toString() == valueOrText || b->text() == valueOrText)) return b;
+        if (current(root, b) && (b->property("value").toString() == valueOrText || b->text() == valueOrText))
+            return b;
     return nullptr;
 }
 
@@ -162,11 +168,18 @@ TEST(StyleHelpers, FrameHeightsPricesTotalsAndShopLinks) {
     const struct {
         std::optional<QString> link;
         bool opens;
-    } links[] = {{std::nullopt, false}, {"  ", false}, {"javascript:alert(1)", false}, {"file:///etc/passwd", false},
-                 {"myapp://open", false}, {"smb://host/share", false}, {"https://", false},
-                 {"https://shop.test/p/1", true}, {"HTTP://shop.test/p", true}};
+    } links[] = {{std::nullopt, false},
+                 {"  ", false},
+                 {"javascript:alert(1)", false},
+                 {"file:///etc/passwd", false},
+                 {"myapp://open", false},
+                 {"smb://host/share", false},
+                 {"https://", false},
+                 {"https://shop.test/p/1", true},
+                 {"HTTP://shop.test/p", true}};
     for (const auto& l : links)
-        EXPECT_EQ(shopLinkOf(product("x", 1, "1", l.link)).has_value(), l.opens) << l.link.value_or("<none>").toStdString();
+        EXPECT_EQ(shopLinkOf(product("x", 1, "1", l.link)).has_value(), l.opens)
+            << l.link.value_or("<none>").toStdString();
 }
 
 TEST_F(StyleViews, LayoutsFollowTheWidthAndTheColumnWidensAtTheResult) {
@@ -225,8 +238,8 @@ TEST_F(StyleViews, AWizardWalkedThroughItsWidgetsToALookWithProducts) {
     EXPECT_EQ(shown<QLineEdit>(layout(), "style-feet")->text(), QString("5"));
     EXPECT_EQ(shown<QLineEdit>(layout(), "style-inches")->text(), QString("10"));
     EXPECT_EQ(shown<QLineEdit>(layout(), "style-weight")->text(), QString("150"));
-    EXPECT_EQ(cubit->state().heightFeet + "/" + cubit->state().heightInches + "/" + cubit->state().weightLbs + "/" +
-                  cubit->state().bodyShape,
+    EXPECT_EQ(cubit->state().heightFeet + "/" + cubit->state().heightInches + "/" + cubit->state().weightLbs +
+                  "/" + cubit->state().bodyShape,
               QString("5/10/150/Slim"));
     EXPECT_TRUE(choiceNamed(layout(), "Slim")->isChecked());
     QLabel* message = layout()->findChild<QLabel*>("style-body-message");
@@ -249,7 +262,8 @@ TEST_F(StyleViews, AWizardWalkedThroughItsWidgetsToALookWithProducts) {
         f->del();
         QTest::keyClicks(f, t.text);
         test::settle();
-        EXPECT_EQ(message->isVisibleTo(layout()) ? message->text() : QString(), QString(t.shows)) << t.field << "=" << t.text;
+        EXPECT_EQ(message->isVisibleTo(layout()) ? message->text() : QString(), QString(t.shows))
+            << t.field << "=" << t.text;
     }
     shown<QLineEdit>(layout(), "style-weight")->setText("500");
     shown<QPushButton>(layout(), "style-weight-plus")->click();
@@ -272,13 +286,15 @@ TEST_F(StyleViews, AWizardWalkedThroughItsWidgetsToALookWithProducts) {
             }
     }
     test::settle();
-    ASSERT_TRUE(button("style-generate")->isEnabled()) << cubit->state().redesignValidationMessage().value_or("").toStdString();
+    ASSERT_TRUE(button("style-generate")->isEnabled())
+        << cubit->state().redesignValidationMessage().value_or("").toStdString();
 
     repo->reply = {true,
                    pngDataUri(),
                    std::nullopt,
                    {product("Linen shirt", 10, "10", QStringLiteral(""), QStringLiteral("Tailor & Co")),
-                    product("Chinos", 19.99, "19.99", QStringLiteral("javascript:alert(1)"), std::nullopt, QStringLiteral("Trousers")),
+                    product("Chinos", 19.99, "19.99", QStringLiteral("javascript:alert(1)"), std::nullopt,
+                            QStringLiteral("Trousers")),
                     product("Loafers", 0, "0", QStringLiteral("https://shop.test/loafers"))}};
     button("style-generate")->click();
     ASSERT_TRUE(test::spinUntil([&] { return cubit->state().currentStep == 4; }));
@@ -305,13 +321,13 @@ TEST_F(StyleViews, AWizardWalkedThroughItsWidgetsToALookWithProducts) {
     // The look over the whole window; its download button follows the state; a tap outside closes it.
     shown<QPushButton>(layout(), "style-full-screen")->click();
     test::settle();
-    auto* viewer = page->findChild<GptStyleFullscreenViewer*>();
+    auto* viewer = page->findChild<GptStyleFullscreenImageViewer*>();
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->downloadButton()->isEnabled());
     EXPECT_FALSE(viewer->zoom()->image().isNull());
     ui::popRoute(viewer);
-    ASSERT_TRUE(test::spinUntil([&] { return !page->findChild<GptStyleFullscreenViewer*>(); }));
-    GptStyleFullscreenViewer undecodable(cubit, QStringLiteral("data:image/png;base64,QUJD"));
+    ASSERT_TRUE(test::spinUntil([&] { return !page->findChild<GptStyleFullscreenImageViewer*>(); }));
+    GptStyleFullscreenImageViewer undecodable(cubit, QStringLiteral("data:image/png;base64,QUJD"));
     EXPECT_TRUE(undecodable.zoom()->image().isNull());  // only the error icon; the wizard stays
     EXPECT_EQ(cubit->state().currentStep, 4);
 
@@ -337,10 +353,12 @@ TEST_F(StyleViews, ALookThatCannotBeShownRestartsAndBackFollowsTheState) {
     cubit->setWeight("150");
     cubit->setBodyShape("Slim");
     for (const char* n : {"shirt", "waist", "inseam", "blazer", "shoe"}) cubit->setSize(n, "32");
-    repo->reply = {true, QStringLiteral("data:image/png;base64,QUJD"), std::nullopt, {}};  // "ABC", not a picture
+    repo->reply = {
+        true, QStringLiteral("data:image/png;base64,QUJD"), std::nullopt, {}};  // "ABC", not a picture
     test::runSync(cubit->submitRedesign());
     ASSERT_TRUE(test::spinUntil([&] { return cubit->state().currentStep == 0 && !cubit->state().result; }));
-    EXPECT_TRUE(test::spinUntil([&] { return !cubit->state().errorMessage; }));  // shown and cleared by the page
+    EXPECT_TRUE(
+        test::spinUntil([&] { return !cubit->state().errorMessage; }));  // shown and cleared by the page
 
     // From a middle step back goes one step; on a route that can be left, step 0 leaves.
     cubit->selectGender("women");
@@ -437,8 +455,8 @@ TEST_F(StyleViews, ChoiceCardsSinkWhilePressed) {
     const auto pressedScale = [&](const QString& name) {
         auto* card = shown<ui::TovikCard>(layout(), name);
         if (!card) return -1.0;
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(8, 8), card->mapToGlobal(QPointF(8, 8)), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(8, 8), card->mapToGlobal(QPointF(8, 8)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(card, &press);
         auto* run = card->findChild<QVariantAnimation*>();
         if (run && run->state() != QAbstractAnimation::Stopped) run->setCurrentTime(run->duration());  // sunk

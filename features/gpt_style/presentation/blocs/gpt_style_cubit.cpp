@@ -1,7 +1,7 @@
 #include "features/gpt_style/presentation/blocs/gpt_style_cubit.h"
 
 #include "core/errors/exceptions.h"
-#include "features/gpt_style/data/style_image_value.h"
+#include "features/gpt_style/domain/style_image_data.h"
 #include "platform/text/trim.h"
 
 namespace tovik::gpt_style {
@@ -101,7 +101,8 @@ QCoro::Task<void> GptStyleCubit::pickImageFromDevice() {
     auto reported = std::make_shared<std::optional<QString>>();
     const auto alive = _lifetime.token();
     auto pick = _seams.pickPhoto;
-    QCoro::Task<std::optional<QString>> picking = pick([reported](const QString& m) { *reported = m; }, kMinPhotoBytes);
+    QCoro::Task<std::optional<QString>> picking =
+        pick([reported](const QString& m) { *reported = m; }, kMinPhotoBytes);
     const std::optional<QString> file = co_await picking;
     if (!alive) co_return;
     if (*reported) {
@@ -135,7 +136,9 @@ void GptStyleCubit::toggleKidsExcited(const QString& v) {
     update([&](GptStyleState& s) { s.kidsExcitedAbout = toggled(s.kidsExcitedAbout, v); });
 }
 void GptStyleCubit::toggleClothingType(const QString& v) {
-    update([&](GptStyleState& s) { s.clothingTypes = s.isKids() ? QStringList{v} : toggled(s.clothingTypes, v); });
+    update([&](GptStyleState& s) {
+        s.clothingTypes = s.isKids() ? QStringList{v} : toggled(s.clothingTypes, v);
+    });
 }
 void GptStyleCubit::setHeight(const QString& feet, const QString& inches) {
     update([&](GptStyleState& s) {
@@ -197,7 +200,8 @@ QCoro::Task<void> GptStyleCubit::submitRedesign() {
     std::exception_ptr error;
     try {
         if (!photo && s.selectedHistoryImageUrl && !s.selectedHistoryImageUrl->isEmpty()) {
-            QCoro::Task<std::optional<QString>> copying = repo->downloadRemoteImageToTempFile(*s.selectedHistoryImageUrl);
+            QCoro::Task<std::optional<QString>> copying =
+                repo->downloadRemoteImageToTempFile(*s.selectedHistoryImageUrl);
             photo = co_await copying;
             if (!alive) co_return;
         }
@@ -267,7 +271,8 @@ QCoro::Task<void> GptStyleCubit::downloadLookImage() {
             bytes = co_await fetching;
         }
         if (bytes && !bytes->isEmpty()) {
-            QCoro::Task<std::optional<QString>> saving = repo->downloadImage(*bytes, QStringLiteral("style_gpt_look"));
+            QCoro::Task<std::optional<QString>> saving =
+                repo->downloadImage(*bytes, QStringLiteral("style_gpt_look"));
             co_await saving;
             saved = true;
         }

@@ -1,6 +1,6 @@
 #include "features/gpt_style/presentation/blocs/gpt_style_state.h"
 
-#include "features/gpt_style/data/style_image_value.h"
+#include "features/gpt_style/domain/style_image_data.h"
 #include "features/gpt_style/domain/style_options.h"
 #include "platform/text/trim.h"
 
@@ -52,7 +52,8 @@ std::optional<QString> GptStyleState::bodyValidationMessage() const {
     if (*feet < 3 || *feet > 7) return QStringLiteral("Feet value should be between 3 to 7");
     if (!heightInches.isEmpty()) {
         const auto inches = integer(heightInches);
-        if (!inches || *inches < 0 || *inches > 11) return QStringLiteral("Inches value should be between 0 to 11");
+        if (!inches || *inches < 0 || *inches > 11)
+            return QStringLiteral("Inches value should be between 0 to 11");
     }
     const auto weight = integer(weightLbs);
     if (weightLbs.isEmpty() || !weight) return QStringLiteral("Lbs cannot be empty");
@@ -65,16 +66,20 @@ std::optional<QString> GptStyleState::sizeValidationMessage() const {
     using Rule = std::pair<const QString*, const char*>;
     std::vector<Rule> rules;
     if (isMen())
-        rules = {{&sizeShirt, "Please choose your shirt size"}, {&sizeWaist, "Please choose your waist size"},
-                 {&sizeInseam, "Please choose your inseam size"}, {&sizeBlazer, "Please choose your blazer size"},
+        rules = {{&sizeShirt, "Please choose your shirt size"},
+                 {&sizeWaist, "Please choose your waist size"},
+                 {&sizeInseam, "Please choose your inseam size"},
+                 {&sizeBlazer, "Please choose your blazer size"},
                  {&sizeShoe, "Please choose your shoe size"}};
     else if (isWomen())
-        rules = {{&sizeWomenTops, "Please choose your top size"}, {&sizeWomenBottoms, "Please choose your bottoms size"},
+        rules = {{&sizeWomenTops, "Please choose your top size"},
+                 {&sizeWomenBottoms, "Please choose your bottoms size"},
                  {&sizeWomenDresses, "Please choose your dresses size"},
                  {&sizeWomenJeanWaist, "Please choose your jean waist size"},
                  {&sizeWomenShoe, "Please choose your shoe size"}};
     else if (isKids())
-        rules = {{&sizeKidsTop, "Please choose kid's top size"}, {&sizeKidsBottom, "Please choose kid's bottoms size"},
+        rules = {{&sizeKidsTop, "Please choose kid's top size"},
+                 {&sizeKidsBottom, "Please choose kid's bottoms size"},
                  {&sizeKidsShoe, "Please choose your shoe size"}};
     for (const auto& [field, message] : rules)
         if (field->isEmpty()) return QString::fromUtf8(message);
@@ -86,7 +91,8 @@ std::optional<QString> GptStyleState::redesignValidationMessage() const {
     if (auto m = identityValidationMessage()) return m;
     const bool noClothing = audienceClothing().isEmpty();
     if (isKids()) {
-        if (noClothing || kidsExcitedAbout.isEmpty()) return QStringLiteral("Please select at least one item.");
+        if (noClothing || kidsExcitedAbout.isEmpty())
+            return QStringLiteral("Please select at least one item.");
         return sizeValidationMessage();
     }
     if (preferences.isEmpty() || noClothing) return QStringLiteral("Please select at least one item.");
@@ -104,12 +110,18 @@ bool GptStyleState::restartAfterFailedResultImage() const {
 
 QString* GptStyleState::sizeField(const QString& name) {
     static const QHash<QString, QString GptStyleState::*> fields{
-        {"shirt", &GptStyleState::sizeShirt},           {"waist", &GptStyleState::sizeWaist},
-        {"inseam", &GptStyleState::sizeInseam},         {"blazer", &GptStyleState::sizeBlazer},
-        {"shoe", &GptStyleState::sizeShoe},             {"womenTops", &GptStyleState::sizeWomenTops},
-        {"womenBottoms", &GptStyleState::sizeWomenBottoms}, {"womenDresses", &GptStyleState::sizeWomenDresses},
-        {"womenJeanWaist", &GptStyleState::sizeWomenJeanWaist}, {"womenShoe", &GptStyleState::sizeWomenShoe},
-        {"kidsTop", &GptStyleState::sizeKidsTop},       {"kidsBottom", &GptStyleState::sizeKidsBottom},
+        {"shirt", &GptStyleState::sizeShirt},
+        {"waist", &GptStyleState::sizeWaist},
+        {"inseam", &GptStyleState::sizeInseam},
+        {"blazer", &GptStyleState::sizeBlazer},
+        {"shoe", &GptStyleState::sizeShoe},
+        {"womenTops", &GptStyleState::sizeWomenTops},
+        {"womenBottoms", &GptStyleState::sizeWomenBottoms},
+        {"womenDresses", &GptStyleState::sizeWomenDresses},
+        {"womenJeanWaist", &GptStyleState::sizeWomenJeanWaist},
+        {"womenShoe", &GptStyleState::sizeWomenShoe},
+        {"kidsTop", &GptStyleState::sizeKidsTop},
+        {"kidsBottom", &GptStyleState::sizeKidsBottom},
         {"kidsShoe", &GptStyleState::sizeKidsShoe}};
     const auto it = fields.find(name);
     return it == fields.end() ? nullptr : &(this->*(*it));

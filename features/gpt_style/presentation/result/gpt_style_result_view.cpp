@@ -1,0 +1,264 @@
+#include "features/gpt_style/presentation/result/gpt_style_result_view.h"
+
+#include "core/services/external_url.h"
+#include "core/theme/theme_scope.h"
+#include "features/gpt_style/domain/style_image_data.h"
+#include "features/gpt_style/domain/style_options.h"
+#include "features/gpt_style/presentation/result/gpt_style_fullscreen_image_viewer.h"
+#include "features/gpt_style/presentation/widgets/style_look.h"
+#include "features/gpt_style/presentation/widgets/style_texts.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/buttons/tovik_toolbar_button.h"
+#include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/components/images/tovik_zoom_view.h"
+#include "ui_kit/src/theme/card_color.h"
+#include "ui_kit/src/widgets/material_icons.h"
+#include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QImage>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tovik::gpt_style {
+
+GptStyleResultView::GptStyleResultView(std::shared_ptr<GptStyleCubit> cubit, const GptStyleState& s,
+                                       GptStyleSeams seams, QWidget* themed)
+    : _cubit(std::move(cubit)), _seams(std::move(seams)) {
+    setObjectName(QStringLiteral("style-result"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 12, 0, 0);
+    col->setSpacing(10);
+    const auto& scheme = schemeOf(themed);
+    const QString look = s.result ? s.result->image.value_or(QString()) : QString();
+    if (!look.isEmpty()) {
+        auto* card = new QWidget;
+        card->setObjectName(QStringLiteral("style-look-card"));
+        card->setStyleSheet(
+            QStringLiteral("#style-look-card{background:%1;border:1px solid %2;border-radius:20px}")
+                .arg(cssColor(ui::cardColorOf(core::ThemeScope::of(themed))),
+                     cssColor(scheme.outlineVariant)));
+        auto* inside = new QVBoxLayout(card);
+        inside->setContentsMargins(12, 12, 12, 12);
+        _box = new QWidget;
+        _box->setObjectName(QStringLiteral("style-look"));
+        auto* boxLayout = new QVBoxLayout(_box);
+        boxLayout->setContentsMargins(0, 0, 0, 0);
+        if (look.startsWith(QStringLiteral("data:image"))) {
+            const std::optional<QByteArray> bytes = decodeStyleImageDataUri(look);
+            QImage image;
+            if (bytes) image.loadFromData(*bytes);
+            auto* label = new QLabel;
+            label->setAlignment(Qt::AlignCenter);
+            if (image.isNull())
+                reportFailed();
+            else
+                label->setPixmap(QPixmap::fromImage(
+                    image.scaled(640, 420, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            boxLayout->addWidget(label);
+        } else {
+            ui::TovikNetworkImage::Options o;
+            o.src = look;
+            o.fit = ui::BoxFit::contain;
+            o.radius = 16;
+            o.onError = [this] { reportFailed(); };
+            boxLayout->addWidget(new ui::TovikNetworkImage(o));
+        }
+        inside->addWidget(_box);
+        _box->setCursor(Qt::PointingHandCursor);
+        _box->installEventFilter(this);
+        _look = look;
+        auto* full = new QPushButton(QStringLiteral("Full Screen"), _box);
+        full->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(kFullscreen), 16, Qt::white, 2)));
+        full->setObjectName(QStringLiteral("style-full-screen"));
+        full->setStyleSheet(
+            QStringLiteral("#style-full-screen{background:rgba(0,0,0,178);color:white;"
+                           "border:1px solid rgba(255,255,255,38);border-radius:12px;padding:4px 10px}"));
+        connect(full, &QPushButton::clicked, this,
+                [this] { GptStyleFullscreenImageViewer::open(this, _cubit, _look); });
+        _fullPill = full;
+        auto* row = new QHBoxLayout;
+        row->addWidget(heading(QStringLiteral("Your Styled Aesthetic")));
+        row->addStretch(1);
+        _pill = new QPushButton;
+        _pill->setObjectName(QStringLiteral("style-download-pill"));
+        connect(_pill, &QPushButton::clicked, this, [this] {
+            if (!_cubit->state().isDownloading) (void)_cubit->downloadLookImage();
+        });
+        row->addWidget(_pill);
+        inside->addLayout(row);
+        col->addWidget(card);
+        col->addSpacing(10);
+    }
+    ui::TovikAppButton::Options o;
+    o.size = ui::TovikAppButtonSize::medium;
+    auto* save = ui::TovikAppButton::elevated(
+        QStringLiteral("Save Look to Wardrobe"), [this] { (void)_cubit->downloadLookImage(); }, o);
+    save->setObjectName(QStringLiteral("style-save"));
+    col->addWidget(save);
+    auto* again = ui::TovikAppButton::outlined(
+        QStringLiteral("Style Another Look"), [this] { _cubit->reset(); }, o);
+    again->setObjectName(QStringLiteral("style-again"));
+    col->addWidget(again);
+    const QList<StyleProductEntity> products = s.result ? s.result->products : QList<StyleProductEntity>{};
+    if (!products.isEmpty()) {
+        col->addSpacing(18);
+        auto* headRow = new QHBoxLayout;
+        headRow->addWidget(heading(QStringLiteral("Curated Garment Pieces")));
+        headRow->addStretch(1);
+        auto* count = new QLabel(QStringLiteral("%1 items").arg(products.size()));
+        count->setObjectName(QStringLiteral("style-product-count"));
+        headRow->addWidget(count);
+        col->addLayout(headRow);
+        auto* scroller = new QScrollArea;
+        scroller->setObjectName(QStringLiteral("style-products"));
+        scroller->setFixedHeight(250);
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidgetResizable(true);
+        scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* strip = new QWidget;
+        auto* stripRow = new QHBoxLayout(strip);
+        stripRow->setContentsMargins(0, 0, 0, 0);
+        stripRow->setSpacing(12);
+        for (const StyleProductEntity& p : products) {
+            auto* card = pressable(productCard(p, themed), 0.98);
+            card->setFixedSize(165, 240);
+            stripRow->addWidget(card);
+        }
+        stripRow->addStretch(1);
+        scroller->setWidget(strip);
+        col->addWidget(scroller);
+        auto* total = new QWidget;
+        total->setObjectName(QStringLiteral("style-total"));
+        total->setStyleSheet(QStringLiteral("#style-total{border:1px solid %1;border-radius:16px}")
+                                 .arg(cssColor(scheme.outlineVariant)));
+        auto* totalRow = new QHBoxLayout(total);
+        totalRow->setContentsMargins(16, 14, 16, 14);
+        auto* totalText = new QLabel(QStringLiteral("Total Ensemble\n") + totalLine(products));
+        totalText->setObjectName(QStringLiteral("style-total-line"));
+        totalRow->addWidget(totalText, 1);
+        ui::TovikAppButton::Options shopOptions;
+        shopOptions.size = ui::TovikAppButtonSize::small;
+        shopOptions.expand = false;
+        shopOptions.suffix = ui::TovikIcon::material(ui::MaterialIcons::arrowForwardRounded);
+        auto* shop = ui::TovikAppButton::elevated(
+            QStringLiteral("Shop Set"), [this, products] { openSet(products); }, shopOptions);
+        shop->setObjectName(QStringLiteral("style-shop-set"));
+        totalRow->addWidget(shop);
+        col->addWidget(total);
+    }
+    col->addSpacing(24);
+}
+
+void GptStyleResultView::sync(const GptStyleState& s) {
+    if (_pill) {
+        _pill->setText(s.isDownloading ? QStringLiteral("Saving...") : QStringLiteral("Download"));
+        _pill->setIcon(s.isDownloading
+                           ? QIcon()
+                           : QIcon(ui::iconPixmap(ui::TovikIcon::material(ui::MaterialIcons::downloadRounded),
+                                                  16, core::ThemeScope::of(this).scheme.onSurface, 2)));
+        _pill->setEnabled(!s.isDownloading);
+    }
+    if (_box) _box->setFixedHeight(width() - 24 >= 700 ? 420 : 320);
+    if (_fullPill) {
+        _fullPill->adjustSize();
+        _fullPill->move(_box->width() - _fullPill->width() - 10, 10);
+        _fullPill->raise();
+    }
+}
+
+bool GptStyleResultView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _box && event->type() == QEvent::MouseButtonRelease) {
+        GptStyleFullscreenImageViewer::open(this, _cubit, _look);
+        return true;
+    }
+    if (watched == _box && event->type() == QEvent::Resize && _fullPill)
+        _fullPill->move(_box->width() - _fullPill->width() - 10, 10);
+    return GptStyleStepView::eventFilter(watched, event);
+}
+
+void GptStyleResultView::openSet(const QList<StyleProductEntity>& products) {
+    for (const StyleProductEntity& p : products)
+        if (const std::optional<QUrl> link = shopLinkOf(p); link && open(*link)) return;
+}
+
+QPushButton* GptStyleResultView::productCard(const StyleProductEntity& p, QWidget* themed) {
+    auto* card = new QPushButton;
+    card->setObjectName(QStringLiteral("style-product"));
+    card->setFixedSize(165, 240);
+    card->setCursor(Qt::PointingHandCursor);
+    card->setStyleSheet(QStringLiteral("#style-product{background:%1;border:1px solid %2;border-radius:16px}")
+                            .arg(cssColor(ui::cardColorOf(core::ThemeScope::of(themed))),
+                                 cssColor(schemeOf(themed).outlineVariant)));
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(12, 12, 12, 12);
+    col->setSpacing(4);
+    if (!p.imageUrl.isEmpty()) {
+        ui::TovikNetworkImage::Options o;
+        o.src = p.imageUrl;
+        o.radius = 12;
+        auto* image = new ui::TovikNetworkImage(o);
+        image->setFixedSize(141, 110);
+        image->setAttribute(Qt::WA_TransparentForMouseEvents);
+        col->addWidget(image);
+    } else {
+        auto* bag = glyphLabel(kShoppingBag, 40, core::ThemeScope::of(this).scheme.onSurfaceVariant);
+        bag->setFixedSize(141, 110);
+        bag->setAlignment(Qt::AlignCenter);
+        col->addWidget(bag);
+    }
+    const std::optional<QString> label = p.merchant ? p.merchant : p.category;
+    if (label) {
+        auto* m = new QLabel(label->toUpper());
+        m->setObjectName(QStringLiteral("style-product-merchant"));
+        QPalette pal = m->palette();
+        pal.setColor(QPalette::WindowText, schemeOf(themed).primary);
+        m->setPalette(pal);
+        col->addWidget(m);
+    }
+    auto* title = new QLabel(p.title);
+    title->setWordWrap(true);
+    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
+    col->addWidget(title);
+    col->addStretch(1);
+    auto* price = new QLabel(cardPrice(p.price));
+    price->setObjectName(QStringLiteral("style-product-price"));
+    QFont f = price->font();
+    f.setBold(true);
+    price->setFont(f);
+    col->addWidget(price);
+    for (QWidget* child : card->findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(card, &QPushButton::clicked, this, [this, p] {
+        if (const std::optional<QUrl> link = shopLinkOf(p)) open(*link);
+    });
+    return card;
+}
+
+void GptStyleResultView::reportFailed() {
+    QPointer<GptStyleResultView> self(this);
+    auto cubit = _cubit;
+    QTimer::singleShot(0, this, [self, cubit] {
+        if (self) cubit->markResultImageFailed();
+    });
+}
+
+bool GptStyleResultView::open(const QUrl& url) {
+    return _seams.openUrl ? _seams.openUrl(url) : core::openExternalUrl(url);
+}
+
+}  // namespace tovik::gpt_style

@@ -1,0 +1,45 @@
+#pragma once
+// The look and its products: the picture with its zoom, download and share, the total, and one
+// card per product that opens its shop.
+#include "features/gpt_style/presentation/pages/gpt_style_seams.h"
+#include "features/gpt_style/presentation/widgets/gpt_style_step_view.h"
+
+#include <QList>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tovik::ui {
+class TovikAppButton;
+}
+
+namespace tovik::gpt_style {
+
+class GptStyleResultView : public GptStyleStepView {
+  public:
+    GptStyleResultView(std::shared_ptr<GptStyleCubit> cubit, const GptStyleState& s, GptStyleSeams seams,
+                       QWidget* themed);
+    void sync(const GptStyleState& s) override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    bool open(const QUrl& url);
+    void openSet(const QList<StyleProductEntity>& products);
+    QPushButton* productCard(const StyleProductEntity& p, QWidget* themed);
+    // After the current frame, and only while this view still stands.
+    void reportFailed();
+
+    std::shared_ptr<GptStyleCubit> _cubit;
+    GptStyleSeams _seams;
+    QWidget* _box = nullptr;
+    QPushButton* _pill = nullptr;
+    QPushButton* _fullPill = nullptr;
+    QString _look;
+};
+
+}  // namespace tovik::gpt_style

@@ -1,0 +1,30 @@
+#pragma once
+// Step 0: whom to style, one card per persona, and "Continue to Photo".
+#include "features/gpt_style/presentation/widgets/gpt_style_step_view.h"
+
+#include <QList>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tovik::ui {
+class TovikAppButton;
+}
+
+namespace tovik::gpt_style {
+
+class GptStyleGenderStep : public GptStyleStepView {
+  public:
+    GptStyleGenderStep(std::shared_ptr<GptStyleCubit> cubit, QWidget* themed);
+    void sync(const GptStyleState& s) override;
+
+  private:
+    std::shared_ptr<GptStyleCubit> _cubit;
+    QList<QPushButton*> _cards;
+    ui::TovikAppButton* _next;
+};
+
+}  // namespace tovik::gpt_style

@@ -1,0 +1,33 @@
+#pragma once
+// Step 2: goals and clothing (for kids the category and what excites them).
+#include "features/gpt_style/presentation/widgets/gpt_style_step_view.h"
+
+#include <QList>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tovik::ui {
+class TovikAppButton;
+}
+
+namespace tovik::gpt_style {
+
+class GptStylePreferencesStep : public GptStyleStepView {
+  public:
+    GptStylePreferencesStep(std::shared_ptr<GptStyleCubit> cubit, const GptStyleState& s, QWidget* themed);
+    void sync(const GptStyleState& s) override;
+
+  private:
+    std::shared_ptr<GptStyleCubit> _cubit;
+    bool _kids = false;
+    QLabel* _firstHeading = nullptr;
+    QLabel* _secondHeading = nullptr;
+    QList<QPushButton*> _first, _second;
+    ui::TovikAppButton* _next = nullptr;
+};
+
+}  // namespace tovik::gpt_style

@@ -1,0 +1,38 @@
+#pragma once
+// Step 3: the body profile (adults) and the sizes.
+#include "features/gpt_style/presentation/widgets/gpt_style_step_view.h"
+
+#include <QList>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tovik::ui {
+class TovikAppButton;
+}
+
+namespace tovik::gpt_style {
+
+class GptStyleSizingStep : public GptStyleStepView {
+  public:
+    GptStyleSizingStep(std::shared_ptr<GptStyleCubit> cubit, const GptStyleState& s, QWidget* themed);
+    void sync(const GptStyleState& s) override;
+    QLineEdit* weight() const { return _weight; }
+
+  private:
+    QLineEdit* field(const QString& text, int maxLength, const QString& name);
+    void buildBody(QVBoxLayout* col, const GptStyleState& s, QWidget* themed);
+    void syncWeight(const QString& text);
+    void stepWeight(int delta);
+
+    std::shared_ptr<GptStyleCubit> _cubit;
+    QLineEdit *_feet = nullptr, *_inches = nullptr, *_weight = nullptr;
+    QList<QPushButton*> _shapes, _chips;
+    QLabel* _message = nullptr;
+    ui::TovikAppButton* _generate = nullptr;
+};
+
+}  // namespace tovik::gpt_style

@@ -1,0 +1,149 @@
+#include "features/gpt_style/presentation/widgets/style_look.h"
+
+#include "core/services/external_url.h"
+#include "core/theme/theme_scope.h"
+#include "features/gpt_style/domain/style_options.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/buttons/tovik_toolbar_button.h"
+#include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/components/images/tovik_zoom_view.h"
+#include "ui_kit/src/theme/card_color.h"
+#include "ui_kit/src/widgets/material_icons.h"
+#include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tovik::gpt_style {
+
+// A Material glyph inside rich text, so a pill keeps one label for its icon and words.
+QString glyphSpan(char32_t code, const QString& color) {
+    const QString style = QStringLiteral("font-family:'Material Icons';") +
+                          (color.isEmpty() ? QString() : QStringLiteral("color:%1;").arg(color));
+    return QStringLiteral("<span style=\"%1\">%2</span>").arg(style, QString::fromUcs4(&code, 1));
+}
+
+// A label showing one Material glyph, for places with no picture.
+QLabel* glyphLabel(char32_t code, double size, const QColor& color) {
+    auto* l = new QLabel;
+    l->setPixmap(
+        ui::iconPixmap(ui::TovikIcon::material(code), size, color, qApp ? qApp->devicePixelRatio() : 1));
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+QString cssColor(const QColor& c) {
+    return c.name(QColor::HexArgb);
+}
+
+const core::ColorScheme& schemeOf(const QWidget* w) {
+    return core::ThemeScope::of(w).scheme;
+}
+
+// A pill or card that shows a choice: filled in the primary colour when chosen.
+QPushButton* choice(const QString& text, const QWidget* themed, bool card) {
+    auto* b = new QPushButton(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));  // no mnemonics
+    b->setCheckable(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setObjectName(card ? QStringLiteral("style-card") : QStringLiteral("style-pill"));
+    const auto& s = schemeOf(themed);
+    const QColor fill = ui::cardColorOf(core::ThemeScope::of(themed));
+    QColor light = s.primary;
+    light.setAlphaF(0.08);
+    const QString radius = card ? QStringLiteral("14px") : QStringLiteral("14px");  // at most half the height
+    const QString pad = card ? QStringLiteral("14px 16px") : QStringLiteral("8px 16px");
+    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:2px solid %3;border-radius:%4;"
+                                    "padding:%5;text-align:left;font-weight:600}"
+                                    "QPushButton:checked{background:%6;color:%7;border:2px solid %8}")
+                         .arg(cssColor(fill), cssColor(s.onSurface), cssColor(s.outlineVariant), radius, pad,
+                              card ? cssColor(light) : cssColor(s.primary),
+                              card ? cssColor(s.primary) : cssColor(s.onPrimary), cssColor(s.primary)));
+    return b;
+}
+
+// A choice card that sinks to `scale` while pressed: the card around it takes the press (and
+// Space or Enter) and clicks the button, which only draws itself.
+ui::TovikCard* pressable(QPushButton* b, double scale) {
+    b->setAttribute(Qt::WA_TransparentForMouseEvents);
+    b->setFocusPolicy(Qt::NoFocus);
+    ui::TovikCard::Options o;
+    o.onTap = [b] { b->click(); };
+    o.margin = QMargins();
+    o.padding = QMargins();
+    o.pressedScale = scale;
+    o.decoration = ui::BoxDecoration{};
+    auto* card = new ui::TovikCard(b, o);
+    card->setObjectName(b->objectName() + QStringLiteral("-press"));
+    card->setAccessibleName(b->text());
+    return card;
+}
+
+// A picture of the device, decoded small (the network image loads http and https only).
+QLabel* localPicture(const QString& path, QSize box) {
+    auto* label = new QLabel;
+    label->setAlignment(Qt::AlignCenter);
+    QImageReader reader(path);
+    reader.setAllocationLimit(256);
+    const QSize full = reader.size();
+    if (full.isValid()) reader.setScaledSize(full.scaled(box, Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    if (!image.isNull()) label->setPixmap(QPixmap::fromImage(image));
+    return label;
+}
+
+QLabel* caption(const QString& text) {
+    auto* l = new QLabel(text);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 0.85);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    l->setFont(f);
+    return l;
+}
+
+QLabel* heading(const QString& text) {
+    auto* l = new QLabel(text);
+    QFont f = l->font();
+    f.setWeight(QFont::DemiBold);
+    f.setPointSizeF(f.pointSizeF() * 1.1);
+    l->setFont(f);
+    return l;
+}
+
+ui::TovikAppButton* continueButton(const QString& label, std::function<void()> press) {
+    ui::TovikAppButton::Options o;
+    o.size = ui::TovikAppButtonSize::medium;
+    o.suffix = ui::TovikIcon::material(ui::MaterialIcons::arrowForwardRounded);
+    auto* b = ui::TovikAppButton::elevated(label, std::move(press), o);
+    b->setObjectName(QStringLiteral("style-continue"));
+    return b;
+}
+
+// A wrapping row of buttons (Qt has no flow layout: rows are filled to a fixed count).
+QWidget* wrapRow(const QList<QPushButton*>& buttons, int perRow) {
+    auto* w = new QWidget;
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    QHBoxLayout* row = nullptr;
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (i % perRow == 0) {
+            row = new QHBoxLayout;
+            row->setSpacing(8);
+            col->addLayout(row);
+        }
+        row->addWidget(buttons[i]);
+        if (i % perRow == perRow - 1 || i == buttons.size() - 1) row->addStretch(1);
+    }
+    return w;
+}
+
+}  // namespace tovik::gpt_style

@@ -1,0 +1,43 @@
+#pragma once
+// What the outfit views share: Material glyphs in rich text and as labels, the choice pills and
+// cards with their press, small device pictures, captions, headings, the continue button and
+// wrapping rows of buttons.
+#include "core/theme/theme_data.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/card/tovik_card.h"
+
+#include <QColor>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace tovik::gpt_style {
+
+inline constexpr char32_t kCheckroom = 0xf19e, kShoppingBag = 0xf1cc, kFullscreen = 0xe5d0;
+
+// A Material glyph inside rich text, so a pill keeps one label for its icon and words.
+QString glyphSpan(char32_t code, const QString& color = {});
+// A label showing one Material glyph, for places with no picture.
+QLabel* glyphLabel(char32_t code, double size, const QColor& color);
+QString cssColor(const QColor& c);
+const core::ColorScheme& schemeOf(const QWidget* w);
+// A pill or card that shows a choice: filled in the primary colour when chosen.
+QPushButton* choice(const QString& text, const QWidget* themed, bool card = false);
+// A choice card that sinks to `scale` while pressed: the card around it takes the press (and
+// Space or Enter) and clicks the button, which only draws itself.
+ui::TovikCard* pressable(QPushButton* b, double scale);
+// A picture of the device, decoded small (the network image loads http and https only).
+QLabel* localPicture(const QString& path, QSize box);
+QLabel* caption(const QString& text);
+QLabel* heading(const QString& text);
+ui::TovikAppButton* continueButton(const QString& label, std::function<void()> press);
+// A wrapping row of buttons (Qt has no flow layout: rows are filled to a fixed count).
+QWidget* wrapRow(const QList<QPushButton*>& buttons, int perRow);
+
+}  // namespace tovik::gpt_style
