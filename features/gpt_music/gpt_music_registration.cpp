@@ -4,6 +4,7 @@
 #include "core/network/download_client.h"
 #include "core/services/desktop_share.h"
 #include "features/gpt_music/data/gpt_music_repo_impl.h"
+#include "features/gpt_music/domain/gpt_music_repo.h"
 #include "features/gpt_music/presentation/gpt_music_cubit.h"
 #include "features/gpt_music/presentation/pages/gpt_music_page.h"
 #include "features/gpt_music/presentation/widgets/qt_audio_player.h"
@@ -11,7 +12,10 @@
 #include "platform/locator/service_locator.h"
 
 namespace tovik::gpt_music {
+namespace {
 
+// The first call registers the data source, the repository and the state holder's factory; a later
+// one only gives the repository the new providers.
 void registerGptMusicDependencies(MusicProviders providers) {
     ServiceLocator& l = locator();
     if (l.isRegistered<GptMusicRepo>()) {
@@ -29,9 +33,12 @@ void registerGptMusicDependencies(MusicProviders providers) {
     l.registerFactory<GptMusicCubit>([] {
         GptMusicCubit::Seams seams;
         seams.saveDialog = std::make_shared<core::DesktopSaveFileDialog>();
-        return std::make_shared<GptMusicCubit>(locator().get<GptMusicRepo>(), makeQtAudioPlayer(), std::move(seams));
+        return std::make_shared<GptMusicCubit>(locator().get<GptMusicRepo>(), makeQtAudioPlayer(),
+                                               std::move(seams));
     });
 }
+
+}  // namespace
 
 void registerGptMusicFeature() {
     registerGptMusicDependencies(sessionMusicProviders());
@@ -42,7 +49,8 @@ void registerGptMusicFeature() {
         return makeGptMusicPage(std::move(cubit));
     });
     routes::registerRoutePage(QStringLiteral("/music-gpt/history"), [](const RouteState& state) -> QWidget* {
-        if (const auto* shared = state.extraAs<std::shared_ptr<GptMusicCubit>>(); shared && *shared && !(*shared)->isClosed())
+        if (const auto* shared = state.extraAs<std::shared_ptr<GptMusicCubit>>();
+            shared && *shared && !(*shared)->isClosed())
             return makeGptMusicHistoryPage(*shared, false);
         registerGptMusicDependencies(sessionMusicProviders());
         auto cubit = locator().get<GptMusicCubit>();

@@ -12,11 +12,6 @@ struct FaceReplyError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-struct FaceLookInput {
-    QString skinTone, eyeColor, hairColor, makeup, eyeshadowTone, eyelinerTone, lipTone, blushTone;
-    QStringList skinConcerns;
-};
-
 // uid, image (the file part), the eight selections, question00 (concerns joined by ","), sub.
 core::FormFields faceLookForm(const QString& uid, const QString& imagePath, const FaceLookInput& in,
                               const QString& sub);

@@ -57,4 +57,10 @@ const QList<FaceOptionItemEntity>& eyeshadowOptions();
 const QList<FaceOptionItemEntity>& blushOptions();
 const QList<FaceOptionItemEntity>& skinConcernOptions();
 
+// The wizard's choices as the look request sends them.
+struct FaceLookInput {
+    QString skinTone, eyeColor, hairColor, makeup, eyeshadowTone, eyelinerTone, lipTone, blushTone;
+    QStringList skinConcerns;
+};
+
 }  // namespace tovik::gpt_face

@@ -1,7 +1,7 @@
 #pragma once
 // What the face state holder asks of its data: the look, the earlier photos, a photo's bytes
 // and the saving of a finished look.
-#include "features/gpt_face/data/face_wire.h"
+#include "features/gpt_face/domain/face_entities.h"
 
 #include <QByteArray>
 #include <QCoroTask>

@@ -3,6 +3,7 @@
 // picture fetch rules.
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
+#include "features/gpt_face/data/face_wire.h"
 #include "features/gpt_face/data/gpt_face_repo_impl.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"

@@ -2,7 +2,6 @@
 
 #include "core/errors/exceptions.h"
 #include "core/services/platform_share.h"
-#include "features/gpt_music/data/music_wire.h"
 #include "platform/text/trim.h"
 
 #include <QDateTime>
