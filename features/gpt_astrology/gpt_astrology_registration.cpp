@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
 #include "core/services/desktop_share.h"
+#include "features/assistant_kit/data/session_providers.h"
 #include "features/gpt_astrology/data/gpt_astrology_repo_impl.h"
 #include "features/gpt_astrology/presentation/gpt_astrology_cubit.h"
 #include "features/gpt_astrology/presentation/pages/gpt_astrology_page.h"
@@ -14,7 +15,7 @@ namespace {
 
 // The first call registers the data source, the repository and the state holder's factory; a later
 // one only gives the repository the new providers.
-void registerGptAstrologyDependencies(AstrologyProviders providers) {
+void registerGptAstrologyDependencies(assistant_kit::AssistantProviders providers) {
     ServiceLocator& l = locator();
     if (!l.isRegistered<GptAstrologyRemoteDataSource>())
         l.registerLazySingleton<GptAstrologyRemoteDataSource>([] {
@@ -39,9 +40,9 @@ void registerGptAstrologyDependencies(AstrologyProviders providers) {
 }  // namespace
 
 void registerGptAstrologyFeature() {
-    registerGptAstrologyDependencies(sessionAstrologyProviders());
+    registerGptAstrologyDependencies(assistant_kit::sessionProviders());
     routes::registerRoutePage(QStringLiteral("/astrology-gpt"), [](const RouteState&) -> QWidget* {
-        registerGptAstrologyDependencies(sessionAstrologyProviders());
+        registerGptAstrologyDependencies(assistant_kit::sessionProviders());
         return makeGptAstrologyPage(locator().get<GptAstrologyCubit>());
     });
 }

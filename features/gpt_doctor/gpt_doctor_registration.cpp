@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
 #include "core/permissions/app_pickers.h"
+#include "features/assistant_kit/data/session_providers.h"
 #include "features/gpt_doctor/data/gpt_doctor_repo_impl.h"
 #include "features/gpt_doctor/presentation/gpt_doctor_cubit.h"
 #include "features/gpt_doctor/presentation/pages/gpt_doctor_page.h"
@@ -14,7 +15,7 @@ namespace {
 
 // The first call registers the data source, the repository and the state holder's factory; a later
 // one only gives the repository the new providers.
-void registerGptDoctorDependencies(DoctorProviders providers) {
+void registerGptDoctorDependencies(assistant_kit::AssistantProviders providers) {
     ServiceLocator& l = locator();
     if (!l.isRegistered<GptDoctorRemoteDataSource>())
         l.registerLazySingleton<GptDoctorRemoteDataSource>([] {
@@ -47,9 +48,9 @@ void registerGptDoctorDependencies(DoctorProviders providers) {
 }  // namespace
 
 void registerGptDoctorFeature() {
-    registerGptDoctorDependencies(sessionDoctorProviders());
+    registerGptDoctorDependencies(assistant_kit::sessionProviders());
     routes::registerRoutePage(QStringLiteral("/doctor-gpt"), [](const RouteState&) -> QWidget* {
-        registerGptDoctorDependencies(sessionDoctorProviders());
+        registerGptDoctorDependencies(assistant_kit::sessionProviders());
         return makeGptDoctorPage(locator().get<GptDoctorCubit>());
     });
 }

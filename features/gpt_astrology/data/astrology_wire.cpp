@@ -20,7 +20,7 @@ void add(FormFields& f, const char* name, int value) {
     add(f, name, QString::number(value));
 }
 
-void addIdentity(FormFields& f, const AstrologyIdentity& id, const QString& type) {
+void addIdentity(FormFields& f, const assistant_kit::AssistantIdentity& id, const QString& type) {
     add(f, "key", id.key);
     add(f, "uid", id.uid);
     add(f, "auth", id.auth);
@@ -159,8 +159,8 @@ QString realText(double value) {
     return json::asText(Json(value));
 }
 
-FormFields numerologyForm(const AstrologyIdentity& id, NumerologySubtype subtype, int day, int month, int year,
-                          const QString& fullName) {
+FormFields numerologyForm(const assistant_kit::AssistantIdentity& id, NumerologySubtype subtype, int day,
+                          int month, int year, const QString& fullName) {
     FormFields f;
     addIdentity(f, id, apiType(subtype));
     add(f, "day", day);
@@ -170,15 +170,16 @@ FormFields numerologyForm(const AstrologyIdentity& id, NumerologySubtype subtype
     return f;
 }
 
-FormFields natalChartForm(const AstrologyIdentity& id, NatalChartSubtype subtype, const BirthData& birth) {
+FormFields natalChartForm(const assistant_kit::AssistantIdentity& id, NatalChartSubtype subtype,
+                          const BirthData& birth) {
     FormFields f;
     addIdentity(f, id, apiType(subtype));
     addBirth(f, birth, false);
     return f;
 }
 
-FormFields compatibilityForm(const AstrologyIdentity& id, CompatibilitySubtype subtype, const BirthData& first,
-                             const BirthData& partner) {
+FormFields compatibilityForm(const assistant_kit::AssistantIdentity& id, CompatibilitySubtype subtype,
+                             const BirthData& first, const BirthData& partner) {
     FormFields f;
     addIdentity(f, id, apiType(subtype));
     addBirth(f, first, false);
@@ -186,7 +187,8 @@ FormFields compatibilityForm(const AstrologyIdentity& id, CompatibilitySubtype s
     return f;
 }
 
-FormFields tarotForm(const AstrologyIdentity& id, const QString& love, const QString& career, const QString& finance) {
+FormFields tarotForm(const assistant_kit::AssistantIdentity& id, const QString& love, const QString& career,
+                     const QString& finance) {
     FormFields f;
     addIdentity(f, id, QStringLiteral("tarot_prediction"));
     add(f, "love", love);

@@ -6,20 +6,17 @@
 
 namespace tovik::gpt_astrology {
 
-struct AstrologyIdentity {
-    QString key, uid, auth, sub;
-};
-
 // A real in its shortest decimal form, a whole one with ".0" (28.6139, 5.5, 77.0).
 QString realText(double value);
 
-core::FormFields numerologyForm(const AstrologyIdentity& id, NumerologySubtype subtype, int day, int month, int year,
-                                const QString& fullName);
-core::FormFields natalChartForm(const AstrologyIdentity& id, NatalChartSubtype subtype, const BirthData& birth);
-core::FormFields compatibilityForm(const AstrologyIdentity& id, CompatibilitySubtype subtype, const BirthData& first,
-                                   const BirthData& partner);
-core::FormFields tarotForm(const AstrologyIdentity& id, const QString& love, const QString& career,
-                           const QString& finance);
+core::FormFields numerologyForm(const assistant_kit::AssistantIdentity& id, NumerologySubtype subtype,
+                                int day, int month, int year, const QString& fullName);
+core::FormFields natalChartForm(const assistant_kit::AssistantIdentity& id, NatalChartSubtype subtype,
+                                const BirthData& birth);
+core::FormFields compatibilityForm(const assistant_kit::AssistantIdentity& id, CompatibilitySubtype subtype,
+                                   const BirthData& first, const BirthData& partner);
+core::FormFields tarotForm(const assistant_kit::AssistantIdentity& id, const QString& love,
+                           const QString& career, const QString& finance);
 
 // Any reply to a string-keyed map: a map as it is, a text decoded from its first "{" (a text
 // without one, a list or nothing give the empty map). Text that does not decode from there, or

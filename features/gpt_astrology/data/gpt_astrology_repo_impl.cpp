@@ -1,15 +1,9 @@
 #include "features/gpt_astrology/data/gpt_astrology_repo_impl.h"
 
 #include "core/errors/exceptions.h"
-#include "core/security/app_encryption.h"
-#include "core/user/user_provider.h"
 
 namespace tovik::gpt_astrology {
 namespace {
-
-QString textOf(const TextProvider& p) {
-    return p ? p().trimmed() : QString();
-}
 
 void throwIfApiError(const std::optional<QString>& error) {
     if (error && !error->isEmpty()) throw core::ServerException(*error);
@@ -17,30 +11,11 @@ void throwIfApiError(const std::optional<QString>& error) {
 
 }  // namespace
 
-AstrologyProviders sessionAstrologyProviders() {
-    AstrologyProviders p;
-    p.uid = [] {
-        const auto& u = core::UserProvider::currentUser();
-        return u ? u->uid() : QString();
-    };
-    p.userId = [] {
-        const auto& u = core::UserProvider::currentUser();
-        return u ? u->userId() : QString();
-    };
-    p.key = [] { return QString::fromLatin1(kAstrologyKeyWord); };
-    p.accountFlag = [] {
-        const auto& u = core::UserProvider::currentUser();
-        return u && u->accountFlag();
-    };
-    p.subEncryptor = core::encryptWithConfiguredKeys;
-    return p;
-}
-
 GptAstrologyRepoImpl::GptAstrologyRepoImpl(std::shared_ptr<GptAstrologyRemoteDataSource> source,
-                                           AstrologyProviders providers)
+                                           assistant_kit::AssistantProviders providers)
     : _source(std::move(source)), _p(std::move(providers)) {}
 
-void GptAstrologyRepoImpl::updateProviders(AstrologyProviders providers) {
+void GptAstrologyRepoImpl::updateProviders(assistant_kit::AssistantProviders providers) {
     _p = std::move(providers);
 }
 
@@ -49,20 +24,11 @@ AstrologySavedResult GptAstrologyRepoImpl::readSavedResult(AstrologyTabType tab,
     return readSavedReading(tab, resultText);
 }
 
-AstrologyIdentity GptAstrologyRepoImpl::identity() const {
-    AstrologyIdentity id;
-    id.key = QString::fromLatin1(kAstrologyKeyWord);
-    id.uid = textOf(_p.uid);
-    // The account flag travels as "1" or "0"; the encryptor runs once per field.
-    const QString flag = _p.accountFlag && _p.accountFlag() ? QStringLiteral("1") : QStringLiteral("0");
-    id.auth = _p.subEncryptor ? _p.subEncryptor(flag) : flag;
-    id.sub = _p.subEncryptor ? _p.subEncryptor(flag) : flag;
-    return id;
-}
-
-QString GptAstrologyRepoImpl::historyUserId() const {
-    const QString userId = textOf(_p.userId);
-    return userId.isEmpty() ? textOf(_p.uid) : userId;
+assistant_kit::AssistantIdentity GptAstrologyRepoImpl::identity() const {
+    assistant_kit::AssistantProviders p = _p;
+    p.key = [] { return QString::fromLatin1(kAstrologyKeyWord); };
+    p.authEncryptor = _p.subEncryptor;
+    return assistant_kit::identityOf(p, assistant_kit::AuthFlag::account);
 }
 
 QCoro::Task<std::optional<Json>> GptAstrologyRepoImpl::reading(QString path, core::FormFields form) {
@@ -116,7 +82,7 @@ QCoro::Task<std::optional<GeocodingEntity>> GptAstrologyRepoImpl::getCoordinates
 }
 
 QCoro::Task<QList<AstrologyHistoryItemEntity>> GptAstrologyRepoImpl::fetchHistory() {
-    const QString userId = historyUserId();
+    const QString userId = assistant_kit::historyUserIdOf(_p);
     if (userId.isEmpty()) co_return {};
     core::FormFields form;
     form.emplace_back(QStringLiteral("user_id"), Json(json::toStdString(userId)));

@@ -11,7 +11,8 @@ inline constexpr char kAstrologyKeyWord[] = "astrology";
 
 class GptAstrologyRepoImpl final : public GptAstrologyRepo {
   public:
-    GptAstrologyRepoImpl(std::shared_ptr<GptAstrologyRemoteDataSource> source, AstrologyProviders providers);
+    GptAstrologyRepoImpl(std::shared_ptr<GptAstrologyRemoteDataSource> source,
+                         assistant_kit::AssistantProviders providers);
     QCoro::Task<NumerologyResultEntity> getNumerology(int day, int month, int year, QString name,
                                                       NumerologySubtype subtype) override;
     QCoro::Task<NatalChartResultEntity> getNatalChart(BirthData birth, NatalChartSubtype subtype) override;
@@ -22,22 +23,18 @@ class GptAstrologyRepoImpl final : public GptAstrologyRepo {
     QCoro::Task<QList<AstrologyHistoryItemEntity>> fetchHistory() override;
     QCoro::Task<std::optional<QByteArray>> downloadHistory(qint64 id) override;
     QCoro::Task<bool> deleteHistory(qint64 id) override;
-    void updateProviders(AstrologyProviders providers) override;
+    void updateProviders(assistant_kit::AssistantProviders providers) override;
     AstrologySavedResult readSavedResult(AstrologyTabType tab, const QString& resultText) const override;
 
-    AstrologyIdentity identity() const;
-    // The user id, else the uid, trimmed.
-    QString historyUserId() const;
+    // The session's identity as this server reads it: the fixed key word, and the account flag
+    // as both auth and sub, each through the record encryption.
+    assistant_kit::AssistantIdentity identity() const;
 
   private:
     QCoro::Task<std::optional<Json>> reading(QString path, core::FormFields form);
 
     std::shared_ptr<GptAstrologyRemoteDataSource> _source;
-    AstrologyProviders _p;
+    assistant_kit::AssistantProviders _p;
 };
-
-// The route table's providers: the session's uid and user id, the fixed key word, the account
-// flag and the record encryption.
-AstrologyProviders sessionAstrologyProviders();
 
 }  // namespace tovik::gpt_astrology

@@ -2,6 +2,7 @@
 // What the astrology state holder asks of its data. The client's exceptions pass through; a reply
 // that reports an error raises ServerException with its text, and one that cannot be read raises
 // AstrologyFormatError.
+#include "features/assistant_kit/domain/assistant_identity.h"
 #include "features/gpt_astrology/domain/astrology_entities.h"
 
 #include <QByteArray>
@@ -11,17 +12,6 @@
 #include <stdexcept>
 
 namespace tovik::gpt_astrology {
-
-using TextProvider = std::function<QString()>;
-using FlagProvider = std::function<bool()>;
-using Encryptor = std::function<QString(const QString&)>;
-
-// In the order the route table hands them over.
-struct AstrologyProviders {
-    TextProvider uid, userId, key;
-    FlagProvider accountFlag;
-    Encryptor subEncryptor;
-};
 
 // One person's birth moment and place; `tzone` is the place's UTC offset in hours then.
 struct BirthData {
@@ -58,7 +48,7 @@ class GptAstrologyRepo {
     virtual QCoro::Task<QList<AstrologyHistoryItemEntity>> fetchHistory() = 0;
     virtual QCoro::Task<std::optional<QByteArray>> downloadHistory(qint64 id) = 0;
     virtual QCoro::Task<bool> deleteHistory(qint64 id) = 0;
-    virtual void updateProviders(AstrologyProviders providers) = 0;
+    virtual void updateProviders(assistant_kit::AssistantProviders providers) = 0;
     // A saved reading's result text read as a reading of `tab`: the object it decodes to, or its
     // "result" (else "Result") object when it has one. Text that is no object raises
     // AstrologyFormatError, as does an object that does not read as the kind.

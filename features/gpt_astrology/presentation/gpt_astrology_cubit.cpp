@@ -122,11 +122,8 @@ QStringList GptAstrologyState::effectiveTarotDeck() const {
 }
 
 QList<AstrologyHistoryItemEntity> GptAstrologyState::filteredHistoryList() const {
-    if (!historyFilter) return historyList;
-    QList<AstrologyHistoryItemEntity> out;
-    for (const auto& item : historyList)
-        if (item.tab() == *historyFilter) out.append(item);
-    return out;
+    return assistant_kit::filterHistory(historyList, historyFilter,
+                                        [](const AstrologyHistoryItemEntity& item) { return item.tab(); });
 }
 
 std::optional<QString> GptAstrologyState::formattedResultText() const {
@@ -151,21 +148,13 @@ std::optional<QString> GptAstrologyState::formattedResultText() const {
 }
 
 GptAstrologyCubit::GptAstrologyCubit(std::shared_ptr<GptAstrologyRepo> repo, Seams seams)
-    : Cubit<GptAstrologyState>(GptAstrologyState{}), _repo(std::move(repo)), _seams(std::move(seams)) {
+    : AssistantCubit(GptAstrologyState{}), _repo(std::move(repo)), _seams(std::move(seams)) {
     if (!_seams.today) _seams.today = [] { return QDate::currentDate(); };
     if (!_seams.shuffle)
         _seams.shuffle = [](QStringList& deck) { std::shuffle(deck.begin(), deck.end(), *QRandomGenerator::global()); };
 }
 
-GptAstrologyCubit::~GptAstrologyCubit() {
-    _lifetime.end();
-}
-
-QCoro::Task<void> GptAstrologyCubit::close() {
-    _lifetime.end();
-    closeHolder();
-    co_return;
-}
+GptAstrologyCubit::~GptAstrologyCubit() = default;
 
 void GptAstrologyCubit::selectTab(AstrologyTabType tab) {
     update([&](GptAstrologyState& s) {
@@ -444,20 +433,10 @@ void GptAstrologyCubit::clearTarotSelection() {
 }
 
 QCoro::Task<void> GptAstrologyCubit::fetchHistory() {
-    update([](GptAstrologyState& s) { s.isHistoryLoading = true; });
-    const auto alive = _lifetime.token();
-    auto repo = _repo;
-    std::optional<QList<AstrologyHistoryItemEntity>> list;
-    try {
-        QCoro::Task<QList<AstrologyHistoryItemEntity>> fetching = repo->fetchHistory();
-        list = co_await fetching;
-    } catch (...) {
-    }
-    if (!alive) co_return;
-    update([&](GptAstrologyState& s) {
-        s.isHistoryLoading = false;
-        if (list) s.historyList = *list;
-    });
+    assistant_kit::HistoryFetch<AstrologyHistoryItemEntity> fetch = [repo = _repo] {
+        return repo->fetchHistory();
+    };
+    return loadHistory(std::move(fetch));
 }
 
 void GptAstrologyCubit::loadHistoryItem(const AstrologyHistoryItemEntity& item) {

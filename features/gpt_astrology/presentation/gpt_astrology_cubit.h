@@ -1,10 +1,9 @@
 #pragma once
 // The astrology assistant's state holder: tabs and subtypes, input checks, place search, the four
 // readings, the tarot deck and picks, and the saved readings (list, reopen, PDF, delete).
+#include "features/assistant_kit/presentation/state/assistant_cubit.h"
 #include "features/gpt_astrology/domain/gpt_astrology_repo.h"
 #include "features/gpt_astrology/presentation/gpt_astrology_state.h"
-#include "platform/async/lifetime_guard.h"
-#include "platform/bloc/cubit.h"
 
 #include <memory>
 
@@ -21,7 +20,7 @@ struct BirthInput {
     QString day, month, year, hour, min, country, city;
 };
 
-class GptAstrologyCubit final : public Cubit<GptAstrologyState> {
+class GptAstrologyCubit final : public assistant_kit::AssistantCubit<GptAstrologyState> {
   public:
     struct Seams {
         std::shared_ptr<core::SaveFileDialog> saveDialog;  // the page gives the desktop's
@@ -30,8 +29,6 @@ class GptAstrologyCubit final : public Cubit<GptAstrologyState> {
     };
     explicit GptAstrologyCubit(std::shared_ptr<GptAstrologyRepo> repo, Seams seams = {});
     ~GptAstrologyCubit() override;
-    // Requests still running when the page goes change nothing.
-    QCoro::Task<void> close() override;
 
     void selectTab(AstrologyTabType tab);
     void setNumerologySubtype(NumerologySubtype s);
@@ -54,13 +51,6 @@ class GptAstrologyCubit final : public Cubit<GptAstrologyState> {
     void clearMessages();
 
   private:
-    template <typename Change>
-    void update(Change&& change) {
-        if (isClosed()) return;
-        GptAstrologyState s = state();
-        change(s);
-        emitState(std::move(s));
-    }
     void fail(const QString& message);
     void failRequest(std::exception_ptr error);
     bool validDate(const std::optional<int>& d, const std::optional<int>& m, const std::optional<int>& y) const;
@@ -68,7 +58,6 @@ class GptAstrologyCubit final : public Cubit<GptAstrologyState> {
 
     std::shared_ptr<GptAstrologyRepo> _repo;
     Seams _seams;
-    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::gpt_astrology

@@ -1,18 +1,18 @@
 #pragma once
 // What the astrology page shows: the tab and subtypes, the latest reading of each kind, the tarot
 // deck and picks, the saved readings and the one-shot messages.
+#include "features/assistant_kit/domain/history_list.h"
 #include "features/gpt_astrology/domain/astrology_entities.h"
 
 namespace tovik::gpt_astrology {
 
-struct GptAstrologyState {
+// The saved readings and their loading flag come from the kit's history fields.
+struct GptAstrologyState : assistant_kit::HistoryFields<AstrologyHistoryItemEntity> {
     AstrologyTabType selectedTab = AstrologyTabType::numerology;
     NumerologySubtype numerologySubtype = NumerologySubtype::lifepathNumber;
     NatalChartSubtype natalChartSubtype = NatalChartSubtype::westernChartData;
     CompatibilitySubtype compatibilitySubtype = CompatibilitySubtype::loveCompatibility;
     bool isSubmitting = false;
-    bool isHistoryLoading = false;
-    QList<AstrologyHistoryItemEntity> historyList;
     std::optional<AstrologyTabType> currentResultTab;
     std::optional<NumerologyResultEntity> numerologyResult;
     std::optional<NatalChartResultEntity> natalChartResult;

@@ -52,7 +52,7 @@ struct AstrologyRemote : ::testing::Test {
         g.deadline = std::chrono::milliseconds(400);  // the stand-in's Slowtown waits a minute
         auto source = std::make_shared<GptAstrologyRemoteDataSourceImpl>(
             std::make_shared<core::ApiClient>(engine, nullptr), std::make_shared<core::DownloadClient>(engine), g);
-        AstrologyProviders p;
+        assistant_kit::AssistantProviders p;
         p.uid = [this] { return uid; };
         p.userId = [this] { return userId; };
         p.key = [] { return QStringLiteral("ignored"); };

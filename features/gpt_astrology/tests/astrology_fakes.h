@@ -75,7 +75,7 @@ class FakeRepo final : public GptAstrologyRepo {
         if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
         co_return deleteAnswer;
     }
-    void updateProviders(AstrologyProviders) override {}
+    void updateProviders(assistant_kit::AssistantProviders) override {}
     // Saved readings read as the real repository reads them.
     AstrologySavedResult readSavedResult(AstrologyTabType tab, const QString& text) const override {
         return readSavedReading(tab, text);

@@ -21,7 +21,7 @@ Json textValue(const QString& s) {
     return Json(json::toStdString(s));
 }
 
-void addIdentity(FormFields& f, const DoctorIdentity& id) {
+void addIdentity(FormFields& f, const assistant_kit::AssistantIdentity& id) {
     f.emplace_back(QStringLiteral("key"), textValue(id.key));
     f.emplace_back(QStringLiteral("auth"), textValue(id.auth));
     f.emplace_back(QStringLiteral("sub"), textValue(id.sub));
@@ -44,7 +44,7 @@ std::optional<qint64> idOf(const Json& item) {
 
 }  // namespace
 
-FormFields analysisForm(const QString& prompt, const DoctorIdentity& id) {
+FormFields analysisForm(const QString& prompt, const assistant_kit::AssistantIdentity& id) {
     FormFields f;
     f.emplace_back(QStringLiteral("prompt"), textValue(text::trim(prompt)));
     f.emplace_back(QStringLiteral("type"), textValue(apiValue(DoctorAnalysisType::aiPrompt)));
@@ -52,7 +52,8 @@ FormFields analysisForm(const QString& prompt, const DoctorIdentity& id) {
     return f;
 }
 
-FormFields reportForm(const QString& file, DoctorAnalysisType type, const DoctorIdentity& id) {
+FormFields reportForm(const QString& file, DoctorAnalysisType type,
+                      const assistant_kit::AssistantIdentity& id) {
     FormFields f;
     f.emplace_back(QStringLiteral("report"), core::LocalFile{file});
     f.emplace_back(QStringLiteral("type"), textValue(apiValue(type)));

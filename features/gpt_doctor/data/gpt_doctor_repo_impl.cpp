@@ -2,19 +2,10 @@
 
 #include "core/errors/exceptions.h"
 #include "core/security/app_encryption.h"
-#include "core/user/user_provider.h"
 #include "platform/text/trim.h"
 
 namespace tovik::gpt_doctor {
 namespace {
-
-QString textOf(const TextProvider& p) {
-    return p ? text::trim(p()) : QString();
-}
-
-QString encrypted(const Encryptor& e, const QString& plain) {
-    return e ? e(plain) : plain;
-}
 
 DoctorAnalysisResultEntity failed(DoctorAnalysisType type, QString error) {
     DoctorAnalysisResultEntity r;
@@ -26,50 +17,15 @@ DoctorAnalysisResultEntity failed(DoctorAnalysisType type, QString error) {
 
 }  // namespace
 
-DoctorProviders sessionDoctorProviders() {
-    DoctorProviders p;
-    p.authEncryptor = core::encryptWithConfiguredKeys;
-    p.isSignedIn = [] { return core::UserProvider::isLoggedIn(); };
-    p.accountFlag = [] {
-        const auto& u = core::UserProvider::currentUser();
-        return u && u->accountFlag();
-    };
-    p.subEncryptor = core::encryptWithConfiguredKeys;
-    p.uid = [] {
-        const auto& u = core::UserProvider::currentUser();
-        return u ? u->uid() : QString();
-    };
-    p.userId = [] {
-        const auto& u = core::UserProvider::currentUser();
-        return u ? u->userId() : QString();
-    };
-    p.key = core::encryptedAddressKey;
-    return p;
-}
-
-GptDoctorRepoImpl::GptDoctorRepoImpl(std::shared_ptr<GptDoctorRemoteDataSource> source, DoctorProviders providers)
+GptDoctorRepoImpl::GptDoctorRepoImpl(std::shared_ptr<GptDoctorRemoteDataSource> source,
+                                     assistant_kit::AssistantProviders providers)
     : _source(std::move(source)) {
     updateProviders(std::move(providers));
 }
 
-void GptDoctorRepoImpl::updateProviders(DoctorProviders providers) {
+void GptDoctorRepoImpl::updateProviders(assistant_kit::AssistantProviders providers) {
     _p = std::move(providers);
     if (!_p.key) _p.key = core::encryptedAddressKey;
-}
-
-DoctorIdentity GptDoctorRepoImpl::identity() const {
-    DoctorIdentity id;
-    id.key = _p.key ? _p.key() : QString();
-    id.auth = encrypted(_p.authEncryptor, _p.isSignedIn && _p.isSignedIn() ? QStringLiteral("1") : QStringLiteral("0"));
-    // The account flag travels as "1" or "0", like the signed-in flag.
-    id.sub = encrypted(_p.subEncryptor, _p.accountFlag && _p.accountFlag() ? QStringLiteral("1") : QStringLiteral("0"));
-    id.uid = textOf(_p.uid);
-    return id;
-}
-
-QString GptDoctorRepoImpl::historyUserId() const {
-    const QString userId = textOf(_p.userId);
-    return userId.isEmpty() ? textOf(_p.uid) : userId;
 }
 
 QCoro::Task<DoctorAnalysisResultEntity> GptDoctorRepoImpl::analyse(core::FormFields form, DoctorAnalysisType type) {
@@ -87,25 +43,25 @@ QCoro::Task<DoctorAnalysisResultEntity> GptDoctorRepoImpl::analyse(core::FormFie
 }
 
 QCoro::Task<DoctorAnalysisResultEntity> GptDoctorRepoImpl::startHealthAnalysis(QString prompt) {
-    core::FormFields form = analysisForm(text::trim(prompt), identity());
+    core::FormFields form = analysisForm(text::trim(prompt), assistant_kit::identityOf(_p));
     QCoro::Task<DoctorAnalysisResultEntity> running = analyse(std::move(form), DoctorAnalysisType::aiPrompt);
     co_return co_await running;
 }
 
 QCoro::Task<DoctorAnalysisResultEntity> GptDoctorRepoImpl::startBloodReportAnalysis(QString file) {
-    core::FormFields form = reportForm(file, DoctorAnalysisType::bloodReport, identity());
+    core::FormFields form = reportForm(file, DoctorAnalysisType::bloodReport, assistant_kit::identityOf(_p));
     QCoro::Task<DoctorAnalysisResultEntity> running = analyse(std::move(form), DoctorAnalysisType::bloodReport);
     co_return co_await running;
 }
 
 QCoro::Task<DoctorAnalysisResultEntity> GptDoctorRepoImpl::startXrayReportAnalysis(QString file) {
-    core::FormFields form = reportForm(file, DoctorAnalysisType::xrayReport, identity());
+    core::FormFields form = reportForm(file, DoctorAnalysisType::xrayReport, assistant_kit::identityOf(_p));
     QCoro::Task<DoctorAnalysisResultEntity> running = analyse(std::move(form), DoctorAnalysisType::xrayReport);
     co_return co_await running;
 }
 
 QCoro::Task<QList<DoctorHistoryItemEntity>> GptDoctorRepoImpl::fetchHistory() {
-    const QString userId = historyUserId();
+    const QString userId = assistant_kit::historyUserIdOf(_p);
     if (userId.isEmpty()) co_return {};
     try {
         core::FormFields form;

@@ -8,7 +8,8 @@ namespace tovik::gpt_doctor {
 
 class GptDoctorRepoImpl final : public GptDoctorRepo {
   public:
-    GptDoctorRepoImpl(std::shared_ptr<GptDoctorRemoteDataSource> source, DoctorProviders providers);
+    GptDoctorRepoImpl(std::shared_ptr<GptDoctorRemoteDataSource> source,
+                      assistant_kit::AssistantProviders providers);
     QCoro::Task<DoctorAnalysisResultEntity> startHealthAnalysis(QString prompt) override;
     QCoro::Task<DoctorAnalysisResultEntity> startBloodReportAnalysis(QString file) override;
     QCoro::Task<DoctorAnalysisResultEntity> startXrayReportAnalysis(QString file) override;
@@ -18,21 +19,13 @@ class GptDoctorRepoImpl final : public GptDoctorRepo {
     QCoro::Task<bool> deleteHistory(qint64 id) override;
     // Replaces every provider; the key always comes from the stored client address, unless the
     // providers bring their own (tests).
-    void updateProviders(DoctorProviders providers) override;
-
-    DoctorIdentity identity() const;
-    // The records' user: the user id, else the uid, trimmed.
-    QString historyUserId() const;
+    void updateProviders(assistant_kit::AssistantProviders providers) override;
 
   private:
     QCoro::Task<DoctorAnalysisResultEntity> analyse(core::FormFields form, DoctorAnalysisType type);
 
     std::shared_ptr<GptDoctorRemoteDataSource> _source;
-    DoctorProviders _p;
+    assistant_kit::AssistantProviders _p;
 };
-
-// The defaults of the route table: the record encryption for auth and sub, the signed-in flag, the
-// account flag, the session's uid and user id, and the stored client address through the scrambler.
-DoctorProviders sessionDoctorProviders();
 
 }  // namespace tovik::gpt_doctor

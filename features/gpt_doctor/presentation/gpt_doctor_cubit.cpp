@@ -64,27 +64,16 @@ bool GptDoctorState::hasActiveResult() const {
 }
 
 QList<DoctorHistoryItemEntity> GptDoctorState::filteredHistoryList() const {
-    if (!historyFilter) return historyList;
-    QList<DoctorHistoryItemEntity> out;
-    for (const auto& r : historyList)
-        if (r.type == *historyFilter) out.append(r);
-    return out;
+    return assistant_kit::filterHistory(historyList, historyFilter,
+                                        [](const DoctorHistoryItemEntity& r) { return r.type; });
 }
 
 GptDoctorCubit::GptDoctorCubit(std::shared_ptr<GptDoctorRepo> repo, Seams seams)
-    : Cubit<GptDoctorState>(GptDoctorState{}), _repo(std::move(repo)), _seams(std::move(seams)) {
+    : AssistantCubit(GptDoctorState{}), _repo(std::move(repo)), _seams(std::move(seams)) {
     if (!_seams.downloadsFolder) _seams.downloadsFolder = defaultDownloadsFolder;
 }
 
-GptDoctorCubit::~GptDoctorCubit() {
-    _lifetime.end();
-}
-
-QCoro::Task<void> GptDoctorCubit::close() {
-    _lifetime.end();
-    closeHolder();
-    co_return;
-}
+GptDoctorCubit::~GptDoctorCubit() = default;
 
 void GptDoctorCubit::updatePrompt(const QString& text) {
     update([&](GptDoctorState& s) {
@@ -278,15 +267,11 @@ QCoro::Task<void> GptDoctorCubit::submit(DoctorAnalysisType kind) {
 
 QCoro::Task<void> GptDoctorCubit::fetchHistory() {
     if (isClosed()) co_return;
-    const auto alive = _lifetime.token();
-    update([](GptDoctorState& s) { s.isHistoryLoading = true; });
-    QCoro::Task<QList<DoctorHistoryItemEntity>> fetching = _repo->fetchHistory();
-    QList<DoctorHistoryItemEntity> list = co_await fetching;
-    if (!alive) co_return;
-    update([&](GptDoctorState& s) {
-        s.isHistoryLoading = false;
-        s.historyList = std::move(list);
-    });
+    assistant_kit::HistoryFetch<DoctorHistoryItemEntity> fetch = [repo = _repo] {
+        return repo->fetchHistory();
+    };
+    QCoro::Task<void> loading = loadHistory(std::move(fetch));
+    co_await loading;
 }
 
 QCoro::Task<void> GptDoctorCubit::loadHistoryDetail(DoctorHistoryItemEntity record) {
@@ -360,7 +345,8 @@ QCoro::Task<void> GptDoctorCubit::deleteHistory(qint64 id) {
             s.errorMessage = QStringLiteral("Failed to delete history item.");
             return;
         }
-        s.historyList.removeIf([&](const DoctorHistoryItemEntity& r) { return r.id == id; });
+        assistant_kit::removeFromHistory(s.historyList,
+                                         [&](const DoctorHistoryItemEntity& r) { return r.id == id; });
         s.successMessage = QStringLiteral("History item deleted.");
     });
 }

@@ -1,17 +1,16 @@
 #pragma once
 // The doctor assistant's state holder: kind and view switches, the question, file intake with its
 // checks, the three analyses, and the records (list, reopen, PDF into Downloads, delete).
+#include "features/assistant_kit/presentation/state/assistant_cubit.h"
 #include "features/gpt_doctor/domain/gpt_doctor_repo.h"
 #include "features/gpt_doctor/presentation/gpt_doctor_state.h"
-#include "platform/async/lifetime_guard.h"
-#include "platform/bloc/cubit.h"
 
 namespace tovik::gpt_doctor {
 
 inline constexpr qint64 kMaxBloodBytes = 4 * 1048576;
 inline constexpr qint64 kMaxXrayBytes = 10 * 1048576;
 
-class GptDoctorCubit final : public Cubit<GptDoctorState> {
+class GptDoctorCubit final : public assistant_kit::AssistantCubit<GptDoctorState> {
   public:
     using PickerError = std::function<void(const QString&)>;
     // A picked path, or none; problems go to the callback (the page gives the desktop's pickers).
@@ -23,8 +22,6 @@ class GptDoctorCubit final : public Cubit<GptDoctorState> {
     };
     explicit GptDoctorCubit(std::shared_ptr<GptDoctorRepo> repo, Seams seams = {});
     ~GptDoctorCubit() override;
-    // Requests still running when the page goes change nothing.
-    QCoro::Task<void> close() override;
 
     void updatePrompt(const QString& text);
     void selectTab(DoctorAnalysisType kind);
@@ -50,18 +47,10 @@ class GptDoctorCubit final : public Cubit<GptDoctorState> {
     static QString recordFileName(const QString& id);
 
   private:
-    template <typename Change>
-    void update(Change&& change) {
-        if (isClosed()) return;
-        GptDoctorState s = state();
-        change(s);
-        emitState(std::move(s));
-    }
     QCoro::Task<void> submit(DoctorAnalysisType kind);
 
     std::shared_ptr<GptDoctorRepo> _repo;
     Seams _seams;
-    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::gpt_doctor

@@ -1,11 +1,13 @@
 #pragma once
 // What the doctor page shows: the chosen kind, the question, the chosen files with their
 // problems, the latest result per kind, the records and the one-shot messages.
+#include "features/assistant_kit/domain/history_list.h"
 #include "features/gpt_doctor/domain/doctor_entities.h"
 
 namespace tovik::gpt_doctor {
 
-struct GptDoctorState {
+// The records and their loading flag come from the kit's history fields.
+struct GptDoctorState : assistant_kit::HistoryFields<DoctorHistoryItemEntity> {
     DoctorAnalysisType selectedTab = DoctorAnalysisType::aiPrompt;
     int compactViewIndex = 0;       // 0 the form, 1 the result
     int expandedRightPanelTab = 0;  // 0 the result, 1 the records
@@ -19,8 +21,6 @@ struct GptDoctorState {
     std::optional<QString> promptResult;
     std::optional<QString> bloodResult;
     std::optional<QString> xrayResult;
-    bool isHistoryLoading = false;
-    QList<DoctorHistoryItemEntity> historyList;
     std::optional<DoctorAnalysisType> historyFilter;
     std::optional<DoctorHistoryItemEntity> selectedHistoryItem;
     std::optional<qint64> downloadingHistoryId;

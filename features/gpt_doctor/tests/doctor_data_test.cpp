@@ -46,7 +46,7 @@ struct DoctorRemote : ::testing::Test {
         auto engine = std::make_shared<core::HttpEngine>(o);
         auto source = std::make_shared<GptDoctorRemoteDataSourceImpl>(std::make_shared<core::ApiClient>(engine, nullptr),
                                                                       std::make_shared<core::DownloadClient>(engine));
-        DoctorProviders p;
+        assistant_kit::AssistantProviders p;
         p.authEncryptor = [](const QString& t) { return QStringLiteral("auth(") + t + QLatin1Char(')'); };
         p.isSignedIn = [this] { return signedIn; };
         p.accountFlag = [this] { return flag; };

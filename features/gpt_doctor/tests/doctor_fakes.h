@@ -53,7 +53,7 @@ class FakeRepo final : public GptDoctorRepo {
         calls << QStringLiteral("delete:%1").arg(id);
         co_return deleteAnswer;
     }
-    void updateProviders(DoctorProviders) override {}
+    void updateProviders(assistant_kit::AssistantProviders) override {}
 
   private:
     QCoro::Task<DoctorAnalysisResultEntity> answered(DoctorAnalysisType type) {
