@@ -17,6 +17,10 @@ class QVBoxLayout;
 class QScrollArea;
 
 namespace tovik::gpt_design {
+struct GptDesignViewMemory;
+}
+
+namespace tovik::gpt_design {
 
 struct GptDesignSeams {
     std::function<bool(const QUrl&)> openUrl;  // the system's launcher when absent
@@ -56,6 +60,8 @@ class GptDesignPage : public QWidget {
     QVBoxLayout* _column = nullptr;
     QWidget* _content = nullptr;
     QString _key;
+    // What the rebuilt content goes on from (glides, the carousel, the workflow shown).
+    std::unique_ptr<GptDesignViewMemory> _memory;
     StreamSubscription _states;
     LifetimeGuard _lifetime;
 };

@@ -1,0 +1,241 @@
+#include "features/gpt_design/presentation/inspiration/gpt_design_inspiration_grid.h"
+
+#include "features/gpt_design/presentation/widgets/design_look.h"
+
+#include "app_shimmer_kit/shimmer_widgets.h"
+#include "core/services/external_url.h"
+#include "features/assistant_kit/presentation/widgets/photo_drop_target.h"
+#include "features/assistant_kit/presentation/widgets/photo_motion.h"
+#include "features/assistant_kit/presentation/widgets/photo_widgets.h"
+#include "platform/paint/color_mix.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/components/images/tovik_zoom_view.h"
+#include "ui_kit/components/states/tovik_empty_widget.h"
+#include "ui_kit/src/widgets/modal_route.h"
+
+#include <QCheckBox>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace tovik::gpt_design {
+
+using assistant_kit::addPressScale;
+using assistant_kit::paintGlyph;
+using assistant_kit::PictureView;
+using assistant_kit::plainLabel;
+using assistant_kit::releasePressScale;
+using assistant_kit::RoundButton;
+using assistant_kit::runGlide;
+using assistant_kit::SelectionGlide;
+
+QWidget* GptDesignInspirationGrid::inspiration(const GptDesignState& s) {
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("design-inspiration"));
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(14);
+    auto* intro = card(_page, QStringLiteral("design-intro"));
+    auto* ic = new QVBoxLayout(intro);
+    ic->setContentsMargins(20, 20, 20, 20);
+    ic->addWidget(heading(QStringLiteral("AI Home Design"), 1.35));
+    ic->addWidget(
+        muted(QStringLiteral("Select curated generative aesthetics or tap any preset to inject spatial "
+                             "weights directly into your studio engine."),
+              _page));
+    col->addWidget(intro);
+    auto* head = new QHBoxLayout;
+    head->addWidget(heading(QStringLiteral("Featured Workflows"), 1.05), 1);
+    auto* counter =
+        plainLabel(_compact ? QStringLiteral("01 / 03") : QStringLiteral("3 Workflows"), 0.95, QFont::Bold);
+    counter->setObjectName(QStringLiteral("design-workflow-counter"));
+    counter->setStyleSheet(QStringLiteral("color:%1").arg(css(schemeOf(_page).primary)));
+    head->addWidget(counter);
+    col->addLayout(head);
+    struct Flow {
+        QString badge, title, text;
+        DesignCategory category;
+    };
+    const Flow flows[] = {
+        {"Trending", "Interior Design", "Fresh, modern interiors tailored to your taste.",
+         DesignCategory::interior},
+        {"Popular Architecture", "Exterior Design", "Smart AI Solutions for Stylish Outdoor Looks.",
+         DesignCategory::exterior},
+        {"Landscape", "Garden Design", "Fresh concepts to revive your garden.", DesignCategory::garden}};
+    QList<QWidget*> cards;
+    auto cubit = _cubit;
+    for (const Flow& f : flows) {
+        auto* b = new QPushButton;
+        b->setObjectName(QStringLiteral("design-workflow"));
+        assistant_kit::addPressScale(b, 0.98);
+        b->setAccessibleName(f.title);
+        b->setCursor(Qt::PointingHandCursor);
+        if (!_compact) b->setFixedHeight(250);
+        b->setStyleSheet(QStringLiteral("QPushButton{background:#1E1F2B;border:none;border-radius:16px}"));
+        auto* g = new QGridLayout(b);
+        g->setContentsMargins(0, 0, 0, 0);
+        const QColor a = accentOf(f.category);
+        g->addWidget(new DrawnTile(f.title, a.darker(120), QColor(QRgb(0x1E1F2B)), 16), 0, 0);
+        auto* text = new QWidget;
+        text->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* tc = new QVBoxLayout(text);
+        tc->setContentsMargins(16, 14, 16, 16);
+        auto* badge = plainLabel(QStringLiteral("● ") + f.badge, 0.85, QFont::Medium);
+        badge->setWordWrap(false);
+        badge->setStyleSheet(QStringLiteral(
+            "QLabel{background:rgba(255,255,255,230);color:black;border-radius:12px;padding:3px 10px}"));
+        tc->addWidget(badge, 0, Qt::AlignLeft);
+        tc->addStretch(1);
+        auto* title = heading(f.title, 1.25);
+        title->setStyleSheet(QStringLiteral("color:white"));
+        tc->addWidget(title);
+        auto* line = plainLabel(f.text, 0.9, QFont::Light);
+        line->setStyleSheet(QStringLiteral("color:rgba(255,255,255,180)"));
+        tc->addWidget(line);
+        g->addWidget(text, 0, 0);
+        QObject::connect(b, &QPushButton::clicked, b,
+                         [cubit, c = f.category] { cubit->selectCategory(c, true); });
+        cards.append(b);
+    }
+    if (_compact) {
+        col->addWidget(new WorkflowPager(cards, _workflowPage, counter, schemeOf(_page).primary));
+    } else {
+        auto* flowsBox = new QWidget;
+        auto* fl = new QHBoxLayout(flowsBox);
+        fl->setContentsMargins(0, 0, 0, 0);
+        fl->setSpacing(14);
+        for (QWidget* c : cards) fl->addWidget(c, 1);
+        col->addWidget(flowsBox);
+    }
+    const QList<InspirationItemEntity> items = s.filteredInspirations();
+    auto* head2 = new QHBoxLayout;
+    head2->addWidget(heading(QStringLiteral("Explore Decoration Inspiration"), 1.05), 1);
+    auto* count = plainLabel(QStringLiteral("● %1 Styles Active").arg(items.size()), 0.85, QFont::Bold);
+    count->setObjectName(QStringLiteral("design-styles-count"));
+    count->setWordWrap(false);
+    count->setStyleSheet(
+        QStringLiteral("QLabel{background:%1;border:1px solid %2;border-radius:12px;padding:4px 10px}")
+            .arg(css(schemeOf(_page).surfaceContainerLow), css(schemeOf(_page).outlineVariant)));
+    head2->addWidget(count);
+    col->addLayout(head2);
+    const bool interior = s.selectedInspirationCategory.contains(QLatin1String("Internal")) ||
+                          s.selectedInspirationCategory.contains(QLatin1String("Interior"));
+    col->addWidget(new SlidingSwitch(
+        interior, &_m.switchShown, [cubit] { cubit->setInspirationCategory(QStringLiteral("Interior")); },
+        [cubit] { cubit->setInspirationCategory(QStringLiteral("Exterior")); }));
+    const QStringList rooms = interior ? QStringList{"Living Room", "Bedroom", "Kitchen",    "Dining Room",
+                                                     "Bathroom",    "Office",  "Gaming Room"}
+                                       : QStringList{"House", "Villa", "Apartment"};
+    auto* pillsRow = new QWidget;
+    auto* pr = new QHBoxLayout(pillsRow);
+    pr->setContentsMargins(0, 0, 0, 0);
+    pr->setSpacing(8);
+    _m.roomGlide.note(s.selectedInspirationType);
+    const auto& rc = schemeOf(_page);
+    const PillLook roomOff{rc.surfaceContainerLow, rc.onSurface, rc.outlineVariant},
+        roomOn{rc.primary, Qt::white, rc.primary};
+    for (const QString& room : rooms) {
+        auto* b = pill(room, room == s.selectedInspirationType, _page);
+        b->setObjectName(QStringLiteral("design-room-pill"));
+        // Within one row, the room left and the room chosen change over 180 ms.
+        if (rooms.contains(_m.roomGlide.before()))
+            glideSelection(b, _m.roomGlide, room, roomOff, roomOn,
+                           pillSheetOf(16, QStringLiteral("7px 14px")));
+        QObject::connect(b, &QPushButton::clicked, b, [cubit, room] { cubit->setInspirationType(room); });
+        pr->addWidget(b);
+    }
+    pr->addStretch(1);
+    // A new row (the other list of rooms) slides in; a rebuild of the same row stands still.
+    if (_m.shownPills != int(interior)) {
+        if (_m.shownPills >= 0) enterAnimated(pillsRow, 260, int(std::max(innerWidth(), 0) * 0.04));
+        _m.shownPills = int(interior);
+    }
+    auto* pillsScroll = scrolling(pillsRow, true);
+    pillsScroll->setFixedHeight(46);
+    col->addWidget(pillsScroll);
+    const int columns = _compact ? 2 : inspirationColumns(innerWidth());
+    auto* grid = new QWidget;
+    grid->setObjectName(QStringLiteral("design-inspiration-grid"));
+    grid->setProperty("columns", columns);
+    // Another category, room type or form cross-fades to its grid.
+    const QString gridKey = s.selectedInspirationCategory + u'_' + s.selectedInspirationType + u'_' +
+                            (_compact ? QStringLiteral("false") : QStringLiteral("true"));
+    if (gridKey != _m.shownGrid) {
+        if (!_m.shownGrid.isEmpty()) enterAnimated(grid, 280);
+        _m.shownGrid = gridKey;
+    }
+    auto* g = new QGridLayout(grid);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setSpacing(_compact ? 12 : 14);
+    const double ratio = _compact ? 0.95 : 0.9;
+    const int cellW = (innerWidth() - (columns - 1) * (_compact ? 12 : 14)) / columns;
+    QPointer<GptDesignPage> page(_page);
+    for (int i = 0; i < items.size(); ++i) {
+        const InspirationItemEntity item = items[i];
+        auto* c = new QPushButton;
+        c->setObjectName(QStringLiteral("design-aesthetic"));
+        assistant_kit::addPressScale(c, 0.96);
+        c->setAccessibleName(item.id);
+        c->setCursor(Qt::PointingHandCursor);
+        c->setFixedHeight(int(cellW / ratio));
+        c->setStyleSheet(
+            QStringLiteral("QPushButton{background:%1;border:1px solid %2;border-radius:16px}")
+                .arg(css(schemeOf(_page).surfaceContainerLow), css(schemeOf(_page).outlineVariant)));
+        auto* cg = new QGridLayout(c);
+        cg->setContentsMargins(1, 1, 1, 1);
+        cg->addWidget(new PictureView(std::nullopt, item.imageUrl, PictureView::Fit::cover, 480, 15), 0, 0);
+        auto* over = new QWidget;
+        over->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* oc = new QVBoxLayout(over);
+        oc->setContentsMargins(8, 8, 10, 10);
+        const bool ext = item.category.toLower().contains(QLatin1String("exterior"));
+        auto* chip = plainLabel(ext ? QStringLiteral("● Exterior") : QStringLiteral("● Interior"), 0.75,
+                                QFont::Medium);
+        chip->setWordWrap(false);
+        chip->setStyleSheet(QStringLiteral(
+            "QLabel{background:rgba(0,0,0,140);color:white;border-radius:9px;padding:2px 8px}"));
+        oc->addWidget(chip, 0, Qt::AlignLeft);
+        oc->addStretch(1);
+        auto* title = plainLabel(item.title, 0.95, QFont::DemiBold);
+        title->setWordWrap(false);
+        title->setStyleSheet(QStringLiteral(
+            "QLabel{color:white;background:rgba(0,0,0,110);border-radius:6px;padding:2px 6px}"));
+        oc->addWidget(title, 0, Qt::AlignLeft);
+        auto* style = plainLabel(item.style, 0.8, QFont::Light);
+        style->setStyleSheet(
+            QStringLiteral("QLabel{color:rgba(255,255,255,220);background:rgba(0,0,0,90);border-radius:"
+                           "6px;padding:1px 6px}"));
+        oc->addWidget(style, 0, Qt::AlignLeft);
+        cg->addWidget(over, 0, 0);
+        QObject::connect(c, &QPushButton::clicked, c, [page, item] {
+            if (page) openPicture(page, item.imageUrl, QStringLiteral("design-inspiration-viewer"));
+        });
+        g->addWidget(c, i / columns, i % columns);
+    }
+    col->addWidget(grid);
+    col->addStretch(1);
+    return w;
+}
+
+}  // namespace tovik::gpt_design

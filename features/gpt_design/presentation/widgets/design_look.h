@@ -1,0 +1,108 @@
+#pragma once
+// What the room-redesign views share: glyphs, colours, texts, pills and their glide, drawn
+// tiles, the full-window picture, and small builders.
+#include "core/theme/theme_data.h"
+#include "features/assistant_kit/presentation/widgets/photo_motion.h"
+#include "features/gpt_design/presentation/blocs/gpt_design_state.h"
+#include "features/gpt_design/presentation/pages/gpt_design_page.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QProgressBar;
+class QScrollArea;
+
+namespace tovik::gpt_design {
+
+namespace glyph {
+inline constexpr char32_t bulb = 0xe90f, sparkle = 0xe65f, history = 0xe889, upload = 0xe2c3, check = 0xe5ca,
+                          checkCircle = 0xe86c, bin = 0xe872, edit = 0xe3c9, refresh = 0xe5d5,
+                          download = 0xe2c4, like = 0xe8dc, dislike = 0xe8db, bag = 0xf1cc,
+                          fullscreen = 0xe5d0, close = 0xe5cd, back = 0xe5e0, tune = 0xe429, layers = 0xe53b,
+                          palette = 0xe40a, cleaning = 0xf0ff, open = 0xe89e, weekend = 0xe16b,
+                          apartment = 0xea40, yard = 0xf089;
+}
+
+inline const QColor kAccent(QRgb(0xE11D48));
+inline const QColor kGreen(QRgb(0x198754));
+inline const QColor kRed(QRgb(0xDC3545));
+
+// A pill's colours and border; a selection change glides between two of them.
+struct PillLook {
+    QColor fill, text, border;
+    double border_width = 1;
+};
+
+using SheetOf = std::function<QString(const PillLook&, bool bold)>;
+
+const core::ColorScheme& schemeOf(const QWidget* w);
+
+QString css(const QColor& c);
+
+QLabel* heading(const QString& text, double scale = 1.15);
+
+QLabel* muted(const QString& text, const QWidget* themed, double scale = 0.9);
+
+QPushButton* pill(const QString& text, bool selected, const QWidget* themed, const QColor& accent = QColor());
+
+QWidget* card(const QWidget* themed, const QString& name, int radius = 16);
+
+QColor hueOf(const QString& name, int s = 120, int v = 210);
+
+QScrollArea* scrolling(QWidget* content, bool horizontal = false);
+
+void openPicture(QWidget* context, const QString& url, const QString& name);
+
+QProgressBar* bar(const QColor& color, std::optional<double> progress, int height);
+
+QString busyLabel(const GptDesignState& s);
+
+// Fades a newly built part in over `ms` (ease-out-cubic), and slides it in from `shift` px to the
+// right by its layout's left margin; the effect goes once it stands.
+void enterAnimated(QWidget* w, int ms, int shift = 0);
+
+QString pillSheet(const PillLook& l, int radius, const QString& padding, bool bold);
+
+PillLook mixLook(const PillLook& a, const PillLook& z, double k);
+
+SheetOf pillSheetOf(int radius, const QString& padding);
+
+void glideSelection(QPushButton* b, const assistant_kit::SelectionGlide& glide, const QString& key,
+                    const PillLook& off, const PillLook& on, SheetOf sheet,
+                    std::function<void(double)> also = {});
+
+// A glyph for a button's icon, with a small dot after it when `dot` is given (a clear dot keeps
+// the width, so that the label does not move when the dot comes).
+QPixmap glyphPixmap(char32_t g, const QColor& color, std::optional<QColor> dot = std::nullopt, int size = 16);
+
+// A drawn stand-in for a packaged picture: a gradient of the name's colours with its initial.
+class DrawnTile final : public QWidget {
+  public:
+    DrawnTile(QString name, QColor a, QColor b, double radius = 12)
+        : _name(std::move(name)), _a(a), _b(b), _r(radius) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    QString _name;
+    QColor _a, _b;
+    double _r;
+};
+
+// Asks the modal route for the whole window (less its insets): the route sizes its content by the
+// size hint, and a zoom view's own hint is a thumbnail's.
+class FullWindowBox final : public QWidget {
+  public:
+    QSize sizeHint() const override { return {100000, 100000}; }
+};
+
+}  // namespace tovik::gpt_design
