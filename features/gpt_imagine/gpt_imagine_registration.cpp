@@ -1,9 +1,9 @@
 #include "features/gpt_imagine/gpt_imagine_registration.h"
 
+#include "core/config/security_settings.h"
 #include "core/network/api_client.h"
 #include "core/security/app_encryption.h"
-#include "core/config/security_settings.h"
-#include "core/user/user_provider.h"
+#include "features/assistant_kit/data/session_providers.h"
 #include "features/chat_history/public/chat_history_cubit.h"
 #include "features/gpt_imagine/data/repo/gpt_imagine_repo_impl.h"
 #include "features/gpt_imagine/presentation/pages/gpt_imagine_page.h"
@@ -11,23 +11,6 @@
 #include "platform/locator/service_locator.h"
 
 namespace tovik::gpt_imagine {
-namespace {
-
-QString sessionUid() {
-    const auto& user = core::UserProvider::currentUser();
-    return user ? user->uid() : QString();
-}
-QString sessionUserId() {
-    const auto& user = core::UserProvider::currentUser();
-    return user ? user->userId() : QString();
-}
-bool sessionAccountFlag() {
-    const auto& user = core::UserProvider::currentUser();
-    return user && user->accountFlag();
-}
-
-}  // namespace
-
 void registerGptImagineDependencies(std::function<bool()> accountFlag, EncryptFunction encrypt,
                                     std::function<QString()> uid, std::function<QString()> userId) {
     ServiceLocator& l = locator();
@@ -42,7 +25,11 @@ void registerGptImagineDependencies(std::function<bool()> accountFlag, EncryptFu
         l.get<GptImagineRepo>()->updateProviders(accountFlag, uid, userId);
     } else {
         l.registerLazySingleton<GptImagineRepo>([accountFlag, uid, userId] {
-            ImagineProviders p{uid, userId, storedKey, accountFlag};
+            ImagineProviders p;
+            p.uid = uid;
+            p.userId = userId;
+            p.key = storedKey;
+            p.accountFlag = accountFlag;
             return std::make_shared<GptImagineRepoImpl>(locator().get<GptImagineRemoteDataSource>(), p);
         });
     }
@@ -55,9 +42,10 @@ void registerGptImagineRoutes() {
     routes::registerRoutePage(QStringLiteral("/imagine-gpt"), [](const RouteState&) -> QWidget* {
         // The record key of the session's own encryption, read once per page.
         auto encryption = std::make_shared<core::AppEncryption>(core::loadEncryptionKeys());
-        registerGptImagineDependencies(sessionAccountFlag,
-                                       [encryption](const QString& t) { return encryption->encrypt(t); },
-                                       sessionUid, sessionUserId);
+        const assistant_kit::AssistantProviders session = assistant_kit::sessionProviders();
+        registerGptImagineDependencies(
+            session.accountFlag, [encryption](const QString& t) { return encryption->encrypt(t); },
+            session.uid, session.userId);
         auto cubit = locator().get<GptImagineCubit>();
         (void)cubit->loadInitial();
         GptImagineSeams seams;

@@ -55,7 +55,8 @@ bool bodyChanged(const GptDriveState& a, const GptDriveState& b) {
 }  // namespace
 
 GptDriveLayout::GptDriveLayout(std::shared_ptr<GptDriveCubit> cubit, bool compact, QWidget* parent)
-    : QWidget(parent), _cubit(std::move(cubit)), _compact(compact) {
+    : _cubit(std::move(cubit)), _compact(compact) {
+    if (parent) setParent(parent);
     setObjectName(compact ? QStringLiteral("drive-compact") : QStringLiteral("drive-expanded"));
     _outer = new QVBoxLayout(this);
     _outer->setContentsMargins(0, 0, 0, 0);
@@ -64,21 +65,23 @@ GptDriveLayout::GptDriveLayout(std::shared_ptr<GptDriveCubit> cubit, bool compac
     auto cubitRef = _cubit;
     _banner = new GptDriveUploadBanner([cubitRef] { cubitRef->cancelUpload(); }, this);
     _banner->hide();
-    rebuild(_cubit->state());
-    auto previous = std::make_shared<GptDriveState>(_cubit->state());
-    _states = _cubit->stream().listen([this, previous](const GptDriveState& next) {
-        const GptDriveState before = *previous;
-        *previous = next;
-        if (bodyChanged(before, next)) rebuild(next);
-        _banner->setVisible(next.isUploading);
-        if (next.isUploading) _banner->setProgress(next.uploadProgress, next.uploadMessage);
-        placeBanner();
-    });
+}
+
+void GptDriveLayout::apply(const GptDriveState& next) {
+    if (!_shown) {
+        _shown = next;
+        rebuild(next);
+        return;
+    }
+    const GptDriveState before = *std::exchange(_shown, next);
+    if (bodyChanged(before, next)) rebuild(next);
+    _banner->setVisible(next.isUploading);
+    if (next.isUploading) _banner->setProgress(next.uploadProgress, next.uploadMessage);
+    placeBanner();
 }
 
 GptDriveLayout::~GptDriveLayout() {
     _lifetime.end();
-    _states.cancel();
 }
 
 DriveListCallbacks GptDriveLayout::callbacks() {

@@ -3,13 +3,13 @@
 // storage meter, the "+" menu, the drop zone (wide layout) and the upload banner. The compact
 // layout below 600 px of width has an app bar.
 #include "features/gpt_drive/presentation/blocs/gpt_drive_cubit.h"
+#include "features/gpt_drive/presentation/pages/gpt_drive_page_shell.h"
 #include "features/gpt_drive/presentation/widgets/drive_list_callbacks.h"
 #include "features/gpt_drive/presentation/widgets/gpt_drive_category_tabs.h"
 #include "features/gpt_drive/presentation/widgets/gpt_drive_drop_zone.h"
 #include "features/gpt_drive/presentation/widgets/gpt_drive_list_view.h"
 #include "features/gpt_drive/presentation/widgets/gpt_drive_upload_banner.h"
 #include "platform/async/lifetime_guard.h"
-#include "platform/async/stream_subscription.h"
 
 #include <QWidget>
 
@@ -18,7 +18,7 @@ class QResizeEvent;
 
 namespace tovik::gpt_drive {
 
-class GptDriveLayout : public QWidget {
+class GptDriveLayout : public GptDrivePageShell::View {
     Q_OBJECT
   public:
     GptDriveLayout(std::shared_ptr<GptDriveCubit> cubit, bool compact, QWidget* parent = nullptr);
@@ -29,6 +29,9 @@ class GptDriveLayout : public QWidget {
     DriveListCallbacks callbacks();
     void newFolder();
     GptDriveCategoryTabs* categoryTabs() const { return _tabs; }
+
+    // The page hands over the state the layout is built from, then every new one.
+    void apply(const GptDriveState& s) override;
 
   protected:
     void resizeEvent(QResizeEvent*) override;
@@ -47,7 +50,7 @@ class GptDriveLayout : public QWidget {
     GptDriveListView* _list = nullptr;
     GptDriveDropZone* _dropZone = nullptr;
     GptDriveUploadBanner* _banner = nullptr;
-    StreamSubscription _states;
+    std::optional<GptDriveState> _shown;
     LifetimeGuard _lifetime;
 };
 

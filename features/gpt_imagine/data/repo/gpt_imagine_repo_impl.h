@@ -1,17 +1,15 @@
 #pragma once
 // The image-to-video repository: the request identity from its providers (read afresh for every
 // request), the generation reply read into a result, the video state and the history.
+#include "features/assistant_kit/domain/assistant_identity.h"
 #include "features/gpt_imagine/data/datasources/remote/gpt_imagine_remote_data_source.h"
 #include "features/gpt_imagine/domain/repo/gpt_imagine_repo.h"
 
 namespace tovik::gpt_imagine {
 
-struct ImagineProviders {
-    TextProvider uid;
-    TextProvider userId;
-    TextProvider key;  // the stored client address through the query scrambler
-    FlagProvider accountFlag;
-};
+// The request identity's sources: uid, user id, the key (the stored client address through the
+// query scrambler) and the account flag; the data source encrypts what it sends.
+using ImagineProviders = assistant_kit::AssistantProviders;
 
 // The showcase's media base: TOVIK_IMAGINE_SHOWCASE_URL, else the main API's base address.
 QString showcaseMediaBase();

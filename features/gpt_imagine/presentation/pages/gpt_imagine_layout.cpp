@@ -32,7 +32,8 @@ bool creationsChanged(const GptImagineState& a, const GptImagineState& b) {
 
 GptImagineLayout::GptImagineLayout(std::shared_ptr<GptImagineCubit> cubit, bool compact,
                                    GptImagineSeams seams, QWidget* parent)
-    : QWidget(parent), _cubit(std::move(cubit)), _compact(compact), _seams(std::move(seams)) {
+    : _cubit(std::move(cubit)), _compact(compact), _seams(std::move(seams)) {
+    if (parent) setParent(parent);
     setObjectName(compact ? QStringLiteral("imagine-compact") : QStringLiteral("imagine-expanded"));
     _text = new QTextDocument(this);
     auto* outer = new QVBoxLayout(this);
@@ -95,20 +96,21 @@ GptImagineLayout::GptImagineLayout(std::shared_ptr<GptImagineCubit> cubit, bool 
     _prompt->setParent(_overlay);
     _prompt->setObjectName(QStringLiteral("imagine-prompt"));
     overlay->addWidget(_prompt, 0, compact ? Qt::Alignment() : Qt::AlignHCenter);
+}
 
-    rebuildShowcase(_cubit->state());
-    rebuildCreations(_cubit->state());
-    auto previous = std::make_shared<GptImagineState>(_cubit->state());
-    _states = _cubit->stream().listen([this, previous](const GptImagineState& next) {
-        const GptImagineState before = *previous;
-        *previous = next;
-        onState(before, next);
-    });
+void GptImagineLayout::apply(const GptImagineState& next) {
+    if (!_shown) {
+        _shown = next;
+        rebuildShowcase(next);
+        rebuildCreations(next);
+        return;
+    }
+    const GptImagineState before = *std::exchange(_shown, next);
+    onState(before, next);
 }
 
 GptImagineLayout::~GptImagineLayout() {
     _lifetime.end();
-    _states.cancel();
 }
 
 int GptImagineLayout::columns() const {

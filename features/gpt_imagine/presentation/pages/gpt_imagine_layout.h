@@ -4,9 +4,9 @@
 // image-to-video tool. The compact layout is below 600 px of width.
 #include "features/answer/public/home_prompt_bar.h"
 #include "features/gpt_imagine/presentation/blocs/gpt_imagine_cubit.h"
+#include "features/gpt_imagine/presentation/pages/gpt_imagine_page_shell.h"
 #include "features/gpt_imagine/presentation/pages/gpt_imagine_seams.h"
 #include "platform/async/lifetime_guard.h"
-#include "platform/async/stream_subscription.h"
 
 #include <QWidget>
 
@@ -22,7 +22,7 @@ namespace tovik::gpt_imagine {
 class ImagineShowcaseSection;
 class ImagineCreationsSection;
 
-class GptImagineLayout : public QWidget {
+class GptImagineLayout : public GptImaginePageShell::View {
     Q_OBJECT
   public:
     GptImagineLayout(std::shared_ptr<GptImagineCubit> cubit, bool compact, GptImagineSeams seams,
@@ -34,6 +34,9 @@ class GptImagineLayout : public QWidget {
     QWidget* promptBar() const { return _prompt; }
     QTextDocument* promptText() const { return _text; }
     void openCreation(const ImagineCreationEntity& c);
+
+    // The page hands over the state the layout is built from, then every new one.
+    void apply(const GptImagineState& s) override;
 
   protected:
     void resizeEvent(QResizeEvent*) override;
@@ -59,7 +62,7 @@ class GptImagineLayout : public QWidget {
     QWidget* _pill = nullptr;
     QWidget* _prompt = nullptr;
     int _shownColumns = 0;
-    StreamSubscription _states;
+    std::optional<GptImagineState> _shown;
     LifetimeGuard _lifetime;
 };
 

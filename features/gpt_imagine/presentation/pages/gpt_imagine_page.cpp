@@ -2,41 +2,32 @@
 
 #include "features/gpt_imagine/presentation/pages/gpt_imagine_layout.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
-#include "ui_kit/components/feedback/tovik_snack_bar.h"
-
-#include <QVBoxLayout>
 
 namespace tovik::gpt_imagine {
+namespace {
 
-GptImaginePage::GptImaginePage(std::shared_ptr<GptImagineCubit> cubit, GptImagineSeams seams, QWidget* parent)
-    : QWidget(parent), _cubit(std::move(cubit)) {
-    setObjectName(QStringLiteral("imagine-page"));
-    setAccessibleName(QStringLiteral("Vuvazur AZA"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto cubitRef = _cubit;
-    auto compact = [cubitRef, seams]() -> QWidget* { return new GptImagineCompactLayout(cubitRef, seams); };
-    auto wide = [cubitRef, seams]() -> QWidget* { return new GptImagineExpandedLayout(cubitRef, seams); };
-    _adaptive = new ui::AppAdaptiveLayout(compact, wide, wide, this);
-    column->addWidget(_adaptive);
-    _messages = _cubit->stream().listen([this](const GptImagineState& s) {
-        if (s.errorMessage && !s.errorMessage->isEmpty()) {
-            ui::TovikSnackBar::showError(this, *s.errorMessage);
-            _cubit->clearMessages();
-        } else if (s.successMessage && !s.successMessage->isEmpty()) {
-            ui::TovikSnackBar::showSuccess(this, *s.successMessage);
-            _cubit->clearMessages();
-        }
-    });
+GptImaginePageShell::Options imagineShell(const std::shared_ptr<GptImagineCubit>& cubit,
+                                          GptImagineSeams seams) {
+    GptImaginePageShell::Options o;
+    o.makeView = [cubit, seams](bool compact) -> GptImaginePageShell::View* {
+        if (compact) return new GptImagineCompactLayout(cubit, seams);
+        return new GptImagineExpandedLayout(cubit, seams);
+    };
+    o.ownMediumView = true;  // the medium width makes its expanded layout anew, as the wide one does
+    return o;
 }
 
-GptImaginePage::~GptImaginePage() {
-    _messages.cancel();
-    (void)_cubit->close();
+}  // namespace
+
+GptImaginePage::GptImaginePage(std::shared_ptr<GptImagineCubit> cubit, GptImagineSeams seams, QWidget* parent)
+    : GptImaginePageShell(cubit, imagineShell(cubit, std::move(seams)), parent) {
+    setObjectName(QStringLiteral("imagine-page"));
+    setAccessibleName(QStringLiteral("Vuvazur AZA"));
 }
 
 GptImagineLayout* GptImaginePage::currentLayout() const {
-    return qobject_cast<GptImagineLayout*>(_adaptive->currentChild());
+    auto* adaptive = findChild<ui::AppAdaptiveLayout*>(QString(), Qt::FindDirectChildrenOnly);
+    return adaptive ? qobject_cast<GptImagineLayout*>(adaptive->currentChild()) : nullptr;
 }
 
 }  // namespace tovik::gpt_imagine

@@ -43,7 +43,8 @@ constexpr char32_t kPhotoLibrary = 0xe413;
 
 LibraryLayout::LibraryLayout(std::shared_ptr<LibraryCubit> cubit, bool compact, LibrarySeams seams,
                              QWidget* parent)
-    : QWidget(parent), _cubit(std::move(cubit)), _compact(compact), _seams(std::move(seams)) {
+    : _cubit(std::move(cubit)), _compact(compact), _seams(std::move(seams)) {
+    if (parent) setParent(parent);
     setObjectName(compact ? QStringLiteral("library-compact") : QStringLiteral("library-expanded"));
     _text = new QTextDocument(this);
     auto* outer = new QVBoxLayout(this);
@@ -96,16 +97,16 @@ LibraryLayout::LibraryLayout(std::shared_ptr<LibraryCubit> cubit, bool compact, 
             _createImage = on;
             rebuild(_cubit->state());
         });
-    rebuild(_cubit->state());
-    _states = _cubit->stream().listen([this](const LibraryState& s) {
-        rebuild(s);
-        syncPrompt(s);
-    });
+}
+
+void LibraryLayout::apply(const LibraryState& s) {
+    rebuild(s);
+    // The prompt bar was made from the first state; it follows the later ones.
+    if (std::exchange(_applied, true)) syncPrompt(s);
 }
 
 LibraryLayout::~LibraryLayout() {
     _lifetime.end();
-    _states.cancel();
     _switches.cancel();
 }
 

@@ -3,6 +3,7 @@
 // 600 px, the desktop one (an overview with a hero and rows, and a grid of all creations) above.
 #include "features/answer/public/home_prompt_bar.h"
 #include "features/library/presentation/blocs/library_cubit.h"
+#include "features/library/presentation/pages/library_page_shell.h"
 #include "features/library/presentation/pages/library_seams.h"
 #include "platform/async/lifetime_guard.h"
 #include "platform/async/stream_subscription.h"
@@ -26,7 +27,7 @@ class SelectionLooks;
 // What the desktop layout shows: the overview or the grid of all creations.
 enum class LibraryDesktopViewMode { overview, allCreations };
 
-class LibraryLayout : public QWidget {
+class LibraryLayout : public LibraryPageShell::View {
     Q_OBJECT
   public:
     using ViewMode = LibraryDesktopViewMode;
@@ -46,6 +47,9 @@ class LibraryLayout : public QWidget {
     bool isCrossFading() const;
     double incomingOpacity() const;
     SelectionLooks* templateLooks() const { return _templateLooks; }
+
+    // The page hands over the state the layout is built from, then every new one.
+    void apply(const LibraryState& s) override;
 
   protected:
     void resizeEvent(QResizeEvent*) override;
@@ -80,7 +84,7 @@ class LibraryLayout : public QWidget {
     ui::TovikMasonryGrid* _grid = nullptr;
     QWidget* _prompt = nullptr;
     int _shownColumns = 0;
-    StreamSubscription _states;
+    bool _applied = false;
     StreamSubscription _switches;
     bool _createImage = true;
     LifetimeGuard _lifetime;

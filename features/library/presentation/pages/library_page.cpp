@@ -2,44 +2,36 @@
 
 #include "features/library/presentation/pages/library_layout.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
-#include "ui_kit/components/feedback/tovik_snack_bar.h"
-
-#include <QVBoxLayout>
 
 namespace tovik::library {
+namespace {
 
-LibraryPage::LibraryPage(std::shared_ptr<LibraryCubit> cubit, LibrarySeams seams, QWidget* parent)
-    : QWidget(parent), _cubit(std::move(cubit)) {
-    setObjectName(QStringLiteral("library-page"));
-    setAccessibleName(QStringLiteral("Library"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto cubitRef = _cubit;
-    auto compact = [cubitRef, seams]() -> QWidget* { return new LibraryCompactLayout(cubitRef, seams); };
-    auto wide = [cubitRef, seams]() -> QWidget* { return new LibraryExpandedLayout(cubitRef, seams); };
-    _adaptive = new ui::AppAdaptiveLayout(compact, wide, wide, this);
-    column->addWidget(_adaptive);
-    auto intro = seams.maybeShowIntro;
-    _messages = _cubit->stream().listen([this, intro](const LibraryState& s) {
-        if (s.errorMessage && !s.errorMessage->isEmpty()) {
-            ui::TovikSnackBar::showError(this, *s.errorMessage);
-            _cubit->clearMessages();
-        }
-        if (s.successMessage && !s.successMessage->isEmpty()) {
-            ui::TovikSnackBar::showSuccess(this, *s.successMessage);
-            _cubit->clearMessages();
-        }
-        if (!s.isLoading && intro) intro(this);
-    });
+LibraryPageShell::Options libraryShell(const std::shared_ptr<LibraryCubit>& cubit,
+                                       const LibrarySeams& seams) {
+    LibraryPageShell::Options o;
+    o.makeView = [cubit, seams](bool compact) -> LibraryPageShell::View* {
+        if (compact) return new LibraryCompactLayout(cubit, seams);
+        return new LibraryExpandedLayout(cubit, seams);
+    };
+    o.ownMediumView = true;  // the medium width makes its expanded layout anew, as the wide one does
+    o.onState = [intro = seams.maybeShowIntro](LibraryPageShell* page, const LibraryState& s) {
+        LibraryPageShell::showMessages(page, page->holder(), s);
+        if (!s.isLoading && intro) intro(page);
+    };
+    return o;
 }
 
-LibraryPage::~LibraryPage() {
-    _messages.cancel();
-    (void)_cubit->close();
+}  // namespace
+
+LibraryPage::LibraryPage(std::shared_ptr<LibraryCubit> cubit, LibrarySeams seams, QWidget* parent)
+    : LibraryPageShell(cubit, libraryShell(cubit, seams), parent) {
+    setObjectName(QStringLiteral("library-page"));
+    setAccessibleName(QStringLiteral("Library"));
 }
 
 LibraryLayout* LibraryPage::currentLayout() const {
-    return qobject_cast<LibraryLayout*>(_adaptive->currentChild());
+    auto* adaptive = findChild<ui::AppAdaptiveLayout*>(QString(), Qt::FindDirectChildrenOnly);
+    return adaptive ? qobject_cast<LibraryLayout*>(adaptive->currentChild()) : nullptr;
 }
 
 }  // namespace tovik::library
