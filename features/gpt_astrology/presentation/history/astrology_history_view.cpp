@@ -1,13 +1,13 @@
 #include "features/gpt_astrology/presentation/history/astrology_history_view.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
+#include "features/assistant_kit/presentation/history/history_sheet.h"
 #include "features/gpt_astrology/presentation/gpt_astrology_cubit.h"
 #include "features/gpt_astrology/presentation/history/reading_date.h"
 #include "features/gpt_astrology/presentation/widgets/astrology_parts.h"
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
-#include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/round_panel.h"
@@ -24,16 +24,12 @@ using Tab = AstrologyTabType;
 using ui::RoundPanel;
 
 void confirmDelete(QPointer<QWidget> where, std::function<void(qint64)> onDelete, qint64 id) {
-    [](QPointer<QWidget> w, std::function<void(qint64)> del, qint64 id) -> QCoro::Task<void> {
-        ui::TovikAppDialog::Confirmation o;  // named before the await
-        o.isDestructive = true;
-        QCoro::Task<std::optional<bool>> asking = ui::TovikAppDialog::showConfirmation(
-            w, QStringLiteral("Delete Reading"),
-            QStringLiteral("Are you sure you want to delete this saved astrology reading?"),
-            QStringLiteral("Delete"), o);
-        const std::optional<bool> yes = co_await asking;
-        if (yes && *yes && w) del(id);
-    }(where, std::move(onDelete), id);
+    assistant_kit::DeleteConfirmation texts;
+    texts.title = QStringLiteral("Delete Reading");
+    texts.message = QStringLiteral("Are you sure you want to delete this saved astrology reading?");
+    assistant_kit::confirmHistoryDelete(where, texts, [where, onDelete = std::move(onDelete), id] {
+        if (where) onDelete(id);
+    });
 }
 
 QWidget* readingRow(const AstrologyHistoryItemEntity& item, QWidget* ctx,

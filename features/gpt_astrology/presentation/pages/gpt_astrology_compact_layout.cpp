@@ -1,5 +1,6 @@
 #include "features/gpt_astrology/presentation/pages/gpt_astrology_compact_layout.h"
 
+#include "features/assistant_kit/presentation/history/history_sheet.h"
 #include "features/gpt_astrology/presentation/forms/astrology_form_host.h"
 #include "features/gpt_astrology/presentation/history/astrology_history_view.h"
 #include "features/gpt_astrology/presentation/result/astrology_result_view.h"
@@ -9,7 +10,6 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/widgets/box_layouts.h"
-#include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QScrollArea>
@@ -61,22 +61,18 @@ void GptAstrologyCompactLayout::apply(const GptAstrologyState& s) {
 void GptAstrologyCompactLayout::openHistorySheet() {
     QPointer<GptAstrologyCompactLayout> self(this);
     auto c = _cubit;
-    [](QPointer<GptAstrologyCompactLayout> self, std::shared_ptr<GptAstrologyCubit> c) -> QCoro::Task<void> {
-        auto build = [self, c](QWidget* sheetContext) -> QWidget* {
+    assistant_kit::showHistorySheet(
+        this, QStringLiteral("Reading History"), [self, c](QWidget* sheetContext) {
             QPointer<QWidget> sheet(sheetContext);
             auto* v = new AstrologyHistoryView(c, [c, sheet](const AstrologyHistoryItemEntity& item) {
                 c->loadHistoryItem(item);
-                if (auto* route = sheet ? ui::ModalRoute::of(sheet) : nullptr) route->close();
+                assistant_kit::closeSheet(sheet);
             });
             v->setSheetHeight(self && self->window() ? int(self->window()->height() * 0.75) : 480);
             v->apply(c->state());
             if (self) self->_sheetHistory = v;
-            return v;
-        };
-        QCoro::Task<std::optional<std::any>> showing =
-            ui::TovikBottomSheet::show(self, build, QStringLiteral("Reading History"));
-        co_await showing;
-    }(self, c);
+            return static_cast<QWidget*>(v);
+        });
 }
 
 }  // namespace tovik::gpt_astrology

@@ -26,7 +26,6 @@ QWidget* makeGptAstrologyPage(std::shared_ptr<GptAstrologyCubit> cubit) {
                        : new GptAstrologyExpandedLayout(cubit);
     };
     o.ownMediumView = true;
-    o.onState = [](Page* page, const GptAstrologyState& s) { Page::showMessages(page, page->holder(), s); };
     auto* page = new Page(cubit, std::move(o));
     page->setObjectName(QStringLiteral("astro-page"));
     cubit->fetchHistory();

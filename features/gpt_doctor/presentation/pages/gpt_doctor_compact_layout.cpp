@@ -1,5 +1,6 @@
 #include "features/gpt_doctor/presentation/pages/gpt_doctor_compact_layout.h"
 
+#include "features/assistant_kit/presentation/history/history_sheet.h"
 #include "features/gpt_doctor/presentation/forms/doctor_form_host.h"
 #include "features/gpt_doctor/presentation/history/doctor_history_view.h"
 #include "features/gpt_doctor/presentation/result/doctor_result_host.h"
@@ -9,7 +10,6 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/widgets/box_layouts.h"
-#include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QScrollArea>
@@ -24,7 +24,7 @@ void downloadFromSheet(std::shared_ptr<GptDoctorCubit> cubit, qint64 id, QPointe
        QPointer<QWidget> page) -> QCoro::Task<void> {
         QCoro::Task<bool> downloading = c->downloadHistory(id);
         const bool ok = co_await downloading;
-        if (auto* route = sheet ? ui::ModalRoute::of(sheet) : nullptr) route->close();
+        assistant_kit::closeSheet(sheet);
         if (!page || c->isClosed()) co_return;
         const GptDoctorState& s = c->state();
         if (ok)
@@ -83,27 +83,22 @@ void GptDoctorCompactLayout::apply(const GptDoctorState& s) {
 void GptDoctorCompactLayout::openHistorySheet() {
     QPointer<GptDoctorCompactLayout> self(this);
     auto c = _cubit;
-    [](QPointer<GptDoctorCompactLayout> self, std::shared_ptr<GptDoctorCubit> c) -> QCoro::Task<void> {
-        auto build = [self, c](QWidget* sheetContext) -> QWidget* {
+    assistant_kit::showHistorySheet(
+        this, QStringLiteral("Medical History"), [self, c](QWidget* sheetContext) {
             QPointer<QWidget> sheet(sheetContext);
             QPointer<QWidget> page(self.data());
             auto* v = new DoctorHistoryView(
                 c,
                 [c, sheet](const DoctorHistoryItemEntity& r) {
                     c->loadHistoryDetail(r);
-                    if (auto* route = sheet ? ui::ModalRoute::of(sheet) : nullptr) route->close();
+                    assistant_kit::closeSheet(sheet);
                 },
                 [c, sheet, page](qint64 id) { downloadFromSheet(c, id, sheet, page); });
-            const int h = self && self->window() ? int(self->window()->height() * 0.75) : 480;
-            v->setSheetHeight(h);
+            v->setSheetHeight(self && self->window() ? int(self->window()->height() * 0.75) : 480);
             v->apply(c->state());
             if (self) self->_sheetHistory = v;
-            return v;
-        };
-        QCoro::Task<std::optional<std::any>> showing =
-            ui::TovikBottomSheet::show(self, build, QStringLiteral("Medical History"));
-        co_await showing;
-    }(self, c);
+            return static_cast<QWidget*>(v);
+        });
 }
 
 }  // namespace tovik::gpt_doctor

@@ -25,7 +25,6 @@ QWidget* makeGptDoctorPage(std::shared_ptr<GptDoctorCubit> cubit) {
         return compact ? static_cast<StateView*>(new GptDoctorCompactLayout(cubit))
                        : new GptDoctorExpandedLayout(cubit);
     };
-    o.onState = [](Page* page, const GptDoctorState& s) { Page::showMessages(page, page->holder(), s); };
     auto* page = new Page(cubit, std::move(o));
     page->setObjectName(QStringLiteral("doctor-page"));
     cubit->fetchHistory();
