@@ -12,12 +12,12 @@
 #include "ui_kit/components/card/tovik_card.h"
 
 #include <QFile>
+#include <QTest>
+#include <QVariantAnimation>
 #include <QMimeData>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QUrl>
-#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -45,8 +45,7 @@ class StillRepo final : public GptDriveRepo {
     QCoro::Task<bool> restoreFolder(QString) override { co_return true; }
     QCoro::Task<bool> shareItem(QString, bool, QString) override { co_return true; }
     QCoro::Task<QString> downloadFile(QString, QString) override { co_return QString(); }
-    QCoro::Task<bool> uploadFile(const core::RequestCancel&, QString, std::optional<QString>,
-                                 Progress) override {
+    QCoro::Task<bool> uploadFile(const core::RequestCancel&, QString, std::optional<QString>, Progress) override {
         co_return true;
     }
 };
@@ -87,9 +86,7 @@ TEST(DriveViews, TextsOfTilesBannerAndMeter) {
     const struct {
         std::optional<qint64> used, max;
         const char* text;
-    } meters[] = {{950, 1000, "95.0% used"},
-                  {1, 1099511627776LL, "0.0% used"},
-                  {5, 0, "0.0% used"},
+    } meters[] = {{950, 1000, "95.0% used"}, {1, 1099511627776LL, "0.0% used"}, {5, 0, "0.0% used"},
                   {std::nullopt, 100, "0.0% used"}};
     for (const auto& m : meters) EXPECT_EQ(storagePercentText({m.used, m.max}), QString::fromUtf8(m.text));
     GptDriveStorageBar tiny(UsedStorageEntity{1, 1099511627776LL});
@@ -205,8 +202,7 @@ TEST(DriveViews, DroppedItemsBecomeLocalRegularFiles) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(dir.path()),
-                  QUrl(QStringLiteral("https://x.test/b")),
+    mime.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(dir.path()), QUrl(QStringLiteral("https://x.test/b")),
                   QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone.txt")))});
     EXPECT_EQ(GptDriveDropZone::localFilesOf(&mime), QStringList({file}));
     QMimeData text;
@@ -235,8 +231,7 @@ TEST(DriveViews, EmptyBoxFollowsTheWindowAndOnlyOpenableTilesSink) {
     page.resize(900, 300);
     test::settle();
     ASSERT_TRUE(box());
-    EXPECT_GE(box()->height(),
-              box()->findChild<QWidget*>(QStringLiteral("drive-empty"))->minimumSizeHint().height())
+    EXPECT_GE(box()->height(), box()->findChild<QWidget*>(QStringLiteral("drive-empty"))->minimumSizeHint().height())
         << "never cut below what the empty view needs";
 
     // A folder tile sinks while pressed where it opens the folder; in Trash it does nothing.

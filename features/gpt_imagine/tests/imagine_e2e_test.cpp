@@ -92,9 +92,8 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
     test::runSync(page->cubit().refreshCreations());
     ASSERT_TRUE(page->cubit().state().creationsList[0].isReady());
     EXPECT_TRUE(page->cubit().state().activePollingVideoIds.isEmpty());
-    ASSERT_TRUE(test::spinUntil([&] {
-        return creationTile() && creationTile()->options().playMark && creationTile()->hasPicture();
-    }));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return creationTile() && creationTile()->options().playMark && creationTile()->hasPicture(); }));
     EXPECT_FALSE(creationTile()->options().rendering);
     EXPECT_TRUE(creationTile()->options().playMark);
     shot(window.get(), "04-ready");
@@ -105,12 +104,10 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
     ASSERT_TRUE(test::spinUntil(
         [&] { return (dialog = test::firstShown<ImagineVideoPlayerDialog>(window.get())) != nullptr; }));
     ASSERT_TRUE(dialog->hasOriginalImage());
-    ASSERT_TRUE(
-        test::spinUntil([&] { return dialog->loadState() != ImagineVideoPlayerDialog::LoadState::loading; },
-                        std::chrono::seconds(20)));
+    ASSERT_TRUE(test::spinUntil([&] { return dialog->loadState() != ImagineVideoPlayerDialog::LoadState::loading; },
+                                std::chrono::seconds(20)));
     ASSERT_EQ(dialog->loadState(), ImagineVideoPlayerDialog::LoadState::ready);
-    ASSERT_TRUE(
-        test::spinUntil([&] { return !dialog->player()->frame().isNull(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(test::spinUntil([&] { return !dialog->player()->frame().isNull(); }, std::chrono::seconds(20)));
     EXPECT_EQ(dialog->player()->frame().size(), QSize(320, 240));
     EXPECT_NEAR(double(dialog->player()->duration()), 2000.0, 100.0);
     ASSERT_TRUE(test::spinUntil([&] { return dialog->player()->position() > 0; }, std::chrono::seconds(5)));
@@ -122,8 +119,7 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
     dialog->setMode(ImagineVideoPlayerDialog::ViewMode::afterVideo);
     dialog->stage()->togglePlayPause();
     dialog->openFullWindow();
-    ASSERT_TRUE(
-        test::spinUntil([&] { return dialog->fullWindowPage() && dialog->fullWindowPage()->isVisible(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return dialog->fullWindowPage() && dialog->fullWindowPage()->isVisible(); }));
     test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
     shot(window.get(), "07-full-window");
     ui::popRoute(dialog->fullWindowPage());
@@ -156,9 +152,8 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
     page->currentLayout()->openCreation(*it);
     ASSERT_TRUE(test::spinUntil(
         [&] { return (dialog = test::firstShown<ImagineVideoPlayerDialog>(window.get())) != nullptr; }));
-    ASSERT_TRUE(
-        test::spinUntil([&] { return dialog->loadState() != ImagineVideoPlayerDialog::LoadState::loading; },
-                        std::chrono::seconds(20)));
+    ASSERT_TRUE(test::spinUntil([&] { return dialog->loadState() != ImagineVideoPlayerDialog::LoadState::loading; },
+                                std::chrono::seconds(20)));
     EXPECT_EQ(dialog->loadState(), ImagineVideoPlayerDialog::LoadState::error);
     test::settle();
     EXPECT_NE(test::firstShown<QWidget>(dialog, QStringLiteral("imagine-try-again")), nullptr);

@@ -76,8 +76,7 @@ TEST(ImagineViews, ColumnsFollowTheWindowWidth) {
     test::runSync(cubit->loadInitial());
     QList<ImagineVideoPlayerDialog::Args> opened;
     GptImaginePage page(cubit, quietSeams(&opened));
-    for (const auto& [width, columns] :
-         {std::pair{1101, 4}, std::pair{1100, 3}, std::pair{700, 3}, std::pair{599, 2}}) {
+    for (const auto& [width, columns] : {std::pair{1101, 4}, std::pair{1100, 3}, std::pair{700, 3}, std::pair{599, 2}}) {
         page.resize(width, 800);
         page.show();
         test::settle();
@@ -99,8 +98,7 @@ TEST(ImagineViews, EmptyStateAndTaps) {
     test::settle();
     auto* empty = page.findChild<ui::TovikEmptyWidget*>(QStringLiteral("imagine-empty"));
     ASSERT_TRUE(empty);
-    cubit->setAttachment(
-        answer::AnswerAttachment{QStringLiteral("/tmp/x.png"), answer::AnswerAttachmentKind::image});
+    cubit->setAttachment(answer::AnswerAttachment{QStringLiteral("/tmp/x.png"), answer::AnswerAttachmentKind::image});
     cubit->setTool(answer::AnswerPromptTool::search);
     QMetaObject::invokeMethod(empty->actionButton(), "click");
     EXPECT_EQ(cubit->state().selectedTool, answer::AnswerPromptTool::imageToVideo);
@@ -140,8 +138,7 @@ TEST(ImaginePlayer, ControlsOverAScriptedPlayer) {
     a.makePlayer = [&](QObject* parent) { return player = new ScriptedPlayer(parent); };
     ImagineVideoPlayerDialog dialog(a, &host);
     EXPECT_EQ(dialog.loadState(), ImagineVideoPlayerDialog::LoadState::loading);
-    ASSERT_TRUE(
-        test::spinUntil([&] { return dialog.loadState() == ImagineVideoPlayerDialog::LoadState::ready; }));
+    ASSERT_TRUE(test::spinUntil([&] { return dialog.loadState() == ImagineVideoPlayerDialog::LoadState::ready; }));
     EXPECT_TRUE(player->playing);
     ImagineVideoStage* stage = dialog.stage();
     ASSERT_TRUE(stage);
@@ -181,8 +178,7 @@ TEST(ImaginePlayer, AFailedOpenOffersTryAgainAndANonWebAddressIsNeverOpened) {
     ImagineVideoPlayerDialog::Args a;
     a.videoUrl = QStringLiteral("file:///etc/passwd");
     ImagineVideoPlayerDialog dialog(a, &host);  // the real player refuses it before any backend
-    ASSERT_TRUE(
-        test::spinUntil([&] { return dialog.loadState() == ImagineVideoPlayerDialog::LoadState::error; }));
+    ASSERT_TRUE(test::spinUntil([&] { return dialog.loadState() == ImagineVideoPlayerDialog::LoadState::error; }));
     EXPECT_TRUE(dialog.findChild<QWidget*>(QStringLiteral("imagine-try-again")));
     EXPECT_FALSE(dialog.hasOriginalImage());
     EXPECT_TRUE(dialog.findChildren<QWidget*>(QStringLiteral("imagine-before")).isEmpty());

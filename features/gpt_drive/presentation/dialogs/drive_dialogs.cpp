@@ -19,8 +19,8 @@
 namespace tovik::gpt_drive {
 namespace {
 
-constexpr char32_t kDialogNewFolder = 0xe2cc, kDialogPersonAdd = 0xe7fe, kDialogMail = 0xe158,
-                   kDialogSend = 0xe163, kDialogAdd = 0xe145, kDialogDeleteOutline = 0xe92e;
+constexpr char32_t kDialogNewFolder = 0xe2cc, kDialogPersonAdd = 0xe7fe, kDialogMail = 0xe158, kDialogSend = 0xe163, kDialogAdd = 0xe145,
+                   kDialogDeleteOutline = 0xe92e;
 
 // One text field, Cancel and a main button that reads `busyLabel` while `onSubmit` runs.
 struct FormDialog {
@@ -179,8 +179,8 @@ QCoro::Task<std::optional<bool>> showDeleteDialog(QWidget* context, bool isFolde
     c.isDestructive = true;
     c.icon = ui::TovikIcon::material(kDialogDeleteOutline).withSize(24).withColor(QColor(0xef, 0x44, 0x44));
     c.onConfirm = std::move(onConfirm);
-    const QString title = QStringLiteral("Remove ") +
-                          (isFolder ? QStringLiteral("folder") : QStringLiteral("file")) + QLatin1Char('?');
+    const QString title = QStringLiteral("Remove ") + (isFolder ? QStringLiteral("folder") : QStringLiteral("file")) +
+                          QLatin1Char('?');
     const QString message = QStringLiteral("Are you sure you want to remove \"") + name +
                             QStringLiteral("\"? It will be moved to Trash.");
     QCoro::Task<std::optional<bool>> shown =
