@@ -35,7 +35,7 @@ class Repo final : public GptMusicRepo {
     }
     QCoro::Task<bool> deleteHistory(qint64) override { co_return true; }
     QCoro::Task<std::optional<QByteArray>> downloadMusic(QString) override { co_return std::nullopt; }
-    void updateProviders(MusicProviders) override {}
+    void updateProviders(assistant_kit::AssistantProviders) override {}
 };
 
 class Player final : public AudioPlayer {

@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
 #include "core/services/desktop_share.h"
+#include "features/assistant_kit/data/session_providers.h"
 #include "features/gpt_music/data/gpt_music_repo_impl.h"
 #include "features/gpt_music/domain/gpt_music_repo.h"
 #include "features/gpt_music/presentation/gpt_music_cubit.h"
@@ -16,7 +17,7 @@ namespace {
 
 // The first call registers the data source, the repository and the state holder's factory; a later
 // one only gives the repository the new providers.
-void registerGptMusicDependencies(MusicProviders providers) {
+void registerGptMusicDependencies(assistant_kit::AssistantProviders providers) {
     ServiceLocator& l = locator();
     if (l.isRegistered<GptMusicRepo>()) {
         l.get<GptMusicRepo>()->updateProviders(std::move(providers));
@@ -41,9 +42,9 @@ void registerGptMusicDependencies(MusicProviders providers) {
 }  // namespace
 
 void registerGptMusicFeature() {
-    registerGptMusicDependencies(sessionMusicProviders());
+    registerGptMusicDependencies(assistant_kit::sessionProviders());
     routes::registerRoutePage(QStringLiteral("/music-gpt"), [](const RouteState&) -> QWidget* {
-        registerGptMusicDependencies(sessionMusicProviders());
+        registerGptMusicDependencies(assistant_kit::sessionProviders());
         auto cubit = locator().get<GptMusicCubit>();
         cubit->loadInitial();
         return makeGptMusicPage(std::move(cubit));
@@ -52,7 +53,7 @@ void registerGptMusicFeature() {
         if (const auto* shared = state.extraAs<std::shared_ptr<GptMusicCubit>>();
             shared && *shared && !(*shared)->isClosed())
             return makeGptMusicHistoryPage(*shared, false);
-        registerGptMusicDependencies(sessionMusicProviders());
+        registerGptMusicDependencies(assistant_kit::sessionProviders());
         auto cubit = locator().get<GptMusicCubit>();
         cubit->loadInitial();
         return makeGptMusicHistoryPage(std::move(cubit), true);

@@ -39,7 +39,8 @@ bool directDownloadAllowed(const QString& address) {
 }
 
 QCoro::Task<std::optional<QByteArray>> GptMusicRemoteDataSourceImpl::downloadMusic(QString audioUrl) {
-    const QString path = QStringLiteral("app/download-music?audio_url=") + text::encodeQueryComponent(audioUrl);
+    const QString path =
+        QStringLiteral("app/download-music?audio_url=") + text::encodeQueryComponent(audioUrl);
     bool failed = false;
     try {
         QCoro::Task<core::ApiDownload> first = _download->getRaw(path, true);

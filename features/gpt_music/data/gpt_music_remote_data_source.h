@@ -28,7 +28,8 @@ class GptMusicRemoteDataSourceImpl final : public GptMusicRemoteDataSource {
     // The direct fallback of a download is capped at this many bytes.
     static constexpr qint64 kMaxDirectDownload = 64 * 1024 * 1024;
 
-    GptMusicRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> api, std::shared_ptr<core::IDownloadClient> download);
+    GptMusicRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> api,
+                                 std::shared_ptr<core::IDownloadClient> download);
     QCoro::Task<Json> post(QString path, core::FormFields form) override;
     QCoro::Task<Json> fetchMusicHistory(QString userId) override;
     QCoro::Task<std::optional<QByteArray>> downloadMusic(QString audioUrl) override;

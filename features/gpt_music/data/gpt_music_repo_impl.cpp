@@ -2,80 +2,38 @@
 
 #include "core/errors/exceptions.h"
 #include "core/security/app_encryption.h"
-#include "core/user/user_provider.h"
 #include "platform/text/trim.h"
 
 namespace tovik::gpt_music {
-namespace {
 
-QString textOf(const TextProvider& p) {
-    return p ? text::trim(p()) : QString();
-}
-
-QString encrypted(const Encryptor& e, const QString& plain) {
-    return e ? e(plain) : plain;
-}
-
-}  // namespace
-
-MusicProviders sessionMusicProviders() {
-    MusicProviders p;
-    p.uid = [] {
-        const auto& u = core::UserProvider::currentUser();
-        return u ? u->uid() : QString();
-    };
-    p.userId = [] {
-        const auto& u = core::UserProvider::currentUser();
-        return u ? u->userId() : QString();
-    };
-    p.key = core::encryptedAddressKey;
-    p.isSignedIn = [] { return core::UserProvider::isLoggedIn(); };
-    p.accountFlag = [] {
-        const auto& u = core::UserProvider::currentUser();
-        return u && u->accountFlag();
-    };
-    p.subEncryptor = core::encryptWithConfiguredKeys;
-    p.authEncryptor = core::encryptWithConfiguredKeys;
-    return p;
-}
-
-GptMusicRepoImpl::GptMusicRepoImpl(std::shared_ptr<GptMusicRemoteDataSource> source, MusicProviders providers)
+GptMusicRepoImpl::GptMusicRepoImpl(std::shared_ptr<GptMusicRemoteDataSource> source,
+                                   assistant_kit::AssistantProviders providers)
     : _source(std::move(source)), _p(std::move(providers)) {
     if (!_p.key) _p.key = core::encryptedAddressKey;
 }
 
-void GptMusicRepoImpl::updateProviders(MusicProviders providers) {
+void GptMusicRepoImpl::updateProviders(assistant_kit::AssistantProviders providers) {
     _p = std::move(providers);
     _p.key = core::encryptedAddressKey;
 }
 
-MusicIdentity GptMusicRepoImpl::identity() const {
-    MusicIdentity id;
-    id.uid = textOf(_p.uid);
-    id.key = _p.key ? _p.key() : QString();
-    id.auth = encrypted(_p.authEncryptor, _p.isSignedIn && _p.isSignedIn() ? QStringLiteral("1") : QStringLiteral("0"));
-    // The account flag travels as "1" or "0", like the signed-in flag.
-    id.sub = encrypted(_p.subEncryptor, _p.accountFlag && _p.accountFlag() ? QStringLiteral("1") : QStringLiteral("0"));
-    return id;
-}
-
-QString GptMusicRepoImpl::historyUserId() const {
-    const QString userId = textOf(_p.userId);
-    return userId.isEmpty() ? textOf(_p.uid) : userId;
+assistant_kit::AssistantIdentity GptMusicRepoImpl::identity() const {
+    return assistant_kit::identityOf(_p);
 }
 
 QCoro::Task<QString> GptMusicRepoImpl::submitJob(QString path, core::FormFields form) {
     QCoro::Task<Json> sending = _source->post(std::move(path), std::move(form));
     const MusicQueueReply reply = readQueueReply(co_await sending);
     if (reply.hasError())
-        throw MusicRequestException(reply.response && !reply.response->isEmpty() ? *reply.response
-                                                                                   : reply.error.value_or(QString()));
+        throw MusicRequestException(
+            reply.response && !reply.response->isEmpty() ? *reply.response : reply.error.value_or(QString()));
     if (reply.taskId && !reply.taskId->isEmpty()) co_return *reply.taskId;
     throw core::ServerException(QStringLiteral("Invalid task ID returned by server."));
 }
 
 QCoro::Task<QString> GptMusicRepoImpl::generateMusicAi(MusicAiInput input) {
-    core::FormFields form = musicAiForm(input.prompt, input.styles, input.lyrics, input.vocalOnly, input.gender, identity());
+    core::FormFields form =
+        musicAiForm(input.prompt, input.styles, input.lyrics, input.vocalOnly, input.gender, identity());
     QCoro::Task<QString> submitting = submitJob(QStringLiteral("app/music-ai"), std::move(form));
     co_return co_await submitting;
 }
@@ -98,8 +56,8 @@ QCoro::Task<MusicLyricsResultEntity> GptMusicRepoImpl::promptToLyrics(QString pr
     QCoro::Task<Json> sending = _source->post(QStringLiteral("app/prompt-to-lyrics"), std::move(form));
     const LyricsReply reply = readLyricsReply(co_await sending);
     if (reply.hasError())
-        throw MusicRequestException(reply.response && !reply.response->isEmpty() ? *reply.response
-                                                                                   : reply.error.value_or(QString()));
+        throw MusicRequestException(
+            reply.response && !reply.response->isEmpty() ? *reply.response : reply.error.value_or(QString()));
     MusicLyricsResultEntity r;
     r.title = reply.title && !reply.title->isEmpty() ? *reply.title : trimmed;
     r.lyrics = reply.result.value_or(QString());
@@ -108,9 +66,11 @@ QCoro::Task<MusicLyricsResultEntity> GptMusicRepoImpl::promptToLyrics(QString pr
     co_return r;
 }
 
-QCoro::Task<std::optional<MusicAudioResultEntity>> GptMusicRepoImpl::pollAudioUrl(QString taskId, QString type) {
+QCoro::Task<std::optional<MusicAudioResultEntity>> GptMusicRepoImpl::pollAudioUrl(QString taskId,
+                                                                                  QString type) {
     try {
-        QCoro::Task<Json> polling = _source->post(QStringLiteral("app/getaudiourl"), audioUrlForm(taskId, type));
+        QCoro::Task<Json> polling =
+            _source->post(QStringLiteral("app/getaudiourl"), audioUrlForm(taskId, type));
         const AudioUrlReply reply = readAudioUrlReply(co_await polling);
         MusicAudioResultEntity r;
         r.taskId = reply.taskId ? reply.taskId : std::optional(taskId);
@@ -125,7 +85,7 @@ QCoro::Task<std::optional<MusicAudioResultEntity>> GptMusicRepoImpl::pollAudioUr
 }
 
 QCoro::Task<QList<MusicHistoryItemEntity>> GptMusicRepoImpl::fetchHistory() {
-    const QString userId = historyUserId();
+    const QString userId = assistant_kit::historyUserIdOf(_p);
     if (userId.isEmpty()) co_return {};
     QCoro::Task<Json> fetching = _source->fetchMusicHistory(userId);
     co_return readHistory(co_await fetching);

@@ -8,7 +8,8 @@ namespace tovik::gpt_music {
 
 class GptMusicRepoImpl final : public GptMusicRepo {
   public:
-    GptMusicRepoImpl(std::shared_ptr<GptMusicRemoteDataSource> source, MusicProviders providers);
+    GptMusicRepoImpl(std::shared_ptr<GptMusicRemoteDataSource> source,
+                     assistant_kit::AssistantProviders providers);
     QCoro::Task<QString> generateMusicAi(MusicAiInput input) override;
     QCoro::Task<MusicLyricsResultEntity> promptToLyrics(QString prompt) override;
     QCoro::Task<QString> generateSound(int lengthSeconds, QString prompt) override;
@@ -17,21 +18,15 @@ class GptMusicRepoImpl final : public GptMusicRepo {
     QCoro::Task<QList<MusicHistoryItemEntity>> fetchHistory() override;
     QCoro::Task<bool> deleteHistory(qint64 id) override;
     QCoro::Task<std::optional<QByteArray>> downloadMusic(QString audioUrl) override;
-    void updateProviders(MusicProviders providers) override;
+    void updateProviders(assistant_kit::AssistantProviders providers) override;
 
-    MusicIdentity identity() const;
-    // The history's user: the user id, else the uid, trimmed.
-    QString historyUserId() const;
+    assistant_kit::AssistantIdentity identity() const;
 
   private:
     QCoro::Task<QString> submitJob(QString path, core::FormFields form);
 
     std::shared_ptr<GptMusicRemoteDataSource> _source;
-    MusicProviders _p;
+    assistant_kit::AssistantProviders _p;
 };
-
-// The defaults of the route table: the session's uid and user id, the stored client address
-// through the query scrambler, the signed-in flag, the account flag, and the record encryption.
-MusicProviders sessionMusicProviders();
 
 }  // namespace tovik::gpt_music

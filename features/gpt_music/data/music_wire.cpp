@@ -24,7 +24,7 @@ std::optional<QString> firstOf(const Json& map, std::initializer_list<std::strin
     return std::nullopt;
 }
 
-void addIdentity(FormFields& f, const MusicIdentity& id) {
+void addIdentity(FormFields& f, const assistant_kit::AssistantIdentity& id) {
     f.emplace_back(QStringLiteral("key"), Json(json::toStdString(id.key)));
     f.emplace_back(QStringLiteral("auth"), Json(json::toStdString(id.auth)));
     f.emplace_back(QStringLiteral("sub"), Json(json::toStdString(id.sub)));
@@ -68,21 +68,23 @@ QString upgradedAddress(const QString& address) {
 
 FormFields musicAiForm(const QString& prompt, const std::optional<QString>& styles,
                        const std::optional<QString>& lyrics, bool vocalOnly, const QString& gender,
-                       const MusicIdentity& id) {
+                       const assistant_kit::AssistantIdentity& id) {
     FormFields f;
     f.emplace_back(QStringLiteral("prompt"), textValue(text::trim(prompt)));
     if (styles && !styles->isEmpty()) f.emplace_back(QStringLiteral("styles"), textValue(*styles));
     if (lyrics && !text::trim(*lyrics).isEmpty())
         f.emplace_back(QStringLiteral("lyrics"), textValue(text::trim(*lyrics)));
-    f.emplace_back(QStringLiteral("instrumental"), textValue(vocalOnly ? QStringLiteral("0") : QStringLiteral("1")));
-    f.emplace_back(QStringLiteral("vocal_only"), textValue(vocalOnly ? QStringLiteral("1") : QStringLiteral("0")));
+    f.emplace_back(QStringLiteral("instrumental"),
+                   textValue(vocalOnly ? QStringLiteral("0") : QStringLiteral("1")));
+    f.emplace_back(QStringLiteral("vocal_only"),
+                   textValue(vocalOnly ? QStringLiteral("1") : QStringLiteral("0")));
     if (!gender.isEmpty()) f.emplace_back(QStringLiteral("gender"), textValue(gender));
     f.emplace_back(QStringLiteral("conversionType"), textValue(QStringLiteral("MUSIC_AI")));
     addIdentity(f, id);
     return f;
 }
 
-FormFields lyricsForm(const QString& prompt, const MusicIdentity& id) {
+FormFields lyricsForm(const QString& prompt, const assistant_kit::AssistantIdentity& id) {
     FormFields f;
     f.emplace_back(QStringLiteral("prompt"), textValue(text::trim(prompt)));
     f.emplace_back(QStringLiteral("conversionType"), textValue(QStringLiteral("LYRICS_GENERATOR")));
@@ -90,7 +92,7 @@ FormFields lyricsForm(const QString& prompt, const MusicIdentity& id) {
     return f;
 }
 
-FormFields soundForm(const QString& prompt, int lengthSeconds, const MusicIdentity& id) {
+FormFields soundForm(const QString& prompt, int lengthSeconds, const assistant_kit::AssistantIdentity& id) {
     FormFields f;
     f.emplace_back(QStringLiteral("prompt"), textValue(text::trim(prompt)));
     f.emplace_back(QStringLiteral("conversionType"), textValue(QStringLiteral("SOUND_GENERATOR")));
@@ -99,11 +101,13 @@ FormFields soundForm(const QString& prompt, int lengthSeconds, const MusicIdenti
     return f;
 }
 
-FormFields stemsForm(const QString& audioUrl, const QString& stem, const MusicIdentity& id) {
+FormFields stemsForm(const QString& audioUrl, const QString& stem,
+                     const assistant_kit::AssistantIdentity& id) {
     FormFields f;
     f.emplace_back(QStringLiteral("audio_url"), textValue(text::trim(audioUrl)));
     f.emplace_back(QStringLiteral("conversionType"), textValue(QStringLiteral("EXTRACTION")));
-    f.emplace_back(QStringLiteral("stems"), textValue(json::toQString(Json::array({json::toStdString(stem)}).dump())));
+    f.emplace_back(QStringLiteral("stems"),
+                   textValue(json::toQString(Json::array({json::toStdString(stem)}).dump())));
     addIdentity(f, id);
     f.emplace_back(QStringLiteral("preprocessing"), textValue(QStringLiteral("[]")));
     return f;
@@ -131,8 +135,12 @@ MusicQueueReply readQueueReply(const Json& reply) {
 
 LyricsReply readLyricsReply(const Json& reply) {
     const Json m = core::jsonMap(reply);
-    return {firstOf(m, {"CoverImg", "coverImg"}), firstOf(m, {"Result", "result"}), firstOf(m, {"TaskId", "task_id"}),
-            firstOf(m, {"Title", "title"}),       firstOf(m, {"error"}),            firstOf(m, {"response", "message"})};
+    return {firstOf(m, {"CoverImg", "coverImg"}),
+            firstOf(m, {"Result", "result"}),
+            firstOf(m, {"TaskId", "task_id"}),
+            firstOf(m, {"Title", "title"}),
+            firstOf(m, {"error"}),
+            firstOf(m, {"response", "message"})};
 }
 
 AudioUrlReply readAudioUrlReply(const Json& reply) {
@@ -152,8 +160,10 @@ QList<MusicHistoryItemEntity> readHistory(const Json& reply) {
         MusicHistoryItemEntity e;
         e.id = idOf(item).value_or(0);
         e.taskId = firstOf(item, {"taskid", "TaskId", "task_id"});
-        e.coverUrl = trimmedAddress(firstOf(item, {"coverThumb", "coverthumb", "cover_thumb", "coverImg", "CoverImg"}));
-        e.audioUrl = trimmedAddress(firstOf(item, {"audiourl", "Audiourl", "audio_url", "audioUrl", "audio", "Audio"}));
+        e.coverUrl = trimmedAddress(
+            firstOf(item, {"coverThumb", "coverthumb", "cover_thumb", "coverImg", "CoverImg"}));
+        e.audioUrl = trimmedAddress(
+            firstOf(item, {"audiourl", "Audiourl", "audio_url", "audioUrl", "audio", "Audio"}));
         e.type = firstOf(item, {"mType", "type", "m_type"});
         e.title = firstOf(item, {"prompt", "title", "Title"});
         e.uploadedAt = firstOf(item, {"uploaded_at", "uploadedAt", "created_at"});
@@ -165,7 +175,8 @@ QList<MusicHistoryItemEntity> readHistory(const Json& reply) {
 
 bool readDeleted(const Json& reply) {
     const Json m = core::jsonMap(reply);
-    if (const Json* s = json::member(m, "status"); s && !s->is_null() && json::asText(*s).toLower() == "success")
+    if (const Json* s = json::member(m, "status");
+        s && !s->is_null() && json::asText(*s).toLower() == "success")
         return true;
     for (std::string_view k : {"statusCode", "status_code"})
         if (const Json* v = json::member(m, k); v && v->is_number() && v->get<double>() == 200.0) return true;

@@ -3,20 +3,19 @@
 // Every reply is first made a map by core::jsonMap: noise before the first "{" is skipped, and
 // anything that is not an object reads as the empty map.
 #include "core/network/http_engine.h"
+#include "features/assistant_kit/domain/assistant_identity.h"
 #include "features/gpt_music/domain/music_entities.h"
 
 namespace tovik::gpt_music {
 
-struct MusicIdentity {
-    QString key, auth, sub, uid;
-};
-
 core::FormFields musicAiForm(const QString& prompt, const std::optional<QString>& styles,
                              const std::optional<QString>& lyrics, bool vocalOnly, const QString& gender,
-                             const MusicIdentity& id);
-core::FormFields lyricsForm(const QString& prompt, const MusicIdentity& id);
-core::FormFields soundForm(const QString& prompt, int lengthSeconds, const MusicIdentity& id);
-core::FormFields stemsForm(const QString& audioUrl, const QString& stem, const MusicIdentity& id);
+                             const assistant_kit::AssistantIdentity& id);
+core::FormFields lyricsForm(const QString& prompt, const assistant_kit::AssistantIdentity& id);
+core::FormFields soundForm(const QString& prompt, int lengthSeconds,
+                           const assistant_kit::AssistantIdentity& id);
+core::FormFields stemsForm(const QString& audioUrl, const QString& stem,
+                           const assistant_kit::AssistantIdentity& id);
 core::FormFields audioUrlForm(const QString& taskId, const QString& type);
 
 struct MusicQueueReply {

@@ -1,5 +1,6 @@
 #pragma once
 // What the music state holder asks of its data.
+#include "features/assistant_kit/domain/assistant_identity.h"
 #include "features/gpt_music/domain/music_entities.h"
 
 #include <QByteArray>
@@ -9,17 +10,6 @@
 #include <optional>
 
 namespace tovik::gpt_music {
-
-using TextProvider = std::function<QString()>;
-using FlagProvider = std::function<bool()>;
-using Encryptor = std::function<QString(const QString&)>;
-
-struct MusicProviders {
-    TextProvider uid, userId;
-    TextProvider key;  // the stored client address through the query scrambler
-    FlagProvider isSignedIn, accountFlag;
-    Encryptor subEncryptor, authEncryptor;
-};
 
 struct MusicAiInput {
     QString gender;
@@ -43,7 +33,7 @@ class GptMusicRepo {
     virtual QCoro::Task<QList<MusicHistoryItemEntity>> fetchHistory() = 0;
     virtual QCoro::Task<bool> deleteHistory(qint64 id) = 0;
     virtual QCoro::Task<std::optional<QByteArray>> downloadMusic(QString audioUrl) = 0;
-    virtual void updateProviders(MusicProviders providers) = 0;
+    virtual void updateProviders(assistant_kit::AssistantProviders providers) = 0;
 };
 
 }  // namespace tovik::gpt_music

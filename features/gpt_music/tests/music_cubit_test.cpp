@@ -47,7 +47,7 @@ struct MusicCubitOverStandIn : MusicCubitTest {
     void SetUp() override {
         backend::registerMusicRoutes(server);
         ASSERT_NE(server.listen(), 0);
-        MusicProviders p;
+        assistant_kit::AssistantProviders p;
         p.uid = [] { return QStringLiteral("uid-1"); };
         p.userId = [] { return QStringLiteral("user-1"); };
         p.key = [] { return QStringLiteral("scrambled-ip"); };

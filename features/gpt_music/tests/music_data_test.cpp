@@ -29,7 +29,7 @@ struct MusicRemote : ::testing::Test {
     void SetUp() override {
         backend::registerMusicRoutes(server);
         ASSERT_NE(server.listen(), 0);
-        MusicProviders p;
+        assistant_kit::AssistantProviders p;
         p.uid = [this] { return uid; };
         p.userId = [this] { return userId; };
         p.key = [] { return QStringLiteral("scrambled-ip"); };

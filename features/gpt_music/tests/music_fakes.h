@@ -69,7 +69,7 @@ class FakeRepo final : public GptMusicRepo {
         std::optional<QByteArray> copy = download;  // co_return of a member would move it away
         co_return copy;
     }
-    void updateProviders(MusicProviders) override {}
+    void updateProviders(assistant_kit::AssistantProviders) override {}
 };
 
 class FakePlayer final : public AudioPlayer {

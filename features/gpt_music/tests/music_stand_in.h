@@ -6,7 +6,7 @@
 
 namespace tovik::gpt_music::fakes {
 
-inline std::shared_ptr<GptMusicRepoImpl> repoAt(const QUrl& base, MusicProviders providers) {
+inline std::shared_ptr<GptMusicRepoImpl> repoAt(const QUrl& base, assistant_kit::AssistantProviders providers) {
     core::HttpEngineOptions o;
     o.baseUrl = base;
     auto engine = std::make_shared<core::HttpEngine>(o);
