@@ -29,7 +29,6 @@ GptFaceLayout::GptFaceLayout(std::shared_ptr<GptFaceCubit> cubit, bool expanded)
         _leaving = QPixmap();
         if (_slot) _slot->rest();
     });
-    apply(_c->state());
 }
 
 void GptFaceLayout::apply(const GptFaceState& s) {

@@ -3,6 +3,8 @@
 // above the scroll area when expanded), the step in its slot, and the action bar (at the bottom
 // when compact, under the step when expanded). A new step cross-fades in over a picture of the
 // one left; a choice within a step keeps the list where it was scrolled.
+#include "features/assistant_kit/presentation/page/assistant_page.h"
+#include "features/gpt_face/presentation/gpt_face_cubit.h"
 #include "ui_kit/src/widgets/cross_fade.h"
 
 #include <QPixmap>
@@ -17,12 +19,10 @@ class QVBoxLayout;
 namespace tovik::gpt_face {
 
 class FaceStepSlot;
-class GptFaceCubit;
-struct GptFaceState;
 
-class GptFaceLayout : public QWidget {
+class GptFaceLayout : public assistant_kit::AssistantPage<GptFaceCubit>::View {
   public:
-    void apply(const GptFaceState& s);
+    void apply(const GptFaceState& s) override;
 
   protected:
     GptFaceLayout(std::shared_ptr<GptFaceCubit> cubit, bool expanded);

@@ -3,12 +3,12 @@
 #include "core/routes/app_router.h"
 #include "features/gpt_music/presentation/gpt_music_cubit.h"
 #include "features/gpt_music/presentation/history/music_history_view.h"
-#include "features/gpt_music/presentation/pages/music_page_messages.h"
 #include "features/gpt_music/presentation/widgets/music_look.h"
 #include "features/gpt_music/presentation/widgets/music_player_card.h"
 #include "features/gpt_music/presentation/widgets/music_player_dock.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/layout/tovik_state_page.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
@@ -50,7 +50,7 @@ GptMusicHistoryPage::GptMusicHistoryPage(std::shared_ptr<GptMusicCubit> cubit, b
         if (!self) return;
         const bool messages = s.errorMessage != self->_lastError || s.successMessage != self->_lastSuccess;
         self->apply(s);
-        if (messages) showMusicMessages(self, self->_cubit, s, false);
+        if (messages) ui::TovikStatePage<GptMusicCubit>::showMessages(self, *self->_cubit, s);
     });
 }
 

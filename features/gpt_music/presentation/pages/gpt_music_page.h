@@ -2,29 +2,22 @@
 // The music assistant's screens: "/music-gpt" (a compact column below 600 px, the studio from 600
 // px on) and the music library "/music-gpt/history", which works on the music page's state holder
 // when opened from there.
+#include "features/assistant_kit/presentation/page/assistant_page.h"
+#include "features/gpt_music/presentation/gpt_music_cubit.h"
 #include "features/gpt_music/presentation/widgets/music_texts.h"
-#include "platform/async/stream_subscription.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
 namespace tovik::gpt_music {
 
-class GptMusicCubit;
-class MusicStateView;
-
-// The page keeps the state holder and, when it goes, stops the polling and closes it.
-class GptMusicPage : public QWidget {
+// The page keeps the state holder and, when it goes, stops the polling and closes it; it shows the
+// holder's messages once each, and the dialog of a refused submission.
+class GptMusicPage : public assistant_kit::AssistantPage<GptMusicCubit> {
   public:
     explicit GptMusicPage(std::shared_ptr<GptMusicCubit> cubit);
     ~GptMusicPage() override;
-
-  private:
-    std::shared_ptr<GptMusicCubit> _cubit;
-    QPointer<MusicStateView> _view;
-    StreamSubscription _sub;
 };
 
 QWidget* makeGptMusicPage(std::shared_ptr<GptMusicCubit> cubit);

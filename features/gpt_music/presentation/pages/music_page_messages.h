@@ -1,16 +1,12 @@
 #pragma once
-// Shows the state holder's messages once each and clears them; `dialogs` also opens the message
-// dialog of a refused submission.
+// The message dialog of a refused submission, once: shown, then the holder's messages cleared.
 #include <QWidget>
-
-#include <memory>
 
 namespace tovik::gpt_music {
 
 class GptMusicCubit;
 struct GptMusicState;
 
-void showMusicMessages(QWidget* where, const std::shared_ptr<GptMusicCubit>& cubit, const GptMusicState& s,
-                       bool dialogs);
+void showMusicDialog(QWidget* where, GptMusicCubit& cubit, const GptMusicState& s);
 
 }  // namespace tovik::gpt_music

@@ -1,14 +1,10 @@
 #pragma once
 // A view of the music state: the page hands every new state to its current layout.
-#include <QWidget>
+#include "features/assistant_kit/presentation/page/assistant_page.h"
+#include "features/gpt_music/presentation/gpt_music_cubit.h"
 
 namespace tovik::gpt_music {
 
-struct GptMusicState;
-
-class MusicStateView : public QWidget {
-  public:
-    virtual void apply(const GptMusicState& s) = 0;
-};
+using MusicStateView = assistant_kit::AssistantPage<GptMusicCubit>::View;
 
 }  // namespace tovik::gpt_music
