@@ -1,62 +1,22 @@
 #include "features/gpt_imagine/presentation/dialogs/media_imagine_player.h"
 
 #include "features/answer/public/video_state.h"
+#include "features/answer/widgets/answer_media_backend.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPluginLoader>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
 
 namespace tovik::gpt_imagine {
-namespace {
-
-bool probeBackend() {
-    struct Plugin {
-        QString key, file;
-    };
-    QList<Plugin> plugins;
-    for (const QString& path : QCoreApplication::libraryPaths()) {
-        const QDir dir(path + QStringLiteral("/multimedia"));
-        for (const QString& name : dir.entryList(QDir::Files)) {
-            const QJsonObject meta = QPluginLoader(dir.filePath(name)).metaData();
-            if (meta.value(QStringLiteral("IID")).toString() != u"org.qt-project.Qt.QPlatformMediaPlugin")
-                continue;
-            const QJsonArray keys =
-                meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray();
-            for (const auto& k : keys) plugins.append({k.toString(), dir.filePath(name)});
-        }
-    }
-    if (plugins.isEmpty()) return false;
-    QString wanted = qEnvironmentVariable("QT_MEDIA_BACKEND");
-    if (wanted.isEmpty()) {
-        wanted = plugins.front().key;
-        for (const auto& p : plugins)
-            if (p.key == u"gstreamer") wanted = p.key;
-    }
-    for (const auto& p : plugins)
-        if (p.key == wanted && QPluginLoader(p.file).load()) return true;
-    return false;
-}
-
-}  // namespace
-
-bool imagineMediaBackendLoads() {
-    static const bool loads = probeBackend();
-    return loads;
-}
-
 MediaImaginePlayer::MediaImaginePlayer(QObject* parent) : ImaginePlayer(parent) {}
 
 MediaImaginePlayer::~MediaImaginePlayer() {
@@ -75,7 +35,7 @@ void MediaImaginePlayer::fail() {
 
 void MediaImaginePlayer::open(const QUrl& url) {
     // Only web addresses are played: a file: or other address from a reply is never opened.
-    if (!answer::isWebAddress(url.toString()) || !imagineMediaBackendLoads()) {
+    if (!answer::isWebAddress(url.toString()) || !answer::mediaBackendLoads()) {
         QTimer::singleShot(0, this, [this] { fail(); });
         return;
     }

@@ -49,8 +49,4 @@ class MediaImaginePlayer final : public ImaginePlayer {
     bool _readySent = false, _failed = false, _ended = false;
 };
 
-// Whether Qt Multimedia can load its backend here: its first media object ends the process when
-// the chosen backend's library cannot be loaded, so a player asks first.
-bool imagineMediaBackendLoads();
-
 }  // namespace tovik::gpt_imagine
