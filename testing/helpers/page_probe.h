@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,15 @@ inline void click(QWidget* w) {
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &release);
     settle();
+}
+
+// The animation a widget runs its own motion with (its first direct child animation), else null.
+inline QVariantAnimation* motionOf(QWidget* w) {
+    return w ? w->findChild<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+inline bool moving(QWidget* w) {
+    auto* a = motionOf(w);
+    return a && a->state() == QAbstractAnimation::Running;
 }
 
 }  // namespace tovik::test

@@ -25,10 +25,12 @@ inline QString waitForSavedFile(const QString& folder, const QString& pattern) {
     return saved;
 }
 
-// The bytes of the file at `path`; none when it does not open.
-inline std::optional<QByteArray> savedBytes(const QString& path) {
+// The bytes of the first file `folder` gets under `pattern`; none when none came before the
+// deadline or it does not open.
+inline std::optional<QByteArray> waitForSavedBytes(const QString& folder, const QString& pattern) {
+    const QString path = waitForSavedFile(folder, pattern);
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
     return f.readAll();
 }
 

@@ -169,13 +169,11 @@ TEST_F(AstrologyE2e, ANatalChartThreeCardsAndASavedReadingWithItsPdf) {
             b->click();
             break;
         }
-    const QString saved = test::waitForSavedFile(files.path(), QStringLiteral("astrology_report_*.pdf"));
-    ASSERT_FALSE(saved.isEmpty());
-    const std::optional<QByteArray> read = test::savedBytes(saved);
-    ASSERT_TRUE(read);
-    const QByteArray bytes = *read;
-    EXPECT_TRUE(bytes.startsWith("%PDF-1.4"));
-    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+    const std::optional<QByteArray> pdf =
+        test::waitForSavedBytes(files.path(), QStringLiteral("astrology_report_*.pdf"));
+    ASSERT_TRUE(pdf);
+    EXPECT_TRUE(pdf->startsWith("%PDF-1.4"));
+    EXPECT_TRUE(pdf->trimmed().endsWith("%%EOF"));
     shot(window.get(), "07-pdf-saved-1200");
 
     // At 600 px the wide layout stays, at 599 px the narrow one takes over with the same state.

@@ -278,13 +278,8 @@ TEST_F(AstrologyViews, CopyKeepsCopiedTwoSecondsAfterTheLatestTap) {
 
 namespace {
 
-QVariantAnimation* motionOf(QWidget* w) {
-    return w ? w->findChild<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-}
-bool moving(QWidget* w) {
-    auto* a = motionOf(w);
-    return a && a->state() == QAbstractAnimation::Running;
-}
+using test::motionOf;
+using test::moving;
 // Holds a running change half way, as a rebuild can find it.
 void holdHalfWay(QVariantAnimation* a) {
     ASSERT_NE(a, nullptr);

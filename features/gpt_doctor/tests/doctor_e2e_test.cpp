@@ -125,13 +125,11 @@ TEST_F(DoctorE2e, AQuestionAReportARecordDownloadedAndDeleted) {
     const auto requests = backend.requestsTo(QStringLiteral("/app/medical/historydt"));
     ASSERT_FALSE(requests.isEmpty());
     press(QStringLiteral("doctor-record-download"));
-    const QString saved = test::waitForSavedFile(downloads, QStringLiteral("medical_report_*.pdf"));
-    ASSERT_FALSE(saved.isEmpty());
-    const std::optional<QByteArray> read = test::savedBytes(saved);
-    ASSERT_TRUE(read);
-    const QByteArray bytes = *read;
-    EXPECT_TRUE(bytes.startsWith("%PDF-1.4"));
-    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+    const std::optional<QByteArray> report =
+        test::waitForSavedBytes(downloads, QStringLiteral("medical_report_*.pdf"));
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->startsWith("%PDF-1.4"));
+    EXPECT_TRUE(report->trimmed().endsWith("%%EOF"));
     shot(window.get(), "05-record-downloaded");
 
     press(QStringLiteral("doctor-record-delete"));

@@ -162,13 +162,8 @@ TEST_F(DoctorViewsTest, CopyPutsTheCleanTextOnTheClipboardAndEachTapExtendsCopie
 
 namespace {
 
-QVariantAnimation* motionOf(QWidget* w) {
-    return w ? w->findChild<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-}
-bool moving(QWidget* w) {
-    auto* a = motionOf(w);
-    return a && a->state() == QAbstractAnimation::Running;
-}
+using test::motionOf;
+using test::moving;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <tuple>
 
 class QVBoxLayout;
 
@@ -24,17 +25,10 @@ class AstrologyResultView : public QWidget {
     void apply(const GptAstrologyState& s);
 
   private:
-    struct Key {
-        AstrologyTabType tab;
-        NumerologySubtype n;
-        NatalChartSubtype c;
-        CompatibilitySubtype k;
-        std::optional<NumerologyResultEntity> nr;
-        std::optional<NatalChartResultEntity> cr;
-        std::optional<CompatibilityResultEntity> kr;
-        std::optional<TarotResultEntity> tr;
-        bool operator==(const Key&) const = default;
-    };
+    // What the view last showed: the tab, its three subtypes and the four readings.
+    using Key = std::tuple<AstrologyTabType, NumerologySubtype, NatalChartSubtype, CompatibilitySubtype,
+                           std::optional<NumerologyResultEntity>, std::optional<NatalChartResultEntity>,
+                           std::optional<CompatibilityResultEntity>, std::optional<TarotResultEntity>>;
     std::shared_ptr<GptAstrologyCubit> _cubit;
     QVBoxLayout* _layout;
     std::optional<Key> _shown;
