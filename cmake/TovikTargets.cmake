@@ -163,6 +163,7 @@ function(tovik_add_fuzzer target)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/TovikUnity.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TovikFeature.cmake)
 
 # Qt's moc, by detection: AUTOMOC is off by default, and every target of the tree whose sources
 # (or the headers beside them that AUTOMOC would scan) declare Q_OBJECT, Q_GADGET or Q_NAMESPACE
@@ -217,6 +218,7 @@ function(_tovik_moc_candidates target out)
 endfunction()
 
 function(tovik_finish_targets)
+  _tovik_check_feature_uses()
   _tovik_targets_below(${PROJECT_SOURCE_DIR} targets)
   if(TOVIK_UNITY)
     _tovik_unity_batches("${targets}")
