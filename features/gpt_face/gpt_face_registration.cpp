@@ -4,6 +4,7 @@
 #include "core/network/download_client.h"
 #include "core/permissions/app_pickers.h"
 #include "core/services/desktop_share.h"
+#include "features/assistant_kit/data/session_providers.h"
 #include "features/gpt_face/data/gpt_face_repo_impl.h"
 #include "features/gpt_face/presentation/gpt_face_cubit.h"
 #include "features/gpt_face/presentation/pages/gpt_face_page.h"
@@ -21,13 +22,15 @@ void registerGptFaceDependencies() {
         });
     if (!l.isRegistered<GptFaceRepo>())
         l.registerLazySingleton<GptFaceRepo>([] {
-            return std::make_shared<GptFaceRepoImpl>(locator().get<GptFaceRemoteDataSource>(), sessionFaceProviders(),
+            return std::make_shared<GptFaceRepoImpl>(locator().get<GptFaceRemoteDataSource>(),
+                                                     assistant_kit::sessionProviders(),
                                                      std::make_shared<core::DesktopSaveFileDialog>());
         });
     if (!l.isRegistered<GptFaceCubit>())
         l.registerFactory<GptFaceCubit>([] {
             // No camera on the desktop: the selfie is a picked file of at least 100 KiB.
-            auto picker = [](std::function<void(const QString&)> onError) -> QCoro::Task<std::optional<QString>> {
+            auto picker =
+                [](std::function<void(const QString&)> onError) -> QCoro::Task<std::optional<QString>> {
                 core::AppImagePicker::Options o;
                 o.minSizeBytes = kMinSelfieBytes;
                 QCoro::Task<std::optional<QString>> picking =

@@ -7,7 +7,7 @@
 #include "core/routes/app_router.h"
 #include "core/security/app_encryption.h"
 #include "core/services/file_download_service.h"
-#include "core/user/user_provider.h"
+#include "features/assistant_kit/data/session_providers.h"
 #include "features/gpt_style/data/gpt_style_remote_data_source.h"
 #include "features/gpt_style/data/gpt_style_repo_impl.h"
 #include "features/gpt_style/presentation/pages/gpt_style_page.h"
@@ -17,15 +17,6 @@
 
 namespace tovik::gpt_style {
 namespace {
-
-QString styleUid() {
-    const auto& user = core::UserProvider::currentUser();
-    return user ? user->uid() : QString();
-}
-bool styleAccountFlag() {
-    const auto& user = core::UserProvider::currentUser();
-    return user && user->accountFlag();
-}
 
 QString mainApiBase() {
     if (!locator().isRegistered<core::HttpEngine>()) return {};
@@ -79,8 +70,10 @@ void registerGptStyleDependencies(std::function<bool()> accountFlag, FlagEncoder
 void registerGptStyleRoutes() {
     routes::registerRoutePage(QStringLiteral("/style-gpt"), [](const RouteState&) -> QWidget* {
         auto encryption = std::make_shared<core::AppEncryption>(core::loadEncryptionKeys());
+        const assistant_kit::AssistantProviders session = assistant_kit::sessionProviders();
         registerGptStyleDependencies(
-            styleAccountFlag, [encryption](const QString& t) { return encryption->encrypt(t); }, styleUid);
+            session.accountFlag, [encryption](const QString& t) { return encryption->encrypt(t); },
+            session.uid);
         auto cubit = locator().get<GptStyleCubit>();
         (void)cubit->loadInitial();
         GptStyleSeams seams;

@@ -1,11 +1,8 @@
 #include "features/gpt_face/data/gpt_face_repo_impl.h"
 
-#include "core/config/security_settings.h"
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
-#include "core/security/app_encryption.h"
 #include "core/services/platform_share.h"
-#include "core/user/user_provider.h"
 
 #include <QDateTime>
 #include <QHostAddress>
@@ -45,7 +42,8 @@ QCoro::Task<Json> GptFaceRemoteDataSourceImpl::fetchHistory(QString uid) {
 QCoro::Task<std::optional<QByteArray>> GptFaceRemoteDataSourceImpl::fetchPicture(QString url) {
     if (!facePictureAddressAllowed(url)) co_return std::nullopt;
     try {
-        QCoro::Task<core::ApiDownload> getting = _download->getRawUpTo(url.trimmed(), false, kMaxPictureBytes);
+        QCoro::Task<core::ApiDownload> getting =
+            _download->getRawUpTo(url.trimmed(), false, kMaxPictureBytes);
         const core::ApiDownload d = co_await getting;
         if (d.statusCode == 200 && !d.bytes.isEmpty()) co_return d.bytes;
     } catch (...) {
@@ -53,35 +51,14 @@ QCoro::Task<std::optional<QByteArray>> GptFaceRemoteDataSourceImpl::fetchPicture
     co_return std::nullopt;
 }
 
-FaceProviders sessionFaceProviders() {
-    FaceProviders p;
-    p.uid = [] {
-        const auto& u = core::UserProvider::currentUser();
-        return u ? u->uid() : QString();
-    };
-    p.accountFlag = [] {
-        const auto& u = core::UserProvider::currentUser();
-        return u && u->accountFlag();
-    };
-    p.subEncryptor = [](const QString& plain) -> QString {
-        try {
-            return core::AppEncryption(core::loadEncryptionKeys()).encrypt(plain);
-        } catch (const std::exception&) {
-            return {};  // no usable key configured: nothing readable goes out
-        }
-    };
-    return p;
-}
-
-GptFaceRepoImpl::GptFaceRepoImpl(std::shared_ptr<GptFaceRemoteDataSource> source, FaceProviders providers,
+GptFaceRepoImpl::GptFaceRepoImpl(std::shared_ptr<GptFaceRemoteDataSource> source,
+                                 assistant_kit::AssistantProviders providers,
                                  std::shared_ptr<core::SaveFileDialog> save)
     : _source(std::move(source)), _p(std::move(providers)), _save(std::move(save)) {}
 
 QCoro::Task<FaceRedesignResultEntity> GptFaceRepoImpl::redesignFace(QString imagePath, FaceLookInput input) {
     const QString uid = _p.uid ? _p.uid() : QString();
-    const bool flag = _p.accountFlag && _p.accountFlag();
-    const QString plain = flag ? QStringLiteral("1") : QStringLiteral("0");
-    const QString sub = _p.subEncryptor ? _p.subEncryptor(plain) : plain;
+    const QString sub = assistant_kit::identityOf(_p).sub;
     QCoro::Task<Json> posting = _source->redesignFace(faceLookForm(uid, imagePath, input, sub));
     const Json reply = co_await posting;
     co_return readLookReply(reply);
@@ -105,8 +82,8 @@ QString GptFaceRepoImpl::saveName(const QString& prefix, const QDateTime& now) {
 QCoro::Task<std::optional<QString>> GptFaceRepoImpl::downloadImage(QByteArray bytes, QString prefix) {
     if (!_save) throw std::runtime_error("no save dialog");
     QCoro::Task<std::optional<QString>> saving =
-        _save->save(QStringLiteral("Save look"), saveName(prefix, QDateTime::currentDateTime()), QStringLiteral("jpg"),
-                    std::move(bytes));
+        _save->save(QStringLiteral("Save look"), saveName(prefix, QDateTime::currentDateTime()),
+                    QStringLiteral("jpg"), std::move(bytes));
     co_return co_await saving;
 }
 

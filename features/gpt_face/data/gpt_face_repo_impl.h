@@ -1,6 +1,7 @@
 #pragma once
 // The face data source over core's clients and the repository that adds the uid and the account
 // flag read at each call and saves looks through the save dialog.
+#include "features/assistant_kit/domain/assistant_identity.h"
 #include "features/gpt_face/domain/gpt_face_repo.h"
 
 #include <functional>
@@ -26,7 +27,8 @@ class GptFaceRemoteDataSource {
 
 class GptFaceRemoteDataSourceImpl final : public GptFaceRemoteDataSource {
   public:
-    GptFaceRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> api, std::shared_ptr<core::IDownloadClient> download);
+    GptFaceRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> api,
+                                std::shared_ptr<core::IDownloadClient> download);
     QCoro::Task<Json> redesignFace(core::FormFields form) override;
     QCoro::Task<Json> fetchHistory(QString uid) override;
     QCoro::Task<std::optional<QByteArray>> fetchPicture(QString url) override;
@@ -36,20 +38,13 @@ class GptFaceRemoteDataSourceImpl final : public GptFaceRemoteDataSource {
     std::shared_ptr<core::IDownloadClient> _download;
 };
 
-struct FaceProviders {
-    std::function<QString()> uid;
-    std::function<bool()> accountFlag;
-    std::function<QString(const QString&)> subEncryptor;
-};
-// The signed-in user's uid, the account flag and the record encryption.
-FaceProviders sessionFaceProviders();
 // Only https, or http to this machine (the stand-in), may be fetched without the API client.
 bool facePictureAddressAllowed(const QString& url);
 
 class GptFaceRepoImpl final : public GptFaceRepo {
   public:
-    GptFaceRepoImpl(std::shared_ptr<GptFaceRemoteDataSource> source, FaceProviders providers,
-                    std::shared_ptr<core::SaveFileDialog> save);
+    GptFaceRepoImpl(std::shared_ptr<GptFaceRemoteDataSource> source,
+                    assistant_kit::AssistantProviders providers, std::shared_ptr<core::SaveFileDialog> save);
     QCoro::Task<FaceRedesignResultEntity> redesignFace(QString imagePath, FaceLookInput input) override;
     QCoro::Task<QList<FaceHistoryItemEntity>> fetchHistory() override;
     QCoro::Task<std::optional<QByteArray>> fetchPicture(QString url) override;
@@ -59,7 +54,8 @@ class GptFaceRepoImpl final : public GptFaceRepo {
 
   private:
     std::shared_ptr<GptFaceRemoteDataSource> _source;
-    FaceProviders _p;
+    // Only the uid, the account flag and its encryptor are asked.
+    assistant_kit::AssistantProviders _p;
     std::shared_ptr<core::SaveFileDialog> _save;
 };
 

@@ -93,7 +93,7 @@ struct FaceRemote : ::testing::Test {
         auto engine = std::make_shared<core::HttpEngine>(o);
         auto source = std::make_shared<GptFaceRemoteDataSourceImpl>(std::make_shared<core::ApiClient>(engine, nullptr),
                                                                     std::make_shared<core::DownloadClient>(engine));
-        FaceProviders p;
+        assistant_kit::AssistantProviders p;
         p.uid = [] { return QStringLiteral("uid-1"); };
         p.accountFlag = [] { return true; };
         p.subEncryptor = [](const QString& t) { return QStringLiteral("sub(") + t + QLatin1Char(')'); };
