@@ -1,5 +1,7 @@
 #include "features/gpt_design/data/design_readers.h"
 
+#include "features/assistant_kit/data/reply_fields.h"
+
 #include "platform/json/json.h"
 #include "platform/text/trim.h"
 
@@ -8,21 +10,10 @@
 namespace tovik::gpt_design {
 namespace {
 
-std::optional<QString> textOf(const Json& map, const char* key) {
-    auto it = map.find(key);
-    if (it == map.end() || it->is_null()) return std::nullopt;
-    if (it->is_string()) return json::toQString(it->get<std::string>());
-    if (it->is_boolean()) return it->get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    if (it->is_number_integer()) return QString::number(it->get<qint64>());
-    if (it->is_number_unsigned()) return QString::number(it->get<quint64>());
-    if (it->is_number_float()) return QString::number(it->get<double>());
-    return json::toQString(it->dump());
-}
-
 QString firstOf(const Json& map, const char* a, const char* b, const QString& fallback) {
-    if (auto v = textOf(map, a)) return *v;
+    if (auto v = assistant_kit::scalarText(map, a)) return *v;
     if (b)
-        if (auto v = textOf(map, b)) return *v;
+        if (auto v = assistant_kit::scalarText(map, b)) return *v;
     return fallback;
 }
 
@@ -51,8 +42,10 @@ std::optional<qint64> priceCents(const QString& input) {
     if (i < t.size() && t.at(i) == u'.') {
         ++i;
         for (; i < t.size() && t.at(i).isDigit(); ++i, ++decimals) {
-            if (decimals < 2) cents = cents * 10 + t.at(i).digitValue();
-            else if (decimals == 2) roundUp = t.at(i).digitValue() >= 5;
+            if (decimals < 2)
+                cents = cents * 10 + t.at(i).digitValue();
+            else if (decimals == 2)
+                roundUp = t.at(i).digitValue() >= 5;
         }
     }
     if (i != t.size() || (digits == 0 && decimals == 0)) return std::nullopt;
@@ -65,7 +58,10 @@ QString DesignProductEntity::displayPrice() const {
     const std::optional<qint64> c = priceCents(priceText);
     if (!c) return priceText;
     const qint64 a = *c < 0 ? -*c : *c;
-    return QStringLiteral("%1$%2.%3").arg(*c < 0 ? QStringLiteral("-") : QString()).arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1$%2.%3")
+        .arg(*c < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 100)
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
 Json checkRedesignReply(const std::optional<Json>& reply) {
@@ -74,8 +70,9 @@ Json checkRedesignReply(const std::optional<Json>& reply) {
     if (r.is_string()) {
         const QString t = text::trim(json::toQString(r.get<std::string>()));
         if (t == QLatin1String("Some error occured"))
-            throw DesignException(QStringLiteral("Uploaded image is invalid or room type selected does not match the "
-                                                 "uploaded image type. Please try again with a valid room image."));
+            throw DesignException(
+                QStringLiteral("Uploaded image is invalid or room type selected does not match the "
+                               "uploaded image type. Please try again with a valid room image."));
         throw DesignException(t.isEmpty() ? QStringLiteral("Image generation failed. Please try again.") : t);
     }
     if (!r.is_object()) throw DesignException(QStringLiteral("Unexpected response format from server"));
@@ -83,7 +80,8 @@ Json checkRedesignReply(const std::optional<Json>& reply) {
     if (status != r.end() && status->is_string() && status->get<std::string>() == "error")
         throw DesignException(firstOf(r, "response", "message", QStringLiteral("Design generation failed")));
     if (status != r.end() && status->is_boolean() && !status->get<bool>())
-        throw DesignException(firstOf(r, "message", nullptr, QStringLiteral("Image generation failed. Please try again.")));
+        throw DesignException(
+            firstOf(r, "message", nullptr, QStringLiteral("Image generation failed. Please try again.")));
     return r;
 }
 
@@ -103,9 +101,9 @@ GeneratedDesignEntity readGeneratedDesign(const Json& map, const QString& roomTy
             p.priceText = firstOf(item, "price", nullptr, QStringLiteral("0.00"));
             p.merchantName = firstOf(item, "merchant", nullptr, QStringLiteral("Tovik Store"));
             p.thumbnailUrl = firstOf(item, "image_small", "image", QString());
-            p.shopUrl = textOf(item, "redirect_url");
-            p.productCategory = textOf(item, "category");
-            p.brandName = textOf(item, "brand");
+            p.shopUrl = assistant_kit::scalarText(item, "redirect_url");
+            p.productCategory = assistant_kit::scalarText(item, "category");
+            p.brandName = assistant_kit::scalarText(item, "brand");
             e.products.append(p);
         }
     }
@@ -130,7 +128,7 @@ DesignHistoryEntity readHistoryEntry(const Json& map) {
     e.historyId = firstOf(map, "id", nullptr, QString());
     e.beforeImageUrl = firstOf(map, "image_path", nullptr, QString());
     e.designedImageUrl = firstOf(map, "redesign_image_path", "image_path", QString());
-    e.sourceText = textOf(map, "source");
+    e.sourceText = assistant_kit::scalarText(map, "source");
     return e;
 }
 
@@ -142,7 +140,8 @@ bool isConfirmed(const Json& reply) {
     if (s->is_number_integer()) return s->get<qint64>() == 1;
     if (!s->is_string()) return false;
     const QString t = json::toQString(s->get<std::string>()).toLower();
-    return t == QLatin1String("success") || t == QLatin1String("ok") || t == QLatin1String("true") || t == QLatin1String("1");
+    return t == QLatin1String("success") || t == QLatin1String("ok") || t == QLatin1String("true") ||
+           t == QLatin1String("1");
 }
 
 QByteArray photoMediaType(const QString& path) {

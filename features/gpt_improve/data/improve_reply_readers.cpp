@@ -1,5 +1,7 @@
 #include "features/gpt_improve/data/improve_reply_readers.h"
 
+#include "features/assistant_kit/data/reply_fields.h"
+
 #include "platform/json/json.h"
 #include "platform/text/trim.h"
 
@@ -8,20 +10,8 @@
 namespace tovik::gpt_improve {
 namespace {
 
-// The text form of a scalar; none for null and missing values, and for objects and lists.
-std::optional<QString> stringForm(const Json& map, const char* key) {
-    auto it = map.find(key);
-    if (it == map.end() || it->is_null()) return std::nullopt;
-    if (it->is_string()) return json::toQString(it->get<std::string>());
-    if (it->is_boolean()) return it->get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    if (it->is_number_integer()) return QString::number(it->get<qint64>());
-    if (it->is_number_unsigned()) return QString::number(it->get<quint64>());
-    if (it->is_number_float()) return QString::number(it->get<double>());
-    return json::toQString(it->dump());
-}
-
 std::optional<QString> cleaned(const Json& map, const char* key) {
-    std::optional<QString> v = stringForm(map, key);
+    std::optional<QString> v = assistant_kit::scalarText(map, key);
     if (!v) return std::nullopt;
     const QString t = text::trim(*v);
     if (t.isEmpty() || t.compare(QStringLiteral("null"), Qt::CaseInsensitive) == 0) return std::nullopt;
@@ -36,7 +26,7 @@ std::optional<QString> pathOf(const Json& map, const char* key) {
 }
 
 std::optional<QDateTime> dateOf(const Json& map) {
-    std::optional<QString> v = stringForm(map, "uploaded_at");
+    std::optional<QString> v = assistant_kit::scalarText(map, "uploaded_at");
     if (!v || v->isEmpty()) return std::nullopt;
     QString t = text::trim(*v);
     if (t.size() > 10 && t.at(10) == QLatin1Char(' ')) t[10] = QLatin1Char('T');
@@ -65,9 +55,10 @@ Json normalizeImproveReply(const Json& reply) {
 ImproveImageResultEntity readImproveResult(const Json& map) {
     ImproveImageResultEntity e;
     if (!map.is_object()) return e;
-    e.status = stringForm(map, "status").value_or(QString());
+    e.status = assistant_kit::scalarText(map, "status").value_or(QString());
     const QString lower = e.status.toLower();
-    const bool failed = lower == QLatin1String("error") || lower == QLatin1String("fail") || lower == QLatin1String("0");
+    const bool failed =
+        lower == QLatin1String("error") || lower == QLatin1String("fail") || lower == QLatin1String("0");
     e.image = cleaned(map, "image");
     e.result = cleaned(map, "result");
     e.error = cleaned(map, "error");
@@ -75,7 +66,7 @@ ImproveImageResultEntity readImproveResult(const Json& map) {
     if (auto it = map.find("Type"); it != map.end() && !it->is_null()) {
         if (it->is_number_integer() || it->is_number_unsigned()) {
             e.type = it->get<int>();
-        } else if (std::optional<QString> s = stringForm(map, "Type")) {
+        } else if (std::optional<QString> s = assistant_kit::scalarText(map, "Type")) {
             bool ok = false;
             const int n = s->toInt(&ok);
             if (ok) e.type = n;
@@ -95,13 +86,13 @@ Json improveResultToJson(const ImproveImageResultEntity& e) {
 
 ImproveImageHistoryItemEntity readImproveRecord(const Json& map) {
     ImproveImageHistoryItemEntity e;
-    e.id = stringForm(map, "id").value_or(QString());
-    e.userId = stringForm(map, "user_id");
+    e.id = assistant_kit::scalarText(map, "id").value_or(QString());
+    e.userId = assistant_kit::scalarText(map, "user_id");
     e.imgPath = pathOf(map, "img_path");
     e.resultImgPath = pathOf(map, "result_img_path");
-    e.type = stringForm(map, "type");
+    e.type = assistant_kit::scalarText(map, "type");
     e.uploadedAt = dateOf(map);
-    e.prompt = stringForm(map, "prompt");
+    e.prompt = assistant_kit::scalarText(map, "prompt");
     return e;
 }
 
@@ -115,7 +106,8 @@ QList<ImproveImageHistoryItemEntity> readImproveHistory(const Json& reply) {
     auto millis = [](const ImproveImageHistoryItemEntity& e) {
         return e.uploadedAt ? e.uploadedAt->toMSecsSinceEpoch() : 0;
     };
-    std::stable_sort(list.begin(), list.end(), [&](const auto& a, const auto& b) { return millis(a) > millis(b); });
+    std::stable_sort(list.begin(), list.end(),
+                     [&](const auto& a, const auto& b) { return millis(a) > millis(b); });
     return list;
 }
 
@@ -128,7 +120,7 @@ ImproveImageDetailEntity readImproveDetail(const Json& reply) {
 
 bool isDeletionConfirmed(const Json& reply) {
     const Json map = normalizeImproveReply(reply);
-    const QString s = stringForm(map, "status").value_or(QString()).toLower();
+    const QString s = assistant_kit::scalarText(map, "status").value_or(QString()).toLower();
     return s == QLatin1String("success") || s == QLatin1String("1");
 }
 

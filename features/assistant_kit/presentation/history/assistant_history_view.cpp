@@ -1,11 +1,14 @@
 #include "features/assistant_kit/presentation/history/assistant_history_view.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
+#include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QFrame>
 #include <QGridLayout>
+#include <QPainter>
 #include <QScrollArea>
 
 namespace tovik::assistant_kit {
@@ -25,6 +28,19 @@ QScrollArea* scrolling(QWidget* content, bool sideways) {
     return area;
 }
 
+// A 1 px line under the chip bar in the outline colour at a quarter, taken from the theme when
+// painted.
+class Rule final : public QWidget {
+  public:
+    Rule() { setFixedHeight(1); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), paint::withAlpha(core::ThemeScope::of(this).scheme.outline, 0.25));
+    }
+};
+
 }  // namespace
 
 AssistantHistoryView::AssistantHistoryView(Options options, QWidget* parent)
@@ -38,10 +54,7 @@ AssistantHistoryView::AssistantHistoryView(Options options, QWidget* parent)
         area->setFixedHeight(64);
         _barFrame = area;
         l->addWidget(_barFrame);
-        auto* rule = new QFrame;
-        rule->setFrameShape(QFrame::HLine);
-        rule->setFixedHeight(1);
-        _rule = rule;
+        _rule = new Rule;
         l->addWidget(_rule);
     } else {
         _barFrame = _bar;
@@ -93,6 +106,7 @@ void AssistantHistoryView::show(Content c) {
     _empty->setVisible(none);
     if (none) {
         QWidget* e = emptyState(_o.empty, _o.emptyObjectName);
+        if (_o.emptyMaxWidth > 0) e->setMaximumWidth(_o.emptyMaxWidth);
         if (_o.emptyAlignment & Qt::AlignVCenter) return _emptyLayout->addWidget(e, 1, _o.emptyAlignment);
         _emptyLayout->addWidget(e, 0, _o.emptyAlignment);
         _emptyLayout->addStretch();
@@ -128,7 +142,7 @@ void AssistantHistoryView::show(Content c) {
             place(sh);
         }
     } else {
-        if (c.note) _listLayout->insertWidget(0, c.note);
+        if (c.note) _listLayout->insertWidget(0, c.note, 0, _o.emptyAlignment & Qt::AlignHorizontal_Mask);
         for (QWidget* e : c.entries) place(e);
     }
     _listLayout->addStretch();

@@ -45,7 +45,9 @@ class AssistantHistoryView : public QWidget {
         HistoryPlaceholders placeholders;
         ui::TovikEmptyWidget::Options empty;  // nothing saved
         QString emptyObjectName;
+        int emptyMaxWidth = 0;  // the nothing-saved state at most this wide (0: no bound)
         // Within the empty area: none is full width at the top; a vertical centre fills the height.
+        // A horizontal centre also centres the note above the entries.
         Qt::Alignment emptyAlignment;
     };
     // What one state shows.

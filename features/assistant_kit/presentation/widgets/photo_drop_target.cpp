@@ -31,9 +31,20 @@ void PhotoDropTarget::dropPaths(const QStringList& paths, bool hadItems) {
     if (_onDrop) _onDrop(paths);
 }
 
+std::optional<QStringList> PhotoDropTarget::taken(const QMimeData* m) const {
+    if (!m->hasUrls()) return std::nullopt;
+    if (_options.firstItemOnly) {
+        const QList<QUrl> urls = m->urls();
+        if (urls.isEmpty() || !urls.first().isLocalFile()) return std::nullopt;
+        return QStringList{urls.first().toLocalFile()};
+    }
+    QStringList files = localFilesOf(m);
+    if (_options.needsLocalFile && files.isEmpty()) return std::nullopt;
+    return files;
+}
+
 void PhotoDropTarget::dragEnterEvent(QDragEnterEvent* e) {
-    const QMimeData* m = e->mimeData();
-    if (!m->hasUrls() || (_options.needsLocalFile && localFilesOf(m).isEmpty())) return;
+    if (!taken(e->mimeData())) return;
     e->acceptProposedAction();
     setDragging(true);
 }
@@ -44,10 +55,10 @@ void PhotoDropTarget::dragLeaveEvent(QDragLeaveEvent*) {
 
 void PhotoDropTarget::dropEvent(QDropEvent* e) {
     const QMimeData* m = e->mimeData();
-    const QStringList files = localFilesOf(m);
-    if (_options.needsLocalFile && files.isEmpty()) return setDragging(false);
+    const std::optional<QStringList> files = taken(m);
+    if (!files && (_options.needsLocalFile || _options.firstItemOnly)) return setDragging(false);
     e->acceptProposedAction();
-    dropPaths(files, m->hasUrls() && !m->urls().isEmpty());
+    dropPaths(files.value_or(QStringList()), m->hasUrls() && !m->urls().isEmpty());
 }
 
 }  // namespace tovik::assistant_kit

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QMimeData;
 
@@ -15,6 +16,8 @@ class PhotoDropTarget : public QWidget {
     struct Options {
         // Only a drag holding a local file is taken (else any drag with addresses).
         bool needsLocalFile = false;
+        // Only a drag whose first address is a local file is taken, and only that file goes on.
+        bool firstItemOnly = false;
     };
     using OnDrop = std::function<void(const QStringList& localFiles)>;
     explicit PhotoDropTarget(OnDrop onDrop, Options options, QWidget* parent = nullptr);
@@ -36,6 +39,8 @@ class PhotoDropTarget : public QWidget {
     void dropEvent(QDropEvent* e) override;
 
   private:
+    // The files a drag or drop offers under the options; none when it is not taken.
+    std::optional<QStringList> taken(const QMimeData* m) const;
     void setDragging(bool on);
     OnDrop _onDrop;
     Options _options;

@@ -1,0 +1,16 @@
+#pragma once
+// Reading the assistants' reply maps field by field.
+#include "platform/json/json_fwd.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tovik::assistant_kit {
+
+// The text form of a scalar member: a text as it is, true/false, a whole number in decimal, a
+// real as QString::number gives it; none for a missing or null member; an object or list as its
+// JSON text.
+std::optional<QString> scalarText(const Json& map, const char* key);
+
+}  // namespace tovik::assistant_kit

@@ -1,0 +1,97 @@
+// The kit's shared pieces offscreen: the copy pill's label and clipboard over a tap and its two
+// seconds, the history chip bar's chips, counts and taps, and the identity's form fields.
+#include "core/theme/theme_scope.h"
+#include "features/assistant_kit/data/identity_form.h"
+#include "features/assistant_kit/data/reply_fields.h"
+#include "features/assistant_kit/presentation/history/history_chips.h"
+#include "features/assistant_kit/presentation/result/copy_pill.h"
+#include "platform/json/json.h"
+#include "testing/helpers/event_loop.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+using namespace tovik;
+using namespace tovik::assistant_kit;
+using namespace std::chrono_literals;
+
+namespace {
+
+void tap(QWidget* w) {
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+}  // namespace
+
+TEST(CopyPill, CopiesAndShowsTheCopiedLabelForTwoSecondsAfterTheLatestTap) {
+    CopyPill pill([] { return QStringLiteral("One & two"); }, {.objectName = QStringLiteral("pill"),
+                                                               .restFill = Qt::transparent,
+                                                               .copiedFill = Qt::green,
+                                                               .restInk = Qt::gray,
+                                                               .copiedInk = Qt::darkGreen,
+                                                               .copiedLabel = QStringLiteral("Copied!")});
+    pill.show();
+    auto caption = [&] { return pill.findChild<QLabel*>()->text(); };
+    EXPECT_EQ(caption(), QStringLiteral("Copy"));
+    tap(&pill);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("One & two"));
+    EXPECT_EQ(caption(), QStringLiteral("Copied!"));
+    EXPECT_TRUE(pill.copied());
+    test::spinUntil([] { return false; }, 1000ms);
+    tap(&pill);
+    test::spinUntil([] { return false; }, 1500ms);  // 2.5 s after the first tap
+    EXPECT_EQ(caption(), QStringLiteral("Copied!"));
+    EXPECT_TRUE(test::spinUntil([&] { return caption() == QLatin1String("Copy"); }, 1500ms));
+    EXPECT_FALSE(pill.copied());
+}
+
+TEST(HistoryChips, AllThenEachKindWithEntriesAndATapOnTheSelectedOneClears) {
+    std::optional<int> chosen = 7;
+    HistoryChipBar<int> bar{.kinds = {1, 2, 3},
+                            .filter = 3,
+                            .total = 5,
+                            .countOf = [](const int& k) { return k == 2 ? 0 : k; },
+                            .labelOf = [](const int& k) { return QString::number(k); },
+                            .namePrefix = QStringLiteral("h-"),
+                            .nameOf = [](const int& k) { return QStringLiteral("k%1").arg(k); },
+                            .onFilter = [&](std::optional<int> k) { chosen = k; }};
+    const QList<QWidget*> chips = historyChips(bar);
+    ASSERT_EQ(chips.size(), 3);
+    EXPECT_EQ(chips[0]->objectName(), QStringLiteral("h-all"));
+    EXPECT_EQ(chips[1]->objectName(), QStringLiteral("h-k1"));
+    EXPECT_EQ(chips[2]->objectName(), QStringLiteral("h-k3"));
+    EXPECT_FALSE(static_cast<ui::TovikFilterChip*>(chips[0])->isSelected());
+    EXPECT_TRUE(static_cast<ui::TovikFilterChip*>(chips[2])->isSelected());
+    static_cast<ui::TovikFilterChip*>(chips[1])->click();
+    EXPECT_EQ(chosen, 1);
+    static_cast<ui::TovikFilterChip*>(chips[2])->click();
+    EXPECT_EQ(chosen, std::nullopt);
+    qDeleteAll(chips);
+}
+
+TEST(IdentityForm, AppendsKeyAuthSubAndUidAsJsonTexts) {
+    core::FormFields form;
+    appendIdentity(form, {.key = QStringLiteral("k"),
+                          .auth = QStringLiteral("a"),
+                          .sub = QStringLiteral("s"),
+                          .uid = QStringLiteral("u")});
+    ASSERT_EQ(form.size(), 4u);
+    EXPECT_EQ(form[0].first, QStringLiteral("key"));
+    EXPECT_EQ(form[3].first, QStringLiteral("uid"));
+    EXPECT_EQ(std::get<Json>(form[3].second), Json("u"));
+}
+
+TEST(ReplyFields, ScalarTextReadsTextsNumbersAndFlags) {
+    const Json map = *json::parse(R"({"a":"x","b":3,"c":true,"d":null})");
+    EXPECT_EQ(scalarText(map, "a"), QStringLiteral("x"));
+    EXPECT_EQ(scalarText(map, "b"), QStringLiteral("3"));
+    EXPECT_EQ(scalarText(map, "c"), QStringLiteral("true"));
+    EXPECT_EQ(scalarText(map, "d"), std::nullopt);
+    EXPECT_EQ(scalarText(map, "e"), std::nullopt);
+}
