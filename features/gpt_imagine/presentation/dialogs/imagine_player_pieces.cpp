@@ -1,5 +1,6 @@
 #include "features/gpt_imagine/presentation/dialogs/imagine_player_pieces.h"
 
+#include "features/gpt_imagine/presentation/widgets/imagine_section_label.h"
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
@@ -8,12 +9,7 @@
 namespace tovik::gpt_imagine {
 
 QLabel* imagineLabel(const QString& text, int px, int weight, QColor color, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setWeight(QFont::Weight(weight));
-    l->setFont(f);
+    auto* l = imagineSectionLabel(text, px, weight, parent);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, color);
     l->setPalette(p);

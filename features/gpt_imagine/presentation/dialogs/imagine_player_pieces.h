@@ -15,7 +15,7 @@ class TovikToolbarButton;
 
 namespace tovik::gpt_imagine {
 
-// A plain-text label of `px` pixels and `weight` in `color`.
+// A section label (see there) in `color`.
 QLabel* imagineLabel(const QString& text, int px, int weight, QColor color, QWidget* parent);
 ui::TovikToolbarButton* imagineIconButton(char32_t g, std::function<void()> action, const QString& tip,
                                           QWidget* parent, QColor color = Qt::white, double size = 22);

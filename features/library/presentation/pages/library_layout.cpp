@@ -297,27 +297,10 @@ void LibraryLayout::buildCompact(const LibraryState& s, QVBoxLayout* col) {
             s.isLoading && s.templates.isEmpty(), !s.isGeneratingImage,
             [self](const LibraryTemplateEntity& t) { self->onTemplateTapped(t); }, _templateLooks, _body));
     col->addWidget(new LibraryCreationsHeader(int(s.allCreations.size()), false, {}, _body));
-    if (s.isLoading && s.visibleCreations.isEmpty() && !s.isGeneratingImage) {
-        addGridShimmer(col, true);
-    } else if (!s.visibleCreations.isEmpty() || s.isGeneratingImage) {
-        addGrid(s, col, true);
-    } else {
-        ui::TovikEmptyWidget::Options e;
-        e.title = QStringLiteral("Create Images & Get It Here");
-        e.message = QStringLiteral(
-            "Instantly transform any idea into image, diagram, or visual\u2014only on Tovik.com.");
-        e.icon = ui::TovikIcon::material(kPhotoLibrary);
-        if (_createImage) {
-            e.actionLabel = QStringLiteral("Create an Image");
-            e.action = [this] {
-                _cubit->setTool(AnswerPromptTool::createImage);
-                focusPrompt();
-            };
-        }
-        auto* empty = new ui::TovikEmptyWidget(e, _body);
-        empty->setObjectName(QStringLiteral("library-empty"));
-        col->addWidget(empty);
-    }
+    addCreations(
+        s, col, true, QStringLiteral("Create Images & Get It Here"),
+        QStringLiteral("Instantly transform any idea into image, diagram, or visual\u2014only on Tovik.com."),
+        QStringLiteral("library-empty"));
 }
 
 void LibraryLayout::buildOverview(const LibraryState& s, QVBoxLayout* col) {
@@ -397,13 +380,7 @@ void LibraryLayout::buildAllCreations(const LibraryState& s, QVBoxLayout* col) {
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(wrappedLabel(QStringLiteral("Your creations"), 28, 800, scheme.onSurface, header));
     if (!s.allCreations.isEmpty()) {
-        auto* badge = wrappedLabel(QString::number(s.allCreations.size()), 12, 700, scheme.onPrimary, header);
-        badge->setObjectName(QStringLiteral("library-count"));
-        badge->setWordWrap(false);
-        badge->setStyleSheet(
-            QStringLiteral("#library-count{background:%1;border-radius:9px;padding:1px 8px;}")
-                .arg(scheme.primary.name()));
-        titleRow->addWidget(badge, 0, Qt::AlignVCenter);
+        titleRow->addWidget(countBadge(int(s.allCreations.size()), header), 0, Qt::AlignVCenter);
     }
     titleRow->addStretch();
     texts->addLayout(titleRow);
@@ -411,14 +388,21 @@ void LibraryLayout::buildAllCreations(const LibraryState& s, QVBoxLayout* col) {
                                   scheme.onSurfaceVariant, header));
     h->addLayout(texts, 1);
     col->addWidget(header);
+    addCreations(s, col, false, QStringLiteral("No Creations Yet"),
+                 QStringLiteral("Transform your ideas into images using the prompt field below."), QString());
+}
+
+void LibraryLayout::addCreations(const LibraryState& s, QVBoxLayout* col, bool compact,
+                                 const QString& emptyTitle, const QString& emptyMessage,
+                                 const QString& emptyName) {
     if (s.isLoading && s.visibleCreations.isEmpty() && !s.isGeneratingImage) {
-        addGridShimmer(col, false);
+        addGridShimmer(col, compact);
     } else if (!s.visibleCreations.isEmpty() || s.isGeneratingImage) {
-        addGrid(s, col, false);
+        addGrid(s, col, compact);
     } else {
         ui::TovikEmptyWidget::Options e;
-        e.title = QStringLiteral("No Creations Yet");
-        e.message = QStringLiteral("Transform your ideas into images using the prompt field below.");
+        e.title = emptyTitle;
+        e.message = emptyMessage;
         e.icon = ui::TovikIcon::material(kPhotoLibrary);
         if (_createImage) {
             e.actionLabel = QStringLiteral("Create an Image");
@@ -427,7 +411,9 @@ void LibraryLayout::buildAllCreations(const LibraryState& s, QVBoxLayout* col) {
                 focusPrompt();
             };
         }
-        col->addWidget(new ui::TovikEmptyWidget(e, _body));
+        auto* empty = new ui::TovikEmptyWidget(e, _body);
+        if (!emptyName.isEmpty()) empty->setObjectName(emptyName);
+        col->addWidget(empty);
     }
 }
 

@@ -59,6 +59,9 @@ class LibraryLayout : public LibraryPageShell::View {
     void buildCompact(const LibraryState& s, QVBoxLayout* col);
     void buildOverview(const LibraryState& s, QVBoxLayout* col);
     void buildAllCreations(const LibraryState& s, QVBoxLayout* col);
+    // The creations grid, its placeholder during the first load, or the empty state.
+    void addCreations(const LibraryState& s, QVBoxLayout* col, bool compact, const QString& emptyTitle,
+                      const QString& emptyMessage, const QString& emptyName);
     void addGrid(const LibraryState& s, QVBoxLayout* col, bool compact);
     void addGridShimmer(QVBoxLayout* col, bool compact);
     answer::HomePromptBar::Settings promptSettings(const LibraryState& s);

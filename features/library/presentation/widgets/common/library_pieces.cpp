@@ -35,6 +35,15 @@ QLabel* wrappedLabel(const QString& t, int px, int weight, const QColor& color, 
     return l;
 }
 
+QLabel* countBadge(int count, QWidget* parent) {
+    const auto& scheme = core::ThemeScope::of(parent).scheme;
+    auto* badge = label(QString::number(count), 12, 700, scheme.onPrimary, parent);
+    badge->setObjectName(QStringLiteral("library-count"));
+    badge->setStyleSheet(QStringLiteral("#library-count{background:%1;border-radius:9px;padding:1px 8px;}")
+                             .arg(scheme.primary.name()));
+    return badge;
+}
+
 QWidget* brokenPicture(QWidget* parent, const std::optional<QString>& prompt) {
     auto* w = new QWidget(parent);
     const auto& scheme = core::ThemeScope::of(w).scheme;

@@ -30,12 +30,7 @@ LibraryCreationsHeader::LibraryCreationsHeader(int count, bool large, std::funct
     titleRow->setSpacing(8);
     titleRow->addWidget(label(QStringLiteral("Your creations"), large ? 20 : 17, 700, scheme.onSurface, w));
     if (count > 0) {
-        auto* badge = label(QString::number(count), 12, 700, scheme.onPrimary, w);
-        badge->setObjectName(QStringLiteral("library-count"));
-        badge->setStyleSheet(
-            QStringLiteral("#library-count{background:%1;border-radius:9px;padding:1px 8px;}")
-                .arg(scheme.primary.name()));
-        titleRow->addWidget(badge);
+        titleRow->addWidget(countBadge(count, w));
     }
     titleRow->addStretch();
     texts->addLayout(titleRow);
