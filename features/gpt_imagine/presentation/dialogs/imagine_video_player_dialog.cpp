@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "features/answer/public/video_state.h"
+#include "features/assistant_kit/presentation/result/copy_pill.h"
 #include "features/gpt_imagine/presentation/dialogs/imagine_fullscreen_video_page.h"
 #include "features/gpt_imagine/presentation/dialogs/imagine_player_pieces.h"
 #include "features/gpt_imagine/presentation/dialogs/media_imagine_player.h"
@@ -14,7 +15,6 @@
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
-#include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -166,9 +166,8 @@ ImagineVideoPlayerDialog::ImagineVideoPlayerDialog(Args args, QWidget* parent)
         row->addWidget(imagineIconButton(
                            glyph::copy,
                            [this] {
-                               QGuiApplication::clipboard()->setText(_a.requestPrompt);
-                               ui::TovikSnackBar::showSuccess(this,
-                                                              QStringLiteral("Prompt copied to clipboard"));
+                               assistant_kit::copyAction(this, _a.requestPrompt,
+                                                         QStringLiteral("Prompt copied to clipboard"));
                            },
                            QStringLiteral("Copy Prompt"), box, scheme.onSurfaceVariant),
                        0, Qt::AlignTop);
