@@ -1,27 +1,18 @@
 #pragma once
-// The music history: filter chips (all tracks and one per job tool, with counts), then the items
-// (placeholders while the first load runs, an empty state when nothing matches), under
-// pull-to-refresh.
+// The music history on the assistant kit's history view: filter chips (all tracks and one per job
+// tool, with counts), then the items (placeholders while the first load runs, an empty state when
+// nothing matches), under pull-to-refresh.
+#include "features/assistant_kit/presentation/history/assistant_history_view.h"
 #include "features/gpt_music/domain/music_entities.h"
 
-#include <QWidget>
-
 #include <memory>
-#include <optional>
-
-class QHBoxLayout;
-class QVBoxLayout;
-
-namespace tovik::ui {
-class TovikPullToRefresh;
-}
 
 namespace tovik::gpt_music {
 
 class GptMusicCubit;
 struct GptMusicState;
 
-class MusicHistoryView : public QWidget {
+class MusicHistoryView : public assistant_kit::AssistantHistoryView {
   public:
     explicit MusicHistoryView(std::shared_ptr<GptMusicCubit> cubit);
     void apply(const GptMusicState& s);
@@ -36,11 +27,6 @@ class MusicHistoryView : public QWidget {
         bool operator==(const Shown&) const = default;
     };
     std::shared_ptr<GptMusicCubit> _cubit;
-    QHBoxLayout* _chips;
-    QWidget* _list;
-    QVBoxLayout* _listLayout;
-    ui::TovikPullToRefresh* _refresh;
-    std::optional<Shown> _shown;
 };
 
 }  // namespace tovik::gpt_music
