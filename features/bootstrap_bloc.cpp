@@ -13,6 +13,7 @@
 #include "features/app_update/app_update_registration.h"
 #include "features/assistant_kit/assistant_kit_registration.h"
 #include "features/answer/answer_registration.h"
+#include "features/answer/public/answer_route.h"
 #include "features/answer/public/answer_video_cache.h"
 #include "features/auth/auth_registration.h"
 #include "features/chat_history/chat_history_registration.h"
@@ -127,7 +128,14 @@ void configureFeatureDependencies() {
                                     named("deals", deals::registerDealsDependencies),
                                     named("settings", settings::registerSettingsDependencies),
                                     named("chatHistory", chat_history::registerChatHistoryDependencies),
-                                    named("home", home::registerHomeDependencies),
+                                    named("home",
+                                          [] {
+                                              // The answer engine and its pages, which the home
+                                              // screen's prompts open.
+                                              answer::registerHomeDependencies();
+                                              answer::registerAnswerRoutes();
+                                              home::registerHomeDependencies();
+                                          }),
                                     named("exploreGpt", explore_gpt::registerExploreGptDependencies),
                                     named("authSession", auth::registerAuthSessionDependencies),
                                     named("space", [] { space::registerSpaceDependencies(); }),
@@ -165,6 +173,7 @@ QCoro::Task<void> bootstrapBlocApp(BootOptions options) {
     };
     steps.buildRouter = [] {
         // The route table's own pages and the shell route's frame, apart from the features' registrars.
+        auth::registerAuthRoutes();
         routes::registerWebPageRoutes();
         gpt_imagine::registerGptImagineRoutes();
         gpt_style::registerGptStyleRoutes();

@@ -2,6 +2,7 @@
 
 #include "features/auth/domain/auth_use_cases.h"
 #include "features/auth/presentation/shell/auth_scope.h"
+#include "features/routes/feature_routes.h"
 #include "platform/locator/service_locator.h"
 
 #include <QDebug>
@@ -25,6 +26,19 @@ QCoro::Task<void> runGuarded(const char* name) {
 
 QWidget* makeAuthPage(AuthPageKind kind) {
     return new AuthScope(kind);
+}
+
+void registerAuthRoutes() {
+    const struct {
+        const char* path;
+        AuthPageKind kind;
+    } pages[] = {{"/login", AuthPageKind::signIn},
+                 {"/sign-up", AuthPageKind::signUp},
+                 {"/reset-password", AuthPageKind::reset}};
+    for (const auto& p : pages)
+        routes::registerRoutePage(
+            QString::fromLatin1(p.path),
+            [kind = p.kind](const RouteState&) -> QWidget* { return makeAuthPage(kind); });
 }
 
 void refreshAccountInBackground() {

@@ -16,6 +16,8 @@ void registerAuthSessionDependencies();
 
 // The account page of `kind` inside its service scope (an AuthScope), as the route table shows it.
 QWidget* makeAuthPage(AuthPageKind kind);
+// Puts the three account pages into the route table: "/login", "/sign-up" and "/reset-password".
+void registerAuthRoutes();
 
 // Signs the account out through SignOut (the server confirms, then the session ends). A failure
 // shows its message as a toast over `context` and keeps the session; true when signed out.

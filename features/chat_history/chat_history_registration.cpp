@@ -72,6 +72,7 @@ void registerChatHistoryDependencies() {
             hooks->shareChat = [sharer = locator().get<ShareChatHistory>()](QString chatId) {
                 return sharer->call(std::move(chatId));
             };
+            hooks->reload = [] { (void)locator().get<ChatHistoryCubit>()->load(); };
             return hooks;
         });
     l.registerFactory<HistorySearchCubit>(

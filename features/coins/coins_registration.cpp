@@ -2,6 +2,7 @@
 
 #include "features/coins/data/coins_dependencies.h"
 #include "features/coins/presentation/blocs/coins_cubit.h"
+#include "features/coins/presentation/coins_route.h"
 #include "features/coins/presentation/pages/coins_page.h"
 #include "features/routes/feature_routes.h"
 #include "platform/locator/service_locator.h"
@@ -25,9 +26,7 @@ void registerServices() {
 
 QWidget* coinsPageFor(const RouteState& state) {
     registerServices();
-    const CoinsTab tab =
-        routes::coinsTabOf(state) == routes::CoinsTab::referrals ? CoinsTab::referrals : CoinsTab::transactions;
-    return makeCoinsPage(locator().get<CoinsCubit>(), tab);
+    return makeCoinsPage(locator().get<CoinsCubit>(), coinsTabOf(state));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/network/download_client.h"
 #include "core/user/user_provider.h"
 #include "features/gpt_drive/data/gpt_drive_repo_impl.h"
+#include "features/gpt_drive/presentation/gpt_drive_route.h"
 #include "features/gpt_drive/presentation/pages/gpt_drive_page.h"
 #include "features/routes/feature_routes.h"
 #include "platform/locator/service_locator.h"
@@ -50,7 +51,7 @@ void registerGptDriveDependencies(std::function<QString()> userId) {
 void registerGptDriveRoutes() {
     routes::registerRoutePage(QStringLiteral("/gpt-drive"), [](const RouteState& state) -> QWidget* {
         registerGptDriveDependencies(sessionUserId);
-        return new GptDrivePage(locator().get<GptDriveCubit>(), routes::gptDriveTabOf(state));
+        return new GptDrivePage(locator().get<GptDriveCubit>(), gptDriveTabOf(state));
     });
 }
 

@@ -3,8 +3,8 @@
 #include "core/config/security_settings.h"
 #include "core/network/api_client.h"
 #include "core/security/app_encryption.h"
+#include "features/answer/public/answer_history_hooks.h"
 #include "features/assistant_kit/data/session_providers.h"
-#include "features/chat_history/public/chat_history_cubit.h"
 #include "features/gpt_imagine/data/repo/gpt_imagine_repo_impl.h"
 #include "features/gpt_imagine/presentation/pages/gpt_imagine_page.h"
 #include "features/routes/feature_routes.h"
@@ -50,8 +50,8 @@ void registerGptImagineRoutes() {
         (void)cubit->loadInitial();
         GptImagineSeams seams;
         seams.reloadHistory = [] {
-            if (locator().isRegistered<chat_history::ChatHistoryCubit>())
-                (void)locator().get<chat_history::ChatHistoryCubit>()->load();
+            if (!locator().isRegistered<answer::AnswerHistoryHooks>()) return;
+            if (const auto& reload = locator().get<answer::AnswerHistoryHooks>()->reload) reload();
         };
         return new GptImaginePage(cubit, seams);
     });

@@ -4,6 +4,7 @@
 #include "features/gpt_stock/presentation/blocs/gpt_stock_details_cubit.h"
 #include "features/gpt_stock/presentation/blocs/gpt_stock_home_cubit.h"
 #include "features/gpt_stock/presentation/blocs/gpt_stock_search_cubit.h"
+#include "features/gpt_stock/presentation/gpt_stock_route.h"
 #include "features/gpt_stock/presentation/pages/gpt_stock_details_page.h"
 #include "features/gpt_stock/presentation/pages/gpt_stock_home_page.h"
 #include "features/gpt_stock/presentation/pages/gpt_stock_search_page.h"
@@ -19,7 +20,7 @@ void registerGptStockDependencies() {
         return makeGptStockSearchPage(locator().get<GptStockSearchCubit>());
     });
     routes::registerRoutePage(QStringLiteral("/stock-details"), [](const RouteState& state) -> QWidget* {
-        return makeGptStockDetailsPage(locator().getWith<GptStockDetailsCubit>(routes::stockSymbolOf(state)));
+        return makeGptStockDetailsPage(locator().getWith<GptStockDetailsCubit>(stockSymbolOf(state)));
     });
     routes::registerRoutePage(QStringLiteral("/stock"), [](const RouteState&) -> QWidget* {
         registerGptStockServices();

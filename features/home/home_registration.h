@@ -1,6 +1,6 @@
 #pragma once
-// The home feature: the answer engine's services, the home page at "/home" and the answer page
-// at "/answer" (whose finished turns reload the conversation history). Safe to run more than once.
+// The home feature: the home page at "/home", whose prompts go to "/answer". Safe to run more
+// than once.
 namespace tovik::home {
 
 void registerHomeDependencies();

@@ -7,7 +7,7 @@
 #include "core/storage/local_store.h"
 #include "core/user/user_provider.h"
 #include "features/answer/answer_registration.h"
-#include "features/chat_history/public/chat_history_cubit.h"
+#include "features/answer/public/answer_history_hooks.h"
 #include "features/library/data/library_repo_impl.h"
 #include "features/library/presentation/pages/library_page.h"
 #include "features/routes/feature_routes.h"
@@ -42,7 +42,8 @@ void registerLibraryDependencies(std::function<QString()> userId) {
             seams.templatePictureBase = [] {
                 const QUrl base(core::ApiUrl::baseUrl());
                 const QString host = base.host();
-                if (host != QLatin1String("127.0.0.1") && host != QLatin1String("localhost")) return QString();
+                if (host != QLatin1String("127.0.0.1") && host != QLatin1String("localhost"))
+                    return QString();
                 QString text = base.toString();
                 if (!text.endsWith(u'/')) text += u'/';
                 return text + QStringLiteral("library/templates/");
@@ -52,8 +53,8 @@ void registerLibraryDependencies(std::function<QString()> userId) {
         });
     if (!l.isRegistered<LibraryCubit>())
         l.registerFactory<LibraryCubit>([userId] {
-            return std::make_shared<LibraryCubit>(locator().get<LibraryRepo>(), locator().get<answer::StreamAnswer>(),
-                                                  userId);
+            return std::make_shared<LibraryCubit>(locator().get<LibraryRepo>(),
+                                                  locator().get<answer::StreamAnswer>(), userId);
         });
 }
 
@@ -65,8 +66,8 @@ void registerLibraryRoutes() {
         LibrarySeams seams;
         if (locator().isRegistered<core::GeneralCubit>()) seams.general = locator().get<core::GeneralCubit>();
         seams.reloadHistory = [] {
-            if (locator().isRegistered<chat_history::ChatHistoryCubit>())
-                (void)locator().get<chat_history::ChatHistoryCubit>()->load();
+            if (!locator().isRegistered<answer::AnswerHistoryHooks>()) return;
+            if (const auto& reload = locator().get<answer::AnswerHistoryHooks>()->reload) reload();
         };
         seams.maybeShowIntro = [](QWidget* page) {
             if (core::isIntroduced(core::FeatureIntro::library)) return;
@@ -85,9 +86,9 @@ void registerLibraryRoutes() {
             QPointer<QWidget> self(page);
             QTimer::singleShot(0, page, [self, items, images] {
                 if (self)
-                    (void)ui::TovikFeatureIntroDialog::show(self, items, images,
-                                                            QStringLiteral("and keep them all in your Library"),
-                                                            QStringLiteral("Create images"));
+                    (void)ui::TovikFeatureIntroDialog::show(
+                        self, items, images, QStringLiteral("and keep them all in your Library"),
+                        QStringLiteral("Create images"));
             });
         };
         return new LibraryPage(cubit, seams);

@@ -1,9 +1,7 @@
 #include "features/routes/feature_routes.h"
 
-#include "core/security/app_encryption.h"
 #include "core/routes/app_router.h"
 #include "core/user/user_provider.h"
-#include "features/auth/auth_registration.h"
 #include "platform/locator/service_locator.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -19,6 +17,7 @@ namespace {
 
 struct Registry {
     QHash<QString, PageBuilder> pages;
+    QHash<QString, PageKey> pageKeys;
     ShellBuilder shell;
     std::function<void()> toggleChrome;
 };
@@ -28,32 +27,37 @@ Registry& registry() {
     return r;
 }
 
-QString trimmedQuery(const RouteState& s, const QString& key) {
-    return s.queryParameters.value(key).trimmed();
-}
-
-const QVariantMap* mapExtra(const RouteState& s) {
-    return s.extraAs<QVariantMap>();
-}
-
-// A route's page: the registered one, else the placeholder titled `title`, showing `details`.
-PageBuilder page(const QString& path, const QString& title,
-                 std::function<QStringList(const RouteState&)> details = {}) {
-    return [path, title, details](const RouteState& state) -> QWidget* {
+// A route's page: the registered one, else the placeholder titled `title`.
+PageBuilder page(const QString& path, const QString& title) {
+    return [path, title](const RouteState& state) -> QWidget* {
         if (const auto it = registry().pages.constFind(path); it != registry().pages.constEnd() && *it)
             return (*it)(state);
-        return placeholderPage(title, details ? details(state) : QStringList());
+        return placeholderPage(title);
     };
 }
 
-GoRoute shellPage(const QString& path, const QString& name, PageBuilder builder) {
-    return GoRoute{.path = path, .name = name, .builder = std::move(builder), .routes = {}};
+// The route at `path` (relative to its parent's) whose page and key are registered under `fullPath`.
+GoRoute pageRoute(const QString& path, const QString& name, PageBuilder builder,
+                  const QString& fullPath = {}) {
+    return GoRoute{.path = path,
+                   .name = name,
+                   .builder = std::move(builder),
+                   .routes = {},
+                   .pageKey = registry().pageKeys.value(fullPath.isEmpty() ? path : fullPath)};
+}
+
+GoRoute pageRoute(const QString& path, const QString& name, const QString& title) {
+    return pageRoute(path, name, page(path, title));
 }
 
 }  // namespace
 
-void registerRoutePage(const QString& path, PageBuilder builder) {
+void registerRoutePage(const QString& path, PageBuilder builder, PageKey pageKey) {
     registry().pages.insert(path, std::move(builder));
+    if (pageKey)
+        registry().pageKeys.insert(path, std::move(pageKey));
+    else
+        registry().pageKeys.remove(path);
 }
 
 void registerShellBuilder(ShellBuilder builder) {
@@ -70,61 +74,6 @@ void toggleShellChrome() {
 
 void resetRoutePages() {
     registry() = Registry{};
-}
-
-answer::AnswerPrompt answerPrompt(const RouteState& state) {
-    const QString chatId = trimmedQuery(state, QStringLiteral("chatId"));
-    if (const auto* prompt = state.extraAs<answer::AnswerPrompt>()) {
-        if (!prompt->chatId.value_or(QString()).trimmed().isEmpty() || chatId.isEmpty()) return *prompt;
-        answer::AnswerPrompt copy = *prompt;
-        copy.chatId = chatId;
-        return copy;
-    }
-    answer::AnswerPrompt prompt;
-    if (const auto* text = state.extraAs<QString>()) prompt.query = *text;
-    prompt.tool = answer::AnswerPromptTool::search;
-    prompt.isIncognito = false;
-    if (!chatId.isEmpty()) prompt.chatId = chatId;
-    return prompt;
-}
-
-QString answerPageIdentity(const answer::AnswerPrompt& prompt) {
-    const QString chatId = prompt.chatId.value_or(QString()).trimmed();
-    if (!chatId.isEmpty()) return QStringLiteral("chat:") + chatId;
-    const QString tool = answer::toString(prompt.tool).section(u'.', -1);
-    return QStringLiteral("query:") + tool + u':' + prompt.query;
-}
-
-CoinsTab coinsTabOf(const RouteState& state) {
-    return state.queryParameters.value(QStringLiteral("tab")) == QLatin1String("referrals")
-               ? CoinsTab::referrals
-               : CoinsTab::transactions;
-}
-
-int gptDriveTabOf(const RouteState& state) {
-    bool ok = false;
-    const int fromQuery = state.queryParameters.value(QStringLiteral("tab")).toInt(&ok);
-    if (ok) return fromQuery;
-    if (const auto* map = mapExtra(state)) {
-        const QVariant v = map->value(QStringLiteral("initialIndex"));
-        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) return v.toInt();
-    }
-    return 0;
-}
-
-QString stockSymbolOf(const RouteState& state) {
-    if (const auto* text = state.extraAs<QString>()) return *text;
-    return state.queryParameters.value(QStringLiteral("symbol"));
-}
-
-QString spaceIdOf(const RouteState& state) {
-    if (const auto* map = mapExtra(state); map && map->contains(QStringLiteral("id")))
-        return map->value(QStringLiteral("id")).toString();
-    return trimmedQuery(state, QStringLiteral("id"));
-}
-
-QString encryptedIpAddress() {
-    return core::encryptedAddressKey();
 }
 
 QWidget* placeholderPage(const QString& title, const QStringList& details) {
@@ -152,11 +101,9 @@ QWidget* placeholderPage(const QString& title, const QStringList& details) {
 }
 
 std::vector<Route> featureRoutes() {
-    using QSL = QString;
-    const auto noDetails = std::function<QStringList(const RouteState&)>();
     // Pages inside the shell keep the sidebar.
     std::vector<Route> shellRoutes;
-    shellRoutes.push_back(shellPage("/home", "home", [](const RouteState& state) -> QWidget* {
+    shellRoutes.push_back(pageRoute("/home", "home", [](const RouteState& state) -> QWidget* {
         if (const auto it = registry().pages.constFind("/home"); it != registry().pages.constEnd() && *it)
             return (*it)(state);
         QWidget* home = placeholderPage(QStringLiteral("Home"));
@@ -179,24 +126,14 @@ std::vector<Route> featureRoutes() {
         QObject::connect(home, &QObject::destroyed, [session] { session->cancel(); });
         return home;
     }));
-    GoRoute answerRoute =
-        shellPage("/answer", "answer", page("/answer", "Answer", [](const RouteState& s) {
-                      return QStringList{QStringLiteral("Page: ") + answerPageIdentity(answerPrompt(s))};
-                  }));
-    answerRoute.pageKey = [](const RouteState& s) { return answerPageIdentity(answerPrompt(s)); };
-    shellRoutes.push_back(answerRoute);
-    shellRoutes.push_back(shellPage("/library", "library", page("/library", "Library")));
-    shellRoutes.push_back(shellPage("/space", "space", page("/space", "Spaces")));
-    shellRoutes.push_back(shellPage("/explore-gpt", "exploreGpt", page("/explore-gpt", "Explore GPTs")));
-    shellRoutes.push_back(shellPage("/coins", "coins", page("/coins", "Coins", [](const RouteState& s) {
-                                        return QStringList{coinsTabOf(s) == CoinsTab::referrals
-                                                               ? QSL("Tab: referrals")
-                                                               : QSL("Tab: transactions")};
-                                    })));
-    shellRoutes.push_back(shellPage("/deals", "deals", page("/deals", "Deals")));
-    shellRoutes.push_back(shellPage("/stock", "stock", page("/stock", "Stock")));
-    shellRoutes.push_back(
-        shellPage("/history-search", "historySearch", page("/history-search", "Search history")));
+    shellRoutes.push_back(pageRoute("/answer", "answer", "Answer"));
+    shellRoutes.push_back(pageRoute("/library", "library", "Library"));
+    shellRoutes.push_back(pageRoute("/space", "space", "Spaces"));
+    shellRoutes.push_back(pageRoute("/explore-gpt", "exploreGpt", "Explore GPTs"));
+    shellRoutes.push_back(pageRoute("/coins", "coins", "Coins"));
+    shellRoutes.push_back(pageRoute("/deals", "deals", "Deals"));
+    shellRoutes.push_back(pageRoute("/stock", "stock", "Stock"));
+    shellRoutes.push_back(pageRoute("/history-search", "historySearch", "Search history"));
 
     std::vector<Route> routes;
     routes.push_back(ShellRoute{.builder = [](const RouteState& state, QWidget* child) -> QWidget* {
@@ -206,10 +143,8 @@ std::vector<Route> featureRoutes() {
                                 .routes = std::move(shellRoutes),
                                 .navigatorKey = std::make_shared<NavigatorKey>(QStringLiteral("shell"))});
 
-    const auto top = [&](const QString& path, const QString& name, const QString& title,
-                         std::function<QStringList(const RouteState&)> details = {}) {
-        routes.push_back(GoRoute{
-            .path = path, .name = name, .builder = page(path, title, std::move(details)), .routes = {}});
+    const auto top = [&](const QString& path, const QString& name, const QString& title) {
+        routes.push_back(pageRoute(path, name, title));
     };
     top("/answer-sources", "answerSources", "Sources");
     routes.push_back(
@@ -219,10 +154,7 @@ std::vector<Route> featureRoutes() {
                 .routes = {}});
     top("/voice-mode", "voiceMode", "Voice mode");
 
-    GoRoute settings{.path = "/settings-main",
-                     .name = "settings",
-                     .builder = page("/settings-main", "Settings"),
-                     .routes = {}};
+    GoRoute settings = pageRoute("/settings-main", "settings", "Settings");
     const struct {
         const char* path;
         const char* name;
@@ -239,44 +171,21 @@ std::vector<Route> featureRoutes() {
                     {"delete-account", "settingsDeleteAccount", "Delete account"}};
     for (const auto& c : children) {
         const QString full = QStringLiteral("/settings-main/") + QString::fromLatin1(c.path);
-        std::function<QStringList(const RouteState&)> details;
-        if (QLatin1String(c.path) == QLatin1String("coins"))
-            details = [](const RouteState& s) {
-                return QStringList{coinsTabOf(s) == CoinsTab::referrals ? QSL("Tab: referrals")
-                                                                        : QSL("Tab: transactions")};
-            };
-        settings.routes.push_back(GoRoute{.path = QString::fromLatin1(c.path),
-                                          .name = QString::fromLatin1(c.name),
-                                          .builder = page(full, QString::fromLatin1(c.title), details),
-                                          .routes = {}});
+        settings.routes.push_back(pageRoute(QString::fromLatin1(c.path), QString::fromLatin1(c.name),
+                                            page(full, QString::fromLatin1(c.title)), full));
     }
     routes.push_back(settings);
 
-    routes.push_back(GoRoute{.path = "/login",
-                             .name = "login",
-                             .builder = [](const RouteState&) -> QWidget* {
-                                 return auth::makeAuthPage(auth::AuthPageKind::signIn);
-                             },
-                             .routes = {}});
-    routes.push_back(GoRoute{.path = "/sign-up",
-                             .name = "signUp",
-                             .builder = [](const RouteState&) -> QWidget* {
-                                 return auth::makeAuthPage(auth::AuthPageKind::signUp);
-                             },
-                             .routes = {}});
-    routes.push_back(GoRoute{.path = "/reset-password",
-                             .name = "resetPassword",
-                             .builder = [](const RouteState&) -> QWidget* {
-                                 return auth::makeAuthPage(auth::AuthPageKind::reset);
-                             },
-                             .routes = {}});
+    // The account pages; their pages come from features/auth.
+    top("/login", "login", "Sign in");
+    top("/sign-up", "signUp", "Sign up");
+    top("/reset-password", "resetPassword", "Reset password");
     // The in-app web page's routes; their pages come from features/web_pages.
     top("/html", "html", "Web page");
     top("/web-view", "appWebView", "Web page");
     // A reply's whole web page in the live preview; its page comes from the agent feature.
     top("/agent-html-preview", "agentHtmlPreview", "Web Page Preview");
-    top("/gpt-drive", "gptDrive", "Drive",
-        [](const RouteState& s) { return QStringList{QStringLiteral("Tab: %1").arg(gptDriveTabOf(s))}; });
+    top("/gpt-drive", "gptDrive", "Drive");
     top("/design-gpt", "veviraDer", "Room design");
     top("/face-gpt", "zeriZur", "Face");
     top("/style-gpt", "styleGpt", "Outfit styling");
@@ -286,23 +195,11 @@ std::vector<Route> featureRoutes() {
     top("/doctor-gpt", "doctorGpt", "Doctor");
     top("/music-gpt", "musicGpt", "Music");
     top("/music-gpt/history", "musicGptHistory", "Music library");
-    top("/stock-details", "stockDetails", "Stock details",
-        [](const RouteState& s) { return QStringList{QStringLiteral("Symbol: ") + stockSymbolOf(s)}; });
+    top("/stock-details", "stockDetails", "Stock details");
     top("/stock-search", "stockSearch", "Stock search");
-    GoRoute answerSession{
-        .path = "/answer-session",
-        .name = "answerSession",
-        .builder = [](const RouteState& s) -> QWidget* {
-            if (const auto it = registry().pages.constFind("/answer"); it != registry().pages.constEnd())
-                return (*it)(s);
-            return placeholderPage(QStringLiteral("Answer"),
-                                   {QStringLiteral("Page: ") + answerPageIdentity(answerPrompt(s))});
-        },
-        .routes = {}};
-    answerSession.pageKey = [](const RouteState& s) { return answerPageIdentity(answerPrompt(s)); };
-    routes.push_back(answerSession);
-    top("/space-detail", "spaceDetail", "Space",
-        [](const RouteState& s) { return QStringList{QStringLiteral("Space: ") + spaceIdOf(s)}; });
+    // A saved conversation over the root navigator; its page comes from features/answer.
+    top("/answer-session", "answerSession", "Answer");
+    top("/space-detail", "spaceDetail", "Space");
     top("/razaravev", "razaravev", "Research");
     top("/rovivod-ai", "rovivodAi", "Rovivod AI");
     return routes;

@@ -1,10 +1,9 @@
 #pragma once
-// The route table: every path of the application, which pages sit in the sidebar shell, and how
-// each page's arguments are read from the query and the navigation's extra value. Features plug
-// their pages in with `registerRoutePage` before the router is built; a path nobody registered
-// shows a titled placeholder page.
+// The route table: every path of the application and which pages sit in the sidebar shell. It
+// knows no feature: each feature plugs its pages in with `registerRoutePage` before the router is
+// built and reads its own arguments from the route state; a path nobody registered shows a
+// titled placeholder page.
 
-#include "features/answer/public/answer_prompt.h"
 #include "platform/router/router.h"
 
 #include <QWidget>
@@ -15,9 +14,11 @@
 
 namespace tovik::routes {
 
-// Replaces the page of `path` ("/answer", "/settings-main/about", ...). Call before
-// `initializeAppRouter`.
-void registerRoutePage(const QString& path, PageBuilder builder);
+// Replaces the page of `path` ("/answer", "/settings-main/about", ...); `pageKey`, when given,
+// decides which navigations keep the page (equal keys), in place of the matched location. Call
+// before `initializeAppRouter`.
+using PageKey = std::function<QString(const RouteState&)>;
+void registerRoutePage(const QString& path, PageBuilder builder, PageKey pageKey = {});
 // The frame of the shell route, plugged in by the application shell (sidebar/); without one the
 // pages of the shell route show alone.
 using ShellBuilder = std::function<QWidget*(const RouteState&, QWidget* child)>;
@@ -32,19 +33,6 @@ void resetRoutePages();
 std::vector<Route> featureRoutes();
 // Hands the table to the router holder with "/home" as the first location.
 Router* initializeAppRouter();
-
-// The arguments the table reads.
-answer::AnswerPrompt answerPrompt(const RouteState& state);
-// "chat:<id>" or "query:<tool>:<text>": the same chat or query keeps its page.
-QString answerPageIdentity(const answer::AnswerPrompt& prompt);
-enum class CoinsTab { transactions, referrals };
-CoinsTab coinsTabOf(const RouteState& state);
-int gptDriveTabOf(const RouteState& state);
-QString stockSymbolOf(const RouteState& state);
-QString spaceIdOf(const RouteState& state);
-
-// The stored public IP address through the query scrambler.
-QString encryptedIpAddress();
 
 // A titled empty page for a route whose feature is not built yet; `details` lists its arguments.
 QWidget* placeholderPage(const QString& title, const QStringList& details = {});

@@ -9,6 +9,7 @@
 #include "features/space/presentation/blocs/space_detail_bloc.h"
 #include "features/space/presentation/pages/space_detail_page.h"
 #include "features/space/presentation/pages/space_page.h"
+#include "features/space/presentation/space_route.h"
 #include "platform/locator/service_locator.h"
 #include "platform/text/trim.h"
 
@@ -75,7 +76,7 @@ void registerSpaceDependencies(SpaceIdentityProvider emailProvider, SpaceIdentit
 
 QString detailSpaceId(const RouteState& state) {
     if (const auto* space = state.extraAs<SpaceEntity>()) return text::trim(space->id);
-    return text::trim(routes::spaceIdOf(state));
+    return text::trim(spaceIdOf(state));
 }
 
 void registerSpaceRoutes() {

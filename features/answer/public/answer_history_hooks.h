@@ -1,7 +1,8 @@
 #pragma once
-// What the answer engine and its page need of the conversation history: the deletion and the
-// sharing of one saved chat. The history registers it in the service locator when it registers
-// itself; without it nothing is deleted and sharing fails.
+// What the answer engine, its page and the other features that make conversations need of the
+// conversation history: the deletion and the sharing of one saved chat and the reload of the
+// application's history list. The history registers it in the service locator when it registers
+// itself; without it nothing is deleted or reloaded and sharing fails.
 #include <QCoroTask>
 #include <QString>
 
@@ -14,6 +15,8 @@ struct AnswerHistoryHooks {
     std::function<QCoro::Task<void>(QString chatId)> deleteChat;
     // The shared chat id for the public link; raises a Failure when the server does not share.
     std::function<QCoro::Task<QString>(QString chatId)> shareChat;
+    // Reloads the history list after a conversation was added or changed; errors stay in its state.
+    std::function<void()> reload;
 };
 
 }  // namespace tovik::answer

@@ -1,11 +1,16 @@
-// The route table's argument readers, each as a table of what a navigation carries to what the
-// page receives, and the answer pages kept per chat or query.
+// The features' argument readers over the route table, each as a table of what a navigation
+// carries to what the page receives, and the answer pages kept per chat or query.
 #include "features/routes/feature_routes.h"
 
 #include "core/config/general_cubit.h"
 #include "core/routes/app_router.h"
 #include "core/storage/local_store.h"
 #include "core/user/user_provider.h"
+#include "features/answer/public/answer_route.h"
+#include "features/coins/presentation/coins_route.h"
+#include "features/gpt_drive/presentation/gpt_drive_route.h"
+#include "features/gpt_stock/presentation/gpt_stock_route.h"
+#include "features/space/presentation/space_route.h"
 #include "platform/locator/service_locator.h"
 #include "platform/router/router_view.h"
 #include "testing/helpers/event_loop.h"
@@ -24,6 +29,8 @@ RouteState state(const QString& location, std::any extra = {}) {
 }
 
 TEST(RouteArguments, AnswerPromptsAndTheirPageIdentity) {
+    using answer::answerPageIdentity;
+    using answer::answerPrompt;
     answer::AnswerPrompt withoutChat;
     withoutChat.query = "why";
     const auto fromQuery = answerPrompt(state("/answer?chatId=42", withoutChat));
@@ -37,6 +44,11 @@ TEST(RouteArguments, AnswerPromptsAndTheirPageIdentity) {
 }
 
 TEST(RouteArguments, TabsSymbolsAndIds) {
+    using coins::CoinsTab;
+    using coins::coinsTabOf;
+    using gpt_drive::gptDriveTabOf;
+    using gpt_stock::stockSymbolOf;
+    using space::spaceIdOf;
     EXPECT_EQ(coinsTabOf(state("/coins?tab=referrals")), CoinsTab::referrals);
     EXPECT_EQ(coinsTabOf(state("/settings-main/coins")), CoinsTab::transactions);
     EXPECT_EQ(gptDriveTabOf(state("/gpt-drive?tab=2", QVariantMap{{"initialIndex", 1}})), 2);
@@ -101,17 +113,26 @@ TEST(RouteTable, EveryPathOpensAPageAndTheShellHoldsItsPages) {
 // A placeholder tells a person the page is not there yet; what the route carried ("Tab: 0") is
 // described for tools, never shown.
 TEST(RouteTable, APlaceholderShowsNoRouteArguments) {
-    std::unique_ptr<QWidget> page(placeholderPage(QStringLiteral("Coins"), {QStringLiteral("Tab: transactions")}));
-    for (auto* l : page->findChildren<QLabel*>()) EXPECT_FALSE(l->text().contains(u"Tab:")) << l->text().toStdString();
+    std::unique_ptr<QWidget> page(
+        placeholderPage(QStringLiteral("Coins"), {QStringLiteral("Tab: transactions")}));
+    for (auto* l : page->findChildren<QLabel*>())
+        EXPECT_FALSE(l->text().contains(u"Tab:")) << l->text().toStdString();
     EXPECT_EQ(page->accessibleDescription(), QStringLiteral("Tab: transactions"));
 }
 
 TEST(RouteTable, ARegisteredPageReplacesThePlaceholderAndAnswersKeepTheirPage) {
     int built = 0;
-    registerRoutePage("/answer", [&](const RouteState& s) {
-        ++built;
-        return new QLabel(answerPageIdentity(answerPrompt(s)));
-    });
+    // As answer registers it: one page per chat or query.
+    const auto answerKey = [](const RouteState& s) {
+        return answer::answerPageIdentity(answer::answerPrompt(s));
+    };
+    registerRoutePage(
+        "/answer",
+        [&](const RouteState& s) {
+            ++built;
+            return new QLabel(answer::answerPageIdentity(answer::answerPrompt(s)));
+        },
+        answerKey);
     auto* router = initializeAppRouter();
     auto view = std::make_unique<RouterView>(router);  // goes before the router it shows
     router->go("/answer?chatId=7");
