@@ -1,6 +1,7 @@
 #include "features/gpt_music/data/music_wire.h"
 
 #include "core/network/api_client.h"
+#include "features/assistant_kit/data/identity_form.h"
 #include "platform/json/json_getters.h"
 #include "platform/text/trim.h"
 
@@ -22,13 +23,6 @@ std::optional<QString> firstOf(const Json& map, std::initializer_list<std::strin
         if (v && !v->is_null()) return json::asText(*v);
     }
     return std::nullopt;
-}
-
-void addIdentity(FormFields& f, const assistant_kit::AssistantIdentity& id) {
-    f.emplace_back(QStringLiteral("key"), Json(json::toStdString(id.key)));
-    f.emplace_back(QStringLiteral("auth"), Json(json::toStdString(id.auth)));
-    f.emplace_back(QStringLiteral("sub"), Json(json::toStdString(id.sub)));
-    f.emplace_back(QStringLiteral("uid"), Json(json::toStdString(id.uid)));
 }
 
 Json textValue(const QString& s) {
@@ -80,7 +74,7 @@ FormFields musicAiForm(const QString& prompt, const std::optional<QString>& styl
                    textValue(vocalOnly ? QStringLiteral("1") : QStringLiteral("0")));
     if (!gender.isEmpty()) f.emplace_back(QStringLiteral("gender"), textValue(gender));
     f.emplace_back(QStringLiteral("conversionType"), textValue(QStringLiteral("MUSIC_AI")));
-    addIdentity(f, id);
+    assistant_kit::appendIdentity(f, id);
     return f;
 }
 
@@ -88,7 +82,7 @@ FormFields lyricsForm(const QString& prompt, const assistant_kit::AssistantIdent
     FormFields f;
     f.emplace_back(QStringLiteral("prompt"), textValue(text::trim(prompt)));
     f.emplace_back(QStringLiteral("conversionType"), textValue(QStringLiteral("LYRICS_GENERATOR")));
-    addIdentity(f, id);
+    assistant_kit::appendIdentity(f, id);
     return f;
 }
 
@@ -97,7 +91,7 @@ FormFields soundForm(const QString& prompt, int lengthSeconds, const assistant_k
     f.emplace_back(QStringLiteral("prompt"), textValue(text::trim(prompt)));
     f.emplace_back(QStringLiteral("conversionType"), textValue(QStringLiteral("SOUND_GENERATOR")));
     f.emplace_back(QStringLiteral("length"), Json(std::clamp(lengthSeconds, 5, 30)));
-    addIdentity(f, id);
+    assistant_kit::appendIdentity(f, id);
     return f;
 }
 
@@ -108,7 +102,7 @@ FormFields stemsForm(const QString& audioUrl, const QString& stem,
     f.emplace_back(QStringLiteral("conversionType"), textValue(QStringLiteral("EXTRACTION")));
     f.emplace_back(QStringLiteral("stems"),
                    textValue(json::toQString(Json::array({json::toStdString(stem)}).dump())));
-    addIdentity(f, id);
+    assistant_kit::appendIdentity(f, id);
     f.emplace_back(QStringLiteral("preprocessing"), textValue(QStringLiteral("[]")));
     return f;
 }

@@ -1,5 +1,6 @@
 #include "features/gpt_music/presentation/forms/music_lyrics_form_section.h"
 
+#include "features/assistant_kit/presentation/result/copy_pill.h"
 #include "features/gpt_music/presentation/gpt_music_cubit.h"
 #include "features/gpt_music/presentation/widgets/music_look.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -9,9 +10,7 @@
 #include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
-#include <QApplication>
 #include <QBoxLayout>
-#include <QClipboard>
 
 namespace tovik::gpt_music {
 
@@ -52,8 +51,7 @@ void MusicLyricsFormSection::lyricsResult(const MusicLyricsResultEntity& r) {
     auto* copy = ui::TovikAppButton::outlined(
         QStringLiteral("Copy"),
         [this, lyrics] {
-            QApplication::clipboard()->setText(lyrics);
-            ui::TovikSnackBar::showSuccess(this, QStringLiteral("Lyrics copied to clipboard!"));
+            assistant_kit::copyAction(this, lyrics, QStringLiteral("Lyrics copied to clipboard!"));
         },
         co);
     copy->setObjectName(QStringLiteral("music-lyrics-copy"));
