@@ -77,17 +77,8 @@ void MusicFormSection::apply(const GptMusicState& s) {
 }
 
 char32_t MusicFormSection::submitGlyph() const {
-    switch (_tool) {
-        case MusicToolType::musicAi:
-            return glyph::autoAwesome;
-        case MusicToolType::promptToLyrics:
-            return glyph::lyrics;
-        case MusicToolType::generateSound:
-            return glyph::graphicEq;
-        case MusicToolType::extractStems:
-            return glyph::callSplit;
-    }
-    return glyph::autoAwesome;
+    // The Music AI button sparkles; the others carry their tool's glyph.
+    return _tool == MusicToolType::musicAi ? glyph::autoAwesome : toolGlyph(_tool);
 }
 
 void MusicFormSection::submit() {

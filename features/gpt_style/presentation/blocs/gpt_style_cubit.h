@@ -16,7 +16,8 @@ class GptStyleCubit final : public Cubit<GptStyleState> {
     static constexpr qint64 kMinPhotoBytes = 102400;
     struct Seams {
         // Picks a photo of at least `minBytes`; a problem goes to `onError`; none when cancelled.
-        std::function<QCoro::Task<std::optional<QString>>(std::function<void(const QString&)> onError, qint64 minBytes)>
+        std::function<QCoro::Task<std::optional<QString>>(std::function<void(const QString&)> onError,
+                                                          qint64 minBytes)>
             pickPhoto;
         std::function<QDate()> today;  // the local date when absent
     };

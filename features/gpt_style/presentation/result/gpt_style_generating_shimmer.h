@@ -2,18 +2,6 @@
 // While the request runs: a frame of the window's height share with the working line.
 #include "features/gpt_style/presentation/widgets/gpt_style_step_view.h"
 
-#include <QList>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
-
-namespace tovik::ui {
-class TovikAppButton;
-}
-
 namespace tovik::gpt_style {
 
 class GptStyleGeneratingShimmer : public GptStyleStepView {

@@ -4,18 +4,6 @@
 #include "features/gpt_style/presentation/pages/gpt_style_seams.h"
 #include "features/gpt_style/presentation/widgets/gpt_style_step_view.h"
 
-#include <QList>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
-
-namespace tovik::ui {
-class TovikAppButton;
-}
-
 namespace tovik::gpt_style {
 
 class GptStyleResultView : public GptStyleStepView {

@@ -2,18 +2,6 @@
 // Step 0: whom to style, one card per persona, and "Continue to Photo".
 #include "features/gpt_style/presentation/widgets/gpt_style_step_view.h"
 
-#include <QList>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
-
-namespace tovik::ui {
-class TovikAppButton;
-}
-
 namespace tovik::gpt_style {
 
 class GptStyleGenderStep : public GptStyleStepView {

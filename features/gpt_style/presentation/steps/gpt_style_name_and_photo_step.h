@@ -2,18 +2,6 @@
 // Step 1: the name and the photo, and for kids the kid's age, birthday and gender.
 #include "features/gpt_style/presentation/widgets/gpt_style_step_view.h"
 
-#include <QList>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
-
-namespace tovik::ui {
-class TovikAppButton;
-}
-
 namespace tovik::gpt_style {
 
 class GptStyleNameAndPhotoStep : public GptStyleStepView {

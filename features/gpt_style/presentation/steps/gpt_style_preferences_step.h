@@ -2,18 +2,6 @@
 // Step 2: goals and clothing (for kids the category and what excites them).
 #include "features/gpt_style/presentation/widgets/gpt_style_step_view.h"
 
-#include <QList>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
-
-namespace tovik::ui {
-class TovikAppButton;
-}
-
 namespace tovik::gpt_style {
 
 class GptStylePreferencesStep : public GptStyleStepView {

@@ -2,18 +2,6 @@
 // Step 3: the body profile (adults) and the sizes.
 #include "features/gpt_style/presentation/widgets/gpt_style_step_view.h"
 
-#include <QList>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
-
-namespace tovik::ui {
-class TovikAppButton;
-}
-
 namespace tovik::gpt_style {
 
 class GptStyleSizingStep : public GptStyleStepView {

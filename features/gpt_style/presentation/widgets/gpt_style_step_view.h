@@ -2,7 +2,19 @@
 // One view of the wizard that follows the state without being rebuilt.
 #include "features/gpt_style/presentation/blocs/gpt_style_cubit.h"
 
+#include <QList>
 #include <QWidget>
+
+// What the steps hold pointers to.
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tovik::ui {
+class TovikAppButton;
+}
 
 namespace tovik::gpt_style {
 
