@@ -1,5 +1,5 @@
 // Files a walk through the application saves: wait for the first one a folder gets under a name
-// pattern, and read it back.
+// pattern, and read it back; and a file for a test to hand in.
 #pragma once
 
 #include "testing/helpers/event_loop.h"
@@ -32,6 +32,14 @@ inline std::optional<QByteArray> waitForSavedBytes(const QString& folder, const 
     QFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
     return f.readAll();
+}
+
+// Writes `bytes` to a new file at `path`; false when it does not open for writing.
+inline bool writeTestFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(bytes);
+    return true;
 }
 
 }  // namespace tovik::test

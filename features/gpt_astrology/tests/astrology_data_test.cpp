@@ -9,8 +9,10 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/loopback_clients.h"
+#include "testing/helpers/pdf_probe.h"
+#include "testing/helpers/saved_files.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPdfDocument>
 #include <QProcess>
@@ -21,22 +23,17 @@
 
 using namespace tovik;
 using namespace tovik::gpt_astrology;
-using backend::Backend;
 
 namespace {
-
-Json parsed(const char* text) {
-    return Json::parse(text);
-}
 
 std::optional<QString> opt(const char* s) {
     return s ? std::optional(QString::fromUtf8(s)) : std::nullopt;
 }
 
-using Form = QList<std::pair<QString, QString>>;
+using Form = test::SentFields;
 
 struct AstrologyRemote : ::testing::Test {
-    Backend server;
+    backend::Backend server;
     QString uid = QStringLiteral(" uid-7 "), userId = QStringLiteral("user-7");
     bool flag = true;
     std::shared_ptr<GptAstrologyRepoImpl> repo;
@@ -44,14 +41,11 @@ struct AstrologyRemote : ::testing::Test {
     void SetUp() override {
         backend::registerAstrologyRoutes(server);
         ASSERT_NE(server.listen(), 0);
-        core::HttpEngineOptions o;
-        o.baseUrl = server.baseUrl();
-        auto engine = std::make_shared<core::HttpEngine>(o);
         GeocoderOptions g;
         g.baseUrl = server.baseUrl().toString();
         g.deadline = std::chrono::milliseconds(400);  // the stand-in's Slowtown waits a minute
-        auto source = std::make_shared<GptAstrologyRemoteDataSourceImpl>(
-            std::make_shared<core::ApiClient>(engine, nullptr), std::make_shared<core::DownloadClient>(engine), g);
+        const test::LoopbackClients clients = test::loopbackClients(server.baseUrl());
+        auto source = std::make_shared<GptAstrologyRemoteDataSourceImpl>(clients.api, clients.downloads, g);
         assistant_kit::AssistantProviders p;
         p.uid = [this] { return uid; };
         p.userId = [this] { return userId; };
@@ -60,13 +54,7 @@ struct AstrologyRemote : ::testing::Test {
         p.subEncryptor = [](const QString& t) { return QStringLiteral("enc(") + t + QLatin1Char(')'); };
         repo = std::make_shared<GptAstrologyRepoImpl>(source, p);
     }
-    Form lastParts(const QString& path) {
-        Form out;
-        const auto requests = server.requestsTo(path);
-        if (requests.isEmpty()) return out;
-        for (const auto& part : requests.last().parts) out.append({part.name, QString::fromUtf8(part.data)});
-        return out;
-    }
+    Form lastParts(const QString& path) { return test::lastPartsTo(server, path); }
     static Form identity(const char* type) {
         return {{"key", "astrology"}, {"uid", "uid-7"}, {"auth", "enc(1)"}, {"sub", "enc(1)"}, {"type", type}};
     }
@@ -95,7 +83,7 @@ TEST(AstrologyTabs, ResolveSavedReadingKinds) {
 }
 
 TEST(AstrologyWire, HistoryItemsThroughLooseKeys) {
-    const auto items = readHistory(parsed(R"({"statusCode":200,"data":[
+    const auto items = readHistory(Json::parse(R"({"statusCode":200,"data":[
         {"id":"12","type":"natal_chart","Sub_Type":"western_horoscope","result":{"planets":[]},"upload_at":"2025-03-05"},
         {"type":"tarot","subtype":"tarot_prediction","result":"{\"love\":\"x\"}","date":"2025-03-05 15:07:00"},
         "not an object",
@@ -110,29 +98,31 @@ TEST(AstrologyWire, HistoryItemsThroughLooseKeys) {
     EXPECT_EQ(items[1].date, QStringLiteral("2025-03-05 15:07:00"));
     EXPECT_EQ(items[2].id, 5);
     EXPECT_EQ(items[2].result, QStringLiteral("7"));
-    EXPECT_TRUE(readHistory(parsed(R"({"data":{"id":1}})")).isEmpty());
-    EXPECT_THROW(readHistory(parsed(R"({"statusCode":"200","data":[]})")), AstrologyFormatError);
+    EXPECT_TRUE(readHistory(Json::parse(R"({"data":{"id":1}})")).isEmpty());
+    EXPECT_THROW(readHistory(Json::parse(R"({"statusCode":"200","data":[]})")), AstrologyFormatError);
 }
 
 TEST(AstrologyWire, ResultReaders) {
-    const auto n = readNumerologyResult(parsed(R"({"birth_date":{"year":"1990","month":2,"day":3},
+    const auto n = readNumerologyResult(Json::parse(R"({"birth_date":{"year":"1990","month":2,"day":3},
         "report":"One paragraph.","lifepath_number":"7","full_name":"Ann"})"));
     EXPECT_EQ(n.birthDate, QDate(1990, 2, 3));
     EXPECT_EQ(n.report, QStringList{QStringLiteral("One paragraph.")});
     EXPECT_EQ(n.number, 7);
     EXPECT_EQ(n.name, QStringLiteral("Ann"));
-    const auto n2 = readNumerologyResult(parsed(R"({"birthDate":"1990-13-40","report":["a",null,"b"],"number":"seven"})"));
+    const auto n2 = readNumerologyResult(
+        Json::parse(R"({"birthDate":"1990-13-40","report":["a",null,"b"],"number":"seven"})"));
     EXPECT_FALSE(n2.birthDate);
     EXPECT_EQ(n2.report, (QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}));
     EXPECT_FALSE(n2.number);
-    EXPECT_EQ(readNumerologyResult(parsed(R"({"birth_date":"1990-02-03T23:30:00-05:00"})")).birthDate,
+    EXPECT_EQ(readNumerologyResult(Json::parse(R"({"birth_date":"1990-02-03T23:30:00-05:00"})")).birthDate,
               QDate(1990, 2, 3));
 
-    const auto c = readCompatibilityResult(parsed(R"({"love_report":["Warm.","",null],"romanticForecast":"Soon."})"));
+    const auto c = readCompatibilityResult(
+        Json::parse(R"({"love_report":["Warm.","",null],"romanticForecast":"Soon."})"));
     EXPECT_EQ(c.loveReport, QStringList{QStringLiteral("Warm.")});
     EXPECT_EQ(c.romanticForecast, QStringList{QStringLiteral("Soon.")});
 
-    const auto chart = readNatalChartResult(parsed(R"({"ascendant":123.456,
+    const auto chart = readNatalChartResult(Json::parse(R"({"ascendant":123.456,
         "planets":[{"name":"Sun","full_degree":100.5,"norm_degree":10.5,"is_retro":true,"house":4},7],
         "houses":[{"house_id":1,"sign":"Aries","start_degree":0,"end_degree":30.5},{"house":2}]})"));
     ASSERT_EQ(chart.planets.size(), 1);
@@ -143,12 +133,12 @@ TEST(AstrologyWire, ResultReaders) {
     EXPECT_EQ(chart.ascendant, 123.456);
     for (const char* bad : {R"({"ascendant":"east"})", R"({"planets":[{"norm_degree":"ten"}]})",
                             R"({"houses":[{"house_id":"one"}]})", R"({"planets":[{"house":1.5}]})"})
-        EXPECT_THROW(readNatalChartResult(parsed(bad)), AstrologyFormatError) << bad;
+        EXPECT_THROW(readNatalChartResult(Json::parse(bad)), AstrologyFormatError) << bad;
 }
 
 TEST(AstrologyWire, NormalisationAndDeleteRule) {
-    EXPECT_EQ(normalizeJson(Json("ready: {\"a\":1}")), parsed(R"({"a":1})"));
-    EXPECT_EQ(normalizeJson(parsed("[1,2]")), Json::object());
+    EXPECT_EQ(normalizeJson(Json("ready: {\"a\":1}")), Json::parse(R"({"a":1})"));
+    EXPECT_EQ(normalizeJson(Json::parse("[1,2]")), Json::object());
     EXPECT_EQ(normalizeJson(Json("no braces here")), Json::object());
     EXPECT_EQ(normalizeJson(Json()), Json::object());
     EXPECT_THROW(normalizeJson(Json("x {not json")), AstrologyFormatError);
@@ -162,7 +152,7 @@ TEST(AstrologyWire, NormalisationAndDeleteRule) {
                  {R"({"statusCode":"200"})", false},
                  {R"({"status":"SUCCESS"})", false},
                  {R"({})", false}};
-    for (const Case& c : cases) EXPECT_EQ(readDeleted(parsed(c.reply)), c.deleted) << c.reply;
+    for (const Case& c : cases) EXPECT_EQ(readDeleted(Json::parse(c.reply)), c.deleted) << c.reply;
 }
 
 TEST(AstrologyWire, FormTextsQueryAndCardIds) {
@@ -292,13 +282,9 @@ TEST_F(AstrologyRemote, SavedReadings) {
 
     const auto pdf = test::runSync(repo->downloadHistory(items[0].id));
     ASSERT_TRUE(pdf);
-    QBuffer buffer;
-    buffer.setData(*pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument doc;
-    doc.load(&buffer);
-    EXPECT_EQ(doc.status(), QPdfDocument::Status::Ready);
-    EXPECT_EQ(doc.pageCount(), 1);
+    const test::PdfLook doc = test::pdfLookOf(*pdf);
+    EXPECT_EQ(doc.status, QPdfDocument::Status::Ready);
+    EXPECT_EQ(doc.pageCount, 1);
     EXPECT_FALSE(test::runSync(repo->downloadHistory(4242)));
 
     EXPECT_TRUE(test::runSync(repo->deleteHistory(items[0].id)));
@@ -316,7 +302,7 @@ TEST_F(AstrologyRemote, SavedReadings) {
 }
 
 TEST(AstrologyStandIn, TarotCardsAreJpegs) {
-    Backend server;
+    backend::Backend server;
     backend::registerAstrologyRoutes(server);
     ASSERT_NE(server.listen(), 0);
     core::HttpEngineOptions o;
@@ -340,12 +326,10 @@ TEST_F(AstrologyRemote, ReadingPdfPassesQpdfCheck) {
     const auto pdf = test::runSync(repo->downloadHistory(items.first().id));
     ASSERT_TRUE(pdf);
     QTemporaryDir dir;
-    QFile f(dir.filePath(QStringLiteral("reading.pdf")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(*pdf);
-    f.close();
+    const QString saved = dir.filePath(QStringLiteral("reading.pdf"));
+    ASSERT_TRUE(test::writeTestFile(saved, *pdf));
     QProcess check;
-    check.start(qpdf, {QStringLiteral("--check"), f.fileName()});
+    check.start(qpdf, {QStringLiteral("--check"), saved});
     ASSERT_TRUE(check.waitForFinished(20000));
     EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString()
                                    << check.readAllStandardError().toStdString();

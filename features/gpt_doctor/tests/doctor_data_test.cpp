@@ -9,8 +9,9 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/loopback_clients.h"
+#include "testing/helpers/pdf_probe.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QPdfDocument>
 #include <QProcess>
@@ -21,18 +22,13 @@
 
 using namespace tovik;
 using namespace tovik::gpt_doctor;
-using backend::Backend;
 
 namespace {
 
-Json parsed(const char* text) {
-    return Json::parse(text);
-}
-
-using Form = QList<std::pair<QString, QString>>;
+using Form = test::SentFields;
 
 struct DoctorRemote : ::testing::Test {
-    Backend server;
+    backend::Backend server;
     QString uid = QStringLiteral(" uid-1 "), userId = QStringLiteral("user-1");
     bool signedIn = false, flag = true;
     std::shared_ptr<GptDoctorRepoImpl> repo;
@@ -41,11 +37,8 @@ struct DoctorRemote : ::testing::Test {
     void SetUp() override {
         backend::registerDoctorRoutes(server);
         ASSERT_NE(server.listen(), 0);
-        core::HttpEngineOptions o;
-        o.baseUrl = server.baseUrl();
-        auto engine = std::make_shared<core::HttpEngine>(o);
-        auto source = std::make_shared<GptDoctorRemoteDataSourceImpl>(std::make_shared<core::ApiClient>(engine, nullptr),
-                                                                      std::make_shared<core::DownloadClient>(engine));
+        const test::LoopbackClients clients = test::loopbackClients(server.baseUrl());
+        auto source = std::make_shared<GptDoctorRemoteDataSourceImpl>(clients.api, clients.downloads);
         assistant_kit::AssistantProviders p;
         p.authEncryptor = [](const QString& t) { return QStringLiteral("auth(") + t + QLatin1Char(')'); };
         p.isSignedIn = [this] { return signedIn; };
@@ -56,18 +49,8 @@ struct DoctorRemote : ::testing::Test {
         p.key = [] { return QStringLiteral("scrambled-ip"); };
         repo = std::make_shared<GptDoctorRepoImpl>(source, p);
     }
-    Form lastParts(const QString& path) {
-        Form out;
-        const auto requests = server.requestsTo(path);
-        if (requests.isEmpty()) return out;
-        for (const auto& part : requests.last().parts)
-            out.append({part.name, part.filename ? QStringLiteral("file:") + *part.filename : QString::fromUtf8(part.data)});
-        return out;
-    }
-    Form lastForm(const QString& path) {
-        const auto requests = server.requestsTo(path);
-        return requests.isEmpty() ? Form{} : requests.last().formFields;
-    }
+    Form lastParts(const QString& path) { return test::lastPartsTo(server, path); }
+    Form lastForm(const QString& path) { return test::lastFormTo(server, path); }
     QString file(const QString& name, const QByteArray& bytes) {
         const QString path = dir.filePath(name);
         QFile f(path);
@@ -102,28 +85,31 @@ TEST(DoctorReplies, AnalysisHistoryDetailAndDelete) {
     const auto noisy = readAnalysis(Json("ok: {\"status\": \"DONE\", \"result\": \"<p>x</p>\"}"), DoctorAnalysisType::bloodReport);
     EXPECT_TRUE(noisy.isSuccess());
     EXPECT_EQ(noisy.type, DoctorAnalysisType::bloodReport);  // no "type": the requested kind
-    EXPECT_FALSE(readAnalysis(parsed(R"({"status": "done", "result": "   "})"), DoctorAnalysisType::aiPrompt).isSuccess());
+    EXPECT_FALSE(
+        readAnalysis(Json::parse(R"({"status": "done", "result": "   "})"), DoctorAnalysisType::aiPrompt)
+            .isSuccess());
     const auto bare = readAnalysis(Json("no object here"), DoctorAnalysisType::xrayReport);
     EXPECT_FALSE(bare.isSuccess());
     EXPECT_FALSE(bare.error);
     EXPECT_FALSE(bare.response);
-    EXPECT_EQ(readAnalysis(parsed(R"({"type": " xray_report "})"), DoctorAnalysisType::aiPrompt).type,
+    EXPECT_EQ(readAnalysis(Json::parse(R"({"type": " xray_report "})"), DoctorAnalysisType::aiPrompt).type,
               DoctorAnalysisType::xrayReport);
     // A reply nested deeply after "{" is no map and no crash.
     const std::string deep = "x{" + std::string(10000, '[');
     EXPECT_FALSE(readAnalysis(Json(deep), DoctorAnalysisType::aiPrompt).isSuccess());
 
-    const auto h = readHistory(parsed(R"({"data": [
+    const auto h = readHistory(Json::parse(R"({"data": [
         {"id": "12", "mType": "BLOOD_REPORT", "type": "AI_PROMPT", "uploaded_at": "a", "uploadedAt": "b"},
         "junk", 7,
         {"id": "twelve", "type": "xrayreport", "uploadedAt": "b"}]})"));
     ASSERT_EQ(h.size(), 2);
     EXPECT_EQ(h[0], (DoctorHistoryItemEntity{12, DoctorAnalysisType::bloodReport, QString(), QStringLiteral("a")}));
     EXPECT_EQ(h[1], (DoctorHistoryItemEntity{0, DoctorAnalysisType::xrayReport, QString(), QStringLiteral("b")}));
-    EXPECT_TRUE(readHistory(parsed(R"({"data": {"id": 1}})")).isEmpty());
+    EXPECT_TRUE(readHistory(Json::parse(R"({"data": {"id": 1}})")).isEmpty());
 
-    EXPECT_EQ(readDetail(parsed(R"({"status": "error", "data": "<p>kept</p>"})")), QStringLiteral("<p>kept</p>"));
-    EXPECT_FALSE(readDetail(parsed(R"({"data": null})")));
+    EXPECT_EQ(readDetail(Json::parse(R"({"status": "error", "data": "<p>kept</p>"})")),
+              QStringLiteral("<p>kept</p>"));
+    EXPECT_FALSE(readDetail(Json::parse(R"({"data": null})")));
 
     const struct {
         const char* reply;
@@ -131,7 +117,7 @@ TEST(DoctorReplies, AnalysisHistoryDetailAndDelete) {
     } deletes[] = {{R"({"status": "SuCcEsS"})", true}, {R"({"statusCode": 200})", true},
                    {R"({"status_code": 200})", true},  {R"({"statusCode": "200"})", false},
                    {R"({"status": "error"})", false},  {R"([200])", false}};
-    for (const auto& d : deletes) EXPECT_EQ(readDeleted(parsed(d.reply)), d.deleted) << d.reply;
+    for (const auto& d : deletes) EXPECT_EQ(readDeleted(Json::parse(d.reply)), d.deleted) << d.reply;
 }
 
 TEST_F(DoctorRemote, AnalysesSendTheirFieldsInOrderWithTheIdentity) {
@@ -219,15 +205,9 @@ TEST_F(DoctorRemote, RecordsListReopenDownloadAndDelete) {
     const auto pdf = test::runSync(repo->downloadHistory(id));
     ASSERT_TRUE(pdf);
     EXPECT_TRUE(pdf->startsWith("%PDF-1.4"));
-    {
-        QBuffer buffer;
-        buffer.setData(*pdf);
-        buffer.open(QIODevice::ReadOnly);
-        QPdfDocument doc;
-        doc.load(&buffer);
-        EXPECT_EQ(doc.status(), QPdfDocument::Status::Ready);
-        EXPECT_EQ(doc.pageCount(), 1);
-    }
+    const test::PdfLook doc = test::pdfLookOf(*pdf);
+    EXPECT_EQ(doc.status, QPdfDocument::Status::Ready);
+    EXPECT_EQ(doc.pageCount, 1);
     EXPECT_FALSE(test::runSync(repo->downloadHistory(12345)));  // a 404
 
     EXPECT_FALSE(test::runSync(repo->deleteHistory(901)));  // "statusCode" as text

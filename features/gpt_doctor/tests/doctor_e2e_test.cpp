@@ -100,11 +100,7 @@ TEST_F(DoctorE2e, AQuestionAReportARecordDownloadedAndDeleted) {
     press(QStringLiteral("doctor-tab-BLOOD_REPORT"));
     EXPECT_TRUE(showsText(QStringLiteral("No Report Generated Yet")));  // no result of this kind yet
     const QString pdf = files.filePath(QStringLiteral("labs.pdf"));
-    {
-        QFile f(pdf);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("%PDF-1.4\n% labs\n%%EOF\n");
-    }
+    ASSERT_TRUE(test::writeTestFile(pdf, "%PDF-1.4\n% labs\n%%EOF\n"));
     auto* zone = shown<QWidget>(QStringLiteral("doctor-drop-zone"));
     ASSERT_NE(zone, nullptr);
     drop(zone, {QUrl::fromLocalFile(pdf), QUrl::fromLocalFile(files.filePath(QStringLiteral("b.txt"))),

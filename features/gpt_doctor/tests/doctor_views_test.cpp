@@ -8,6 +8,7 @@
 #include "features/gpt_doctor/tests/doctor_fakes.h"
 #include "testing/helpers/event_loop.h"
 #include "testing/helpers/page_probe.h"
+#include "testing/helpers/saved_files.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/src/widgets/round_panel.h"
@@ -18,7 +19,6 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QVariantAnimation>
 
@@ -95,10 +95,7 @@ TEST_F(DoctorViewsTest, FilterChipsAndEmptyStatesAsRecordsGo) {
 TEST_F(DoctorViewsTest, TheChosenFileShowsItsNameAndSize) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("labs.pdf"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(1024, 'x'));
-    f.close();
+    ASSERT_TRUE(test::writeTestFile(path, QByteArray(1024, 'x')));
     open(900);
     cubit->selectTab(T::bloodReport);
     cubit->handleDroppedBloodFile(path);
