@@ -1,6 +1,9 @@
 #include "features/gpt_design/presentation/inspiration/gpt_design_inspiration_grid.h"
+#include "features/gpt_design/presentation/inspiration/gpt_design_inspiration_viewer.h"
 
 #include "features/gpt_design/presentation/widgets/design_look.h"
+#include "features/gpt_design/presentation/widgets/design_sliding_switch.h"
+#include "features/gpt_design/presentation/widgets/design_workflow_pager.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/services/external_url.h"
@@ -229,7 +232,7 @@ QWidget* GptDesignInspirationGrid::inspiration(const GptDesignState& s) {
         oc->addWidget(style, 0, Qt::AlignLeft);
         cg->addWidget(over, 0, 0);
         QObject::connect(c, &QPushButton::clicked, c, [page, item] {
-            if (page) openPicture(page, item.imageUrl, QStringLiteral("design-inspiration-viewer"));
+            if (page) GptDesignInspirationViewer::show(page, item);
         });
         g->addWidget(c, i / columns, i % columns);
     }

@@ -1,7 +1,9 @@
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
+#include "features/gpt_design/presentation/result/gpt_design_aspect_image.h"
 
 #include "features/assistant_kit/presentation/page/assistant_title_bar.h"
-#include "features/gpt_design/presentation/pages/gpt_design_layouts.h"
+#include "features/gpt_design/presentation/pages/gpt_design_compact_layout.h"
+#include "features/gpt_design/presentation/pages/gpt_design_expanded_layout.h"
 #include "features/gpt_design/presentation/pages/gpt_design_nav_tabs.h"
 #include "features/gpt_design/presentation/pages/gpt_design_view_context.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -34,9 +36,7 @@ int productColumns(int width) {
     return std::clamp(width / 240, 2, 4);
 }
 double redesignBoxHeight(double width, std::optional<double> aspect) {
-    const double r = aspect.value_or(16.0 / 9.0);
-    const double h = r > 0 ? width / r : width;
-    return std::min(h, width * 0.5625);
+    return GptDesignAspectImage::boxHeight(width, aspect, 16.0 / 9.0, 0.5625);
 }
 
 GptDesignPage::GptDesignPage(std::shared_ptr<GptDesignCubit> cubit, GptDesignSeams seams, QWidget* parent)

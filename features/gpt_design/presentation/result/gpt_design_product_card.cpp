@@ -1,4 +1,5 @@
 #include "features/gpt_design/presentation/result/gpt_design_product_card.h"
+#include "features/gpt_design/presentation/result/gpt_design_aspect_image.h"
 
 #include "features/gpt_design/presentation/widgets/design_look.h"
 
@@ -64,12 +65,14 @@ QWidget* GptDesignProductCard::productCard(const DesignProductEntity& p, int wid
     c->setFixedHeight(int(width * 0.75) + 86);
     auto* col = new QVBoxLayout(c);
     col->setContentsMargins(1, 1, 1, 10);
-    auto* pic = new QWidget;
-    pic->setFixedHeight(int(width * 0.75));
-    auto* g = new QGridLayout(pic);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->addWidget(new PictureView(std::nullopt, p.thumbnailUrl, PictureView::Fit::contain, width * 2, 11), 0,
-                 0);
+    auto* pic = new GptDesignAspectImage({.imageUrl = p.thumbnailUrl,
+                                          .maxHeightFactor = 0.75,
+                                          .fallbackAspectRatio = 4.0 / 3.0,
+                                          .fit = PictureView::Fit::contain,
+                                          .borderRadius = 11,
+                                          .width = width,
+                                          .followsPicture = false});
+    QGridLayout* g = pic->layers();
     if (!p.merchantName.trimmed().isEmpty()) {
         auto* m = plainLabel(p.merchantName, 0.8, QFont::Medium);
         m->setWordWrap(false);

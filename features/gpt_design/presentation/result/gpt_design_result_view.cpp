@@ -1,4 +1,5 @@
 #include "features/gpt_design/presentation/result/gpt_design_result_view.h"
+#include "features/gpt_design/presentation/result/gpt_design_aspect_image.h"
 #include "features/gpt_design/presentation/result/gpt_design_feedback_dialog.h"
 #include "features/gpt_design/presentation/result/gpt_design_product_card.h"
 
@@ -80,22 +81,16 @@ QWidget* GptDesignResultView::result(const GptDesignState& s) {
             if (it->widget()) it->widget()->deleteLater();
             delete it;
         }
-        auto* box = new QWidget;
+        GptDesignAspectImage::Options io;
+        if (original)
+            io.imageFile = s.selectedImageFile;
+        else
+            io.imageUrl = d.designImageUrl;
+        io.borderRadius = 16;
+        io.width = areaW;
+        auto* box = new GptDesignAspectImage(io);
         box->setObjectName(QStringLiteral("design-result-image"));
-        box->setFixedHeight(int(redesignBoxHeight(areaW, std::nullopt)));
-        auto* g = new QGridLayout(box);
-        g->setContentsMargins(0, 0, 0, 0);
-        auto* pic =
-            original
-                ? new PictureView(s.selectedImageFile, std::nullopt, PictureView::Fit::cover, areaW * 2, 16)
-                : new PictureView(std::nullopt, d.designImageUrl, PictureView::Fit::cover, areaW * 2, 16);
-        QPointer<QWidget> b(box);
-        pic->onLoaded([b, pic, areaW] {
-            if (!b || pic->image().isNull() || pic->image().height() == 0) return;
-            b->setFixedHeight(
-                int(redesignBoxHeight(areaW, double(pic->image().width()) / pic->image().height())));
-        });
-        g->addWidget(pic, 0, 0);
+        QGridLayout* g = box->layers();
         auto* label = plainLabel(original ? QStringLiteral("ORIGINAL SPACE") : QStringLiteral("AI-GENERATED"),
                                  0.8, QFont::DemiBold);
         label->setObjectName(QStringLiteral("design-result-label"));
@@ -103,7 +98,6 @@ QWidget* GptDesignResultView::result(const GptDesignState& s) {
         label->setStyleSheet(QStringLiteral(
             "QLabel{background:rgba(0,0,0,178);color:white;border-radius:6px;padding:3px 8px}"));
         g->addWidget(label, 0, 0, Qt::AlignTop | Qt::AlignLeft);
-        g->setContentsMargins(0, 0, 0, 0);
         ih->addWidget(box);
     };
     if (s.selectedImageFile) {

@@ -1,6 +1,7 @@
 #include "features/gpt_design/presentation/studio/gpt_design_config_panel.h"
 
 #include "features/gpt_design/presentation/widgets/design_look.h"
+#include "features/gpt_design/presentation/widgets/design_style_carousel.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/services/external_url.h"

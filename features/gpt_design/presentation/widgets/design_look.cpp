@@ -109,37 +109,6 @@ QScrollArea* scrolling(QWidget* content, bool horizontal) {
     return scroll;
 }
 
-void openPicture(QWidget* context, const QString& url, const QString& name) {
-    auto* box = new FullWindowBox;
-    box->setObjectName(name);
-    auto* stack = new QGridLayout(box);
-    stack->setContentsMargins(0, 0, 0, 0);
-    ui::TovikZoomView::Options zo;
-    zo.maxScale = 4;
-    auto* zoom = new ui::TovikZoomView(zo);
-    stack->addWidget(zoom, 0, 0);
-    auto* loader = new PictureView(std::nullopt, url, PictureView::Fit::contain, 1600);
-    loader->hide();
-    loader->setParent(box);
-    QPointer<ui::TovikZoomView> z(zoom);
-    loader->onLoaded([z, loader] {
-        if (!z) return;
-        if (loader->failed())
-            z->setError(QStringLiteral("The picture could not be loaded"));
-        else
-            z->setImage(loader->image());
-    });
-    auto* close = new RoundButton(glyph::close, QStringLiteral("Close"), {}, false, 40);
-    close->setColors(QColor(0, 0, 0, 138), QColor(Qt::white));
-    QObject::connect(close, &QPushButton::clicked, box, [box] { ui::popRoute(box); });
-    stack->addWidget(close, 0, 0, Qt::AlignTop | Qt::AlignRight);
-    ui::ModalRoute::Options o;
-    o.barrierColor = QColor(0, 0, 0, 222);
-    o.sideInset = 16;
-    o.verticalInset = 12;
-    ui::ModalRoute::push(context, box, o);
-}
-
 QProgressBar* bar(const QColor& color, std::optional<double> progress, int height) {
     auto* b = new QProgressBar;
     b->setObjectName(QStringLiteral("design-progress"));

@@ -1,6 +1,6 @@
 #pragma once
 // What the room-redesign views share: glyphs, colours, texts, pills and their glide, drawn
-// tiles, the full-window picture, and small builders.
+// tiles and small builders.
 #include "core/theme/theme_data.h"
 #include "features/assistant_kit/presentation/widgets/photo_motion.h"
 #include "features/gpt_design/presentation/blocs/gpt_design_state.h"
@@ -57,8 +57,6 @@ QColor hueOf(const QString& name, int s = 120, int v = 210);
 
 QScrollArea* scrolling(QWidget* content, bool horizontal = false);
 
-void openPicture(QWidget* context, const QString& url, const QString& name);
-
 QProgressBar* bar(const QColor& color, std::optional<double> progress, int height);
 
 QString busyLabel(const GptDesignState& s);
@@ -96,13 +94,6 @@ class DrawnTile final : public QWidget {
     QString _name;
     QColor _a, _b;
     double _r;
-};
-
-// Asks the modal route for the whole window (less its insets): the route sizes its content by the
-// size hint, and a zoom view's own hint is a thumbnail's.
-class FullWindowBox final : public QWidget {
-  public:
-    QSize sizeHint() const override { return {100000, 100000}; }
 };
 
 }  // namespace tovik::gpt_design

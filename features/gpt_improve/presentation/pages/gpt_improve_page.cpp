@@ -4,7 +4,8 @@
 #include "features/assistant_kit/presentation/page/assistant_title_bar.h"
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_improve/presentation/history/improve_history_drawer.h"
-#include "features/gpt_improve/presentation/pages/gpt_improve_layouts.h"
+#include "features/gpt_improve/presentation/pages/gpt_improve_compact_layout.h"
+#include "features/gpt_improve/presentation/pages/gpt_improve_expanded_layout.h"
 #include "features/gpt_improve/presentation/widgets/improve_look.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 
