@@ -7,6 +7,7 @@
 #include "features/gpt_face/presentation/pages/gpt_face_page.h"
 #include "features/gpt_face/tests/face_fakes.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/app_walkthrough.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/picker/tovik_image_picker_card.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -22,15 +23,10 @@ namespace {
 using namespace std::chrono_literals;
 
 void shot(QWidget* w, const QString& name) {
-    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
-    if (dir.isEmpty())
-        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/face");
-    QDir().mkpath(dir);
     // The step that just came in, its cross-fade run out.
     for (auto* fade : w->findChildren<QVariantAnimation*>(QStringLiteral("face-step-fade")))
         if (fade->state() != QAbstractAnimation::Stopped) fade->setCurrentTime(fade->duration());
-    test::settle();
-    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
+    test::saveShot(w, QStringLiteral("face"), name);
 }
 
 class OnePicker final : public core::PlatformPickers {

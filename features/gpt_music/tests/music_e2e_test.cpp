@@ -5,6 +5,7 @@
 // of each step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/music).
 #include "features/gpt_music/tests/private_pulse.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/app_walkthrough.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -23,21 +24,10 @@ namespace {
 using namespace std::chrono_literals;
 
 void shot(QWidget* w, const QString& name) {
-    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
-    if (dir.isEmpty())
-        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/music");
-    QDir().mkpath(dir);
     // The studio's tabs eased to the chosen one.
     for (auto* glide : w->findChildren<QVariantAnimation*>(QStringLiteral("music-tab-glide")))
         if (glide->state() != QAbstractAnimation::Stopped) glide->setCurrentTime(glide->duration());
-    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
-}
-
-template <class T>
-T* shown(QWidget* root, const QString& name = {}) {
-    for (T* w : root->findChildren<T*>(name))
-        if (w->isVisible()) return w;
-    return nullptr;
+    test::saveShotAsIs(w, QStringLiteral("music"), name);
 }
 
 // A press on the slider's knob, a drag to `value` and the release, as the mouse does it.
@@ -92,11 +82,11 @@ struct MusicE2e : BootFixture, ::testing::WithParamInterface<int> {
     }
 
     QString submitText() {
-        auto* b = shown<QAbstractButton>(window.get(), QStringLiteral("music-submit"));
+        auto* b = test::firstShown<QAbstractButton>(window.get(), QStringLiteral("music-submit"));
         return b ? b->text() : QString();
     }
     std::string cardText(const char* name) {
-        auto* t = shown<ui::TovikText>(window.get(), QString::fromLatin1(name));
+        auto* t = test::firstShown<ui::TovikText>(window.get(), QString::fromLatin1(name));
         return t ? t->text().toStdString() : std::string();
     }
     std::string cardTimes() { return cardText("music-player-elapsed") + " of " + cardText("music-player-total"); }
@@ -116,7 +106,7 @@ struct MusicE2e : BootFixture, ::testing::WithParamInterface<int> {
         return false;
     }
     void tapTab(const QString& name) {
-        QWidget* tab = shown<QWidget>(window.get(), name);
+        QWidget* tab = test::firstShown<QWidget>(window.get(), name);
         ASSERT_NE(tab, nullptr);
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), tab->mapToGlobal(QPointF(5, 5)),
                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
@@ -141,15 +131,15 @@ TEST_P(MusicE2e, ATrackFromItsPromptThroughThePlayerToTheLibrary) {
 
     core::AppRouter::router()->push(QStringLiteral("/music-gpt"));
     const QString layout = compact ? QStringLiteral("music-compact") : QStringLiteral("music-expanded");
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(window.get(), layout) != nullptr; }));
-    auto* field = shown<ui::TovikInputField>(window.get(), QStringLiteral("music-field"));
+    ASSERT_TRUE(test::spinUntil([&] { return test::firstShown<QWidget>(window.get(), layout) != nullptr; }));
+    auto* field = test::firstShown<ui::TovikInputField>(window.get(), QStringLiteral("music-field"));
     ASSERT_NE(field, nullptr);
     field->editor()->setFocus();
     QTest::keyClicks(field->editor(), QStringLiteral("Uplifting synthwave with punchy drums"));
     test::settle();
     shot(window.get(), at + "01-submit");
 
-    shown<QAbstractButton>(window.get(), QStringLiteral("music-submit"))->click();
+    test::firstShown<QAbstractButton>(window.get(), QStringLiteral("music-submit"))->click();
     ASSERT_TRUE(test::spinUntil([&] { return submitText() == "Generating Track (2s)..."; }, 5s)) << submitText().toStdString();
     test::settle();
     shot(window.get(), at + "02-progress");
@@ -165,7 +155,7 @@ TEST_P(MusicE2e, ATrackFromItsPromptThroughThePlayerToTheLibrary) {
     EXPECT_EQ(cardText("music-player-title"), "Uplifting synthwave with punchy drums");
     shot(window.get(), at + "03-card-playing");
 
-    auto* toggle = shown<QAbstractButton>(window.get(), QStringLiteral("music-player-toggle"));
+    auto* toggle = test::firstShown<QAbstractButton>(window.get(), QStringLiteral("music-player-toggle"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->accessibleName(), QStringLiteral("Pause"));
     toggle->click();
@@ -174,7 +164,7 @@ TEST_P(MusicE2e, ATrackFromItsPromptThroughThePlayerToTheLibrary) {
     // Paused, the position holds.
     test::spinUntil([] { return false; }, 600ms);
     EXPECT_EQ(cardText("music-player-elapsed"), pausedAt);
-    toggle = shown<QAbstractButton>(window.get(), QStringLiteral("music-player-toggle"));
+    toggle = test::firstShown<QAbstractButton>(window.get(), QStringLiteral("music-player-toggle"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->accessibleName(), QStringLiteral("Play"));
     // The finished job's snack bar floats over the card's lower row for its three seconds; the
@@ -184,7 +174,7 @@ TEST_P(MusicE2e, ATrackFromItsPromptThroughThePlayerToTheLibrary) {
     EXPECT_EQ(cardText("music-player-elapsed"), pausedAt);
     shot(window.get(), at + "04-paused");
 
-    auto* slider = shown<QSlider>(window.get(), QStringLiteral("music-player-slider"));
+    auto* slider = test::firstShown<QSlider>(window.get(), QStringLiteral("music-player-slider"));
     ASSERT_NE(slider, nullptr);
     EXPECT_EQ(slider->maximum(), 2);
     dragKnob(slider, 1);
@@ -197,7 +187,7 @@ TEST_P(MusicE2e, ATrackFromItsPromptThroughThePlayerToTheLibrary) {
     shot(window.get(), at + "05-seek");
     // Played on from the second it was moved to, the track ends within about a second and the
     // card goes back to its start.
-    shown<QAbstractButton>(window.get(), QStringLiteral("music-player-toggle"))->click();
+    test::firstShown<QAbstractButton>(window.get(), QStringLiteral("music-player-toggle"))->click();
     ASSERT_TRUE(test::spinUntil([&] { return cardText("music-player-status") == "Playing"; }, 2s));
     ASSERT_TRUE(test::spinUntil([&] { return cardText("music-player-status") == "Paused"; }, 3s));
     EXPECT_EQ(cardTimes(), "00:00 of 00:02");
@@ -205,7 +195,7 @@ TEST_P(MusicE2e, ATrackFromItsPromptThroughThePlayerToTheLibrary) {
     EXPECT_EQ(cardTimes(), "00:00 of 00:02") << "a position reported after the end";
 
     if (compact) {
-        shown<QAbstractButton>(window.get(), QStringLiteral("music-open-library"))->click();
+        test::firstShown<QAbstractButton>(window.get(), QStringLiteral("music-open-library"))->click();
         ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Music Library")); }));
         ASSERT_TRUE(test::spinUntil([&] { return tiles() == 3; }))
             << "the new track after the two earlier ones, " << tiles() << " tiles";
@@ -213,8 +203,8 @@ TEST_P(MusicE2e, ATrackFromItsPromptThroughThePlayerToTheLibrary) {
         shot(window.get(), at + "06-library");
         // Back on the music page the form kept its prompt.
         core::AppRouter::router()->pop();
-        ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(window.get(), "music-compact") != nullptr; }));
-        EXPECT_EQ(shown<ui::TovikInputField>(window.get(), QStringLiteral("music-field"))->text(),
+        ASSERT_TRUE(test::spinUntil([&] { return test::firstShown<QWidget>(window.get(), "music-compact") != nullptr; }));
+        EXPECT_EQ(test::firstShown<ui::TovikInputField>(window.get(), QStringLiteral("music-field"))->text(),
                   QStringLiteral("Uplifting synthwave with punchy drums"));
     } else {
         // The studio keeps its library in the right panel's second tab.

@@ -3,6 +3,7 @@
 // Pictures of each step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/style).
 #include "features/gpt_style/presentation/pages/gpt_style_page.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/app_walkthrough.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/src/widgets/modal_route.h"
@@ -22,23 +23,10 @@ namespace {
 using namespace gpt_style;
 
 void shot(QWidget* w, const QString& name) {
-    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
-    if (dir.isEmpty())
-        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) +
-              QStringLiteral("/screenshots/style");
-    QDir().mkpath(dir);
     // The step that just came in, its cross-fade run out.
     for (auto* fade : w->findChildren<QVariantAnimation*>(QStringLiteral("style-step-fade")))
         if (fade->state() != QAbstractAnimation::Stopped) fade->setCurrentTime(fade->duration());
-    test::settle();
-    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
-}
-
-template <class T>
-T* shown(QWidget* root, const QString& name = {}) {
-    for (T* w : root->findChildren<T*>(name))
-        if (w->isVisible()) return w;
-    return nullptr;
+    test::saveShot(w, QStringLiteral("style"), name);
 }
 
 QPushButton* choiceOf(QWidget* root, const QString& value) {
@@ -59,7 +47,7 @@ TEST_F(BootFixture, StyleWizardFromPersonaToALookWithProducts) {
 
     core::AppRouter::router()->push("/style-gpt");
     GptStylePage* page = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (page = shown<GptStylePage>(window.get())) != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return (page = test::firstShown<GptStylePage>(window.get())) != nullptr; }));
     ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().historyList.isEmpty(); }));
     shot(window.get(), "style-01-persona");
     auto press = [&](const QString& value) {
@@ -69,18 +57,18 @@ TEST_F(BootFixture, StyleWizardFromPersonaToALookWithProducts) {
         test::settle();
     };
     auto next = [&] {
-        auto* b = shown<ui::TovikAppButton>(page, QStringLiteral("style-continue"));
+        auto* b = test::firstShown<ui::TovikAppButton>(page, QStringLiteral("style-continue"));
         ASSERT_TRUE(b && b->isEnabled());
         b->click();
         test::settle();
     };
     press("women");
     next();
-    QLineEdit* name = shown<QLineEdit>(page, QStringLiteral("style-name"));
+    QLineEdit* name = test::firstShown<QLineEdit>(page, QStringLiteral("style-name"));
     ASSERT_NE(name, nullptr);
     QTest::keyClicks(name, QStringLiteral("Ana Lima"));
     EXPECT_EQ(page->cubit().state().firstName, QString("Ana Lima"));
-    QPushButton* thumb = shown<QPushButton>(page, QStringLiteral("style-thumb"));
+    QPushButton* thumb = test::firstShown<QPushButton>(page, QStringLiteral("style-thumb"));
     ASSERT_NE(thumb, nullptr);
     thumb->click();
     test::spinUntil([] { return false; }, std::chrono::milliseconds(400));  // the thumbnails arrive
@@ -100,7 +88,7 @@ TEST_F(BootFixture, StyleWizardFromPersonaToALookWithProducts) {
             }
     test::settle();
     shot(window.get(), "style-04-body-and-sizes");
-    auto* generate = shown<ui::TovikAppButton>(page, QStringLiteral("style-generate"));
+    auto* generate = test::firstShown<ui::TovikAppButton>(page, QStringLiteral("style-generate"));
     ASSERT_TRUE(generate && generate->isEnabled())
         << page->cubit().state().redesignValidationMessage().value_or("").toStdString();
     generate->click();
@@ -109,19 +97,19 @@ TEST_F(BootFixture, StyleWizardFromPersonaToALookWithProducts) {
     test::spinUntil([] { return false; },
                     std::chrono::milliseconds(600));  // the look and the product pictures
     EXPECT_EQ(page->cubit().state().currentStep, 4);
-    EXPECT_EQ(shown<QLabel>(page, QStringLiteral("style-product-count"))->text(), QString("3 items"));
+    EXPECT_EQ(test::firstShown<QLabel>(page, QStringLiteral("style-product-count"))->text(), QString("3 items"));
     shot(window.get(), "style-05-look");
-    shown<QPushButton>(page, QStringLiteral("style-full-screen"))->click();
+    test::firstShown<QPushButton>(page, QStringLiteral("style-full-screen"))->click();
     GptStyleFullscreenImageViewer* viewer = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
-        viewer = shown<GptStyleFullscreenImageViewer>(window.get());
+        viewer = test::firstShown<GptStyleFullscreenImageViewer>(window.get());
         return viewer && !viewer->zoom()->image().isNull();
     }));
     test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
     shot(window.get(), "style-07-full-screen");
     ui::popRoute(viewer);
-    ASSERT_TRUE(test::spinUntil([&] { return !shown<GptStyleFullscreenImageViewer>(window.get()); }));
-    auto* scroll = shown<QScrollArea>(page, QStringLiteral("style-scroll"));
+    ASSERT_TRUE(test::spinUntil([&] { return !test::firstShown<GptStyleFullscreenImageViewer>(window.get()); }));
+    auto* scroll = test::firstShown<QScrollArea>(page, QStringLiteral("style-scroll"));
     ASSERT_NE(scroll, nullptr);
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
