@@ -2,8 +2,9 @@
 
 #include "core/errors/exceptions.h"
 #include "core/network/api_client.h"
-#include "features/rovivod_ai/data/merge_link_dialog.h"
 #include "features/routes/feature_routes.h"
+#include "features/rovivod_ai/data/merge_agent_connector_catalog.h"
+#include "features/rovivod_ai/widgets/merge_link_dialog.h"
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/rovivod_ai_injection.h"
 #include "rovivod_ai/src/views/agent_chat_frame.h"

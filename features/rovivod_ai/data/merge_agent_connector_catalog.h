@@ -1,10 +1,11 @@
 // The application's connector catalog: the plugin service's connectors with the agent service's
 // connected flags, Bitbucket Server last (linked with a form against the agent service), and the
 // sign-in of a Merge connector through a one-time link whose callback "myapp://merge?status=..."
-// ends it. Also the readers of the agent service's answers and of sign-in callbacks.
+// ends it. Also the readers of the agent service's answers.
 #pragma once
 
 #include "features/rovivod_ai/data/plugin_catalog.h"
+#include "features/rovivod_ai/domain/connector_sign_in.h"
 #include "rovivod_ai/src/data/datasources/agent_token_manager.h"
 #include "rovivod_ai/src/domain/browser/connector_browser_auth.h"
 #include "rovivod_ai/src/domain/repositories/agent_connector_catalog.h"
@@ -28,30 +29,6 @@ AgentConnector bitbucketServerFromConnectorsBody(const Json& body);
 QString bitbucketServerSiteName(const Json& answer);
 void requireBitbucketServerDisconnect(const Json& answer);
 QString bitbucketServerErrorText(const std::exception_ptr& error, const QString& fallback);
-
-// --- sign-in callbacks ----------------------------------------------------------------------------
-
-// The callbacks of a completion page's words and of addresses are the browser's
-// (mergeAuthCallbackFromPageText, isMergeCallback).
-// Only Slack signs in through the system's browser.
-bool usesDefaultBrowser(const QString& connectorId);
-// The callback carried by launch arguments (quoted or not, from "myapp:" on), or none.
-std::optional<QString> callbackFromArguments(const QStringList& arguments);
-
-enum class MergeCallbackOutcome { succeeded, failed, unfinished, foreign };
-// "myapp://merge?status=success" succeeded, "error" failed, another or no status unfinished; any
-// other address (another scheme or host) foreign.
-MergeCallbackOutcome readMergeCallback(const QString& url);
-
-// The cancellation of a sign-in: PlatformException "CANCELED", "User canceled".
-[[noreturn]] void throwSignInCanceled();
-bool isSignInCanceled(const std::exception_ptr& error);
-
-// --- the catalog ----------------------------------------------------------------------------------
-
-// Shows a sign-in link and completes with the callback address it reached; a cancel (the user
-// closed it) throws the cancellation.
-using ConnectorLinkOpener = std::function<QCoro::Task<QString>(QString url, QString connectorId)>;
 
 class MergeAgentConnectorCatalog final : public AgentConnectorCatalog {
   public:

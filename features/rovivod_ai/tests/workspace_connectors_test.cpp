@@ -2,10 +2,10 @@
 // the connector list with Bitbucket Server failing then linking, a Merge connector linked through
 // the sign-in page in its web view, and the narrow pages. With TOVIK_SHOTS_DIR set each stage is
 // saved there for a person to look at.
+#include "core/network/download_client.h"
 #include "core/theme/app_themes.h"
 #include "core/theme/theme_scope.h"
-#include "core/network/download_client.h"
-#include "features/rovivod_ai/data/merge_link_dialog.h"
+#include "features/rovivod_ai/widgets/merge_link_dialog.h"
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
 #include "rovivod_ai/src/presentation/cubit/connectors_cubit.h"

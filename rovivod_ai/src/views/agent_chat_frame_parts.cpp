@@ -2,8 +2,8 @@
 
 #include "core/theme/theme_scope.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
+#include "rovivod_ai/src/presentation/browser/browser_pane_rules.h"
 #include "rovivod_ai/src/widgets/browser/agent_web_browser_panel.h"
-#include "rovivod_ai/src/widgets/browser/browser_pane_rules.h"
 #include "rovivod_ai/src/widgets/chat/browser_live_panel.h"
 #include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 

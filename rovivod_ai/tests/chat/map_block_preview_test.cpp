@@ -1,7 +1,7 @@
 #include "rovivod_ai/src/widgets/chat/map_block_preview.h"
 
+#include "rovivod_ai/src/presentation/content/map_page.h"
 #include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
-#include "rovivod_ai/src/widgets/chat/content/map_page.h"
 #include "rovivod_ai/src/widgets/chat/segment_previews.h"
 
 #include "testing/helpers/web_page_script.h"

@@ -1,6 +1,6 @@
 // The answer text converters, pass by pass: each row names the pass it shows.
-#include "rovivod_ai/src/widgets/chat/content/answer_text_converters.h"
-#include "rovivod_ai/src/widgets/chat/content/reply_copy_texts.h"
+#include "rovivod_ai/src/presentation/content/answer_text_converters.h"
+#include "rovivod_ai/src/presentation/content/reply_copy_texts.h"
 
 #include <gtest/gtest.h>
 

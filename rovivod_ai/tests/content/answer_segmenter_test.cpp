@@ -1,5 +1,5 @@
 // Fixture replies to their (kind, content) lists, streaming prefixes included.
-#include "rovivod_ai/src/widgets/chat/content/answer_segmenter.h"
+#include "rovivod_ai/src/presentation/content/answer_segmenter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/widgets/chat/content/chat_links.h"
+#include "rovivod_ai/src/presentation/content/chat_links.h"
 
 #include <gtest/gtest.h>
 

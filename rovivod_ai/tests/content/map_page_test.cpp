@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/widgets/chat/content/map_page.h"
+#include "rovivod_ai/src/presentation/content/map_page.h"
 
 #include <gtest/gtest.h>
 

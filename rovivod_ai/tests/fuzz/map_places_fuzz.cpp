@@ -1,6 +1,6 @@
 // Fuzzes the map block's place reading and its page: any text gives some list of places (possibly
 // none) and a page whose only script-element ends are its own two.
-#include "rovivod_ai/src/widgets/chat/content/map_page.h"
+#include "rovivod_ai/src/presentation/content/map_page.h"
 
 #include "platform/json/json.h"
 

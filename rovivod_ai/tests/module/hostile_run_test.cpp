@@ -4,9 +4,9 @@
 // showed, what the service received, and that no file outside the grants changed; the suite prints
 // one table row per case.
 #include "platform/json/json.h"
+#include "rovivod_ai/agent_tool_injection.h"
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
 #include "rovivod_ai/src/domain/browser/browser_session_manager.h"
-#include "rovivod_ai/src/domain/tools/agent_tool_assembly.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
 #include "rovivod_ai/src/domain/tools/system/system_records.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"

@@ -1,10 +1,10 @@
 // The agent module's composition root and its tool registry: what is registered once, what is
 // shared, and the 145 tool names with their aliases.
 #include "platform/locator/service_locator.h"
+#include "rovivod_ai/agent_tool_injection.h"
 #include "rovivod_ai/rovivod_ai_injection.h"
 #include "rovivod_ai/src/domain/browser/browser_service.h"
 #include "rovivod_ai/src/domain/browser/browser_tools.h"
-#include "rovivod_ai/src/domain/tools/agent_tool_assembly.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
 #include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"

@@ -1,11 +1,11 @@
 // The permissions and index settings state over real grant stores, exclusion store and file index
 // in a temporary folder.
+#include "rovivod_ai/src/presentation/cubit/settings_state.h"
 #include "core/storage/store_keys.h"
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
 #include "rovivod_ai/src/data/index/app_index_exclusion_store.h"
 #include "rovivod_ai/src/data/index/json_directory_file_index.h"
 #include "rovivod_ai/src/domain/grants/macos_folder_scope.h"
-#include "rovivod_ai/src/widgets/dialogs/settings_state.h"
 #include "rovivod_ai/tests/local_test_support.h"
 
 #include <QDateTime>

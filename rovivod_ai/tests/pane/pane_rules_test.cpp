@@ -1,7 +1,7 @@
 // The browser pane's and the workspace panels' rules, as tables.
+#include "rovivod_ai/src/presentation/browser/browser_pane_rules.h"
 #include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
-#include "rovivod_ai/src/widgets/browser/browser_pane_rules.h"
-#include "rovivod_ai/src/widgets/common/workspace_panel_rules.h"
+#include "rovivod_ai/src/presentation/workspace/workspace_panel_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "rovivod_ai/src/data/system/linux_desktop_sources.h"
 #include "rovivod_ai/src/data/system/linux_system_sources.h"
+#include "rovivod_ai/src/data/system/system_tool_registration.h"
 #include "rovivod_ai/src/data/system/xcb_active_window_source.h"
 #include "rovivod_ai/src/domain/tools/system/desktop_action_tools.h"
 #include "rovivod_ai/src/domain/tools/system/system_info_tools.h"
-#include "rovivod_ai/src/domain/tools/system/system_tool_registration.h"
 
 #include "rovivod_ai/tests/local_test_support.h"
 

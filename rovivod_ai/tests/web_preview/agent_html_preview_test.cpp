@@ -1,9 +1,9 @@
 // The full-screen HTML preview and the card that opens it, over real preview web views.
+#include "rovivod_ai/src/presentation/web_preview/html_preview_cubit.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/web_preview/agent_html_preview_card.h"
 #include "rovivod_ai/src/widgets/chat/web_preview/agent_html_preview_page.h"
-#include "rovivod_ai/src/widgets/chat/web_preview/html_preview_cubit.h"
 #include "testing/helpers/event_loop.h"
 #include "testing/helpers/web_page_script.h"
 #include "ui_kit/webview/preview/preview_web_view.h"

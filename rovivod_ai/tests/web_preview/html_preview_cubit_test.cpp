@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/widgets/chat/web_preview/html_preview_cubit.h"
+#include "rovivod_ai/src/presentation/web_preview/html_preview_cubit.h"
 
 #include "testing/helpers/event_loop.h"
 #include "testing/helpers/state_recorder.h"

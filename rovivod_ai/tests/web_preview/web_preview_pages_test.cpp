@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/widgets/chat/web_preview/web_preview_pages.h"
+#include "rovivod_ai/src/presentation/web_preview/web_preview_pages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The schedule dialog's texts and readings: the 12-hour label, where the pickers open, the Every
 // field's strict reading, the stored date and end texts, and titles with bidi controls.
-#include "rovivod_ai/src/widgets/schedule/schedule_texts.h"
+#include "rovivod_ai/src/presentation/schedule/schedule_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -604,16 +604,7 @@ AgentItem AgentItemModel::toEntity() const {
 }
 
 AgentAvatarShape AgentItemModel::resolveShape(const QString& text) {
-    const QString t = text.trimmed().toLower();
-    if (t == QLatin1String("drop")) return AgentAvatarShape::droplet;
-    if (t == QLatin1String("square")) return AgentAvatarShape::squircle;
-    if (t == QLatin1String("hexagon")) return AgentAvatarShape::medal;
-    if (t.isEmpty()) return AgentAvatarShape::circle;
-    for (int i = 0; i < kAgentAvatarShapeCount; ++i) {
-        const QString name = avatarShapeName(static_cast<AgentAvatarShape>(i));
-        if (t == name || t.contains(name)) return static_cast<AgentAvatarShape>(i);
-    }
-    return AgentAvatarShape::circle;
+    return avatarShapeFromText(text);
 }
 
 QString AgentItemModel::_formatUpdatedAt(const QString& text) {

@@ -77,19 +77,6 @@ std::optional<ScheduledTaskOn> ScheduledTaskOn::fromJson(const Json& v) {
     return std::nullopt;
 }
 
-std::optional<QString> ScheduledTaskOn::dayName() const {
-    if (const auto* s = std::get_if<QString>(&_value)) return *s;
-    return std::nullopt;
-}
-std::optional<QStringList> ScheduledTaskOn::dayNames() const {
-    if (const auto* s = std::get_if<QStringList>(&_value)) return *s;
-    return std::nullopt;
-}
-std::optional<int> ScheduledTaskOn::dayOfMonth() const {
-    if (const auto* s = std::get_if<int>(&_value)) return *s;
-    return std::nullopt;
-}
-
 TaskScheduleModel TaskScheduleModel::fromJson(const Json& o) {
     TaskScheduleModel m;
     if (const Json* e = at(o, "every")) {
@@ -204,12 +191,6 @@ ScheduleAgentDetails ScheduleAgentDetailsModel::toEntity() const {
     return d;
 }
 
-QString ScheduleAgentDetails::displayName() const {
-    if (!agentName.isEmpty()) return agentName;
-    if (!title.isEmpty()) return title;
-    return QStringLiteral("Assistant");
-}
-
 Json ScheduleTaskDraft::toJson() const {
     Json out{{"name", wire::toJson(name)},
              {"instruction", wire::toJson(instruction)},
@@ -233,20 +214,6 @@ Json ScheduleTaskDraft::toJson() const {
     if (endsAt) out["ends_at"] = wire::toJson(*endsAt);
     if (clearEndsAt) out["ends_at"] = nullptr;
     return out;
-}
-
-QString commandName(ScheduledTaskCommand command) {
-    switch (command) {
-        case ScheduledTaskCommand::pause:
-            return QStringLiteral("pause");
-        case ScheduledTaskCommand::resume:
-            return QStringLiteral("resume");
-        case ScheduledTaskCommand::cancel:
-            return QStringLiteral("cancel");
-        case ScheduledTaskCommand::remove:
-            return QStringLiteral("delete");
-    }
-    return QString();
 }
 
 }  // namespace tovik::rovivod_ai

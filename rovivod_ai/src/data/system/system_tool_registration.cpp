@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/domain/tools/system/system_tool_registration.h"
+#include "rovivod_ai/src/data/system/system_tool_registration.h"
 
 #include "rovivod_ai/src/data/system/linux_desktop_sources.h"
 #include "rovivod_ai/src/data/system/linux_disk_usage_source.h"

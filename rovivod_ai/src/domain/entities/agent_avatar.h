@@ -31,6 +31,9 @@ QString avatarShapeName(AgentAvatarShape shape);
 QString avatarShapeLabel(AgentAvatarShape shape);
 // The shape whose name is exactly `name`.
 std::optional<AgentAvatarShape> avatarShapeFromName(const QString& name);
+// The shape a loosely written name stands for: any case and spacing, the service's older names
+// ("drop", "square", "hexagon"), a name within a longer word; a circle when none matches.
+AgentAvatarShape avatarShapeFromText(const QString& text);
 AgentAvatarShape avatarShapeAt(int index);  // index modulo 12
 
 enum class AgentActionState { idle, thinking, burst, staticAvatar };

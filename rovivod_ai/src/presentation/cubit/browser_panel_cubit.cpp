@@ -2,7 +2,7 @@
 
 #include "kiv_webview/src/async_wait.h"
 #include "kiv_webview/src/webview_controller.h"
-#include "rovivod_ai/src/widgets/browser/browser_pane_rules.h"
+#include "rovivod_ai/src/presentation/browser/browser_pane_rules.h"
 
 #include <QDebug>
 #include <QUrl>

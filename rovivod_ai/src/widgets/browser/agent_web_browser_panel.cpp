@@ -4,8 +4,8 @@
 #include "kiv_webview/src/async_wait.h"
 #include "platform/paint/color_alpha.h"
 #include "platform/paint/color_mix.h"
+#include "rovivod_ai/src/presentation/browser/browser_pane_rules.h"
 #include "rovivod_ai/src/widgets/browser/browser_chrome.h"
-#include "rovivod_ai/src/widgets/browser/browser_pane_rules.h"
 #include "rovivod_ai/src/widgets/common/workspace_placeholders.h"
 
 #include <QCursor>

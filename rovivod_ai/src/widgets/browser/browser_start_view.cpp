@@ -2,7 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
-#include "rovivod_ai/src/widgets/browser/browser_pane_rules.h"
+#include "rovivod_ai/src/presentation/browser/browser_pane_rules.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
+#include "rovivod_ai/src/presentation/workspace/workspace_panel_rules.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_tile.h"
-#include "rovivod_ai/src/widgets/common/workspace_panel_rules.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "rovivod_ai/src/domain/entities/message_parts.h"
-#include "rovivod_ai/src/widgets/chat/content/answer_segmenter.h"
+#include "rovivod_ai/src/presentation/content/answer_segmenter.h"
 
 #include <QHash>
 #include <QWidget>

@@ -4,7 +4,7 @@
 #include "core/services/file_download_service.h"
 #include "platform/locator/service_locator.h"
 #include "platform/text/trim.h"
-#include "rovivod_ai/src/widgets/chat/content/chat_links.h"
+#include "rovivod_ai/src/presentation/content/chat_links.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 

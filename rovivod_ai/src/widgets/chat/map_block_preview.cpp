@@ -1,7 +1,7 @@
 #include "rovivod_ai/src/widgets/chat/map_block_preview.h"
 
+#include "rovivod_ai/src/presentation/content/map_page.h"
 #include "rovivod_ai/src/widgets/chat/chat_link_opener.h"
-#include "rovivod_ai/src/widgets/chat/content/map_page.h"
 #include "ui_kit/webview/app_web_view_page.h"
 #include "ui_kit/webview/preview/preview_web_view.h"
 

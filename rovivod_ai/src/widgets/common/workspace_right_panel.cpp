@@ -2,9 +2,9 @@
 
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
+#include "rovivod_ai/src/presentation/workspace/workspace_panel_rules.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_tile.h"
-#include "rovivod_ai/src/widgets/common/workspace_panel_rules.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -18,9 +18,9 @@ namespace tovik::rovivod_ai {
 namespace {
 
 // A card of the panel: surface, radius 16, a faint outline and shadow, inset 14.
-class PanelCard : public QWidget {
+class RightPanelCard : public QWidget {
   public:
-    explicit PanelCard(QWidget* parent) : QWidget(parent) {}
+    explicit RightPanelCard(QWidget* parent) : QWidget(parent) {}
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -149,7 +149,7 @@ AgentWorkspaceRightPanel::AgentWorkspaceRightPanel(std::function<void(const QStr
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(14, 14, 14, 18);
     column->setSpacing(14);
-    _suggestionsCard = new PanelCard(body);
+    _suggestionsCard = new RightPanelCard(body);
     auto* sc = new QVBoxLayout(_suggestionsCard);
     sc->setContentsMargins(14, 14, 14, 14);
     sc->setSpacing(12);
@@ -158,7 +158,7 @@ AgentWorkspaceRightPanel::AgentWorkspaceRightPanel(std::function<void(const QStr
     _pillList->setSpacing(8);
     sc->addLayout(_pillList);
     column->addWidget(_suggestionsCard);
-    auto* recent = new PanelCard(body);
+    auto* recent = new RightPanelCard(body);
     auto* rc = new QVBoxLayout(recent);
     rc->setContentsMargins(14, 14, 14, 14);
     rc->setSpacing(12);

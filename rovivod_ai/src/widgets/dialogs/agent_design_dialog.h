@@ -5,7 +5,7 @@
 
 #include "platform/async/stream.h"
 #include "rovivod_ai/src/domain/entities/agent_item.h"
-#include "rovivod_ai/src/widgets/dialogs/agent_design_cubit.h"
+#include "rovivod_ai/src/presentation/cubit/agent_design_cubit.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -4,14 +4,14 @@
 #include "core/theme/theme_extensions.h"
 #include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
-#include "rovivod_ai/src/data/models/agent_chat_models.h"
+#include "rovivod_ai/src/domain/entities/agent_avatar.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
 #include "rovivod_ai/src/presentation/cubit/roster_panel_cubit.h"
 #include "rovivod_ai/src/presentation/cubit/schedule_agent_details_cubit.h"
+#include "rovivod_ai/src/presentation/schedule/schedule_texts.h"
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_widget.h"
 #include "rovivod_ai/src/widgets/schedule/schedule_task_dialog.h"
-#include "rovivod_ai/src/widgets/schedule/schedule_texts.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/src/widgets/modal_route.h"
@@ -465,7 +465,7 @@ void ScheduleDetailView::renderAgent() {
     h->setContentsMargins(14, 12, 14, 12);
     h->setSpacing(12);
     AgentAvatarInputs avatar;
-    avatar.shape = AgentItemModel::resolveShape(d.shape);
+    avatar.shape = avatarShapeFromText(d.shape);
     avatar.color = AgentAvatarPalette::fromName(d.color);
     avatar.size = 36;
     avatar.actionState = AgentActionState::staticAvatar;
@@ -503,7 +503,7 @@ void ScheduleDetailView::openAgent() {
     item.snippet = d.title;
     item.icon = AgentIcon::robot;
     item.color = AgentAvatarPalette::fromName(d.color);
-    item.shape = AgentItemModel::resolveShape(d.shape);
+    item.shape = avatarShapeFromText(d.shape);
     _roster->selectTab(RosterPanelTab::agents);
     if (_bloc) _bloc->add(AgentSelected(item, false));
 }

@@ -4,10 +4,10 @@
 #include "core/theme/theme_extensions.h"
 #include "core/theme/theme_scope.h"
 #include "rovivod_ai/src/presentation/cubit/roster_panel_cubit.h"
+#include "rovivod_ai/src/presentation/schedule/schedule_texts.h"
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "rovivod_ai/src/widgets/schedule/filter_chip.h"
 #include "rovivod_ai/src/widgets/schedule/schedule_task_dialog.h"
-#include "rovivod_ai/src/widgets/schedule/schedule_texts.h"
 #include "rovivod_ai/src/widgets/schedule/schedule_views.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 

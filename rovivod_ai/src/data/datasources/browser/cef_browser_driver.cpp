@@ -8,8 +8,6 @@
 
 #include "kiv_webview/src/async_wait.h"
 
-#include "platform/async/error_text.h"
-
 namespace tovik::rovivod_ai {
 
 namespace {
@@ -58,17 +56,6 @@ bool hasText(const Json& map, const char* key) {
 }
 
 }  // namespace
-
-QString browserErrorText(const std::exception_ptr& error) {
-    if (!error) return QString();
-    try {
-        std::rethrow_exception(error);
-    } catch (const BrowserStateError& e) {
-        return QStringLiteral("Bad state: ") + e.message();
-    } catch (...) {
-    }
-    return describeError(error);
-}
 
 std::shared_ptr<BrowserService> BrowserDriverFactory::create(std::shared_ptr<BrowserSecurityPolicy> policy,
                                                              std::shared_ptr<BrowserSessionManager> sessions,
@@ -372,11 +359,6 @@ QCoro::Task<BrowserGetElementAttributeResult> CefBrowserDriver::getElementAttrib
 }
 
 // ---- Waits
-
-std::chrono::milliseconds browserWaitLimit(qint64 timeoutMs) {
-    const qint64 given = timeoutMs <= 0 ? 10000 : timeoutMs;
-    return std::chrono::milliseconds(std::clamp<qint64>(given, 500, 30000));
-}
 
 QCoro::Task<BrowserWaitForResult> CefBrowserDriver::pollCondition(Tab tab, QString state,
                                                                   std::chrono::milliseconds limit, QString selector,

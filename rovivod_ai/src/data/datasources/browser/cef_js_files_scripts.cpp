@@ -11,25 +11,18 @@ namespace tovik::rovivod_ai::bridge_scripts {
 using kiv_webview::operationScript;
 
 namespace {
-const char kPage[] =
+const char kFilesPage[] =
     "var B = window.__rovivodAiBridge;\n"
     "var pageUrl = (function(){ try { return String(location.href); } catch (e) { return ''; } })();\n"
     "var pageTitle = (function(){ try { return String(document.title || ''); } catch (e) { return ''; } })();\n";
 
-QString body(const char* text) {
-    return QLatin1String(kPage) + QString::fromUtf8(text);
+QString filesBody(const char* text) {
+    return QLatin1String(kFilesPage) + QString::fromUtf8(text);
 }
 
 // A constant that needs no bridge: the page part alone, wrapped.
 QString plain(const QString& declarations, const char* text) {
-    return QStringLiteral("(function(){\n") + declarations + u'\n' + body(text) + QStringLiteral("\n})()");
-}
-
-QString jsonConstant(const Json& value) {
-    QString out = json::toQString(json::dump(value));
-    out.replace(QChar(0x2028), QLatin1String("\\u2028"));
-    out.replace(QChar(0x2029), QLatin1String("\\u2029"));
-    return out;
+    return QStringLiteral("(function(){\n") + declarations + u'\n' + filesBody(text) + QStringLiteral("\n})()");
 }
 }  // namespace
 
@@ -38,7 +31,7 @@ QString storageScript(const std::optional<QString>& key, const QString& type, co
     opts["type"] = json::toStdString(type.toLower());
     opts["key"] = key ? Json(json::toStdString(*key)) : Json(nullptr);
     opts["valueToSet"] = valueToSet ? Json(json::toStdString(*valueToSet)) : Json(nullptr);
-    return plain(QStringLiteral("const opts = ") + jsonConstant(opts) + u';', R"JS(
+    return plain(QStringLiteral("const opts = ") + jsConstant(opts) + u';', R"JS(
 var store = opts.type === 'session' ? window.sessionStorage : window.localStorage;
 if (opts.valueToSet !== null && opts.valueToSet !== undefined && opts.key) {
   store.setItem(opts.key, String(opts.valueToSet));
@@ -63,7 +56,7 @@ return JSON.stringify({url: pageUrl, type: opts.type, entries: all, count: count
 
 QString networkErrorsScript(bool clear, int limit) {
     const QString decl = QStringLiteral("const clear = %1, limit = %2;").arg(clear ? "true" : "false").arg(limit);
-    return operationScript(decl, body(R"JS(
+    return operationScript(decl, filesBody(R"JS(
 var net = window.__rovivodAiNet || {errors: []};
 var list = net.errors || [];
 var taken = limit > 0 ? list.slice(Math.max(0, list.length - limit)) : [];
@@ -73,7 +66,7 @@ return JSON.stringify({url: pageUrl, errors: taken, count: taken.length, cleared
 }
 
 QString elementDownloadUrlScript(const QString& selector) {
-    return operationScript(QStringLiteral("const sel = ") + jsText(selector) + u';', body(R"JS(
+    return operationScript(QStringLiteral("const sel = ") + jsText(selector) + u';', filesBody(R"JS(
 var el = B.queryDeep(sel);
 if (!el) return JSON.stringify({error: 'Element not found: ' + sel});
 var attr = function (n) { try { return String(el.getAttribute(n) || ''); } catch (e) { return ''; } };
@@ -90,7 +83,7 @@ return JSON.stringify({href: href, filename: attr('download'), url: pageUrl, tit
 QString setFileInputScript(const QString& filesJson, const QString& selector) {
     const QString decl = QStringLiteral("const opts = {selector: ") + jsText(selector) + QStringLiteral(", files: ") +
                          filesJson + QStringLiteral("};");
-    return operationScript(decl, body(R"JS(
+    return operationScript(decl, filesBody(R"JS(
 var el = opts.selector ? B.queryDeep(opts.selector) : null;
 if (!el) el = B.queryDeep('input[type="file"]');
 if (!el) return JSON.stringify({ok: false, error: 'File input not found'});
@@ -169,7 +162,7 @@ return JSON.stringify({content: document.documentElement ? document.documentElem
 }
 
 const QString& pageTextForSaveScript() {
-    static const QString s = operationScript({}, body(R"JS(
+    static const QString s = operationScript({}, filesBody(R"JS(
 var r = B.collectVisibleText(500000);
 return JSON.stringify({url: pageUrl, title: pageTitle, text: String(r.text || ''), truncated: !!r.truncated});
 )JS"));

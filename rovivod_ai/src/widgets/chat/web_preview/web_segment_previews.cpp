@@ -1,6 +1,6 @@
 #include "rovivod_ai/src/widgets/chat/web_preview/web_segment_previews.h"
 
-#include "rovivod_ai/src/widgets/chat/web_preview/web_preview_pages.h"
+#include "rovivod_ai/src/presentation/web_preview/web_preview_pages.h"
 #include "ui_kit/webview/app_web_view_page.h"
 #include "ui_kit/webview/preview/preview_web_view.h"
 

@@ -3,7 +3,8 @@
 // the final page, or with none when the user closes it before the sign-in finished.
 #pragma once
 
-#include "features/rovivod_ai/data/merge_agent_connector_catalog.h"
+#include "features/rovivod_ai/domain/connector_sign_in.h"
+#include "rovivod_ai/src/domain/repositories/agent_connector_catalog.h"
 
 #include "rovivod_ai/src/domain/entities/message_parts.h"
 
@@ -53,7 +54,7 @@ ConnectorLinkOpener mergeLinkOpener(std::function<QWidget*()> context);
 // The page's answer to a reply's connect button: Bitbucket Server never (it has its own form);
 // else the sign-in, true only when the catalog, reloaded afterwards, lists the app as connected.
 // Failures show on `page`.
-std::function<QCoro::Task<bool>(AgentConnectApp)> connectAppFlow(std::shared_ptr<AgentConnectorCatalog> catalog,
-                                                                  QPointer<QWidget> page);
+std::function<QCoro::Task<bool>(AgentConnectApp)> connectAppFlow(
+    std::shared_ptr<AgentConnectorCatalog> catalog, QPointer<QWidget> page);
 
 }  // namespace tovik::rovivod_ai

@@ -1,11 +1,11 @@
-#include "rovivod_ai/src/domain/tools/agent_tool_assembly.h"
+#include "rovivod_ai/agent_tool_injection.h"
 
 #include "rovivod_ai/src/data/process/in_memory_task_runtime.h"
+#include "rovivod_ai/src/data/system/system_tool_registration.h"
 #include "rovivod_ai/src/domain/browser/browser_tools.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
 #include "rovivod_ai/src/domain/tools/process/process_tool_registration.h"
 #include "rovivod_ai/src/domain/tools/system/run_command_tool.h"
-#include "rovivod_ai/src/domain/tools/system/system_tool_registration.h"
 
 namespace tovik::rovivod_ai {
 

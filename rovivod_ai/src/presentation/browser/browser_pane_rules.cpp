@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/widgets/browser/browser_pane_rules.h"
+#include "rovivod_ai/src/presentation/browser/browser_pane_rules.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -44,12 +44,14 @@ QString footerAddress() {
 
 QSizeF thumbnailSize(QSizeF pane) {
     const double w = std::clamp(std::min(pane.width() * 0.46, 240.0), 0.0, std::max(pane.width() - 24, 0.0));
-    const double h = std::clamp(std::min(pane.height() * 0.34, 156.0), 0.0, std::max(pane.height() - 16, 0.0));
+    const double h =
+        std::clamp(std::min(pane.height() * 0.34, 156.0), 0.0, std::max(pane.height() - 16, 0.0));
     return {w, h};
 }
 
 std::optional<QSizeF> shownThumbnail(QSizeF pane) {
-    if (!std::isfinite(pane.width()) || !std::isfinite(pane.height()) || pane.width() <= 0 || pane.height() <= 0)
+    if (!std::isfinite(pane.width()) || !std::isfinite(pane.height()) || pane.width() <= 0 ||
+        pane.height() <= 0)
         return std::nullopt;
     const QSizeF t = thumbnailSize(pane);
     if (t.width() < 48 || t.height() < 48) return std::nullopt;

@@ -1,8 +1,8 @@
-#include "rovivod_ai/src/widgets/chat/content/chat_links.h"
+#include "rovivod_ai/src/presentation/content/chat_links.h"
 
 #include "platform/regex/regex.h"
 #include "platform/text/trim.h"
-#include "rovivod_ai/src/widgets/chat/content/pattern_cache.h"
+#include "rovivod_ai/src/presentation/content/pattern_cache.h"
 
 #include <QSet>
 #include <QUrlQuery>

@@ -1,10 +1,10 @@
-#include "rovivod_ai/src/widgets/chat/content/reply_copy_texts.h"
+#include "rovivod_ai/src/presentation/content/reply_copy_texts.h"
 
 #include "platform/regex/regex.h"
 #include "platform/text/trim.h"
-#include "rovivod_ai/src/widgets/chat/content/answer_segmenter.h"
-#include "rovivod_ai/src/widgets/chat/content/answer_text_converters.h"
-#include "rovivod_ai/src/widgets/chat/content/pattern_cache.h"
+#include "rovivod_ai/src/presentation/content/answer_segmenter.h"
+#include "rovivod_ai/src/presentation/content/answer_text_converters.h"
+#include "rovivod_ai/src/presentation/content/pattern_cache.h"
 
 using namespace Qt::StringLiterals;
 

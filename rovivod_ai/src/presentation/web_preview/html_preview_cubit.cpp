@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/widgets/chat/web_preview/html_preview_cubit.h"
+#include "rovivod_ai/src/presentation/web_preview/html_preview_cubit.h"
 
 #include "platform/text/trim.h"
 #include "ui_kit/webview/preview/preview_scheme.h"

@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/widgets/chat/content/pattern_cache.h"
+#include "rovivod_ai/src/presentation/content/pattern_cache.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/widgets/dialogs/agent_design_cubit.h"
+#include "rovivod_ai/src/presentation/cubit/agent_design_cubit.h"
 
 #include "platform/json/json.h"
 
@@ -6,7 +6,8 @@ namespace tovik::rovivod_ai {
 
 AgentDesignCubit::AgentDesignCubit(QString initialName, AgentAvatarShape shape, ArgbColor color,
                                    std::function<void()> onClose)
-    : Cubit(AgentDesignState{.name = initialName, .shape = shape, .color = color}), _onClose(std::move(onClose)) {
+    : Cubit(AgentDesignState{.name = initialName, .shape = shape, .color = color}),
+      _onClose(std::move(onClose)) {
     _name->setText(initialName);
     _listener = _name->addListener([this] {
         if (isClosed()) return;

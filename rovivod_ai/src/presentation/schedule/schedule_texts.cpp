@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/widgets/schedule/schedule_texts.h"
+#include "rovivod_ai/src/presentation/schedule/schedule_texts.h"
 
 namespace tovik::rovivod_ai::schedule_texts {
 
@@ -44,18 +44,27 @@ QTime pickerStartTime(const QString& time) {
     return t.isValid() ? t : QTime(9, 0);
 }
 
-QString timeText(const QTime& time) { return time.toString(QStringLiteral("HH:mm")); }
+QString timeText(const QTime& time) {
+    return time.toString(QStringLiteral("HH:mm"));
+}
 
-QString capitalize(const QString& text) { return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1); }
+QString capitalize(const QString& text) {
+    return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
+}
 
-QString repeatLabel(ScheduleRepeat repeat) { return capitalize(scheduleRepeatName(repeat)); }
+QString repeatLabel(ScheduleRepeat repeat) {
+    return capitalize(scheduleRepeatName(repeat));
+}
 
-QString dayChipLabel(const QString& day) { return capitalize(day.left(3)); }
+QString dayChipLabel(const QString& day) {
+    return capitalize(day.left(3));
+}
 
 const QStringList& weekdayNames() {
-    static const QStringList kDays{QStringLiteral("sunday"),   QStringLiteral("monday"), QStringLiteral("tuesday"),
-                                   QStringLiteral("wednesday"), QStringLiteral("thursday"),
-                                   QStringLiteral("friday"),   QStringLiteral("saturday")};
+    static const QStringList kDays{QStringLiteral("sunday"),   QStringLiteral("monday"),
+                                   QStringLiteral("tuesday"),  QStringLiteral("wednesday"),
+                                   QStringLiteral("thursday"), QStringLiteral("friday"),
+                                   QStringLiteral("saturday")};
     return kDays;
 }
 
@@ -69,7 +78,9 @@ std::optional<int> readEvery(const QString& text) {
     return n;
 }
 
-DayRange pickerRange(const QDate& today) { return {today, QDate(today.year() + 5, 1, 1)}; }
+DayRange pickerRange(const QDate& today) {
+    return {today, QDate(today.year() + 5, 1, 1)};
+}
 
 std::optional<QDate> readDate(const QString& text) {
     if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return std::nullopt;
@@ -103,8 +114,8 @@ QString shownText(const QString& text) {
     out.reserve(text.size());
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        const bool bidiControl = (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E ||
-                                 u == 0x200F || u == 0x061C;
+        const bool bidiControl = (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) ||
+                                 u == 0x200E || u == 0x200F || u == 0x061C;
         if (!bidiControl) out.append(c);
     }
     return out;

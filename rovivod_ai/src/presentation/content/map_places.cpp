@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/widgets/chat/content/map_places.h"
+#include "rovivod_ai/src/presentation/content/map_places.h"
 
 #include "platform/json/json.h"
 #include "platform/json/json_getters.h"

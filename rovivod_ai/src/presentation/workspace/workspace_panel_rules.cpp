@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/widgets/common/workspace_panel_rules.h"
+#include "rovivod_ai/src/presentation/workspace/workspace_panel_rules.h"
 
 #include <algorithm>
 
@@ -10,7 +10,8 @@ HeaderStatus headerStatus(AgentActionState state) {
 }
 
 QString indexingLine(int fileCount, bool paused) {
-    const QString count = fileCount == 1 ? QStringLiteral("1 file") : QString::number(fileCount) + QStringLiteral(" files");
+    const QString count =
+        fileCount == 1 ? QStringLiteral("1 file") : QString::number(fileCount) + QStringLiteral(" files");
     return (paused ? QStringLiteral("Indexing paused \u00B7 ") : QStringLiteral("Indexing \u00B7 ")) + count;
 }
 

@@ -1,8 +1,8 @@
-#include "rovivod_ai/src/widgets/chat/content/map_page.h"
+#include "rovivod_ai/src/presentation/content/map_page.h"
 
 #include "platform/json/json.h"
-#include "rovivod_ai/src/widgets/chat/content/chat_links.h"
-#include "rovivod_ai/src/widgets/chat/content/map_places.h"
+#include "rovivod_ai/src/presentation/content/chat_links.h"
+#include "rovivod_ai/src/presentation/content/map_places.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,15 +1,16 @@
-#include "features/rovivod_ai/data/merge_link_dialog.h"
+#include "features/rovivod_ai/widgets/merge_link_dialog.h"
 
+#include "core/errors/exceptions.h"
 #include "core/theme/theme_scope.h"
 #include "features/auth/data/services/oauth_browser.h"
 #include "platform/async/completer.h"
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/src/domain/browser/browser_session_manager.h"
-#include "core/errors/exceptions.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
+#include <qcoro/qcorotimer.h>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -21,7 +22,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-#include <qcoro/qcorotimer.h>
 
 using namespace Qt::StringLiterals;
 
@@ -30,7 +30,8 @@ namespace tovik::rovivod_ai {
 // Every navigation passes the dialog's policy; pop-ups load in the same view.
 class MergeLinkPage final : public QWebEnginePage {
   public:
-    MergeLinkPage(QWebEngineProfile* profile, MergeLinkDialog* dialog) : QWebEnginePage(profile, dialog), _dialog(dialog) {}
+    MergeLinkPage(QWebEngineProfile* profile, MergeLinkDialog* dialog)
+        : QWebEnginePage(profile, dialog), _dialog(dialog) {}
 
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
@@ -51,7 +52,8 @@ QWebEngineProfile* MergeLinkDialog::profile() {
         if (!root.isEmpty()) {
             const QString folder = root + u"/connector-sign-in"_s;
             QDir().mkpath(folder);
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(folder,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             shared->setPersistentStoragePath(folder);
             shared->setCachePath(folder + u"/cache"_s);
         }
@@ -72,11 +74,12 @@ MergeLinkDialog::MergeLinkDialog(QString url, QWidget* parent) : QWidget(parent)
     auto* top = new QHBoxLayout;
     top->addStretch(1);
     QPointer<MergeLinkDialog> self(this);
-    auto* close = ui::TovikAppButton::icon(ui::TovikIcon::material(0xe5cd).withSize(22).withColor(scheme.onSurface),
-                                           [self] {
-                                               if (self) self->closeByUser();
-                                           },
-                                           {});
+    auto* close =
+        ui::TovikAppButton::icon(ui::TovikIcon::material(0xe5cd).withSize(22).withColor(scheme.onSurface),
+                                 [self] {
+                                     if (self) self->closeByUser();
+                                 },
+                                 {});
     close->setToolTip(u"Close"_s);
     close->setObjectName(u"mergeLinkClose"_s);
     top->addWidget(close);
@@ -93,7 +96,8 @@ MergeLinkDialog::MergeLinkDialog(QString url, QWidget* parent) : QWidget(parent)
         if (!self) return;
         const QUrl at = self->_view->url();
         const QString host = callbackHost();
-        if (at.path() == u"/oauth/callback"_s && (host.isEmpty() || at.host().toLower() == host)) self->poll();
+        if (at.path() == u"/oauth/callback"_s && (host.isEmpty() || at.host().toLower() == host))
+            self->poll();
     });
     // A page that closes itself is read first: only its own words count as a finished sign-in.
     connect(page, &QWebEnginePage::windowCloseRequested, this, [self] {
@@ -122,9 +126,10 @@ void MergeLinkDialog::finish(std::optional<QString> callback) {
 QCoro::Task<std::optional<QString>> MergeLinkDialog::readPage() {
     auto answer = std::make_shared<Completer<QString>>();
     QPointer<MergeLinkDialog> self(this);
-    _view->page()->runJavaScript(u"document.body ? document.body.innerText : ''"_s, [answer](const QVariant& v) {
-        answer->complete(v.typeId() == QMetaType::QString ? v.toString() : QString());
-    });
+    _view->page()->runJavaScript(
+        u"document.body ? document.body.innerText : ''"_s, [answer](const QVariant& v) {
+            answer->complete(v.typeId() == QMetaType::QString ? v.toString() : QString());
+        });
     const QString text = co_await answer->future();
     co_return mergeAuthCallbackFromPageText(text);
 }
@@ -219,8 +224,9 @@ ConnectorLinkOpener mergeLinkOpener(std::function<QWidget*()> context) {
         std::exception_ptr failure;
         try {
             // The agent's browser panel first; it hands over to `external` when it cannot run the sign-in.
-            std::shared_ptr<BrowserSessionManager> manager =
-                locator().isRegistered<BrowserSessionManager>() ? locator().get<BrowserSessionManager>() : nullptr;
+            std::shared_ptr<BrowserSessionManager> manager = locator().isRegistered<BrowserSessionManager>()
+                                                                 ? locator().get<BrowserSessionManager>()
+                                                                 : nullptr;
             auto signingIn = connectorSignIn(manager, url, external);
             callback = co_await signingIn;
         } catch (...) {
@@ -234,8 +240,8 @@ ConnectorLinkOpener mergeLinkOpener(std::function<QWidget*()> context) {
 }
 
 // An app a reply asks for counts as connected only when the service lists it so after the sign-in.
-std::function<QCoro::Task<bool>(AgentConnectApp)> connectAppFlow(std::shared_ptr<AgentConnectorCatalog> catalog,
-                                                                  QPointer<QWidget> page) {
+std::function<QCoro::Task<bool>(AgentConnectApp)> connectAppFlow(
+    std::shared_ptr<AgentConnectorCatalog> catalog, QPointer<QWidget> page) {
     return [catalog, page](AgentConnectApp app) -> QCoro::Task<bool> {
         const QString id = app.id.trimmed();
         if (id.isEmpty() || id == QLatin1String("bitbucket_server")) co_return false;
@@ -257,6 +263,5 @@ std::function<QCoro::Task<bool>(AgentConnectApp)> connectAppFlow(std::shared_ptr
         co_return false;
     };
 }
-
 
 }  // namespace tovik::rovivod_ai

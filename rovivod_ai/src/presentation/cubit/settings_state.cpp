@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/widgets/dialogs/settings_state.h"
+#include "rovivod_ai/src/presentation/cubit/settings_state.h"
 
 #include "rovivod_ai/src/domain/grants/folder_grant_store.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
@@ -47,13 +47,14 @@ QString indexFinishedLabel(std::optional<qint64> finishedAtMs) {
     if (!finishedAtMs) return {};
     const QDateTime t = QDateTime::fromMSecsSinceEpoch(*finishedAtMs).toLocalTime();
     return QStringLiteral(" · updated %1/%2 %3:%4")
-        .arg(settingsTwoDigits(t.date().month()), settingsTwoDigits(t.date().day()), settingsTwoDigits(t.time().hour()),
-             settingsTwoDigits(t.time().minute()));
+        .arg(settingsTwoDigits(t.date().month()), settingsTwoDigits(t.date().day()),
+             settingsTwoDigits(t.time().hour()), settingsTwoDigits(t.time().minute()));
 }
 
 // --- permissions -----------------------------------------------------------------------------------
 
-PermissionsCubit::PermissionsCubit(std::shared_ptr<MacosFolderScope> scope, std::shared_ptr<FolderReadGrantStore> reads,
+PermissionsCubit::PermissionsCubit(std::shared_ptr<MacosFolderScope> scope,
+                                   std::shared_ptr<FolderReadGrantStore> reads,
                                    std::shared_ptr<FolderWriteGrantStore> writes)
     : Cubit(PermissionsState{}),
       _scope(scope ? std::move(scope) : std::make_shared<NoopMacosFolderScope>()),
@@ -83,7 +84,8 @@ void PermissionsCubit::reload() {
 
 QCoro::Task<void> PermissionsCubit::revertPath(QString id) {
     const QList<PermittedPathItem> items = state().paths;
-    const auto it = std::find_if(items.begin(), items.end(), [&](const PermittedPathItem& i) { return i.id == id; });
+    const auto it =
+        std::find_if(items.begin(), items.end(), [&](const PermittedPathItem& i) { return i.id == id; });
     if (it == items.end()) co_return;
     const PermittedPathItem item = *it;
     auto reads = _reads;

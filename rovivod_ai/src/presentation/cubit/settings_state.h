@@ -96,8 +96,9 @@ using IndexSettingsState = std::variant<IndexSettingsLoading, IndexSettingsReady
 class IndexSettingsCubit final : public Cubit<IndexSettingsState> {
   public:
     // Starts loading at once.
-    IndexSettingsCubit(std::shared_ptr<IndexExclusionStore> exclusions, std::shared_ptr<DirectoryFileIndex> index,
-                       std::shared_ptr<FolderReadGrantStore> reads, std::shared_ptr<FolderWriteGrantStore> writes);
+    IndexSettingsCubit(std::shared_ptr<IndexExclusionStore> exclusions,
+                       std::shared_ptr<DirectoryFileIndex> index, std::shared_ptr<FolderReadGrantStore> reads,
+                       std::shared_ptr<FolderWriteGrantStore> writes);
     QCoro::Task<void> load(bool showLoading = true);
     // Each only in the ready state while no folder re-indexes.
     QCoro::Task<void> reindexFolder(QString folder);
