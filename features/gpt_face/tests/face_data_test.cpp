@@ -8,6 +8,7 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/loopback_clients.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -88,11 +89,8 @@ struct FaceRemote : ::testing::Test {
     void SetUp() override {
         backend::registerFaceRoutes(server);
         ASSERT_NE(server.listen(), 0);
-        core::HttpEngineOptions o;
-        o.baseUrl = server.baseUrl();
-        auto engine = std::make_shared<core::HttpEngine>(o);
-        auto source = std::make_shared<GptFaceRemoteDataSourceImpl>(std::make_shared<core::ApiClient>(engine, nullptr),
-                                                                    std::make_shared<core::DownloadClient>(engine));
+        const test::LoopbackClients clients = test::loopbackClients(server.baseUrl());
+        auto source = std::make_shared<GptFaceRemoteDataSourceImpl>(clients.api, clients.downloads);
         assistant_kit::AssistantProviders p;
         p.uid = [] { return QStringLiteral("uid-1"); };
         p.accountFlag = [] { return true; };

@@ -5,6 +5,7 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/loopback_clients.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -27,11 +28,8 @@ struct StyleRemote : ::testing::Test {
         backend::registerCreationRoutes(server);
         backend::registerAnswerMediaRoutes(server);  // the pictures behind the addresses
         ASSERT_NE(server.listen(), 0);
-        core::HttpEngineOptions o;
-        o.baseUrl = server.baseUrl();
-        auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), nullptr);
         auto source = std::make_shared<GptStyleRemoteDataSourceImpl>(
-            client, [](const QString& t) { return QStringLiteral("enc") + t; }, server.baseUrl().toString());
+            test::loopbackClients(server.baseUrl()).api, [](const QString& t) { return QStringLiteral("enc") + t; }, server.baseUrl().toString());
         repo = std::make_shared<GptStyleRepoImpl>(source, [] { return true; }, [] { return QStringLiteral("u1"); });
         photo = dir.filePath(QStringLiteral("me.png"));
         QFile f(photo);
