@@ -1,6 +1,7 @@
 #include "features/gpt_doctor/data/doctor_wire.h"
 
 #include "core/network/api_client.h"
+#include "features/assistant_kit/data/identity_form.h"
 #include "platform/json/json_getters.h"
 #include "platform/text/trim.h"
 
@@ -19,13 +20,6 @@ std::optional<QString> firstOf(const Json& map, std::initializer_list<std::strin
 
 Json textValue(const QString& s) {
     return Json(json::toStdString(s));
-}
-
-void addIdentity(FormFields& f, const assistant_kit::AssistantIdentity& id) {
-    f.emplace_back(QStringLiteral("key"), textValue(id.key));
-    f.emplace_back(QStringLiteral("auth"), textValue(id.auth));
-    f.emplace_back(QStringLiteral("sub"), textValue(id.sub));
-    f.emplace_back(QStringLiteral("uid"), textValue(id.uid));
 }
 
 std::optional<qint64> idOf(const Json& item) {
@@ -48,7 +42,7 @@ FormFields analysisForm(const QString& prompt, const assistant_kit::AssistantIde
     FormFields f;
     f.emplace_back(QStringLiteral("prompt"), textValue(text::trim(prompt)));
     f.emplace_back(QStringLiteral("type"), textValue(apiValue(DoctorAnalysisType::aiPrompt)));
-    addIdentity(f, id);
+    assistant_kit::appendIdentity(f, id);
     return f;
 }
 
@@ -57,7 +51,7 @@ FormFields reportForm(const QString& file, DoctorAnalysisType type,
     FormFields f;
     f.emplace_back(QStringLiteral("report"), core::LocalFile{file});
     f.emplace_back(QStringLiteral("type"), textValue(apiValue(type)));
-    addIdentity(f, id);
+    assistant_kit::appendIdentity(f, id);
     return f;
 }
 

@@ -1,11 +1,11 @@
 #include "features/gpt_astrology/presentation/pages/gpt_astrology_compact_layout.h"
 
 #include "features/assistant_kit/presentation/history/history_sheet.h"
+#include "features/assistant_kit/presentation/widgets/assistant_segments.h"
 #include "features/gpt_astrology/presentation/forms/astrology_form_host.h"
 #include "features/gpt_astrology/presentation/history/astrology_history_view.h"
 #include "features/gpt_astrology/presentation/result/astrology_result_view.h"
 #include "features/gpt_astrology/presentation/widgets/astrology_parts.h"
-#include "features/gpt_astrology/presentation/widgets/astrology_segments.h"
 #include "features/gpt_astrology/presentation/widgets/astrology_tab_selector.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -29,8 +29,11 @@ GptAstrologyCompactLayout::GptAstrologyCompactLayout(std::shared_ptr<GptAstrolog
     auto* tl = ui::vbox(top, 12, QMargins(16, 8, 16, 12));
     _tabs = new AstrologyTabSelector(_cubit);
     tl->addWidget(_tabs);
-    _segments = new AstrologySegments(
-        this, [c = _cubit](int i) { c->setCompactViewIndex(i); }, QStringLiteral("astro-compact-switch"));
+    _segments = new assistant_kit::AssistantSegments(this, [c = _cubit](int i) { c->setCompactViewIndex(i); },
+                                                     {.objectName = QStringLiteral("astro-compact-switch"),
+                                                      .trackAlpha = 0.9,
+                                                      .textSize = 14,
+                                                      .maxLines = 2});
     tl->addWidget(_segments);
     l->addWidget(top);
     l->addWidget(divider(this, false));
@@ -49,8 +52,9 @@ GptAstrologyCompactLayout::GptAstrologyCompactLayout(std::shared_ptr<GptAstrolog
 
 void GptAstrologyCompactLayout::apply(const GptAstrologyState& s) {
     _tabs->apply(s);
-    _segments->apply(s.compactViewIndex, QStringLiteral("Input Details"), std::nullopt,
-                     QStringLiteral("Insights & Result"), s.hasResult() ? std::optional(1) : std::nullopt);
+    _segments->apply(s.compactViewIndex, QStringLiteral("Input Details"), {},
+                     QStringLiteral("Insights & Result"),
+                     {.badge = s.hasResult() ? std::optional(1) : std::nullopt});
     _formScroll->setVisible(s.compactViewIndex != 1);
     _resultScroll->setVisible(s.compactViewIndex == 1);
     _form->apply(s);

@@ -9,12 +9,15 @@
 
 class QScrollArea;
 
+namespace tovik::assistant_kit {
+class AssistantSegments;
+}
+
 namespace tovik::gpt_astrology {
 
 class AstrologyFormHost;
 class AstrologyHistoryView;
 class AstrologyResultView;
-class AstrologySegments;
 class AstrologyTabSelector;
 
 class GptAstrologyCompactLayout : public GptAstrologyPageShell::View {
@@ -27,7 +30,7 @@ class GptAstrologyCompactLayout : public GptAstrologyPageShell::View {
 
     std::shared_ptr<GptAstrologyCubit> _cubit;
     AstrologyTabSelector* _tabs;
-    AstrologySegments* _segments;
+    assistant_kit::AssistantSegments* _segments;
     AstrologyFormHost* _form;
     QScrollArea* _formScroll;
     AstrologyResultView* _result;

@@ -1,10 +1,10 @@
 #include "features/gpt_astrology/presentation/pages/gpt_astrology_expanded_layout.h"
 
+#include "features/assistant_kit/presentation/widgets/assistant_segments.h"
 #include "features/gpt_astrology/presentation/forms/astrology_form_host.h"
 #include "features/gpt_astrology/presentation/history/astrology_history_view.h"
 #include "features/gpt_astrology/presentation/result/astrology_result_view.h"
 #include "features/gpt_astrology/presentation/widgets/astrology_parts.h"
-#include "features/gpt_astrology/presentation/widgets/astrology_segments.h"
 #include "features/gpt_astrology/presentation/widgets/astrology_tab_selector.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/widgets/box_layouts.h"
@@ -40,8 +40,12 @@ GptAstrologyExpandedLayout::GptAstrologyExpandedLayout(std::shared_ptr<GptAstrol
     auto* rv = ui::vbox(right);
     auto* top = new QWidget;
     auto* tl = ui::vbox(top, 0, QMargins(24, 16, 24, 12));
-    _segments = new AstrologySegments(
-        this, [c = _cubit](int i) { c->setExpandedRightPanelTab(i); }, QStringLiteral("astro-right-switch"));
+    _segments =
+        new assistant_kit::AssistantSegments(this, [c = _cubit](int i) { c->setExpandedRightPanelTab(i); },
+                                             {.objectName = QStringLiteral("astro-right-switch"),
+                                              .trackAlpha = 0.9,
+                                              .textSize = 14,
+                                              .maxLines = 2});
     tl->addWidget(_segments);
     rv->addWidget(top);
     rv->addWidget(divider(this, false));
@@ -62,8 +66,8 @@ void GptAstrologyExpandedLayout::apply(const GptAstrologyState& s) {
     _form->apply(s);
     const int n = int(s.historyList.size());
     _segments->apply(s.expandedRightPanelTab, QStringLiteral("Insights & Result"),
-                     s.hasResult() ? std::optional(1) : std::nullopt, QStringLiteral("Reading History"),
-                     n ? std::optional(n) : std::nullopt);
+                     {.badge = s.hasResult() ? std::optional(1) : std::nullopt},
+                     QStringLiteral("Reading History"), {.badge = n ? std::optional(n) : std::nullopt});
     const bool result = s.expandedRightPanelTab == 0;
     _resultScroll->setVisible(result);
     _history->setVisible(!result);

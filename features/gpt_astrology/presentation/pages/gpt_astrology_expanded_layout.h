@@ -7,12 +7,15 @@
 
 class QScrollArea;
 
+namespace tovik::assistant_kit {
+class AssistantSegments;
+}
+
 namespace tovik::gpt_astrology {
 
 class AstrologyFormHost;
 class AstrologyHistoryView;
 class AstrologyResultView;
-class AstrologySegments;
 class AstrologyTabSelector;
 
 class GptAstrologyExpandedLayout : public GptAstrologyPageShell::View {
@@ -30,7 +33,7 @@ class GptAstrologyExpandedLayout : public GptAstrologyPageShell::View {
     AstrologyTabSelector* _tabs;
     AstrologyFormHost* _form;
     QScrollArea* _leftScroll;
-    AstrologySegments* _segments;
+    assistant_kit::AssistantSegments* _segments;
     AstrologyResultView* _result;
     QScrollArea* _resultScroll;
     AstrologyHistoryView* _history;

@@ -1,17 +1,15 @@
 #include "features/gpt_doctor/presentation/history/doctor_history_view.h"
 
+#include "features/assistant_kit/presentation/history/history_chips.h"
+#include "features/assistant_kit/presentation/history/history_entry_card.h"
 #include "features/assistant_kit/presentation/history/history_sheet.h"
 #include "features/gpt_doctor/presentation/doctor_format.h"
 #include "features/gpt_doctor/presentation/gpt_doctor_cubit.h"
 #include "features/gpt_doctor/presentation/widgets/doctor_parts.h"
-#include "platform/paint/color_alpha.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
-#include "ui_kit/src/widgets/box_layouts.h"
-#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
-#include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QPointer>
 
@@ -19,44 +17,33 @@ namespace tovik::gpt_doctor {
 namespace {
 
 using T = DoctorAnalysisType;
-using ui::RoundPanel;
 
 QWidget* recordCard(const std::shared_ptr<GptDoctorCubit>& cubit, const DoctorHistoryItemEntity& item,
                     const GptDoctorState& s, QWidget* ctx,
                     std::function<void(const DoctorHistoryItemEntity&)> onSelect,
                     std::function<void(qint64)> onDownload) {
-    const auto& cs = scheme(ctx);
-    const QColor colour = categoryColor(item.type);
-    auto* body = new QWidget;
-    auto* r = ui::hbox(body, 12);
-    auto* tile = new RoundPanel(paint::withAlpha(colour, 0.12), paint::withAlpha(colour, 0.25), 12);
-    tile->setFixedSize(44, 44);
-    (new ui::GlyphView(kindGlyph(item.type), 22, colour, tile))->setGeometry(11, 11, 22, 22);
-    r->addWidget(tile);
-    auto* texts = new QWidget;
-    auto* tv = ui::vbox(texts, 4);
-    tv->addWidget(label(item.displayTitle(), 14, 600, cs.onSurface, 1));
-    auto* meta = new QWidget;
-    auto* ml = ui::hbox(meta, 6);
-    auto* badge = new RoundPanel(paint::withAlpha(colour, 0.14), QColor(Qt::transparent), 6);
-    ui::hbox(badge, 0, QMargins(6, 2, 6, 2))->addWidget(label(shortLabel(item.type), 11, 600, colour, 1));
-    ml->addWidget(badge);
-    ml->addWidget(new ui::GlyphView(glyph::schedule, 13, cs.onSurfaceVariant));
-    ml->addWidget(label(formatRecordDate(item.uploadedAt), 11, 400, cs.onSurfaceVariant, 1), 1);
-    tv->addWidget(meta);
-    r->addWidget(texts, 1);
+    assistant_kit::HistoryEntryCard card;
+    card.kindColor = categoryColor(item.type);
+    card.kindGlyph = kindGlyph(item.type);
+    card.clockGlyph = glyph::schedule;
+    card.title = item.displayTitle();
+    card.badge = shortLabel(item.type);
+    card.date = formatRecordDate(item.uploadedAt);
+    card.onTap = [onSelect, item] { onSelect(item); };
+    card.objectName = QStringLiteral("doctor-record");
+    card.accessibleName = item.displayTitle();
     const qint64 id = item.id;
     if (s.downloadingHistoryId == id) {
-        r->addWidget(new ui::TovikSpinner(10));
+        card.trailing << new ui::TovikSpinner(10);
     } else {
         auto* b = new ui::TovikRoundIconButton(
             ui::TovikIcon::material(glyph::download).withSize(20), [onDownload, id] { onDownload(id); },
             QStringLiteral("Download PDF"));
         b->setObjectName(QStringLiteral("doctor-record-download"));
-        r->addWidget(b);
+        card.trailing << b;
     }
     if (s.deletingHistoryId == id) {
-        r->addWidget(new ui::TovikSpinner(10));
+        card.trailing << new ui::TovikSpinner(10);
     } else {
         QPointer<QWidget> where(ctx);
         auto* b = new ui::TovikRoundIconButton(
@@ -72,16 +59,9 @@ QWidget* recordCard(const std::shared_ptr<GptDoctorCubit>& cubit, const DoctorHi
             },
             QStringLiteral("Delete"));
         b->setObjectName(QStringLiteral("doctor-record-delete"));
-        r->addWidget(b);
+        card.trailing << b;
     }
-    ui::TovikCard::Options o;
-    o.margin = QMargins();
-    o.padding = QMargins(12, 10, 8, 10);
-    o.onTap = [onSelect, item] { onSelect(item); };
-    auto* c = new ui::TovikCard(body, o);
-    c->setObjectName(QStringLiteral("doctor-record"));
-    c->setAccessibleName(item.displayTitle());
-    return c;
+    return assistant_kit::historyEntryCard(card, ctx);
 }
 
 assistant_kit::AssistantHistoryView::Options historyOptions(std::shared_ptr<GptDoctorCubit> c) {
@@ -117,28 +97,20 @@ void DoctorHistoryView::apply(const GptDoctorState& s) {
     content.loading = s.isHistoryLoading && s.historyList.isEmpty();
     content.empty = s.historyList.isEmpty();
     if (content.loading || content.empty) return show(std::move(content));
-    auto chip = [&](const QString& text, bool selected, int count, std::optional<T> kind,
-                    std::function<void()> onTap) {
-        ui::TovikFilterChip::Options o;
-        o.selected = selected;
-        o.count = count;
-        o.onTap = std::move(onTap);
-        if (kind) o.leading = ui::TovikIcon::material(kindGlyph(*kind)).withSize(16);
-        auto* c = new ui::TovikFilterChip(text, o);
-        c->setObjectName(kind ? QStringLiteral("doctor-filter-") + apiValue(*kind)
-                              : QStringLiteral("doctor-filter-all"));
-        content.chips << c;
+    assistant_kit::HistoryChipBar<T> bar;
+    bar.kinds = QList<T>(std::begin(kDoctorTypes), std::end(kDoctorTypes));
+    bar.filter = s.historyFilter;
+    bar.total = int(s.historyList.size());
+    bar.countOf = [&s](T t) {
+        return assistant_kit::countHistory(s.historyList, t,
+                                           [](const DoctorHistoryItemEntity& r) { return r.type; });
     };
-    chip(QStringLiteral("All"), !s.historyFilter, int(s.historyList.size()), std::nullopt,
-         [c = _cubit] { c->setHistoryFilter(std::nullopt); });
-    for (T t : kDoctorTypes) {
-        const int n = assistant_kit::countHistory(s.historyList, t,
-                                                  [](const DoctorHistoryItemEntity& r) { return r.type; });
-        if (n == 0) continue;
-        const bool selected = s.historyFilter == t;
-        chip(label(t), selected, n, t,
-             [c = _cubit, t, selected] { c->setHistoryFilter(selected ? std::nullopt : std::optional(t)); });
-    }
+    bar.labelOf = [](T t) { return label(t); };
+    bar.iconOf = [](T t) { return std::optional(ui::TovikIcon::material(kindGlyph(t))); };
+    bar.namePrefix = QStringLiteral("doctor-filter-");
+    bar.nameOf = [](T t) { return apiValue(t); };
+    bar.onFilter = [c = _cubit](std::optional<T> t) { c->setHistoryFilter(t); };
+    content.chips = assistant_kit::historyChips(bar);
     const auto items = s.filteredHistoryList();
     if (items.isEmpty() && s.historyFilter) {
         ui::TovikEmptyWidget::Options none;

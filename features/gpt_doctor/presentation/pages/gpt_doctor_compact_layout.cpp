@@ -5,7 +5,6 @@
 #include "features/gpt_doctor/presentation/history/doctor_history_view.h"
 #include "features/gpt_doctor/presentation/result/doctor_result_host.h"
 #include "features/gpt_doctor/presentation/widgets/doctor_parts.h"
-#include "features/gpt_doctor/presentation/widgets/doctor_segments.h"
 #include "features/gpt_doctor/presentation/widgets/doctor_tab_selector.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -52,8 +51,8 @@ GptDoctorCompactLayout::GptDoctorCompactLayout(std::shared_ptr<GptDoctorCubit> c
     auto* tl = ui::vbox(top, 12, QMargins(16, 8, 16, 12));
     _tabs = new DoctorTabSelector(_cubit);
     tl->addWidget(_tabs);
-    _segments = new DoctorSegments(
-        this, [c = _cubit](int i) { c->setCompactViewIndex(i); }, QStringLiteral("doctor-compact-switch"), 1);
+    _segments = new assistant_kit::AssistantSegments(this, [c = _cubit](int i) { c->setCompactViewIndex(i); },
+                                                     {.objectName = QStringLiteral("doctor-compact-switch")});
     tl->addWidget(_segments);
     l->addWidget(top);
     l->addWidget(divider(this, false));
@@ -71,8 +70,8 @@ GptDoctorCompactLayout::GptDoctorCompactLayout(std::shared_ptr<GptDoctorCubit> c
 
 void GptDoctorCompactLayout::apply(const GptDoctorState& s) {
     _tabs->apply(s);
-    _segments->apply(s.compactViewIndex, s.hasActiveResult(), QStringLiteral("Consultation"),
-                     QStringLiteral("Analysis Result"));
+    _segments->apply(s.compactViewIndex, QStringLiteral("Consultation"), {},
+                     QStringLiteral("Analysis Result"), resultDot(s.hasActiveResult()));
     _form->setVisible(s.compactViewIndex == 0);
     _result->setVisible(s.compactViewIndex != 0);
     _form->apply(s);

@@ -7,12 +7,15 @@
 
 #include <memory>
 
+namespace tovik::assistant_kit {
+class AssistantSegments;
+}
+
 namespace tovik::gpt_doctor {
 
 class DoctorFormHost;
 class DoctorHistoryView;
 class DoctorResultHost;
-class DoctorSegments;
 class DoctorTabSelector;
 
 class GptDoctorCompactLayout : public GptDoctorPageShell::View {
@@ -25,7 +28,7 @@ class GptDoctorCompactLayout : public GptDoctorPageShell::View {
 
     std::shared_ptr<GptDoctorCubit> _cubit;
     DoctorTabSelector* _tabs;
-    DoctorSegments* _segments;
+    assistant_kit::AssistantSegments* _segments;
     DoctorFormHost* _form;
     DoctorResultHost* _result;
     QPointer<DoctorHistoryView> _sheetHistory;

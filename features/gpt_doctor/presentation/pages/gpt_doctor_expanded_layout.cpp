@@ -4,7 +4,6 @@
 #include "features/gpt_doctor/presentation/history/doctor_history_view.h"
 #include "features/gpt_doctor/presentation/result/doctor_result_host.h"
 #include "features/gpt_doctor/presentation/widgets/doctor_parts.h"
-#include "features/gpt_doctor/presentation/widgets/doctor_segments.h"
 #include "features/gpt_doctor/presentation/widgets/doctor_tab_selector.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/widgets/box_layouts.h"
@@ -40,9 +39,9 @@ GptDoctorExpandedLayout::GptDoctorExpandedLayout(std::shared_ptr<GptDoctorCubit>
     auto* rv = ui::vbox(right);
     auto* top = new QWidget;
     auto* tl = ui::vbox(top, 0, QMargins(24, 16, 24, 12));
-    _segments = new DoctorSegments(
-        this, [c = _cubit](int i) { c->setExpandedRightPanelTab(i); }, QStringLiteral("doctor-right-switch"),
-        0);
+    _segments =
+        new assistant_kit::AssistantSegments(this, [c = _cubit](int i) { c->setExpandedRightPanelTab(i); },
+                                             {.objectName = QStringLiteral("doctor-right-switch")});
     tl->addWidget(_segments);
     rv->addWidget(top);
     rv->addWidget(divider(this, false));
@@ -68,8 +67,8 @@ void GptDoctorExpandedLayout::apply(const GptDoctorState& s) {
     _tabs->apply(s);
     _form->apply(s);
     _segments->apply(
-        s.expandedRightPanelTab, s.hasActiveResult(), QStringLiteral("Diagnostic Insights"),
-        QStringLiteral("Medical Records (") + QString::number(s.historyList.size()) + QLatin1Char(')'));
+        s.expandedRightPanelTab, QStringLiteral("Diagnostic Insights"), resultDot(s.hasActiveResult()),
+        QStringLiteral("Medical Records (") + QString::number(s.historyList.size()) + QLatin1Char(')'), {});
     const bool result = s.expandedRightPanelTab == 0;
     _resultScroll->setVisible(result);
     _history->setVisible(!result);

@@ -7,12 +7,15 @@
 
 class QScrollArea;
 
+namespace tovik::assistant_kit {
+class AssistantSegments;
+}
+
 namespace tovik::gpt_doctor {
 
 class DoctorFormHost;
 class DoctorHistoryView;
 class DoctorResultHost;
-class DoctorSegments;
 class DoctorTabSelector;
 
 class GptDoctorExpandedLayout : public GptDoctorPageShell::View {
@@ -24,7 +27,7 @@ class GptDoctorExpandedLayout : public GptDoctorPageShell::View {
     std::shared_ptr<GptDoctorCubit> _cubit;
     DoctorTabSelector* _tabs;
     DoctorFormHost* _form;
-    DoctorSegments* _segments;
+    assistant_kit::AssistantSegments* _segments;
     DoctorResultHost* _result;
     QScrollArea* _resultScroll;
     DoctorHistoryView* _history;

@@ -134,6 +134,10 @@ QWidget* divider(QWidget* ctx, bool vertical) {
     return d;
 }
 
+assistant_kit::SegmentMark resultDot(bool shown) {
+    return {.dot = shown, .dotObjectName = QStringLiteral("doctor-result-dot")};
+}
+
 bool animates(const QWidget* w) {
     return w->isVisible() && !core::PlatformAppearance::instance().animationsDisabled();
 }

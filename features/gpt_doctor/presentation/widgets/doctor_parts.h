@@ -1,7 +1,8 @@
 #pragma once
 // Small builders the doctor views share: texts, tiles, the card header, cards, the start button,
-// empty states, scroll areas and dividers.
+// empty states, scroll areas, dividers and the result dot of a switch.
 #include "core/theme/theme_data.h"
+#include "features/assistant_kit/presentation/widgets/assistant_segments.h"
 #include "features/gpt_doctor/presentation/widgets/doctor_glyphs.h"
 
 #include <QString>
@@ -36,5 +37,7 @@ QWidget* emptyState(const QString& title, const QString& message, const QString&
                     std::optional<QString> action = {}, std::function<void()> onAction = {});
 QScrollArea* scroller(QWidget* body);
 QWidget* divider(QWidget* ctx, bool vertical);
+// The primary dot a switch's result segment carries while there is a result ("doctor-result-dot").
+assistant_kit::SegmentMark resultDot(bool shown);
 
 }  // namespace tovik::gpt_doctor
