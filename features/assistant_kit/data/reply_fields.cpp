@@ -1,6 +1,10 @@
 #include "features/assistant_kit/data/reply_fields.h"
 
 #include "platform/json/json.h"
+#include "platform/json/json_getters.h"
+#include "platform/text/trim.h"
+
+#include <cmath>
 
 namespace tovik::assistant_kit {
 
@@ -13,6 +17,20 @@ std::optional<QString> scalarText(const Json& map, const char* key) {
     if (it->is_number_unsigned()) return QString::number(it->get<quint64>());
     if (it->is_number_float()) return QString::number(it->get<double>());
     return json::toQString(it->dump());
+}
+
+std::optional<qint64> wholeNumberOf(const Json& map, const char* key) {
+    const Json* v = json::member(map, key);
+    if (!v || v->is_null()) return std::nullopt;
+    if (v->is_number_integer()) return v->get<qint64>();
+    if (v->is_number_float()) {
+        const double d = v->get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 9e15) return qint64(d);
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 n = text::trim(json::asText(*v)).toLongLong(&ok);
+    return ok ? std::optional(n) : std::nullopt;
 }
 
 }  // namespace tovik::assistant_kit

@@ -12,5 +12,8 @@ namespace tovik::assistant_kit {
 // real as QString::number gives it; none for a missing or null member; an object or list as its
 // JSON text.
 std::optional<QString> scalarText(const Json& map, const char* key);
+// A whole number member: an integer; a whole real below 9e15 in magnitude; a text that reads as one
+// once trimmed; else none (a history entry's "id").
+std::optional<qint64> wholeNumberOf(const Json& map, const char* key);
 
 }  // namespace tovik::assistant_kit

@@ -1,10 +1,12 @@
 // The kit's shared pieces offscreen: the copy pill's label and clipboard over a tap and its two
-// seconds, the history chip bar's chips, counts and taps, and the identity's form fields.
+// seconds, the history chip bar's chips, counts and taps, the identity's form fields, reply members
+// and the uncut error text.
 #include "core/theme/theme_scope.h"
 #include "features/assistant_kit/data/identity_form.h"
 #include "features/assistant_kit/data/reply_fields.h"
 #include "features/assistant_kit/presentation/history/history_chips.h"
 #include "features/assistant_kit/presentation/result/copy_pill.h"
+#include "features/assistant_kit/presentation/state/assistant_messages.h"
 #include "platform/json/json.h"
 #include "testing/helpers/event_loop.h"
 
@@ -94,4 +96,21 @@ TEST(ReplyFields, ScalarTextReadsTextsNumbersAndFlags) {
     EXPECT_EQ(scalarText(map, "c"), QStringLiteral("true"));
     EXPECT_EQ(scalarText(map, "d"), std::nullopt);
     EXPECT_EQ(scalarText(map, "e"), std::nullopt);
+}
+
+TEST(ReplyFields, WholeNumberOfReadsIntegersWholeRealsAndTrimmedTexts) {
+    const Json map = *json::parse(R"({"a":7,"b":8.0,"c":8.5,"d":" 12 ","e":"x","f":1e16})");
+    EXPECT_EQ(wholeNumberOf(map, "a"), 7);
+    EXPECT_EQ(wholeNumberOf(map, "b"), 8);
+    EXPECT_EQ(wholeNumberOf(map, "c"), std::nullopt);
+    EXPECT_EQ(wholeNumberOf(map, "d"), 12);
+    EXPECT_EQ(wholeNumberOf(map, "e"), std::nullopt);
+    EXPECT_EQ(wholeNumberOf(map, "f"), std::nullopt);
+    EXPECT_EQ(wholeNumberOf(map, "g"), std::nullopt);
+}
+
+TEST(AssistantMessages, FullErrorTextIsUncut) {
+    const QString longText(400, QLatin1Char('x'));
+    EXPECT_EQ(fullErrorTextOf(std::make_exception_ptr(std::runtime_error(longText.toStdString()))), longText);
+    EXPECT_EQ(fullErrorTextOf(std::make_exception_ptr(42)), QStringLiteral("Unknown error"));
 }

@@ -1,6 +1,7 @@
 #include "features/gpt_design/data/gpt_design_remote_data_source.h"
 
 #include "core/network/api_client.h"
+#include "features/assistant_kit/data/form_posts.h"
 #include "features/assistant_kit/data/photo_files.h"
 #include "features/gpt_design/data/design_readers.h"
 #include "platform/json/json.h"
@@ -10,9 +11,7 @@
 namespace tovik::gpt_design {
 namespace {
 
-core::FormValue text(const QString& t) {
-    return core::FormValue(Json(json::toStdString(t)));
-}
+using assistant_kit::formText;
 
 }  // namespace
 
@@ -32,19 +31,16 @@ QCoro::Task<Json> GptDesignRemoteDataSourceImpl::generateRedesign(DesignCategory
     f.emplace_back(QStringLiteral("imageVeviraDER"),
                    core::FormValue(core::FileBytes{std::move(photo.bytes), QFileInfo(photoFile).fileName(),
                                                    photoMediaType(photoFile)}));
-    f.emplace_back(QStringLiteral("room_type"), text(roomType.toLower()));
-    f.emplace_back(QStringLiteral("house_area"), text(nameOf(category)));
-    if (!style.isEmpty()) f.emplace_back(QStringLiteral("style"), text(style.toLower()));
-    f.emplace_back(QStringLiteral("color_palette"), text(paletteWireOf(palette)));
+    f.emplace_back(QStringLiteral("room_type"), formText(roomType.toLower()));
+    f.emplace_back(QStringLiteral("house_area"), formText(nameOf(category)));
+    if (!style.isEmpty()) f.emplace_back(QStringLiteral("style"), formText(style.toLower()));
+    f.emplace_back(QStringLiteral("color_palette"), formText(paletteWireOf(palette)));
     f.emplace_back(QStringLiteral("remove_furniture"),
-                   text(removeFurniture ? QStringLiteral("1") : QStringLiteral("0")));
-    f.emplace_back(QStringLiteral("uid"), text(_uid ? _uid() : QString()));
-    f.emplace_back(QStringLiteral("sub"), text(_sub ? _sub() : QString()));
-    core::PostOptions o;
-    o.body = std::move(f);
-    o.bodyType = core::ApiBodyType::multipart;
-    o.onSendProgress = std::move(progress);
-    QCoro::Task<Json> posting = _client->post(QStringLiteral("app/redesign_v2"), std::move(o));
+                   formText(removeFurniture ? QStringLiteral("1") : QStringLiteral("0")));
+    f.emplace_back(QStringLiteral("uid"), formText(_uid ? _uid() : QString()));
+    f.emplace_back(QStringLiteral("sub"), formText(_sub ? _sub() : QString()));
+    QCoro::Task<Json> posting = assistant_kit::postMultipart(*_client, QStringLiteral("app/redesign_v2"),
+                                                             std::move(f), std::move(progress));
     const Json reply = co_await posting;
     co_return checkRedesignReply(reply.is_null() ? std::nullopt : std::optional<Json>(reply));
 }

@@ -1,6 +1,7 @@
 #include "features/gpt_improve/data/gpt_improve_remote_data_source.h"
 
 #include "core/network/api_client.h"
+#include "features/assistant_kit/data/form_posts.h"
 #include "features/assistant_kit/data/photo_files.h"
 #include "features/assistant_kit/domain/picture_kind.h"
 #include "features/gpt_improve/data/improve_reply_readers.h"
@@ -11,16 +12,11 @@
 namespace tovik::gpt_improve {
 namespace {
 
-core::FormValue text(const QString& t) {
-    return core::FormValue(Json(json::toStdString(t)));
-}
+using assistant_kit::formText;
 
 QCoro::Task<Json> postForm(std::shared_ptr<core::IApiClient> client, QString path, core::FormFields fields) {
     auto call = [client, path, fields = std::move(fields)]() mutable -> QCoro::Task<Json> {
-        core::PostOptions o;
-        o.body = fields;
-        o.bodyType = core::ApiBodyType::multipart;
-        QCoro::Task<Json> posting = client->post(path, std::move(o));
+        QCoro::Task<Json> posting = assistant_kit::postMultipart(*client, path, fields);
         co_return co_await posting;
     };
     // A rejected answer's body is read like a reply; no body gives null, then an empty map.
@@ -33,14 +29,12 @@ QCoro::Task<Json> postForm(std::shared_ptr<core::IApiClient> client, QString pat
 GptImproveRemoteDataSourceImpl::GptImproveRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> client)
     : _client(std::move(client)) {}
 
-QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::runTool(ImproveToolType tool,
-                                                                              ImproveIdentity id,
-                                                                              QString imageFile,
-                                                                              Fields options) {
+QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::runTool(
+    ImproveToolType tool, assistant_kit::AssistantIdentity id, QString imageFile, Fields options) {
     core::FormFields f;
-    f.emplace_back(QStringLiteral("auth"), text(id.auth));
-    f.emplace_back(QStringLiteral("sub"), text(id.sub));
-    f.emplace_back(QStringLiteral("uid"), text(id.uid));
+    f.emplace_back(QStringLiteral("auth"), formText(id.auth));
+    f.emplace_back(QStringLiteral("sub"), formText(id.sub));
+    f.emplace_back(QStringLiteral("uid"), formText(id.uid));
     if (takesImage(tool)) {
         // The limit holds for the bytes that are sent, read once here (not what a check saw earlier).
         assistant_kit::PhotoRead photo = assistant_kit::readPhotoFile(imageFile, kMaxImageBytes);
@@ -55,17 +49,15 @@ QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::runTool(Im
             QStringLiteral("file"),
             core::FormValue(core::FileBytes{std::move(photo.bytes), QFileInfo(imageFile).fileName(), type}));
     }
-    for (auto& [k, v] : options) f.emplace_back(k, text(v));
-    f.emplace_back(QStringLiteral("imageprocessaction"), text(actionCodeOf(tool)));
+    for (auto& [k, v] : options) f.emplace_back(k, formText(v));
+    f.emplace_back(QStringLiteral("imageprocessaction"), formText(actionCodeOf(tool)));
     QCoro::Task<Json> posting = postForm(_client, endpointOf(tool), std::move(f));
     const Json reply = co_await posting;
     co_return readImproveResult(normalizeImproveReply(reply));
 }
 
-QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::removeBackground(ImproveIdentity id,
-                                                                                       QColor fill,
-                                                                                       QString imageFile,
-                                                                                       BgRemovalMode mode) {
+QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::removeBackground(
+    assistant_kit::AssistantIdentity id, QColor fill, QString imageFile, BgRemovalMode mode) {
     Fields o{{QStringLiteral("type"), wireOf(mode)},
              {QStringLiteral("color_type"), colorTypeOf(mode)},
              {QStringLiteral("color"), colorText(fill)}};
@@ -75,7 +67,7 @@ QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::removeBack
 }
 
 QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::improveQuality(
-    ImproveIdentity id, bool decompress, QString imageFile, QualityEnhanceMode mode) {
+    assistant_kit::AssistantIdentity id, bool decompress, QString imageFile, QualityEnhanceMode mode) {
     Fields o{{QStringLiteral("mode"), wireOf(mode)},
              {QStringLiteral("decompress"), decompressText(decompress)}};
     QCoro::Task<ImproveImageResultEntity> running =
@@ -84,8 +76,8 @@ QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::improveQua
 }
 
 QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::blurBackground(
-    ImproveIdentity id, BlurCategory category, QString imageFile, BlurLevel level, QualityEnhanceMode quality,
-    BlurStyle style) {
+    assistant_kit::AssistantIdentity id, BlurCategory category, QString imageFile, BlurLevel level,
+    QualityEnhanceMode quality, BlurStyle style) {
     Fields o{{QStringLiteral("mode"), wireOf(quality)},
              {QStringLiteral("category"), wireOf(category)},
              {QStringLiteral("level"), wireOf(level)},
@@ -95,17 +87,16 @@ QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::blurBackgr
     co_return co_await running;
 }
 
-QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::aiEdit(ImproveIdentity id,
-                                                                             QString imageFile,
-                                                                             QString instruction) {
+QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::aiEdit(
+    assistant_kit::AssistantIdentity id, QString imageFile, QString instruction) {
     Fields o{{QStringLiteral("instruction"), instruction}};
     QCoro::Task<ImproveImageResultEntity> running =
         runTool(ImproveToolType::aiEdit, std::move(id), std::move(imageFile), std::move(o));
     co_return co_await running;
 }
 
-QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::createImage(ImproveIdentity id,
-                                                                                  QString prompt) {
+QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::createImage(
+    assistant_kit::AssistantIdentity id, QString prompt) {
     Fields o{{QStringLiteral("instruction"), prompt}};
     QCoro::Task<ImproveImageResultEntity> running =
         runTool(ImproveToolType::createImage, std::move(id), QString(), std::move(o));
@@ -115,7 +106,7 @@ QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::createImag
 QCoro::Task<QList<ImproveImageHistoryItemEntity>> GptImproveRemoteDataSourceImpl::fetchHistory(
     QString userId) {
     core::FormFields f;
-    f.emplace_back(QStringLiteral("user_id"), text(userId));
+    f.emplace_back(QStringLiteral("user_id"), formText(userId));
     QCoro::Task<Json> posting = postForm(_client, QStringLiteral("app/get_allimages"), std::move(f));
     const Json reply = co_await posting;
     co_return readImproveHistory(reply);
@@ -123,7 +114,7 @@ QCoro::Task<QList<ImproveImageHistoryItemEntity>> GptImproveRemoteDataSourceImpl
 
 QCoro::Task<ImproveImageDetailEntity> GptImproveRemoteDataSourceImpl::getImageDetail(QString id) {
     core::FormFields f;
-    f.emplace_back(QStringLiteral("imgid"), text(id));
+    f.emplace_back(QStringLiteral("imgid"), formText(id));
     QCoro::Task<Json> posting = postForm(_client, QStringLiteral("app/get_image_url"), std::move(f));
     const Json reply = co_await posting;
     co_return readImproveDetail(reply);
@@ -131,7 +122,7 @@ QCoro::Task<ImproveImageDetailEntity> GptImproveRemoteDataSourceImpl::getImageDe
 
 QCoro::Task<bool> GptImproveRemoteDataSourceImpl::deleteImage(QString id) {
     core::FormFields f;
-    f.emplace_back(QStringLiteral("id"), text(id));
+    f.emplace_back(QStringLiteral("id"), formText(id));
     QCoro::Task<Json> posting = postForm(_client, QStringLiteral("app/del_image_url"), std::move(f));
     const Json reply = co_await posting;
     co_return isDeletionConfirmed(reply);

@@ -12,7 +12,7 @@ GptImproveRepoImpl::GptImproveRepoImpl(std::shared_ptr<GptImproveRemoteDataSourc
     updateProviders(std::move(accountFlag), std::move(uid), std::move(userId));
 }
 
-ImproveIdentity GptImproveRepoImpl::identity() const {
+assistant_kit::AssistantIdentity GptImproveRepoImpl::identity() const {
     return assistant_kit::identityOf(_p, assistant_kit::AuthFlag::account);
 }
 

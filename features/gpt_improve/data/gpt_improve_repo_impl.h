@@ -30,7 +30,7 @@ class GptImproveRepoImpl final : public GptImproveRepo {
                          std::function<QString()> userId) override;
 
   private:
-    ImproveIdentity identity() const;
+    assistant_kit::AssistantIdentity identity() const;
     std::shared_ptr<GptImproveRemoteDataSource> _source;
     assistant_kit::AssistantProviders _p;
 };

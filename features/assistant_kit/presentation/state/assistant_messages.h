@@ -11,5 +11,8 @@ namespace tovik::assistant_kit {
 QString shownText(const QString& text);
 // An API failure's message, another exception's text, else "Unknown error"; cut as above.
 QString errorTextOf(const std::exception_ptr& e);
+// The whole text, uncut: an API failure as its toString(), another exception's text, else
+// "Unknown error" (for a message the caller prefixes or wraps).
+QString fullErrorTextOf(const std::exception_ptr& e);
 
 }  // namespace tovik::assistant_kit
