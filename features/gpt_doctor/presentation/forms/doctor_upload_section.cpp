@@ -1,5 +1,6 @@
 #include "features/gpt_doctor/presentation/forms/doctor_upload_section.h"
 
+#include "features/assistant_kit/presentation/widgets/photo_drop_target.h"
 #include "features/gpt_doctor/presentation/doctor_format.h"
 #include "features/gpt_doctor/presentation/gpt_doctor_cubit.h"
 #include "features/gpt_doctor/presentation/widgets/doctor_parts.h"
@@ -11,45 +12,13 @@
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
-#include <QMimeData>
 
 namespace tovik::gpt_doctor {
 namespace {
 
 using T = DoctorAnalysisType;
 using ui::RoundPanel;
-
-// Takes local files dropped on it; only the first goes on.
-class DropZone : public QWidget {
-  public:
-    explicit DropZone(std::function<void(const QString&)> onDrop) : _onDrop(std::move(onDrop)) {
-        setAcceptDrops(true);
-        setObjectName(QStringLiteral("doctor-drop-zone"));
-    }
-    static std::optional<QString> firstLocalFile(const QMimeData* data) {
-        if (!data || !data->hasUrls() || data->urls().isEmpty()) return std::nullopt;
-        const QUrl first = data->urls().constFirst();
-        if (!first.isLocalFile()) return std::nullopt;
-        return first.toLocalFile();
-    }
-
-  protected:
-    void dragEnterEvent(QDragEnterEvent* e) override {
-        if (firstLocalFile(e->mimeData())) e->acceptProposedAction();
-    }
-    void dropEvent(QDropEvent* e) override {
-        if (const auto path = firstLocalFile(e->mimeData())) {
-            e->acceptProposedAction();
-            _onDrop(*path);
-        }
-    }
-
-  private:
-    std::function<void(const QString&)> _onDrop;
-};
 
 }  // namespace
 
@@ -71,9 +40,13 @@ void DoctorUploadSection::apply(const GptDoctorState& s) {
     l->addWidget(header(this, kindGlyph(_kind), label(_kind), description(_kind)));
     auto c = _cubit;
     if (!now.file) {
-        auto* zone = new DropZone([c, blood](const QString& path) {
-            blood ? c->handleDroppedBloodFile(path) : c->handleDroppedXrayFile(path);
-        });
+        // A drag is taken only when its first address is a local file, and only that one goes on.
+        auto* zone = new assistant_kit::PhotoDropTarget(
+            [c, blood](const QStringList& files) {
+                blood ? c->handleDroppedBloodFile(files.first()) : c->handleDroppedXrayFile(files.first());
+            },
+            {.firstItemOnly = true});
+        zone->setObjectName(QStringLiteral("doctor-drop-zone"));
         auto* zl = ui::vbox(zone, 8, QMargins(16, 24, 16, 24));
         auto* circle = iconTile(blood ? glyph::upload : glyph::add, 60, 28, cs.primary,
                                 paint::withAlpha(cs.primary, 0.12));
