@@ -2,6 +2,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
+#include "features/assistant_kit/data/form_posts.h"
 
 #include <QUrl>
 
@@ -22,10 +23,7 @@ QString GptAstrologyRemoteDataSourceImpl::defaultGeocoderUrl() {
 }
 
 QCoro::Task<Json> GptAstrologyRemoteDataSourceImpl::post(QString path, core::FormFields form) {
-    core::PostOptions options;  // named before the await
-    options.body = std::move(form);
-    options.bodyType = core::ApiBodyType::multipart;
-    QCoro::Task<Json> posting = _api->post(std::move(path), std::move(options));
+    QCoro::Task<Json> posting = assistant_kit::postMultipart(*_api, std::move(path), std::move(form));
     const Json reply = co_await posting;
     co_return normalizeJson(reply);
 }

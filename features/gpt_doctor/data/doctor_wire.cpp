@@ -1,11 +1,11 @@
 #include "features/gpt_doctor/data/doctor_wire.h"
 
 #include "core/network/api_client.h"
+#include "features/assistant_kit/data/form_posts.h"
 #include "features/assistant_kit/data/identity_form.h"
+#include "features/assistant_kit/data/reply_fields.h"
 #include "platform/json/json_getters.h"
 #include "platform/text/trim.h"
-
-#include <cmath>
 
 namespace tovik::gpt_doctor {
 namespace {
@@ -18,30 +18,12 @@ std::optional<QString> firstOf(const Json& map, std::initializer_list<std::strin
     return std::nullopt;
 }
 
-Json textValue(const QString& s) {
-    return Json(json::toStdString(s));
-}
-
-std::optional<qint64> idOf(const Json& item) {
-    const Json* v = json::member(item, "id");
-    if (!v || v->is_null()) return std::nullopt;
-    if (v->is_number_integer()) return v->get<qint64>();
-    if (v->is_number_float()) {
-        const double d = v->get<double>();
-        if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 9e15) return qint64(d);
-        return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 n = text::trim(json::asText(*v)).toLongLong(&ok);
-    return ok ? std::optional(n) : std::nullopt;
-}
-
 }  // namespace
 
 FormFields analysisForm(const QString& prompt, const assistant_kit::AssistantIdentity& id) {
     FormFields f;
-    f.emplace_back(QStringLiteral("prompt"), textValue(text::trim(prompt)));
-    f.emplace_back(QStringLiteral("type"), textValue(apiValue(DoctorAnalysisType::aiPrompt)));
+    f.emplace_back(QStringLiteral("prompt"), assistant_kit::formText(text::trim(prompt)));
+    f.emplace_back(QStringLiteral("type"), assistant_kit::formText(apiValue(DoctorAnalysisType::aiPrompt)));
     assistant_kit::appendIdentity(f, id);
     return f;
 }
@@ -50,7 +32,7 @@ FormFields reportForm(const QString& file, DoctorAnalysisType type,
                       const assistant_kit::AssistantIdentity& id) {
     FormFields f;
     f.emplace_back(QStringLiteral("report"), core::LocalFile{file});
-    f.emplace_back(QStringLiteral("type"), textValue(apiValue(type)));
+    f.emplace_back(QStringLiteral("type"), assistant_kit::formText(apiValue(type)));
     assistant_kit::appendIdentity(f, id);
     return f;
 }
@@ -74,7 +56,7 @@ QList<DoctorHistoryItemEntity> readHistory(const Json& reply) {
     for (const Json& item : *data) {
         if (!item.is_object()) continue;
         DoctorHistoryItemEntity e;
-        e.id = idOf(item).value_or(0);
+        e.id = assistant_kit::wholeNumberOf(item, "id").value_or(0);
         e.type = resolveType(firstOf(item, {"mType", "type"}));
         e.prompt = firstOf(item, {"prompt"}).value_or(QString());
         e.uploadedAt = firstOf(item, {"uploaded_at", "uploadedAt"}).value_or(QString());

@@ -2,6 +2,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
+#include "features/assistant_kit/data/form_posts.h"
 
 namespace tovik::gpt_doctor {
 
@@ -10,10 +11,8 @@ GptDoctorRemoteDataSourceImpl::GptDoctorRemoteDataSourceImpl(std::shared_ptr<cor
     : _api(std::move(api)), _download(std::move(download)) {}
 
 QCoro::Task<Json> GptDoctorRemoteDataSourceImpl::startAnalysis(core::FormFields form) {
-    core::PostOptions options;  // named before the await
-    options.body = std::move(form);
-    options.bodyType = core::ApiBodyType::multipart;
-    QCoro::Task<Json> posting = _api->post(QStringLiteral("app/medical/start-analysis"), std::move(options));
+    QCoro::Task<Json> posting =
+        assistant_kit::postMultipart(*_api, QStringLiteral("app/medical/start-analysis"), std::move(form));
     co_return co_await posting;
 }
 
