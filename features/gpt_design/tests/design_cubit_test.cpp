@@ -5,8 +5,8 @@
 #include "features/gpt_design/data/design_readers.h"
 #include "features/gpt_design/presentation/blocs/gpt_design_cubit.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/saved_files.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -89,9 +89,7 @@ struct Design : ::testing::Test {
     const GptDesignState& s() const { return cubit->state(); }
     QString photo() {
         const QString path = dir.filePath("room.jpg");
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("\xFF\xD8\xFF room");
+        EXPECT_TRUE(test::writeTestFile(path, "\xFF\xD8\xFF room"));
         return path;
     }
     std::optional<QString> takeError() {

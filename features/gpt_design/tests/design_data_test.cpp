@@ -8,8 +8,9 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/loopback_clients.h"
+#include "testing/helpers/saved_files.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -29,11 +30,13 @@ TEST(DesignCatalogue, OneHundredTwentyItemsInOrder) {
     EXPECT_EQ(all[0].imageUrl, kBase + "/rooms/livingroom/1.jpg");
     EXPECT_EQ(all[15].imageUrl, kBase + "/rooms/dining/8.jpg");
     EXPECT_EQ(all[119].id, "garden_greenhouse_7");
-    const auto zen = std::find_if(all.begin(), all.end(), [](const auto& i) { return i.id == "garden_zengarden_3"; });
+    const auto zen =
+        std::find_if(all.begin(), all.end(), [](const auto& i) { return i.id == "garden_zengarden_3"; });
     ASSERT_NE(zen, all.end());
     EXPECT_EQ(zen->imageUrl, kBase + "/vevirader/exterior/house/4.jpg");
     EXPECT_EQ(all[55].title, "Mediterranean Gaming Room");
-    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& i) { return i.category == "Garden"; }), 40);
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& i) { return i.category == "Garden"; }),
+              40);
 }
 
 TEST(DesignCatalogue, FiltersFallBackToTheCategorysFirstEight) {
@@ -57,8 +60,9 @@ TEST(DesignCatalogue, FiltersFallBackToTheCategorysFirstEight) {
 }
 
 TEST(DesignReaders, RedesignRepliesAreCheckedInOrder) {
-    const QString invalid = "Uploaded image is invalid or room type selected does not match the uploaded image type. "
-                            "Please try again with a valid room image.";
+    const QString invalid =
+        "Uploaded image is invalid or room type selected does not match the uploaded image type. "
+        "Please try again with a valid room image.";
     const std::pair<std::optional<Json>, QString> failures[] = {
         {std::nullopt, "No response from server"},
         {Json("Some error occured"), invalid},
@@ -82,10 +86,12 @@ TEST(DesignReaders, RedesignRepliesAreCheckedInOrder) {
 
 TEST(DesignReaders, ProductsPricesHistoryAndMediaTypes) {
     const Json reply{{"image", "https://x.test/d.png"},
-                     {"product_details",
-                      Json::array({Json{{"id", 1}, {"title", "Chair"}, {"price", 12.5}},
-                                   Json{{"product_name", "Sofa"}, {"price", "1,299.5"}, {"merchant", "Shop"},
-                                        {"image", "i.png"}, {"redirect_url", "https://s.test"}}})}};
+                     {"product_details", Json::array({Json{{"id", 1}, {"title", "Chair"}, {"price", 12.5}},
+                                                      Json{{"product_name", "Sofa"},
+                                                           {"price", "1,299.5"},
+                                                           {"merchant", "Shop"},
+                                                           {"image", "i.png"},
+                                                           {"redirect_url", "https://s.test"}}})}};
     const auto d = readGeneratedDesign(reply, "Living Room", "Modern", "Surprise Me", 1765000000123);
     EXPECT_EQ(d.designId, "1765000000123");
     ASSERT_EQ(d.products.size(), 2);
@@ -94,10 +100,11 @@ TEST(DesignReaders, ProductsPricesHistoryAndMediaTypes) {
     EXPECT_EQ(d.products[0].displayPrice(), "$12.50");
     EXPECT_EQ(d.products[1].displayPrice(), "$1299.50");
     EXPECT_EQ(d.products[1].thumbnailUrl, "i.png");
-    EXPECT_THROW(readGeneratedDesign(Json{{"product_details", Json::array({1})}}, "", "", "", 0), std::invalid_argument);
+    EXPECT_THROW(readGeneratedDesign(Json{{"product_details", Json::array({1})}}, "", "", "", 0),
+                 std::invalid_argument);
     const std::pair<QString, std::optional<qint64>> prices[] = {
-        {"12", 1200}, {"$1,299.5", 129950}, {"0.005", 1}, {"19.999", 2000}, {"Sold out", std::nullopt}, {"", std::nullopt},
-        {"1e3", std::nullopt}, {".5", 50}};
+        {"12", 1200},       {"$1,299.5", 129950},  {"0.005", 1}, {"19.999", 2000}, {"Sold out", std::nullopt},
+        {"", std::nullopt}, {"1e3", std::nullopt}, {".5", 50}};
     for (const auto& [text, cents] : prices) EXPECT_EQ(priceCents(text), cents) << text.toStdString();
     DesignProductEntity sold;
     sold.priceText = "Sold out";
@@ -107,8 +114,10 @@ TEST(DesignReaders, ProductsPricesHistoryAndMediaTypes) {
     EXPECT_EQ(h.designedImageUrl, "a.png");
     EXPECT_TRUE(readHistoryMaps(Json{{"data", {{"id", 1}}}}).isEmpty());
     EXPECT_TRUE(readHistoryMaps(Json::array({Json{{"id", 1}}})).isEmpty());
-    const std::pair<QString, QByteArray> types[] = {{"/p/room.PNG", "image/png"}, {"/p/room", "image/jpeg"},
-                                                    {"/p/a.Jpeg", "image/jpeg"}, {"/p/a.heic", "image/heic"},
+    const std::pair<QString, QByteArray> types[] = {{"/p/room.PNG", "image/png"},
+                                                    {"/p/room", "image/jpeg"},
+                                                    {"/p/a.Jpeg", "image/jpeg"},
+                                                    {"/p/a.heic", "image/heic"},
                                                     {"/p/a.svg", "application/octet-stream"}};
     for (const auto& [path, type] : types) EXPECT_EQ(photoMediaType(path), type) << path.toStdString();
 }
@@ -122,11 +131,9 @@ struct DesignRemote : ::testing::Test {
         backend::registerPhotoRoutes(server);
         backend::registerAnswerMediaRoutes(server);
         ASSERT_NE(server.listen(), 0);
-        core::HttpEngineOptions o;
-        o.baseUrl = server.baseUrl();
-        auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), nullptr);
-        auto source = std::make_shared<GptDesignRemoteDataSourceImpl>(client, [] { return QStringLiteral("u5"); },
-                                                                      [] { return QStringLiteral("enc0"); });
+        auto client = test::loopbackClients(server.baseUrl()).api;
+        auto source = std::make_shared<GptDesignRemoteDataSourceImpl>(
+            client, [] { return QStringLiteral("u5"); }, [] { return QStringLiteral("enc0"); });
         repo = std::make_shared<GptDesignRepoImpl>(
             source,
             [this](QByteArray, QString suffix, QString name) -> QCoro::Task<std::optional<QString>> {
@@ -137,11 +144,9 @@ struct DesignRemote : ::testing::Test {
     }
     QString photo(const QString& name, int padTo = 0) {
         const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         QByteArray bytes = backend::mediaPicture(7, 320);
         if (padTo > bytes.size()) bytes.append(QByteArray(padTo - bytes.size(), '\0'));
-        f.write(bytes);
+        EXPECT_TRUE(test::writeTestFile(path, bytes));
         return path;
     }
 };
@@ -156,16 +161,17 @@ TEST_F(DesignRemote, TheRedesignSendsItsFieldsInOrderWithProgress) {
         true, "Zen Garden", "Zen"));
     QList<std::pair<QString, QString>> form;
     for (const auto& part : server.requestsTo("/app/redesign_v2").last().parts)
-        form.append({part.name, part.filename ? "<" + *part.filename + " " + QString::fromLatin1(part.contentType) + ">"
-                                              : QString::fromUtf8(part.data)});
+        form.append({part.name, part.filename
+                                    ? "<" + *part.filename + " " + QString::fromLatin1(part.contentType) + ">"
+                                    : QString::fromUtf8(part.data)});
     EXPECT_EQ(form, (QList<std::pair<QString, QString>>{{"imageVeviraDER", "<yard.PNG image/png>"},
-                                                         {"room_type", "zen garden"},
-                                                         {"house_area", "garden"},
-                                                         {"style", "zen"},
-                                                         {"color_palette", "forest-inspired"},
-                                                         {"remove_furniture", "1"},
-                                                         {"uid", "u5"},
-                                                         {"sub", "enc0"}}));
+                                                        {"room_type", "zen garden"},
+                                                        {"house_area", "garden"},
+                                                        {"style", "zen"},
+                                                        {"color_palette", "forest-inspired"},
+                                                        {"remove_furniture", "1"},
+                                                        {"uid", "u5"},
+                                                        {"sub", "enc0"}}));
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_DOUBLE_EQ(progress.last(), 1.0);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
@@ -180,7 +186,8 @@ TEST_F(DesignRemote, TheRedesignSendsItsFieldsInOrderWithProgress) {
 TEST_F(DesignRemote, FailuresAndTheLimitOnTheBytesSent) {
     auto run = [&](const QString& file, const QString& room = "Living Room") {
         try {
-            test::runSync(repo->generateRedesign(DesignCategory::interior, "Surprise Me", file, {}, false, room, "Modern"));
+            test::runSync(repo->generateRedesign(DesignCategory::interior, "Surprise Me", file, {}, false,
+                                                 room, "Modern"));
         } catch (const DesignException& e) {
             return e.message();
         }
@@ -208,7 +215,8 @@ TEST_F(DesignRemote, HistoryFeedbackDeletionAndSaving) {
     EXPECT_FALSE(test::runSync(repo->deleteHistory({"seed-1", "seed-keep"})));  // refused: both stay
     EXPECT_EQ(test::runSync(repo->fetchHistory()).size(), 2);
     EXPECT_TRUE(test::runSync(repo->deleteHistory({"seed-1"})));
-    EXPECT_EQ(server.requestsTo("/deleteDesignImages").last().json, (Json{{"uid", "u5"}, {"image_ids", {"seed-1"}}}));
+    EXPECT_EQ(server.requestsTo("/deleteDesignImages").last().json,
+              (Json{{"uid", "u5"}, {"image_ids", {"seed-1"}}}));
     EXPECT_EQ(test::runSync(repo->fetchHistory()).size(), 1);
     test::runSync(repo->downloadImage(QByteArray("\x89PNG\r\n\x1a\n....", 12), "VeviraDER_Saved"));
     EXPECT_EQ(saved.last(), std::make_pair(QString("png"), QString("VeviraDER_Saved_03072025_141502")));

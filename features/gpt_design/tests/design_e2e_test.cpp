@@ -5,9 +5,9 @@
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
+#include "testing/helpers/saved_files.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
@@ -58,11 +58,7 @@ TEST_F(BootFixture, RedesignARoomFromItsRoute) {
     EXPECT_EQ(page->cubit().state().selectedRoomType, QStringLiteral("Zen Garden"));
     QTemporaryDir dir;
     const QString photo = dir.filePath(QStringLiteral("yard.png"));
-    {
-        QFile f(photo);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(backend::mediaPicture(17, 640));
-    }
+    ASSERT_TRUE(test::writeTestFile(photo, backend::mediaPicture(17, 640)));
     test::settle();
     QWidget* uploader = test::shownNamed(page, QStringLiteral("design-uploader"));
     ASSERT_NE(uploader, nullptr);

@@ -10,12 +10,13 @@
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/loopback_clients.h"
+#include "testing/helpers/saved_files.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -55,9 +56,7 @@ struct DesignPage : ::testing::Test {
         backend::registerPhotoRoutes(server);
         backend::registerAnswerMediaRoutes(server);
         ASSERT_NE(server.listen(), 0);
-        core::HttpEngineOptions o;
-        o.baseUrl = server.baseUrl();
-        auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), nullptr);
+        auto client = test::loopbackClients(server.baseUrl()).api;
         auto source = std::make_shared<GptDesignRemoteDataSourceImpl>(
             client, [] { return QStringLiteral("u7"); }, [] { return QStringLiteral("0"); });
         GptDesignCubit::Seams seams;
@@ -99,9 +98,7 @@ struct DesignPage : ::testing::Test {
     }
     QString photo(const QString& name) {
         const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(backend::mediaPicture(9, 600));
+        EXPECT_TRUE(test::writeTestFile(path, backend::mediaPicture(9, 600)));
         return path;
     }
     // Until every picture shown has loaded or failed (for the screenshots).

@@ -5,6 +5,7 @@
 #include "features/gpt_improve/presentation/result/improve_before_after_slider.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
+#include "testing/helpers/saved_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,9 @@ using namespace gpt_improve;
 using test::buttonOf;
 using test::shownOf;
 
-void shot(QWidget* w, const QString& name) { test::saveShot(w, QStringLiteral("improve"), name); }
+void shot(QWidget* w, const QString& name) {
+    test::saveShot(w, QStringLiteral("improve"), name);
+}
 
 }  // namespace
 
@@ -36,11 +39,7 @@ TEST_F(BootFixture, ImproveAPhotoFromItsRoute) {
     shot(window.get(), QStringLiteral("app-improve-01-open"));
     QTemporaryDir dir;
     const QString photo = dir.filePath(QStringLiteral("kitchen.png"));
-    {
-        QFile f(photo);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(backend::mediaPicture(14, 500));
-    }
+    ASSERT_TRUE(test::writeTestFile(photo, backend::mediaPicture(14, 500)));
     test::settle();
     QWidget* zone = test::shownNamed(page, QStringLiteral("improve-upload"));
     ASSERT_NE(zone, nullptr);
@@ -52,8 +51,10 @@ TEST_F(BootFixture, ImproveAPhotoFromItsRoute) {
     page->cubit().updateAiEditPrompt(QStringLiteral("Make the sky a sunset"));
     page->cubit().updateCreateImagePrompt(QStringLiteral("A lighthouse at dawn"));
     const std::pair<ImproveToolType, const char*> tools[] = {
-        {ImproveToolType::removeBackground, "remove-background"}, {ImproveToolType::improveQuality, "improve-quality"},
-        {ImproveToolType::blurBackground, "blur-background"},     {ImproveToolType::aiEdit, "ai-edit"},
+        {ImproveToolType::removeBackground, "remove-background"},
+        {ImproveToolType::improveQuality, "improve-quality"},
+        {ImproveToolType::blurBackground, "blur-background"},
+        {ImproveToolType::aiEdit, "ai-edit"},
         {ImproveToolType::createImage, "create-image"},
     };
     // Runs the selected tool through the page's button and waits for a new picture.
@@ -67,10 +68,14 @@ TEST_F(BootFixture, ImproveAPhotoFromItsRoute) {
         }));
         const QString before = page->cubit().state().resultImageUrl.value_or(QString());
         run->click();
-        ASSERT_TRUE(test::spinUntil([&] {
-            const auto& s = page->cubit().state();
-            return !s.isProcessing && s.hasResultImage() && s.resultImageUrl.value_or(QString()) != before;
-        }, std::chrono::seconds(20))) << page->cubit().state().errorMessage.value_or("-").toStdString();
+        ASSERT_TRUE(test::spinUntil(
+            [&] {
+                const auto& s = page->cubit().state();
+                return !s.isProcessing && s.hasResultImage() &&
+                       s.resultImageUrl.value_or(QString()) != before;
+            },
+            std::chrono::seconds(20)))
+            << page->cubit().state().errorMessage.value_or("-").toStdString();
         test::spinUntil([] { return false; }, std::chrono::milliseconds(300));  // the result picture
     };
     int shotNumber = 2;
@@ -81,7 +86,9 @@ TEST_F(BootFixture, ImproveAPhotoFromItsRoute) {
         auto* dock = page->findChild<QWidget*>(QStringLiteral("improve-dock"));
         ASSERT_NE(dock, nullptr);
         EXPECT_LE(dock->minimumSizeHint().width(), 380);
-        shot(window.get(), QStringLiteral("app-improve-%1-%2").arg(shotNumber++, 2, 10, QChar(u'0')).arg(QLatin1String(name)));
+        shot(window.get(), QStringLiteral("app-improve-%1-%2")
+                               .arg(shotNumber++, 2, 10, QChar(u'0'))
+                               .arg(QLatin1String(name)));
     }
     runTool(ImproveToolType::removeBackground);
     buttonOf(page, QStringLiteral("Compare with Original"))->click();
@@ -104,12 +111,16 @@ TEST_F(BootFixture, ImproveAPhotoFromItsRoute) {
         buttonOf(page, QStringLiteral("Download High-Res"))->click();
         ASSERT_TRUE(test::spinUntil([&] { return QDir(downloads).entryList(QDir::Files).size() == i; }));
     }
-    if (oldConfig.isNull()) qunsetenv("XDG_CONFIG_HOME");
-    else qputenv("XDG_CONFIG_HOME", oldConfig);
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
     const QStringList saved = QDir(downloads).entryList(QDir::Files, QDir::Name);
     // Named by the moment of saving (two saves in one millisecond get " (1)", see the page's test).
     ASSERT_EQ(saved.size(), 2);
-    for (const QString& name : saved) EXPECT_TRUE(name.startsWith(QLatin1String("improved_image_")) && name.endsWith(QLatin1String(".png"))) << name.toStdString();
+    for (const QString& name : saved)
+        EXPECT_TRUE(name.startsWith(QLatin1String("improved_image_")) && name.endsWith(QLatin1String(".png")))
+            << name.toStdString();
     page->pressHistoryToggle();
     ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().historyList.size() >= 6; }));
     test::spinUntil([] { return false; }, std::chrono::milliseconds(400));  // the history thumbnails

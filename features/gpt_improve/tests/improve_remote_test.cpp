@@ -5,8 +5,9 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/loopback_clients.h"
+#include "testing/helpers/saved_files.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,9 +27,7 @@ struct ImproveRemote : ::testing::Test {
         backend::registerPhotoRoutes(server);
         backend::registerAnswerMediaRoutes(server);
         ASSERT_NE(server.listen(), 0);
-        core::HttpEngineOptions o;
-        o.baseUrl = server.baseUrl();
-        auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), nullptr);
+        auto client = test::loopbackClients(server.baseUrl()).api;
         repo = std::make_shared<GptImproveRepoImpl>(
             std::make_shared<GptImproveRemoteDataSourceImpl>(client), [] { return true; },
             [] { return QStringLiteral("u1"); }, [] { return QStringLiteral("u1"); },
@@ -36,16 +35,14 @@ struct ImproveRemote : ::testing::Test {
     }
     QString photo(const QString& name, QByteArray bytes = {}) {
         const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes.isEmpty() ? backend::mediaPicture(3, 96) : bytes);
+        EXPECT_TRUE(test::writeTestFile(path, bytes.isEmpty() ? backend::mediaPicture(3, 96) : bytes));
         return path;
     }
     Form lastForm(const QString& path) {
         Form out;
         for (const auto& part : server.requestsTo(path).last().parts)
-            out.append({part.name, part.filename ? QStringLiteral("<%1 %2>").arg(*part.filename,
-                                                                                  QString::fromLatin1(part.contentType))
+            out.append({part.name, part.filename ? QStringLiteral("<%1 %2>").arg(
+                                                       *part.filename, QString::fromLatin1(part.contentType))
                                                  : QString::fromUtf8(part.data)});
         return out;
     }
@@ -55,8 +52,10 @@ TEST_F(ImproveRemote, EachToolSendsItsFieldsInOrder) {
     const QString p = photo(QStringLiteral("cat.jpeg"));
     const Form head{{"auth", "enc1"}, {"sub", "enc1"}, {"uid", "u1"}, {"file", "<cat.jpeg image/png>"}};
     test::runSync(repo->removeBackground(QColor(0, 0, 255), p, BgRemovalMode::transparent));
-    EXPECT_EQ(lastForm("/app/removebackground"),
-              (head + Form{{"type", "transparent"}, {"color_type", "1"}, {"color", "#0000FF"}, {"imageprocessaction", "1"}}));
+    EXPECT_EQ(lastForm("/app/removebackground"), (head + Form{{"type", "transparent"},
+                                                              {"color_type", "1"},
+                                                              {"color", "#0000FF"},
+                                                              {"imageprocessaction", "1"}}));
     test::runSync(repo->improveQuality(true, p, QualityEnhanceMode::digitalArt));
     EXPECT_EQ(lastForm("/app/improvequality"),
               (head + Form{{"mode", "digital_art"}, {"decompress", "1"}, {"imageprocessaction", "2"}}));
@@ -68,24 +67,31 @@ TEST_F(ImproveRemote, EachToolSendsItsFieldsInOrder) {
                                                     {"type", "lens"},
                                                     {"imageprocessaction", "3"}}));
     test::runSync(repo->aiEdit(p, QStringLiteral("Recolor jacket")));
-    EXPECT_EQ(lastForm("/app/imageaiedit"), (head + Form{{"instruction", "Recolor jacket"}, {"imageprocessaction", "4"}}));
+    EXPECT_EQ(lastForm("/app/imageaiedit"),
+              (head + Form{{"instruction", "Recolor jacket"}, {"imageprocessaction", "4"}}));
     const auto created = test::runSync(repo->createImage(QStringLiteral("An eagle")));
-    EXPECT_EQ(lastForm("/app/imageaicreate"),
-              (Form{{"auth", "enc1"}, {"sub", "enc1"}, {"uid", "u1"}, {"instruction", "An eagle"}, {"imageprocessaction", "5"}}));
+    EXPECT_EQ(lastForm("/app/imageaicreate"), (Form{{"auth", "enc1"},
+                                                    {"sub", "enc1"},
+                                                    {"uid", "u1"},
+                                                    {"instruction", "An eagle"},
+                                                    {"imageprocessaction", "5"}}));
     EXPECT_TRUE(created.result && created.result->startsWith(server.baseUrl().toString()));
     EXPECT_FALSE(created.image);
 }
 
 TEST_F(ImproveRemote, ReplyShapesOverTheWire) {
-    const auto log = test::runSync(repo->improveQuality(false, photo(QStringLiteral("a[log].png")), QualityEnhanceMode::general));
+    const auto log = test::runSync(
+        repo->improveQuality(false, photo(QStringLiteral("a[log].png")), QualityEnhanceMode::general));
     EXPECT_EQ(log.status, "success");
     EXPECT_TRUE(log.result && log.image);
     EXPECT_EQ(log.type, 2);
-    const auto plain = test::runSync(repo->aiEdit(photo(QStringLiteral("b.png")), QStringLiteral("x [plain]")));
+    const auto plain =
+        test::runSync(repo->aiEdit(photo(QStringLiteral("b.png")), QStringLiteral("x [plain]")));
     EXPECT_EQ(plain.error, QStringLiteral("The image service is busy"));
     EXPECT_FALSE(plain.result);
     // A 422 answer's body is read like a reply.
-    const auto failed = test::runSync(repo->aiEdit(photo(QStringLiteral("c.png")), QStringLiteral("x [fail]")));
+    const auto failed =
+        test::runSync(repo->aiEdit(photo(QStringLiteral("c.png")), QStringLiteral("x [fail]")));
     EXPECT_EQ(failed.error, QStringLiteral("Quota exceeded"));
     const auto huge = test::runSync(repo->aiEdit(photo(QStringLiteral("d.png")), QStringLiteral("x [huge]")));
     EXPECT_EQ(huge.error->size(), 20 * 1024 * 1024);
@@ -94,13 +100,16 @@ TEST_F(ImproveRemote, ReplyShapesOverTheWire) {
 TEST_F(ImproveRemote, TheLimitHoldsForTheBytesSentAndOnlyRegularFilesAreRead) {
     QByteArray big = backend::mediaPicture(3, 32);
     big.append(QByteArray(10485760 - big.size() + 1, '\0'));
-    const auto refused = test::runSync(repo->improveQuality(false, photo(QStringLiteral("big.png"), big), {}));
+    const auto refused =
+        test::runSync(repo->improveQuality(false, photo(QStringLiteral("big.png"), big), {}));
     EXPECT_EQ(refused.error, QStringLiteral("File too large! Maximum allowed size is 10MB"));
-    const auto gone = test::runSync(repo->improveQuality(false, dir.filePath(QStringLiteral("missing.png")), {}));
+    const auto gone =
+        test::runSync(repo->improveQuality(false, dir.filePath(QStringLiteral("missing.png")), {}));
     EXPECT_TRUE(gone.error);
     EXPECT_TRUE(server.requestsTo(QStringLiteral("/app/improvequality")).isEmpty());
     big.chop(1);
-    const auto exact = test::runSync(repo->improveQuality(false, photo(QStringLiteral("exact.png"), big), {}));
+    const auto exact =
+        test::runSync(repo->improveQuality(false, photo(QStringLiteral("exact.png"), big), {}));
     EXPECT_TRUE(exact.result) << exact.error.value_or("").toStdString();
 }
 

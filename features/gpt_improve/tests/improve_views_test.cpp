@@ -11,11 +11,12 @@
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/loopback_clients.h"
+#include "testing/helpers/saved_files.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QScrollArea>
@@ -40,9 +41,7 @@ struct ImprovePage : ::testing::Test {
         backend::registerPhotoRoutes(server);
         backend::registerAnswerMediaRoutes(server);
         ASSERT_NE(server.listen(), 0);
-        core::HttpEngineOptions o;
-        o.baseUrl = server.baseUrl();
-        auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), nullptr);
+        auto client = test::loopbackClients(server.baseUrl()).api;
         auto repo = std::make_shared<GptImproveRepoImpl>(
             std::make_shared<GptImproveRemoteDataSourceImpl>(client), [] { return false; },
             [] { return QStringLiteral("u9"); }, [] { return QStringLiteral("u9"); });
@@ -71,9 +70,7 @@ struct ImprovePage : ::testing::Test {
     }
     QString photo(const QString& name) {
         const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(backend::mediaPicture(5, 420));
+        EXPECT_TRUE(test::writeTestFile(path, backend::mediaPicture(5, 420)));
         return path;
     }
     void drop(const QStringList& paths) {
