@@ -1,14 +1,34 @@
 #pragma once
-// What the form host asks of each tab's form: take the state the page shows.
+// What the form host asks of each tab's form: take the state the page shows. Each form holds the
+// state holder, lays its content out in one column and, for a form with a subtype switch, keeps
+// the switch (its thumb carries over a rebuild) and whether a reading is being calculated.
+#include <QPointer>
 #include <QWidget>
+
+#include <memory>
+
+class QVBoxLayout;
+
+namespace tovik::ui {
+class TovikThumbTrack;
+}
 
 namespace tovik::gpt_astrology {
 
+class GptAstrologyCubit;
 struct GptAstrologyState;
 
 class AstrologyFormSection : public QWidget {
   public:
     virtual void apply(const GptAstrologyState& s) = 0;
+
+  protected:
+    AstrologyFormSection(std::shared_ptr<GptAstrologyCubit> cubit, const QString& objectName);
+
+    std::shared_ptr<GptAstrologyCubit> _cubit;
+    QVBoxLayout* _layout;
+    QPointer<ui::TovikThumbTrack> _switch;
+    bool _busy = false;
 };
 
 }  // namespace tovik::gpt_astrology

@@ -14,9 +14,7 @@ namespace tovik::gpt_astrology {
 using ui::RoundPanel;
 
 CompatibilityFormSection::CompatibilityFormSection(std::shared_ptr<GptAstrologyCubit> cubit)
-    : _cubit(std::move(cubit)) {
-    setObjectName(QStringLiteral("astro-compatibility-form"));
-    _layout = ui::vbox(this);
+    : AstrologyFormSection(std::move(cubit), QStringLiteral("astro-compatibility-form")) {
     _subtype = _cubit->state().compatibilitySubtype;
     build();
 }

@@ -4,19 +4,7 @@
 #include "features/gpt_astrology/presentation/forms/astrology_form_section.h"
 #include "features/gpt_astrology/presentation/forms/birth_person_fields.h"
 
-#include <QPointer>
-
-#include <memory>
-
-class QVBoxLayout;
-
-namespace tovik::ui {
-class TovikThumbTrack;
-}
-
 namespace tovik::gpt_astrology {
-
-class GptAstrologyCubit;
 
 class CompatibilityFormSection : public AstrologyFormSection {
   public:
@@ -28,11 +16,7 @@ class CompatibilityFormSection : public AstrologyFormSection {
                      const QString& caption, const QString& prefix);
     void build();
 
-    std::shared_ptr<GptAstrologyCubit> _cubit;
-    QVBoxLayout* _layout;
     CompatibilitySubtype _subtype;
-    QPointer<ui::TovikThumbTrack> _switch;
-    bool _busy = false;
     BirthPersonFields _first, _second;
 };
 

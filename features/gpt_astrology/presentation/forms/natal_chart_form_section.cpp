@@ -10,9 +10,7 @@
 namespace tovik::gpt_astrology {
 
 NatalChartFormSection::NatalChartFormSection(std::shared_ptr<GptAstrologyCubit> cubit)
-    : _cubit(std::move(cubit)) {
-    setObjectName(QStringLiteral("astro-natal-form"));
-    _layout = ui::vbox(this);
+    : AstrologyFormSection(std::move(cubit), QStringLiteral("astro-natal-form")) {
     _subtype = _cubit->state().natalChartSubtype;
     build();
 }

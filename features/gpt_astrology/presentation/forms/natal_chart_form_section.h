@@ -4,19 +4,7 @@
 #include "features/gpt_astrology/presentation/forms/astrology_form_section.h"
 #include "features/gpt_astrology/presentation/forms/birth_person_fields.h"
 
-#include <QPointer>
-
-#include <memory>
-
-class QVBoxLayout;
-
-namespace tovik::ui {
-class TovikThumbTrack;
-}
-
 namespace tovik::gpt_astrology {
-
-class GptAstrologyCubit;
 
 class NatalChartFormSection : public AstrologyFormSection {
   public:
@@ -27,11 +15,7 @@ class NatalChartFormSection : public AstrologyFormSection {
     void submit();
     void build();
 
-    std::shared_ptr<GptAstrologyCubit> _cubit;
-    QVBoxLayout* _layout;
     NatalChartSubtype _subtype;
-    QPointer<ui::TovikThumbTrack> _switch;
-    bool _busy = false;
     BirthPersonFields _person;
 };
 

@@ -21,9 +21,7 @@ QString lettersAndBlanks(const QString&, const QString& after) {
 }  // namespace
 
 NumerologyFormSection::NumerologyFormSection(std::shared_ptr<GptAstrologyCubit> cubit)
-    : _cubit(std::move(cubit)) {
-    setObjectName(QStringLiteral("astro-numerology-form"));
-    _layout = ui::vbox(this);
+    : AstrologyFormSection(std::move(cubit), QStringLiteral("astro-numerology-form")) {
     _subtype = _cubit->state().numerologySubtype;
     _hasResult = _cubit->state().numerologyResult.has_value();
     build();

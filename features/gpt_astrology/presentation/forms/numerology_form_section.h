@@ -3,21 +3,13 @@
 #include "features/gpt_astrology/domain/astrology_entities.h"
 #include "features/gpt_astrology/presentation/forms/astrology_form_section.h"
 
-#include <QPointer>
-
-#include <memory>
-
-class QVBoxLayout;
-
 namespace tovik::ui {
 class TovikInputField;
-class TovikThumbTrack;
-}  // namespace tovik::ui
+}
 
 namespace tovik::gpt_astrology {
 
 class AstrologyDateBoxes;
-class GptAstrologyCubit;
 
 class NumerologyFormSection : public AstrologyFormSection {
   public:
@@ -33,11 +25,8 @@ class NumerologyFormSection : public AstrologyFormSection {
     void submit();
     void build();
 
-    std::shared_ptr<GptAstrologyCubit> _cubit;
-    QVBoxLayout* _layout;
     NumerologySubtype _subtype;
-    QPointer<ui::TovikThumbTrack> _switch;
-    bool _busy = false, _hasResult = false;
+    bool _hasResult = false;
     AstrologyDateBoxes* _date = nullptr;
     ui::TovikInputField* _name = nullptr;
 };

@@ -113,10 +113,8 @@ QWidget* tarotSlots(QWidget* ctx, const QStringList& picks) {
 
 }  // namespace
 
-TarotFormSection::TarotFormSection(std::shared_ptr<GptAstrologyCubit> cubit) : _cubit(std::move(cubit)) {
-    setObjectName(QStringLiteral("astro-tarot-form"));
-    _layout = ui::vbox(this);
-}
+TarotFormSection::TarotFormSection(std::shared_ptr<GptAstrologyCubit> cubit)
+    : AstrologyFormSection(std::move(cubit), QStringLiteral("astro-tarot-form")) {}
 
 void TarotFormSection::apply(const GptAstrologyState& s) {
     const Key now{s.selectedTarotCards, s.effectiveTarotDeck(), s.isSubmitting};

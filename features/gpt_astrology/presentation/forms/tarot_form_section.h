@@ -7,15 +7,12 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <memory>
 #include <optional>
 
 class QScrollArea;
-class QVBoxLayout;
 
 namespace tovik::gpt_astrology {
 
-class GptAstrologyCubit;
 class TarotDeckTile;
 
 class TarotFormSection : public AstrologyFormSection {
@@ -29,8 +26,6 @@ class TarotFormSection : public AstrologyFormSection {
         bool busy;
         bool operator==(const Key&) const = default;
     };
-    std::shared_ptr<GptAstrologyCubit> _cubit;
-    QVBoxLayout* _layout;
     QPointer<QScrollArea> _deck;
     QList<QPointer<TarotDeckTile>> _tiles;
     std::optional<Key> _shown;
