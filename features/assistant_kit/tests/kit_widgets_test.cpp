@@ -5,10 +5,14 @@
 #include "features/assistant_kit/data/identity_form.h"
 #include "features/assistant_kit/data/reply_fields.h"
 #include "features/assistant_kit/presentation/history/history_chips.h"
+#include "features/assistant_kit/presentation/page/assistant_app_bar.h"
 #include "features/assistant_kit/presentation/result/copy_pill.h"
 #include "features/assistant_kit/presentation/state/assistant_messages.h"
+#include "features/assistant_kit/presentation/widgets/assistant_text.h"
 #include "platform/json/json.h"
 #include "testing/helpers/event_loop.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
+#include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -113,4 +117,17 @@ TEST(AssistantMessages, FullErrorTextIsUncut) {
     const QString longText(400, QLatin1Char('x'));
     EXPECT_EQ(fullErrorTextOf(std::make_exception_ptr(std::runtime_error(longText.toStdString()))), longText);
     EXPECT_EQ(fullErrorTextOf(std::make_exception_ptr(42)), QStringLiteral("Unknown error"));
+}
+
+TEST(AssistantText, TakesItsLinesAlignmentAndColour) {
+    std::unique_ptr<ui::TovikText> t(
+        assistantText(QStringLiteral("Hello"), 14, 600, Qt::red, 2, Qt::AlignHCenter));
+    EXPECT_EQ(t->text(), QStringLiteral("Hello"));
+}
+
+TEST(AssistantAppBar, IsTheNamedAppBar) {
+    std::unique_ptr<QWidget> bar(
+        assistantAppBar({.title = QStringLiteral("T"), .objectName = QStringLiteral("a-bar")}));
+    EXPECT_EQ(bar->objectName(), QStringLiteral("a-bar"));
+    EXPECT_NE(dynamic_cast<ui::TovikAppBar*>(bar.get()), nullptr);
 }

@@ -1,9 +1,9 @@
 #include "features/assistant_kit/presentation/history/history_entry_card.h"
+#include "features/assistant_kit/presentation/widgets/assistant_text.h"
 
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/components/card/tovik_card.h"
-#include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -12,9 +12,7 @@ namespace tovik::assistant_kit {
 namespace {
 
 ui::TovikText* line(const QString& text, double size, int weight, const QColor& color) {
-    ui::TovikText::Options o;
-    o.maxLines = 1;
-    return new ui::TovikText(text, ui::AppTypography::textStyle(weight, size, 1.35, 0).withColor(color), o);
+    return assistantText(text, size, weight, color, 1);
 }
 
 }  // namespace

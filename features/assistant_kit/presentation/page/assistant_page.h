@@ -36,4 +36,21 @@ class AssistantPage : public ui::TovikStatePage<Holder> {
     }
 };
 
+// The page of an assistant whose compact and expanded views are made from the holder alone: Compact
+// below the shell's width, Expanded above (and for the medium width too when ownMediumView).
+template <class Compact, class Expanded, class Holder>
+AssistantPage<Holder>* assistantPageOf(std::shared_ptr<Holder> holder, const QString& objectName,
+                                       bool ownMediumView = false) {
+    using Page = AssistantPage<Holder>;
+    typename Page::Options o;
+    o.makeView = [holder](bool compact) -> typename Page::View* {
+        if (compact) return new Compact(holder);
+        return new Expanded(holder);
+    };
+    o.ownMediumView = ownMediumView;
+    auto* page = new Page(holder, std::move(o));
+    page->setObjectName(objectName);
+    return page;
+}
+
 }  // namespace tovik::assistant_kit

@@ -1,23 +1,13 @@
 #include "features/assistant_kit/presentation/widgets/assistant_segments.h"
+#include "features/assistant_kit/presentation/widgets/assistant_text.h"
 
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
-#include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 namespace tovik::assistant_kit {
-namespace {
-
-ui::TovikText* text(const QString& t, double size, int weight, const QColor& color, int maxLines) {
-    ui::TovikText::Options o;
-    o.maxLines = maxLines;
-    return new ui::TovikText(t, ui::AppTypography::textStyle(weight, size, 1.35, 0).withColor(color), o);
-}
-
-}  // namespace
-
 AssistantSegments::AssistantSegments(QWidget* ctx, std::function<void(int)> onSelect, Options options)
     : ui::TovikThumbTrack(ctx, {.slideMs = 180, .trackAlpha = options.trackAlpha}),
       _onSelect(std::move(onSelect)),
@@ -47,16 +37,16 @@ void AssistantSegments::apply(int index, const QString& first, const SegmentMark
         r->addStretch();
         const QString t = i == 0 ? first : second;
         seg->setAccessibleName(t);
-        r->addWidget(
-            text(t, _o.textSize, on ? 600 : 500, on ? cs.onSurface : cs.onSurfaceVariant, _o.maxLines), 0,
-            Qt::AlignVCenter);
+        r->addWidget(assistantText(t, _o.textSize, on ? 600 : 500, on ? cs.onSurface : cs.onSurfaceVariant,
+                                   _o.maxLines),
+                     0, Qt::AlignVCenter);
         const SegmentMark& mark = i == 0 ? firstMark : secondMark;
         if (mark.badge) {
             auto* b = new ui::RoundPanel(paint::withAlpha(cs.primary, 0.12), QColor(Qt::transparent), 8);
             b->setObjectName(objectName() + QStringLiteral("-badge"));
             b->setAccessibleName(QString::number(*mark.badge));
             ui::hbox(b, 0, QMargins(6, 1, 6, 1))
-                ->addWidget(text(QString::number(*mark.badge), 10, 700, cs.primary, 1));
+                ->addWidget(assistantText(QString::number(*mark.badge), 10, 700, cs.primary, 1));
             r->addWidget(b, 0, Qt::AlignVCenter);
         }
         if (mark.dot) {
