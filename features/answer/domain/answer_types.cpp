@@ -21,15 +21,6 @@ std::optional<double> number(const Json& map, std::string_view key) {
 
 }  // namespace
 
-QString toString(AnswerAttachmentKind v) {
-    static const char* const n[] = {"image", "pdf"};
-    return enumText("AnswerAttachmentKind", v, n);
-}
-QString toString(AnswerPromptTool v) {
-    static const char* const n[] = {"search",       "createImage", "editImage",    "imageToVideo",
-                                    "deepResearch", "canvas",      "cloudShopping"};
-    return enumText("AnswerPromptTool", v, n);
-}
 QString toString(AnswerLoadPhase v) {
     static const char* const n[] = {"none",        "searchingSources",  "sourcesFound", "findingImages",
                                     "imagesFound", "usingGatheredInfo", "writing"};
@@ -43,31 +34,6 @@ QString toString(AnswerEntryStatus v) {
 QString toString(AnswerPromptKind v) {
     static const char* const n[] = {"text", "image", "video"};
     return enumText("AnswerPromptKind", v, n);
-}
-
-QString AnswerAttachment::name() const {
-    QString p = path;
-    p.replace(u'\\', u'/');
-    const qsizetype slash = p.lastIndexOf(u'/');
-    return slash < 0 ? p : p.mid(slash + 1);
-}
-
-AnswerPrompt AnswerPrompt::copyWith(const Changes& c) const {
-    AnswerPrompt p = *this;
-    if (c.query) p.query = *c.query;
-    if (c.attachment) p.attachment = c.attachment;
-    if (c.tool) p.tool = *c.tool;
-    if (c.isIncognito) p.isIncognito = *c.isIncognito;
-    if (c.selectedContext) p.selectedContext = c.selectedContext;
-    if (c.selectedContextIndex) p.selectedContextIndex = c.selectedContextIndex;
-    if (c.spaceId) p.spaceId = c.spaceId;
-    if (c.chatId) p.chatId = c.chatId;
-    return p;
-}
-
-bool AnswerPrompt::isMediaJob() const {
-    return tool == AnswerPromptTool::createImage || tool == AnswerPromptTool::editImage ||
-           tool == AnswerPromptTool::imageToVideo;
 }
 
 AnswerSource AnswerSource::merge(const AnswerSource& o) const {

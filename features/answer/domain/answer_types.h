@@ -1,8 +1,8 @@
 #pragma once
 // The values that carry one answer request through the engine and what its stream yields; the
 // prompt and the turns, which other features see too, are in the public face.
-#include "features/answer/public/answer_prompt.h"
 #include "features/answer/public/answer_turn.h"
+#include "features/prompt_bar/public/answer_prompt.h"
 
 #include <QList>
 #include <QString>

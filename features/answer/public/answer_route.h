@@ -1,6 +1,6 @@
 #pragma once
 // The page of "/answer" and "/answer-session": one conversation, opened with the route's prompt.
-#include "features/answer/public/answer_prompt.h"
+#include "features/prompt_bar/public/answer_prompt.h"
 #include "platform/router/route.h"
 
 #include <any>

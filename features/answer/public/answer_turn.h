@@ -2,7 +2,7 @@
 // One answered question of a conversation and the conversation itself, as the answer engine reads
 // them back from the services: the answer's HTML with its sources, images, products, places and
 // video.
-#include "features/answer/public/answer_prompt.h"
+#include "features/prompt_bar/public/answer_prompt.h"
 #include "platform/json/json_fwd.h"
 
 #include <QList>

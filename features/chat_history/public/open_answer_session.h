@@ -1,6 +1,6 @@
 #pragma once
 // The one rule for opening a saved conversation, shared by the sidebar and the history search.
-#include "features/answer/public/answer_prompt.h"
+#include "features/prompt_bar/public/answer_prompt.h"
 
 #include <QCoroTask>
 

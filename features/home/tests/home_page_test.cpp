@@ -1,8 +1,8 @@
 // The home page: greeting, chip rows, the quick-action signals and the hand-over to "/answer".
 #include "features/home/views/home_page.h"
-#include "features/answer/public/home_prompt_bar.h"
 #include "features/home/presentation/home_quick_actions.h"
 #include "features/home/views/home_visuals.h"
+#include "features/prompt_bar/public/home_prompt_bar.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/thinking_orb/thinking_orb.h"
 
@@ -164,7 +164,8 @@ TEST_F(PageFixture, SectionsOpenAndCloseInsteadOfJumping) {
     EXPECT_EQ(closing->height(), 0);
     // A chosen action's suggestions open.
     page.quickActions().selectTool(HomeQuickAction::all()[0]);
-    ASSERT_TRUE(test::spinUntil([&] { return page.findChild<QWidget*>(QStringLiteral("home-suggestions")); }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return page.findChild<QWidget*>(QStringLiteral("home-suggestions")); }));
     QWidget* suggestions = page.findChild<QWidget*>(QStringLiteral("home-suggestions"));
     EXPECT_TRUE(suggestions->graphicsEffect());
     EXPECT_LT(suggestions->maximumHeight(), suggestions->sizeHint().height());

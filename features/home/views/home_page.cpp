@@ -4,10 +4,10 @@
 #include "core/routes/app_router.h"
 #include "core/theme/theme_scope.h"
 #include "core/user/user_provider.h"
-#include "features/answer/public/home_prompt_bar.h"
-#include "features/answer/public/home_prompt_cubit.h"
 #include "features/home/presentation/home_quick_actions.h"
 #include "features/home/views/home_visuals.h"
+#include "features/prompt_bar/public/home_prompt_bar.h"
+#include "features/prompt_bar/public/home_prompt_cubit.h"
 #include "features/routes/feature_routes.h"
 #include "platform/locator/service_locator.h"
 #include "platform/router/router.h"
@@ -20,9 +20,9 @@
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -179,10 +179,11 @@ void HomePage::rebuildHeader() {
     }
     const bool in = signedIn();
     if (in && isCompact()) {
-        auto* menu = ui::TovikAppButton::icon(ui::TovikIcon::material(ui::MaterialIcons::menu).withSize(22), [this] {
-            _bar->clearFocus();
-            routes::toggleShellChrome();
-        });
+        auto* menu =
+            ui::TovikAppButton::icon(ui::TovikIcon::material(ui::MaterialIcons::menu).withSize(22), [this] {
+                _bar->clearFocus();
+                routes::toggleShellChrome();
+            });
         menu->setParent(_header);
         menu->setObjectName(QStringLiteral("home-menu"));
         menu->setToolTip(QStringLiteral("Menu"));
@@ -219,8 +220,8 @@ void HomePage::rebuildHeader() {
         if (on) {
             o.outlineColor = scheme.primary;
             o.labelColor = scheme.primary;
-            o.backgroundColor = QColor::fromRgbF(scheme.primary.redF(), scheme.primary.greenF(),
-                                                 scheme.primary.blueF(), 0.1);
+            o.backgroundColor =
+                QColor::fromRgbF(scheme.primary.redF(), scheme.primary.greenF(), scheme.primary.blueF(), 0.1);
         }
         const auto toggle = [this] { _quick->toggleIncognito(); };
         ui::TovikAppButton* priv = nullptr;
@@ -280,9 +281,10 @@ void HomePage::rebuildBody() {
                 label(QStringLiteral("Temporary Chat"), 600, 13, QStringLiteral("home-greeting"), hero));
             heroCol->addWidget(
                 label(QStringLiteral("Temporary Chat"), 700, 34, QStringLiteral("home-hero-title"), hero));
-            heroCol->addWidget(label(QStringLiteral("Your messages in this chat won’t be saved. Once you close "
-                                                    "it, everything disappears."),
-                                     400, 15, QStringLiteral("home-hero-subtitle"), hero));
+            heroCol->addWidget(
+                label(QStringLiteral("Your messages in this chat won’t be saved. Once you close "
+                                     "it, everything disappears."),
+                      400, 15, QStringLiteral("home-hero-subtitle"), hero));
         } else {
             heroCol->addWidget(label(greetingText(), 500, 15, QStringLiteral("home-greeting"), hero));
             heroCol->addWidget(label(QStringLiteral("Your thoughts.\nBetter answers."), 700, 34,
@@ -349,8 +351,9 @@ void HomePage::rebuildBody() {
                 row->setContentsMargins(12, 0, 12, 0);
                 row->addStretch();
                 auto* mark = new QLabel(card);
-                mark->setPixmap(ui::iconPixmap(ui::TovikIcon::material(ui::MaterialIcons::subdirectoryArrowLeft),
-                                               18, scheme.onSurfaceVariant, devicePixelRatioF()));
+                mark->setPixmap(
+                    ui::iconPixmap(ui::TovikIcon::material(ui::MaterialIcons::subdirectoryArrowLeft), 18,
+                                   scheme.onSurfaceVariant, devicePixelRatioF()));
                 mark->setAttribute(Qt::WA_TransparentForMouseEvents);
                 row->addWidget(mark);
             }
@@ -387,8 +390,8 @@ void HomePage::rebuildBody() {
         const int cardWidth = std::min(220, (available - (columns - 1) * 14) / columns);
         for (int i = 0; i < _suggested->size(); ++i) {
             const HomeSuggestedItem item = _suggested->at(i);
-            auto* card = new HomeSuggestedCard(item, cardWidth,
-                                               [this, item] { _quick->selectSuggestedPrompt(item.prompt); }, section);
+            auto* card = new HomeSuggestedCard(
+                item, cardWidth, [this, item] { _quick->selectSuggestedPrompt(item.prompt); }, section);
             grid->addWidget(card, 1 + i / columns, i % columns, wideGuest ? Qt::AlignHCenter : Qt::AlignLeft);
         }
         col->addWidget(section, 0, align);
@@ -407,7 +410,7 @@ void HomePage::rebuildBody() {
     else
         frameRow->addWidget(body, 1);
     _body = body;
-    _scroll->setWidget(frame);  // deletes the old body
+    _scroll->setWidget(frame);            // deletes the old body
     frame->setAutoFillBackground(false);  // the scroll area fills it; the orb shows through
     layoutChips();
     _bar->setMaximumWidth(compact ? QWIDGETSIZE_MAX : 740);

@@ -2,7 +2,7 @@
 // The first page of the application: the greeting, the quick actions with their suggested prompts,
 // "Suggested for you", the temporary-chat switch and the home prompt bar. Whatever the user
 // submits leaves as one AnswerPrompt on "/answer".
-#include "features/answer/public/answer_prompt.h"
+#include "features/prompt_bar/public/answer_prompt.h"
 #include "platform/async/lifetime_guard.h"
 #include "platform/async/stream_subscription.h"
 

@@ -4,7 +4,6 @@
 #include "core/routes/app_router.h"
 #include "core/theme/theme_cubit.h"
 #include "core/theme/theme_scope.h"
-#include "features/answer/public/answer_prompt.h"
 #include "features/answer/presentation/answer_cubit.h"
 #include "features/answer/views/answer_page.h"
 #include "features/answer/widgets/answer_frame.h"
@@ -13,6 +12,7 @@
 #include "features/answer/widgets/answer_sources_page.h"
 #include "features/answer/widgets/answer_video_card.h"
 #include "features/explore_gpt/views/explore_gpt_page.h"
+#include "features/prompt_bar/public/answer_prompt.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "sidebar/presentation/pages/sidebar_shell_page.h"
 #include "sidebar/presentation/widgets/sidebar_views.h"
@@ -20,8 +20,8 @@
 
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
-#include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/platform/app_fonts.h"
+#include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QAbstractButton>
@@ -30,9 +30,9 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QPointer>
 #include <QTest>
 #include <QTextEdit>
 
@@ -61,10 +61,14 @@ QStringList textsInAnotherFamily(QWidget* window) {
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisible()) continue;
         QString text;
-        if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
-        else if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
-        else if (auto* e = qobject_cast<QLineEdit*>(w)) text = e->text() + e->placeholderText();
-        else if (auto* t = qobject_cast<QTextEdit*>(w)) text = t->toPlainText();
+        if (auto* l = qobject_cast<QLabel*>(w))
+            text = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            text = b->text();
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            text = e->text() + e->placeholderText();
+        else if (auto* t = qobject_cast<QTextEdit*>(w))
+            text = t->toPlainText();
         if (text.trimmed().isEmpty()) continue;
         const QFontInfo info(w->font());
         if (info.fixedPitch() || info.family() == ui::AppFonts::iconFamily()) continue;
@@ -92,12 +96,16 @@ QStringList textsWithPictographs(QWidget* window) {
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisible()) continue;
         QString text;
-        if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
-        else if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
-        else if (auto* t = qobject_cast<ui::TovikText*>(w)) text = t->text();
+        if (auto* l = qobject_cast<QLabel*>(w))
+            text = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            text = b->text();
+        else if (auto* t = qobject_cast<ui::TovikText*>(w))
+            text = t->text();
         for (char32_t c : text.toUcs4())
             if ((c >= 0x2190 && c <= 0x2BFF) || c >= 0x1F000) {
-                out << QStringLiteral("%1 '%2'").arg(QString::fromLatin1(w->metaObject()->className()), text.left(30));
+                out << QStringLiteral("%1 '%2'").arg(QString::fromLatin1(w->metaObject()->className()),
+                                                     text.left(30));
                 break;
             }
     }
@@ -140,7 +148,8 @@ TEST_F(NewUserScreens, ScreensInBothThemesAndWidths) {
     const auto settleShots = [&](const QString& name, const std::function<void()>& before = {}) {
         for (auto theme : {core::AppThemeType::light, core::AppThemeType::dark}) {
             setTheme(theme);
-            const QString t = theme == core::AppThemeType::dark ? QStringLiteral("dark") : QStringLiteral("light");
+            const QString t =
+                theme == core::AppThemeType::dark ? QStringLiteral("dark") : QStringLiteral("light");
             for (int w : {1400, 700, 599}) {
                 window->setMinimumSize(0, 0);
                 window->resize(w, 900);
@@ -168,7 +177,8 @@ TEST_F(NewUserScreens, ScreensInBothThemesAndWidths) {
         QTest::mouseClick(plus, Qt::LeftButton);
         QTest::qWait(600);
         shot(window.get(), QStringLiteral("home-plus-sheet-1400-light"));
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
+                        Qt::Key_Escape);
         QTest::qWait(400);
     }
     // The share dialog with its targets' icons.
@@ -200,9 +210,9 @@ TEST_F(NewUserScreens, ScreensInBothThemesAndWidths) {
         if (!shell || !shell->isCompact()) continue;
         shell->togglePanel();
         QTest::qWait(700);
-        shot(window.get(), QStringLiteral("drawer-599-%1")
-                               .arg(theme == core::AppThemeType::dark ? QStringLiteral("dark")
-                                                                      : QStringLiteral("light")));
+        shot(window.get(),
+             QStringLiteral("drawer-599-%1")
+                 .arg(theme == core::AppThemeType::dark ? QStringLiteral("dark") : QStringLiteral("light")));
         shell->closePanel();
         QTest::qWait(500);
     }
@@ -224,12 +234,14 @@ TEST_F(NewUserScreens, ScreensInBothThemesAndWidths) {
     answer::AnswerPrompt second;
     second.query = QStringLiteral("Which one is best for families?");
     window->findChild<answer::AnswerPage*>()->submitText(second.query);
-    ASSERT_TRUE(test::spinUntil([&] {
-        int copies = 0;
-        for (auto* w : window->findChildren<QWidget*>())
-            if (w->isVisible() && w->accessibleName() == u"Copy") ++copies;
-        return copies >= 1 && !window->findChild<answer::AnswerPage*>()->cubit().state().isAnswering();
-    }, std::chrono::seconds(20)));
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            int copies = 0;
+            for (auto* w : window->findChildren<QWidget*>())
+                if (w->isVisible() && w->accessibleName() == u"Copy") ++copies;
+            return copies >= 1 && !window->findChild<answer::AnswerPage*>()->cubit().state().isAnswering();
+        },
+        std::chrono::seconds(20)));
     settleShots(QStringLiteral("answer-rail"));
     // The sources page's images and the image dialog of the first one.
     {
@@ -258,22 +270,28 @@ TEST_F(NewUserScreens, ScreensInBothThemesAndWidths) {
     video.query = QStringLiteral("A video about canal cruises");
     core::AppRouter::router()->go("/answer", video);
     answer::AnswerVideoCard* card = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (card = window->findChild<answer::AnswerVideoCard*>()) != nullptr; },
-                                std::chrono::seconds(20)));
-    const bool plays = test::spinUntil([&] { return card->player() && card->isReady(); }, std::chrono::seconds(20));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return (card = window->findChild<answer::AnswerVideoCard*>()) != nullptr; },
+                        std::chrono::seconds(20)));
+    const bool plays =
+        test::spinUntil([&] { return card->player() && card->isReady(); }, std::chrono::seconds(20));
     if (QScrollArea* t = thread()) t->ensureWidgetVisible(card, 0, 40);
     QTest::qWait(1200);
-    shot(window.get(), plays ? QStringLiteral("video-playing-1400-light") : QStringLiteral("video-not-ready-1400-light"));
+    shot(window.get(),
+         plays ? QStringLiteral("video-playing-1400-light") : QStringLiteral("video-not-ready-1400-light"));
     answer::AnswerVideoCard::poll() = [this](QString) -> QCoro::Task<Json> {
-        co_return Json{{"status", "success"}, {"videourl", backend.url("/media/missing.mp4").toString().toStdString()}};
+        co_return Json{{"status", "success"},
+                       {"videourl", backend.url("/media/missing.mp4").toString().toStdString()}};
     };
     answer::AnswerPrompt broken;
     broken.query = QStringLiteral("Another video of the harbour");
     core::AppRouter::router()->go("/answer", broken);
-    ASSERT_TRUE(test::spinUntil([&] {
-        card = window->findChild<answer::AnswerVideoCard*>();
-        return card && card->isUnavailable();
-    }, std::chrono::seconds(20)));
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            card = window->findChild<answer::AnswerVideoCard*>();
+            return card && card->isUnavailable();
+        },
+        std::chrono::seconds(20)));
     if (QScrollArea* t = thread()) t->ensureWidgetVisible(card, 0, 40);
     QTest::qWait(400);
     shot(window.get(), QStringLiteral("video-unavailable-1400-light"));
@@ -288,7 +306,8 @@ TEST_F(NewUserScreens, ScreensInBothThemesAndWidths) {
     {
         QCoro::Task<void> dialog =
             explore_gpt::showGptDriveDialog(window->findChild<QWidget*>("explore-gpt-page"), {});
-        ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QWidget*>("gpt-drive-dialog") != nullptr; }));
+        ASSERT_TRUE(
+            test::spinUntil([&] { return window->findChild<QWidget*>("gpt-drive-dialog") != nullptr; }));
         settleShots(QStringLiteral("drive-dialog"));
         window->findChild<QAbstractButton*>("gpt-drive-close")->click();
         test::runSync(std::move(dialog));
@@ -301,7 +320,8 @@ TEST_F(NewUserScreens, ScreensInBothThemesAndWidths) {
     request.title = QStringLiteral("Read your notes");
     request.targetPath = QStringLiteral("/tmp/notes");
     request.description = QStringLiteral("The agent wants to read the files in this folder.");
-    auto* permission = new rovivod_ai::chat::AgentPermissionCard(request, {}, window->findChild<QWidget*>("rovivod-ai-page"));
+    auto* permission = new rovivod_ai::chat::AgentPermissionCard(
+        request, {}, window->findChild<QWidget*>("rovivod-ai-page"));
     settleShots(QStringLiteral("agent-permission-card"), [&] {
         permission->setGeometry(window->width() / 2 - 230, 200, 460, permission->sizeHint().height());
         permission->show();
@@ -350,7 +370,8 @@ TEST_F(NewUserScreens, TheSourceRailOpensTheSourcesRouteAndBackReturns) {
     answer::AnswerPrompt p;
     p.query = QStringLiteral("Cafes by the river in Lisbon");
     router->go("/answer", p);
-    ASSERT_TRUE(test::spinUntil([&] { return shownNamed(window.get(), "Copy") != nullptr; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(test::spinUntil([&] { return shownNamed(window.get(), "Copy") != nullptr; },
+                                std::chrono::seconds(20)));
     answer::AnswerSourceRail* rail = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         for (auto* r : window->findChildren<answer::AnswerSourceRail*>())
@@ -371,7 +392,8 @@ TEST_F(NewUserScreens, TheSourceRailOpensTheSourcesRouteAndBackReturns) {
         if (b->toolTip() == u"Back") back = b;
     ASSERT_TRUE(back);
     QTest::mouseClick(back, Qt::LeftButton);
-    ASSERT_TRUE(test::spinUntil([&] { return router->location() == u"/answer"; })) << router->location().toStdString();
+    ASSERT_TRUE(test::spinUntil([&] { return router->location() == u"/answer"; }))
+        << router->location().toStdString();
     EXPECT_FALSE(page && page->isVisible());
 }
 
@@ -397,11 +419,13 @@ TEST_F(NewUserScreens, AnAnswersBackArrowLeavesIt) {
     router->push("/answer-session", p);
     ASSERT_TRUE(test::spinUntil([&] { return router->location().startsWith(u"/answer-session"); }));
     clickBack();
-    ASSERT_TRUE(test::spinUntil([&] { return router->location() == u"/space"; })) << router->location().toStdString();
+    ASSERT_TRUE(test::spinUntil([&] { return router->location() == u"/space"; }))
+        << router->location().toStdString();
 
     router->go("/answer", p);
     clickBack();
-    ASSERT_TRUE(test::spinUntil([&] { return router->location() == u"/home"; })) << router->location().toStdString();
+    ASSERT_TRUE(test::spinUntil([&] { return router->location() == u"/home"; }))
+        << router->location().toStdString();
 }
 
 // No stock grey buttons beside the styled ones: home's header (wide and compact) and both views of
@@ -419,18 +443,24 @@ TEST_F(NewUserScreens, HomeAndVoiceModeShowNoStockButtons) {
     core::AppRouter::router()->push("/voice-mode");
     ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QWidget*>("voice-mode-page") != nullptr; }));
     test::settle();
-    EXPECT_TRUE(stockButtons(window->findChild<QWidget*>("voice-mode-page")).isEmpty()) << stockButtons(window->findChild<QWidget*>("voice-mode-page")).join(u", ").toStdString();
+    EXPECT_TRUE(stockButtons(window->findChild<QWidget*>("voice-mode-page")).isEmpty())
+        << stockButtons(window->findChild<QWidget*>("voice-mode-page")).join(u", ").toStdString();
     shot(window.get(), QStringLiteral("voice-intro-1400-light"));
     core::AppRouter::router()->pop();
 
     // The drive dialog of the Explore page: its close button and its four sections.
     core::AppRouter::router()->go("/explore-gpt");
     ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QWidget*>("explore-gpt-page") != nullptr; }));
-    QCoro::Task<void> dialog = explore_gpt::showGptDriveDialog(window->findChild<QWidget*>("explore-gpt-page"), {});
+    QCoro::Task<void> dialog =
+        explore_gpt::showGptDriveDialog(window->findChild<QWidget*>("explore-gpt-page"), {});
     ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QWidget*>("gpt-drive-dialog") != nullptr; }));
     QTest::qWait(400);
-    EXPECT_TRUE(stockButtons(window->findChild<QWidget*>("gpt-drive-dialog")).isEmpty()) << stockButtons(window->findChild<QWidget*>("gpt-drive-dialog")).join(u", ").toStdString();
-    EXPECT_EQ(window->findChild<QWidget*>("gpt-drive-dialog")->findChildren<QAbstractButton*>("gpt-drive-section").size(), 4);
+    EXPECT_TRUE(stockButtons(window->findChild<QWidget*>("gpt-drive-dialog")).isEmpty())
+        << stockButtons(window->findChild<QWidget*>("gpt-drive-dialog")).join(u", ").toStdString();
+    EXPECT_EQ(window->findChild<QWidget*>("gpt-drive-dialog")
+                  ->findChildren<QAbstractButton*>("gpt-drive-section")
+                  .size(),
+              4);
     shot(window.get(), QStringLiteral("drive-dialog-1400-light"));
     window->findChild<QAbstractButton*>("gpt-drive-close")->click();
     test::runSync(std::move(dialog));
@@ -497,16 +527,19 @@ TEST_F(NewUserScreens, EveryTextIsInTheApplicationsFamily) {
         EXPECT_TRUE(other.isEmpty()) << page << ":\n  " << other.join(u"\n  ").toStdString();
     };
     check("home");
-    EXPECT_TRUE(textsWithPictographs(window.get()).isEmpty()) << textsWithPictographs(window.get()).join(u", ").toStdString() << "home";
+    EXPECT_TRUE(textsWithPictographs(window.get()).isEmpty())
+        << textsWithPictographs(window.get()).join(u", ").toStdString() << "home";
     for (auto* b : window->findChildren<QAbstractButton*>())
         if (b->isVisible() && b->text() == u"Brainstorm") b->click();
     ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QWidget*>("suggested-prompt") != nullptr; }));
     test::settle();
-    EXPECT_TRUE(textsWithPictographs(window.get()).isEmpty()) << textsWithPictographs(window.get()).join(u", ").toStdString() << "home with suggestions";
+    EXPECT_TRUE(textsWithPictographs(window.get()).isEmpty())
+        << textsWithPictographs(window.get()).join(u", ").toStdString() << "home with suggestions";
     core::AppRouter::router()->go("/answer?chatId=seed-trip");
     ASSERT_TRUE(test::spinUntil([&] { return shownNamed(window.get(), "Copy") != nullptr; }));
     check("answer");
-    EXPECT_TRUE(textsWithPictographs(window.get()).isEmpty()) << textsWithPictographs(window.get()).join(u", ").toStdString() << "answer";
+    EXPECT_TRUE(textsWithPictographs(window.get()).isEmpty())
+        << textsWithPictographs(window.get()).join(u", ").toStdString() << "answer";
     core::AppRouter::router()->push("/rovivod-ai");
     ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QWidget*>("rovivod-ai-page") != nullptr; }));
     rovivod_ai::AgentPermissionRequest request;
@@ -515,7 +548,8 @@ TEST_F(NewUserScreens, EveryTextIsInTheApplicationsFamily) {
     request.title = QStringLiteral("Read your notes");
     request.targetPath = QStringLiteral("/tmp/notes");
     request.description = QStringLiteral("The agent wants to read the files in this folder.");
-    auto* card = new rovivod_ai::chat::AgentPermissionCard(request, {}, window->findChild<QWidget*>("rovivod-ai-page"));
+    auto* card = new rovivod_ai::chat::AgentPermissionCard(request, {},
+                                                           window->findChild<QWidget*>("rovivod-ai-page"));
     card->setGeometry(300, 200, 460, card->sizeHint().height());
     card->show();
     card->raise();

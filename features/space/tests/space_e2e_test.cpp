@@ -6,7 +6,7 @@
 #include "core/routes/app_router.h"
 #include "core/user/user_provider.h"
 #include "features/routes/tests/boot_fixture.h"
-#include "features/answer/public/home_prompt_bar.h"
+#include "features/prompt_bar/public/home_prompt_bar.h"
 #include "features/space/presentation/pages/space_detail_page.h"
 #include "features/space/presentation/pages/space_page.h"
 #include "features/space/presentation/widgets/space_focus_shortcut.h"

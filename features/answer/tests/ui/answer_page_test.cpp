@@ -7,19 +7,19 @@
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/app_themes.h"
 #include "core/theme/theme_scope.h"
-#include "features/answer/public/home_prompt_bar.h"
 #include "features/answer/views/answer_turn_view.h"
 #include "features/answer/widgets/answer_deep_research_panel.h"
 #include "features/answer/widgets/answer_html_reveal.h"
 #include "features/answer/widgets/answer_map_card.h"
-#include "features/answer/widgets/answer_thread_shimmer.h"
 #include "features/answer/widgets/answer_motion.h"
 #include "features/answer/widgets/answer_prompt_rail.h"
 #include "features/answer/widgets/answer_screen_settings.h"
 #include "features/answer/widgets/answer_shopping.h"
 #include "features/answer/widgets/answer_source_rail.h"
 #include "features/answer/widgets/answer_synthesis_card.h"
+#include "features/answer/widgets/answer_thread_shimmer.h"
 #include "features/answer/widgets/answer_turn_cards.h"
+#include "features/prompt_bar/public/home_prompt_bar.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/prompt/tovik_prompt_bar.h"
@@ -280,8 +280,8 @@ TEST_F(AnswerPageFixture, TheFirstScreenShowsTheTextEveryPinAndTheRailBesideTheT
         const QString dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + u"/screenshots"_qs;
         QDir().mkpath(dir);
         card->grab().save(dir + u"/map-wheel-zoom.png"_qs);
-        QWheelEvent back(at, map->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
-                         Qt::NoScrollPhase, false);
+        QWheelEvent back(at, map->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::ControlModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(map, &back);
         card->select(1);
     }

@@ -4,10 +4,10 @@
 #include "core/user/user_provider.h"
 #include "features/answer/public/answer_chat_use_cases.h"
 #include "features/answer/public/answer_history_hooks.h"
-#include "features/answer/public/answer_prompt.h"
 #include "features/answer/public/guest_answer_session.h"
 #include "features/auth/presentation/bloc/auth_bloc.h"
 #include "features/auth/presentation/shell/auth_injection.h"
+#include "features/prompt_bar/public/answer_prompt.h"
 #include "platform/locator/service_locator.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 

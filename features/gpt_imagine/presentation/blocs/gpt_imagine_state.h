@@ -2,7 +2,7 @@
 // What the image-to-video screen shows: the showcase, the creations (the entry of a running
 // request at their head), the prompt bar's picture, tool and text, the polled jobs and one-shot
 // messages.
-#include "features/answer/public/answer_prompt.h"
+#include "features/prompt_bar/public/answer_prompt.h"
 #include "features/gpt_imagine/domain/entities/imagine_entities.h"
 
 #include <QSet>

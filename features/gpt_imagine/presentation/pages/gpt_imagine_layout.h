@@ -2,7 +2,7 @@
 // The image-to-video screen at one width: the showcase carousel, the user's creations as a masonry
 // grid whose tiles show rendering or ready videos, and the shared prompt bar pinned to the
 // image-to-video tool. The compact layout is below 600 px of width.
-#include "features/answer/public/home_prompt_bar.h"
+#include "features/prompt_bar/public/home_prompt_bar.h"
 #include "features/gpt_imagine/presentation/blocs/gpt_imagine_cubit.h"
 #include "features/gpt_imagine/presentation/pages/gpt_imagine_page_shell.h"
 #include "features/gpt_imagine/presentation/pages/gpt_imagine_seams.h"

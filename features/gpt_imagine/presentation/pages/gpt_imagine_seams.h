@@ -1,7 +1,7 @@
 #pragma once
 // What the image-to-video page takes from the application: the history to reload, the player and
 // the prompt bar.
-#include "features/answer/public/home_prompt_bar.h"
+#include "features/prompt_bar/public/home_prompt_bar.h"
 #include "features/gpt_imagine/presentation/dialogs/imagine_video_player_dialog.h"
 
 #include <QWidget>

@@ -2,7 +2,7 @@
 // What the library screens show: templates, the creations and the shown part of them, the
 // prompt's template, tool, attachment and text, and one-shot messages. No value equality: every
 // emitted state reaches the listeners.
-#include "features/answer/public/answer_prompt.h"
+#include "features/prompt_bar/public/answer_prompt.h"
 #include "features/library/domain/library_entities.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // The library at one width: the compact layout (templates, creations and the prompt bar) below
 // 600 px, the desktop one (an overview with a hero and rows, and a grid of all creations) above.
-#include "features/answer/public/home_prompt_bar.h"
+#include "features/prompt_bar/public/home_prompt_bar.h"
 #include "features/library/presentation/blocs/library_cubit.h"
 #include "features/library/presentation/pages/library_page_shell.h"
 #include "features/library/presentation/pages/library_seams.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What the library page takes from the application: the history to reload, the prompt bar, the
 // introduction and the server's switches.
-#include "features/answer/public/home_prompt_bar.h"
+#include "features/prompt_bar/public/home_prompt_bar.h"
 
 #include <QWidget>
 

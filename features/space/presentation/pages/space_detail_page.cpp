@@ -1,7 +1,7 @@
 #include "features/space/presentation/pages/space_detail_page.h"
 
 #include "core/routes/app_router.h"
-#include "features/answer/public/home_prompt_bar.h"
+#include "features/prompt_bar/public/home_prompt_bar.h"
 #include "features/chat_history/public/open_answer_session.h"
 #include "features/space/presentation/widgets/space_dialogs.h"
 #include "features/space/presentation/widgets/space_focus_shortcut.h"

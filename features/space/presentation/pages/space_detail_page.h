@@ -5,7 +5,7 @@
 // focuses the prompt bar. Below 600 px an app bar with round actions above a list that can be
 // pulled to refresh, the prompt bar under it; from 600 px one scroll with a breadcrumb and the
 // prompt bar under the description.
-#include "features/answer/public/answer_prompt.h"
+#include "features/prompt_bar/public/answer_prompt.h"
 #include "features/space/presentation/blocs/space_detail_bloc.h"
 #include "platform/async/lifetime_guard.h"
 #include "platform/async/stream_subscription.h"

@@ -2,7 +2,7 @@
 // The fixed catalogue of the home prompt bar: three attachment shortcuts and six actions (tools),
 // and the rules that filter them by the pinned tools, temporary chat and the server's switches.
 #include "core/config/gpt_visibility_config.h"
-#include "features/answer/public/answer_prompt.h"
+#include "features/prompt_bar/public/answer_prompt.h"
 #include "ui_kit/prompt/prompt_options.h"
 
 #include <QColor>

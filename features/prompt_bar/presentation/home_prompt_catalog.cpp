@@ -1,4 +1,4 @@
-#include "features/answer/public/home_prompt_catalog.h"
+#include "features/prompt_bar/public/home_prompt_catalog.h"
 
 namespace tovik::answer {
 

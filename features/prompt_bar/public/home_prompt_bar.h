@@ -2,8 +2,8 @@
 // The home screen's prompt bar, reused as the answer page's follow-up field: it composes one
 // AnswerPrompt from the text, at most one tool, at most one image or PDF and the temporary-chat
 // flag, offering only what the server's switches allow, and hands it to its owner.
-#include "features/answer/public/answer_prompt.h"
-#include "features/answer/public/home_prompt_catalog.h"
+#include "features/prompt_bar/public/answer_prompt.h"
+#include "features/prompt_bar/public/home_prompt_catalog.h"
 #include "platform/async/lifetime_guard.h"
 #include "platform/async/stream_subscription.h"
 #include "ui_kit/prompt/prompt_options.h"

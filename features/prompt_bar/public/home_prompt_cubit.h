@@ -1,7 +1,7 @@
 #pragma once
 // The attachment, the tool and the draft counter of one home prompt bar. Each draftId rebuilds the
 // composer from scratch, which drops the chips it shows as selected.
-#include "features/answer/public/answer_prompt.h"
+#include "features/prompt_bar/public/answer_prompt.h"
 #include "platform/bloc/cubit.h"
 
 #include <functional>

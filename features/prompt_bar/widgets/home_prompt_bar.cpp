@@ -1,10 +1,10 @@
-#include "features/answer/public/home_prompt_bar.h"
+#include "features/prompt_bar/public/home_prompt_bar.h"
 
 #include "core/config/general_cubit.h"
 #include "core/permissions/app_pickers.h"
 #include "core/routes/app_router.h"
 #include "core/user/user_provider.h"
-#include "features/answer/public/home_prompt_cubit.h"
+#include "features/prompt_bar/public/home_prompt_cubit.h"
 #include "platform/locator/service_locator.h"
 #include "platform/router/router.h"
 #include "platform/text/trim.h"

@@ -1,7 +1,7 @@
 // The home prompt bar: its catalogue rules, its state holder and the submit road.
-#include "features/answer/public/home_prompt_bar.h"
-#include "features/answer/public/home_prompt_catalog.h"
-#include "features/answer/public/home_prompt_cubit.h"
+#include "features/prompt_bar/public/home_prompt_bar.h"
+#include "features/prompt_bar/public/home_prompt_catalog.h"
+#include "features/prompt_bar/public/home_prompt_cubit.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/prompt/tovik_prompt_bar.h"
 

@@ -1,4 +1,4 @@
-#include "features/answer/public/home_prompt_cubit.h"
+#include "features/prompt_bar/public/home_prompt_cubit.h"
 
 #include "core/user/user_provider.h"
 #include "platform/text/trim.h"
