@@ -2,7 +2,9 @@
 // the drawer's gesture thresholds through synthetic pointer events, and the sidebar width.
 #include "core/theme/platform_appearance.h"
 #include "sidebar/presentation/pages/sidebar_shell_page.h"
+#include "sidebar/presentation/widgets/app_sidebar.h"
 #include "sidebar/presentation/widgets/sidebar_badge_pulse.h"
+#include "sidebar/presentation/widgets/sidebar_drawer.h"
 #include "sidebar/ui/desktop/keyboard_walk.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
@@ -171,8 +173,8 @@ TEST(SidebarViews, HistoryStatesAndTheRowMenu) {
     cb.onHistoryAction = [&](const SidebarHistoryEntry& e, SidebarHistoryAction a) {
         actions.append({e.chatId, a});
     };
-    SidebarView sidebar(SidebarViewKind::sidebar, cb);
-    SidebarView drawer(SidebarViewKind::drawer, cb);
+    AppSidebar sidebar(cb);
+    SidebarDrawer drawer(cb);
     const auto shown = [](SidebarView& v, const char* name) {
         return v.findChild<QWidget*>(name) != nullptr;
     };
@@ -219,7 +221,8 @@ TEST(SidebarViews, AShortHistoryAsksForMoreWithoutAScroll) {
         int asks = 0;
         SidebarCallbacks cb;
         cb.onLoadMoreHistory = [&] { ++asks; };
-        SidebarView view(c.kind, cb);
+        const std::unique_ptr<SidebarView> owned(makeSidebarView(c.kind, cb));
+        SidebarView& view = *owned;
         SidebarViewModel m;
         m.historyGroups = groupOf(c.entries);
         m.historyHasMore = c.more;
@@ -258,7 +261,7 @@ TEST(SidebarViews, ClosingADialogKeepsTheHistoryWhereItWasScrolled) {
     WalkingRoot root;
     auto* column = new QVBoxLayout(&root);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* view = new SidebarView(SidebarViewKind::sidebar, {});
+    auto* view = new AppSidebar(SidebarCallbacks{});
     column->addWidget(view);
     SidebarViewModel m;
     SidebarHistoryGroup g{"Previous 30 Days", {}};
@@ -287,7 +290,7 @@ TEST(SidebarViews, ClosingADialogKeepsTheHistoryWhereItWasScrolled) {
 }
 
 TEST(SidebarViews, TheNewBadgePulsesUnlessAnimationsAreOff) {
-    SidebarView sidebar(SidebarViewKind::sidebar, {});
+    AppSidebar sidebar(SidebarCallbacks{});
     sidebar.setModel({});
     sidebar.resize(260, 700);
     sidebar.show();
@@ -315,7 +318,7 @@ TEST(SidebarViews, TheDrawerShowsCardsTheExploreGridRecentsAndTheProfileRow) {
     cb.onDestination = [&](const QString& id) { destinations << id; };
     cb.onHistory = [&](const QString& id) { opened << id; };
     cb.onAccountTap = [&] { ++accountTaps; };
-    SidebarView drawer(SidebarViewKind::drawer, cb);
+    SidebarDrawer drawer(cb);
     SidebarViewModel m;
     m.account = {"AL", "Ada Lovelace"};
     m.historyGroups = {{"Today", {{"c1", "Tents"}, {"c2", "Stoves"}}}};

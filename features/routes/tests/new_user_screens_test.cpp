@@ -15,7 +15,7 @@
 #include "features/prompt_bar/public/answer_prompt.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "sidebar/presentation/pages/sidebar_shell_page.h"
-#include "sidebar/presentation/widgets/sidebar_views.h"
+#include "sidebar/presentation/widgets/sidebar_view.h"
 #include "sidebar/ui/desktop/desktop_window.h"
 
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"

@@ -1,5 +1,7 @@
 #include "sidebar/presentation/pages/sidebar_shell_page.h"
 
+#include "sidebar/presentation/widgets/sidebar_drawer.h"
+
 #include "core/routes/app_router.h"
 #include "core/theme/theme_scope.h"
 #include "core/user/user_provider.h"
@@ -139,10 +141,10 @@ SidebarShellPage::SidebarShellPage(QWidget* child, SidebarShellInput input, QWid
     drawerCallbacks.onClose = [this] { closePanel(); };
     callbacks.onResize = [this](double dx) { resizeSidebar(dx); };
     _callbacks = callbacks;
-    _navigation = new SidebarView(_rail ? SidebarViewKind::rail : SidebarViewKind::sidebar, callbacks, this);
+    _navigation = makeSidebarView(_rail ? SidebarViewKind::rail : SidebarViewKind::sidebar, callbacks, this);
     _scrim = new QWidget(this);
     _scrim->hide();
-    _drawer = new SidebarView(SidebarViewKind::drawer, drawerCallbacks, this);
+    _drawer = new SidebarDrawer(drawerCallbacks, this);
     _drawer->hide();
     _animation = new QVariantAnimation(this);
     _animation->setEasingCurve(QEasingCurve::OutCubic);
@@ -259,7 +261,7 @@ void SidebarShellPage::relayout() {
         if ((_navigation->kind() == SidebarViewKind::rail) != rail) {
             delete _navigation;
             _navigation =
-                new SidebarView(rail ? SidebarViewKind::rail : SidebarViewKind::sidebar, _callbacks, this);
+                makeSidebarView(rail ? SidebarViewKind::rail : SidebarViewKind::sidebar, _callbacks, this);
             _navigation->show();
             refreshViews();
             return;

@@ -5,7 +5,7 @@
 
 #include "platform/async/stream_subscription.h"
 #include "sidebar/presentation/widgets/horizontal_slide_recognizer.h"
-#include "sidebar/presentation/widgets/sidebar_views.h"
+#include "sidebar/presentation/widgets/sidebar_view.h"
 
 #include <QCoroTask>
 #include <QPointer>

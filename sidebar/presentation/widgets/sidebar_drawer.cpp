@@ -1,9 +1,10 @@
 // The compact drawer: the header with its close button, a strip of quick cards, the Explore grid,
 // the recent conversations as cards and the profile row pinned at the bottom, over two soft glows
 // that drift to and fro.
+#include "sidebar/presentation/widgets/sidebar_drawer.h"
+
 #include "sidebar/presentation/widgets/sidebar_badge_pulse.h"
 #include "sidebar/presentation/widgets/sidebar_view_parts.h"
-#include "sidebar/presentation/widgets/sidebar_views.h"
 
 #include "core/theme/theme_scope.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
@@ -328,7 +329,13 @@ class PinBottom final : public QObject {
 
 }  // namespace
 
-void SidebarView::rebuildDrawer() {
+SidebarDrawer::SidebarDrawer(SidebarCallbacks callbacks, QWidget* parent)
+    : SidebarView(SidebarViewKind::drawer, std::move(callbacks), parent) {
+    setObjectName(QStringLiteral("SidebarDrawer"));
+    rebuild();
+}
+
+void SidebarDrawer::rebuild() {
     const auto* oldScroll = _content ? _content->findChild<QScrollArea*>(QStringLiteral("drawer-scroll")) : nullptr;
     const int scrolled = oldScroll ? oldScroll->verticalScrollBar()->value() : 0;
     delete _content;

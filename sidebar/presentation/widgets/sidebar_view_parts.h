@@ -1,6 +1,6 @@
 #pragma once
 // Pieces the sidebar and the drawer share: colours, fonts, icons, labels and a row's menu.
-#include "sidebar/presentation/widgets/sidebar_views.h"
+#include "sidebar/presentation/widgets/sidebar_view.h"
 
 #include <QFont>
 
@@ -26,7 +26,8 @@ QLabel* sectionLabel(const QString& text, bool accent, const core::ColorScheme& 
 // when the list ends within reach without one (short, or in a tall window), once per list built.
 void watchHistoryEnd(QScrollArea* scroll, bool more, std::function<void()> loadMore);
 // A conversation's menu of Share, Download and Delete.
-ui::TovikActionMenu* historyMenu(const SidebarHistoryEntry& entry, int buttonSize, const SidebarCallbacks& callbacks);
+ui::TovikActionMenu* historyMenu(const SidebarHistoryEntry& entry, int buttonSize,
+                                 const SidebarCallbacks& callbacks);
 // A destination's badge: the text on one line, bold, in a rounded box of the tone's colours.
 void paintBadge(QPainter& p, const QRectF& box, const QString& text, const QColor& background,
                 const QColor& color, double opacity);

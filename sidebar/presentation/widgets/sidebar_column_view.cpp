@@ -1,12 +1,10 @@
-#include "sidebar/presentation/widgets/sidebar_views.h"
+#include "sidebar/presentation/widgets/sidebar_column_view.h"
 
 #include "sidebar/presentation/widgets/sidebar_badge_pulse.h"
 #include "sidebar/presentation/widgets/sidebar_view_parts.h"
 
-#include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_scope.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
-#include "ui_kit/src/theme/contrast.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
@@ -19,136 +17,11 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <optional>
 
 namespace tovik::sidebar {
-
-namespace parts {
-
-const core::ColorScheme& schemeOf(const QWidget* w) {
-    return core::ThemeScope::of(w).scheme;
-}
-
-QFont styleFont(int weight, double size) {
-    return ui::AppTypography::textStyle(weight, size, 1.2, 0).font();
-}
-
-char32_t glyphOf(const QString& id) {
-    static const QHash<QString, char32_t> glyphs{
-        {"new_chat", 0xe0b7},   {"space", 0xe53b}, {"library", 0xe3f4}, {"stock", 0xe26b},
-        {"rovivod_ai", 0xe65f}, {"gpts", 0xe9fe},  {"coins", 0xe1db},   {"deals", 0xe8f6},
-        {"search", 0xe8b6},     {"close", 0xe5cd}, {"expand", 0xe5d2}};
-    return glyphs.value(id, 0xe5cc);
-}
-
-// Darkened where the surface is light, so that the small anti-aliased text still reads at 4.5:1.
-QLabel* sectionLabel(const QString& text, bool accent, const core::ColorScheme& s) {
-    auto* l = new QLabel(text);
-    l->setFont(styleFont(600, 12));
-    const QColor color = accent ? ui::readableOn(QColor(0x1D, 0xA1, 0xF2), s.surface, 5) : s.onSurfaceVariant;
-    l->setStyleSheet(QStringLiteral("color:%1;").arg(color.name()));
-    l->setContentsMargins(10, 10, 10, 4);
-    return l;
-}
-
-namespace {
-
-class HistoryEndWatch final : public QObject {
-  public:
-    HistoryEndWatch(QScrollArea* scroll, bool more, std::function<void()> loadMore)
-        : QObject(scroll), _scroll(scroll), _loadMore(std::move(loadMore)) {
-        QScrollBar* bar = scroll->verticalScrollBar();
-        connect(bar, &QScrollBar::valueChanged, this, [this] {
-            if (nearEnd()) _loadMore();
-        });
-        if (!more) return;
-        // A list that needs no scroll never moves its bar: its size and its range tell instead.
-        connect(bar, &QScrollBar::rangeChanged, this, &HistoryEndWatch::schedule);
-        scroll->viewport()->installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Resize || e->type() == QEvent::Show) schedule();
-        return false;
-    }
-
-  private:
-    bool nearEnd() const {
-        const QScrollBar* bar = _scroll->verticalScrollBar();
-        return bar->value() >= bar->maximum() - 200;
-    }
-    // After the layout settles, and once: the answer rebuilds the view with a new list.
-    void schedule() {
-        if (_asked || _queued) return;
-        _queued = true;
-        QTimer::singleShot(0, this, [this] {
-            _queued = false;
-            if (_asked || !_scroll->isVisible() || !nearEnd()) return;
-            _asked = true;
-            _loadMore();
-        });
-    }
-
-    QScrollArea* _scroll;
-    std::function<void()> _loadMore;
-    bool _queued = false;
-    bool _asked = false;
-};
-
-}  // namespace
-
-void watchHistoryEnd(QScrollArea* scroll, bool more, std::function<void()> loadMore) {
-    if (loadMore) new HistoryEndWatch(scroll, more, std::move(loadMore));
-}
-
-ui::TovikActionMenu* historyMenu(const SidebarHistoryEntry& entry, int buttonSize, const SidebarCallbacks& callbacks) {
-    ui::TovikActionMenu::Options menu;
-    menu.tooltip = QStringLiteral("Actions");
-    menu.buttonSize = buttonSize;
-    menu.minWidth = 155;
-    menu.radius = 16;
-    menu.elevation = 4;
-    menu.offset = QPointF(0, 4);
-    menu.items = {ui::TovikActionMenuItem{.value = int(SidebarHistoryAction::share),
-                                          .label = QStringLiteral("Share"),
-                                          .iconAsset = QStringLiteral("assets/svgs/share.svg")},
-                  ui::TovikActionMenuItem{.value = int(SidebarHistoryAction::download),
-                                          .label = QStringLiteral("Download"),
-                                          .iconAsset = QStringLiteral("assets/svgs/download.svg")},
-                  ui::TovikActionMenuItem{.value = int(SidebarHistoryAction::del),
-                                          .label = QStringLiteral("Delete"),
-                                          .iconAsset = QStringLiteral("assets/svgs/trash.svg"),
-                                          .destructive = true}};
-    menu.onSelected = [cb = callbacks.onHistoryAction, entry](const QVariant& v) {
-        if (cb) cb(entry, static_cast<SidebarHistoryAction>(v.toInt()));
-    };
-    auto* button = new ui::TovikActionMenu(menu);
-    button->setObjectName(QStringLiteral("history-menu"));
-    return button;
-}
-
-double badgeWidth(const QString& text) {
-    return QFontMetricsF(styleFont(700, 12)).horizontalAdvance(text) + 12;
-}
-
-void paintBadge(QPainter& p, const QRectF& box, const QString& text, const QColor& background,
-                const QColor& color, double opacity) {
-    p.save();
-    p.setOpacity(opacity);
-    p.setPen(Qt::NoPen);
-    p.setBrush(background);
-    p.drawRoundedRect(box, 8, 8);
-    p.setPen(color);
-    p.setFont(styleFont(700, 12));
-    p.drawText(box, Qt::AlignCenter, text);
-    p.restore();
-}
-
-}  // namespace parts
 
 using namespace parts;
 
@@ -327,92 +200,22 @@ class ResizeHandle : public QWidget {
     double _last = 0;
 };
 
-}  // namespace
-
-QWidget* SidebarView::historyShimmer(int rows) {
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("history-shimmer-%1").arg(rows));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 12, 0, 0);
-    column->setSpacing(12);
-    for (int i = 0; i < rows; ++i) {
-        auto* bar =
-            new shimmer::AppShimmer(shimmer::AppShimmer::Options{.width = 0, .height = 48, .radius = 12});
-        bar->setMinimumHeight(48);
-        bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        column->addWidget(bar);
-    }
-    return box;
-}
-
 // One conversation: its title and a menu of Share, Download and Delete.
-QWidget* SidebarView::historyRow(const SidebarHistoryEntry& entry, bool selected) {
+QWidget* historyRow(const SidebarHistoryEntry& entry, bool selected, const SidebarCallbacks& callbacks) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("history-") + entry.chatId);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(0);
     h->addWidget(new Tile({entry.chatId, entry.title, {}, {}, {}, false}, 0, selected, false,
-                          [cb = _callbacks.onHistory, id = entry.chatId] {
+                          [cb = callbacks.onHistory, id = entry.chatId] {
                               if (cb) cb(id);
                           }),
                  1);
-    auto* button = historyMenu(entry, _kind == SidebarViewKind::drawer ? 32 : 28, _callbacks);
+    auto* button = historyMenu(entry, 28, callbacks);
     h->addWidget(button);
     return row;
 }
-
-SidebarView::SidebarView(SidebarViewKind kind, SidebarCallbacks callbacks, QWidget* parent)
-    : QWidget(parent), _kind(kind), _callbacks(std::move(callbacks)) {
-    setObjectName(kind == SidebarViewKind::sidebar ? QStringLiteral("AppSidebar")
-                  : kind == SidebarViewKind::rail  ? QStringLiteral("AppNavigationRail")
-                                                   : QStringLiteral("SidebarDrawer"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    if (kind == SidebarViewKind::rail) setFixedWidth(56);
-    rebuild();
-}
-
-void SidebarView::setModel(const SidebarViewModel& model) {
-    _model = model;
-    rebuild();
-}
-
-QStringList SidebarView::destinationLabels() const {
-    QStringList out;
-    for (auto* tile : findChildren<QAbstractButton*>())
-        if (tile->objectName().startsWith(QStringLiteral("tile-"))) out << tile->accessibleName();
-    return out;
-}
-
-bool SidebarView::event(QEvent* e) {
-    // Labels took their colours from the theme they were made under. Not at once: the change is
-    // still being told to the widgets a rebuild would delete.
-    if (e->type() == core::ThemeScope::themeChangedEvent() && _content && !_restylePending) {
-        _restylePending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                _restylePending = false;
-                rebuild();
-            },
-            Qt::QueuedConnection);
-    }
-    return QWidget::event(e);
-}
-
-void SidebarView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const auto& s = schemeOf(this);
-    p.fillRect(rect(), s.surface);
-    if (_kind != SidebarViewKind::drawer) {
-        p.setPen(s.outlineVariant);
-        p.drawLine(width() - 1, 0, width() - 1, height());
-    }
-}
-
-namespace {
 
 // Which control of a view had the focus, by its name and its parent's (a history row's menu button
 // is named alike in every row), to give it back after a rebuild.
@@ -439,11 +242,7 @@ void giveFocusBack(QWidget* content, const FocusedControl& control) {
 
 }  // namespace
 
-void SidebarView::rebuild() {
-    if (_kind == SidebarViewKind::drawer) {
-        rebuildDrawer();
-        return;
-    }
+void SidebarColumnView::rebuild() {
     // A new page of history rebuilds the view under the person reading it: the list stays where it
     // was scrolled to and the focused control keeps the focus.
     const std::optional<FocusedControl> focused = focusedIn(_content);
@@ -458,11 +257,9 @@ void SidebarView::rebuild() {
     auto* inner = new QWidget;
     row->addWidget(inner, 1);
     auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(_kind == SidebarViewKind::rail ? 8 : 12, 22,
-                               _kind == SidebarViewKind::rail ? 8 : 12, 8);
+    const bool rail = kind() == SidebarViewKind::rail;
+    column->setContentsMargins(rail ? 8 : 12, 22, rail ? 8 : 12, 8);
     column->setSpacing(2);
-    const bool rail = _kind == SidebarViewKind::rail;
-    const bool drawer = _kind == SidebarViewKind::drawer;
     const core::ColorScheme& scheme = schemeOf(this);
 
     if (rail && _callbacks.onExpand) {
@@ -479,12 +276,6 @@ void SidebarView::rebuild() {
         mark->setAccessibleName(QStringLiteral("Tovik.com"));
         header->addWidget(mark);
         header->addStretch();
-        if (drawer) {
-            auto* close = new Tile({"close", "Close", {}, {}, {}, false}, 0, false, true, _callbacks.onClose);
-            close->setToolTip(QStringLiteral("Close"));
-            close->setObjectName(QStringLiteral("drawer-close"));
-            header->addWidget(close);
-        }
         column->addLayout(header);
         column->addSpacing(12);
     }
@@ -503,10 +294,7 @@ void SidebarView::rebuild() {
     const auto addTiles = [&](const QList<SidebarDestination>& ds) {
         for (int i = 0; i < ds.size(); ++i) {
             const QString id = ds[i].id;
-            items->addWidget(new Tile(ds[i], i,
-                                      !rail && !drawer ? id == _model.selectedDestination
-                                                       : (rail && id == _model.selectedDestination),
-                                      rail,
+            items->addWidget(new Tile(ds[i], i, id == _model.selectedDestination, rail,
                                       [cb = _callbacks.onDestination, id] {
                                           if (cb) cb(id);
                                       }),
@@ -519,8 +307,7 @@ void SidebarView::rebuild() {
         addTiles(SidebarCatalog::quickWith(_model.visibility));
         const auto explore = SidebarCatalog::exploreWith(_model.visibility, _model.coinsBadge);
         if (!explore.isEmpty()) {
-            items->addWidget(
-                sectionLabel(drawer ? QStringLiteral("EXPLORE") : QStringLiteral("Explore"), false, scheme));
+            items->addWidget(sectionLabel(QStringLiteral("Explore"), false, scheme));
             addTiles(explore);
         }
         // The history section.
@@ -541,11 +328,11 @@ void SidebarView::rebuild() {
         for (const auto& g : _model.historyGroups) anyEntry = anyEntry || !g.entries.isEmpty();
         if (_model.historyLoading && !anyEntry) {
             items->addWidget(historyShimmer(6));
-        } else if (anyEntry || _model.historyLoadingMore || (drawer && !_model.historyGroups.isEmpty())) {
+        } else if (anyEntry || _model.historyLoadingMore) {
             for (const auto& g : _model.historyGroups) {
                 items->addWidget(sectionLabel(g.label, true, scheme));
                 for (const auto& e : g.entries)
-                    items->addWidget(historyRow(e, !drawer && e.chatId == _model.selectedHistory));
+                    items->addWidget(historyRow(e, e.chatId == _model.selectedHistory, _callbacks));
             }
             if (_model.historyLoadingMore) items->addWidget(historyShimmer(3));
         } else {
@@ -564,8 +351,7 @@ void SidebarView::rebuild() {
     column->addWidget(scroll, 1);
     column->addWidget(accountTile(_model.account, !rail, _callbacks), 0,
                       rail ? Qt::AlignHCenter : Qt::Alignment());
-    if (_kind == SidebarViewKind::sidebar && _callbacks.onResize)
-        row->addWidget(new ResizeHandle(_callbacks.onResize));
+    if (!rail && _callbacks.onResize) row->addWidget(new ResizeHandle(_callbacks.onResize));
     if (scrolled > 0) {
         layout()->activate();
         list->adjustSize();

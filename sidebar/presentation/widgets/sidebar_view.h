@@ -1,7 +1,7 @@
 #pragma once
-// The three navigation views beside or over the routed page: the resizable sidebar of wide
-// windows, the 56 px rail that replaces it while the chrome is collapsed, and the full-size
-// drawer of compact windows. They keep nothing but what they show; every tap goes to a callback.
+// What the three navigation views beside or over the routed page share: the model they show, the
+// callbacks their taps go to, and the view they are built on (AppSidebar, AppNavigationRail and
+// SidebarDrawer). They keep nothing but what they show; every tap goes to a callback.
 
 #include "sidebar/presentation/widgets/sidebar_catalog.h"
 
@@ -41,11 +41,11 @@ enum class SidebarViewKind { sidebar, rail, drawer };
 // The entries of the account tile's menu, by their values.
 enum class SidebarAccountAction { settings, signOut };
 
-// One widget for the three kinds; `rebuild` swaps its content for a new model.
+// The base of the three views: a new model rebuilds the content, a change of theme rebuilds it
+// in the new colours, and the surface is painted behind it (with a right border beside the page).
 class SidebarView : public QWidget {
     Q_OBJECT
   public:
-    SidebarView(SidebarViewKind kind, SidebarCallbacks callbacks, QWidget* parent = nullptr);
     void setModel(const SidebarViewModel& model);
     const SidebarViewModel& model() const { return _model; }
     SidebarViewKind kind() const { return _kind; }
@@ -54,19 +54,24 @@ class SidebarView : public QWidget {
     QStringList destinationLabels() const;
 
   protected:
+    SidebarView(SidebarViewKind kind, SidebarCallbacks callbacks, QWidget* parent);
+    // Replaces `_content` by one built from `_model`; each view calls it once it is constructed.
+    virtual void rebuild() = 0;
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
+    // Placeholder rows while the history loads.
+    static QWidget* historyShimmer(int rows);
 
-  private:
-    void rebuild();
-    void rebuildDrawer();  // sidebar_drawer.cpp
-    QWidget* historyShimmer(int rows);
-    QWidget* historyRow(const SidebarHistoryEntry& entry, bool selected);
-    SidebarViewKind _kind;
     SidebarCallbacks _callbacks;
     SidebarViewModel _model;
     QWidget* _content = nullptr;
+
+  private:
+    SidebarViewKind _kind;
     bool _restylePending = false;
 };
+
+// The view of `kind`: an AppSidebar, an AppNavigationRail or a SidebarDrawer.
+SidebarView* makeSidebarView(SidebarViewKind kind, SidebarCallbacks callbacks, QWidget* parent = nullptr);
 
 }  // namespace tovik::sidebar

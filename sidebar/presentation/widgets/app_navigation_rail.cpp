@@ -1,0 +1,12 @@
+#include "sidebar/presentation/widgets/app_navigation_rail.h"
+
+namespace tovik::sidebar {
+
+AppNavigationRail::AppNavigationRail(SidebarCallbacks callbacks, QWidget* parent)
+    : SidebarColumnView(SidebarViewKind::rail, std::move(callbacks), parent) {
+    setObjectName(QStringLiteral("AppNavigationRail"));
+    setFixedWidth(56);
+    rebuild();
+}
+
+}  // namespace tovik::sidebar
