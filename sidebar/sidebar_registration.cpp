@@ -4,7 +4,7 @@
 #include "core/routes/app_router.h"
 #include "core/user/user_provider.h"
 #include "features/chat_history/public/chat_history_cubit.h"
-#include "features/chat_history/public/coins_balance_manager.h"
+#include "features/coins/public/coins_balance_manager.h"
 #include "features/routes/feature_routes.h"
 #include "platform/locator/service_locator.h"
 #include "sidebar/presentation/pages/chat_history_shell.h"
@@ -68,9 +68,9 @@ QWidget* historyShell(QWidget* child) {
     base.account = sidebarAccount();
     base.accountOf = sidebarAccount;
     base.visibility = [](const QString&) { return true; };
-    std::shared_ptr<chat_history::CoinsBalanceManager> coins;
-    if (locator().isRegistered<chat_history::CoinsBalanceManager>())
-        coins = locator().get<chat_history::CoinsBalanceManager>();
+    std::shared_ptr<coins::CoinsBalanceManager> coins;
+    if (locator().isRegistered<coins::CoinsBalanceManager>())
+        coins = locator().get<coins::CoinsBalanceManager>();
     return new ChatHistoryShell(child, base, locator().get<chat_history::ChatHistoryCubit>(), coins);
 }
 

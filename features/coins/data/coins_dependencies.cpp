@@ -22,8 +22,7 @@ void registerCoinsServices() {
         },
         [] { return core::UserProvider::isLoggedIn(); });
     l.registerSingleton<CoinsBadge>(badge);
-    if (!l.isRegistered<chat_history::CoinsBalanceManager>())
-        l.registerSingleton<chat_history::CoinsBalanceManager>(badge);
+    if (!l.isRegistered<CoinsBalanceManager>()) l.registerSingleton<CoinsBalanceManager>(badge);
 }
 
 void registerCoinsCubitFactory(std::function<std::shared_ptr<TextClipboard>()> clipboard) {

@@ -1,6 +1,6 @@
 #pragma once
 // The coin services in the locator: the data source and the repository as lazy singletons, and
-// the sidebar's badge, which also answers for chat_history::CoinsBalanceManager. A second call
+// the sidebar's badge, which also answers for CoinsBalanceManager. A second call
 // does nothing.
 #include <functional>
 #include <memory>

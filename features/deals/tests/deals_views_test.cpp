@@ -1,6 +1,6 @@
 // The directory page offscreen: columns by width, the two empty states, the search panel's life,
 // opening a store through the URL launcher (exit click only after an open) and the coins chip.
-#include "features/chat_history/public/coins_balance_manager.h"
+#include "features/coins/public/coins_balance_manager.h"
 #include "features/deals/presentation/blocs/deals_cubit.h"
 #include "features/deals/presentation/pages/deals_page.h"
 #include "features/deals/presentation/widgets/deals_grid.h"
@@ -152,8 +152,8 @@ TEST_F(DealsPageFixture, AStoreOpensThroughTheLauncherBeforeItsExitClick) {
 }
 
 TEST_F(DealsPageFixture, TheCoinsChipShowsTheBadge) {
-    auto manager = std::make_shared<chat_history::CoinsBalanceManager>();
-    locator().registerSingleton<chat_history::CoinsBalanceManager>(manager);
+    auto manager = std::make_shared<coins::CoinsBalanceManager>();
+    locator().registerSingleton<coins::CoinsBalanceManager>(manager);
     manager->coinsBadge.set(QStringLiteral("12,500"));
     open(500);
     auto* chip = find("deals-coins-chip");
@@ -162,7 +162,7 @@ TEST_F(DealsPageFixture, TheCoinsChipShowsTheBadge) {
     manager->coinsBadge.set(std::nullopt);
     EXPECT_EQ(chip->accessibleName(), "0 Coins");
     root.reset();
-    locator().unregister<chat_history::CoinsBalanceManager>();
+    locator().unregister<coins::CoinsBalanceManager>();
 }
 
 TEST(DealsGridEntrance, CardsEnterStaggeredOncePerChoiceAndSettleWhenHidden) {

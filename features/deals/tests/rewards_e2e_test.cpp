@@ -5,17 +5,17 @@
 // wallet with the code the stand-in e-mails, the cash-back history and the invoices. Pictures of each step go to
 // $TOVIK_SHOTS_DIR (else <build>/screenshots/rewards).
 #include "core/routes/app_router.h"
-#include "features/chat_history/public/coins_balance_manager.h"
 #include "features/coins/presentation/widgets/coins_cards.h"
+#include "features/coins/public/coins_balance_manager.h"
 #include "features/deals/presentation/widgets/deals_grid.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "testing/backend/services/default_routes.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/country/tovik_country_phone_field.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
-#include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/src/widgets/tovik_text.h"
-#include "testing/backend/services/default_routes.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -87,7 +87,7 @@ TEST_F(RewardsE2e, CoinsBadgeRedeemAndTheStoreDirectory) {
     boot(options);
     window->resize(1280, 820);
     window->show();
-    auto badge = locator().get<chat_history::CoinsBalanceManager>();
+    auto badge = locator().get<coins::CoinsBalanceManager>();
     EXPECT_EQ(badge->coinsBadge.value(), std::nullopt);  // signed out: no badge
     signIn();
     ASSERT_TRUE(test::spinUntil([&] { return badge->coinsBadge.value() == QStringLiteral("25,000"); }));

@@ -6,8 +6,8 @@
 #include "features/answer/public/answer_chat_use_cases.h"
 #include "features/answer/public/answer_plain_text.h"
 #include "features/chat_history/public/chat_history_cubit.h"
-#include "features/chat_history/public/coins_balance_manager.h"
 #include "features/chat_history/public/open_answer_session.h"
+#include "features/coins/public/coins_balance_manager.h"
 #include "platform/locator/service_locator.h"
 #include "platform/router/router.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -19,7 +19,7 @@ namespace tovik::sidebar {
 
 ChatHistoryShell::ChatHistoryShell(QWidget* child, SidebarShellInput base,
                                    std::shared_ptr<chat_history::ChatHistoryCubit> cubit,
-                                   std::shared_ptr<chat_history::CoinsBalanceManager> coins, QWidget* parent)
+                                   std::shared_ptr<coins::CoinsBalanceManager> coins, QWidget* parent)
     : QWidget(parent), _cubit(std::move(cubit)), _coins(std::move(coins)), _base(std::move(base)) {
     setObjectName(QStringLiteral("chat-history-shell"));
     _shown = _cubit->state();

@@ -13,8 +13,10 @@
 
 namespace tovik::chat_history {
 class ChatHistoryCubit;
-class CoinsBalanceManager;
 }  // namespace tovik::chat_history
+namespace tovik::coins {
+class CoinsBalanceManager;
+}  // namespace tovik::coins
 
 namespace tovik::sidebar {
 
@@ -24,8 +26,7 @@ class ChatHistoryShell : public QWidget {
     // `base` holds the account and the switches; the shell fills in the history.
     ChatHistoryShell(QWidget* child, SidebarShellInput base,
                      std::shared_ptr<chat_history::ChatHistoryCubit> cubit,
-                     std::shared_ptr<chat_history::CoinsBalanceManager> coins = nullptr,
-                     QWidget* parent = nullptr);
+                     std::shared_ptr<coins::CoinsBalanceManager> coins = nullptr, QWidget* parent = nullptr);
     ~ChatHistoryShell() override;
 
     SidebarShellPage* page() const { return _page; }
@@ -48,7 +49,7 @@ class ChatHistoryShell : public QWidget {
     void reactToShare(const chat_history::ChatHistoryState& state);
 
     std::shared_ptr<chat_history::ChatHistoryCubit> _cubit;
-    std::shared_ptr<chat_history::CoinsBalanceManager> _coins;
+    std::shared_ptr<coins::CoinsBalanceManager> _coins;
     SidebarShellInput _base;
     SidebarShellPage* _page;
     StreamSubscription _states;

@@ -2,7 +2,7 @@
 // The sidebar's coin badge for the whole process: the signed-in user's available coins with
 // thousands separators of the default locale ("12,500"), none when signed out. The chat-history
 // shell refreshes and clears it with the sign-in state; every load of the coins page updates it.
-#include "features/chat_history/public/coins_balance_manager.h"
+#include "features/coins/public/coins_balance_manager.h"
 #include "platform/async/lifetime_guard.h"
 
 #include <functional>
@@ -12,7 +12,7 @@ namespace tovik::coins {
 
 class CoinsRepo;
 
-class CoinsBadge final : public chat_history::CoinsBalanceManager {
+class CoinsBadge final : public CoinsBalanceManager {
   public:
     // `repo` gives the registered repository, or none; `signedIn` the session's state.
     CoinsBadge(std::function<std::shared_ptr<CoinsRepo>()> repo, std::function<bool()> signedIn);

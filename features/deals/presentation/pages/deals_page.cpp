@@ -4,7 +4,7 @@
 #include "core/services/external_url.h"
 #include "core/theme/theme_scope.h"
 #include "core/user/user_provider.h"
-#include "features/chat_history/public/coins_balance_manager.h"
+#include "features/coins/public/coins_balance_manager.h"
 #include "features/coins/public/launch_uri.h"
 #include "features/deals/presentation/blocs/deals_cubit.h"
 #include "features/deals/presentation/widgets/deals_controls.h"
@@ -102,8 +102,8 @@ class CoinsChip : public QWidget {
   public:
     CoinsChip() {
         setObjectName(QStringLiteral("deals-coins-chip"));
-        if (locator().isRegistered<chat_history::CoinsBalanceManager>()) {
-            _manager = locator().get<chat_history::CoinsBalanceManager>();
+        if (locator().isRegistered<coins::CoinsBalanceManager>()) {
+            _manager = locator().get<coins::CoinsBalanceManager>();
             _listener = _manager->coinsBadge.addListener([this] { refresh(); });
         }
         setFixedHeight(34);
@@ -152,7 +152,7 @@ class CoinsChip : public QWidget {
         updateGeometry();
         update();
     }
-    std::shared_ptr<chat_history::CoinsBalanceManager> _manager;
+    std::shared_ptr<coins::CoinsBalanceManager> _manager;
     int _listener = 0;
     QString _count;
 };

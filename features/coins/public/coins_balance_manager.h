@@ -1,5 +1,6 @@
 #pragma once
-// The coin badge of the sidebar. The rewards feature registers its own manager in the service
+// The coin badge: the port through which the available coins reach the application shell's
+// sidebar and the deals page. The coins feature registers its badge (CoinsBadge) in the service
 // locator; without one the badge stays empty.
 #include "platform/async/value_notifier.h"
 
@@ -7,7 +8,7 @@
 
 #include <optional>
 
-namespace tovik::chat_history {
+namespace tovik::coins {
 
 class CoinsBalanceManager {
   public:
@@ -18,4 +19,4 @@ class CoinsBalanceManager {
     ValueNotifier<std::optional<QString>> coinsBadge;
 };
 
-}  // namespace tovik::chat_history
+}  // namespace tovik::coins
