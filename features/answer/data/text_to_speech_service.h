@@ -1,7 +1,7 @@
 #pragma once
-// Read-aloud: one engine, one current utterance for the whole application. A new speak supersedes
-// the previous one, stop cancels whatever runs, and the engine's start and end reports move the
-// `speaking` flag. The owner key tells each turn's actions bar whether the speech is its own.
+// Read-aloud over one engine: the engine's start and end reports move the `speaking` flag of the
+// service (domain/text_to_speech_service.h).
+#include "features/answer/domain/text_to_speech_service.h"
 #include "platform/async/lifetime_guard.h"
 #include "platform/async/value_notifier.h"
 
@@ -12,8 +12,6 @@
 #include <optional>
 
 namespace tovik::answer {
-
-using SpeechOwner = quint64;
 
 // The platform speech synthesiser as the service drives it.
 class SpeechEngine {
@@ -34,15 +32,6 @@ class SpeechEngine {
 
 // Qt TextToSpeech with its default engine.
 std::shared_ptr<SpeechEngine> makeQtSpeechEngine();
-
-class TextToSpeechService {
-  public:
-    virtual ~TextToSpeechService() = default;
-    virtual QCoro::Task<void> speak(QString text, SpeechOwner owner) = 0;
-    virtual QCoro::Task<void> stop() = 0;
-    virtual ValueNotifier<bool>& speaking() = 0;
-    virtual ValueNotifier<std::optional<SpeechOwner>>& speakingOwner() = 0;
-};
 
 class TextToSpeechServiceImpl final : public TextToSpeechService {
   public:

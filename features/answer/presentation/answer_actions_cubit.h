@@ -1,8 +1,8 @@
 #pragma once
 // The state holder of one answer's actions bar: like and dislike feedback, read-aloud (one turn of
 // the whole application at a time), one document download at a time, and the copy confirmation.
-#include "features/answer/data/text_to_speech_service.h"
 #include "features/answer/domain/answer_use_cases.h"
+#include "features/answer/domain/text_to_speech_service.h"
 #include "features/answer/presentation/answer_clock.h"
 #include "platform/async/lifetime_guard.h"
 #include "platform/bloc/cubit.h"

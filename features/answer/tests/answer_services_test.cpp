@@ -2,6 +2,7 @@
 #include "core/network/download_client.h"
 #include "core/services/file_download_service.h"
 #include "features/answer/answer_registration.h"
+#include "features/answer/data/text_to_speech_service.h"
 #include "features/answer/presentation/answer_actions_cubit.h"
 #include "features/answer/presentation/answer_progress.h"
 #include "features/answer/presentation/answer_view_cubits.h"

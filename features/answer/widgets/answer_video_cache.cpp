@@ -1,4 +1,4 @@
-#include "features/answer/widgets/answer_video_cache.h"
+#include "features/answer/public/answer_video_cache.h"
 
 #include "core/network/download_client.h"
 #include "platform/locator/service_locator.h"

@@ -1,10 +1,10 @@
 #include "features/answer/widgets/answer_video_card.h"
 
 #include "core/network/api_client.h"
+#include "features/answer/public/answer_video_cache.h"
+#include "features/answer/public/video_state.h"
 #include "features/answer/widgets/answer_media_backend.h"
 #include "features/answer/widgets/answer_style.h"
-#include "features/answer/widgets/answer_video_cache.h"
-#include "features/answer/public/video_state.h"
 #include "features/answer/widgets/answer_video_overlay.h"
 #include "platform/locator/service_locator.h"
 #include "ui_kit/components/images/tovik_images.h"

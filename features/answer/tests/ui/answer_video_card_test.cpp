@@ -5,7 +5,7 @@
 #include "features/answer/widgets/answer_video_card.h"
 #include "core/network/download_client.h"
 #include "core/network/http_engine.h"
-#include "features/answer/widgets/answer_video_cache.h"
+#include "features/answer/public/answer_video_cache.h"
 #include "features/answer/widgets/answer_video_overlay.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
