@@ -1,26 +1,21 @@
 #include "features/prompt_bar/public/answer_prompt.h"
 
+#include <iterator>
+
 namespace tovik::answer {
-namespace {
 
-// "Type.name", as the prompt's values are written in logs and page keys.
-template <typename E, size_t N>
-QString enumText(const char* type, E v, const char* const (&names)[N]) {
-    const size_t i = size_t(v);
-    return QString::fromLatin1(type) + u'.' + QString::fromLatin1(i < N ? names[i] : "?");
-}
-
-}  // namespace
-
+// "Type.name", as the prompt's values are written in logs and page keys; "?" past the names.
 QString toString(AnswerAttachmentKind v) {
-    static const char* const n[] = {"image", "pdf"};
-    return enumText("AnswerAttachmentKind", v, n);
+    static const char* const names[] = {"image", "pdf"};
+    const auto i = size_t(v);
+    return QStringLiteral("AnswerAttachmentKind.") + QLatin1String(i < std::size(names) ? names[i] : "?");
 }
 
 QString toString(AnswerPromptTool v) {
-    static const char* const n[] = {"search",       "createImage", "editImage",    "imageToVideo",
-                                    "deepResearch", "canvas",      "cloudShopping"};
-    return enumText("AnswerPromptTool", v, n);
+    static const char* const names[] = {"search",       "createImage", "editImage",    "imageToVideo",
+                                        "deepResearch", "canvas",      "cloudShopping"};
+    const auto i = size_t(v);
+    return QStringLiteral("AnswerPromptTool.") + QLatin1String(i < std::size(names) ? names[i] : "?");
 }
 
 QString AnswerAttachment::name() const {
