@@ -1,23 +1,11 @@
 #pragma once
-// The page over the astrology state holder, the app bar both layouts put on top, and the views
-// the layouts are made of.
+// The page over the astrology state holder, and the app bar both layouts put on top.
 #include "features/assistant_kit/presentation/page/assistant_page.h"
 #include "features/gpt_astrology/presentation/gpt_astrology_cubit.h"
 
 #include <QList>
 
-class QScrollArea;
-
-namespace tovik::assistant_kit {
-class AssistantSegments;
-}
-
 namespace tovik::gpt_astrology {
-
-class AstrologyFormHost;
-class AstrologyHistoryView;
-class AstrologyResultView;
-class AstrologyTabSelector;
 
 // The kit's page shell: the layout by width, and the state's messages as snack bars.
 using GptAstrologyPageShell = assistant_kit::AssistantPage<GptAstrologyCubit>;

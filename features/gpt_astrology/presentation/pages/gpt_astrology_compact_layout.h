@@ -7,7 +7,18 @@
 
 #include <memory>
 
+class QScrollArea;
+
+namespace tovik::assistant_kit {
+class AssistantSegments;
+}
+
 namespace tovik::gpt_astrology {
+
+class AstrologyFormHost;
+class AstrologyHistoryView;
+class AstrologyResultView;
+class AstrologyTabSelector;
 
 class GptAstrologyCompactLayout : public GptAstrologyPageShell::View {
   public:

@@ -5,7 +5,18 @@
 
 #include <memory>
 
+class QScrollArea;
+
+namespace tovik::assistant_kit {
+class AssistantSegments;
+}
+
 namespace tovik::gpt_astrology {
+
+class AstrologyFormHost;
+class AstrologyHistoryView;
+class AstrologyResultView;
+class AstrologyTabSelector;
 
 class GptAstrologyExpandedLayout : public GptAstrologyPageShell::View {
   public:

@@ -7,7 +7,16 @@
 
 #include <memory>
 
+namespace tovik::assistant_kit {
+class AssistantSegments;
+}
+
 namespace tovik::gpt_doctor {
+
+class DoctorFormHost;
+class DoctorHistoryView;
+class DoctorResultHost;
+class DoctorTabSelector;
 
 class GptDoctorCompactLayout : public GptDoctorPageShell::View {
   public:

@@ -5,7 +5,18 @@
 
 #include <memory>
 
+class QScrollArea;
+
+namespace tovik::assistant_kit {
+class AssistantSegments;
+}
+
 namespace tovik::gpt_doctor {
+
+class DoctorFormHost;
+class DoctorHistoryView;
+class DoctorResultHost;
+class DoctorTabSelector;
 
 class GptDoctorExpandedLayout : public GptDoctorPageShell::View {
   public:
