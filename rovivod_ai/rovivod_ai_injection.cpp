@@ -7,6 +7,7 @@
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/agent_tool_injection.h"
 #include "rovivod_ai/src/data/datasources/agent_token_manager.h"
+#include "rovivod_ai/src/data/datasources/browser/cef_browser_driver.h"
 #include "rovivod_ai/src/data/datasources/rovivod_ai_remote_data_source.h"
 #include "rovivod_ai/src/data/datasources/rovivod_ai_static_data_provider.h"
 #include "rovivod_ai/src/data/desktop/xdg_desktop_launcher.h"

@@ -8,6 +8,7 @@
 // or our last tenth above 1.5 times our first. TOVIK_BENCH_STEPS set prints each step's time of our rounds.
 #include "bench/browser_common/browser_bench.h"
 
+#include "rovivod_ai/src/data/datasources/browser/cef_browser_driver.h"
 #include "rovivod_ai/src/domain/browser/browser_service.h"
 #include "rovivod_ai/src/domain/browser/browser_session_manager.h"
 

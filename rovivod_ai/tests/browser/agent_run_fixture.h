@@ -10,6 +10,7 @@
 #include "kiv_webview/src/cef_runtime_manager.h"
 #include "platform/channels/in_process_messenger.h"
 #include "platform/webengine/preview_scheme.h"
+#include "rovivod_ai/src/data/datasources/browser/cef_browser_driver.h"
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
 #include "rovivod_ai/src/domain/browser/browser_service.h"
 #include "rovivod_ai/src/domain/browser/browser_tools.h"

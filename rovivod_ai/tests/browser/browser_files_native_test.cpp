@@ -2,6 +2,7 @@
 // from inline data and from a page's own blob, uploads into a real file input, the page saved as
 // PDF, PNG, HTML and text, a screenshot, cookies a page set, and connector sign-ins on the link
 // service's pages. With TOVIK_SHOTS_DIR set the saved page pictures are copied there.
+#include "rovivod_ai/src/data/datasources/browser/cef_browser_driver.h"
 #include "rovivod_ai/src/domain/browser/browser_service.h"
 #include "rovivod_ai/src/domain/browser/browser_session_manager.h"
 #include "rovivod_ai/src/domain/browser/browser_tools.h"

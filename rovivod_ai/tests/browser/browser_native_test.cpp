@@ -3,6 +3,7 @@
 // (under Xvfb), the card and the signed-in page are saved there as pictures.
 #include "rovivod_ai/src/domain/browser/browser_session_manager.h"
 
+#include "rovivod_ai/src/data/datasources/browser/cef_browser_driver.h"
 #include "rovivod_ai/src/domain/browser/browser_service.h"
 #include "rovivod_ai/src/domain/browser/browser_tools.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"

@@ -3,6 +3,7 @@
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/agent_tool_injection.h"
 #include "rovivod_ai/rovivod_ai_injection.h"
+#include "rovivod_ai/src/data/datasources/browser/cef_browser_driver.h"
 #include "rovivod_ai/src/domain/browser/browser_service.h"
 #include "rovivod_ai/src/domain/browser/browser_tools.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"

@@ -155,11 +155,4 @@ using BrowserClipboardWriter = std::function<QCoro::Task<std::optional<QString>>
 // The folder downloads and saved pages go to (the user's downloads folder).
 using BrowserDownloadsRoot = std::function<QString()>;
 
-struct BrowserDriverFactory {
-    static std::shared_ptr<BrowserService> create(std::shared_ptr<BrowserSecurityPolicy> policy,
-                                                  std::shared_ptr<BrowserSessionManager> sessions,
-                                                  BrowserClipboardWriter clipboard = {},
-                                                  BrowserDownloadsRoot downloadsRoot = {});
-};
-
 }  // namespace tovik::rovivod_ai

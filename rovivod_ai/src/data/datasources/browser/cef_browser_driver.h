@@ -12,6 +12,14 @@
 
 namespace tovik::rovivod_ai {
 
+// The browser service of this build: the driver over the in-app browsers.
+struct BrowserDriverFactory {
+    static std::shared_ptr<BrowserService> create(std::shared_ptr<BrowserSecurityPolicy> policy,
+                                                  std::shared_ptr<BrowserSessionManager> sessions,
+                                                  BrowserClipboardWriter clipboard = {},
+                                                  BrowserDownloadsRoot downloadsRoot = {});
+};
+
 class CefBrowserDriver final : public BrowserService {
   public:
     using Tab = BrowserSessionManager::Tab;
