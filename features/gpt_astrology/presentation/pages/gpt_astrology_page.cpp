@@ -1,33 +1,19 @@
 #include "features/gpt_astrology/presentation/pages/gpt_astrology_page.h"
 
+#include "features/assistant_kit/presentation/page/assistant_app_bar.h"
 #include "features/gpt_astrology/presentation/pages/gpt_astrology_compact_layout.h"
 #include "features/gpt_astrology/presentation/pages/gpt_astrology_expanded_layout.h"
-#include "ui_kit/components/app_bar/tovik_app_bar.h"
 
 namespace tovik::gpt_astrology {
 
 QWidget* astrologyAppBar(QList<QWidget*> actions, bool wide) {
-    ui::TovikAppBar::Options bar;
-    bar.title = QStringLiteral("Zizudeded OZA");
-    bar.macOsTitleBar = true;
-    bar.actions = std::move(actions);
-    if (wide) bar.horizontalInset = 32;
-    auto* b = new ui::TovikAppBar(bar);
-    b->setObjectName(QStringLiteral("astro-bar"));
-    return b;
+    return assistant_kit::assistantAppBar(
+        {QStringLiteral("Zizudeded OZA"), QStringLiteral("astro-bar"), std::move(actions), wide});
 }
 
 QWidget* makeGptAstrologyPage(std::shared_ptr<GptAstrologyCubit> cubit) {
-    using Page = GptAstrologyPageShell;
-    using StateView = Page::View;
-    Page::Options o;
-    o.makeView = [cubit](bool compact) -> StateView* {
-        return compact ? static_cast<StateView*>(new GptAstrologyCompactLayout(cubit))
-                       : new GptAstrologyExpandedLayout(cubit);
-    };
-    o.ownMediumView = true;
-    auto* page = new Page(cubit, std::move(o));
-    page->setObjectName(QStringLiteral("astro-page"));
+    auto* page = assistant_kit::assistantPageOf<GptAstrologyCompactLayout, GptAstrologyExpandedLayout>(
+        cubit, QStringLiteral("astro-page"), true);
     cubit->fetchHistory();
     return page;
 }

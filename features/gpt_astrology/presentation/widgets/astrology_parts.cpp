@@ -3,6 +3,7 @@
 #include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
 #include "core/validators/app_input_formatters.h"
+#include "features/assistant_kit/presentation/widgets/assistant_text.h"
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
@@ -53,10 +54,7 @@ const core::ColorScheme& scheme(const QWidget* w) {
 
 ui::TovikText* text(const QString& t, double size, int weight, const QColor& color, int maxLines,
                     Qt::Alignment alignment) {
-    ui::TovikText::Options o;
-    o.maxLines = maxLines;
-    o.alignment = alignment;
-    return new ui::TovikText(t, ui::AppTypography::textStyle(weight, size, 1.35, 0).withColor(color), o);
+    return assistant_kit::assistantText(t, size, weight, color, maxLines, alignment);
 }
 
 QLabel* plain(const QString& t, const QColor& color, int size) {

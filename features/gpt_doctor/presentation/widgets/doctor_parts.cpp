@@ -2,6 +2,7 @@
 
 #include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
+#include "features/assistant_kit/presentation/widgets/assistant_text.h"
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
@@ -49,10 +50,7 @@ char32_t kindGlyph(T t) {
 
 ui::TovikText* label(const QString& text, double size, int weight, const QColor& color, int maxLines,
                      Qt::Alignment alignment) {
-    ui::TovikText::Options o;
-    o.maxLines = maxLines;
-    o.alignment = alignment;
-    return new ui::TovikText(text, ui::AppTypography::textStyle(weight, size, 1.35, 0).withColor(color), o);
+    return assistant_kit::assistantText(text, size, weight, color, maxLines, alignment);
 }
 
 using ui::RoundPanel;
