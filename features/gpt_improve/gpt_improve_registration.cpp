@@ -3,29 +3,16 @@
 #include "core/config/security_settings.h"
 #include "core/network/api_client.h"
 #include "core/services/file_download_service.h"
-#include "core/services/platform_share.h"
 #include "features/assistant_kit/data/session_providers.h"
 #include "features/assistant_kit/presentation/page/assistant_navigation.h"
+#include "features/assistant_kit/presentation/result/save_into_folder.h"
 #include "features/assistant_kit/presentation/widgets/gallery_photo_picker.h"
 #include "features/gpt_improve/data/gpt_improve_repo_impl.h"
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
 #include "features/routes/feature_routes.h"
 #include "platform/locator/service_locator.h"
 
-#include <QDir>
-#include <QFile>
-
 namespace tovik::gpt_improve {
-std::optional<QString> saveIntoFolder(const QString& folder, const QByteArray& bytes, const QString& suffix,
-                                      const QString& name) {
-    if (bytes.isEmpty() || !core::isSafeFileExtension(suffix)) return std::nullopt;
-    QDir().mkpath(folder);
-    const QString base = core::FileDownloadService::sanitizeBaseName(name, suffix);
-    const QString path = core::FileDownloadService::uniquePath(folder, base + u'.' + suffix);
-    if (!core::writeFileAtomically(path, bytes)) return std::nullopt;
-    return path;
-}
-
 void registerGptImproveDependencies(std::function<bool()> accountFlag, FlagEncoder encoder,
                                     std::function<QString()> uid, std::function<QString()> userId) {
     ServiceLocator& l = locator();
@@ -47,8 +34,8 @@ void registerGptImproveDependencies(std::function<bool()> accountFlag, FlagEncod
             seams.pickImage = assistant_kit::galleryPhotoPicker();
             seams.save = [](QByteArray bytes, QString suffix,
                             QString name) -> QCoro::Task<std::optional<QString>> {
-                co_return saveIntoFolder(core::FileDownloadService::defaultDownloadsFolder(), bytes, suffix,
-                                         name);
+                co_return assistant_kit::saveIntoFolder(core::FileDownloadService::defaultDownloadsFolder(),
+                                                        bytes, suffix, name);
             };
             return std::make_shared<GptImproveCubit>(locator().get<GptImproveRepo>(), seams);
         });

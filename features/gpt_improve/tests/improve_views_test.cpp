@@ -3,6 +3,7 @@
 // one result, and a history entry opened from the panel. TOVIK_SHOTS_DIR keeps pictures of it.
 #include "core/network/api_client.h"
 #include "core/theme/theme_scope.h"
+#include "features/assistant_kit/presentation/result/save_into_folder.h"
 #include "features/gpt_improve/data/gpt_improve_repo_impl.h"
 #include "features/gpt_improve/gpt_improve_registration.h"
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
@@ -49,7 +50,7 @@ struct ImprovePage : ::testing::Test {
         GptImproveCubit::Seams seams;
         seams.save = [this](QByteArray b, QString suffix,
                             QString name) -> QCoro::Task<std::optional<QString>> {
-            co_return saveIntoFolder(downloads, b, suffix, name);
+            co_return assistant_kit::saveIntoFolder(downloads, b, suffix, name);
         };
         seams.nowMs = [] { return qint64(1765000000000); };
         cubit = std::make_shared<GptImproveCubit>(repo, seams);
