@@ -10,9 +10,6 @@
 
 namespace tovik::gpt_design {
 
-using assistant_kit::PictureView;
-using assistant_kit::RoundButton;
-
 GptDesignInspirationViewer::GptDesignInspirationViewer(const InspirationItemEntity& item, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("design-inspiration-viewer"));

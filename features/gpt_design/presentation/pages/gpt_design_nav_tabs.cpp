@@ -41,15 +41,6 @@
 
 namespace tovik::gpt_design {
 
-using assistant_kit::addPressScale;
-using assistant_kit::paintGlyph;
-using assistant_kit::PictureView;
-using assistant_kit::plainLabel;
-using assistant_kit::releasePressScale;
-using assistant_kit::RoundButton;
-using assistant_kit::runGlide;
-using assistant_kit::SelectionGlide;
-
 QWidget* GptDesignNavTabs::tabs(const GptDesignState& s) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("design-tabs"));

@@ -42,15 +42,6 @@
 
 namespace tovik::gpt_design {
 
-using assistant_kit::addPressScale;
-using assistant_kit::paintGlyph;
-using assistant_kit::PictureView;
-using assistant_kit::plainLabel;
-using assistant_kit::releasePressScale;
-using assistant_kit::RoundButton;
-using assistant_kit::runGlide;
-using assistant_kit::SelectionGlide;
-
 QWidget* GptDesignConfigPanel::step(QVBoxLayout* col, const QString& title, const QString& line,
                                     const QString& right) {
     auto* head = new QHBoxLayout;

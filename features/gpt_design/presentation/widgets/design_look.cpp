@@ -42,15 +42,6 @@
 
 namespace tovik::gpt_design {
 
-using assistant_kit::addPressScale;
-using assistant_kit::paintGlyph;
-using assistant_kit::PictureView;
-using assistant_kit::plainLabel;
-using assistant_kit::releasePressScale;
-using assistant_kit::RoundButton;
-using assistant_kit::runGlide;
-using assistant_kit::SelectionGlide;
-
 const core::ColorScheme& schemeOf(const QWidget* w) {
     return core::ThemeScope::of(w).scheme;
 }

@@ -2,7 +2,9 @@
 // What the room-redesign views share: glyphs, colours, texts, pills and their glide, drawn
 // tiles and small builders.
 #include "core/theme/theme_data.h"
+#include "features/assistant_kit/presentation/photo/photo_decoding.h"
 #include "features/assistant_kit/presentation/widgets/photo_motion.h"
+#include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_design/presentation/blocs/gpt_design_state.h"
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
 
@@ -19,6 +21,16 @@ class QProgressBar;
 class QScrollArea;
 
 namespace tovik::gpt_design {
+
+// The kit's photo pieces, by their short names in this feature's views.
+using assistant_kit::addPressScale;
+using assistant_kit::paintGlyph;
+using assistant_kit::PictureView;
+using assistant_kit::plainLabel;
+using assistant_kit::releasePressScale;
+using assistant_kit::RoundButton;
+using assistant_kit::runGlide;
+using assistant_kit::SelectionGlide;
 
 namespace glyph {
 inline constexpr char32_t bulb = 0xe90f, sparkle = 0xe65f, history = 0xe889, upload = 0xe2c3, check = 0xe5ca,

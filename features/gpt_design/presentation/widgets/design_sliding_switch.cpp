@@ -41,15 +41,6 @@
 
 namespace tovik::gpt_design {
 
-using assistant_kit::addPressScale;
-using assistant_kit::paintGlyph;
-using assistant_kit::PictureView;
-using assistant_kit::plainLabel;
-using assistant_kit::releasePressScale;
-using assistant_kit::RoundButton;
-using assistant_kit::runGlide;
-using assistant_kit::SelectionGlide;
-
 SlidingSwitch::SlidingSwitch(bool interior, double* shown, std::function<void()> onInterior,
                              std::function<void()> onExterior)
     : _interior(interior), _shown(shown), _t(*shown) {

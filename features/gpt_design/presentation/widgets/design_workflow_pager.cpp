@@ -41,15 +41,6 @@
 
 namespace tovik::gpt_design {
 
-using assistant_kit::addPressScale;
-using assistant_kit::paintGlyph;
-using assistant_kit::PictureView;
-using assistant_kit::plainLabel;
-using assistant_kit::releasePressScale;
-using assistant_kit::RoundButton;
-using assistant_kit::runGlide;
-using assistant_kit::SelectionGlide;
-
 class PageIndicator final : public QWidget {
   public:
     PageIndicator(bool current, QColor primary) : _primary(primary), _t(current ? 1 : 0) {

@@ -24,16 +24,6 @@
 
 namespace tovik::gpt_improve {
 
-using assistant_kit::addPressScale;
-using assistant_kit::paintGlyph;
-using assistant_kit::PictureView;
-using assistant_kit::plainLabel;
-using assistant_kit::readPhotoAtWidth;
-using assistant_kit::releasePressScale;
-using assistant_kit::RoundButton;
-using assistant_kit::runGlide;
-using assistant_kit::SelectionGlide;
-
 class ImproveToolCard final : public QPushButton {
   public:
     explicit ImproveToolCard(ImproveToolType t) : _tool(t) {

@@ -15,8 +15,6 @@
 
 namespace tovik::gpt_improve {
 
-using assistant_kit::RoundButton;
-
 GptImprovePage::GptImprovePage(std::shared_ptr<GptImproveCubit> cubit, GptImproveSeams seams, QWidget* parent)
     : QWidget(parent), _cubit(std::move(cubit)), _seams(std::move(seams)) {
     setObjectName(QStringLiteral("improve-page"));

@@ -26,16 +26,6 @@
 
 namespace tovik::gpt_improve {
 
-using assistant_kit::addPressScale;
-using assistant_kit::paintGlyph;
-using assistant_kit::PictureView;
-using assistant_kit::plainLabel;
-using assistant_kit::readPhotoAtWidth;
-using assistant_kit::releasePressScale;
-using assistant_kit::RoundButton;
-using assistant_kit::runGlide;
-using assistant_kit::SelectionGlide;
-
 namespace {
 
 void openFullImage(QWidget* context, const GptImproveState& s) {

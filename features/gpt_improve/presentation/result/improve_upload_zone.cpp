@@ -24,16 +24,6 @@
 
 namespace tovik::gpt_improve {
 
-using assistant_kit::addPressScale;
-using assistant_kit::paintGlyph;
-using assistant_kit::PictureView;
-using assistant_kit::plainLabel;
-using assistant_kit::readPhotoAtWidth;
-using assistant_kit::releasePressScale;
-using assistant_kit::RoundButton;
-using assistant_kit::runGlide;
-using assistant_kit::SelectionGlide;
-
 ImproveUploadZone::ImproveUploadZone(std::shared_ptr<GptImproveCubit> cubit, ImproveToolType tool,
                                      bool compact)
     : PhotoDropTarget([c = cubit](const QStringList& files) { c->handleDroppedFiles(files); }),

@@ -2,6 +2,9 @@
 // What the image-improvement views share: the glyphs, each tool's texts and accent, and small
 // builders.
 #include "core/theme/theme_data.h"
+#include "features/assistant_kit/presentation/photo/photo_decoding.h"
+#include "features/assistant_kit/presentation/widgets/photo_motion.h"
+#include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_improve/presentation/blocs/gpt_improve_state.h"
 
 #include <QColor>
@@ -14,6 +17,17 @@ class QPushButton;
 class QScrollArea;
 
 namespace tovik::gpt_improve {
+
+// The kit's photo pieces, by their short names in this feature's views.
+using assistant_kit::addPressScale;
+using assistant_kit::paintGlyph;
+using assistant_kit::PictureView;
+using assistant_kit::plainLabel;
+using assistant_kit::readPhotoAtWidth;
+using assistant_kit::releasePressScale;
+using assistant_kit::RoundButton;
+using assistant_kit::runGlide;
+using assistant_kit::SelectionGlide;
 
 namespace glyph {
 inline constexpr char32_t cut = 0xe14e, hd = 0xe052, blur = 0xe3a5, brush = 0xe3ae, sparkle = 0xe65f,
