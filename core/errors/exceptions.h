@@ -125,4 +125,8 @@ class RequestCancelledFailure : public Failure {
 // a repository made of it; false for any other error and for a null pointer.
 bool isCancellation(const std::exception_ptr& error);
 
+// The text an error is shown or logged with: an ApiException's toString, any other exception's
+// what(), "Unknown error" for anything else.
+QString errorText(const std::exception_ptr& error);
+
 }  // namespace tovik::core

@@ -254,6 +254,14 @@ TEST_F(ClientFixture, ReceiveTimeoutAndCancellation) {
     EXPECT_FALSE(isCancellation(nullptr));
 }
 
+TEST(ErrorText, NamesTheErrorAsLogsShowIt) {
+    EXPECT_EQ(errorText(std::make_exception_ptr(ServerException("down", 503))),
+              "ServerException(statusCode: 503, message: down)");
+    EXPECT_EQ(errorText(std::make_exception_ptr(NetworkFailure("offline"))), "offline");
+    EXPECT_EQ(errorText(std::make_exception_ptr(std::runtime_error("broken"))), "broken");
+    EXPECT_EQ(errorText(std::make_exception_ptr(42)), "Unknown error");
+}
+
 TEST_F(ClientFixture, CachePolicies) {
     int served = 0;
     backend.route("GET", "/history", [&](const BackendRequest&) {

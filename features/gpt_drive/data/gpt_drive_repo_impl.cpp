@@ -18,18 +18,6 @@
 namespace tovik::gpt_drive {
 namespace {
 
-QString textOfError(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const core::ApiException& a) {
-        return a.toString();
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 // Runs `call`, turning anything but a GptDriveFailure into one with the error's text.
 template <class T>
 QCoro::Task<T> mapped(QCoro::Task<T> call, QString prefix = {}) {
@@ -41,7 +29,7 @@ QCoro::Task<T> mapped(QCoro::Task<T> call, QString prefix = {}) {
     } catch (...) {
         error = std::current_exception();
     }
-    throw GptDriveFailure(prefix + textOfError(error));
+    throw GptDriveFailure(prefix + core::errorText(error));
 }
 
 QString defaultTarget() {
@@ -206,7 +194,7 @@ QCoro::Task<bool> GptDriveRepoImpl::uploadFile(const core::RequestCancel& cancel
     } catch (const core::ServerException& s) {
         throw GptDriveFailure(s.message());
     } catch (...) {
-        throw GptDriveFailure(QStringLiteral("Upload error: ") + textOfError(std::current_exception()));
+        throw GptDriveFailure(QStringLiteral("Upload error: ") + core::errorText(std::current_exception()));
     }
 }
 

@@ -57,19 +57,7 @@ QCoro::Task<void> GptDriveCubit::close() {
 }
 
 QString GptDriveCubit::messageOf(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const GptDriveFailure& f) {
-        return f.message();
-    } catch (const core::ApiException& a) {
-        return a.toString();
-    } catch (const core::Failure& f) {
-        return f.message();
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
+    return core::errorText(error);
 }
 
 bool GptDriveCubit::isOwnDrive() const {
