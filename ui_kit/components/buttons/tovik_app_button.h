@@ -10,6 +10,9 @@
 #include <limits>
 #include <optional>
 
+// The round buttons this header held before they joined their family; callers include that.
+#include "ui_kit/public/tovik_round_buttons.h"  // IWYU pragma: export
+
 class QVariantAnimation;
 
 namespace tovik::ui {
@@ -111,42 +114,6 @@ class TovikAppButton : public QAbstractButton {
     bool _keyboardFocus = false;
     double _scale = 1.0;
     QVariantAnimation* _scaleAnimation = nullptr;
-};
-
-// A 40 x 40 circle on the surface colour with a light shadow and a centred 20 px icon.
-class TovikRoundIconButton : public QAbstractButton {
-    Q_OBJECT
-  public:
-    TovikRoundIconButton(TovikIcon icon, std::function<void()> onTap, QString tooltip = {},
-                         QWidget* parent = nullptr);
-    QSize sizeHint() const override { return QSize(40, 40); }
-
-  protected:
-    void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
-
-  private:
-    TovikIcon _icon;
-    DecorationPainter _decoration;
-    bool _hovered = false;
-};
-
-// The outlined circular back arrow; without an action it leaves the current route when it can.
-class TovikBackButton : public QAbstractButton {
-    Q_OBJECT
-  public:
-    explicit TovikBackButton(std::function<void()> onPressed = {}, std::optional<double> size = {},
-                             QWidget* parent = nullptr);
-    double side() const { return _size.value_or(40); }
-    double arrowSize() const { return _size ? 0.55 * *_size : 24; }
-    QSize sizeHint() const override;
-
-  protected:
-    void paintEvent(QPaintEvent*) override;
-
-  private:
-    std::optional<double> _size;
 };
 
 }  // namespace tovik::ui

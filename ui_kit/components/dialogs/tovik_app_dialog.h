@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/async/stream.h"
 #include "ui_kit/src/widgets/box_decoration.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -11,6 +10,10 @@
 #include <optional>
 
 #include <QCoroTask>
+
+// The two dialogs this header held before they had headers of their own; callers include those.
+#include "ui_kit/components/dialogs/tovik_feature_intro_dialog.h"  // IWYU pragma: export
+#include "ui_kit/components/dialogs/tovik_share_link_dialog.h"     // IWYU pragma: export
 
 class QScrollArea;
 class QVBoxLayout;
@@ -48,7 +51,8 @@ class TovikAppDialog : public QWidget {
     // closed with, none when dismissed by the barrier or the back key. Below 1, `enterFromScale`
     // makes the dialog fade in while it grows from that scale.
     static QCoro::Task<std::optional<std::any>> show(QWidget* context, std::function<QWidget*()> builder,
-                                                     bool barrierDismissible = true, double enterFromScale = 1);
+                                                     bool barrierDismissible = true,
+                                                     double enterFromScale = 1);
 
     struct Confirmation {
         QString cancelLabel = QStringLiteral("Cancel");
@@ -85,108 +89,6 @@ class TovikAppDialog : public QWidget {
     bool _hasHeader = false;
     QScrollArea* _scroll;
     QWidget* _column;
-};
-
-// The share-link dialog's view of its state holder: copying and sharing, and their outcome.
-enum class ShareLinkDialogTarget { whatsApp, twitter, facebook, linkedIn };
-
-struct ShareLinkDialogState {
-    enum class Kind { idle, copied, failure };
-    Kind kind = Kind::idle;
-    QString message;  // for failures
-    bool operator==(const ShareLinkDialogState&) const = default;
-};
-
-class ShareLinkDialogModel {
-  public:
-    virtual ~ShareLinkDialogModel() = default;
-    virtual Stream<ShareLinkDialogState> states() = 0;
-    virtual void copy() = 0;
-    virtual void share(ShareLinkDialogTarget target) = 0;
-    // Called when the dialog goes away; the model lives exactly as long as the dialog.
-    virtual void close() = 0;
-};
-
-// Offers a conversation's public link for copying or for posting to four networks.
-class TovikShareLinkDialog : public QWidget {
-    Q_OBJECT
-  public:
-    TovikShareLinkDialog(QString link, std::shared_ptr<ShareLinkDialogModel> model,
-                         QWidget* parent = nullptr);
-    ~TovikShareLinkDialog() override;
-
-    // Without a model, one comes from the service locator's factory taking (title, link).
-    static QCoro::Task<void> show(QWidget* context, QString title, QString link,
-                                  std::shared_ptr<ShareLinkDialogModel> model = nullptr);
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
-  protected:
-    void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
-
-  private:
-    std::shared_ptr<ShareLinkDialogModel> _model;
-    StreamSubscription _subscription;
-    QWidget* _column;
-};
-
-struct TovikFeatureIntroItem {
-    std::optional<TovikIcon> icon;
-    QString svg;  // used instead of the glyph when set
-    QString title;
-    QString description;
-};
-
-// The one-time introduction of a feature: animated artwork, a "NEW" badge, feature rows and a
-// "Try it" button. Callers mark the feature introduced before showing it.
-class TovikFeatureIntroDialog : public QWidget {
-    Q_OBJECT
-  public:
-    struct Options {
-        QStringList images;  // at least one
-        QString title;
-        QString subtitle;
-        QString badgeLabel = QStringLiteral("NEW");
-        QList<TovikFeatureIntroItem> items;
-        QString buttonLabel = QStringLiteral("Try it");
-    };
-    explicit TovikFeatureIntroDialog(Options options, QWidget* parent = nullptr);
-
-    static QCoro::Task<void> show(QWidget* context, QList<TovikFeatureIntroItem> items, QStringList images,
-                                  QString subtitle, QString title);
-
-    struct IntroLayout {
-        double scale;
-        bool compact;
-        static IntroLayout of(const QSize& constraints);
-    };
-    // Indexes of the centre, left and right images for n images (-1: none).
-    static std::array<int, 3> artworkIndexes(int n);
-    double motionValue() const { return _t; }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
-  protected:
-    void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
-    void showEvent(QShowEvent*) override;
-
-  private:
-    void rebuild();
-    void settle();
-    Options _options;
-    double _t = 0;
-    QWidget* _scrollPart = nullptr;
-    QWidget* _button = nullptr;
-    QWidget* _artwork = nullptr;
-    QList<QWidget*> _rows;
-    class QVariantAnimation* _motion = nullptr;
-    QSize _laidFor;
 };
 
 }  // namespace tovik::ui

@@ -7,12 +7,13 @@
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
-#include <any>
 #include <chrono>
-#include <functional>
 #include <optional>
 
-#include <QCoroTask>
+// The three families this header held before they had headers of their own; callers include those.
+#include "ui_kit/components/feedback/tovik_bottom_sheet.h"  // IWYU pragma: export
+#include "ui_kit/components/feedback/tovik_busy_overlay.h"  // IWYU pragma: export
+#include "ui_kit/components/feedback/tovik_share_action.h"  // IWYU pragma: export
 
 class QVariantAnimation;
 
@@ -93,56 +94,5 @@ class TovikSnackBar : public QWidget {
 inline TovikSnackBar* showErrorSnackBar(QWidget* context, const QString& message) {
     return TovikSnackBar::showError(context, message);
 }
-
-// A modal sheet from the bottom edge (surface colour, top corners 28, a drag handle); dragging it
-// down or tapping the barrier dismisses it.
-class TovikBottomSheet : public QWidget {
-    Q_OBJECT
-  public:
-    TovikBottomSheet(QWidget* child, std::optional<QString> title, QWidget* parent = nullptr);
-    QWidget* child() const { return _child; }
-    void setContent(QWidget* child, std::optional<QString> title);
-
-    // The builder gets the sheet's own context (a widget inside the sheet) and returns the body.
-    static QCoro::Task<std::optional<std::any>> show(QWidget* context,
-                                                     std::function<QWidget*(QWidget*)> builder,
-                                                     std::optional<QString> title = {});
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
-  protected:
-    void resizeEvent(QResizeEvent*) override;
-
-  private:
-    QWidget* _child = nullptr;
-    QWidget* _title = nullptr;
-};
-
-// One application-wide blocking progress overlay on the root navigator.
-class TovikBusyOverlay {
-  public:
-    static void show();
-    // Closes the overlay this class pushed, whatever is on top of it.
-    static void dismiss();
-    static bool isShown();
-};
-
-// Hands a text to the desktop's share facility, anchored at the control that asked.
-class IShareSheet {
-  public:
-    virtual ~IShareSheet() = default;
-    // Answers the platform's status of the share ("success", "dismissed", "unavailable").
-    virtual QCoro::Task<QString> share(QString text, QString subject, std::optional<QRect> origin) = 0;
-};
-
-class TovikShareAction {
-  public:
-    // Through the IShareSheet of the service locator; "unavailable" without one.
-    static QCoro::Task<QString> share(QWidget* context, QString subject, QString text);
-    // The control's rectangle in global coordinates, or none when it has not been laid out.
-    static std::optional<QRect> originFromContext(const QWidget* context);
-};
 
 }  // namespace tovik::ui

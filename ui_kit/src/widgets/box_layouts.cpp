@@ -30,20 +30,4 @@ void clearLayout(QLayout* layout) {
     }
 }
 
-GlyphView::GlyphView(char32_t glyph, double size, QColor color, QWidget* parent)
-    : QWidget(parent), _icon(TovikIcon::material(glyph)), _size(size), _color(color) {
-    setFixedSize(int(size), int(size));
-}
-
-void GlyphView::setLook(char32_t glyph, QColor color) {
-    _icon = TovikIcon::material(glyph);
-    _color = color;
-    update();
-}
-
-void GlyphView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    _icon.paint(p, rect(), _size, _color);
-}
-
 }  // namespace tovik::ui

@@ -1,7 +1,7 @@
 #pragma once
 // Small pieces that pages built from code repeat: box layouts with their spacing and margins, a
-// layout emptied for a rebuild, and one glyph of the icon font as a widget.
-#include "ui_kit/src/widgets/tovik_icon.h"
+// layout emptied for a rebuild.
+#include "ui_kit/public/tovik_glyph.h"
 
 #include <QBoxLayout>
 #include <QWidget>
@@ -14,19 +14,11 @@ QHBoxLayout* hbox(QWidget* on, int spacing = 0, QMargins margins = {});
 // are deleted once their pending events are done, so a button may empty the layout it sits in.
 void clearLayout(QLayout* layout);
 
-// A material glyph of a fixed size and colour.
-class GlyphView : public QWidget {
+// A material glyph of a fixed size and colour (the older name of TovikGlyph, a class so that
+// headers may declare it ahead).
+class GlyphView : public TovikGlyph {
   public:
-    GlyphView(char32_t glyph, double size, QColor color, QWidget* parent = nullptr);
-    void setLook(char32_t glyph, QColor color);
-
-  protected:
-    void paintEvent(QPaintEvent*) override;
-
-  private:
-    TovikIcon _icon;
-    double _size;
-    QColor _color;
+    using TovikGlyph::TovikGlyph;
 };
 
 }  // namespace tovik::ui

@@ -1,5 +1,7 @@
 #pragma once
 // Two small pieces the assistant pages build their cards and chips from.
+#include "ui_kit/public/tovik_panel.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -8,19 +10,12 @@
 namespace tovik::ui {
 
 // A rounded box with a fill and a border (none while the border colour is transparent).
-class RoundPanel : public QWidget {
+class RoundPanel : public TovikPanel {
   public:
-    RoundPanel(QColor fill, QColor border, double radius, QWidget* parent = nullptr, double borderWidth = 1);
-    QColor fill() const { return _fill; }
-    void setFill(QColor fill);
-    void setColors(QColor fill, QColor border);
-
-  protected:
-    void paintEvent(QPaintEvent*) override;
-
-  private:
-    QColor _fill, _border;
-    double _radius, _width;
+    RoundPanel(QColor fill, QColor border, double radius, QWidget* parent = nullptr, double borderWidth = 1)
+        : TovikPanel(Style{.fill = fill, .border = border, .radius = radius, .borderWidth = borderWidth},
+                     parent) {}
+    QColor fill() const { return style().fill.value_or(QColor()); }
 };
 
 // Runs an action on every mouse release over the widget it filters, and lets the event on.

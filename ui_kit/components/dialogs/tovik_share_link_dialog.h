@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/async/stream.h"
+
+#include <QWidget>
+#include <memory>
+
+#include <QCoroTask>
+
+namespace tovik::ui {
+
+// The share-link dialog's view of its state holder: copying and sharing, and their outcome.
+enum class ShareLinkDialogTarget { whatsApp, twitter, facebook, linkedIn };
+
+struct ShareLinkDialogState {
+    enum class Kind { idle, copied, failure };
+    Kind kind = Kind::idle;
+    QString message;  // for failures
+    bool operator==(const ShareLinkDialogState&) const = default;
+};
+
+class ShareLinkDialogModel {
+  public:
+    virtual ~ShareLinkDialogModel() = default;
+    virtual Stream<ShareLinkDialogState> states() = 0;
+    virtual void copy() = 0;
+    virtual void share(ShareLinkDialogTarget target) = 0;
+    // Called when the dialog goes away; the model lives exactly as long as the dialog.
+    virtual void close() = 0;
+};
+
+// Offers a conversation's public link for copying or for posting to four networks.
+class TovikShareLinkDialog : public QWidget {
+    Q_OBJECT
+  public:
+    TovikShareLinkDialog(QString link, std::shared_ptr<ShareLinkDialogModel> model,
+                         QWidget* parent = nullptr);
+    ~TovikShareLinkDialog() override;
+
+    // Without a model, one comes from the service locator's factory taking (title, link).
+    static QCoro::Task<void> show(QWidget* context, QString title, QString link,
+                                  std::shared_ptr<ShareLinkDialogModel> model = nullptr);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+  private:
+    std::shared_ptr<ShareLinkDialogModel> _model;
+    StreamSubscription _subscription;
+    QWidget* _column;
+};
+
+}  // namespace tovik::ui

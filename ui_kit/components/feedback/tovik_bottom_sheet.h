@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <any>
+#include <functional>
+#include <optional>
+
+#include <QCoroTask>
+
+namespace tovik::ui {
+
+// A modal sheet from the bottom edge (surface colour, top corners 28, a drag handle); dragging it
+// down or tapping the barrier dismisses it.
+class TovikBottomSheet : public QWidget {
+    Q_OBJECT
+  public:
+    TovikBottomSheet(QWidget* child, std::optional<QString> title, QWidget* parent = nullptr);
+    QWidget* child() const { return _child; }
+    void setContent(QWidget* child, std::optional<QString> title);
+
+    // The builder gets the sheet's own context (a widget inside the sheet) and returns the body.
+    static QCoro::Task<std::optional<std::any>> show(QWidget* context,
+                                                     std::function<QWidget*(QWidget*)> builder,
+                                                     std::optional<QString> title = {});
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent*) override;
+
+  private:
+    QWidget* _child = nullptr;
+    QWidget* _title = nullptr;
+};
+
+}  // namespace tovik::ui

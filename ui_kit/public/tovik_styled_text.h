@@ -1,0 +1,27 @@
+#pragma once
+// Text in the design system's type, made in one call: a painted TovikText for views that only
+// show it, or a QLabel for text the person selects or that the toolkit lays out by itself.
+#include "ui_kit/src/theme/typography/app_text_style.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace tovik::ui {
+
+// Public Sans at `size` px and `weight`, line height 1.3, in `color`. One line asks for its whole
+// width and is elided; more lines wrap, held to `maxLines` (0: no limit).
+TovikText* styledText(const QString& text, double size, int weight, const QColor& color, int maxLines = 0,
+                      Qt::Alignment alignment = Qt::AlignLeft, QWidget* parent = nullptr);
+
+// A plain-text label in `style` and `color`; it wraps unless told, and a single line may shrink
+// below its text's width.
+QLabel* styledLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent,
+                    bool wrap = true);
+// `style` at another weight, its size kept.
+AppTextStyle withWeight(AppTextStyle style, int weight);
+
+}  // namespace tovik::ui
