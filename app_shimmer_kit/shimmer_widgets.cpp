@@ -180,4 +180,15 @@ void AppShimmerText::paintEvent(QPaintEvent*) {
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | (_options.maxLines > 1 ? Qt::TextWordWrap : 0), text);
 }
 
+AppShimmer* shimmerBox(double width, double height, double radius) {
+    auto* box = new AppShimmer(AppShimmer::Options{.width = width, .height = height, .radius = radius});
+    if (width <= 0) {
+        box->setMinimumWidth(0);
+        box->setMaximumWidth(QWIDGETSIZE_MAX);
+        box->setFixedHeight(int(height));
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    return box;
+}
+
 }  // namespace tovik::shimmer

@@ -93,6 +93,9 @@ class AppShimmer : public QWidget, private ShimmerClient {
     Options _options;
 };
 
+// A placeholder box of `width` x `height` (a width of 0 or less takes the whole width it is given).
+AppShimmer* shimmerBox(double width, double height, double radius = 4);
+
 // A line of text whose glyphs take the sweep's colours; plain text in the base colour while the
 // platform asks for no animations.
 class AppShimmerText : public QWidget, private ShimmerClient {

@@ -14,4 +14,8 @@ QColor scaleAlpha(QColor color, double factor) {
     return color;
 }
 
+QString argbName(QColor color, double factor) {
+    return scaleAlpha(color, factor).name(QColor::HexArgb);
+}
+
 }  // namespace tovik::paint

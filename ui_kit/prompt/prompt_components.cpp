@@ -1,5 +1,7 @@
 #include "ui_kit/prompt/prompt_components.h"
 
+#include "ui_kit/public/theme_of.h"
+
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/prompt/prompt_options.h"
@@ -24,9 +26,6 @@ const HintVariants& defaultPromptHintVariants() {
 }
 
 namespace {
-const core::ColorScheme& schemeOf(const QWidget* w) {
-    return core::ThemeScope::of(w).scheme;
-}
 AppTextStyle styleOf(const QWidget* w, int weight) {
     const AppTextStyles* styles = AppTheme::of(w) ? &AppTheme::textStylesOf(w) : nullptr;
     AppTextStyle s = styles ? styles->text14 : AppTypography::textStyle(weight, 14, 1.2, 0);

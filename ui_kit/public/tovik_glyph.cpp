@@ -2,6 +2,7 @@
 
 #include "ui_kit/public/theme_of.h"
 
+#include <QLabel>
 #include <QPainter>
 
 namespace tovik::ui {
@@ -36,6 +37,13 @@ void TovikGlyph::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     _icon.paint(p, QRectF(rect()), _size, _colorOf ? _colorOf(schemeOf(this)) : _color);
+}
+
+QLabel* glyphLabel(char32_t glyph, int size, QColor color, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setPixmap(iconPixmap(TovikIcon::material(glyph), size, color, parent->devicePixelRatioF()));
+    l->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    return l;
 }
 
 }  // namespace tovik::ui

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+class QLabel;
+
 namespace tovik::ui {
 
 class TovikGlyph : public QWidget {
@@ -33,5 +35,8 @@ class TovikGlyph : public QWidget {
     QColor _color;
     ColorOf _colorOf;
 };
+
+// A glyph as a label's picture at `size` in `color`, for a place that styles the label itself.
+QLabel* glyphLabel(char32_t glyph, int size, QColor color, QWidget* parent);
 
 }  // namespace tovik::ui

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tovik::ui {
 
@@ -25,7 +26,9 @@ QPainterPath outline(const QRectF& r, const TovikPanel::Style& style) {
         path.lineTo(r.left(), r.top() + c[0]);
         path.quadTo(r.topLeft(), QPointF(r.left() + c[0], r.top()));
     } else {
-        path.addRoundedRect(r, style.radius, style.radius);
+        // Round ends at most: a radius past half the shorter side would draw elliptic corners.
+        const double radius = std::min(style.radius, std::min(r.width(), r.height()) / 2);
+        path.addRoundedRect(r, radius, radius);
     }
     return path;
 }

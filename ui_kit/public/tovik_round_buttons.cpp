@@ -16,21 +16,27 @@ namespace tovik::ui {
 
 TovikRoundIconButton::TovikRoundIconButton(TovikIcon icon, std::function<void()> onTap, QString tooltip,
                                            QWidget* parent)
-    : TovikRoundIconButton(std::move(icon), Look{}, std::move(onTap), std::move(tooltip), parent) {}
+    : TovikRoundIconButton(std::move(icon), Look{}, onTap, std::move(tooltip), parent) {
+    setEnabled(static_cast<bool>(onTap));
+}
 
 TovikRoundIconButton::TovikRoundIconButton(TovikIcon icon, Look look, std::function<void()> onTap,
                                            QString tooltip, QWidget* parent)
     : QAbstractButton(parent), _icon(std::move(icon)), _look(std::move(look)) {
     setFixedSize(_look.box);
-    setFocusPolicy(Qt::StrongFocus);
-    FocusRing::setDrawsOwnFocusRing(this);
+    setFocusPolicy(_look.focusPolicy);
+    if (_look.focusRing) FocusRing::setDrawsOwnFocusRing(this);
     setCursor(Qt::PointingHandCursor);
     if (!tooltip.isEmpty()) {
         setToolTip(tooltip);
         setAccessibleName(tooltip);
     }
     if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
-    setEnabled(static_cast<bool>(onTap));
+}
+
+void TovikRoundIconButton::setIconColor(ColorOf color) {
+    _look.iconColor = std::move(color);
+    update();
 }
 
 void TovikRoundIconButton::setIcon(TovikIcon icon) {

@@ -14,8 +14,9 @@ namespace tovik::ui {
 // The round icon button: a square box with a disc, a centred icon and a press ink. The default
 // look is a 40 x 40 raised disc on the surface colour with a light shadow and a 20 px icon in
 // onSurface; the outlined look draws a 1 px ring instead, the plain look only the ink while
-// hovered or pressed. Without an action it is disabled. Colours asked through the functions are
-// read at each paint (the button passed in, for its enabled state), so themes follow.
+// hovered or pressed. Made without a look and without an action it is disabled; made with a look
+// and no action it stays enabled for a caller that connects `clicked` itself. Colours asked through the
+// functions are read at each paint (the button passed in, for its enabled state), so themes follow.
 class TovikRoundIconButton : public QAbstractButton {
     Q_OBJECT
   public:
@@ -31,6 +32,7 @@ class TovikRoundIconButton : public QAbstractButton {
         double hoverInk = 0.08;         // onSurface at this opacity while hovered; 0: none
         double pressInk = 0.12;         // and while pressed
         bool focusRing = true;          // a 2 px primary ring while focused
+        Qt::FocusPolicy focusPolicy = Qt::StrongFocus;
     };
     TovikRoundIconButton(TovikIcon icon, std::function<void()> onTap, QString tooltip = {},
                          QWidget* parent = nullptr);
@@ -39,6 +41,7 @@ class TovikRoundIconButton : public QAbstractButton {
 
     const TovikIcon& icon() const { return _icon; }
     void setIcon(TovikIcon icon);
+    void setIconColor(ColorOf color);
     const Look& look() const { return _look; }
     QSize sizeHint() const override { return _look.box; }
 

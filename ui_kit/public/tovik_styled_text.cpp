@@ -14,18 +14,36 @@ TovikText* styledText(const QString& text, double size, int weight, const QColor
     return new TovikText(text, style, o, parent);
 }
 
-QLabel* styledLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent,
-                    bool wrap) {
-    auto* l = new QLabel(text, parent);
-    l->setFont(style.font());
+QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent,
+                    LabelOptions options) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setFont(font);
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, color);
     l->setPalette(pal);
-    l->setWordWrap(wrap);
-    l->setTextFormat(Qt::PlainText);
-    l->setSizePolicy(wrap ? QSizePolicy::Preferred : QSizePolicy::Ignored, QSizePolicy::Fixed);
-    if (!wrap) l->setMinimumWidth(0);
+    l->setWordWrap(options.wrap);
+    if (options.wrap && options.maxLines > 0)
+        l->setMaximumHeight(QFontMetrics(font).lineSpacing() * options.maxLines + 2);
+    if (!options.wrap && options.shrinks) {
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        l->setMinimumWidth(0);
+    }
     return l;
+}
+
+QLabel* styledLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent,
+                    bool wrap) {
+    QLabel* l = styledLabel(text, style.font(), color, parent, LabelOptions{.wrap = wrap, .shrinks = !wrap});
+    if (wrap) l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return l;
+}
+
+QFont sizedFont(QFont base, int size, int weight) {
+    base.setPixelSize(size);
+    base.setWeight(QFont::Weight(weight));
+    return base;
 }
 
 AppTextStyle withWeight(AppTextStyle style, int weight) {

@@ -17,10 +17,19 @@ namespace tovik::ui {
 TovikText* styledText(const QString& text, double size, int weight, const QColor& color, int maxLines = 0,
                       Qt::Alignment alignment = Qt::AlignLeft, QWidget* parent = nullptr);
 
-// A plain-text label in `style` and `color`; it wraps unless told, and a single line may shrink
-// below its text's width.
+// A plain-text label in `font` and `color` (the label's palette, so it reads like any label).
+struct LabelOptions {
+    bool wrap = true;
+    int maxLines = 0;      // with wrap: the height holds this many lines at most (0: no limit)
+    bool shrinks = false;  // a single line may be narrower than its text
+};
+QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent,
+                    LabelOptions options);
+// The same in `style`; it wraps unless told, and a single line may shrink below its text's width.
 QLabel* styledLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent,
                     bool wrap = true);
+// A font of `weight` at `size` pixels in the family `base` has.
+QFont sizedFont(QFont base, int size, int weight);
 // `style` at another weight, its size kept.
 AppTextStyle withWeight(AppTextStyle style, int weight);
 

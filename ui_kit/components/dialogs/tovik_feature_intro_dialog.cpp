@@ -7,6 +7,7 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/dialog_parts.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/platform/assets.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/material_icons.h"
@@ -347,7 +348,7 @@ void TovikFeatureIntroDialog::resizeEvent(QResizeEvent*) {
 
 void TovikFeatureIntroDialog::showEvent(QShowEvent*) {
     if (_motion->state() == QAbstractAnimation::Running || _t > 0) return;
-    const int ms = core::PlatformAppearance::instance().animationsDisabled() ? 0 : 750;
+    const int ms = ui::animates(nullptr) ? 750 : 0;
     if (ms == 0) {
         settle();
         return;

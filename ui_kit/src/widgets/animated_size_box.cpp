@@ -1,6 +1,7 @@
 #include "ui_kit/src/widgets/animated_size_box.h"
 
 #include "core/theme/platform_appearance.h"
+#include "ui_kit/public/theme_of.h"
 
 #include <QEvent>
 #include <cmath>
@@ -32,7 +33,7 @@ void AnimatedSizeBox::retarget() {
     _target = target;
     placeChild();
     _animation.stop();
-    if (!isVisible() || core::PlatformAppearance::instance().animationsDisabled()) {
+    if (!ui::animates(this)) {
         setHeight(target);
         return;
     }

@@ -1,6 +1,7 @@
 #include "ui_kit/src/widgets/cross_fade.h"
 
 #include "core/theme/platform_appearance.h"
+#include "ui_kit/public/theme_of.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -30,7 +31,8 @@ CrossFade::CrossFade(QWidget* host, const QString& name) : QObject(host), _host(
     _animation.setDuration(kDurationMs);
     _animation.setStartValue(0.0);
     _animation.setEndValue(1.0);
-    connect(&_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { show(v.toDouble()); });
+    connect(&_animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { show(v.toDouble()); });
     connect(&_animation, &QVariantAnimation::finished, this, &CrossFade::finish);
     host->installEventFilter(this);
 }
@@ -41,7 +43,7 @@ void CrossFade::setCurves(QEasingCurve in, QEasingCurve out) {
 }
 
 bool CrossFade::animates() const {
-    return _host->isVisible() && !core::PlatformAppearance::instance().animationsDisabled();
+    return ui::animates(_host);
 }
 
 void CrossFade::start(QWidget* incoming, QWidget* leaving, double leavingFrom) {
