@@ -10,7 +10,7 @@
 // above). Each round is fresh; the best of three per tenth.
 #include "features/razaravev/presentation/chat/cubit/razaravev_thread_cubit.h"
 #include "features/razaravev/presentation/chat/widgets/razaravev_answer_workspace.h"
-#include "features/razaravev/presentation/widgets/razaravev_screen_kit.h"
+#include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "platform/async/stream_controller.h"
 #include "ui_kit/src/theme/app_theme.h"
 

@@ -1,6 +1,6 @@
 #include "features/coins/coins_registration.h"
 
-#include "features/coins/data/coins_dependencies.h"
+#include "features/coins/coins_injection.h"
 #include "features/coins/presentation/blocs/coins_cubit.h"
 #include "features/coins/presentation/coins_route.h"
 #include "features/coins/presentation/pages/coins_page.h"

@@ -1,5 +1,6 @@
 #include "features/contact/contact_registration.h"
 
+#include "features/contact/contact_scope.h"
 #include "features/contact/presentation/contact_cubit.h"
 #include "features/contact/presentation/contact_page.h"
 #include "platform/locator/service_locator.h"

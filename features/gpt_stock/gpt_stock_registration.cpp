@@ -1,6 +1,6 @@
 #include "features/gpt_stock/gpt_stock_registration.h"
 
-#include "features/gpt_stock/data/gpt_stock_dependencies.h"
+#include "features/gpt_stock/gpt_stock_injection.h"
 #include "features/gpt_stock/presentation/blocs/gpt_stock_details_cubit.h"
 #include "features/gpt_stock/presentation/blocs/gpt_stock_home_cubit.h"
 #include "features/gpt_stock/presentation/blocs/gpt_stock_search_cubit.h"

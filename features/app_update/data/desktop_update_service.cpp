@@ -60,11 +60,6 @@ struct DesktopUpdateService::Net {
     QNetworkAccessManager manager;
 };
 
-QString cannotUpdateItselfText() {
-    return QStringLiteral("This copy cannot update itself: it was not installed from a package, or its folder is not "
-                          "writable.");
-}
-
 QByteArray builtInUpdatePublicKey() {
 #ifdef TOVIK_UPDATE_PUBLIC_KEY
     return QByteArrayLiteral(TOVIK_UPDATE_PUBLIC_KEY);

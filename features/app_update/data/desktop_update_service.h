@@ -5,6 +5,7 @@
 // verified download is reused), and the install through this program's update mode.
 #include "features/app_update/data/update_fetch.h"
 #include "features/app_update/domain/desktop_update_info.h"
+#include "features/app_update/domain/desktop_update_service.h"
 
 #include <QByteArray>
 #include <QList>
@@ -24,28 +25,17 @@ class GeneralCubit;
 namespace tovik::app_update {
 
 struct DesktopUpdateServiceOptions {
-    QString manifestUrl;    // none: the build's TOVIK_UPDATE_MANIFEST_URL, else the agent service's endpoint
-    QByteArray publicKey;   // the minisign key of releases; none: the build's
-    QString downloadDir;    // none: tovik_desktop_updates in the user's cache folder
+    QString manifestUrl;   // none: the build's TOVIK_UPDATE_MANIFEST_URL, else the agent service's endpoint
+    QByteArray publicKey;  // the minisign key of releases; none: the build's
+    QString downloadDir;   // none: tovik_desktop_updates in the user's cache folder
     std::optional<QString> runningVersion, runningBuild;  // none: the application's
     qint64 hardCapBytes = qint64(8) << 30;
-    QList<QSslCertificate> caCertificates;  // trusted beside the system's (tests)
+    QList<QSslCertificate> caCertificates;        // trusted beside the system's (tests)
     std::shared_ptr<core::GeneralCubit> general;  // none: the registered one, if any
     // How the update mode is started; none: this program, detached, then the application ends.
     std::function<bool(const QString& program, const QStringList& arguments)> startUpdater;
-    QString installDir;  // none: the running program's folder
+    QString installDir;        // none: the running program's folder
     UpdateFetchOptions fetch;  // how a large release is fetched (blocks over several connections)
-};
-
-// What the update's state holder asks of the machinery (tests give their own).
-class IDesktopUpdateService {
-  public:
-    virtual ~IDesktopUpdateService() = default;
-    using Progress = std::function<void(double fraction, qint64 received, qint64 total)>;
-    virtual QCoro::Task<std::optional<DesktopUpdateInfo>> checkForUpdate() = 0;
-    virtual QCoro::Task<std::optional<QString>> getExistingDownloadedUpdate(DesktopUpdateInfo info) = 0;
-    virtual QCoro::Task<QString> downloadUpdateInBackground(DesktopUpdateInfo info, Progress onProgress) = 0;
-    virtual QCoro::Task<void> installAndRestart(QString file) = 0;
 };
 
 class DesktopUpdateService final : public IDesktopUpdateService {
@@ -73,7 +63,8 @@ class DesktopUpdateService final : public IDesktopUpdateService {
 
   private:
     std::optional<QString> verifyAgainstRelease(const QString& sha256, const QByteArray& blake2b,
-                                                const QByteArray& signature, const DesktopUpdateInfo& info) const;
+                                                const QByteArray& signature,
+                                                const DesktopUpdateInfo& info) const;
     void applyDesktopConfig(const DesktopUpdateInfo& info);
     std::optional<QString> ensurePrivateFolder() const;
     void removeRelease(const DesktopUpdateInfo& info) const;
@@ -84,9 +75,6 @@ class DesktopUpdateService final : public IDesktopUpdateService {
     std::shared_ptr<QSslConfiguration> _sslConfig;
 };
 
-// The failure of an install from a copy that is not a packaged tree (a build tree) or whose folder
-// is not writable; the dialog shows it as it stands, since retrying cannot help.
-QString cannotUpdateItselfText();
 // The build's release key (empty when the build defines none: no update then verifies); a
 // development build without one reads TOVIK_UPDATE_PUBLIC_KEY.
 QByteArray builtInUpdatePublicKey();

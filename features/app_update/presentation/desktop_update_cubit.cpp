@@ -1,7 +1,7 @@
 #include "features/app_update/presentation/desktop_update_cubit.h"
 
 #include "core/errors/exceptions.h"
-#include "features/app_update/data/desktop_update_service.h"
+#include "features/app_update/domain/desktop_update_service.h"
 
 #include <QDebug>
 
@@ -28,8 +28,14 @@ QString errorText(std::exception_ptr e) {
 }  // namespace
 
 QString desktopUpdateStatusText(DesktopUpdateStatus s) {
-    static const char* names[] = {"initial",     "checking", "updateAvailablePrompt", "downloadingInBackground",
-                                  "updateReadyPrompt", "installing", "error", "dismissed"};
+    static const char* names[] = {"initial",
+                                  "checking",
+                                  "updateAvailablePrompt",
+                                  "downloadingInBackground",
+                                  "updateReadyPrompt",
+                                  "installing",
+                                  "error",
+                                  "dismissed"};
     return QStringLiteral("DesktopUpdateStatus.") + QString::fromLatin1(names[int(s)]);
 }
 
@@ -54,7 +60,8 @@ QCoro::Task<void> DesktopOfflineUpdateCubit::checkForUpdate() {
     using S = DesktopUpdateStatus;
     qDebug().noquote() << QStringLiteral("[DesktopOfflineUpdateCubit] checkForUpdate requested. Status: ") +
                               desktopUpdateStatusText(state().status);
-    if (state().status == S::checking || state().status == S::downloadingInBackground || state().status == S::installing) {
+    if (state().status == S::checking || state().status == S::downloadingInBackground ||
+        state().status == S::installing) {
         qDebug().noquote() << QStringLiteral("[DesktopOfflineUpdateCubit] Skipped: already in progress.");
         co_return;
     }
@@ -77,8 +84,9 @@ QCoro::Task<void> DesktopOfflineUpdateCubit::checkForUpdate() {
         DesktopOfflineUpdateState next;
         next.updateInfo = release;
         if (file) {
-            qDebug().noquote() << QStringLiteral("[DesktopOfflineUpdateCubit] Update installer already present: ") + *file +
-                                      QStringLiteral(". Prompting to restart directly.");
+            qDebug().noquote() << QStringLiteral(
+                                      "[DesktopOfflineUpdateCubit] Update installer already present: ") +
+                                      *file + QStringLiteral(". Prompting to restart directly.");
             next.status = S::updateReadyPrompt;
             next.downloadedFile = file;
         } else {

@@ -1,12 +1,19 @@
 #include "features/app_update/presentation/desktop_update_dialog.h"
 
-#include "features/app_update/data/desktop_update_service.h"
+#include "features/app_update/domain/desktop_update_service.h"
 
+#include "app_shimmer_kit/shimmer_widgets.h"
+#include "core/theme/theme_tokens.h"
 #include "features/app_update/presentation/desktop_update_cubit.h"
-#include "features/coins/presentation/widgets/coins_ui.h"
 #include "platform/async/stream.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
+#include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_glyph.h"
+#include "ui_kit/public/tovik_panel.h"
+#include "ui_kit/public/tovik_styled_text.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QCoreApplication>
@@ -21,30 +28,28 @@ namespace {
 namespace update_dialog {
 
 using S = DesktopUpdateStatus;
-using coins::coinsColumn;
-using coins::coinsRow;
-using coins::coinsText;
 
 QString appName() {
     return QStringLiteral("Tovik.com");
 }
 
 QString versionSuffix(const DesktopOfflineUpdateState& s) {
-    return s.updateInfo && !s.updateInfo->version.isEmpty() ? QStringLiteral(" (v") + s.updateInfo->version + u')'
-                                                            : QString();
+    return s.updateInfo && !s.updateInfo->version.isEmpty()
+               ? QStringLiteral(" (v") + s.updateInfo->version + u')'
+               : QString();
 }
 
 bool shows(const DesktopOfflineUpdateState& s) {
     switch (s.status) {
-    case S::updateAvailablePrompt:
-    case S::downloadingInBackground:
-    case S::updateReadyPrompt:
-    case S::installing:
-        return true;
-    case S::error:
-        return s.updateInfo.has_value();
-    default:
-        return false;
+        case S::updateAvailablePrompt:
+        case S::downloadingInBackground:
+        case S::updateReadyPrompt:
+        case S::installing:
+            return true;
+        case S::error:
+            return s.updateInfo.has_value();
+        default:
+            return false;
     }
 }
 
@@ -90,28 +95,29 @@ class UpdateDialog : public QWidget {
     void render() {
         const auto& st = _cubit->state();
         const DesktopUpdateDialogTexts t = desktopUpdateDialogTexts(*_cubit, appName());
-        const auto& s = coins::coinsScheme();
+        const auto& s = ui::schemeOf(nullptr);
         auto* content = new QWidget;
-        auto* c = coinsColumn(content, 10);
-        auto* badge = new coins::CoinsPanel(coins::CoinsPanel::Style{
-            .fill = [&] {
-                QColor p = s.primary;
-                p.setAlphaF(0.12);
-                return p;
-            }(),
-            .border = QColor(Qt::transparent),
-            .radius = 28});
+        auto* c = ui::vbox(content, 10);
+        auto* badge = new ui::TovikPanel(ui::TovikPanel::Style{.fill =
+                                                                   [&] {
+                                                                       QColor p = s.primary;
+                                                                       p.setAlphaF(0.12);
+                                                                       return p;
+                                                                   }(),
+                                                               .border = QColor(Qt::transparent),
+                                                               .radius = 28});
         badge->setFixedSize(56, 56);
-        coinsRow(badge)->addWidget(new coins::CoinsIconView(0xe923, 28, s.primary), 0, Qt::AlignCenter);
+        ui::hbox(badge)->addWidget(new ui::TovikGlyph(0xe923, 28, s.primary), 0, Qt::AlignCenter);
         c->addWidget(badge, 0, Qt::AlignHCenter);
         if (st.updateInfo && !st.updateInfo->version.isEmpty())
-            c->addWidget(coinsText(QStringLiteral("v") + st.updateInfo->version, 12, 500, s.onSurfaceVariant, 1, Qt::AlignCenter));
-        auto* title = coinsText(t.title, 20, 700, s.onSurface, 0, Qt::AlignCenter);
+            c->addWidget(ui::styledText(QStringLiteral("v") + st.updateInfo->version, 12, 500,
+                                        s.onSurfaceVariant, 1, Qt::AlignCenter));
+        auto* title = ui::styledText(t.title, 20, 700, s.onSurface, 0, Qt::AlignCenter);
         title->setObjectName(QStringLiteral("update-title"));
         c->addWidget(title);
         QColor faded = s.onSurface;
         faded.setAlphaF(0.75);
-        auto* message = coinsText(t.message, 14, 400, faded, 0, Qt::AlignCenter);
+        auto* message = ui::styledText(t.message, 14, 400, faded, 0, Qt::AlignCenter);
         message->setObjectName(QStringLiteral("update-message"));
         c->addWidget(message);
         if (st.status == S::downloadingInBackground || st.status == S::installing) {
@@ -123,24 +129,25 @@ class UpdateDialog : public QWidget {
             bar->setRange(0, known ? 1000 : 0);
             if (known) bar->setValue(int(std::clamp(st.downloadProgress, 0.0, 1.0) * 1000));
             c->addWidget(bar);
-            auto* label = coinsText(st.status == S::installing ? QStringLiteral("Installing update...")
-                                                               : desktopUpdateProgressText(st),
-                                    12, 400, s.onSurfaceVariant, 1, Qt::AlignCenter);
+            auto* label = ui::styledText(st.status == S::installing ? QStringLiteral("Installing update...")
+                                                                    : desktopUpdateProgressText(st),
+                                         12, 400, s.onSurfaceVariant, 1, Qt::AlignCenter);
             label->setObjectName(QStringLiteral("update-progress-text"));
             c->addWidget(label);
-        } else if (st.updateInfo && st.updateInfo->releaseNotes && !st.updateInfo->releaseNotes->trimmed().isEmpty()) {
-            auto* notes = new coins::CoinsPanel(coins::CoinsPanel::Style{.radius = 12});
+        } else if (st.updateInfo && st.updateInfo->releaseNotes &&
+                   !st.updateInfo->releaseNotes->trimmed().isEmpty()) {
+            auto* notes = new ui::TovikPanel(ui::TovikPanel::Style{.radius = core::tokens::radius::lg});
             notes->setObjectName(QStringLiteral("update-notes"));
-            auto* nc = coinsColumn(notes, 6, QMargins(12, 10, 12, 10));
+            auto* nc = ui::vbox(notes, 6, QMargins(12, 10, 12, 10));
             auto* head = new QWidget;
-            auto* hr = coinsRow(head, 6);
-            hr->addWidget(new coins::CoinsIconView(0xe65f, 16, s.primary));
-            hr->addWidget(coinsText(QStringLiteral("WHAT'S NEW"), 12, 700, s.onSurface, 1), 1);
+            auto* hr = ui::hbox(head, 6);
+            hr->addWidget(new ui::TovikGlyph(0xe65f, 16, s.primary));
+            hr->addWidget(ui::styledText(QStringLiteral("WHAT'S NEW"), 12, 700, s.onSurface, 1), 1);
             nc->addWidget(head);
             auto* scroll = new QScrollArea;
             scroll->setFrameShape(QFrame::NoFrame);
             scroll->setWidgetResizable(true);
-            scroll->setWidget(coinsText(st.updateInfo->releaseNotes->trimmed(), 13, 400, s.onSurface));
+            scroll->setWidget(ui::styledText(st.updateInfo->releaseNotes->trimmed(), 13, 400, s.onSurface));
             scroll->setMaximumHeight(130 - 40);
             nc->addWidget(scroll);
             notes->setMaximumHeight(130);
@@ -159,8 +166,9 @@ class UpdateDialog : public QWidget {
             const bool outlined = label == u"Later" || label == u"Cancel";
             std::function<void()> act;
             if (label == u"Later")
-                act = st.status == S::updateReadyPrompt ? std::function<void()>([cubit] { cubit->dismissUpdateReadyPrompt(); })
-                                                        : std::function<void()>([cubit] { cubit->dismissOptionalPrompt(); });
+                act = st.status == S::updateReadyPrompt
+                          ? std::function<void()>([cubit] { cubit->dismissUpdateReadyPrompt(); })
+                          : std::function<void()>([cubit] { cubit->dismissOptionalPrompt(); });
             else if (label == u"Cancel")
                 act = [cubit] { cubit->dismissOptionalPrompt(); };
             else if (label == u"Restart to Update") {
@@ -170,7 +178,8 @@ class UpdateDialog : public QWidget {
                 if (label == u"Update Now") b.prefix = ui::TovikIcon::material(0xe5db);
                 act = [cubit] { cubit->startDownload(); };
             }
-            auto* button = outlined ? ui::TovikAppButton::outlined(label, act, b) : ui::TovikAppButton::elevated(label, act, b);
+            auto* button = outlined ? ui::TovikAppButton::outlined(label, act, b)
+                                    : ui::TovikAppButton::elevated(label, act, b);
             button->setObjectName(QStringLiteral("update-button"));
             o.actions << button;
         }
@@ -193,7 +202,8 @@ class UpdateDialog : public QWidget {
 
 class UpdateListener : public QWidget {
   public:
-    UpdateListener(QWidget* child, std::shared_ptr<DesktopOfflineUpdateCubit> cubit) : _cubit(std::move(cubit)) {
+    UpdateListener(QWidget* child, std::shared_ptr<DesktopOfflineUpdateCubit> cubit)
+        : _cubit(std::move(cubit)) {
         setObjectName(QStringLiteral("update-listener"));
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
@@ -241,7 +251,8 @@ class UpdateListener : public QWidget {
 }  // namespace update_dialog
 }  // namespace
 
-DesktopUpdateDialogTexts desktopUpdateDialogTexts(const DesktopOfflineUpdateCubit& cubit, const QString& app) {
+DesktopUpdateDialogTexts desktopUpdateDialogTexts(const DesktopOfflineUpdateCubit& cubit,
+                                                  const QString& app) {
     using namespace update_dialog;
     const auto& s = cubit.state();
     const bool forced = s.isForced();
@@ -250,39 +261,44 @@ DesktopUpdateDialogTexts desktopUpdateDialogTexts(const DesktopOfflineUpdateCubi
     const bool downloading = s.status == S::downloadingInBackground;
     t.closable = !forced && s.status != S::installing && !downloading;
     switch (s.status) {
-    case S::error:
-        t.title = QStringLiteral("Update Failed");
-        t.message = s.errorMessage && !s.errorMessage->isEmpty()
-                        ? QStringLiteral("Could not download the update. Please check your connection and try again.")
-                        : QStringLiteral("An unexpected error occurred while updating.");
-        // A copy that cannot replace itself is told so, not sent to check its connection.
-        if (s.errorMessage && *s.errorMessage == cannotUpdateItselfText()) t.message = *s.errorMessage;
-        if (!forced) t.buttons << QStringLiteral("Cancel");
-        t.buttons << QStringLiteral("Retry");
-        break;
-    case S::installing:
-        t.title = QStringLiteral("Applying Update");
-        t.message = app + QStringLiteral(" is installing the update and will relaunch automatically...");
-        break;
-    case S::downloadingInBackground:
-        t.title = forced ? QStringLiteral("Updating ") + app : QStringLiteral("Downloading Update");
-        t.message = QStringLiteral("Please wait while the update package") + v + QStringLiteral(" is being downloaded.");
-        if (!forced) t.buttons << QStringLiteral("Later");
-        break;
-    case S::updateReadyPrompt:
-        t.title = forced ? QStringLiteral("Update Required") : QStringLiteral("Update Ready to Install");
-        t.message = QStringLiteral("An update") + v + QStringLiteral(" is ready to be installed. Please restart to apply the update.");
-        if (!forced) t.buttons << QStringLiteral("Later");
-        t.buttons << QStringLiteral("Restart to Update");
-        break;
-    default:
-        t.title = forced ? QStringLiteral("Update Required") : QStringLiteral("Update Available");
-        t.message = forced ? QStringLiteral("An update") + v + QStringLiteral(" is required to continue using ") + app + u'.'
-                           : QStringLiteral("A new version of ") + app + v +
-                                 QStringLiteral(" is available. Would you like to update now?");
-        if (!forced) t.buttons << QStringLiteral("Later");
-        t.buttons << QStringLiteral("Update Now");
-        break;
+        case S::error:
+            t.title = QStringLiteral("Update Failed");
+            t.message =
+                s.errorMessage && !s.errorMessage->isEmpty()
+                    ? QStringLiteral(
+                          "Could not download the update. Please check your connection and try again.")
+                    : QStringLiteral("An unexpected error occurred while updating.");
+            // A copy that cannot replace itself is told so, not sent to check its connection.
+            if (s.errorMessage && *s.errorMessage == cannotUpdateItselfText()) t.message = *s.errorMessage;
+            if (!forced) t.buttons << QStringLiteral("Cancel");
+            t.buttons << QStringLiteral("Retry");
+            break;
+        case S::installing:
+            t.title = QStringLiteral("Applying Update");
+            t.message = app + QStringLiteral(" is installing the update and will relaunch automatically...");
+            break;
+        case S::downloadingInBackground:
+            t.title = forced ? QStringLiteral("Updating ") + app : QStringLiteral("Downloading Update");
+            t.message = QStringLiteral("Please wait while the update package") + v +
+                        QStringLiteral(" is being downloaded.");
+            if (!forced) t.buttons << QStringLiteral("Later");
+            break;
+        case S::updateReadyPrompt:
+            t.title = forced ? QStringLiteral("Update Required") : QStringLiteral("Update Ready to Install");
+            t.message = QStringLiteral("An update") + v +
+                        QStringLiteral(" is ready to be installed. Please restart to apply the update.");
+            if (!forced) t.buttons << QStringLiteral("Later");
+            t.buttons << QStringLiteral("Restart to Update");
+            break;
+        default:
+            t.title = forced ? QStringLiteral("Update Required") : QStringLiteral("Update Available");
+            t.message = forced ? QStringLiteral("An update") + v +
+                                     QStringLiteral(" is required to continue using ") + app + u'.'
+                               : QStringLiteral("A new version of ") + app + v +
+                                     QStringLiteral(" is available. Would you like to update now?");
+            if (!forced) t.buttons << QStringLiteral("Later");
+            t.buttons << QStringLiteral("Update Now");
+            break;
     }
     return t;
 }

@@ -38,9 +38,4 @@ class ContactCubit : public Cubit<ContactState> {
     LifetimeGuard _lifetime;
 };
 
-// Pushes "contact-<microseconds>" with the repository, use case and state holder; the caller
-// drops it by the returned name.
-QString registerContactScope();
-void unregisterContactScope(const QString& name);
-
 }  // namespace tovik::contact

@@ -1,10 +1,11 @@
 #include "features/contact/presentation/contact_page.h"
 
+#include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/network/api_url.h"
 #include "core/routes/app_router.h"
+#include "core/theme/theme_tokens.h"
 #include "core/validators/app_input_formatters.h"
 #include "core/validators/app_validator.h"
-#include "features/coins/presentation/widgets/coins_ui.h"
 #include "features/contact/presentation/contact_cubit.h"
 #include "features/contact/public/contact_consent_texts.h"
 #include "platform/async/stream.h"
@@ -17,7 +18,13 @@
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/components/forms/tovik_radio_group.h"
+#include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_glyph.h"
+#include "ui_kit/public/tovik_panel.h"
+#include "ui_kit/public/tovik_styled_text.h"
 #include "ui_kit/src/country/country_catalog.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QAbstractButton>
@@ -32,10 +39,6 @@
 namespace tovik::contact {
 namespace {
 namespace contact_page {
-
-using coins::coinsColumn;
-using coins::coinsRow;
-using coins::coinsText;
 
 // Two fields side by side from 600 wide, stacked below.
 class ContactFieldRow : public QWidget {
@@ -69,11 +72,11 @@ class ConsentCheckbox : public QAbstractButton {
         setAccessibleName(label);
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
-        const auto& s = coins::coinsScheme();
-        auto* c = coinsColumn(this, 4, QMargins(32, 6, 0, 6));
-        _label = coinsText(label, 14, 400, s.onSurface);
+        const auto& s = ui::schemeOf(nullptr);
+        auto* c = ui::vbox(this, 4, QMargins(32, 6, 0, 6));
+        _label = ui::styledText(label, 14, 400, s.onSurface);
         c->addWidget(_label);
-        _error = coinsText(error, 12, 400, s.error);
+        _error = ui::styledText(error, 12, 400, s.error);
         _error->setObjectName(QStringLiteral("contact-consent-error"));
         _error->hide();
         c->addWidget(_error);
@@ -88,7 +91,7 @@ class ConsentCheckbox : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        const auto& s = coins::coinsScheme();
+        const auto& s = ui::schemeOf(nullptr);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box(4, 8, 18, 18);
@@ -116,16 +119,19 @@ class ConsentCheckbox : public QAbstractButton {
 };
 
 QWidget* successDialog() {
-    const auto& s = coins::coinsScheme();
+    const auto& s = ui::schemeOf(nullptr);
     auto* content = new QWidget;
-    auto* c = coinsColumn(content, 12);
-    auto* circle = new coins::CoinsPanel(coins::CoinsPanel::Style{.fill = s.primary, .border = QColor(Qt::transparent), .radius = 32});
+    auto* c = ui::vbox(content, 12);
+    auto* circle = new ui::TovikPanel(
+        ui::TovikPanel::Style{.fill = s.primary, .border = QColor(Qt::transparent), .radius = 32});
     circle->setFixedSize(64, 64);
-    coinsRow(circle)->addWidget(new coins::CoinsIconView(coins::glyph::check, 34, s.onPrimary), 0, Qt::AlignCenter);
+    ui::hbox(circle)->addWidget(new ui::TovikGlyph(ui::MaterialIcons::check, 34, s.onPrimary), 0,
+                                Qt::AlignCenter);
     c->addWidget(circle, 0, Qt::AlignHCenter);
-    c->addWidget(coinsText(QStringLiteral("Thank You!"), 22, 600, s.onSurface, 1, Qt::AlignCenter));
-    for (const QString& line : {QStringLiteral("Thanks for reaching out!"), QStringLiteral("We'll be in touch with you very soon.")})
-        c->addWidget(coinsText(line, 14, 300, s.onSurfaceVariant, 0, Qt::AlignCenter));
+    c->addWidget(ui::styledText(QStringLiteral("Thank You!"), 22, 600, s.onSurface, 1, Qt::AlignCenter));
+    for (const QString& line : {QStringLiteral("Thanks for reaching out!"),
+                                QStringLiteral("We'll be in touch with you very soon.")})
+        c->addWidget(ui::styledText(line, 14, 300, s.onSurfaceVariant, 0, Qt::AlignCenter));
     ui::TovikAppDialog::Options o;
     o.content = content;
     o.maxWidth = 480;
@@ -139,9 +145,10 @@ class ContactForm : public QWidget {
     ContactForm(std::shared_ptr<ContactCubit> cubit, ContactPageHooks hooks)
         : _cubit(std::move(cubit)), _hooks(std::move(hooks)) {
         setObjectName(QStringLiteral("contact-form"));
-        auto* c = coinsColumn(this, 16);
+        auto* c = ui::vbox(this, 16);
         const auto field = [&](const char* name, const QString& hint, ui::KeyboardType kb,
-                               ui::TovikInputField::Validator v, QList<core::InputFormatter> formatters = {}) {
+                               ui::TovikInputField::Validator v,
+                               QList<core::InputFormatter> formatters = {}) {
             ui::TovikInputField::Options o;
             o.hintText = hint;
             o.keyboardType = kb;
@@ -162,23 +169,25 @@ class ContactForm : public QWidget {
                       required(QStringLiteral("Please enter last name")), letters);
         _job = field("contact-job-title", QStringLiteral("Job Title*"), ui::KeyboardType::name,
                      required(QStringLiteral("Please enter job title")), letters);
-        _company = field("contact-company", QStringLiteral("Company/ Organization Name*"), ui::KeyboardType::name,
-                         required(QStringLiteral("Please enter company/organization name")), letters);
+        _company =
+            field("contact-company", QStringLiteral("Company/ Organization Name*"), ui::KeyboardType::name,
+                  required(QStringLiteral("Please enter company/organization name")), letters);
         _email = field("contact-email", QStringLiteral("Work Email*"), ui::KeyboardType::emailAddress,
                        [](const QString& t) { return core::AppValidator::workEmail(t); });
         ui::TovikCountryPhoneField::Options phone;
         phone.onCountryChanged = [](const ui::CountryInfo&) {};
         _phone = new ui::TovikCountryPhoneField(phone);
         _phone->setObjectName(QStringLiteral("contact-phone"));
-        _budget = field("contact-budget", QStringLiteral("Monthly Search Budget in US Dollar"), ui::KeyboardType::number,
-                        [](const QString& t) { return core::AppValidator::positiveInt(t); },
-                        core::AppInputFormatters::digits());
+        _budget = field(
+            "contact-budget", QStringLiteral("Monthly Search Budget in US Dollar"), ui::KeyboardType::number,
+            [](const QString& t) { return core::AppValidator::positiveInt(t); },
+            core::AppInputFormatters::digits());
         ui::TovikInputField::Options country;
         country.hintText = QStringLiteral("Select Country Region");
         country.readOnly = true;
         country.validator = required(QStringLiteral("Select a country region"));
         country.autovalidateMode = ui::AutovalidateMode::onUserInteraction;
-        country.suffix = new coins::CoinsIconView(0xe313, 22, coins::coinsScheme().onSurfaceVariant);
+        country.suffix = new ui::TovikGlyph(0xe313, 22, ui::schemeOf(nullptr).onSurfaceVariant);
         country.onTap = [this] { pickCountry(); };
         _country = new ui::TovikInputField(country);
         _country->setObjectName(QStringLiteral("contact-country"));
@@ -207,41 +216,47 @@ class ContactForm : public QWidget {
         c->addWidget(types);
 
         // The consents.
-        const auto& s = coins::coinsScheme();
+        const auto& s = ui::schemeOf(nullptr);
         const QString brand = core::EnvConfig::extension();
-        c->addWidget(coinsText(contactPrivacyParagraph(), 14, 400, s.onSurface));
+        c->addWidget(ui::styledText(contactPrivacyParagraph(), 14, 400, s.onSurface));
         _consent1 = new ConsentCheckbox(QStringLiteral("contact-consent-communications"),
                                         contactConsentCommunications(),
-                                        QStringLiteral("Kindly agree to receive communications from ") + brand +
-                                            QStringLiteral(" to proceed."));
+                                        QStringLiteral("Kindly agree to receive communications from ") +
+                                            brand + QStringLiteral(" to proceed."));
         connect(_consent1, &QAbstractButton::clicked, this,
                 [this](bool on) { _cubit->setAgreedToCommunications(on); });
         c->addWidget(_consent1);
-        c->addWidget(coinsText(QStringLiteral("In order to provide you the content requested, we need to store and "
-                                              "process your personal data. If you consent to us storing your personal "
-                                              "data for this purpose, please tick the checkbox below."),
-                               14, 400, s.onSurface));
-        _consent2 = new ConsentCheckbox(QStringLiteral("contact-consent-data"), contactConsentDataProcessing(),
-                                        QStringLiteral("Kindly allow ") + brand +
-                                            QStringLiteral(" to store and process your personal data to proceed"));
-        connect(_consent2, &QAbstractButton::clicked, this, [this](bool on) { _cubit->setAgreedToDataProcessing(on); });
+        c->addWidget(ui::styledText(
+            QStringLiteral("In order to provide you the content requested, we need to store and "
+                           "process your personal data. If you consent to us storing your personal "
+                           "data for this purpose, please tick the checkbox below."),
+            14, 400, s.onSurface));
+        _consent2 =
+            new ConsentCheckbox(QStringLiteral("contact-consent-data"), contactConsentDataProcessing(),
+                                QStringLiteral("Kindly allow ") + brand +
+                                    QStringLiteral(" to store and process your personal data to proceed"));
+        connect(_consent2, &QAbstractButton::clicked, this,
+                [this](bool on) { _cubit->setAgreedToDataProcessing(on); });
         c->addWidget(_consent2);
-        c->addWidget(coinsText(QStringLiteral("You can unsubscribe from these communications at any time. For more "
-                                              "information on how to unsubscribe, our privacy practices, and how we are "
-                                              "committed to protecting and respecting your privacy, please review our "
-                                              "Privacy Policy."),
-                               14, 400, s.onSurface));
+        c->addWidget(ui::styledText(
+            QStringLiteral("You can unsubscribe from these communications at any time. For more "
+                           "information on how to unsubscribe, our privacy practices, and how we are "
+                           "committed to protecting and respecting your privacy, please review our "
+                           "Privacy Policy."),
+            14, 400, s.onSurface));
         _submitSlot = new QWidget;
-        coinsRow(_submitSlot);
+        ui::hbox(_submitSlot);
         c->addWidget(_submitSlot, 0, Qt::AlignHCenter);
 
         // The keyboard's action key moves on through the first seven fields.
-        const QList<QWidget*> order{_first->editor(), _last->editor(), _job->editor(), _company->editor(),
-                                    _email->editor(), _phone->input()->editor(), _budget->editor(), _country->editor()};
+        const QList<QWidget*> order{_first->editor(),   _last->editor(),   _job->editor(),
+                                    _company->editor(), _email->editor(),  _phone->input()->editor(),
+                                    _budget->editor(),  _country->editor()};
         for (int i = 0; i + 1 < order.size(); ++i) {
             QWidget* next = order[i + 1];
             if (auto* line = qobject_cast<QLineEdit*>(order[i]))
-                connect(line, &QLineEdit::returnPressed, this, [next] { next->setFocus(Qt::TabFocusReason); });
+                connect(line, &QLineEdit::returnPressed, this,
+                        [next] { next->setFocus(Qt::TabFocusReason); });
         }
 
         render(_cubit->state(), true);
@@ -267,8 +282,9 @@ class ContactForm : public QWidget {
             o.width = 140;
             o.expand = false;
             if (submitting) o.prefix = ui::TovikIcon::material(0xe627);  // a small turning mark
-            auto* b = ui::TovikAppButton::elevated(QStringLiteral("Submit"),
-                                                   submitting ? ui::TovikAppButton::Action() : [this] { submit(); }, o);
+            auto* b = ui::TovikAppButton::elevated(
+                QStringLiteral("Submit"), submitting ? ui::TovikAppButton::Action() : [this] { submit(); },
+                o);
             b->setObjectName(QStringLiteral("contact-submit"));
             auto* l = _submitSlot->layout();
             while (QLayoutItem* item = l->takeAt(0)) {
@@ -282,17 +298,19 @@ class ContactForm : public QWidget {
         }
         if (!first && st.status != _status) {
             _status = st.status;
-            if (st.status == ContactSubmitStatus::failure) ui::TovikSnackBar::showError(this, st.errorMessage);
+            if (st.status == ContactSubmitStatus::failure)
+                ui::TovikSnackBar::showError(this, st.errorMessage);
             if (st.status == ContactSubmitStatus::success) thankAndLeave();
         }
     }
 
     void pickCountry() {
         [](QPointer<ContactForm> self) -> QCoro::Task<void> {
-            auto ask = self->_hooks.pickCountry ? self->_hooks.pickCountry
-                                                : [](QWidget* at, std::optional<ui::CountryInfo> current) {
-                                                      return ui::TovikCountryPicker::show(at, std::move(current));
-                                                  };
+            auto ask = self->_hooks.pickCountry
+                           ? self->_hooks.pickCountry
+                           : [](QWidget* at, std::optional<ui::CountryInfo> current) {
+                                 return ui::TovikCountryPicker::show(at, std::move(current));
+                             };
             QCoro::Task<std::optional<ui::CountryInfo>> asking = ask(self.data(), self->_picked);
             const std::optional<ui::CountryInfo> chosen = co_await asking;
             if (!self || !chosen) co_return;
@@ -313,7 +331,8 @@ class ContactForm : public QWidget {
             if (!f->validate() && !firstBad) firstBad = f;
         // The phone also counts as invalid when it does not fit its country's mobile pattern.
         if (!firstBad || firstBad == _budget || firstBad == _country || firstBad == _comment) {
-            if (!ui::CountryCatalog::isValidLocalMobile(_phone->input()->text().trimmed(), _phone->country().iso2()))
+            if (!ui::CountryCatalog::isValidLocalMobile(_phone->input()->text().trimmed(),
+                                                        _phone->country().iso2()))
                 firstBad = _phone->input();
         }
         return firstBad;
@@ -374,18 +393,18 @@ class ContactForm : public QWidget {
 };
 
 QWidget* body(std::shared_ptr<ContactCubit> cubit, int margin, const ContactPageHooks& hooks) {
-    const auto& s = coins::coinsScheme();
+    const auto& s = ui::schemeOf(nullptr);
     auto* column = new QWidget;
     column->setMaximumWidth(880);
-    auto* c = coinsColumn(column, 8, QMargins(margin, 16, margin, 32));
-    c->addWidget(coinsText(QStringLiteral("Sign Up As a Advertiser/ Publisher"), 22, 600, s.onSurface));
-    c->addWidget(coinsText(QStringLiteral("We look forward to getting to know you and your team."), 14, 300,
-                           s.onSurfaceVariant));
+    auto* c = ui::vbox(column, 8, QMargins(margin, 16, margin, 32));
+    c->addWidget(ui::styledText(QStringLiteral("Sign Up As a Advertiser/ Publisher"), 22, 600, s.onSurface));
+    c->addWidget(ui::styledText(QStringLiteral("We look forward to getting to know you and your team."), 14,
+                                300, s.onSurfaceVariant));
     c->addSpacing(16);
     c->addWidget(new ContactForm(std::move(cubit), hooks));
     c->addStretch();
     auto* centre = new QWidget;
-    auto* row = coinsRow(centre);
+    auto* row = ui::hbox(centre);
     row->addStretch(1);
     row->addWidget(column, 100, Qt::AlignTop);
     row->addStretch(1);
@@ -396,10 +415,11 @@ QWidget* body(std::shared_ptr<ContactCubit> cubit, int margin, const ContactPage
     return scroll;
 }
 
-QWidget* view(std::shared_ptr<ContactCubit> cubit, bool compact, bool embedded, const ContactPageHooks& hooks) {
+QWidget* view(std::shared_ptr<ContactCubit> cubit, bool compact, bool embedded,
+              const ContactPageHooks& hooks) {
     auto* page = new QWidget;
     page->setObjectName(compact ? QStringLiteral("contact-compact") : QStringLiteral("contact-expanded"));
-    auto* c = coinsColumn(page);
+    auto* c = ui::vbox(page);
     ui::TovikAppBar::Options bar;
     bar.title = QStringLiteral("Contact Us");
     bar.description = QStringLiteral("Sign up as an advertiser or publisher.");
@@ -420,7 +440,7 @@ QWidget* view(std::shared_ptr<ContactCubit> cubit, bool compact, bool embedded, 
 QWidget* makeContactPage(std::shared_ptr<ContactCubit> cubit, bool embedded, ContactPageHooks hooks) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("contact-page"));
-    auto* l = coins::coinsColumn(page);
+    auto* l = ui::vbox(page);
     // One form at a time: the layout rebuilds its child when the width class changes.
     l->addWidget(new ui::AppAdaptiveLayout(
         [cubit, hooks] { return contact_page::view(cubit, true, false, hooks); },

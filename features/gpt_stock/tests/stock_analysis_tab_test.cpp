@@ -3,7 +3,7 @@
 #include "features/gpt_stock/presentation/widgets/gpt_stock_analysis_tab.h"
 
 #include "core/routes/app_router.h"
-#include "features/gpt_stock/presentation/widgets/gpt_stock_ui.h"
+#include "core/theme/theme_tokens.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/webview/app_web_view_page.h"
@@ -66,28 +66,28 @@ TEST(StockAnalysisTab, TargetValuesAndMarkers) {
         const char* values;
     } cases[] = {
         // In the range; no consensus puts the average marker on the price, green.
-        {100, std::nullopt, 200, std::nullopt, 150, 0, 0, kUpGreen,
+        {100, std::nullopt, 200, std::nullopt, 150, 0, 0, core::tokens::color::trendUp,
          "Low $100.00 | Current $150.00 | Average $0.00 | High $200.00"},
         // Outside the range: clamped to the ends.
-        {100, 0, 200, std::nullopt, 250, 1, 1, kUpGreen,
+        {100, 0, 200, std::nullopt, 250, 1, 1, core::tokens::color::trendUp,
          "Low $100.00 | Current $250.00 | Average $0.00 | High $200.00"},
-        {100, 0, 200, std::nullopt, 80, -1, -1, kUpGreen,
+        {100, 0, 200, std::nullopt, 80, -1, -1, core::tokens::color::trendUp,
          "Low $100.00 | Current $80.00 | Average $0.00 | High $200.00"},
         // No targets: left end without a price, right end with one.
-        {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0, -1, -1, kUpGreen,
+        {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0, -1, -1, core::tokens::color::trendUp,
          "Low $0.00 | Current $0.00 | Average $0.00 | High $0.00"},
-        {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 150, 1, 1, kUpGreen,
+        {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 150, 1, 1, core::tokens::color::trendUp,
          "Low $0.00 | Current $150.00 | Average $0.00 | High $0.00"},
         // Low equal to high: measured against the high alone.
-        {120, 130, 120, std::nullopt, 100, 2 * 100.0 / 120 - 1, 1, kUpGreen,
+        {120, 130, 120, std::nullopt, 100, 2 * 100.0 / 120 - 1, 1, core::tokens::color::trendUp,
          "Low $120.00 | Current $100.00 | Average $130.00 | High $120.00"},
         // An average below the price is red, unless it reaches the high target.
-        {100, 180, 200, std::nullopt, 190, 0.8, 0.6, kLightRed,
+        {100, 180, 200, std::nullopt, 190, 0.8, 0.6, core::tokens::color::trendDownLight,
          "Low $100.00 | Current $190.00 | Average $180.00 | High $200.00"},
-        {100, 210, 200, std::nullopt, 220, 1, 1, kUpGreen,
+        {100, 210, 200, std::nullopt, 220, 1, 1, core::tokens::color::trendUp,
          "Low $100.00 | Current $220.00 | Average $210.00 | High $200.00"},
         // Without the page's price the record's stands in.
-        {100, 150, 200, 175, 0, 0.5, 0, kLightRed,
+        {100, 150, 200, 175, 0, 0.5, 0, core::tokens::color::trendDownLight,
          "Low $100.00 | Current $175.00 | Average $150.00 | High $200.00"},
     };
     for (const auto& c : cases) {
@@ -113,7 +113,7 @@ TEST(StockAnalysisTab, AbsentRecordAndPlaceholder) {
     const Shown failed(std::nullopt, 150);
     EXPECT_EQ(failed.values().toStdString(), "Low $0.00 | Current $150.00 | Average $0.00 | High $0.00");
     EXPECT_EQ(failed.position("stock-target-price-marker"), 1);
-    EXPECT_EQ(failed.averageColor(), kUpGreen);
+    EXPECT_EQ(failed.averageColor(), core::tokens::color::trendUp);
     auto* none = failed.tab->findChild<ui::TovikText*>("stock-reports-empty");
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->text(), "No research reports available right now.");

@@ -58,7 +58,7 @@ TEST(StockGraphTest, OneValueIsTheEmptyCardTwoDrawTheCurveAndTheDashedLine) {
     EXPECT_EQ(lines[0]->points().first().y(), 5);
     EXPECT_EQ(lines[0]->points().last().y(), 5);
     EXPECT_GT(area->upperSeries()->count(), 2);  // sampled spline, not the two knots
-    EXPECT_EQ(lines[1]->pen().color(), kDownRed);
+    EXPECT_EQ(lines[1]->pen().color(), core::tokens::color::trendDown);
     EXPECT_EQ(lines[1]->count(), area->upperSeries()->count());
     EXPECT_EQ(two->findChild<QComboBox*>("stock-range-picker")->currentText(), "1D");
     EXPECT_EQ(changeTextOf(two.get()), "$-1.50 (-0.42%)");

@@ -1,7 +1,7 @@
 // The History & Payout page offscreen over a fake: views and back buttons, the totals' label
 // break, pages of the table and the list, empty forms, amounts, and the failure view's retry.
-#include "features/settings/presentation/bloc/history_payout_cubit.h"
 #include "features/settings/presentation/pages/history_payout_page.h"
+#include "features/settings/presentation/bloc/history_payout_bloc.h"
 #include "features/settings/presentation/widgets/withdrawal_history_section.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
@@ -32,7 +32,7 @@ class PageHistoryRepo final : public HistoryPayoutRepository {
 
 struct HistoryPageFixture : ::testing::Test {
     std::shared_ptr<PageHistoryRepo> repo = std::make_shared<PageHistoryRepo>();
-    std::shared_ptr<HistoryPayoutCubit> cubit;
+    std::shared_ptr<HistoryPayoutBloc> cubit;
     std::unique_ptr<ui::AppTheme> root;
     QWidget* page = nullptr;
 
@@ -42,7 +42,7 @@ struct HistoryPageFixture : ::testing::Test {
     }
     void open(int width, bool embedded = false) {
         root.reset();
-        cubit = std::make_shared<HistoryPayoutCubit>(repo);
+        cubit = std::make_shared<HistoryPayoutBloc>(repo);
         page = makeHistoryPayoutPage(cubit, embedded);
         root = std::make_unique<ui::AppTheme>(page);
         root->resize(width, 1000);

@@ -2,7 +2,7 @@
 // over a fake, and the repository against the loopback stand-in.
 #include "core/network/api_client.h"
 #include "features/settings/data/history_payout_repository_impl.h"
-#include "features/settings/presentation/bloc/history_payout_cubit.h"
+#include "features/settings/presentation/bloc/history_payout_bloc.h"
 #include "platform/async/completer.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
@@ -76,10 +76,10 @@ TEST(CashbackReader, EntriesStatusesAndDates) {
     EXPECT_THROW(cashbackItemsFromJson(Json::parse(R"({"status": "true"})")), WalletFailure);
 }
 
-TEST(HistoryPayoutCubitTest, PagesReloadClampAndFailures) {
+TEST(HistoryPayoutBlocTest, PagesReloadClampAndFailures) {
     auto repo = std::make_shared<FakeHistoryRepo>();
     repo->items = entries(11);
-    HistoryPayoutCubit cubit(repo);
+    HistoryPayoutBloc cubit(repo);
     test::runSync(cubit.started());
     ASSERT_TRUE(cubit.state().isLoaded());
     EXPECT_EQ(cubit.state().pageCount(), 2);
@@ -116,9 +116,9 @@ TEST(HistoryPayoutCubitTest, PagesReloadClampAndFailures) {
     EXPECT_EQ(cubit.state().message, "Could not load balances.");
 }
 
-TEST(HistoryPayoutCubitTest, AReloadKeepsThePageShownAndACloseStopsIt) {
+TEST(HistoryPayoutBlocTest, AReloadKeepsThePageShownAndACloseStopsIt) {
     auto repo = std::make_shared<FakeHistoryRepo>();
-    auto cubit = std::make_shared<HistoryPayoutCubit>(repo);
+    auto cubit = std::make_shared<HistoryPayoutBloc>(repo);
     test::runSync(cubit->started());
     QList<HistoryPayoutState::Kind> kinds;
     auto sub = cubit->stream().listen([&](HistoryPayoutState s) { kinds.append(s.kind); });

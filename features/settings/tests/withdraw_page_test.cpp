@@ -1,8 +1,8 @@
 // The withdraw page offscreen over a fake wallet: which view and back button each width and
 // place shows, the two payout steps through the form, snack bars by kind, the paged table and
 // list, and the failure view's retry.
-#include "features/settings/presentation/bloc/withdraw_cubit.h"
 #include "features/settings/presentation/pages/withdraw_page.h"
+#include "features/settings/presentation/bloc/withdraw_bloc.h"
 #include "features/settings/presentation/widgets/withdrawal_history_section.h"
 #include "features/settings/tests/withdraw_fake_repo.h"
 #include "testing/helpers/event_loop.h"
@@ -28,7 +28,7 @@ namespace {
 
 struct WithdrawPageFixture : ::testing::Test {
     std::shared_ptr<fakes::FakeWithdrawRepo> repo = std::make_shared<fakes::FakeWithdrawRepo>();
-    std::shared_ptr<WithdrawCubit> cubit;
+    std::shared_ptr<WithdrawBloc> cubit;
     std::unique_ptr<ui::AppTheme> root;
     QWidget* page = nullptr;
 
@@ -38,7 +38,7 @@ struct WithdrawPageFixture : ::testing::Test {
     }
     void open(int width, bool embedded = false) {
         root.reset();
-        cubit = std::make_shared<WithdrawCubit>(repo);
+        cubit = std::make_shared<WithdrawBloc>(repo);
         page = makeWithdrawPage(cubit, embedded);
         root = std::make_unique<ui::AppTheme>(page);
         root->resize(width, 1000);

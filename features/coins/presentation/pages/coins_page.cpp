@@ -1,10 +1,11 @@
 #include "features/coins/presentation/pages/coins_page.h"
 
+#include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/routes/app_router.h"
-#include "features/coins/public/coins_money.h"
+#include "core/theme/theme_tokens.h"
 #include "features/coins/presentation/blocs/coins_cubit.h"
 #include "features/coins/presentation/widgets/coins_cards.h"
-#include "features/coins/presentation/widgets/coins_ui.h"
+#include "features/coins/public/coins_money.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -12,6 +13,12 @@
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
+#include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_glyph.h"
+#include "ui_kit/public/tovik_panel.h"
+#include "ui_kit/public/tovik_styled_text.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/material_icons.h"
 
 #include <QPointer>
 
@@ -23,38 +30,49 @@ QString coinsChip(qint64 coins) {
 }
 
 QWidget* greenDot() {
-    auto* dot = new CoinsPanel(CoinsPanel::Style{.fill = kStatusGreen, .border = QColor(Qt::transparent), .radius = 4});
+    auto* dot = new ui::TovikPanel(ui::TovikPanel::Style{.fill = core::tokens::color::statusGreen,
+                                                         .border = QColor(Qt::transparent),
+                                                         .radius = core::tokens::radius::xs});
     dot->setFixedSize(8, 8);
     return dot;
 }
 
 QWidget* pill(const QString& text, const QColor& fg, const QColor& bg) {
-    auto* p = new CoinsPanel(CoinsPanel::Style{.fill = bg, .border = QColor(Qt::transparent), .radius = 20});
-    coinsRow(p, 0, QMargins(10, 4, 10, 4))->addWidget(coinsText(text, 12, 600, fg, 1));
+    auto* p = new ui::TovikPanel(ui::TovikPanel::Style{
+        .fill = bg, .border = QColor(Qt::transparent), .radius = core::tokens::radius::xxl});
+    ui::hbox(p, 0, QMargins(10, 4, 10, 4))->addWidget(ui::styledText(text, 12, 600, fg, 1));
     p->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return p;
 }
 
 // The four figures in reading order; `expanded` adds the dashboard's corner marks.
 QList<QWidget*> metricCards(const CoinBalanceEntity& b, bool expanded) {
-    const auto& s = coinsScheme();
+    const auto& s = ui::schemeOf(nullptr);
     const QString minimum = QStringLiteral("Min $") + QString::number(b.minimumRedeemDollars);
     QList<QWidget*> out;
-    out << coinMetricCard(glyph::coin, coinsChip(b.availableCoins), dollarsFromCoins(b.availableCoins),
-                          QStringLiteral("Total Balance"), kAmberTint, kStatusAmber,
-                          expanded ? static_cast<QWidget*>(new CoinsIconView(glyph::accountBalance, 20, s.onSurfaceVariant))
+    out << coinMetricCard(ui::MaterialIcons::coin, coinsChip(b.availableCoins),
+                          dollarsFromCoins(b.availableCoins), QStringLiteral("Total Balance"),
+                          core::tokens::color::statusAmberTint, core::tokens::color::statusAmber,
+                          expanded ? static_cast<QWidget*>(new ui::TovikGlyph(
+                                         ui::MaterialIcons::accountBalance, 20, s.onSurfaceVariant))
                                    : greenDot(),
-                          expanded ? pill(QStringLiteral("Active"), kStatusGreen, kGreenTint) : nullptr);
-    out << coinMetricCard(glyph::lock, coinsChip(b.redeemableCoins), dollarsFromCoins(b.redeemableCoins),
-                          QStringLiteral("Redeemable"), std::nullopt, std::nullopt,
-                          coinsText(minimum, 12, 600, s.onSurfaceVariant, 1));
-    out << coinMetricCard(glyph::checkCircle, coinsChip(b.approvedCoins), dollarsFromCoins(b.approvedCoins),
-                          QStringLiteral("Approved"), kGreenTint, kStatusGreen,
-                          expanded ? new CoinsIconView(glyph::verifiedUser, 20, s.onSurfaceVariant) : nullptr,
-                          expanded ? coinsText(QStringLiteral("100% Cleared"), 12, 600, kStatusGreen, 1) : nullptr);
-    out << coinMetricCard(glyph::history, coinsChip(b.redeemedCoins), dollarsFromCoins(b.redeemedCoins),
-                          QStringLiteral("Redeemed"), std::nullopt, std::nullopt,
-                          expanded ? new CoinsIconView(glyph::update, 20, s.onSurfaceVariant) : nullptr);
+                          expanded ? pill(QStringLiteral("Active"), core::tokens::color::statusGreen,
+                                          core::tokens::color::statusGreenTint)
+                                   : nullptr);
+    out << coinMetricCard(ui::MaterialIcons::lock, coinsChip(b.redeemableCoins),
+                          dollarsFromCoins(b.redeemableCoins), QStringLiteral("Redeemable"), std::nullopt,
+                          std::nullopt, ui::styledText(minimum, 12, 600, s.onSurfaceVariant, 1));
+    out << coinMetricCard(
+        ui::MaterialIcons::checkCircle, coinsChip(b.approvedCoins), dollarsFromCoins(b.approvedCoins),
+        QStringLiteral("Approved"), core::tokens::color::statusGreenTint, core::tokens::color::statusGreen,
+        expanded ? new ui::TovikGlyph(ui::MaterialIcons::verifiedUser, 20, s.onSurfaceVariant) : nullptr,
+        expanded
+            ? ui::styledText(QStringLiteral("100% Cleared"), 12, 600, core::tokens::color::statusGreen, 1)
+            : nullptr);
+    out << coinMetricCard(
+        ui::MaterialIcons::history, coinsChip(b.redeemedCoins), dollarsFromCoins(b.redeemedCoins),
+        QStringLiteral("Redeemed"), std::nullopt, std::nullopt,
+        expanded ? new ui::TovikGlyph(ui::MaterialIcons::update, 20, s.onSurfaceVariant) : nullptr);
     return out;
 }
 
@@ -62,7 +80,7 @@ QWidget* noTransactions() {
     ui::TovikEmptyWidget::Options o;
     o.title = QStringLiteral("No transactions found");
     o.message = QStringLiteral("Transactions will appear here once you earn or spend coins.");
-    o.icon = ui::TovikIcon::material(glyph::receipt);
+    o.icon = ui::TovikIcon::material(ui::MaterialIcons::receipt);
     auto* empty = new ui::TovikEmptyWidget(o);
     empty->setObjectName(QStringLiteral("coins-empty"));
     empty->setMaximumWidth(420);
@@ -72,34 +90,36 @@ QWidget* noTransactions() {
 QWidget* placeholder(bool compact) {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("coins-shimmer"));
-    auto* c = coinsColumn(w, 14, compact ? QMargins(16, 8, 16, 16) : QMargins(32, 8, 32, 24));
-    c->addWidget(coinsShimmer(0, compact ? 110 : 130, 16));
+    auto* c = ui::vbox(w, 14, compact ? QMargins(16, 8, 16, 16) : QMargins(32, 8, 32, 24));
+    c->addWidget(shimmer::shimmerBox(0, compact ? 110 : 130, 16));
     auto* grid = new CoinsDirectionBox(compact ? 100000 : 0, 12);
     for (int pair = 0; pair < (compact ? 2 : 1); ++pair) {
         auto* r = new QWidget;
-        auto* rl = coinsRow(r, 12);
-        for (int i = 0; i < (compact ? 2 : 4); ++i) rl->addWidget(coinsShimmer(0, 110, 16));
+        auto* rl = ui::hbox(r, 12);
+        for (int i = 0; i < (compact ? 2 : 4); ++i) rl->addWidget(shimmer::shimmerBox(0, 110, 16));
         grid->add(r);
     }
     c->addWidget(grid);
-    if (compact) c->addWidget(coinsShimmer(0, 48, 14));
-    for (int i = 0; i < 5; ++i) c->addWidget(coinsShimmer(0, 64, 14));
+    if (compact) c->addWidget(shimmer::shimmerBox(0, 48, 14));
+    for (int i = 0; i < 5; ++i) c->addWidget(shimmer::shimmerBox(0, 64, 14));
     c->addStretch();
     return w;
 }
 
 class CoinsLayout : public QWidget {
   public:
-    CoinsLayout(std::shared_ptr<CoinsCubit> cubit, bool compact) : _cubit(std::move(cubit)), _compact(compact) {
+    CoinsLayout(std::shared_ptr<CoinsCubit> cubit, bool compact)
+        : _cubit(std::move(cubit)), _compact(compact) {
         setObjectName(compact ? QStringLiteral("coins-compact") : QStringLiteral("coins-expanded"));
-        auto* outer = coinsColumn(this);
+        auto* outer = ui::vbox(this);
         ui::TovikAppBar::Options bar;
         bar.title = QStringLiteral("Coins History");
         bar.description = QStringLiteral("Review coins you earned and how you used them.");
         auto* router = core::AppRouter::router();
         bar.automaticallyImplyLeading = router && router->canPop();
         if (compact) {
-            auto* info = ui::TovikAppButton::icon(ui::TovikIcon::material(glyph::info), [this] { showCoinsInfoDialog(this); });
+            auto* info = ui::TovikAppButton::icon(ui::TovikIcon::material(ui::MaterialIcons::info),
+                                                  [this] { showCoinsInfoDialog(this); });
             info->setToolTip(QStringLiteral("Earn Coins Info"));
             info->setObjectName(QStringLiteral("coins-info"));
             _barRedeem = new QWidget;
@@ -110,7 +130,7 @@ class CoinsLayout : public QWidget {
         }
         outer->addWidget(new ui::TovikAppBar(bar));
         _body = new QWidget;
-        coinsColumn(_body);
+        ui::vbox(_body);
         outer->addWidget(_body, 1);
     }
 
@@ -130,13 +150,13 @@ class CoinsLayout : public QWidget {
             ui::TovikAppButton::Options o;
             o.expand = false;
             o.size = ui::TovikAppButtonSize::small;
-            o.backgroundColor = coinsScheme().primary;
+            o.backgroundColor = ui::schemeOf(nullptr).primary;
             o.labelColor = QColor(Qt::white);
             o.borderRadius = ui::CornerRadii::all(10);
-            o.prefix = ui::TovikIcon::material(glyph::wallet);
-            auto* b = ui::TovikAppButton::elevated(*_barBusy ? QStringLiteral("Redeeming...") : QStringLiteral("Redeem Now"),
-                                                   *_barBusy ? std::function<void()>() : [this] { _cubit->redeemCoins(); },
-                                                   o);
+            o.prefix = ui::TovikIcon::material(ui::MaterialIcons::wallet);
+            auto* b = ui::TovikAppButton::elevated(
+                *_barBusy ? QStringLiteral("Redeeming...") : QStringLiteral("Redeem Now"),
+                *_barBusy ? std::function<void()>() : [this] { _cubit->redeemCoins(); }, o);
             b->setObjectName(QStringLiteral("coins-redeem"));
             setSlotContent(_barRedeem, b);
         }
@@ -144,12 +164,12 @@ class CoinsLayout : public QWidget {
             ui::TovikAppButton::Options o;
             o.expand = false;
             o.size = ui::TovikAppButtonSize::large;
-            o.backgroundColor = coinsScheme().primary;
+            o.backgroundColor = ui::schemeOf(nullptr).primary;
             o.labelColor = QColor(Qt::white);
-            o.prefix = ui::TovikIcon::material(glyph::wallet);
-            auto* b = ui::TovikAppButton::elevated(QStringLiteral("Redeem Now"),
-                                                   s.isRedeeming ? std::function<void()>() : [this] { _cubit->redeemCoins(); },
-                                                   o);
+            o.prefix = ui::TovikIcon::material(ui::MaterialIcons::wallet);
+            auto* b = ui::TovikAppButton::elevated(
+                QStringLiteral("Redeem Now"),
+                s.isRedeeming ? std::function<void()>() : [this] { _cubit->redeemCoins(); }, o);
             b->setObjectName(QStringLiteral("coins-redeem"));
             setSlotContent(_redeemSlot, b);
         }
@@ -174,13 +194,13 @@ class CoinsLayout : public QWidget {
                 ui::TovikErrorWidget::Options o;
                 o.title = QStringLiteral("Something went wrong");
                 o.message = s.message;
-                o.icon = ui::TovikIcon::material(glyph::error);
+                o.icon = ui::TovikIcon::material(ui::MaterialIcons::error);
                 o.retry = [cubit = _cubit] { cubit->loadCoins(); };
                 auto* e = new ui::TovikErrorWidget(o);
                 e->setObjectName(QStringLiteral("coins-error"));
                 e->setMaximumWidth(440);
                 auto* holder = new QWidget;
-                auto* hl = coinsColumn(holder);
+                auto* hl = ui::vbox(holder);
                 hl->addStretch();
                 hl->addWidget(e, 0, Qt::AlignHCenter);
                 hl->addStretch();
@@ -190,26 +210,27 @@ class CoinsLayout : public QWidget {
                 break;
         }
         auto* column = new QWidget;
-        auto* c = coinsColumn(column, 14, _compact ? QMargins(16, 8, 16, 32) : QMargins(32, 8, 32, 32));
-        c->addWidget(coinsWelcomeCard(_compact, s.balance.exchangeRateLabel, [cubit = _cubit] { cubit->redeemCoins(); },
-                                      &_redeemSlot));
-        const auto& sc = coinsScheme();
+        auto* c = ui::vbox(column, 14, _compact ? QMargins(16, 8, 16, 32) : QMargins(32, 8, 32, 32));
+        c->addWidget(coinsWelcomeCard(
+            _compact, s.balance.exchangeRateLabel, [cubit = _cubit] { cubit->redeemCoins(); }, &_redeemSlot));
+        const auto& sc = ui::schemeOf(nullptr);
         if (_compact) {
             auto* heading = new QWidget;
-            auto* hr = coinsRow(heading, 8);
+            auto* hr = ui::hbox(heading, 8);
             auto* twoLines = new QWidget;
-            auto* tl = coinsColumn(twoLines, 0);
-            tl->addWidget(coinsText(QStringLiteral("Transactions & Coin"), 17, 700, sc.onSurface, 1));
-            tl->addWidget(coinsText(QStringLiteral("History"), 17, 700, sc.onSurface, 1));
+            auto* tl = ui::vbox(twoLines, 0);
+            tl->addWidget(ui::styledText(QStringLiteral("Transactions & Coin"), 17, 700, sc.onSurface, 1));
+            tl->addWidget(ui::styledText(QStringLiteral("History"), 17, 700, sc.onSurface, 1));
             hr->addWidget(twoLines, 1);
-            hr->addWidget(pill(s.balance.exchangeRateLabel, sc.primary, QColor::fromRgba(0xFFEEF2FF)), 0, Qt::AlignVCenter);
+            hr->addWidget(pill(s.balance.exchangeRateLabel, sc.primary, core::tokens::color::indigoTint), 0,
+                          Qt::AlignVCenter);
             c->addWidget(heading);
         }
         const QList<QWidget*> metrics = metricCards(s.balance, !_compact);
         auto* grid = new CoinsDirectionBox(_compact ? 100000 : 840, 12);
         for (int pair = 0; pair < 2; ++pair) {
             auto* r = new QWidget;
-            auto* rl = coinsRow(r, 12);
+            auto* rl = ui::hbox(r, 12);
             rl->addWidget(metrics[pair * 2], 1);
             rl->addWidget(metrics[pair * 2 + 1], 1);
             grid->add(r);
@@ -222,7 +243,7 @@ class CoinsLayout : public QWidget {
             headerSlot->setObjectName(QStringLiteral("coins-tab-slot"));
             c->addWidget(headerSlot);
             _tabSlot = new QWidget;
-            coinsColumn(_tabSlot);
+            ui::vbox(_tabSlot);
             c->addWidget(_tabSlot);
             fillTab(s);
         } else {
@@ -238,7 +259,8 @@ class CoinsLayout : public QWidget {
         });
         refresh->setObjectName(QStringLiteral("coins-refresh"));
         if (headerSlot) {
-            auto* selector = new CoinsTabSelector(s.selectedTab, [cubit = _cubit](CoinsTab t) { cubit->switchTab(t); });
+            auto* selector =
+                new CoinsTabSelector(s.selectedTab, [cubit = _cubit](CoinsTab t) { cubit->switchTab(t); });
             _header = new CoinsPinnedHeader(refresh->scrollArea(), headerSlot, selector);
         }
         return refresh;
@@ -247,7 +269,7 @@ class CoinsLayout : public QWidget {
     void fillTab(const CoinsState& s) {
         _referral = nullptr;
         auto* tab = new QWidget;
-        auto* c = coinsColumn(tab, 14);
+        auto* c = ui::vbox(tab, 14);
         if (s.selectedTab == CoinsTab::transactions) {
             for (const auto& t : s.transactions) c->addWidget(coinsTransactionCard(t, false));
             if (s.transactions.isEmpty()) c->addWidget(noTransactions(), 0, Qt::AlignHCenter);
@@ -259,29 +281,33 @@ class CoinsLayout : public QWidget {
     }
 
     QWidget* transactionsPanel(const CoinsState& s) {
-        const auto& sc = coinsScheme();
-        auto* panel = new CoinsPanel(CoinsPanel::Style{.radius = 16, .shadow = true});
+        const auto& sc = ui::schemeOf(nullptr);
+        auto* panel = new ui::TovikPanel(ui::TovikPanel::Style{.radius = core::tokens::radius::xl,
+                                                               .shadow = ui::TovikPanel::Shadow::soft});
         panel->setObjectName(QStringLiteral("coins-transactions-panel"));
-        auto* c = coinsColumn(panel, 10, QMargins(20, 18, 20, 12));
+        auto* c = ui::vbox(panel, 10, QMargins(20, 18, 20, 12));
         auto* head = new QWidget;
-        auto* hr = coinsRow(head, 8);
-        hr->addWidget(new CoinsIconView(glyph::receipt, 20, sc.onSurface));
-        hr->addWidget(coinsText(QStringLiteral("Transactions & History"), 16, 700, sc.onSurface, 1), 1);
+        auto* hr = ui::hbox(head, 8);
+        hr->addWidget(new ui::TovikGlyph(ui::MaterialIcons::receipt, 20, sc.onSurface));
+        hr->addWidget(ui::styledText(QStringLiteral("Transactions & History"), 16, 700, sc.onSurface, 1), 1);
         hr->addWidget(pill(QString::number(s.transactions.size()) + QStringLiteral(" total"), sc.primary,
                            sc.surfaceContainerLow));
         c->addWidget(head);
         auto* headings = new QWidget;
-        auto* hl = coinsRow(headings, 12, QMargins(14, 0, 14, 0));
+        auto* hl = ui::hbox(headings, 12, QMargins(14, 0, 14, 0));
         hl->addSpacing(42);
-        hl->addWidget(coinsText(QStringLiteral("MERCHANT & VERIFICATION DATE"), 11, 600, sc.onSurfaceVariant, 1), 1);
-        auto* earn = coinsText(QStringLiteral("EARNINGS"), 11, 600, sc.onSurfaceVariant, 1);
+        hl->addWidget(
+            ui::styledText(QStringLiteral("MERCHANT & VERIFICATION DATE"), 11, 600, sc.onSurfaceVariant, 1),
+            1);
+        auto* earn = ui::styledText(QStringLiteral("EARNINGS"), 11, 600, sc.onSurfaceVariant, 1);
         earn->setFixedWidth(140);
         hl->addWidget(earn);
-        auto* status = coinsText(QStringLiteral("STATUS"), 11, 600, sc.onSurfaceVariant, 1);
+        auto* status = ui::styledText(QStringLiteral("STATUS"), 11, 600, sc.onSurfaceVariant, 1);
         status->setFixedWidth(110);
         hl->addWidget(status);
         c->addWidget(headings);
-        auto* line = new CoinsPanel(CoinsPanel::Style{.fill = sc.outlineVariant, .border = QColor(Qt::transparent), .radius = 0});
+        auto* line = new ui::TovikPanel(
+            ui::TovikPanel::Style{.fill = sc.outlineVariant, .border = QColor(Qt::transparent), .radius = 0});
         line->setFixedHeight(1);
         c->addWidget(line);
         for (const auto& t : s.transactions) c->addWidget(coinsTransactionCard(t, true));
@@ -305,7 +331,7 @@ class CoinsPage : public QWidget {
   public:
     CoinsPage(std::shared_ptr<CoinsCubit> cubit, CoinsTab initialTab) : _cubit(std::move(cubit)) {
         setObjectName(QStringLiteral("coins-page"));
-        auto* l = coinsColumn(this);
+        auto* l = ui::vbox(this);
         const auto make = [this](bool compact) {
             return [this, compact]() -> QWidget* {
                 auto* layout = new CoinsLayout(_cubit, compact);

@@ -1,16 +1,23 @@
 #include "features/coins/presentation/widgets/coins_cards.h"
 
+#include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/services/external_url.h"
 #include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
-#include "features/coins/public/coins_money.h"
+#include "core/theme/theme_tokens.h"
 #include "features/coins/presentation/blocs/coins_cubit.h"
-#include "features/coins/presentation/widgets/coins_ui.h"
+#include "features/coins/public/coins_money.h"
 #include "platform/paint/color_mix.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_glyph.h"
+#include "ui_kit/public/tovik_panel.h"
+#include "ui_kit/public/tovik_styled_text.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QLabel>
@@ -30,7 +37,7 @@ ui::TovikAppButton* primaryButton(const QString& label, std::function<void()> on
     ui::TovikAppButton::Options o;
     o.expand = expand;
     o.size = size;
-    o.backgroundColor = coinsScheme().primary;
+    o.backgroundColor = ui::schemeOf(nullptr).primary;
     o.labelColor = QColor(Qt::white);
     if (icon) o.prefix = ui::TovikIcon::material(icon);
     return ui::TovikAppButton::elevated(label, std::move(onPressed), o);
@@ -53,14 +60,17 @@ class LinkText : public QLabel {
 };
 
 QString welcomeText(bool compact) {
-    const auto& s = coinsScheme();
+    const auto& s = ui::schemeOf(nullptr);
     const QString lead = compact
-                             ? QStringLiteral("Earn coins by browsing deals, discovering favorite shops, and claiming "
-                                              "promos. Cash out directly to your PayPal account anytime. Tap ")
-                             : QStringLiteral("Earn Tovik.com coins by browsing deals, discovering favorite shops, and "
-                                              "claiming promos. Cash out directly to your PayPal account anytime. Tap ");
-    return QStringLiteral("<span style='color:%1'>%2<a href='earn' style='color:%3;font-weight:600;"
-                          "text-decoration:none'>ways to earn ↗</a> to see bonuses!</span>")
+                             ? QStringLiteral(
+                                   "Earn coins by browsing deals, discovering favorite shops, and claiming "
+                                   "promos. Cash out directly to your PayPal account anytime. Tap ")
+                             : QStringLiteral(
+                                   "Earn Tovik.com coins by browsing deals, discovering favorite shops, and "
+                                   "claiming promos. Cash out directly to your PayPal account anytime. Tap ");
+    return QStringLiteral(
+               "<span style='color:%1'>%2<a href='earn' style='color:%3;font-weight:600;"
+               "text-decoration:none'>ways to earn ↗</a> to see bonuses!</span>")
         .arg(s.onSurfaceVariant.name(), lead.toHtmlEscaped(), s.primary.name());
 }
 
@@ -69,7 +79,7 @@ QString welcomeText(bool compact) {
 void setSlotContent(QWidget* slot, QWidget* child) {
     if (!slot) return;
     auto* l = slot->layout();
-    if (!l) l = coinsRow(slot);
+    if (!l) l = ui::hbox(slot);
     while (QLayoutItem* item = l->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -98,23 +108,25 @@ void CoinsDirectionBox::resizeEvent(QResizeEvent* e) {
 
 QWidget* coinsWelcomeCard(bool isCompact, const QString& exchangeRateLabel, std::function<void()> onRedeem,
                           QWidget** redeemSlot) {
-    const auto& s = coinsScheme();
-    auto* card = new CoinsPanel(CoinsPanel::Style{.radius = 16, .shadow = true});
+    const auto& s = ui::schemeOf(nullptr);
+    auto* card = new ui::TovikPanel(
+        ui::TovikPanel::Style{.radius = core::tokens::radius::xl, .shadow = ui::TovikPanel::Shadow::soft});
     card->setObjectName(QStringLiteral("coins-welcome-card"));
     const int inset = isCompact ? 16 : 24;
-    auto* outer = coinsColumn(card, 10, QMargins(inset, inset, inset, inset));
+    auto* outer = ui::vbox(card, 10, QMargins(inset, inset, inset, inset));
     auto* intro = new QWidget;
-    auto* il = coinsColumn(intro, 8);
+    auto* il = ui::vbox(intro, 8);
     auto* titleRow = new QWidget;
-    auto* tr = coinsRow(titleRow, 8);
-    tr->addWidget(new CoinsIconView(glyph::coin, 24, s.onSurface));
-    tr->addWidget(coinsText(QStringLiteral("Welcome to your Coins Dashboard"), isCompact ? 17 : 20, 700, s.onSurface));
+    auto* tr = ui::hbox(titleRow, 8);
+    tr->addWidget(new ui::TovikGlyph(ui::MaterialIcons::coin, 24, s.onSurface));
+    tr->addWidget(ui::styledText(QStringLiteral("Welcome to your Coins Dashboard"), isCompact ? 17 : 20, 700,
+                                 s.onSurface));
     QPointer<QWidget> anchor = card;
     const auto openInfo = [anchor] {
         if (anchor) showCoinsInfoDialog(anchor);
     };
     if (!isCompact) {
-        auto* info = ui::TovikAppButton::icon(ui::TovikIcon::material(glyph::info), openInfo);
+        auto* info = ui::TovikAppButton::icon(ui::TovikIcon::material(ui::MaterialIcons::info), openInfo);
         info->setToolTip(QStringLiteral("Ways to earn coins"));
         info->setObjectName(QStringLiteral("coins-ways-to-earn"));
         tr->addWidget(info);
@@ -131,20 +143,21 @@ QWidget* coinsWelcomeCard(bool isCompact, const QString& exchangeRateLabel, std:
     auto* box = new CoinsDirectionBox(640, 16);
     box->add(intro, 1, Qt::AlignVCenter);
     auto* actions = new QWidget;
-    auto* ar = coinsRow(actions, 12);
-    auto* rate = new CoinsPanel(CoinsPanel::Style{.fill = s.surface, .radius = 12});
+    auto* ar = ui::hbox(actions, 12);
+    auto* rate =
+        new ui::TovikPanel(ui::TovikPanel::Style{.fill = s.surface, .radius = core::tokens::radius::lg});
     rate->setFixedHeight(48);
-    auto* rl = coinsColumn(rate, 0, QMargins(14, 4, 14, 4));
-    rl->addWidget(coinsText(QStringLiteral("EXCHANGE RATE"), 10, 600, s.onSurfaceVariant, 1));
+    auto* rl = ui::vbox(rate, 0, QMargins(14, 4, 14, 4));
+    rl->addWidget(ui::styledText(QStringLiteral("EXCHANGE RATE"), 10, 600, s.onSurfaceVariant, 1));
     auto* rateRow = new QWidget;
-    auto* rr = coinsRow(rateRow, 6);
-    rr->addWidget(new CoinsIconView(glyph::sync, 14, s.primary));
-    rr->addWidget(coinsText(exchangeRateLabel, 13, 700, s.onSurface, 1));
+    auto* rr = ui::hbox(rateRow, 6);
+    rr->addWidget(new ui::TovikGlyph(ui::MaterialIcons::sync, 14, s.primary));
+    rr->addWidget(ui::styledText(exchangeRateLabel, 13, 700, s.onSurface, 1));
     rl->addWidget(rateRow);
     ar->addWidget(rate);
     auto* slot = new QWidget;
     slot->setObjectName(QStringLiteral("coins-redeem-slot"));
-    auto* button = primaryButton(QStringLiteral("Redeem Now"), std::move(onRedeem), glyph::wallet,
+    auto* button = primaryButton(QStringLiteral("Redeem Now"), std::move(onRedeem), ui::MaterialIcons::wallet,
                                  ui::TovikAppButtonSize::large);
     button->setObjectName(QStringLiteral("coins-redeem"));
     setSlotContent(slot, button);
@@ -155,31 +168,32 @@ QWidget* coinsWelcomeCard(bool isCompact, const QString& exchangeRateLabel, std:
     return card;
 }
 
-QWidget* coinMetricCard(char32_t icon, const QString& coinsValue, const QString& usdText, const QString& label,
-                        std::optional<QColor> chipColor, std::optional<QColor> chipTextColor, QWidget* topTrailing,
-                        QWidget* bottomTrailing) {
-    const auto& s = coinsScheme();
-    auto* card = new CoinsPanel(CoinsPanel::Style{.radius = 16, .shadow = true});
+QWidget* coinMetricCard(char32_t icon, const QString& coinsValue, const QString& usdText,
+                        const QString& label, std::optional<QColor> chipColor,
+                        std::optional<QColor> chipTextColor, QWidget* topTrailing, QWidget* bottomTrailing) {
+    const auto& s = ui::schemeOf(nullptr);
+    auto* card = new ui::TovikPanel(
+        ui::TovikPanel::Style{.radius = core::tokens::radius::xl, .shadow = ui::TovikPanel::Shadow::soft});
     card->setObjectName(QStringLiteral("coins-metric"));
     card->setAccessibleName(label);
-    auto* c = coinsColumn(card, 10, QMargins(16, 16, 16, 16));
+    auto* c = ui::vbox(card, 10, QMargins(16, 16, 16, 16));
     auto* top = new QWidget;
-    auto* tr = coinsRow(top, 0);
-    auto* chip = new CoinsPanel(CoinsPanel::Style{.fill = chipColor.value_or(s.surfaceContainerLow),
-                                                  .border = QColor(Qt::transparent),
-                                                  .radius = 20});
-    auto* cr = coinsRow(chip, 5, QMargins(10, 4, 10, 4));
+    auto* tr = ui::hbox(top, 0);
+    auto* chip = new ui::TovikPanel(ui::TovikPanel::Style{.fill = chipColor.value_or(s.surfaceContainerLow),
+                                                          .border = QColor(Qt::transparent),
+                                                          .radius = core::tokens::radius::xxl});
+    auto* cr = ui::hbox(chip, 5, QMargins(10, 4, 10, 4));
     const QColor chipText = chipTextColor.value_or(s.onSurface);
-    cr->addWidget(new CoinsIconView(icon, 14, chipTextColor.value_or(s.onSurfaceVariant)));
-    cr->addWidget(coinsText(coinsValue, 12, 700, chipText, 1));
+    cr->addWidget(new ui::TovikGlyph(icon, 14, chipTextColor.value_or(s.onSurfaceVariant)));
+    cr->addWidget(ui::styledText(coinsValue, 12, 700, chipText, 1));
     tr->addWidget(chip);
     tr->addStretch();
     if (topTrailing) tr->addWidget(topTrailing);
     c->addWidget(top);
-    c->addWidget(coinsText(usdText, 24, 700, s.onSurface, 1));
+    c->addWidget(ui::styledText(usdText, 24, 700, s.onSurface, 1));
     auto* bottom = new QWidget;
-    auto* br = coinsRow(bottom, 0);
-    br->addWidget(coinsText(label, 13, 500, s.onSurfaceVariant, 1));
+    auto* br = ui::hbox(bottom, 0);
+    br->addWidget(ui::styledText(label, 13, 500, s.onSurfaceVariant, 1));
     br->addStretch();
     if (bottomTrailing) br->addWidget(bottomTrailing);
     c->addWidget(bottom);
@@ -193,26 +207,32 @@ QString coinsEarningsText(qint64 coins) {
 QWidget* coinsStatusBadge(CoinTransactionStatus status) {
     const bool approved = status == CoinTransactionStatus::approved;
     const bool redeemed = status == CoinTransactionStatus::redeemed;
-    const QColor fg = approved || redeemed ? kStatusGreen : kStatusAmber;
+    const QColor fg =
+        approved || redeemed ? core::tokens::color::statusGreen : core::tokens::color::statusAmber;
     QColor border = fg;
     border.setAlphaF(0.25);
-    auto* pill = new CoinsPanel(
-        CoinsPanel::Style{.fill = approved || redeemed ? kGreenTint : kAmberTint, .border = border, .radius = 20});
+    auto* pill = new ui::TovikPanel(ui::TovikPanel::Style{.fill = approved || redeemed
+                                                                      ? core::tokens::color::statusGreenTint
+                                                                      : core::tokens::color::statusAmberTint,
+                                                          .border = border,
+                                                          .radius = core::tokens::radius::xxl});
     pill->setObjectName(QStringLiteral("coins-status"));
-    const QString label = approved ? QStringLiteral("Approved") : redeemed ? QStringLiteral("Redeemed")
-                                                                           : QStringLiteral("Pending");
+    const QString label = approved   ? QStringLiteral("Approved")
+                          : redeemed ? QStringLiteral("Redeemed")
+                                     : QStringLiteral("Pending");
     pill->setAccessibleName(label);
-    auto* r = coinsRow(pill, 4, QMargins(8, 3, 10, 3));
-    r->addWidget(new CoinsIconView(approved || redeemed ? glyph::checkCircle : glyph::hourglass, 13, fg));
-    r->addWidget(coinsText(label, 12, 600, fg, 1));
+    auto* r = ui::hbox(pill, 4, QMargins(8, 3, 10, 3));
+    r->addWidget(new ui::TovikGlyph(
+        approved || redeemed ? ui::MaterialIcons::checkCircle : ui::MaterialIcons::hourglass, 13, fg));
+    r->addWidget(ui::styledText(label, 12, 600, fg, 1));
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return pill;
 }
 
 QWidget* coinsTransactionCard(const CoinTransactionEntity& t, bool isExpanded) {
-    const auto& s = coinsScheme();
+    const auto& s = ui::schemeOf(nullptr);
     auto* body = new QWidget;
-    auto* r = coinsRow(body, 12);
+    auto* r = ui::hbox(body, 12);
     auto* avatar = new QLabel(t.initials);
     avatar->setFixedSize(42, 42);
     avatar->setAlignment(Qt::AlignCenter);
@@ -220,20 +240,21 @@ QWidget* coinsTransactionCard(const CoinTransactionEntity& t, bool isExpanded) {
                               .arg(s.surfaceContainerHighest.name(), s.primary.name()));
     r->addWidget(avatar);
     auto* texts = new QWidget;
-    auto* tc = coinsColumn(texts, 2);
-    tc->addWidget(coinsText(t.storeName, 14, 600, s.onSurface, 1));
+    auto* tc = ui::vbox(texts, 2);
+    tc->addWidget(ui::styledText(t.storeName, 14, 600, s.onSurface, 1));
     auto* dateRow = new QWidget;
-    auto* dr = coinsRow(dateRow, 4);
-    if (isExpanded) dr->addWidget(new CoinsIconView(glyph::calendar, 12, s.onSurfaceVariant));
-    dr->addWidget(coinsText(t.date, 12, 400, s.onSurfaceVariant, 1));
+    auto* dr = ui::hbox(dateRow, 4);
+    if (isExpanded) dr->addWidget(new ui::TovikGlyph(ui::MaterialIcons::calendar, 12, s.onSurfaceVariant));
+    dr->addWidget(ui::styledText(t.date, 12, 400, s.onSurfaceVariant, 1));
     dr->addStretch();
     tc->addWidget(dateRow);
     r->addWidget(texts, 1);
     const QString usd = dollarsFromCoins(t.coins);
-    auto* earnings = new QLabel(QStringLiteral("<b style='color:%1'>+%2 TC </b><span style='color:%3'>(%4)</span>")
-                                    .arg((isExpanded ? s.primary : s.onSurface).name())
-                                    .arg(t.coins)
-                                    .arg(s.onSurfaceVariant.name(), usd));
+    auto* earnings =
+        new QLabel(QStringLiteral("<b style='color:%1'>+%2 TC </b><span style='color:%3'>(%4)</span>")
+                       .arg((isExpanded ? s.primary : s.onSurface).name())
+                       .arg(t.coins)
+                       .arg(s.onSurfaceVariant.name(), usd));
     earnings->setObjectName(QStringLiteral("coins-earnings"));
     earnings->setAccessibleName(coinsEarningsText(t.coins));
     if (isExpanded) {
@@ -241,11 +262,11 @@ QWidget* coinsTransactionCard(const CoinTransactionEntity& t, bool isExpanded) {
         r->addWidget(earnings);
         auto* cell = new QWidget;
         cell->setFixedWidth(110);
-        coinsRow(cell)->addWidget(coinsStatusBadge(t.status), 0, Qt::AlignLeft);
+        ui::hbox(cell)->addWidget(coinsStatusBadge(t.status), 0, Qt::AlignLeft);
         r->addWidget(cell);
     } else {
         auto* right = new QWidget;
-        auto* rc = coinsColumn(right, 6);
+        auto* rc = ui::vbox(right, 6);
         rc->addWidget(earnings, 0, Qt::AlignRight);
         rc->addWidget(coinsStatusBadge(t.status), 0, Qt::AlignRight);
         r->addWidget(right);
@@ -264,30 +285,34 @@ QWidget* coinsTransactionCard(const CoinTransactionEntity& t, bool isExpanded) {
 CoinsReferralCard::CoinsReferralCard(std::shared_ptr<CoinsCubit> cubit, bool isExpanded, QWidget* parent)
     : QWidget(parent), _cubit(std::move(cubit)) {
     setObjectName(QStringLiteral("coins-referral-card"));
-    const auto& s = coinsScheme();
-    auto* outer = coinsColumn(this);
-    auto* panel = new CoinsPanel(CoinsPanel::Style{.radius = 16, .shadow = true});
+    const auto& s = ui::schemeOf(nullptr);
+    auto* outer = ui::vbox(this);
+    auto* panel = new ui::TovikPanel(
+        ui::TovikPanel::Style{.radius = core::tokens::radius::xl, .shadow = ui::TovikPanel::Shadow::soft});
     outer->addWidget(panel);
     const int inset = isExpanded ? 24 : 18;
-    auto* c = coinsColumn(panel, 12, QMargins(inset, inset, inset, inset));
+    auto* c = ui::vbox(panel, 12, QMargins(inset, inset, inset, inset));
     auto* head = new QWidget;
-    auto* hr = coinsRow(head, 12);
+    auto* hr = ui::hbox(head, 12);
     auto* party = new QLabel(QStringLiteral("🎉"));
     party->setFixedSize(44, 44);
     party->setAlignment(Qt::AlignCenter);
-    party->setStyleSheet(QStringLiteral("background:%1;border-radius:12px;font-size:20px;").arg(kAmberTint.name()));
+    party->setStyleSheet(QStringLiteral("background:%1;border-radius:12px;font-size:20px;")
+                             .arg(core::tokens::color::statusAmberTint.name()));
     hr->addWidget(party);
-    hr->addWidget(coinsText(QStringLiteral("Refer your friends & earn 100 Tovik Coins"), 16, 700, s.onSurface), 1);
+    hr->addWidget(
+        ui::styledText(QStringLiteral("Refer your friends & earn 100 Tovik Coins"), 16, 700, s.onSurface), 1);
     c->addWidget(head);
-    c->addWidget(coinsText(QStringLiteral("Send a direct email invitation or distribute your custom referral link "
-                                          "across your network to earn bonus coins instantly."),
-                           13, 400, s.onSurfaceVariant));
-    c->addWidget(coinsText(QStringLiteral("Invite via email"), 13, 600, s.onSurface, 1));
+    c->addWidget(ui::styledText(
+        QStringLiteral("Send a direct email invitation or distribute your custom referral link "
+                       "across your network to earn bonus coins instantly."),
+        13, 400, s.onSurfaceVariant));
+    c->addWidget(ui::styledText(QStringLiteral("Invite via email"), 13, 600, s.onSurface, 1));
     auto* emailRow = new QWidget;
-    auto* er = coinsRow(emailRow, 10);
+    auto* er = ui::hbox(emailRow, 10);
     ui::TovikInputField::Options f;
     f.hintText = QStringLiteral("Enter email");
-    f.prefix = new CoinsIconView(glyph::mail, 18, s.onSurfaceVariant);
+    f.prefix = new ui::TovikGlyph(ui::MaterialIcons::mail, 18, s.onSurfaceVariant);
     f.keyboardType = ui::KeyboardType::emailAddress;
     f.onFieldSubmitted = [this](const QString&) { send(); };
     _email = new ui::TovikInputField(f);
@@ -296,14 +321,14 @@ CoinsReferralCard::CoinsReferralCard(std::shared_ptr<CoinsCubit> cubit, bool isE
     _sendSlot = new QWidget;
     er->addWidget(_sendSlot);
     c->addWidget(emailRow);
-    c->addWidget(coinsText(QStringLiteral("Invite by sharing the link"), 13, 600, s.onSurface, 1));
+    c->addWidget(ui::styledText(QStringLiteral("Invite by sharing the link"), 13, 600, s.onSurface, 1));
     auto* linkRow = new QWidget;
-    auto* lr = coinsRow(linkRow, 10);
+    auto* lr = ui::hbox(linkRow, 10);
     auto* linkBox = new ui::TovikCard(
         [&] {
             auto* w = new QWidget;
-            auto* r = coinsRow(w, 8);
-            r->addWidget(new CoinsIconView(glyph::link, 18, s.onSurfaceVariant));
+            auto* r = ui::hbox(w, 8);
+            r->addWidget(new ui::TovikGlyph(ui::MaterialIcons::link, 18, s.onSurfaceVariant));
             _link = new QLabel;
             _link->setObjectName(QStringLiteral("coins-referral-link"));
             _link->setMinimumWidth(40);
@@ -311,7 +336,8 @@ CoinsReferralCard::CoinsReferralCard(std::shared_ptr<CoinsCubit> cubit, bool isE
             r->addWidget(_link, 1);
             return w;
         }(),
-        ui::TovikCard::Options{.onTap = [this] { copy(); }, .margin = QMargins(), .padding = QMargins(12, 12, 12, 12)});
+        ui::TovikCard::Options{
+            .onTap = [this] { copy(); }, .margin = QMargins(), .padding = QMargins(12, 12, 12, 12)});
     linkBox->setFixedHeight(48);
     lr->addWidget(linkBox, 1);
     _copySlot = new QWidget;
@@ -331,23 +357,23 @@ void CoinsReferralCard::apply(const CoinsState& state) {
     _link->setAccessibleName(shown);
     if (_sending != sending) {
         _sending = sending;
-        auto* b = primaryButton(sending ? QStringLiteral("Sending...") : QStringLiteral("Send Email"),
-                                sending ? std::function<void()>() : [this] { send(); }, 0,
-                                ui::TovikAppButtonSize::large);
+        auto* b = primaryButton(
+            sending ? QStringLiteral("Sending...") : QStringLiteral("Send Email"),
+            sending ? std::function<void()>() : [this] { send(); }, 0, ui::TovikAppButtonSize::large);
         b->setObjectName(QStringLiteral("coins-send-email"));
         setSlotContent(_sendSlot, b);
     }
     if (_copied != copied) {
         _copied = copied;
-        const auto& s = coinsScheme();
+        const auto& s = ui::schemeOf(nullptr);
         ui::TovikAppButton::Options o;
         o.expand = false;
         o.size = ui::TovikAppButtonSize::large;
-        o.backgroundColor = copied ? kStatusGreen : s.onSurface;
+        o.backgroundColor = copied ? core::tokens::color::statusGreen : s.onSurface;
         o.labelColor = copied ? QColor(Qt::white) : s.surface;
-        o.prefix = ui::TovikIcon::material(copied ? glyph::check : glyph::copy);
-        auto* b = ui::TovikAppButton::elevated(copied ? QStringLiteral("Copied!") : QStringLiteral("Copy"),
-                                               [this] { copy(); }, o);
+        o.prefix = ui::TovikIcon::material(copied ? ui::MaterialIcons::check : ui::MaterialIcons::copy);
+        auto* b = ui::TovikAppButton::elevated(
+            copied ? QStringLiteral("Copied!") : QStringLiteral("Copy"), [this] { copy(); }, o);
         b->setObjectName(QStringLiteral("coins-copy-link"));
         setSlotContent(_copySlot, b);
     }
@@ -364,180 +390,11 @@ void CoinsReferralCard::copy() {
     _cubit->copyReferralLink();
 }
 
-namespace {
-
-bool animationsOff() {
-    return core::PlatformAppearance::instance().animationsDisabled();
-}
-
-}  // namespace
-
-CoinsTabSelector::CoinsTabSelector(CoinsTab selected, std::function<void(CoinsTab)> onChanged, QWidget* parent)
-    : QWidget(parent),
-      _selected(selected),
-      _onChanged(std::move(onChanged)),
-      _thumb(selected == CoinsTab::referrals ? 1 : 0),
-      _slide(new QVariantAnimation(this)),
-      _crossFade(new QVariantAnimation(this)) {
-    setObjectName(QStringLiteral("coins-tab-selector"));
-    setFixedHeight(46);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setCursor(Qt::PointingHandCursor);
-    _slide->setDuration(240);
-    _slide->setEasingCurve(QEasingCurve::OutCubic);
-    connect(_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        _thumb = v.toDouble();
-        update();
-    });
-    _crossFade->setDuration(180);
-    _crossFade->setStartValue(0.0);
-    _crossFade->setEndValue(1.0);
-    connect(_crossFade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        _fade = v.toDouble();
-        update();
-    });
-}
-
-void CoinsTabSelector::setSelected(CoinsTab tab) {
-    if (tab == _selected) return;
-    _selected = tab;
-    const double target = tab == CoinsTab::referrals ? 1 : 0;
-    _slide->stop();
-    _crossFade->stop();
-    if (!isVisible() || animationsOff()) {
-        _thumb = target;
-        _fade = 1;
-    } else {
-        // From wherever the thumb is, also from the middle of the previous slide.
-        _slide->setStartValue(_thumb);
-        _slide->setEndValue(target);
-        _slide->start();
-        _fade = 0;
-        _crossFade->start();
-    }
-    update();
-}
-
-bool CoinsTabSelector::isAnimating() const {
-    return _slide->state() == QAbstractAnimation::Running || _crossFade->state() == QAbstractAnimation::Running;
-}
-
-void CoinsTabSelector::hideEvent(QHideEvent* e) {
-    QWidget::hideEvent(e);
-    // Nothing runs for a switch nobody sees: it lands where it was going.
-    _slide->stop();
-    _crossFade->stop();
-    _thumb = _selected == CoinsTab::referrals ? 1 : 0;
-    _fade = 1;
-}
-
-void CoinsTabSelector::paintEvent(QPaintEvent*) {
-    const auto& s = coinsScheme();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(s.outlineVariant, 1));
-    p.setBrush(s.surfaceContainerLow);
-    p.drawRoundedRect(track, 14, 14);
-    const double half = (width() - 8) / 2.0;
-    const QRectF thumb(4 + _thumb * half, 4, half, 38);
-    QColor shade = s.shadow.isValid() ? s.shadow : QColor(Qt::black);
-    shade.setAlphaF(0.06);
-    p.setPen(Qt::NoPen);
-    p.setBrush(shade);
-    p.drawRoundedRect(thumb.translated(0, 1), 11, 11);
-    p.setPen(QPen(s.outlineVariant, 1));
-    p.setBrush(s.surface);
-    p.drawRoundedRect(thumb, 11, 11);
-    const struct {
-        CoinsTab tab;
-        char32_t icon;
-        const char* label;
-    } segments[] = {{CoinsTab::transactions, glyph::receipt, "Transactions"},
-                    {CoinsTab::referrals, glyph::people, "Referrals & Earn"}};
-    for (const auto& seg : segments) {
-        const bool on = seg.tab == _selected;
-        const QRectF cell(4 + (seg.tab == CoinsTab::referrals ? half : 0), 4, half, 38);
-        const QColor color = on ? s.primary : s.onSurfaceVariant;
-        const QColor iconColor = paint::mix(on ? s.onSurfaceVariant : s.primary, color, _fade);
-        QFont f = font();
-        f.setPixelSize(14);
-        f.setWeight(on ? QFont::DemiBold : QFont::Medium);
-        const QString label = QString::fromUtf8(seg.label);
-        const QFontMetricsF fm(f);
-        const double textWidth = qMin(fm.horizontalAdvance(label), cell.width() - 32);
-        const double start = cell.center().x() - (textWidth + 22) / 2;
-        ui::TovikIcon::material(seg.icon).paint(p, QRectF(start, cell.center().y() - 8, 16, 16), 16, iconColor);
-        p.setFont(f);
-        p.setPen(color);
-        p.drawText(QRectF(start + 22, cell.top(), textWidth + 2, cell.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   fm.elidedText(label, Qt::ElideRight, textWidth + 1));
-    }
-}
-
-void CoinsTabSelector::mouseReleaseEvent(QMouseEvent* e) {
-    const CoinsTab hit = e->position().x() < width() / 2.0 ? CoinsTab::transactions : CoinsTab::referrals;
-    if (hit == _selected) return;
-    setSelected(hit);
-    if (_onChanged) _onChanged(hit);
-}
-
-CoinsPinnedHeader::CoinsPinnedHeader(QScrollArea* area, QWidget* slot, CoinsTabSelector* selector)
-    : QWidget(area->viewport()), _area(area), _slot(slot), _selector(selector) {
-    setObjectName(QStringLiteral("coins-pinned-header"));
-    setFixedHeight(kHeight);
-    coinsRow(this, 0, QMargins(16, 8, 16, 8))->addWidget(selector);
-    slot->setFixedHeight(kHeight);
-    slot->installEventFilter(this);
-    area->viewport()->installEventFilter(this);
-    if (QWidget* content = area->widget()) content->installEventFilter(this);
-    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
-    place();
-    show();
-}
-
-bool CoinsPinnedHeader::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::LayoutRequest:
-        case QEvent::Show:
-            if (watched != this) place();
-            break;
-        default:
-            break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void CoinsPinnedHeader::place() {
-    if (!_slot) return;
-    QWidget* viewport = _area->viewport();
-    const int natural = _slot->mapTo(viewport, QPoint(0, 0)).y();
-    const bool pinned = natural < 0;
-    setGeometry(0, qMax(0, natural), viewport->width(), kHeight);
-    raise();
-    if (pinned != _pinned) {
-        _pinned = pinned;
-        update();
-    }
-}
-
-void CoinsPinnedHeader::paintEvent(QPaintEvent*) {
-    const auto& theme = core::ThemeScope::of(this);
-    QPainter p(this);
-    p.fillRect(rect(), theme.pageBackground.isValid() ? theme.pageBackground : theme.scheme.surface);
-    if (!_pinned) return;
-    QColor line = theme.scheme.outlineVariant;
-    line.setAlphaF(line.alphaF() * 0.6);
-    p.fillRect(QRect(0, height() - 1, width(), 1), line);
-}
-
 void showCoinsInfoDialog(QWidget* context) {
     const auto builder = []() -> QWidget* {
-        const auto& s = coinsScheme();
+        const auto& s = ui::schemeOf(nullptr);
         auto* content = new QWidget;
-        auto* c = coinsColumn(content, 14);
+        auto* c = ui::vbox(content, 14);
         const struct {
             const char* emoji;
             const char* title;
@@ -547,19 +404,20 @@ void showCoinsInfoDialog(QWidget* context) {
             {"🎁", "Signup Bonus:", "Instantly receive 5,000 Coins when you sign up."},
             {"📥", "Download Bonus:",
              "Install our browser extension or our app and sign in there to earn an extra 5,000 Coins."},
-            {"💵", "Redeem Rewards:", "Exchange 20,000 Coins for $20 in your Tovik Wallet (1,000 Coins = $1)."},
+            {"💵",
+             "Redeem Rewards:", "Exchange 20,000 Coins for $20 in your Tovik Wallet (1,000 Coins = $1)."},
             {"🎉", "Referral Bonus:", "Earn 100 Tovik Coins for every friend you refer."},
         };
         for (const auto& step : steps) {
             auto* rowWidget = new QWidget;
-            auto* r = coinsRow(rowWidget, 12);
+            auto* r = ui::hbox(rowWidget, 12);
             auto* emoji = new QLabel(QString::fromUtf8(step.emoji));
             emoji->setStyleSheet(QStringLiteral("font-size:24px;"));
             r->addWidget(emoji, 0, Qt::AlignTop);
             auto* texts = new QWidget;
-            auto* tc = coinsColumn(texts, 2);
-            tc->addWidget(coinsText(QString::fromUtf8(step.title), 14, 600, s.onSurface));
-            tc->addWidget(coinsText(QString::fromUtf8(step.description), 13, 300, s.onSurfaceVariant));
+            auto* tc = ui::vbox(texts, 2);
+            tc->addWidget(ui::styledText(QString::fromUtf8(step.title), 14, 600, s.onSurface));
+            tc->addWidget(ui::styledText(QString::fromUtf8(step.description), 13, 300, s.onSurfaceVariant));
             r->addWidget(texts, 1);
             c->addWidget(rowWidget);
         }

@@ -3,6 +3,7 @@
 #include "core/routes/app_router.h"
 #include "core/services/external_url.h"
 #include "core/theme/theme_scope.h"
+#include "core/theme/theme_tokens.h"
 #include "core/user/user_provider.h"
 #include "features/coins/public/coins_balance_manager.h"
 #include "features/coins/public/launch_uri.h"
@@ -18,6 +19,7 @@
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
@@ -48,7 +50,9 @@ ui::TovikText* caption(const QString& text) {
     ui::TovikText::Options o;
     o.maxLines = 1;
     o.wrap = false;
-    auto* t = new ui::TovikText(text, ui::AppTypography::textStyle(600, 11, 1.3, 0.5).withColor(dealsScheme().onSurfaceVariant), o);
+    auto* t = new ui::TovikText(
+        text,
+        ui::AppTypography::textStyle(600, 11, 1.3, 0.5).withColor(ui::schemeOf(nullptr).onSurfaceVariant), o);
     t->setObjectName(QStringLiteral("deals-filter-label"));
     return t;
 }
@@ -85,11 +89,11 @@ class Frame : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        const auto& s = dealsScheme();
+        const auto& s = ui::schemeOf(nullptr);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 20));
+        p.setBrush(core::tokens::shade(20));
         p.drawRoundedRect(QRectF(rect()).adjusted(2, 4, -2, 0), 12, 12);
         p.setPen(QPen(s.outlineVariant, 1));
         p.setBrush(s.surface);
@@ -122,14 +126,14 @@ class CoinsChip : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        const auto& s = dealsScheme();
+        const auto& s = ui::schemeOf(nullptr);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(s.outlineVariant, 1));
         p.setBrush(s.surfaceContainerLow);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 17, 17);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(0xFFED933F));
+        p.setBrush(core::tokens::color::statusAmber);
         p.drawEllipse(QRectF(6, 6, 22, 22));
         QFont f = font();
         f.setPixelSize(13);
@@ -183,7 +187,7 @@ QWidget* placeholder(bool compact, int columns) {
         bar->setFixedHeight(48);
         bar->setAutoFillBackground(true);
         QPalette pal = bar->palette();
-        pal.setColor(QPalette::Window, dealsScheme().surfaceContainerLow);
+        pal.setColor(QPalette::Window, ui::schemeOf(nullptr).surfaceContainerLow);
         bar->setPalette(pal);
         c->addWidget(bar);
     }
@@ -224,7 +228,8 @@ class DealsLayout : public QWidget {
     ~DealsLayout() override = default;
 
     void apply(const DealsState& s) {
-        const bool rebuild = !_shown || _shown->kind != s.kind || (_shown->deals.isEmpty() != s.deals.isEmpty());
+        const bool rebuild =
+            !_shown || _shown->kind != s.kind || (_shown->deals.isEmpty() != s.deals.isEmpty());
         if (rebuild) build(s);
         if (s.isLoaded() && !s.deals.isEmpty()) {
             const bool choiceChanged = !_shown || _shown->selectedCategory != s.selectedCategory ||
@@ -273,8 +278,8 @@ class DealsLayout : public QWidget {
                 back->setObjectName(QStringLiteral("deals-back"));
                 c->addWidget(back, 0, Qt::AlignLeft);
             }
-            c->addWidget(new ui::TovikPageHeading(QStringLiteral("Deals"), QStringLiteral("Browse stores and cashback offers."),
-                                                  true, 600));
+            c->addWidget(new ui::TovikPageHeading(
+                QStringLiteral("Deals"), QStringLiteral("Browse stores and cashback offers."), true, 600));
         };
         switch (s.kind) {
             case DealsState::Kind::initial:
@@ -325,10 +330,11 @@ class DealsLayout : public QWidget {
             column(_dropdownSlot);
             fr->addWidget(_dropdownSlot, 2);
         }
-        _grid = new DealsGridView(_compact, _columns, [cubit = _cubit, self = QPointer<DealsLayout>(this)](const DealEntity& d) {
-            if (!openDeal(*cubit, d) && self && !d.redirectLink.isEmpty())
-                ui::TovikSnackBar::showError(self, QStringLiteral("Unable to open link at the moment"));
-        });
+        _grid = new DealsGridView(
+            _compact, _columns, [cubit = _cubit, self = QPointer<DealsLayout>(this)](const DealEntity& d) {
+                if (!openDeal(*cubit, d) && self && !d.redirectLink.isEmpty())
+                    ui::TovikSnackBar::showError(self, QStringLiteral("Unable to open link at the moment"));
+            });
         _grid->setAvailableWidth(width());
         _gridSlot = new QWidget;
         column(_gridSlot);
@@ -353,10 +359,11 @@ class DealsLayout : public QWidget {
             if (QWidget* w = item->widget()) w->deleteLater();
             delete item;
         }
-        auto* dropdown = dealsCategoryDropdown(s.categories, s.selectedCategory,
-                                               [cubit = _cubit](const QString& c) { cubit->selectCategory(c); });
-        auto* letters =
-            new DealsAlphabetBar(s.selectedAlphabet, [cubit = _cubit](const QString& l) { cubit->selectAlphabet(l); });
+        auto* dropdown =
+            dealsCategoryDropdown(s.categories, s.selectedCategory,
+                                  [cubit = _cubit](const QString& c) { cubit->selectCategory(c); });
+        auto* letters = new DealsAlphabetBar(
+            s.selectedAlphabet, [cubit = _cubit](const QString& l) { cubit->selectAlphabet(l); });
         _label = caption(s.filterLabel());
         if (_compact) {
             l->addWidget(dropdown);
@@ -396,19 +403,21 @@ class DealsLayout : public QWidget {
                 _view = new QLabel;
                 _view->setObjectName(QStringLiteral("deals-view-label"));
                 _view->setAlignment(Qt::AlignRight);
-                _view->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(dealsScheme().onSurfaceVariant.name()));
+                _view->setStyleSheet(QStringLiteral("color:%1;font-size:12px;")
+                                         .arg(ui::schemeOf(nullptr).onSurfaceVariant.name()));
                 l->addWidget(_view);
             }
             l->addWidget(_grid);
         }
         _grid->show();
         // A new category, letter or search brings fresh cards, which enter again.
-        _grid->setDeals(s.filteredDeals, s.selectedCategory + u'_' + s.selectedAlphabet + u'_' + s.searchQuery);
+        _grid->setDeals(s.filteredDeals,
+                        s.selectedCategory + u'_' + s.selectedAlphabet + u'_' + s.searchQuery);
         if (_view) _view->setText(QStringLiteral("View: Grid (%1-Col)").arg(_grid->columnCount()));
     }
 
     ui::TovikInputField* searchField() {
-        const auto& sc = dealsScheme();
+        const auto& sc = ui::schemeOf(nullptr);
         ui::TovikInputField::Options f;
         f.hintText = QStringLiteral("Search for stores or products...");
         f.prefix = new IconView(0xe8b6, 20, sc.onSurfaceVariant);  // search
@@ -435,15 +444,19 @@ class DealsLayout : public QWidget {
             delete item;
         }
         if (clear) {
-            auto* b = ui::TovikAppButton::icon(ui::TovikIcon::material(0xe14c), [this] { clearSearchField(); });
+            auto* b =
+                ui::TovikAppButton::icon(ui::TovikIcon::material(0xe14c), [this] { clearSearchField(); });
             b->setToolTip(QStringLiteral("Clear"));
             b->setObjectName(QStringLiteral("deals-search-clear"));
             l->addWidget(b);
         } else if (!_compact) {
             auto* esc = new QLabel(QStringLiteral("ESC"));
             esc->setObjectName(QStringLiteral("deals-search-esc"));
-            esc->setStyleSheet(QStringLiteral("color:%1;border:1px solid %2;border-radius:4px;padding:1px 5px;font-size:10px;")
-                                   .arg(dealsScheme().onSurfaceVariant.name(), dealsScheme().outlineVariant.name()));
+            esc->setStyleSheet(
+                QStringLiteral(
+                    "color:%1;border:1px solid %2;border-radius:4px;padding:1px 5px;font-size:10px;")
+                    .arg(ui::schemeOf(nullptr).onSurfaceVariant.name(),
+                         ui::schemeOf(nullptr).outlineVariant.name()));
             l->addWidget(esc);
         }
     }
@@ -479,7 +492,8 @@ class DealsLayout : public QWidget {
         }
         _panelContent = nullptr;
         if (!s.isLoaded()) return;
-        _panelContent = dealsSearchPanel(s.searchResults, s.isSearching, [this](const DealEntity& d) { selectResult(d); });
+        _panelContent = dealsSearchPanel(s.searchResults, s.isSearching,
+                                         [this](const DealEntity& d) { selectResult(d); });
         l->addWidget(_panelContent);
         placePanel();
     }
@@ -495,7 +509,8 @@ class DealsLayout : public QWidget {
         const QPoint at = _field->mapTo(this, QPoint(0, 52));
         const int w = qMax(200, _compact ? width() - 32 : 500);
         const int content = _panelContent ? _panelContent->heightForWidth(w) : 0;
-        const int h = qMin(320, (content > 0 ? content : (_panelContent ? _panelContent->sizeHint().height() : 0)) + 4);
+        const int h =
+            qMin(320, (content > 0 ? content : (_panelContent ? _panelContent->sizeHint().height() : 0)) + 4);
         _panel->setFixedSize(w, h);
         _panel->move(_compact ? 16 : at.x(), at.y());
     }
@@ -536,7 +551,8 @@ class DealsPage : public QWidget {
                 return layout;
             };
         };
-        _adaptive = new ui::AppAdaptiveLayout(make(true, std::nullopt), make(false, 3), make(false, std::nullopt));
+        _adaptive =
+            new ui::AppAdaptiveLayout(make(true, std::nullopt), make(false, 3), make(false, std::nullopt));
         l->addWidget(_adaptive);
         _sub = _cubit->stream().listen([self = QPointer<DealsPage>(this)](DealsState s) {
             if (!self) return;

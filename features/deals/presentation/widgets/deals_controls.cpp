@@ -4,8 +4,13 @@
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_scope.h"
+#include "core/theme/theme_tokens.h"
 #include "ui_kit/components/forms/tovik_dropdown.h"
+#include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_round_buttons.h"
+#include "ui_kit/public/tovik_styled_text.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
+#include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
@@ -19,14 +24,7 @@
 namespace tovik::deals {
 namespace {
 
-const QColor kIndigo = QColor::fromRgba(0xFF4F46E5);
-
-ui::TovikText* label(const QString& text, double size, int weight, const QColor& color, int maxLines = 1) {
-    ui::TovikText::Options o;
-    o.maxLines = maxLines;
-    o.wrap = maxLines != 1;
-    return new ui::TovikText(text, ui::AppTypography::textStyle(weight, size, 1.3, 0).withColor(color), o);
-}
+const QColor& kIndigo = core::tokens::color::indigo;
 
 class LetterChip : public QAbstractButton {
   public:
@@ -41,7 +39,7 @@ class LetterChip : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        const auto& s = dealsScheme();
+        const auto& s = ui::schemeOf(nullptr);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
@@ -60,23 +58,20 @@ class LetterChip : public QAbstractButton {
     bool _selected;
 };
 
-class ArrowButton : public QAbstractButton {
-  public:
-    explicit ArrowButton(char32_t glyph) : _icon(ui::TovikIcon::material(glyph)) {
-        setFixedSize(28, 44);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        _icon.paint(p, QRectF(3, 11, 22, 22), 22, dealsScheme().onSurfaceVariant);
-    }
-
-  private:
-    ui::TovikIcon _icon;
-};
+// A chevron that scrolls the letters: no disc, no ink, the icon in the muted text colour.
+ui::TovikRoundIconButton* arrowButton(char32_t glyph) {
+    return new ui::TovikRoundIconButton(
+        ui::TovikIcon::material(glyph),
+        {.disc = ui::TovikRoundIconButton::Disc::plain,
+         .box = QSize(28, 44),
+         .iconSize = 22,
+         .iconBox = QRectF(3, 11, 22, 22),
+         .iconColor = [](const QAbstractButton*) { return ui::schemeOf(nullptr).onSurfaceVariant; },
+         .hoverInk = 0,
+         .pressInk = 0,
+         .focusRing = false},
+        {});
+}
 
 // One store of the panel: logo box (the initial), name over "category · Direct link", the pill.
 class ResultRow : public QAbstractButton {
@@ -91,7 +86,7 @@ class ResultRow : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        const auto& s = dealsScheme();
+        const auto& s = ui::schemeOf(nullptr);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (underMouse()) p.fillRect(rect(), s.surfaceContainerHighest);
@@ -142,7 +137,7 @@ QWidget* divider() {
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
     QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, dealsScheme().outlineVariant);
+    pal.setColor(QPalette::Window, ui::schemeOf(nullptr).outlineVariant);
     line->setPalette(pal);
     return line;
 }
@@ -164,7 +159,7 @@ DealsAlphabetBar::DealsAlphabetBar(const QString& selected, std::function<void(c
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    auto* left = new ArrowButton(0xe5cb);  // chevron_left
+    auto* left = arrowButton(ui::MaterialIcons::chevronLeft);
     left->setObjectName(QStringLiteral("deals-letters-left"));
     connect(left, &QAbstractButton::clicked, this, [this] { scrollBy(-200); });
     row->addWidget(left);
@@ -184,10 +179,11 @@ DealsAlphabetBar::DealsAlphabetBar(const QString& selected, std::function<void(c
     _strip->setFrameShape(QFrame::NoFrame);
     _strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _strip->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    _strip->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     _strip->setFixedHeight(44);
     row->addWidget(_strip, 1);
-    auto* right = new ArrowButton(0xe5cc);  // chevron_right
+    auto* right = arrowButton(ui::MaterialIcons::chevronRight);
     right->setObjectName(QStringLiteral("deals-letters-right"));
     connect(right, &QAbstractButton::clicked, this, [this] { scrollBy(200); });
     row->addWidget(right);
@@ -222,7 +218,7 @@ QWidget* dealsCategoryDropdown(const QStringList& categories, const QString& sel
 
 QWidget* dealsSearchPanel(const QList<DealEntity>& results, bool isSearching,
                           std::function<void(const DealEntity&)> onSelect) {
-    const auto& s = dealsScheme();
+    const auto& s = ui::schemeOf(nullptr);
     auto* panel = new QWidget;
     auto* c = new QVBoxLayout(panel);
     c->setContentsMargins(0, 0, 0, 0);
@@ -230,10 +226,12 @@ QWidget* dealsSearchPanel(const QList<DealEntity>& results, bool isSearching,
     auto* head = new QWidget;
     auto* hr = new QHBoxLayout(head);
     hr->setContentsMargins(14, 10, 14, 10);
-    hr->addWidget(label(QStringLiteral("MATCHING STORES (INSTANT RESULTS)"), 10, 600, s.onSurfaceVariant), 1);
+    hr->addWidget(
+        ui::styledText(QStringLiteral("MATCHING STORES (INSTANT RESULTS)"), 10, 600, s.onSurfaceVariant, 1),
+        1);
     QColor faint = s.onSurfaceVariant;
     faint.setAlphaF(0.6);
-    hr->addWidget(label(QStringLiteral("PRESS ↵ TO VIEW ALL"), 10, 500, faint));
+    hr->addWidget(ui::styledText(QStringLiteral("PRESS ↵ TO VIEW ALL"), 10, 500, faint, 1));
     c->addWidget(head);
     c->addWidget(divider());
     if (isSearching) {
@@ -243,21 +241,26 @@ QWidget* dealsSearchPanel(const QList<DealEntity>& results, bool isSearching,
             auto* r = new QHBoxLayout(row);
             r->setContentsMargins(12, 8, 12, 8);
             r->setSpacing(12);
-            r->addWidget(new shimmer::AppShimmer(shimmer::AppShimmer::Options{.width = 44, .height = 32, .radius = 8}));
+            r->addWidget(new shimmer::AppShimmer(
+                shimmer::AppShimmer::Options{.width = 44, .height = 32, .radius = core::tokens::radius::md}));
             auto* bars = new QWidget;
             auto* bl = new QVBoxLayout(bars);
             bl->setContentsMargins(0, 0, 0, 0);
             bl->setSpacing(6);
-            bl->addWidget(new shimmer::AppShimmer(shimmer::AppShimmer::Options{.width = 120, .height = 14, .radius = 4}));
-            bl->addWidget(new shimmer::AppShimmer(shimmer::AppShimmer::Options{.width = 80, .height = 10, .radius = 4}));
+            bl->addWidget(new shimmer::AppShimmer(shimmer::AppShimmer::Options{
+                .width = 120, .height = 14, .radius = core::tokens::radius::xs}));
+            bl->addWidget(new shimmer::AppShimmer(
+                shimmer::AppShimmer::Options{.width = 80, .height = 10, .radius = core::tokens::radius::xs}));
             r->addWidget(bars, 1);
-            r->addWidget(new shimmer::AppShimmer(shimmer::AppShimmer::Options{.width = 70, .height = 22, .radius = 11}));
+            r->addWidget(new shimmer::AppShimmer(
+                shimmer::AppShimmer::Options{.width = 70, .height = 22, .radius = 11}));
             c->addWidget(row);
         }
         return panel;
     }
     if (results.isEmpty()) {
-        auto* none = label(QStringLiteral("No matching stores found."), 13, 400, s.onSurfaceVariant);
+        auto* none =
+            ui::styledText(QStringLiteral("No matching stores found."), 13, 400, s.onSurfaceVariant, 1);
         none->setObjectName(QStringLiteral("deals-search-none"));
         auto* box = new QWidget;
         auto* bl = new QHBoxLayout(box);
@@ -284,7 +287,8 @@ QWidget* dealsSearchPanel(const QList<DealEntity>& results, bool isSearching,
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->setFixedHeight(qMin(320 - 40, int(results.size()) * 59));
     c->addWidget(scroll);
     return panel;

@@ -2,6 +2,8 @@
 
 #include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
+#include "core/theme/theme_tokens.h"
+#include "ui_kit/public/theme_of.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -22,10 +24,6 @@ QFont fontOf(int pixels, QFont::Weight weight) {
 
 }  // namespace
 
-const core::ColorScheme& dealsScheme() {
-    return core::ThemeScope::of(nullptr).scheme;
-}
-
 void DealsListModel::setDeals(QList<DealEntity> deals) {
     beginResetModel();
     _deals = std::move(deals);
@@ -40,7 +38,8 @@ QVariant DealsListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= _deals.size()) return {};
     const DealEntity& d = _deals[index.row()];
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return d.name;
-    if (role == Qt::ToolTipRole) return d.name + QStringLiteral(" · Up to ") + d.cashback + QStringLiteral(" Cashback");
+    if (role == Qt::ToolTipRole)
+        return d.name + QStringLiteral(" · Up to ") + d.cashback + QStringLiteral(" Cashback");
     return {};
 }
 
@@ -51,11 +50,12 @@ QSize DealCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&
     return _size;
 }
 
-void DealCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void DealCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
     const auto* model = static_cast<const DealsListModel*>(index.model());
     if (index.row() >= model->deals().size()) return;
     const DealEntity& d = model->deals()[index.row()];
-    const auto& s = dealsScheme();
+    const auto& s = ui::schemeOf(nullptr);
     const int gap = _compact ? 10 : 14;
     const DealsGridView::Entrance entrance = _grid ? _grid->enter(index.row()) : DealsGridView::Entrance{};
     if (entrance.opacity <= 0) return;
@@ -64,7 +64,7 @@ void DealCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     const QRectF card = QRectF(option.rect).adjusted(gap / 2.0, gap / 2.0, -gap / 2.0, -gap / 2.0);
     p->setOpacity(p->opacity() * entrance.opacity);
     p->translate(0, entrance.drop * card.height());
-    QColor shade = QColor(0, 0, 0, 12);
+    QColor shade = core::tokens::shade(12);
     p->setPen(Qt::NoPen);
     p->setBrush(shade);
     p->drawRoundedRect(card.translated(0, 2), 16, 16);
@@ -86,7 +86,8 @@ void DealCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     const QRectF logoText = logo.adjusted(10, 8, -10, -8);
     const QFontMetricsF fm(p->font());
     QString two = d.name;
-    if (fm.horizontalAdvance(two) > logoText.width() * 2) two = fm.elidedText(two, Qt::ElideRight, logoText.width() * 2 - 8);
+    if (fm.horizontalAdvance(two) > logoText.width() * 2)
+        two = fm.elidedText(two, Qt::ElideRight, logoText.width() * 2 - 8);
     p->drawText(logoText, Qt::AlignCenter | Qt::TextWordWrap, two);
 
     double y = logo.bottom() + 8;
@@ -106,7 +107,8 @@ void DealCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
         p->drawRoundedRect(pr, 10, 10);
         p->setFont(pillFont);
         p->setPen(s.primary);
-        p->drawText(pr.adjusted(8, 0, -8, 0), Qt::AlignCenter, pm.elidedText(pill, Qt::ElideRight, pr.width() - 16));
+        p->drawText(pr.adjusted(8, 0, -8, 0), Qt::AlignCenter,
+                    pm.elidedText(pill, Qt::ElideRight, pr.width() - 16));
     } else {
         p->setFont(fontOf(14, QFont::DemiBold));
         p->setPen(s.onSurface);
@@ -131,13 +133,14 @@ void DealCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
         p->drawText(pr.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
                     pm.elidedText(pill, Qt::ElideRight, pr.width() - 16));
         p->setFont(shopFont);
-        p->drawText(QRectF(inner.right() - shopWidth, y, shopWidth, 22), Qt::AlignVCenter | Qt::AlignRight, shop);
+        p->drawText(QRectF(inner.right() - shopWidth, y, shopWidth, 22), Qt::AlignVCenter | Qt::AlignRight,
+                    shop);
     }
     p->restore();
 }
 
-DealsGridView::DealsGridView(bool compact, std::optional<int> columns, std::function<void(const DealEntity&)> onOpen,
-                             QWidget* parent)
+DealsGridView::DealsGridView(bool compact, std::optional<int> columns,
+                             std::function<void(const DealEntity&)> onOpen, QWidget* parent)
     : QListView(parent),
       _compact(compact),
       _fixedColumns(columns),
@@ -175,9 +178,10 @@ DealsGridView::DealsGridView(bool compact, std::optional<int> columns, std::func
             [this](const QVariant& v) { verticalScrollBar()->setValue(v.toInt()); });
     setModel(_model);
     setItemDelegate(_delegate);
-    connect(this, &QAbstractItemView::clicked, this, [this, onOpen = std::move(onOpen)](const QModelIndex& i) {
-        if (onOpen && i.row() < _model->deals().size()) onOpen(_model->deals()[i.row()]);
-    });
+    connect(this, &QAbstractItemView::clicked, this,
+            [this, onOpen = std::move(onOpen)](const QModelIndex& i) {
+                if (onOpen && i.row() < _model->deals().size()) onOpen(_model->deals()[i.row()]);
+            });
 }
 
 DealsGridView::~DealsGridView() {
@@ -228,7 +232,7 @@ DealsGridView::Entrance DealsGridView::enter(int row) {
     const QString key = cardKey(row);
     auto it = _enterAt.find(key);
     if (it == _enterAt.end()) {
-        if (!isVisible() || core::PlatformAppearance::instance().animationsDisabled()) {
+        if (!ui::animates(this)) {
             _enterAt.insert(key, now() - kEntranceMs);
             return {};
         }
@@ -272,7 +276,7 @@ void DealsGridView::animateToTop() {
     QScrollBar* bar = verticalScrollBar();
     _toTop->stop();
     if (bar->value() <= 0) return;
-    if (!isVisible() || core::PlatformAppearance::instance().animationsDisabled()) {
+    if (!ui::animates(this)) {
         bar->setValue(0);
         return;
     }

@@ -21,7 +21,6 @@ struct ColorScheme;
 namespace tovik::deals {
 
 // The application theme's colours (views read them when built).
-const core::ColorScheme& dealsScheme();
 
 class DealsListModel final : public QAbstractListModel {
   public:

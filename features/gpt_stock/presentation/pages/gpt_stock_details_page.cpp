@@ -25,26 +25,26 @@ QWidget* loadingView(int width) {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("stock-details-loading"));
     const bool narrow = width < 600;
-    auto* c = column(w, 16, narrow ? QMargins(24, 16, 24, 16) : QMargins(32, 16, 32, 16));
+    auto* c = ui::vbox(w, 16, narrow ? QMargins(24, 16, 24, 16) : QMargins(32, 16, 32, 16));
     if (!narrow) {
         auto* tabs = new QWidget;
-        auto* tr = row(tabs, 6);
-        for (int i = 0; i < 7; ++i) tr->addWidget(gptStockShimmer(88, 40, 12));
+        auto* tr = ui::hbox(tabs, 6);
+        for (int i = 0; i < 7; ++i) tr->addWidget(shimmer::shimmerBox(88, 40, 12));
         tr->addStretch();
         c->addWidget(tabs);
     }
     auto* head = new QWidget;
-    auto* hr = row(head, 12);
-    hr->addWidget(gptStockShimmer(72, 72, 14));
+    auto* hr = ui::hbox(head, 12);
+    hr->addWidget(shimmer::shimmerBox(72, 72, 14));
     auto* lines = new QWidget;
-    auto* lc = column(lines, 8);
-    lc->addWidget(gptStockShimmer(90, 18));
-    lc->addWidget(gptStockShimmer(0, 16));
-    lc->addWidget(gptStockShimmer(width * 0.35, 14));
+    auto* lc = ui::vbox(lines, 8);
+    lc->addWidget(shimmer::shimmerBox(90, 18));
+    lc->addWidget(shimmer::shimmerBox(0, 16));
+    lc->addWidget(shimmer::shimmerBox(width * 0.35, 14));
     hr->addWidget(lines, 1);
     c->addWidget(head);
-    c->addWidget(gptStockShimmer(0, 300, 18));
-    c->addWidget(gptStockShimmer(0, 160, 18));
+    c->addWidget(shimmer::shimmerBox(0, 300, 18));
+    c->addWidget(shimmer::shimmerBox(0, 160, 18));
     c->addWidget(gptStockGainersLosersSection({}, {}, true, narrow));
     c->addStretch();
     return w;
@@ -54,16 +54,16 @@ class DetailsPage : public QWidget {
   public:
     explicit DetailsPage(std::shared_ptr<GptStockDetailsCubit> cubit) : _cubit(std::move(cubit)) {
         setObjectName(QStringLiteral("stock-details-page"));
-        _outer = column(this);
+        _outer = ui::vbox(this);
         const GptStockDetailsState& s = _cubit->state();
         ui::TovikAppBar::Options bar;
         bar.title = s.symbol.isEmpty() ? QStringLiteral("Stock Details") : s.symbol;
-        bar.leading =
-            ui::TovikAppButton::icon(ui::TovikIcon::material(glyph::arrowBack), [] { leaveStockPage(); });
+        bar.leading = ui::TovikAppButton::icon(ui::TovikIcon::material(ui::MaterialIcons::arrowBack),
+                                               [] { leaveStockPage(); });
         bar.leading->setObjectName(QStringLiteral("stock-details-back"));
         _outer->addWidget(new ui::TovikAppBar(bar));
         _body = new QWidget;
-        _bodyLayout = column(_body);
+        _bodyLayout = ui::vbox(_body);
         _outer->addWidget(_body, 1);
         _sub = _cubit->stream().listen([self = QPointer<DetailsPage>(this)](GptStockDetailsState) {
             if (self) self->scheduleRender();
@@ -118,15 +118,15 @@ class DetailsPage : public QWidget {
     }
 
     QWidget* tabCard(const GptStockDetailsState& s) {
-        auto* card = new StockPanel(StockPanel::Style{.radius = 20});
+        auto* card = new ui::TovikPanel(ui::TovikPanel::Style{.radius = core::tokens::radius::xxl});
         card->setObjectName(QStringLiteral("stock-tab-card"));
-        column(card, 0, QMargins(1, 1, 1, 1))->addWidget(gptStockDetailsTabContent(s, true, actions()));
+        ui::vbox(card, 0, QMargins(1, 1, 1, 1))->addWidget(gptStockDetailsTabContent(s, true, actions()));
         return card;
     }
 
     QWidget* layoutFor(const GptStockDetailsState& s, int width) {
         auto* w = new QWidget;
-        auto* c = column(w, 16, QMargins(0, 8, 0, 24));
+        auto* c = ui::vbox(w, 16, QMargins(0, 8, 0, 24));
         const bool moversLoading = s.overviewLoading && s.gainers.isEmpty();
         const bool predictionsLoading = s.overviewLoading && s.predictions.isEmpty();
         if (width < 600) {
@@ -141,11 +141,11 @@ class DetailsPage : public QWidget {
         }
         c->addWidget(tabBar(32));
         auto* inset = new QWidget;
-        auto* il = row(inset, 24, QMargins(32, 0, 32, 0));
+        auto* il = ui::hbox(inset, 24, QMargins(32, 0, 32, 0));
         if (width < 840) {
             w->setObjectName(QStringLiteral("stock-details-stacked"));
             auto* col = new QWidget;
-            auto* cl = column(col, 16);
+            auto* cl = ui::vbox(col, 16);
             cl->addWidget(tabCard(s));
             cl->addWidget(gptStockGainersLosersSection(s.gainers, s.losers, moversLoading, false));
             cl->addWidget(gptStockCompanyDetailsSection(s.profile, false));
@@ -155,12 +155,12 @@ class DetailsPage : public QWidget {
         } else {
             w->setObjectName(QStringLiteral("stock-details-two-columns"));
             auto* left = new QWidget;
-            auto* ll = column(left, 16);
+            auto* ll = ui::vbox(left, 16);
             ll->addWidget(tabCard(s));
             ll->addWidget(gptStockGainersLosersSection(s.gainers, s.losers, moversLoading, false));
             ll->addStretch();
             auto* right = new QWidget;
-            auto* rl = column(right, 16);
+            auto* rl = ui::vbox(right, 16);
             rl->addWidget(gptStockCompanyDetailsSection(s.profile, false));
             rl->addWidget(gptStockCompanyAboutSection(s.profile));
             rl->addWidget(gptStockRelatedPredictionsSection(s.predictions, predictionsLoading, false));
@@ -195,15 +195,15 @@ class DetailsPage : public QWidget {
         if (screen == Screen::error) {
             auto* box = new QWidget;
             box->setObjectName(QStringLiteral("stock-details-error"));
-            auto* c = column(box, 10);
+            auto* c = ui::vbox(box, 10);
             c->addStretch();
-            c->addWidget(stockText(QStringLiteral("Unable to load stock details"), 16, 600,
-                                   appScheme().onSurface, 0, Qt::AlignCenter));
-            c->addWidget(
-                stockText(*s.overviewError, 14, 400, appScheme().onSurfaceVariant, 0, Qt::AlignCenter));
+            c->addWidget(ui::styledText(QStringLiteral("Unable to load stock details"), 16, 600,
+                                        ui::schemeOf(nullptr).onSurface, 0, Qt::AlignCenter));
+            c->addWidget(ui::styledText(*s.overviewError, 14, 400, ui::schemeOf(nullptr).onSurfaceVariant, 0,
+                                        Qt::AlignCenter));
             ui::TovikAppButton::Options o;
             o.expand = false;
-            o.backgroundColor = appScheme().primary;
+            o.backgroundColor = ui::schemeOf(nullptr).primary;
             o.labelColor = QColor(Qt::white);
             const std::weak_ptr<GptStockDetailsCubit> weak = _cubit;
             auto* retry = ui::TovikAppButton::elevated(

@@ -7,6 +7,7 @@
 #include "features/gpt_stock/presentation/pages/gpt_stock_search_page.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_cards.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_home_sections.h"
+#include "features/gpt_stock/presentation/widgets/gpt_stock_sentiments_widget.h"
 #include "platform/locator/service_locator.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -45,8 +46,10 @@ class InlineSearchBar : public QWidget {
         _cubit = locator().get<GptStockSearchCubit>();
         ui::TovikInputField::Options o;
         o.hintText = QStringLiteral("Search stocks by symbol or name");
-        o.prefix = new StockIconView(ui::TovikIcon::material(glyph::search), 20, appScheme().onSurfaceVariant);
-        _clear = ui::TovikAppButton::icon(ui::TovikIcon::material(glyph::clear), [this] { clearField(); });
+        o.prefix = new ui::TovikGlyph(ui::TovikIcon::material(ui::MaterialIcons::search), 20,
+                                      ui::schemeOf(nullptr).onSurfaceVariant);
+        _clear = ui::TovikAppButton::icon(ui::TovikIcon::material(ui::MaterialIcons::clear),
+                                          [this] { clearField(); });
         _clear->setObjectName(QStringLiteral("stock-search-bar-clear"));
         _clear->setVisible(false);
         o.suffix = _clear;
@@ -54,10 +57,10 @@ class InlineSearchBar : public QWidget {
         o.onFieldSubmitted = [this](const QString& text) { changed(text); };
         _field = new ui::TovikInputField(o);
         _field->setObjectName(QStringLiteral("stock-search-bar-field"));
-        column(this)->addWidget(_field);
-        _list = new StockPanel(StockPanel::Style{.radius = 14}, _host);
+        ui::vbox(this)->addWidget(_field);
+        _list = new ui::TovikPanel(ui::TovikPanel::Style{.radius = core::tokens::radius::card}, _host);
         _list->setObjectName(QStringLiteral("stock-search-bar-list"));
-        _listLayout = column(_list, 12, QMargins(12, 12, 12, 12));
+        _listLayout = ui::vbox(_list, 12, QMargins(12, 12, 12, 12));
         _list->hide();
         _sub = _cubit->stream().listen([self = QPointer<InlineSearchBar>(this)](GptStockSearchState s) {
             if (self) self->show(s);
@@ -96,19 +99,21 @@ class InlineSearchBar : public QWidget {
             _list->hide();
             return;
         }
-        const auto& sc = appScheme();
+        const auto& sc = ui::schemeOf(nullptr);
         switch (s.kind) {
             case GptStockSearchState::Kind::loading:
-                for (int i = 0; i < 4; ++i) _listLayout->addWidget(gptStockShimmer(0, 48, 12));
+                for (int i = 0; i < 4; ++i) _listLayout->addWidget(shimmer::shimmerBox(0, 48, 12));
                 break;
             case GptStockSearchState::Kind::loaded:
                 if (s.results.isEmpty())
-                    _listLayout->addWidget(stockText(QStringLiteral("No items available!"), 14, 400, sc.onSurfaceVariant, 0, Qt::AlignCenter));
+                    _listLayout->addWidget(ui::styledText(QStringLiteral("No items available!"), 14, 400,
+                                                          sc.onSurfaceVariant, 0, Qt::AlignCenter));
                 for (const StockSearchResult& r : s.results.mid(0, 4))
                     _listLayout->addWidget(gptStockSearchTile(r, [this, sym = r.symbol] { select(sym); }));
                 break;
             case GptStockSearchState::Kind::failure:
-                _listLayout->addWidget(stockText(s.message, 14, 400, sc.onSurfaceVariant, 0, Qt::AlignCenter));
+                _listLayout->addWidget(
+                    ui::styledText(s.message, 14, 400, sc.onSurfaceVariant, 0, Qt::AlignCenter));
                 break;
             case GptStockSearchState::Kind::initial:
                 break;
@@ -125,7 +130,7 @@ class InlineSearchBar : public QWidget {
     std::shared_ptr<GptStockSearchCubit> _cubit;
     ui::TovikInputField* _field = nullptr;
     QWidget* _clear = nullptr;
-    StockPanel* _list = nullptr;
+    ui::TovikPanel* _list = nullptr;
     QVBoxLayout* _listLayout = nullptr;
     StreamSubscription _sub;
 };
@@ -134,12 +139,14 @@ class PoliticiansView : public QWidget {
   public:
     PoliticiansView(std::function<void(const QString&)> onQuery) {
         setObjectName(QStringLiteral("stock-politicians"));
-        QVBoxLayout* c = column(this, 16, QMargins(16, 24, 16, 24));
-        c->addWidget(stockText(QStringLiteral("Trading Activity"), 20, 700, appScheme().onSurface, 1));
+        QVBoxLayout* c = ui::vbox(this, 16, QMargins(16, 24, 16, 24));
+        c->addWidget(
+            ui::styledText(QStringLiteral("Trading Activity"), 20, 700, ui::schemeOf(nullptr).onSurface, 1));
         ui::TovikInputField::Options o;
         o.hintText = QStringLiteral("Search politician");
-        o.prefix = new StockIconView(ui::TovikIcon::material(glyph::search), 18, appScheme().onSurfaceVariant);
-        o.fillColor = appScheme().surfaceContainerHighest;
+        o.prefix = new ui::TovikGlyph(ui::TovikIcon::material(ui::MaterialIcons::search), 18,
+                                      ui::schemeOf(nullptr).onSurfaceVariant);
+        o.fillColor = ui::schemeOf(nullptr).surfaceContainerHighest;
         o.borderColor = QColor(Qt::transparent);
         o.borderRadius = ui::CornerRadii::all(10);
         o.onChanged = std::move(onQuery);
@@ -147,7 +154,7 @@ class PoliticiansView : public QWidget {
         _field->setObjectName(QStringLiteral("stock-politicians-search"));
         c->addWidget(_field);
         _slot = new QWidget;
-        _slotLayout = column(_slot);
+        _slotLayout = ui::vbox(_slot);
         c->addWidget(_slot);
         c->addStretch();
     }
@@ -169,7 +176,7 @@ class HomePage : public QWidget {
   public:
     explicit HomePage(std::shared_ptr<GptStockHomeCubit> cubit) : _cubit(std::move(cubit)) {
         setObjectName(QStringLiteral("stock-home-page"));
-        _outer = column(this);
+        _outer = ui::vbox(this);
         _sub = _cubit->stream().listen([self = QPointer<HomePage>(this)](GptStockHomeState) {
             if (self) self->scheduleRender();
         });
@@ -246,7 +253,7 @@ class HomePage : public QWidget {
             auto* holder = new QWidget;
             holder->setMinimumWidth(320);
             holder->setMaximumWidth(400);
-            QVBoxLayout* l = column(holder);
+            QVBoxLayout* l = ui::vbox(holder);
             QPointer<QWidget> hold(holder);
             l->addWidget(gptStockHeatmapDialogCard(q, sector, [hold, symbol = q.symbol] {
                 if (hold) ui::popRoute(hold);
@@ -272,17 +279,19 @@ class HomePage : public QWidget {
             calendar->setMinimumSize(340, 300);
             // The theme's colours: a selected day in the surface colour on the main text colour, a
             // plain navigation row, arrows drawn as text.
-            const auto& sc = appScheme();
+            const auto& sc = ui::schemeOf(nullptr);
             QPalette pal = calendar->palette();
             pal.setColor(QPalette::Highlight, sc.onSurface);
             pal.setColor(QPalette::HighlightedText, sc.surface);
             pal.setColor(QPalette::Base, sc.surface);
             pal.setColor(QPalette::Text, sc.onSurface);
             calendar->setPalette(pal);
-            calendar->setStyleSheet(QStringLiteral("#qt_calendar_navigationbar { background: %1; }"
-                                                   "#qt_calendar_navigationbar QToolButton { color: %2; font-weight: 600; }")
-                                        .arg(sc.surface.name(), sc.onSurface.name()));
-            for (const auto& [name, arrow] : {std::pair{"qt_calendar_prevmonth", "\u2039"}, std::pair{"qt_calendar_nextmonth", "\u203A"}})
+            calendar->setStyleSheet(
+                QStringLiteral("#qt_calendar_navigationbar { background: %1; }"
+                               "#qt_calendar_navigationbar QToolButton { color: %2; font-weight: 600; }")
+                    .arg(sc.surface.name(), sc.onSurface.name()));
+            for (const auto& [name, arrow] :
+                 {std::pair{"qt_calendar_prevmonth", "\u2039"}, std::pair{"qt_calendar_nextmonth", "\u203A"}})
                 if (auto* b = calendar->findChild<QToolButton*>(QString::fromLatin1(name))) {
                     b->setIcon(QIcon());
                     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -292,19 +301,25 @@ class HomePage : public QWidget {
             o.title = QStringLiteral("Select date");
             o.content = calendar;
             o.maxWidth = 400;
-            o.radius = 20;
+            o.radius = core::tokens::radius::xxl;
             QPointer<QCalendarWidget> cal(calendar);
             ui::TovikAppButton::Options bo;
             bo.expand = false;
             bo.width = 84;
             bo.labelColor = sc.onSurface;
-            auto* cancel = ui::TovikAppButton::text(QStringLiteral("Cancel"), [cal] {
-                if (cal) ui::popRoute(cal);
-            }, bo);
+            auto* cancel = ui::TovikAppButton::text(
+                QStringLiteral("Cancel"),
+                [cal] {
+                    if (cal) ui::popRoute(cal);
+                },
+                bo);
             cancel->setObjectName(QStringLiteral("stock-date-picker-cancel"));
-            auto* ok = ui::TovikAppButton::text(QStringLiteral("OK"), [cal] {
-                if (cal) ui::popRoute(cal, std::any(cal->selectedDate()));
-            }, bo);
+            auto* ok = ui::TovikAppButton::text(
+                QStringLiteral("OK"),
+                [cal] {
+                    if (cal) ui::popRoute(cal, std::any(cal->selectedDate()));
+                },
+                bo);
             ok->setObjectName(QStringLiteral("stock-date-picker-ok"));
             o.actions = {cancel, ok};
             return new ui::TovikAppDialog(o);
@@ -324,30 +339,38 @@ class HomePage : public QWidget {
     }
 
     QWidget* header(bool expanded, int width, const GptStockHomeState& s) {
-        const int side = sideInsetFor(width);
+        const int side = core::tokens::inset::pageFor(width);
         auto* w = new QWidget;
         w->setObjectName(expanded ? QStringLiteral("stock-home-expanded-header")
                                   : QStringLiteral("stock-home-compact-header"));
-        QVBoxLayout* c = column(w, 0);
+        QVBoxLayout* c = ui::vbox(w, 0);
         const std::weak_ptr<GptStockHomeCubit> weak = _cubit;
-        _tabBar = new GptStockTabBar(kHomeTabLabels, displayIndexOf(s.tab), [weak](int i) {
-            if (auto cubit = weak.lock()) cubit->selectTab(gptStockHomeTabOrder()[i]);
-        }, side, 48);
+        _tabBar = new GptStockTabBar(
+            kHomeTabLabels, displayIndexOf(s.tab),
+            [weak](int i) {
+                if (auto cubit = weak.lock()) cubit->selectTab(gptStockHomeTabOrder()[i]);
+            },
+            side, 48);
         _tabBar->setObjectName(QStringLiteral("stock-home-tabs"));
         _sentimentSlot = new QWidget;
-        _sentimentLayout = column(_sentimentSlot);
+        _sentimentLayout = ui::vbox(_sentimentSlot);
         if (!expanded) {
             auto* top = new QWidget;
-            QHBoxLayout* r = row(top, 8, QMargins(side, 8, side, 8));
-            r->addWidget(stockText(QStringLiteral("Market Snapshot"), 22, 700, appScheme().onSurface, 1), 1);
+            QHBoxLayout* r = ui::hbox(top, 8, QMargins(side, 8, side, 8));
+            r->addWidget(ui::styledText(QStringLiteral("Market Snapshot"), 22, 700,
+                                        ui::schemeOf(nullptr).onSurface, 1),
+                         1);
             ui::TovikAppButton::Options o;
             o.width = 40;
             o.height = 36;
-            o.backgroundColor = appScheme().surfaceContainerHighest;
+            o.backgroundColor = ui::schemeOf(nullptr).surfaceContainerHighest;
             o.borderRadius = ui::CornerRadii::all(4);
-            auto* search = ui::TovikAppButton::icon(ui::TovikIcon::material(glyph::search).withSize(20), [] {
-                if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/stock-search"));
-            }, o);
+            auto* search = ui::TovikAppButton::icon(
+                ui::TovikIcon::material(ui::MaterialIcons::search).withSize(20),
+                [] {
+                    if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/stock-search"));
+                },
+                o);
             search->setObjectName(QStringLiteral("stock-home-search"));
             r->addWidget(search);
             c->addWidget(top);
@@ -356,14 +379,16 @@ class HomePage : public QWidget {
             c->addSpacing(12);
         } else {
             auto* top = new QWidget;
-            QHBoxLayout* r = row(top, 16, QMargins(side, 8, side, 8));
-            r->addWidget(stockText(QStringLiteral("Market Snapshot"), 28, 700, appScheme().onSurface, 1), 2, Qt::AlignTop);
+            QHBoxLayout* r = ui::hbox(top, 16, QMargins(side, 8, side, 8));
+            r->addWidget(ui::styledText(QStringLiteral("Market Snapshot"), 28, 700,
+                                        ui::schemeOf(nullptr).onSurface, 1),
+                         2, Qt::AlignTop);
             r->addWidget(_sentimentSlot, 3, Qt::AlignTop);
             c->addWidget(top);
             c->addWidget(_tabBar);
             c->addSpacing(12);
             auto* bar = new QWidget;
-            QHBoxLayout* br = row(bar, 0, QMargins(side, 0, side, 0));
+            QHBoxLayout* br = ui::hbox(bar, 0, QMargins(side, 0, side, 0));
             br->addStretch();
             br->addWidget(new InlineSearchBar(this));
             c->addWidget(bar);
@@ -380,7 +405,7 @@ class HomePage : public QWidget {
             delete item->widget();
             delete item;
         }
-        _sentimentLayout->addWidget(gptStockSentimentsWidget(sentiment, _expandedSentiment));
+        _sentimentLayout->addWidget(new GptStockSentimentsWidget(sentiment, _expandedSentiment));
     }
 
     QWidget* tabContent(const GptStockHomeState& s, int width) {
@@ -429,11 +454,11 @@ class HomePage : public QWidget {
             appBar->setObjectName(QStringLiteral("stock-home-app-bar"));
             _outer->addWidget(appBar);
             auto* centre = new QWidget;
-            QHBoxLayout* cr = row(centre);
+            QHBoxLayout* cr = ui::hbox(centre);
             auto* body = new QWidget;
             body->setObjectName(QStringLiteral("stock-home-body"));
             body->setMaximumWidth(1200);
-            _bodyLayout = column(body);
+            _bodyLayout = ui::vbox(body);
             cr->addWidget(body, 1);
             _outer->addWidget(centre, 1);
             _bodyLayout->addWidget(header(expanded, std::min(width, 1200), s));
@@ -444,7 +469,8 @@ class HomePage : public QWidget {
 
         const int contentWidth = std::min(width, 1200);
         const bool tabChanged = !_shownTab || *_shownTab != s.tab;
-        if (tabChanged && _politicians && s.tab != GptStockHomeTab::politicians) _politicians = nullptr;  // deleted below
+        if (tabChanged && _politicians && s.tab != GptStockHomeTab::politicians)
+            _politicians = nullptr;  // deleted below
         _renderedWidth = width;
         _shownTab = s.tab;
         QWidget* content = tabContent(s, contentWidth);

@@ -29,25 +29,27 @@ void leaveStockPage() {
 
 // One result: symbol, exchange chip, company name, an outward arrow.
 QWidget* gptStockSearchTile(const StockSearchResult& result, std::function<void()> onTap) {
-    const auto& s = schemeOf(nullptr);
+    const auto& s = ui::schemeOf(nullptr);
     auto* body = new QWidget;
-    auto* r = row(body, 12);
+    auto* r = ui::hbox(body, 12);
     auto* texts = new QWidget;
-    auto* c = column(texts, 4);
+    auto* c = ui::vbox(texts, 4);
     auto* top = new QWidget;
-    auto* tr = row(top, 8);
-    tr->addWidget(stockText(result.symbol, 15, 600, s.onSurface, 1));
-    auto* chip = new StockPanel(
-        StockPanel::Style{.fill = s.surfaceContainerHigh, .border = QColor(Qt::transparent), .radius = 6});
-    row(chip, 0, QMargins(6, 2, 6, 2))
-        ->addWidget(stockText(result.exchange.isEmpty() ? QStringLiteral("-") : result.exchange, 11, 500,
-                              s.onSurfaceVariant, 1));
+    auto* tr = ui::hbox(top, 8);
+    tr->addWidget(ui::styledText(result.symbol, 15, 600, s.onSurface, 1));
+    auto* chip = new ui::TovikPanel(ui::TovikPanel::Style{.fill = s.surfaceContainerHigh,
+                                                          .border = QColor(Qt::transparent),
+                                                          .radius = core::tokens::radius::sm});
+    ui::hbox(chip, 0, QMargins(6, 2, 6, 2))
+        ->addWidget(ui::styledText(result.exchange.isEmpty() ? QStringLiteral("-") : result.exchange, 11, 500,
+                                   s.onSurfaceVariant, 1));
     tr->addWidget(chip);
     tr->addStretch();
     c->addWidget(top);
-    c->addWidget(stockText(result.name, 13, 400, s.onSurfaceVariant, 2));
+    c->addWidget(ui::styledText(result.name, 13, 400, s.onSurfaceVariant, 2));
     r->addWidget(texts, 1);
-    r->addWidget(new StockIconView(ui::TovikIcon::material(glyph::northEast), 20, s.onSurfaceVariant));
+    r->addWidget(
+        new ui::TovikGlyph(ui::TovikIcon::material(ui::MaterialIcons::northEast), 20, s.onSurfaceVariant));
     auto* card = new GptStockCard(body, std::move(onTap), QMargins(16, 14, 16, 14));
     card->setObjectName(QStringLiteral("stock-search-tile"));
     card->setAccessibleName(result.symbol);
@@ -58,21 +60,21 @@ namespace {
 
 QWidget* loadingList() {
     auto* list = new QWidget;
-    auto* l = column(list, 8);
+    auto* l = ui::vbox(list, 8);
     for (int i = 0; i < 10; ++i) {
         auto* body = new QWidget;
-        auto* r = row(body, 12);
+        auto* r = ui::hbox(body, 12);
         auto* left = new QWidget;
-        auto* lc = column(left, 8);
+        auto* lc = ui::vbox(left, 8);
         auto* top = new QWidget;
-        auto* tr = row(top, 8);
-        tr->addWidget(gptStockShimmer(64, 20));
-        tr->addWidget(gptStockShimmer(56, 20));
+        auto* tr = ui::hbox(top, 8);
+        tr->addWidget(shimmer::shimmerBox(64, 20));
+        tr->addWidget(shimmer::shimmerBox(56, 20));
         tr->addStretch();
         lc->addWidget(top);
-        lc->addWidget(gptStockShimmer(0, 16));
+        lc->addWidget(shimmer::shimmerBox(0, 16));
         r->addWidget(left, 1);
-        r->addWidget(gptStockShimmer(36, 36, 8));
+        r->addWidget(shimmer::shimmerBox(36, 36, 8));
         l->addWidget(new GptStockCard(body, {}, QMargins(16, 14, 16, 14)));
     }
     l->addStretch();
@@ -81,7 +83,7 @@ QWidget* loadingList() {
 
 QWidget* centred(QList<QWidget*> children) {
     auto* w = new QWidget;
-    auto* l = column(w, 8);
+    auto* l = ui::vbox(w, 8);
     l->addStretch();
     for (QWidget* c : children) l->addWidget(c, 0, Qt::AlignHCenter);
     l->addStretch();
@@ -92,21 +94,21 @@ class SearchPage : public QWidget {
   public:
     explicit SearchPage(std::shared_ptr<GptStockSearchCubit> cubit) : _cubit(std::move(cubit)) {
         setObjectName(QStringLiteral("stock-search-page"));
-        auto* outer = column(this);
+        auto* outer = ui::vbox(this);
         ui::TovikAppBar::Options bar;
-        bar.leading =
-            ui::TovikAppButton::icon(ui::TovikIcon::material(glyph::arrowBack), [] { leaveStockPage(); });
+        bar.leading = ui::TovikAppButton::icon(ui::TovikIcon::material(ui::MaterialIcons::arrowBack),
+                                               [] { leaveStockPage(); });
         bar.leading->setObjectName(QStringLiteral("stock-search-back"));
         outer->addWidget(new ui::TovikAppBar(bar));
 
         auto* body = new QWidget;
         body->setMaximumWidth(1200);
-        auto* bl = column(body, 16, QMargins(24, 8, 24, 16));
+        auto* bl = ui::vbox(body, 16, QMargins(24, 8, 24, 16));
         ui::TovikInputField::Options field;
         field.hintText = QStringLiteral("Search stocks by symbol or name");
-        field.prefix =
-            new StockIconView(ui::TovikIcon::material(glyph::search), 20, schemeOf(nullptr).onSurfaceVariant);
-        _clear = ui::TovikAppButton::icon(ui::TovikIcon::material(glyph::clear), [this] {
+        field.prefix = new ui::TovikGlyph(ui::TovikIcon::material(ui::MaterialIcons::search), 20,
+                                          ui::schemeOf(nullptr).onSurfaceVariant);
+        _clear = ui::TovikAppButton::icon(ui::TovikIcon::material(ui::MaterialIcons::clear), [this] {
             _field->setText(QString());
             _cubit->clear();
         });
@@ -119,10 +121,10 @@ class SearchPage : public QWidget {
         _field->setObjectName(QStringLiteral("stock-search-field"));
         bl->addWidget(_field);
         _results = new QWidget;
-        _resultsLayout = column(_results);
+        _resultsLayout = ui::vbox(_results);
         bl->addWidget(_results, 1);
         auto* centreRow = new QWidget;
-        auto* cr = row(centreRow);
+        auto* cr = ui::hbox(centreRow);
         cr->addWidget(body, 1);
         outer->addWidget(centreRow, 1);
 
@@ -146,7 +148,7 @@ class SearchPage : public QWidget {
             delete item->widget();
             delete item;
         }
-        const auto& scheme = schemeOf(nullptr);
+        const auto& scheme = ui::schemeOf(nullptr);
         QWidget* content = nullptr;
         switch (s.kind) {
             case GptStockSearchState::Kind::loading:
@@ -161,21 +163,21 @@ class SearchPage : public QWidget {
                     QStringLiteral("Retry"), [this] { _cubit->retry(_field->text()); }, o);
                 retry->setObjectName(QStringLiteral("stock-search-retry"));
                 content = centred(
-                    {stockText(QStringLiteral("Unable to perform search"), 16, 600, scheme.onSurface),
-                     stockText(s.message, 14, 400, scheme.onSurfaceVariant, 0, Qt::AlignCenter), retry});
+                    {ui::styledText(QStringLiteral("Unable to perform search"), 16, 600, scheme.onSurface),
+                     ui::styledText(s.message, 14, 400, scheme.onSurfaceVariant, 0, Qt::AlignCenter), retry});
                 break;
             }
             case GptStockSearchState::Kind::loaded: {
                 if (s.results.isEmpty()) {
-                    content = centred(
-                        {stockText(QStringLiteral("No items available!"), 15, 600, scheme.onSurfaceVariant)});
+                    content = centred({ui::styledText(QStringLiteral("No items available!"), 15, 600,
+                                                      scheme.onSurfaceVariant)});
                     break;
                 }
                 auto* scroll = new QScrollArea;
                 scroll->setFrameShape(QFrame::NoFrame);
                 scroll->setWidgetResizable(true);
                 auto* list = new QWidget;
-                auto* l = column(list, 14);
+                auto* l = ui::vbox(list, 14);
                 for (const StockSearchResult& r : s.results)
                     l->addWidget(gptStockSearchTile(r, [symbol = r.symbol] { openStockDetails(symbol); }));
                 l->addStretch();
@@ -184,8 +186,8 @@ class SearchPage : public QWidget {
                 break;
             }
             case GptStockSearchState::Kind::initial:
-                content = centred({stockText(QStringLiteral("Type a ticker or company name to search"), 14,
-                                             400, scheme.onSurfaceVariant)});
+                content = centred({ui::styledText(QStringLiteral("Type a ticker or company name to search"),
+                                                  14, 400, scheme.onSurfaceVariant)});
                 break;
         }
         content->setObjectName(QStringLiteral("stock-search-results"));

@@ -18,7 +18,7 @@ constexpr int kMarkerSize = 14;
 constexpr int kStripHeight = 22;
 
 QColor mutedColor() {
-    return appScheme().onSurfaceVariant;
+    return ui::schemeOf(nullptr).onSurfaceVariant;
 }
 
 // The strip under the four values: the gradient bar with the price marker and, above it, the
@@ -44,9 +44,9 @@ class TargetBar : public QWidget {
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF bar(0, (height() - 4) / 2.0, width(), 4);
         QLinearGradient g(bar.topLeft(), bar.topRight());
-        g.setColorAt(0, kLightRed);
-        g.setColorAt(0.5, kLightGrey);
-        g.setColorAt(1, kUpGreen);
+        g.setColorAt(0, core::tokens::color::trendDownLight);
+        g.setColorAt(0.5, core::tokens::color::neutralTile);
+        g.setColorAt(1, core::tokens::color::trendUp);
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawRoundedRect(bar, 2, 2);
@@ -72,14 +72,14 @@ QWidget* targetValueItem(const QString& label, const QString& value, const QColo
     item->setObjectName(QStringLiteral("stock-target-item"));
     // Ignored: the four share the row equally whatever their texts ask for.
     item->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* c = column(item, 6);
-    auto* v = stockText(value, 16, 700, appScheme().onSurface, 1);
+    auto* c = ui::vbox(item, 6);
+    auto* v = ui::styledText(value, 16, 700, ui::schemeOf(nullptr).onSurface, 1);
     v->setObjectName(QStringLiteral("stock-target-value"));
     c->addWidget(v);
     auto* line = new QWidget;
-    auto* r = row(line, 6);
-    r->addWidget(new StockCircle(10, color), 0, Qt::AlignVCenter);
-    auto* l = stockText(label, 12, 600, appScheme().onSurface, 1);
+    auto* r = ui::hbox(line, 6);
+    r->addWidget(ui::TovikPanel::disc(10, color), 0, Qt::AlignVCenter);
+    auto* l = ui::styledText(label, 12, 600, ui::schemeOf(nullptr).onSurface, 1);
     l->setObjectName(QStringLiteral("stock-target-label"));
     r->addWidget(l, 1);
     c->addWidget(line);
@@ -87,23 +87,24 @@ QWidget* targetValueItem(const QString& label, const QString& value, const QColo
 }
 
 QWidget* analysisHeading(const QString& text) {
-    return stockText(text, 16, 700, appScheme().onSurface);
+    return ui::styledText(text, 16, 700, ui::schemeOf(nullptr).onSurface);
 }
 
 QWidget* targetsCard(double low, double price, double average, double high, const QColor& averageColor) {
     auto* body = new QWidget;
-    auto* c = column(body, 14);
+    auto* c = ui::vbox(body, 14);
     c->addWidget(analysisHeading(QStringLiteral("Analyst 52W Price Targets")));
     auto* values = new QWidget;
-    auto* r = row(values, 8);
+    auto* r = ui::hbox(values, 8);
     using num_format::toCurrency;
-    r->addWidget(targetValueItem(QStringLiteral("Low"), toCurrency(low), kLightRed), 1);
+    r->addWidget(targetValueItem(QStringLiteral("Low"), toCurrency(low), core::tokens::color::trendDownLight),
+                 1);
     r->addWidget(targetValueItem(QStringLiteral("Current"), toCurrency(price), mutedColor()), 1);
     r->addWidget(targetValueItem(QStringLiteral("Average"), toCurrency(average), averageColor), 1);
-    r->addWidget(targetValueItem(QStringLiteral("High"), toCurrency(high), kUpGreen), 1);
+    r->addWidget(targetValueItem(QStringLiteral("High"), toCurrency(high), core::tokens::color::trendUp), 1);
     c->addWidget(values);
     auto* strip = new QWidget;
-    column(strip, 0, QMargins(7, 0, 7, 0))
+    ui::vbox(strip, 0, QMargins(7, 0, 7, 0))
         ->addWidget(new TargetBar(gptStockTargetPosition(high, low, price),
                                   gptStockTargetPosition(high, low, average > 0 ? average : price),
                                   averageColor));
@@ -115,19 +116,23 @@ QWidget* targetsCard(double low, double price, double average, double high, cons
 
 QWidget* reportRow(const AnalysisReport& report) {
     auto* body = new QWidget;
-    auto* c = column(body, 2);
-    c->addWidget(stockText(report.title, 14, 700, appScheme().onSurface, 2));
-    c->addWidget(stockText(QStringLiteral("By ") + report.publisher, 12, 400, mutedColor(), 1));
+    auto* c = ui::vbox(body, 2);
+    c->addWidget(ui::styledText(report.title, 14, 700, ui::schemeOf(nullptr).onSurface, 2));
+    c->addWidget(ui::styledText(QStringLiteral("By ") + report.publisher, 12, 400, mutedColor(), 1));
     const QPointer<QWidget> context(body);
-    auto* card = new GptStockCard(body, [context, url = report.url, title = report.title] {
-        // Blank or non-web addresses do nothing: only http and https reach the in-app page.
-        const QString address = url.trimmed();
-        if (!gptStockWebAddress(address)) return;
-        ui::AppWebViewPage::open(context, address,
-                                 title.isEmpty() ? QStringLiteral("Morningstar Report") : title);
-    }, QMargins(10, 8, 10, 8));
+    auto* card = new GptStockCard(
+        body,
+        [context, url = report.url, title = report.title] {
+            // Blank or non-web addresses do nothing: only http and https reach the in-app page.
+            const QString address = url.trimmed();
+            if (!gptStockWebAddress(address)) return;
+            ui::AppWebViewPage::open(context, address,
+                                     title.isEmpty() ? QStringLiteral("Morningstar Report") : title);
+        },
+        QMargins(10, 8, 10, 8));
     // A plain row in its card; the pressed look alone shows the tap.
-    card->setStyle(StockPanel::Style{.fill = Qt::transparent, .border = Qt::transparent, .radius = 12});
+    card->setStyle(ui::TovikPanel::Style{
+        .fill = Qt::transparent, .border = Qt::transparent, .radius = core::tokens::radius::lg});
     card->setObjectName(QStringLiteral("stock-report-row"));
     card->setAccessibleName(report.title);
     return card;
@@ -135,10 +140,11 @@ QWidget* reportRow(const AnalysisReport& report) {
 
 QWidget* reportsCard(const QList<AnalysisReport>& reports) {
     auto* body = new QWidget;
-    auto* c = column(body, 6);
+    auto* c = ui::vbox(body, 6);
     c->addWidget(analysisHeading(QStringLiteral("Morningstar Research Reports")));
     if (reports.isEmpty()) {
-        auto* none = stockText(QStringLiteral("No research reports available right now."), 14, 600, mutedColor());
+        auto* none =
+            ui::styledText(QStringLiteral("No research reports available right now."), 14, 600, mutedColor());
         none->setObjectName(QStringLiteral("stock-reports-empty"));
         c->addWidget(none);
     }
@@ -155,33 +161,33 @@ QWidget* shimmerCard(QWidget* body) {
 QWidget* loadingCards() {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("stock-analysis-loading"));
-    auto* c = column(w, 16);
+    auto* c = ui::vbox(w, 16);
 
     auto* targets = new QWidget;
-    auto* t = column(targets, 14);
-    t->addWidget(gptStockShimmer(180, 18));
+    auto* t = ui::vbox(targets, 14);
+    t->addWidget(shimmer::shimmerBox(180, 18));
     auto* blocks = new QWidget;
-    auto* b = row(blocks, 8);
+    auto* b = ui::hbox(blocks, 8);
     for (int i = 0; i < 4; ++i) {
         auto* block = new QWidget;
         block->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        auto* bc = column(block, 6);
-        bc->addWidget(gptStockShimmer(36, 10));
-        bc->addWidget(gptStockShimmer(0, 16));
+        auto* bc = ui::vbox(block, 6);
+        bc->addWidget(shimmer::shimmerBox(36, 10));
+        bc->addWidget(shimmer::shimmerBox(0, 16));
         b->addWidget(block, 1);
     }
     t->addWidget(blocks);
-    t->addWidget(gptStockShimmer(0, 6, 3));
+    t->addWidget(shimmer::shimmerBox(0, 6, 3));
     c->addWidget(shimmerCard(targets));
 
     auto* reports = new QWidget;
-    auto* r = column(reports, 12);
-    r->addWidget(gptStockShimmer(200, 18));
+    auto* r = ui::vbox(reports, 12);
+    r->addWidget(shimmer::shimmerBox(200, 18));
     for (int i = 0; i < 3; ++i) {
         auto* entry = new QWidget;
-        auto* ec = column(entry, 6);
-        ec->addWidget(gptStockShimmer(0, 14));
-        ec->addWidget(gptStockShimmer(120, 10));
+        auto* ec = ui::vbox(entry, 6);
+        ec->addWidget(shimmer::shimmerBox(0, 14));
+        ec->addWidget(shimmer::shimmerBox(120, 10));
         r->addWidget(entry);
     }
     c->addWidget(shimmerCard(reports));
@@ -203,8 +209,8 @@ double gptStockTargetPosition(double high, double low, double value) {
 
 QColor gptStockAverageColor(std::optional<double> average, double price, std::optional<double> high) {
     const double target = average.value_or(price);
-    if (high && *high > 0 && target >= *high) return kUpGreen;
-    return target < price ? kLightRed : kUpGreen;
+    if (high && *high > 0 && target >= *high) return core::tokens::color::trendUp;
+    return target < price ? core::tokens::color::trendDownLight : core::tokens::color::trendUp;
 }
 
 GptStockTargetMarker::GptStockTargetMarker(QColor color, QWidget* parent)
@@ -216,7 +222,7 @@ void GptStockTargetMarker::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(_color, 2));
-    p.setBrush(schemeOf(this).background);
+    p.setBrush(ui::schemeOf(this).background);
     p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
@@ -225,7 +231,7 @@ QWidget* gptStockAnalysisTabContent(const std::optional<StockAnalysis>& analysis
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("stock-analysis-tab"));
     const int side = inCard ? 16 : 24;
-    auto* c = column(w, 16, QMargins(side, 16, side, 16));
+    auto* c = ui::vbox(w, 16, QMargins(side, 16, side, 16));
     if (isLoading) {
         c->addWidget(loadingCards());
         c->addStretch(1);

@@ -11,19 +11,20 @@ namespace tovik::gpt_stock {
 
 GptStockCard::GptStockCard(QWidget* child, std::function<void()> onTap, QMargins padding,
                            std::optional<QColor> color, QWidget* parent)
-    : StockPanel(Style{.fill = color, .border = std::nullopt, .radius = 16}, parent),
+    : ui::TovikPanel(Style{.fill = color, .border = std::nullopt, .radius = core::tokens::radius::xl},
+                     parent),
       _onTap(std::move(onTap)) {
-    column(this, 0, padding)->addWidget(child);
+    ui::vbox(this, 0, padding)->addWidget(child);
     if (_onTap) setCursor(Qt::PointingHandCursor);
 }
 
 void GptStockCard::paintEvent(QPaintEvent* e) {
-    if (!_pressed) return StockPanel::paintEvent(e);
+    if (!_pressed) return ui::TovikPanel::paintEvent(e);
     // The pressed card drawn at 97 % around its centre.
     QPainter p(this);
     p.translate(width() * 0.015, height() * 0.015);
     p.scale(0.97, 0.97);
-    const auto& s = schemeOf(this);
+    const auto& s = ui::schemeOf(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(s.outlineVariant, 1));
     p.setBrush(s.surfaceContainerLow);
@@ -31,13 +32,13 @@ void GptStockCard::paintEvent(QPaintEvent* e) {
 }
 
 void GptStockCard::mousePressEvent(QMouseEvent* e) {
-    if (!_onTap || e->button() != Qt::LeftButton) return StockPanel::mousePressEvent(e);
+    if (!_onTap || e->button() != Qt::LeftButton) return ui::TovikPanel::mousePressEvent(e);
     _pressed = true;
     update();
 }
 
 void GptStockCard::mouseReleaseEvent(QMouseEvent* e) {
-    if (!_onTap || !_pressed) return StockPanel::mouseReleaseEvent(e);
+    if (!_onTap || !_pressed) return ui::TovikPanel::mouseReleaseEvent(e);
     const bool inside = rect().contains(e->position().toPoint());
     if (!inside) {
         _pressed = false;
@@ -55,19 +56,19 @@ void GptStockCard::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void GptStockCard::leaveEvent(QEvent* e) {
-    StockPanel::leaveEvent(e);
+    ui::TovikPanel::leaveEvent(e);
 }
 
 QWidget* gptStockSectionCard(const QString& title, const QString& subtitle, QWidget* child,
                              QMargins padding) {
-    auto* card = new StockPanel(StockPanel::Style{.radius = 20});
+    auto* card = new ui::TovikPanel(ui::TovikPanel::Style{.radius = core::tokens::radius::xxl});
     card->setObjectName(QStringLiteral("stock-section-card"));
-    auto* l = column(card, 0, padding);
-    const auto& scheme = schemeOf(nullptr);
-    if (!title.isEmpty()) l->addWidget(stockText(title, 16, 700, scheme.onSurface));
+    auto* l = ui::vbox(card, 0, padding);
+    const auto& scheme = ui::schemeOf(nullptr);
+    if (!title.isEmpty()) l->addWidget(ui::styledText(title, 16, 700, scheme.onSurface));
     if (!subtitle.isEmpty()) {
         if (!title.isEmpty()) l->addSpacing(4);
-        l->addWidget(stockText(subtitle, 13, 400, scheme.onSurfaceVariant));
+        l->addWidget(ui::styledText(subtitle, 13, 400, scheme.onSurfaceVariant));
     }
     if (!title.isEmpty() || !subtitle.isEmpty()) l->addSpacing(14);
     l->addWidget(child);
@@ -75,17 +76,18 @@ QWidget* gptStockSectionCard(const QString& title, const QString& subtitle, QWid
 }
 
 QWidget* gptStockInfoBlock(const QList<std::pair<QString, QString>>& entries) {
-    QColor border = schemeOf(nullptr).outlineVariant;
+    QColor border = ui::schemeOf(nullptr).outlineVariant;
     border.setAlphaF(0.6);
-    auto* box = new StockPanel(
-        StockPanel::Style{.fill = schemeOf(nullptr).surfaceContainerLow, .border = border, .radius = 14});
+    auto* box = new ui::TovikPanel(ui::TovikPanel::Style{.fill = ui::schemeOf(nullptr).surfaceContainerLow,
+                                                         .border = border,
+                                                         .radius = core::tokens::radius::card});
     box->setObjectName(QStringLiteral("stock-info-block"));
-    auto* l = column(box, 0, QMargins(12, 12, 12, 12));
+    auto* l = ui::vbox(box, 0, QMargins(12, 12, 12, 12));
     for (const auto& [label, value] : entries) {
         auto* line = new QWidget;
-        auto* r = row(line, 8, QMargins(0, 4, 0, 4));
-        r->addWidget(stockText(label, 12, 400, schemeOf(nullptr).onSurfaceVariant, 1), 1);
-        auto* v = stockText(value, 14, 600, schemeOf(nullptr).onSurface, 1, Qt::AlignRight);
+        auto* r = ui::hbox(line, 8, QMargins(0, 4, 0, 4));
+        r->addWidget(ui::styledText(label, 12, 400, ui::schemeOf(nullptr).onSurfaceVariant, 1), 1);
+        auto* v = ui::styledText(value, 14, 600, ui::schemeOf(nullptr).onSurface, 1, Qt::AlignRight);
         v->setObjectName(QStringLiteral("info-value"));
         r->addWidget(v, 0);
         l->addWidget(line);
@@ -111,7 +113,7 @@ class Pill : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        const auto& s = schemeOf(this);
+        const auto& s = ui::schemeOf(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
@@ -133,7 +135,7 @@ GptStockTabBar::GptStockTabBar(QStringList labels, int current, std::function<vo
                                int height, QWidget* parent)
     : QWidget(parent), _current(current) {
     setObjectName(QStringLiteral("stock-tab-bar"));
-    auto* outer = column(this);
+    auto* outer = ui::vbox(this);
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -142,7 +144,7 @@ GptStockTabBar::GptStockTabBar(QStringList labels, int current, std::function<vo
     scroll->setFixedHeight(height + 8);
     scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* strip = new QWidget;
-    auto* r = row(strip, 6, QMargins(sideInset, 4, sideInset, 4));
+    auto* r = ui::hbox(strip, 6, QMargins(sideInset, 4, sideInset, 4));
     for (int i = 0; i < labels.size(); ++i) {
         auto* pill = new Pill(labels[i], strip);
         pill->_height = height;

@@ -1,7 +1,14 @@
 #pragma once
 // The cards every stock view is drawn on: the pressable GptStockCard, the titled section card,
 // the label/value info block and the pill tab bar.
-#include "features/gpt_stock/presentation/widgets/gpt_stock_ui.h"
+#include "app_shimmer_kit/shimmer_widgets.h"
+#include "core/theme/theme_tokens.h"
+#include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_glyph.h"
+#include "ui_kit/public/tovik_panel.h"
+#include "ui_kit/public/tovik_styled_text.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/material_icons.h"
 
 #include <QTimer>
 
@@ -13,7 +20,7 @@ namespace tovik::gpt_stock {
 
 // Surface, 1 px outline-variant border, corners of 16. With a tap action it shrinks to 97 % while
 // pressed and runs the action 90 ms after the tap; without one it is inert.
-class GptStockCard : public StockPanel {
+class GptStockCard : public ui::TovikPanel {
   public:
     GptStockCard(QWidget* child, std::function<void()> onTap = {}, QMargins padding = {},
                  std::optional<QColor> color = std::nullopt, QWidget* parent = nullptr);

@@ -27,15 +27,17 @@ StockNum ratio(const GptStockDetailsState& s, const char* key) {
 }
 
 QWidget* chip(const QString& text) {
-    auto* c = new StockPanel(StockPanel::Style{
-        .fill = appScheme().surfaceContainerLow, .border = QColor(Qt::transparent), .radius = 10});
-    row(c, 0, QMargins(8, 3, 8, 3))->addWidget(stockText(text, 11, 500, appScheme().onSurfaceVariant, 1));
+    auto* c = new ui::TovikPanel(ui::TovikPanel::Style{.fill = ui::schemeOf(nullptr).surfaceContainerLow,
+                                                       .border = QColor(Qt::transparent),
+                                                       .radius = core::tokens::radius::chip});
+    ui::hbox(c, 0, QMargins(8, 3, 8, 3))
+        ->addWidget(ui::styledText(text, 11, 500, ui::schemeOf(nullptr).onSurfaceVariant, 1));
     return c;
 }
 
 QWidget* wrapRow(const QList<QWidget*>& items, int spacing = 8) {
     auto* w = new QWidget;
-    auto* r = row(w, spacing);
+    auto* r = ui::hbox(w, spacing);
     for (QWidget* i : items) r->addWidget(i);
     r->addStretch();
     return w;
@@ -43,35 +45,38 @@ QWidget* wrapRow(const QList<QWidget*>& items, int spacing = 8) {
 
 QWidget* header(const std::optional<StockProfile>& p) {
     auto* w = new QWidget;
-    auto* r = row(w, 14);
-    auto* logo = new StockPanel(StockPanel::Style{
-        .fill = appScheme().surfaceContainerHighest, .border = QColor(Qt::transparent), .radius = 14});
+    auto* r = ui::hbox(w, 14);
+    auto* logo =
+        new ui::TovikPanel(ui::TovikPanel::Style{.fill = ui::schemeOf(nullptr).surfaceContainerHighest,
+                                                 .border = QColor(Qt::transparent),
+                                                 .radius = core::tokens::radius::card});
     logo->setFixedSize(72, 72);
-    auto* ll = column(logo);
-    ll->addWidget(
-        new StockIconView(ui::TovikIcon::material(glyph::business), 30, appScheme().onSurfaceVariant), 0,
-        Qt::AlignCenter);
+    auto* ll = ui::vbox(logo);
+    ll->addWidget(new ui::TovikGlyph(ui::TovikIcon::material(ui::MaterialIcons::business), 30,
+                                     ui::schemeOf(nullptr).onSurfaceVariant),
+                  0, Qt::AlignCenter);
     r->addWidget(logo, 0, Qt::AlignTop);
     auto* texts = new QWidget;
-    auto* c = column(texts, 4);
-    QList<QWidget*> top{
-        stockText(p ? orDash(p->symbol) : QStringLiteral("-"), 20, 600, appScheme().onSurface, 1)};
+    auto* c = ui::vbox(texts, 4);
+    QList<QWidget*> top{ui::styledText(p ? orDash(p->symbol) : QStringLiteral("-"), 20, 600,
+                                       ui::schemeOf(nullptr).onSurface, 1)};
     if (p && !p->exchange.isEmpty()) {
-        auto* ex = new StockPanel(StockPanel::Style{.fill = QColor(Qt::transparent), .radius = 8});
-        row(ex, 0, QMargins(8, 2, 8, 2))
-            ->addWidget(stockText(p->exchange, 11, 500, appScheme().onSurfaceVariant, 1));
+        auto* ex = new ui::TovikPanel(
+            ui::TovikPanel::Style{.fill = QColor(Qt::transparent), .radius = core::tokens::radius::md});
+        ui::hbox(ex, 0, QMargins(8, 2, 8, 2))
+            ->addWidget(ui::styledText(p->exchange, 11, 500, ui::schemeOf(nullptr).onSurfaceVariant, 1));
         top << ex;
     }
     c->addWidget(wrapRow(top));
-    c->addWidget(
-        stockText(p ? p->companyName : QStringLiteral("Stock details"), 15, 500, appScheme().onSurface, 2));
+    c->addWidget(ui::styledText(p ? p->companyName : QStringLiteral("Stock details"), 15, 500,
+                                ui::schemeOf(nullptr).onSurface, 2));
     if (p) {
         QStringList parts;
         for (const QString& x : {p->industry, p->sector})
             if (!x.trimmed().isEmpty()) parts << x;
         if (!parts.isEmpty())
-            c->addWidget(
-                stockText(parts.join(QStringLiteral(" • ")), 13, 400, appScheme().onSurfaceVariant, 2));
+            c->addWidget(ui::styledText(parts.join(QStringLiteral(" • ")), 13, 400,
+                                        ui::schemeOf(nullptr).onSurfaceVariant, 2));
     }
     r->addWidget(texts, 1);
     return w;
@@ -79,32 +84,34 @@ QWidget* header(const std::optional<StockProfile>& p) {
 
 QWidget* timeline(const QList<StockTimelineEntry>& entries, bool loading) {
     auto* w = new QWidget;
-    auto* c = column(w, 10);
+    auto* c = ui::vbox(w, 10);
     if (loading) {
         for (int i = 0; i < 3; ++i)
-            c->addWidget(
-                wrapRow({gptStockShimmer(14, 14, 7), gptStockShimmer(90, 14), gptStockShimmer(160, 28, 8)}));
+            c->addWidget(wrapRow({shimmer::shimmerBox(14, 14, 7), shimmer::shimmerBox(90, 14),
+                                  shimmer::shimmerBox(160, 28, 8)}));
         return w;
     }
     if (entries.isEmpty()) {
-        c->addWidget(stockText(QStringLiteral("No data available"), 14, 400, appScheme().onSurfaceVariant, 0,
-                               Qt::AlignCenter));
+        c->addWidget(ui::styledText(QStringLiteral("No data available"), 14, 400,
+                                    ui::schemeOf(nullptr).onSurfaceVariant, 0, Qt::AlignCenter));
         return w;
     }
     for (int i = 0; i < entries.size(); ++i) {
         auto* line = new QWidget;
-        auto* r = row(line, 10);
-        auto* dot = new StockPanel(StockPanel::Style{.fill = i == 0 ? kTimelineBlue : appScheme().surface,
-                                                     .border = i == 0 ? kTimelineBlue : appScheme().outline,
-                                                     .radius = 7});
+        auto* r = ui::hbox(line, 10);
+        auto* dot = new ui::TovikPanel(ui::TovikPanel::Style{
+            .fill = i == 0 ? core::tokens::color::timeline : ui::schemeOf(nullptr).surface,
+            .border = i == 0 ? core::tokens::color::timeline : ui::schemeOf(nullptr).outline,
+            .radius = 7});
         dot->setFixedSize(14, 14);
         r->addWidget(dot, 0, Qt::AlignTop);
         auto* right = new QWidget;
-        auto* rc = column(right, 6);
-        rc->addWidget(stockText(entries[i].date, 14, 600, appScheme().onSurface, 1));
-        auto* box = new StockPanel(StockPanel::Style{.fill = appScheme().surface, .radius = 10});
-        row(box, 0, QMargins(12, 8, 12, 8))
-            ->addWidget(stockText(entries[i].value, 14, 500, appScheme().onSurface, 1));
+        auto* rc = ui::vbox(right, 6);
+        rc->addWidget(ui::styledText(entries[i].date, 14, 600, ui::schemeOf(nullptr).onSurface, 1));
+        auto* box = new ui::TovikPanel(ui::TovikPanel::Style{.fill = ui::schemeOf(nullptr).surface,
+                                                             .radius = core::tokens::radius::chip});
+        ui::hbox(box, 0, QMargins(12, 8, 12, 8))
+            ->addWidget(ui::styledText(entries[i].value, 14, 500, ui::schemeOf(nullptr).onSurface, 1));
         rc->addWidget(box);
         r->addWidget(right, 1);
         line->setObjectName(QStringLiteral("stock-timeline-entry"));
@@ -115,43 +122,45 @@ QWidget* timeline(const QList<StockTimelineEntry>& entries, bool loading) {
 
 QWidget* peers(const QList<StockPeer>& list, bool loading) {
     auto* w = new QWidget;
-    auto* c = column(w, 10);
+    auto* c = ui::vbox(w, 10);
     if (loading) {
-        for (int i = 0; i < 3; ++i) c->addWidget(gptStockShimmer(0, 72, 12));
+        for (int i = 0; i < 3; ++i) c->addWidget(shimmer::shimmerBox(0, 72, 12));
         return w;
     }
     if (list.isEmpty()) {
-        c->addWidget(stockText(QStringLiteral("No peer comparison data available."), 14, 400,
-                               appScheme().onSurfaceVariant, 0, Qt::AlignCenter));
+        c->addWidget(ui::styledText(QStringLiteral("No peer comparison data available."), 14, 400,
+                                    ui::schemeOf(nullptr).onSurfaceVariant, 0, Qt::AlignCenter));
         return w;
     }
     for (const StockPeer& p : list) {
         const bool negative = p.change.value_or(0) < 0 || p.changesPercentage.value_or(0) < 0;
-        const QColor colour = negative ? kDownRed : kUpGreen;
-        auto* card = new StockPanel(StockPanel::Style{.radius = 14});
+        const QColor colour = negative ? core::tokens::color::trendDown : core::tokens::color::trendUp;
+        auto* card = new ui::TovikPanel(ui::TovikPanel::Style{.radius = core::tokens::radius::card});
         card->setObjectName(QStringLiteral("stock-peer"));
-        auto* cl = column(card, 8, QMargins(14, 12, 14, 12));
+        auto* cl = ui::vbox(card, 8, QMargins(14, 12, 14, 12));
         auto* top = new QWidget;
-        auto* tr = row(top, 8);
+        auto* tr = ui::hbox(top, 8);
         auto* left = new QWidget;
-        auto* lc = column(left, 2);
-        lc->addWidget(stockText(p.symbol, 15, 600, appScheme().onSurface, 1));
-        lc->addWidget(stockText(orDash(p.companyName), 12, 400, appScheme().onSurfaceVariant, 2));
+        auto* lc = ui::vbox(left, 2);
+        lc->addWidget(ui::styledText(p.symbol, 15, 600, ui::schemeOf(nullptr).onSurface, 1));
+        lc->addWidget(
+            ui::styledText(orDash(p.companyName), 12, 400, ui::schemeOf(nullptr).onSurfaceVariant, 2));
         tr->addWidget(left, 1);
         auto* right = new QWidget;
-        auto* rc = column(right, 2);
-        rc->addWidget(stockText(p.price ? toCurrency(p.price) : QString(), 15, 600, appScheme().onSurface, 1,
-                                Qt::AlignRight));
+        auto* rc = ui::vbox(right, 2);
+        rc->addWidget(ui::styledText(p.price ? toCurrency(p.price) : QString(), 15, 600,
+                                     ui::schemeOf(nullptr).onSurface, 1, Qt::AlignRight));
         const QString change =
             (p.change ? QString::number(*p.change, 'f', 2) : QStringLiteral("-")) + QStringLiteral(" (") +
             (negative ? QString() : QStringLiteral("+")) +
             (p.changesPercentage ? QString::number(*p.changesPercentage, 'f', 2) : QStringLiteral("0.0")) +
             QStringLiteral("%)");
-        auto* ch = wrapRow(
-            {new StockIconView(ui::TovikIcon::material(negative ? glyph::trendingDown : glyph::trendingUp),
-                               18, colour),
-             stockText(change, 12, 600, colour, 1)},
-            4);
+        auto* ch =
+            wrapRow({new ui::TovikGlyph(ui::TovikIcon::material(negative ? ui::MaterialIcons::trendingDown
+                                                                         : ui::MaterialIcons::trendingUp),
+                                        18, colour),
+                     ui::styledText(change, 12, 600, colour, 1)},
+                    4);
         rc->addWidget(ch);
         tr->addWidget(right);
         cl->addWidget(top);
@@ -169,36 +178,40 @@ QWidget* peers(const QList<StockPeer>& list, bool loading) {
 QWidget* sidePadded(QWidget* child, bool compact) {
     if (!compact) return child;
     auto* w = new QWidget;
-    row(w, 0, QMargins(24, 0, 24, 0))->addWidget(child);
+    ui::hbox(w, 0, QMargins(24, 0, 24, 0))->addWidget(child);
     return w;
 }
 
 QWidget* moverCard(const StockQuote& q) {
     const double pct = q.changePercentage.value_or(0);
     const bool up = !std::signbit(pct);
-    const QColor colour = up ? kUpGreen : kDownRed;
+    const QColor colour = up ? core::tokens::color::trendUp : core::tokens::color::trendDown;
     auto* body = new QWidget;
-    auto* c = column(body, 4);
+    auto* c = ui::vbox(body, 4);
     auto* top = new QWidget;
-    auto* tr = row(top, 6);
-    auto* badge = new StockPanel(StockPanel::Style{.fill =
-                                                       [&] {
-                                                           QColor t = up ? kLightGreen : kLightRed;
-                                                           t.setAlphaF(0.2);
-                                                           return t;
-                                                       }(),
-                                                   .border = QColor(Qt::transparent),
-                                                   .radius = 10.5});
+    auto* tr = ui::hbox(top, 6);
+    auto* badge =
+        new ui::TovikPanel(ui::TovikPanel::Style{.fill =
+                                                     [&] {
+                                                         QColor t = up ? core::tokens::color::trendUpLight
+                                                                       : core::tokens::color::trendDownLight;
+                                                         t.setAlphaF(0.2);
+                                                         return t;
+                                                     }(),
+                                                 .border = QColor(Qt::transparent),
+                                                 .radius = 10.5});
     badge->setFixedSize(21, 21);
-    column(badge)->addWidget(
-        new StockIconView(ui::TovikIcon::material(up ? glyph::trendingUp : glyph::trendingDown), 12, colour),
+    ui::vbox(badge)->addWidget(
+        new ui::TovikGlyph(
+            ui::TovikIcon::material(up ? ui::MaterialIcons::trendingUp : ui::MaterialIcons::trendingDown), 12,
+            colour),
         0, Qt::AlignCenter);
     tr->addWidget(badge);
-    tr->addWidget(stockText(q.symbol, 14, 600, appScheme().onSurface, 1), 1);
-    tr->addWidget(stockText((up ? QStringLiteral("+") : QString()) + QString::number(pct, 'f', 2) + u'%', 13,
-                            600, colour, 1));
+    tr->addWidget(ui::styledText(q.symbol, 14, 600, ui::schemeOf(nullptr).onSurface, 1), 1);
+    tr->addWidget(ui::styledText((up ? QStringLiteral("+") : QString()) + QString::number(pct, 'f', 2) + u'%',
+                                 13, 600, colour, 1));
     c->addWidget(top);
-    c->addWidget(stockText(q.name, 12, 400, appScheme().onSurfaceVariant, 1));
+    c->addWidget(ui::styledText(q.name, 12, 400, ui::schemeOf(nullptr).onSurfaceVariant, 1));
     auto* card = new GptStockCard(
         body, [] {}, QMargins(10, 10, 10, 10));
     card->setObjectName(QStringLiteral("stock-mover"));
@@ -213,7 +226,7 @@ QWidget* moverRow(const QList<StockQuote>& quotes) {
     scroll->setWidgetResizable(true);
     scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* strip = new QWidget;
-    auto* r = row(strip, 12, QMargins(0, 0, 0, 4));
+    auto* r = ui::hbox(strip, 12, QMargins(0, 0, 0, 4));
     for (int i = 0; i < quotes.size() && i < 3; ++i) r->addWidget(moverCard(quotes[i]));
     r->addStretch();
     scroll->setWidget(strip);
@@ -253,7 +266,7 @@ QWidget* gptStockOverviewTab(const GptStockDetailsState& s, bool inCard,
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("stock-overview-tab"));
     const int side = inCard ? 16 : 24;
-    auto* c = column(w, 16, QMargins(side, 16, side, 16));
+    auto* c = ui::vbox(w, 16, QMargins(side, 16, side, 16));
     c->addWidget(header(s.profile));
     const StockChart chart = gptStockOverviewChart(s);
     const std::optional<StockChart>& shown = s.chart;
@@ -304,33 +317,36 @@ QWidget* gptStockOverviewTab(const GptStockDetailsState& s, bool inCard,
 QWidget* gptStockGainersLosersSection(const QList<StockQuote>& gainers, const QList<StockQuote>& losers,
                                       bool isLoading, bool compact) {
     if (!isLoading && gainers.isEmpty() && losers.isEmpty()) return new QWidget;
-    auto* card = new StockPanel(StockPanel::Style{.radius = 20});
+    auto* card = new ui::TovikPanel(ui::TovikPanel::Style{.radius = core::tokens::radius::xxl});
     card->setObjectName(QStringLiteral("stock-gainers-losers"));
-    auto* c = column(card, 10, QMargins(16, 16, 16, 16));
+    auto* c = ui::vbox(card, 10, QMargins(16, 16, 16, 16));
     if (isLoading) {
-        c->addWidget(gptStockShimmer(180, 18));
-        c->addWidget(gptStockShimmer(260, 12));
-        c->addWidget(gptStockShimmer(90, 12));
-        c->addWidget(wrapRow(
-            {gptStockShimmer(189, 75, 12), gptStockShimmer(189, 75, 12), gptStockShimmer(189, 75, 12)}, 12));
+        c->addWidget(shimmer::shimmerBox(180, 18));
+        c->addWidget(shimmer::shimmerBox(260, 12));
+        c->addWidget(shimmer::shimmerBox(90, 12));
+        c->addWidget(wrapRow({shimmer::shimmerBox(189, 75, 12), shimmer::shimmerBox(189, 75, 12),
+                              shimmer::shimmerBox(189, 75, 12)},
+                             12));
         return sidePadded(card, compact);
     }
-    c->addWidget(stockText(QStringLiteral("Stock Gainers & Losers"), 16, 700, appScheme().onSurface));
-    c->addWidget(stockText(QStringLiteral("Stock with the largest-post and pre-market gains and losses"), 13,
-                           400, appScheme().onSurfaceVariant));
+    c->addWidget(
+        ui::styledText(QStringLiteral("Stock Gainers & Losers"), 16, 700, ui::schemeOf(nullptr).onSurface));
+    c->addWidget(ui::styledText(QStringLiteral("Stock with the largest-post and pre-market gains and losses"),
+                                13, 400, ui::schemeOf(nullptr).onSurfaceVariant));
     if (!gainers.isEmpty()) {
-        c->addWidget(stockText(QStringLiteral("Market Gainers"), 14, 600, kUpGreen));
+        c->addWidget(ui::styledText(QStringLiteral("Market Gainers"), 14, 600, core::tokens::color::trendUp));
         c->addWidget(moverRow(gainers));
     }
     if (!losers.isEmpty()) {
-        c->addWidget(stockText(QStringLiteral("Market Losers"), 14, 600, kDownRed));
+        c->addWidget(
+            ui::styledText(QStringLiteral("Market Losers"), 14, 600, core::tokens::color::trendDown));
         c->addWidget(moverRow(losers));
     }
     return sidePadded(card, compact);
 }
 
 QWidget* gptStockCompanyDetailsSection(const std::optional<StockProfile>& p, bool compact) {
-    auto* card = new StockPanel(StockPanel::Style{.radius = 20});
+    auto* card = new ui::TovikPanel(ui::TovikPanel::Style{.radius = core::tokens::radius::xxl});
     card->setObjectName(QStringLiteral("stock-company-details"));
     auto* grid = new QGridLayout(card);
     grid->setContentsMargins(16, 14, 16, 14);
@@ -347,8 +363,11 @@ QWidget* gptStockCompanyDetailsSection(const std::optional<StockProfile>& p, boo
         {"Sector", v(&StockProfile::sector)},   {"Industry", v(&StockProfile::industry)},
         {"Country", v(&StockProfile::country)}, {"Exchange", v(&StockProfile::exchange)}};
     for (int i = 0; i < rows.size(); ++i) {
-        grid->addWidget(stockText(rows[i].first, 13, 400, appScheme().onSurfaceVariant, 1), i, 0);
-        grid->addWidget(stockText(rows[i].second, 13, 600, appScheme().onSurface, 2, Qt::AlignRight), i, 1);
+        grid->addWidget(ui::styledText(rows[i].first, 13, 400, ui::schemeOf(nullptr).onSurfaceVariant, 1), i,
+                        0);
+        grid->addWidget(
+            ui::styledText(rows[i].second, 13, 600, ui::schemeOf(nullptr).onSurface, 2, Qt::AlignRight), i,
+            1);
     }
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
@@ -361,7 +380,7 @@ QWidget* gptStockCompanyAboutSection(const std::optional<StockProfile>& p) {
     const QString text = p && !p->description.isEmpty()
                              ? p->description
                              : QStringLiteral("Company description is not available right now.");
-    auto* body = stockText(text, 14, 400, appScheme().onSurfaceVariant);
+    auto* body = ui::styledText(text, 14, 400, ui::schemeOf(nullptr).onSurfaceVariant);
     QWidget* card = gptStockSectionCard(QStringLiteral("About ") + name, QString(), body);
     card->setObjectName(QStringLiteral("stock-company-about"));
     return card;
@@ -370,28 +389,30 @@ QWidget* gptStockCompanyAboutSection(const std::optional<StockProfile>& p) {
 QWidget* gptStockRelatedPredictionsSection(const QList<PredictionQuestion>& predictions, bool isLoading,
                                            bool compact) {
     if (!isLoading && predictions.isEmpty()) return new QWidget;
-    auto* card = new StockPanel(StockPanel::Style{.radius = 20});
+    auto* card = new ui::TovikPanel(ui::TovikPanel::Style{.radius = core::tokens::radius::xxl});
     card->setObjectName(QStringLiteral("stock-related-predictions"));
-    auto* c = column(card, 10, QMargins(16, 16, 16, 16));
-    c->addWidget(stockText(QStringLiteral("Related Prediction Markets"), 16, 700, appScheme().onSurface));
+    auto* c = ui::vbox(card, 10, QMargins(16, 16, 16, 16));
+    c->addWidget(ui::styledText(QStringLiteral("Related Prediction Markets"), 16, 700,
+                                ui::schemeOf(nullptr).onSurface));
     if (isLoading) {
-        c->addWidget(gptStockShimmer(0, 48, 10));
-        c->addWidget(gptStockShimmer(0, 48, 10));
+        c->addWidget(shimmer::shimmerBox(0, 48, 10));
+        c->addWidget(shimmer::shimmerBox(0, 48, 10));
     }
     for (int i = 0; !isLoading && i < predictions.size() && i < 4; ++i) {
         if (i > 0) {
             auto* line = new QWidget;
             line->setFixedHeight(1);
-            line->setStyleSheet(QStringLiteral("background: %1;").arg(appScheme().outlineVariant.name()));
+            line->setStyleSheet(
+                QStringLiteral("background: %1;").arg(ui::schemeOf(nullptr).outlineVariant.name()));
             c->addWidget(line);
         }
-        c->addWidget(stockText(predictions[i].question, 14, 600, appScheme().onSurface));
+        c->addWidget(ui::styledText(predictions[i].question, 14, 600, ui::schemeOf(nullptr).onSurface));
         for (const PredictionOption& o : predictions[i].options) {
             auto* r = new QWidget;
-            auto* rl = row(r, 8);
-            rl->addWidget(stockText(o.label, 13, 400, appScheme().onSurfaceVariant, 1), 1);
-            rl->addWidget(
-                stockText(QString::number(o.probability) + u'%', 13, 600, appScheme().onSurface, 1));
+            auto* rl = ui::hbox(r, 8);
+            rl->addWidget(ui::styledText(o.label, 13, 400, ui::schemeOf(nullptr).onSurfaceVariant, 1), 1);
+            rl->addWidget(ui::styledText(QString::number(o.probability) + u'%', 13, 600,
+                                         ui::schemeOf(nullptr).onSurface, 1));
             c->addWidget(r);
         }
     }

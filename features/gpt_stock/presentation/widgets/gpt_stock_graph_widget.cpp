@@ -1,9 +1,15 @@
 #include "features/gpt_stock/presentation/widgets/gpt_stock_graph_widget.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
+#include "core/theme/theme_tokens.h"
 #include "features/gpt_stock/presentation/chart/natural_spline.h"
 #include "features/gpt_stock/presentation/formatters/gpt_stock_num_format.h"
-#include "features/gpt_stock/presentation/widgets/gpt_stock_ui.h"
+#include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_glyph.h"
+#include "ui_kit/public/tovik_panel.h"
+#include "ui_kit/public/tovik_styled_text.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/material_icons.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -33,20 +39,21 @@ namespace {
 
 QWidget* frame(bool embedded, QVBoxLayout** inner) {
     auto* outer = new QWidget;
-    auto* ol = column(outer, 0, embedded ? QMargins() : QMargins(24, 8, 24, 20));
-    auto* card = new StockPanel(StockPanel::Style{.radius = 18});
+    auto* ol = ui::vbox(outer, 0, embedded ? QMargins() : QMargins(24, 8, 24, 20));
+    auto* card = new ui::TovikPanel(ui::TovikPanel::Style{.radius = core::tokens::radius::sheet});
     card->setObjectName(QStringLiteral("stock-graph"));
-    *inner = column(card, 10, QMargins(16, 16, 16, 16));
+    *inner = ui::vbox(card, 10, QMargins(16, 16, 16, 16));
     ol->addWidget(card);
     return outer;
 }
 
 QWidget* shimmer(double w, double h, double r) {
-    return gptStockShimmer(w, h, r);
+    return shimmer::shimmerBox(w, h, r);
 }
 
 QWidget* plot(const StockChart& chart, const QString& range, bool embedded) {
-    const QColor trend = gptStockChartRises(chart) ? kUpGreen : kDownRed;
+    const QColor trend =
+        gptStockChartRises(chart) ? core::tokens::color::trendUp : core::tokens::color::trendDown;
     const QList<double>& values = chart.values;
     auto* qc = new QChart;
     qc->legend()->hide();
@@ -133,14 +140,14 @@ QWidget* plot(const StockChart& chart, const QString& range, bool embedded) {
 QWidget* gptStockGraphWidget(GptStockGraphOptions o) {
     QVBoxLayout* l = nullptr;
     QWidget* outer = frame(o.embedded, &l);
-    const auto& scheme = schemeOf(nullptr);
+    const auto& scheme = ui::schemeOf(nullptr);
     if (o.isLoading) {
         outer->findChild<QWidget*>(QStringLiteral("stock-graph"))
             ->setObjectName(QStringLiteral("stock-graph-loading"));
         auto* head = new QWidget;
-        auto* hr = row(head, 8);
+        auto* hr = ui::hbox(head, 8);
         auto* left = new QWidget;
-        auto* lc = column(left, 6);
+        auto* lc = ui::vbox(left, 6);
         lc->addWidget(shimmer(130, 18, 4));
         lc->addWidget(shimmer(70, 12, 4));
         hr->addWidget(left);
@@ -156,22 +163,22 @@ QWidget* gptStockGraphWidget(GptStockGraphOptions o) {
         outer->findChild<QWidget*>(QStringLiteral("stock-graph"))
             ->setObjectName(QStringLiteral("stock-graph-empty"));
         l->addSpacing(24);
-        l->addWidget(stockText(QStringLiteral("No graph data available"), 15, 600, scheme.onSurface, 0,
-                               Qt::AlignCenter));
-        l->addWidget(stockText(QStringLiteral("Please check back later."), 13, 400, scheme.onSurfaceVariant,
-                               0, Qt::AlignCenter));
+        l->addWidget(ui::styledText(QStringLiteral("No graph data available"), 15, 600, scheme.onSurface, 0,
+                                    Qt::AlignCenter));
+        l->addWidget(ui::styledText(QStringLiteral("Please check back later."), 13, 400,
+                                    scheme.onSurfaceVariant, 0, Qt::AlignCenter));
         l->addSpacing(24);
         return outer;
     }
     const bool up = gptStockChartRises(o.chart);
-    const QColor trend = up ? kUpGreen : kDownRed;
+    const QColor trend = up ? core::tokens::color::trendUp : core::tokens::color::trendDown;
 
     auto* head = new QWidget;
-    auto* hr = row(head, 8);
+    auto* hr = ui::hbox(head, 8);
     auto* titles = new QWidget;
-    auto* tc = column(titles, 2);
-    tc->addWidget(stockText(o.title, 14, 600, scheme.onSurfaceVariant, 1));
-    if (!o.subtitle.isEmpty()) tc->addWidget(stockText(o.subtitle, 12, 400, scheme.onSurfaceVariant, 1));
+    auto* tc = ui::vbox(titles, 2);
+    tc->addWidget(ui::styledText(o.title, 14, 600, scheme.onSurfaceVariant, 1));
+    if (!o.subtitle.isEmpty()) tc->addWidget(ui::styledText(o.subtitle, 12, 400, scheme.onSurfaceVariant, 1));
     hr->addWidget(titles, 1);
     auto* picker = new QComboBox;
     picker->setObjectName(QStringLiteral("stock-range-picker"));
@@ -186,33 +193,34 @@ QWidget* gptStockGraphWidget(GptStockGraphOptions o) {
 
     const auto changeRow = [&](double size) {
         auto* w = new QWidget;
-        auto* r = row(w, 4);
-        auto* t = stockText(gptStockChangeText(o.chart), size, 600, trend, 1);
+        auto* r = ui::hbox(w, 4);
+        auto* t = ui::styledText(gptStockChangeText(o.chart), size, 600, trend, 1);
         t->setObjectName(QStringLiteral("stock-change-text"));
         r->addWidget(t);
-        r->addWidget(new StockIconView(ui::TovikIcon::material(up ? glyph::trendingUp : glyph::trendingDown),
-                                       18, trend));
+        r->addWidget(new ui::TovikGlyph(
+            ui::TovikIcon::material(up ? ui::MaterialIcons::trendingUp : ui::MaterialIcons::trendingDown), 18,
+            trend));
         r->addStretch();
         return w;
     };
     const StockNum previous = o.previousClose ? o.previousClose : o.chart.previousClose;
     if (!previous) {
-        l->addWidget(stockText(o.priceText, 26, 700, scheme.onSurface, 1));
+        l->addWidget(ui::styledText(o.priceText, 26, 700, scheme.onSurface, 1));
         l->addWidget(changeRow(15));
     } else {
         auto* block = new QWidget;
-        auto* br = row(block, 8);
+        auto* br = ui::hbox(block, 8);
         auto* left = new QWidget;
-        auto* lc = column(left, 2);
-        lc->addWidget(stockText(QStringLiteral("Previous Close"), 12, 600, scheme.onSurfaceVariant, 1));
-        lc->addWidget(stockText(num_format::toCurrency(previous), 24, 700, scheme.onSurface, 1));
+        auto* lc = ui::vbox(left, 2);
+        lc->addWidget(ui::styledText(QStringLiteral("Previous Close"), 12, 600, scheme.onSurfaceVariant, 1));
+        lc->addWidget(ui::styledText(num_format::toCurrency(previous), 24, 700, scheme.onSurface, 1));
         br->addWidget(left, 1);
         auto* right = new QWidget;
-        auto* rc = column(right, 2);
-        rc->addWidget(
-            stockText(QStringLiteral("After-hours"), 12, 600, scheme.onSurfaceVariant, 1, Qt::AlignRight));
-        rc->addWidget(stockText(o.chart.price ? num_format::toCurrency(o.chart.price) : o.priceText, 24, 700,
-                                scheme.onSurface, 1, Qt::AlignRight));
+        auto* rc = ui::vbox(right, 2);
+        rc->addWidget(ui::styledText(QStringLiteral("After-hours"), 12, 600, scheme.onSurfaceVariant, 1,
+                                     Qt::AlignRight));
+        rc->addWidget(ui::styledText(o.chart.price ? num_format::toCurrency(o.chart.price) : o.priceText, 24,
+                                     700, scheme.onSurface, 1, Qt::AlignRight));
         auto* change = changeRow(12);
         static_cast<QHBoxLayout*>(change->layout())->insertStretch(0);
         rc->addWidget(change);

@@ -19,7 +19,7 @@ QWidget* padded(bool inCard, const QString& name) {
     auto* w = new QWidget;
     w->setObjectName(name);
     const int side = inCard ? 16 : 24;
-    column(w, 14, QMargins(side, 16, side, 16));
+    ui::vbox(w, 14, QMargins(side, 16, side, 16));
     return w;
 }
 
@@ -29,13 +29,13 @@ void add(QWidget* w, QWidget* child) {
 
 QWidget* placeholder(int rows) {
     auto* w = new QWidget;
-    auto* c = column(w, 10);
-    for (int i = 0; i < rows; ++i) c->addWidget(gptStockShimmer(0, i == 0 ? 22 : 40, 8));
+    auto* c = ui::vbox(w, 10);
+    for (int i = 0; i < rows; ++i) c->addWidget(shimmer::shimmerBox(0, i == 0 ? 22 : 40, 8));
     return w;
 }
 
 QWidget* emptyText(const QString& text) {
-    auto* t = stockText(text, 14, 400, appScheme().onSurfaceVariant, 0, Qt::AlignCenter);
+    auto* t = ui::styledText(text, 14, 400, ui::schemeOf(nullptr).onSurfaceVariant, 0, Qt::AlignCenter);
     t->setObjectName(QStringLiteral("stock-tab-empty"));
     return t;
 }
@@ -49,13 +49,13 @@ QWidget* table(const QStringList& headers, const QList<QStringList>& rows, int m
     g->setHorizontalSpacing(16);
     g->setVerticalSpacing(10);
     for (int c = 0; c < headers.size(); ++c)
-        g->addWidget(stockText(headers[c], 12, 600, appScheme().onSurfaceVariant, 1,
-                               c ? Qt::AlignRight : Qt::AlignLeft),
+        g->addWidget(ui::styledText(headers[c], 12, 600, ui::schemeOf(nullptr).onSurfaceVariant, 1,
+                                    c ? Qt::AlignRight : Qt::AlignLeft),
                      0, c);
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)
-            g->addWidget(stockText(rows[r][c], 13, c ? 500 : 600, appScheme().onSurface, 1,
-                                   c ? Qt::AlignRight : Qt::AlignLeft),
+            g->addWidget(ui::styledText(rows[r][c], 13, c ? 500 : 600, ui::schemeOf(nullptr).onSurface, 1,
+                                        c ? Qt::AlignRight : Qt::AlignLeft),
                          r + 1, c);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("stock-table"));
@@ -65,8 +65,8 @@ QWidget* table(const QStringList& headers, const QList<QStringList>& rows, int m
     scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     scroll->setWidget(grid);
     scroll->setFixedHeight(grid->sizeHint().height() + 16);
-    auto* card = new StockPanel(StockPanel::Style{.radius = 16});
-    column(card, 0, QMargins(2, 2, 2, 2))->addWidget(scroll);
+    auto* card = new ui::TovikPanel(ui::TovikPanel::Style{.radius = core::tokens::radius::xl});
+    ui::vbox(card, 0, QMargins(2, 2, 2, 2))->addWidget(scroll);
     return card;
 }
 

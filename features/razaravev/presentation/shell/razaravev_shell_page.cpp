@@ -2,7 +2,7 @@
 
 #include "core/theme/theme_data.h"
 #include "features/razaravev/presentation/shell/cubit/razaravev_session_cubit.h"
-#include "features/razaravev/presentation/widgets/razaravev_screen_kit.h"
+#include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <QApplication>
@@ -25,7 +25,7 @@ class BrandChip : public QWidget {
   public:
     explicit BrandChip(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("razaravev-brand-chip"));
-        ui::AppTextStyle st = rzWeight(rzStyles(this).text16, 600);
+        ui::AppTextStyle st = ui::withWeight(ui::AppTheme::textStylesOrCompact(this).text16, 600);
         setFont(st.font());
         setFixedSize(14 + 16 + 7 + fontMetrics().horizontalAdvance(text()) + 16, 38);
     }
@@ -35,22 +35,23 @@ class BrandChip : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& c = rzScheme(this);
+        const auto& c = ui::schemeOf(this);
         const QRectF pill = QRectF(rect()).adjusted(1, 1, -1, -3);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 14));
+        p.setBrush(core::tokens::shade(14));
         p.drawRoundedRect(pill.translated(0, 1.5), pill.height() / 2, pill.height() / 2);
         p.setBrush(c.surfaceContainerLow);
         p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
         const QRectF dot(pill.left() + 13, pill.center().y() - 8, 16, 16);
         QConicalGradient g(dot.center(), 0);
-        const QRgb colours[] = {0xFF2563EB, 0xFF7C4DFF, 0xFFFFFFFF, 0xFFEC4899, 0xFFF59E0B, 0xFFFFFFFF, 0xFF2563EB};
+        const QRgb colours[] = {0xFF2563EB, 0xFF7C4DFF, 0xFFFFFFFF, 0xFFEC4899,
+                                0xFFF59E0B, 0xFFFFFFFF, 0xFF2563EB};
         for (int i = 0; i < 7; ++i) g.setColorAt(i / 6.0, QColor(colours[i]));
         p.setBrush(g);
         p.drawEllipse(dot);
         p.setPen(c.onSurface);
-        p.drawText(QRectF(dot.right() + 7, pill.top(), pill.width(), pill.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   text());
+        p.drawText(QRectF(dot.right() + 7, pill.top(), pill.width(), pill.height()),
+                   Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 };
 
@@ -68,8 +69,8 @@ RAzaravevShellPage::RAzaravevShellPage(QWidget* child, Hooks hooks, QWidget* par
     _topBar->setFixedHeight(56);
     auto* bar = new QHBoxLayout(_topBar);
     bar->setContentsMargins(8, 6, 8, 6);
-    _leading = new RAzaravevIconButton(ui::TovikIcon::svg(QStringLiteral("assets/svgs/backIcon.svg")), 22,
-                                       QStringLiteral("Back"), _topBar);
+    _leading = rzIconButton(ui::TovikIcon::svg(QStringLiteral("assets/svgs/backIcon.svg")), 22,
+                            QStringLiteral("Back"), _topBar);
     _leading->setObjectName(QStringLiteral("razaravev-shell-leading"));
     connect(_leading, &QAbstractButton::clicked, this, [this] {
         if (_wide)
@@ -81,7 +82,8 @@ RAzaravevShellPage::RAzaravevShellPage(QWidget* child, Hooks hooks, QWidget* par
     bar->addStretch(1);
     bar->addWidget(new BrandChip(_topBar));
     bar->addStretch(1);
-    _action = new RAzaravevIconButton(ui::TovikIcon::material(rzIcons::close), 22, QStringLiteral("Close RAzaravev"), _topBar);
+    _action = rzIconButton(ui::TovikIcon::material(ui::MaterialIcons::close), 22,
+                           QStringLiteral("Close RAzaravev"), _topBar);
     _action->setObjectName(QStringLiteral("razaravev-shell-action"));
     connect(_action, &QAbstractButton::clicked, this, [this] {
         if (_wide) {
@@ -97,16 +99,19 @@ RAzaravevShellPage::RAzaravevShellPage(QWidget* child, Hooks hooks, QWidget* par
         col->addWidget(_child, 1);
     }
     QPointer<RAzaravevShellPage> self(this);
-    _panel = _hooks.panel ? _hooks.panel([self] {
-        if (self) self->closePanel();
-    }, this)
+    _panel = _hooks.panel ? _hooks.panel(
+                                [self] {
+                                    if (self) self->closePanel();
+                                },
+                                this)
                           : new QWidget(this);
     _panel->setParent(this);
 
     _animation = new QVariantAnimation(this);
     _animation->setDuration(RAzaravevPanelMotion::kDurationMs);
     _animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setPanelValue(v.toDouble()); });
+    connect(_animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { setPanelValue(v.toDouble()); });
     _springTimer = new QTimer(this);
     _springTimer->setInterval(16);
     connect(_springTimer, &QTimer::timeout, this, [this] {
@@ -153,8 +158,9 @@ void RAzaravevShellPage::toggle() {
 void RAzaravevShellPage::handleBack() {
     if (!_hooks.session) return;
     razaravevShellBack(
-        _visible && !_wide, [this] { closePanel(); }, *_hooks.session, _hooks.nestedPath ? _hooks.nestedPath() : QString(),
-        _hooks.go, [this] {
+        _visible && !_wide, [this] { closePanel(); }, *_hooks.session,
+        _hooks.nestedPath ? _hooks.nestedPath() : QString(), _hooks.go,
+        [this] {
             if (_hooks.close) _hooks.close();
         });
 }
@@ -195,7 +201,7 @@ void RAzaravevShellPage::dragEnd(double velocity) {
 void RAzaravevShellPage::syncButtons() {
     if (_wide) {
         _leading->setToolTip(QStringLiteral("History"));
-        _action->setIcon(ui::TovikIcon::material(rzIcons::close));
+        _action->setIcon(ui::TovikIcon::material(ui::MaterialIcons::close));
         _action->setToolTip(QStringLiteral("Close RAzaravev"));
     } else {
         _leading->setToolTip(QStringLiteral("Back"));
@@ -246,7 +252,7 @@ void RAzaravevShellPage::resizeEvent(QResizeEvent*) {
 
 void RAzaravevShellPage::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const auto& c = rzScheme(this);
+    const auto& c = ui::schemeOf(this);
     p.fillRect(rect(), c.surface);
     if (_wide && _motion.value >= 0) {
         const int x = int(std::round(kPanelWidth * _motion.value));
@@ -257,7 +263,8 @@ void RAzaravevShellPage::paintEvent(QPaintEvent*) {
 bool RAzaravevShellPage::eventFilter(QObject* watched, QEvent* event) {
     // Horizontal drags on either layer move the sliding panel.
     const QEvent::Type type = event->type();
-    if (_wide || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
+    if (_wide ||
+        (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
         return QWidget::eventFilter(watched, event);
     auto* target = qobject_cast<QWidget*>(watched);
     if (!target || !(target == this || isAncestorOf(target)) || target->window() != window())
@@ -278,7 +285,8 @@ bool RAzaravevShellPage::eventFilter(QObject* watched, QEvent* event) {
             if (!_pressed) break;
             auto* m = static_cast<QMouseEvent*>(event);
             const QPointF at = m->globalPosition();
-            if (!_dragging && std::abs(at.x() - _pressAt.x()) > 12 && std::abs(at.x() - _pressAt.x()) > std::abs(at.y() - _pressAt.y())) {
+            if (!_dragging && std::abs(at.x() - _pressAt.x()) > 12 &&
+                std::abs(at.x() - _pressAt.x()) > std::abs(at.y() - _pressAt.y())) {
                 _dragging = true;
                 dragStart();
             }

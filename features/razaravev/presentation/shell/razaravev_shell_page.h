@@ -12,9 +12,12 @@
 class QTimer;
 class QVariantAnimation;
 
+namespace tovik::ui {
+class TovikRoundIconButton;
+}
+
 namespace tovik::razaravev {
 
-class RAzaravevIconButton;
 class RAzaravevSessionCubit;
 
 class RAzaravevShellPage : public QWidget {
@@ -38,8 +41,8 @@ class RAzaravevShellPage : public QWidget {
     bool panelVisible() const { return _visible; }
     QWidget* panel() const { return _panel; }
     QWidget* content() const { return _content; }
-    RAzaravevIconButton* leadingButton() const { return _leading; }
-    RAzaravevIconButton* actionButton() const { return _action; }
+    ui::TovikRoundIconButton* leadingButton() const { return _leading; }
+    ui::TovikRoundIconButton* actionButton() const { return _action; }
 
     void open();
     void closePanel();
@@ -68,8 +71,8 @@ class RAzaravevShellPage : public QWidget {
     QWidget* _content;
     QWidget* _topBar;
     QWidget* _panel;
-    RAzaravevIconButton* _leading;
-    RAzaravevIconButton* _action;
+    ui::TovikRoundIconButton* _leading;
+    ui::TovikRoundIconButton* _action;
     QVariantAnimation* _animation;
     QTimer* _springTimer;
     RAzaravevSpring _spring{0, 0, 0};

@@ -2,7 +2,7 @@
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_data.h"
-#include "features/razaravev/presentation/widgets/razaravev_screen_kit.h"
+#include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "ui_kit/src/platform/assets.h"
 #include "ui_kit/src/theme/app_theme.h"
 
@@ -57,9 +57,9 @@ void RAzaravevHelpUnderline::paintEvent(QPaintEvent*) {
     QPainterPath path(QPointF(0, 0.55 * h));
     path.cubicTo(QPointF(0.22 * w, 0.05 * h), QPointF(0.48 * w, 0.95 * h), QPointF(w, 0.35 * h));
     QLinearGradient g(0, 0, w, 0);
-    g.setColorAt(0, QColor(0xFF9B8CFF));
-    g.setColorAt(0.5, QColor(0xFF6C71FF));
-    g.setColorAt(1, QColor(0xFF76D0EB));
+    g.setColorAt(0, core::tokens::color::homeSpark[0]);
+    g.setColorAt(0.5, core::tokens::color::homeSpark[1]);
+    g.setColorAt(1, core::tokens::color::homeSpark[2]);
     QPen pen(QBrush(g), 3.4, Qt::SolidLine, Qt::RoundCap);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
@@ -83,17 +83,18 @@ RAzaravevHomeEmpty::RAzaravevHomeEmpty(QWidget* parent) : QScrollArea(parent) {
     col->setSpacing(0);
     col->addWidget(new RobotPicture(column), 0, Qt::AlignHCenter);
     col->addSpacing(8);
-    const auto& s = rzStyles(this);
-    const auto& c = rzScheme(this);
-    auto* heading = rzLabel(QStringLiteral("What can I help with?"), s.text28, c.onSurface, column);
+    const auto& s = ui::AppTheme::textStylesOrCompact(this);
+    const auto& c = ui::schemeOf(this);
+    auto* heading = ui::styledLabel(QStringLiteral("What can I help with?"), s.text28, c.onSurface, column);
     heading->setObjectName(QStringLiteral("razaravev-help-heading"));
     heading->setAlignment(Qt::AlignHCenter);
     col->addWidget(heading);
     col->addWidget(new RAzaravevHelpUnderline(column), 0, Qt::AlignHCenter);
     col->addSpacing(14);
-    ui::AppTextStyle lead = rzWeight(s.text14, 300);
+    ui::AppTextStyle lead = ui::withWeight(s.text14, 300);
     lead.height = 1.45;
-    auto* line = rzLabel(QStringLiteral("Type your idea.\nI'm here to help, anytime."), lead, c.onSurfaceVariant, column);
+    auto* line = ui::styledLabel(QStringLiteral("Type your idea.\nI'm here to help, anytime."), lead,
+                                 c.onSurfaceVariant, column);
     line->setAlignment(Qt::AlignHCenter);
     col->addWidget(line);
     auto* row = new QHBoxLayout;
@@ -212,9 +213,13 @@ class ShimmerBody : public QWidget {
         // The prompt bubble at the right.
         const double bubbleW = 0.82 * w;
         const double first = RAzaravevAnswerShimmer::promptLineWidth(w);
-        auto* bubble = new RAzaravevBox({[](const QWidget* x) { return rzScheme(x).surfaceContainerHighest; },
-                                         {}, 1, 18, false, std::array<double, 4>{18, 18, 6, 18}},
-                                        this);
+        auto* bubble = new ui::TovikPanel(
+            {.border = QColor(Qt::transparent),
+             .fillOf = [](const QWidget* x) { return ui::schemeOf(x).surfaceContainerHighest; },
+             .radius = core::tokens::radius::sheet,
+             .borderWidth = 0,
+             .corners = std::array<double, 4>{18, 18, 6, 18}},
+            this);
         auto* bl = new QVBoxLayout(bubble);
         bl->setContentsMargins(14, 12, 14, 12);
         bl->setSpacing(8);

@@ -16,7 +16,7 @@
 #include "features/razaravev/presentation/shell/razaravev_scope.h"
 #include "features/razaravev/presentation/shell/razaravev_shell_page.h"
 #include "features/razaravev/presentation/subpages/sources/razaravev_sources_page.h"
-#include "features/razaravev/presentation/widgets/razaravev_screen_kit.h"
+#include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "platform/router/router.h"
 
@@ -219,7 +219,7 @@ TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
     ASSERT_NE(panel, nullptr);
     const QStringList titles = panel->cardTitles();
     ASSERT_FALSE(titles.isEmpty());
-    auto* card = shown<RAzaravevBox>(panel, "razaravev-history-card");
+    auto* card = shown<ui::TovikPanel>(panel, "razaravev-history-card");
     ASSERT_NE(card, nullptr);
     const QString chatId = card->property("chatId").toString();
     card->tap();
@@ -237,7 +237,7 @@ TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
     shot("14-narrow-history");
     auto* second = shown<RAzaravevHistoryPanel>(window.get());
     ASSERT_NE(second, nullptr);
-    QList<RAzaravevBox*> cards = second->findChildren<RAzaravevBox*>("razaravev-history-card");
+    QList<ui::TovikPanel*> cards = second->findChildren<ui::TovikPanel*>("razaravev-history-card");
     ASSERT_GE(cards.size(), 2);
     const QString otherId = cards.last()->property("chatId").toString();
     cards.last()->tap();

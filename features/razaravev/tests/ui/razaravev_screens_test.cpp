@@ -11,7 +11,7 @@
 #include "features/razaravev/presentation/shell/cubit/razaravev_session_cubit.h"
 #include "features/razaravev/presentation/shell/razaravev_shell_page.h"
 #include "features/razaravev/presentation/subpages/sources/razaravev_sources_page.h"
-#include "features/razaravev/presentation/widgets/razaravev_screen_kit.h"
+#include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "features/razaravev/tests/razaravev_test_support.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/src/widgets/modal_route.h"
@@ -84,9 +84,9 @@ TEST_F(ResearchScreens, LoadedAnswerFollowsItsTurn) {
     const auto rows = three.rows();
     EXPECT_EQ(rows[0].duration, "1.5s");
     EXPECT_EQ(rows[1].duration, "2s");
-    EXPECT_EQ(rows[0].icon, rzIcons::edit);
-    EXPECT_EQ(rows[1].icon, rzIcons::connector);
-    EXPECT_EQ(rows[2].icon, rzIcons::play);
+    EXPECT_EQ(rows[0].icon, ui::MaterialIcons::edit);
+    EXPECT_EQ(rows[1].icon, ui::MaterialIcons::connector);
+    EXPECT_EQ(rows[2].icon, ui::MaterialIcons::play);
     EXPECT_EQ(RAzaravevFinishedSteps({step("a", true)}).title(), "Finished 1 step");
     EXPECT_EQ(RAzaravevFinishedSteps({step("a", true), step("b", false)}).title(), "Label b");
 }
@@ -118,8 +118,8 @@ TEST_F(ResearchScreens, ConnectorsSourcesChipAndFeedback) {
     test::settle();
     auto* sheet = window.findChild<QWidget*>("razaravev-connectors-sheet");
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->findChildren<RAzaravevBox*>("razaravev-connector-card-selected").size(), 1);
-    EXPECT_EQ(sheet->findChildren<RAzaravevBox*>("razaravev-connector-card").size(), 1);
+    EXPECT_EQ(sheet->findChildren<ui::TovikPanel*>("razaravev-connector-card-selected").size(), 1);
+    EXPECT_EQ(sheet->findChildren<ui::TovikPanel*>("razaravev-connector-card").size(), 1);
     ui::ModalRoute::of(sheet)->close();
     test::settle();
 
@@ -181,7 +181,7 @@ TEST_F(ResearchScreens, SendStopPickerAndTheWorkspaceTab) {
     const auto& items = field.picker()->menu()->options().items;
     int checks = 0;
     for (const auto& item : items) {
-        if (item.icon.glyph == rzIcons::check) {
+        if (item.icon.glyph == ui::MaterialIcons::check) {
             ++checks;
             EXPECT_EQ(item.value.toString(), "gpt-4o");
         }

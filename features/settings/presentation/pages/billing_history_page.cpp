@@ -1,15 +1,13 @@
 #include "features/settings/presentation/pages/billing_history_page.h"
 
-#include "core/network/api_client.h"
-#include "core/network/api_url.h"
-#include "core/services/file_download_service.h"
-#include "features/coins/presentation/widgets/coins_ui.h"
-#include "features/settings/data/billing_repository_impl.h"
-#include "features/settings/data/withdraw_dependencies.h"
+#include "app_shimmer_kit/shimmer_widgets.h"
+#include "core/theme/theme_tokens.h"
+#include "features/settings/billing_history_scope.h"
 #include "features/settings/presentation/bloc/billing_history_cubit.h"
 #include "features/settings/presentation/models/settings_catalog.h"
 #include "features/settings/presentation/widgets/wallet_page_parts.h"
 #include "features/settings/presentation/widgets/withdrawal_history_section.h"
+#include "features/settings/withdraw_injection.h"
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
 #include "platform/text/iso_time.h"
@@ -21,6 +19,13 @@
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
+#include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_glyph.h"
+#include "ui_kit/public/tovik_panel.h"
+#include "ui_kit/public/tovik_round_buttons.h"
+#include "ui_kit/public/tovik_styled_text.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/material_icons.h"
 
 #include <QAbstractButton>
 #include <QLocale>
@@ -44,52 +49,51 @@ QString formatBillingDate(const QString& text) {
 namespace {
 namespace billing_page {
 
-using coins::coinsColumn;
-using coins::coinsRow;
-using coins::coinsShimmer;
-using coins::coinsText;
-
 constexpr char32_t kDownloadGlyph = 0xf090;
 constexpr char32_t kMailGlyph = 0xe0be;
 constexpr int kTableWidth = 880;
 
 QWidget* line(double opacity) {
-    auto* w = new coins::CoinsPanel(coins::CoinsPanel::Style{
-        .fill = paint::withAlpha(coins::coinsScheme().outlineVariant, opacity), .border = QColor(Qt::transparent), .radius = 0});
+    auto* w = new ui::TovikPanel(
+        ui::TovikPanel::Style{.fill = paint::withAlpha(ui::schemeOf(nullptr).outlineVariant, opacity),
+                              .border = QColor(Qt::transparent),
+                              .radius = 0});
     w->setFixedHeight(1);
     return w;
 }
 
 // A small outlined round icon button; inert and dimmed when disabled.
-class OutlinedIconButton : public QAbstractButton {
-  public:
-    OutlinedIconButton(char32_t glyph, const QString& name, bool enabled, std::function<void()> action)
-        : _icon(ui::TovikIcon::material(glyph)) {
-        setObjectName(name);
-        setAccessibleName(name);
-        setFixedSize(34, 34);
-        setEnabled(enabled);
-        setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        connect(this, &QAbstractButton::clicked, this, [action] {
+ui::TovikRoundIconButton* outlinedIconButton(char32_t glyph, const QString& name, bool enabled,
+                                             std::function<void()> action) {
+    auto* button = new ui::TovikRoundIconButton(
+        ui::TovikIcon::material(glyph),
+        {.disc = ui::TovikRoundIconButton::Disc::outlined,
+         .box = QSize(34, 34),
+         .iconSize = 18,
+         .iconBox = QRectF(8, 8, 18, 18),
+         .iconColor =
+             [](const QAbstractButton* b) {
+                 const auto& s = ui::schemeOf(nullptr);
+                 return b->isEnabled() ? s.primary : paint::withAlpha(s.onSurfaceVariant, 0.4);
+             },
+         .ringColor =
+             [](const QAbstractButton* b) {
+                 const auto& s = ui::schemeOf(nullptr);
+                 return b->isEnabled() ? paint::withAlpha(s.primary, 0.5)
+                                       : paint::withAlpha(s.outlineVariant, 0.6);
+             },
+         .hoverInk = 0,
+         .pressInk = 0,
+         .focusRing = false},
+        [action] {
             if (action) action();
         });
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const auto& s = coins::coinsScheme();
-        const QColor c = isEnabled() ? s.primary : paint::withAlpha(s.onSurfaceVariant, 0.4);
-        p.setPen(QPen(isEnabled() ? paint::withAlpha(s.primary, 0.5) : paint::withAlpha(s.outlineVariant, 0.6), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        _icon.paint(p, QRectF(8, 8, 18, 18), 18, c);
-    }
-
-  private:
-    ui::TovikIcon _icon;
-};
+    button->setObjectName(name);
+    button->setAccessibleName(name);
+    button->setEnabled(enabled);
+    button->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    return button;
+}
 
 struct Actions {
     bool enabled;
@@ -99,22 +103,23 @@ struct Actions {
 QWidget* invoiceActions(const BillingInvoice& invoice, const Actions& a) {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("billing-actions"));
-    auto* l = coinsRow(w, 8);
-    l->addWidget(new OutlinedIconButton(kDownloadGlyph, QStringLiteral("billing-download"), a.enabled,
-                                        [a, invoice] { a.download(invoice); }));
-    l->addWidget(new OutlinedIconButton(kMailGlyph, QStringLiteral("billing-email"), a.enabled,
-                                        [a, invoice] { a.email(invoice); }));
+    auto* l = ui::hbox(w, 8);
+    l->addWidget(outlinedIconButton(kDownloadGlyph, QStringLiteral("billing-download"), a.enabled,
+                                    [a, invoice] { a.download(invoice); }));
+    l->addWidget(outlinedIconButton(kMailGlyph, QStringLiteral("billing-email"), a.enabled,
+                                    [a, invoice] { a.email(invoice); }));
     l->addStretch();
     return w;
 }
 
 QWidget* table(const QList<BillingInvoice>& invoices, const Actions& a) {
-    const auto& s = coins::coinsScheme();
-    auto* panel = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5), .radius = 16});
+    const auto& s = ui::schemeOf(nullptr);
+    auto* panel = new ui::TovikPanel(ui::TovikPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5),
+                                                           .radius = core::tokens::radius::xl});
     panel->setObjectName(QStringLiteral("billing-table"));
     panel->setMinimumWidth(kTableWidth);
-    auto* c = coinsColumn(panel, 0, QMargins(0, 4, 0, 4));
-    const auto cells = [](QWidget* row) { return coinsRow(row, 8, QMargins(16, 12, 16, 12)); };
+    auto* c = ui::vbox(panel, 0, QMargins(0, 4, 0, 4));
+    const auto cells = [](QWidget* row) { return ui::hbox(row, 8, QMargins(16, 12, 16, 12)); };
     const auto flexible = [](QWidget* w) {
         w->setMinimumWidth(0);
         w->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -122,14 +127,16 @@ QWidget* table(const QList<BillingInvoice>& invoices, const Actions& a) {
     };
     auto* header = new QWidget;
     auto* hl = cells(header);
-    const std::pair<const char*, int> heads[] = {{"Date", 3}, {"Plan / Billing No.", 4}, {"Type", 2}, {"Amount", 2},
-                                                 {"Action", 2}};
+    const std::pair<const char*, int> heads[] = {
+        {"Date", 3}, {"Plan / Billing No.", 4}, {"Type", 2}, {"Amount", 2}, {"Action", 2}};
     for (const auto& [label, flex] : heads)
-        hl->addWidget(flexible(coinsText(QString::fromUtf8(label), 12, 600, s.onSurfaceVariant, 1)), flex);
+        hl->addWidget(flexible(ui::styledText(QString::fromUtf8(label), 12, 600, s.onSurfaceVariant, 1)),
+                      flex);
     c->addWidget(header);
     c->addWidget(line(0.5));
     if (invoices.isEmpty()) {
-        auto* none = coinsText(QStringLiteral("Nothing To Show Here"), 14, 400, s.onSurfaceVariant, 1, Qt::AlignCenter);
+        auto* none = ui::styledText(QStringLiteral("Nothing To Show Here"), 14, 400, s.onSurfaceVariant, 1,
+                                    Qt::AlignCenter);
         none->setObjectName(QStringLiteral("billing-empty"));
         c->addSpacing(20);
         c->addWidget(none);
@@ -141,15 +148,18 @@ QWidget* table(const QList<BillingInvoice>& invoices, const Actions& a) {
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("billing-row"));
         auto* rl = cells(row);
-        rl->addWidget(flexible(coinsText(formatBillingDate(inv.date), 14, 400, s.onSurface, 1)), 3, Qt::AlignVCenter);
+        rl->addWidget(flexible(ui::styledText(formatBillingDate(inv.date), 14, 400, s.onSurface, 1)), 3,
+                      Qt::AlignVCenter);
         auto* product = new QWidget;
-        auto* pc = coinsColumn(product, 2);
-        pc->addWidget(coinsText(inv.productLabel, 14, 600, s.onSurface, 1));
+        auto* pc = ui::vbox(product, 2);
+        pc->addWidget(ui::styledText(inv.productLabel, 14, 600, s.onSurface, 1));
         if (!inv.subscribeIdLabel().isEmpty())
-            pc->addWidget(coinsText(inv.subscribeIdLabel(), 12, 400, s.onSurfaceVariant, 1));
+            pc->addWidget(ui::styledText(inv.subscribeIdLabel(), 12, 400, s.onSurfaceVariant, 1));
         rl->addWidget(flexible(product), 4, Qt::AlignVCenter);
-        rl->addWidget(flexible(coinsText(inv.typeLabel(), 14, 400, s.onSurface, 1)), 2, Qt::AlignVCenter);
-        rl->addWidget(flexible(coinsText(inv.amountLabel(), 14, 700, s.onSurface, 1)), 2, Qt::AlignVCenter);
+        rl->addWidget(flexible(ui::styledText(inv.typeLabel(), 14, 400, s.onSurface, 1)), 2,
+                      Qt::AlignVCenter);
+        rl->addWidget(flexible(ui::styledText(inv.amountLabel(), 14, 700, s.onSurface, 1)), 2,
+                      Qt::AlignVCenter);
         rl->addWidget(flexible(invoiceActions(inv, a)), 2, Qt::AlignVCenter);
         c->addWidget(row);
     }
@@ -169,7 +179,7 @@ QWidget* table(const QList<BillingInvoice>& invoices, const Actions& a) {
 }
 
 QWidget* cards(const QList<BillingInvoice>& invoices, const Actions& a) {
-    const auto& s = coins::coinsScheme();
+    const auto& s = ui::schemeOf(nullptr);
     if (invoices.isEmpty()) {
         ui::TovikEmptyWidget::Options o;
         o.title = QStringLiteral("Nothing To Show Here");
@@ -177,29 +187,32 @@ QWidget* cards(const QList<BillingInvoice>& invoices, const Actions& a) {
         auto* empty = new ui::TovikEmptyWidget(o);
         empty->setObjectName(QStringLiteral("billing-empty"));
         empty->setMaximumWidth(420);
-        auto* panel = new coins::CoinsPanel(coins::CoinsPanel::Style{.radius = 16});
-        coinsColumn(panel)->addWidget(empty, 0, Qt::AlignHCenter);
+        auto* panel = new ui::TovikPanel(ui::TovikPanel::Style{.radius = core::tokens::radius::xl});
+        ui::vbox(panel)->addWidget(empty, 0, Qt::AlignHCenter);
         return panel;
     }
     auto* w = new QWidget;
-    auto* c = coinsColumn(w, 10);
+    auto* c = ui::vbox(w, 10);
     for (const BillingInvoice& inv : invoices) {
-        auto* card = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5), .radius = 16});
+        auto* card = new ui::TovikPanel(ui::TovikPanel::Style{
+            .border = paint::withAlpha(s.outlineVariant, 0.5), .radius = core::tokens::radius::xl});
         card->setObjectName(QStringLiteral("billing-card"));
-        auto* r = coinsRow(card, 12, QMargins(16, 14, 16, 14));
+        auto* r = ui::hbox(card, 12, QMargins(16, 14, 16, 14));
         auto* left = new QWidget;
-        auto* lc = coinsColumn(left, 3);
-        lc->addWidget(coinsText(inv.productLabel, 14, 600, s.onSurface, 1));
-        lc->addWidget(coinsText(formatBillingDate(inv.date), 12, 400, s.onSurfaceVariant, 1));
+        auto* lc = ui::vbox(left, 3);
+        lc->addWidget(ui::styledText(inv.productLabel, 14, 600, s.onSurface, 1));
+        lc->addWidget(ui::styledText(formatBillingDate(inv.date), 12, 400, s.onSurfaceVariant, 1));
         if (!inv.subscribeIdLabel().isEmpty())
-            lc->addWidget(coinsText(inv.subscribeIdLabel(), 12, 400, s.onSurfaceVariant, 1));
+            lc->addWidget(ui::styledText(inv.subscribeIdLabel(), 12, 400, s.onSurfaceVariant, 1));
         // The cards offer the two actions too: a narrow window can still save or send an invoice.
         lc->addWidget(invoiceActions(inv, a));
         r->addWidget(left, 1);
         auto* right = new QWidget;
-        auto* rc = coinsColumn(right, 4);
-        rc->addWidget(coinsText(inv.amountLabel(), 14, 700, s.onSurface, 1, Qt::AlignRight), 0, Qt::AlignRight);
-        rc->addWidget(coinsText(inv.typeLabel(), 12, 400, s.onSurfaceVariant, 1, Qt::AlignRight), 0, Qt::AlignRight);
+        auto* rc = ui::vbox(right, 4);
+        rc->addWidget(ui::styledText(inv.amountLabel(), 14, 700, s.onSurface, 1, Qt::AlignRight), 0,
+                      Qt::AlignRight);
+        rc->addWidget(ui::styledText(inv.typeLabel(), 12, 400, s.onSurfaceVariant, 1, Qt::AlignRight), 0,
+                      Qt::AlignRight);
         rc->addStretch();
         r->addWidget(right);
         c->addWidget(card);
@@ -210,12 +223,12 @@ QWidget* cards(const QList<BillingInvoice>& invoices, const Actions& a) {
 QWidget* shimmer(bool compact) {
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("billing-shimmer"));
-    auto* c = coinsColumn(column, 10, compact ? QMargins(20, 8, 20, 24) : QMargins(32, 8, 32, 24));
+    auto* c = ui::vbox(column, 10, compact ? QMargins(20, 8, 20, 24) : QMargins(32, 8, 32, 24));
     if (compact) {
-        for (int i = 0; i < 5; ++i) c->addWidget(coinsShimmer(0, 72, 16));
+        for (int i = 0; i < 5; ++i) c->addWidget(shimmer::shimmerBox(0, 72, 16));
     } else {
-        c->addWidget(coinsShimmer(180, 18));
-        for (int w : {420, 420, 360, 300}) c->addWidget(coinsShimmer(w, 36));
+        c->addWidget(shimmer::shimmerBox(180, 18));
+        for (int w : {420, 420, 360, 300}) c->addWidget(shimmer::shimmerBox(w, 36));
     }
     c->addStretch();
     return walletLoadingScroll(column, compact);
@@ -226,13 +239,15 @@ class BillingView : public QWidget {
     BillingView(std::shared_ptr<BillingHistoryCubit> cubit, bool compact, bool embedded)
         : _cubit(std::move(cubit)), _compact(compact) {
         setObjectName(compact ? QStringLiteral("billing-compact") : QStringLiteral("billing-expanded"));
-        _body = walletViewFrame(this, QStringLiteral("Billing History"), QStringLiteral("billing"), compact, embedded);
+        _body = walletViewFrame(this, QStringLiteral("Billing History"), QStringLiteral("billing"), compact,
+                                embedded);
     }
 
     void apply(const BillingHistoryState& s) {
         const bool sameKind = _shown && _shown->kind == s.kind;
-        const bool sameContent = sameKind && _shown->invoices == s.invoices && _shown->currentPage == s.currentPage &&
-                                 _shown->actionInProgress == s.actionInProgress && _shown->message == s.message;
+        const bool sameContent =
+            sameKind && _shown->invoices == s.invoices && _shown->currentPage == s.currentPage &&
+            _shown->actionInProgress == s.actionInProgress && _shown->message == s.message;
         _shown = s;
         if (sameContent) return;
         if (sameKind && s.isLoaded() && _list) {
@@ -251,14 +266,15 @@ class BillingView : public QWidget {
                 replaceIn(_body, shimmer(_compact));
                 return;
             case BillingHistoryState::Kind::failure:
-                replaceIn(_body, walletFailureView(s.message, [cubit = _cubit] { cubit->started(); },
-                                                   QStringLiteral("billing-error")));
+                replaceIn(_body, walletFailureView(
+                                     s.message, [cubit = _cubit] { cubit->started(); },
+                                     QStringLiteral("billing-error")));
                 return;
             case BillingHistoryState::Kind::loaded:
                 break;
         }
         auto* column = new QWidget;
-        auto* c = coinsColumn(column, 12, _compact ? QMargins(20, 8, 20, 32) : QMargins(32, 8, 32, 32));
+        auto* c = ui::vbox(column, 12, _compact ? QMargins(20, 8, 20, 32) : QMargins(32, 8, 32, 32));
         _list = new QWidget;
         c->addWidget(_list);
         _pages = new QWidget;
@@ -295,39 +311,16 @@ class BillingView : public QWidget {
     std::optional<BillingHistoryState> _shown;
 };
 
-QString registerBillingHistoryScope() {
-    const QString unique = freshScopeName(QStringLiteral("billing-history"));
-    locator().pushScope(unique, [](ServiceLocator& l) {
-        l.registerLazySingleton<BillingHistoryCubit>(
-            [] {
-                std::shared_ptr<core::FileDownloadService> files =
-                    locator().isRegistered<core::FileDownloadService>() ? locator().get<core::FileDownloadService>()
-                                                                        : nullptr;
-                BillingHistoryRepositoryImpl::SavePdf save;
-                if (files)
-                    save = [files](QString name, QString url) -> QCoro::Task<QString> {
-                        QCoro::Task<QString> saving = files->savePdf(std::move(name), std::move(url));
-                        const QString path = co_await saving;
-                        co_return path;
-                    };
-                return std::make_shared<BillingHistoryCubit>(std::make_shared<BillingHistoryRepositoryImpl>(
-                    locator().get<core::IApiClient>(), std::move(save), core::EnvConfig::name() + QStringLiteral("GPT")));
-            },
-            {}, [](BillingHistoryCubit& cubit) { cubit.close(); });
-    });
-    return unique;
-}
-
 }  // namespace billing_page
 }  // namespace
 
 QWidget* makeBillingHistoryPage(std::shared_ptr<BillingHistoryCubit> cubit, bool embedded) {
     return new WalletPage<billing_page::BillingView, BillingHistoryCubit>(std::move(cubit), embedded,
-                                                                         QStringLiteral("billing-page"));
+                                                                          QStringLiteral("billing-page"));
 }
 
 QWidget* makeBillingHistoryScope(bool embedded) {
-    return new WalletScope<BillingHistoryCubit>(billing_page::registerBillingHistoryScope(),
+    return new WalletScope<BillingHistoryCubit>(registerBillingHistoryScope(),
                                                 QStringLiteral("billing-scope"),
                                                 [embedded](std::shared_ptr<BillingHistoryCubit> cubit) {
                                                     return makeBillingHistoryPage(std::move(cubit), embedded);

@@ -1,9 +1,10 @@
 #include "features/settings/presentation/pages/delete_account_page.h"
 
+#include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/errors/exceptions.h"
 #include "core/routes/app_router.h"
+#include "core/theme/theme_tokens.h"
 #include "features/auth/auth_registration.h"
-#include "features/coins/presentation/widgets/coins_ui.h"
 #include "features/settings/presentation/cubit/delete_account_cubit.h"
 #include "platform/async/stream.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
@@ -12,6 +13,12 @@
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_glyph.h"
+#include "ui_kit/public/tovik_panel.h"
+#include "ui_kit/public/tovik_styled_text.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/material_icons.h"
 
 #include <QAbstractButton>
 #include <QPainter>
@@ -23,10 +30,6 @@ namespace tovik::settings {
 namespace {
 namespace delete_account_page {
 
-using coins::coinsColumn;
-using coins::coinsRow;
-using coins::coinsText;
-
 // One reason: a radio mark before its (wrapping) text.
 class ReasonTile : public QAbstractButton {
   public:
@@ -36,13 +39,13 @@ class ReasonTile : public QAbstractButton {
         setCheckable(true);
         setAutoExclusive(true);
         setCursor(Qt::PointingHandCursor);
-        auto* l = coinsRow(this, 12, QMargins(32, 8, 0, 8));
-        l->addWidget(coinsText(reason, 14, 400, coins::coinsScheme().onSurface), 1);
+        auto* l = ui::hbox(this, 12, QMargins(32, 8, 0, 8));
+        l->addWidget(ui::styledText(reason, 14, 400, ui::schemeOf(nullptr).onSurface), 1);
     }
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        const auto& s = coins::coinsScheme();
+        const auto& s = ui::schemeOf(nullptr);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF mark(4, height() / 2.0 - 9, 18, 18);
@@ -65,37 +68,41 @@ class DeleteAccountView : public QWidget {
   public:
     explicit DeleteAccountView(std::shared_ptr<DeleteAccountCubit> cubit) : _cubit(std::move(cubit)) {
         setObjectName(QStringLiteral("delete-account-page"));
-        const auto& s = coins::coinsScheme();
-        auto* outer = coinsColumn(this);
+        const auto& s = ui::schemeOf(nullptr);
+        auto* outer = ui::vbox(this);
         ui::TovikAppBar::Options bar;
         bar.title = QStringLiteral("Delete Account");
         bar.leading = new ui::TovikBackButton();
         outer->addWidget(new ui::TovikAppBar(bar));
         auto* column = new QWidget;
         column->setMaximumWidth(720);
-        auto* c = coinsColumn(column, 0, QMargins(20, 8, 20, 32));
-        c->addWidget(coinsText(QStringLiteral("Want to Delete Account?"), 20, 600, s.onSurface));
+        auto* c = ui::vbox(column, 0, QMargins(20, 8, 20, 32));
+        c->addWidget(ui::styledText(QStringLiteral("Want to Delete Account?"), 20, 600, s.onSurface));
         c->addSpacing(16);
 
         auto* body = new QWidget;
-        auto* b = coinsColumn(body);
+        auto* b = ui::vbox(body);
         const auto text = [&](const QString& t, bool bold, int gap) {
-            b->addWidget(coinsText(t, 14, bold ? 600 : 400, s.onSurface));
+            b->addWidget(ui::styledText(t, 14, bold ? 600 : 400, s.onSurface));
             if (gap) b->addSpacing(gap);
         };
-        text(QStringLiteral("We understand that sometimes it's necessary to part ways. If you wish to delete your "
-                            "account, please proceed with caution as this action is irreversible and will result in "
-                            "the permanent loss of all your account data."),
+        text(QStringLiteral(
+                 "We understand that sometimes it's necessary to part ways. If you wish to delete your "
+                 "account, please proceed with caution as this action is irreversible and will result in "
+                 "the permanent loss of all your account data."),
              false, 12);
         text(QStringLiteral("Before you proceed, please consider the following:"), true, 8);
-        text(QStringLiteral("\u2022 Deleting your account will remove all your information, including your profile, "
-                            "settings, and any content associated with your account. This data cannot be recovered."),
+        text(QStringLiteral(
+                 "\u2022 Deleting your account will remove all your information, including your profile, "
+                 "settings, and any content associated with your account. This data cannot be recovered."),
              false, 8);
-        text(QStringLiteral("\u2022 You will lose access to all services, features, and benefits associated with your "
-                            "account."),
+        text(QStringLiteral(
+                 "\u2022 You will lose access to all services, features, and benefits associated with your "
+                 "account."),
              false, 16);
-        text(QStringLiteral("To ensure the security of your account, please verify your identity by entering your "
-                            "credentials below."),
+        text(QStringLiteral(
+                 "To ensure the security of your account, please verify your identity by entering your "
+                 "credentials below."),
              true, 16);
         ui::TovikInputField::Options email;
         email.hintText = QStringLiteral("Email Address");
@@ -118,26 +125,27 @@ class DeleteAccountView : public QWidget {
         _other = new ui::TovikInputField(other);
         _other->setObjectName(QStringLiteral("delete-account-other"));
         _otherBox = new QWidget;
-        coinsColumn(_otherBox, 0, QMargins(0, 8, 0, 0))->addWidget(_other);
+        ui::vbox(_otherBox, 0, QMargins(0, 8, 0, 0))->addWidget(_other);
         b->addWidget(_otherBox);
         ui::TovikCard::Options card;
         card.pressedScale = 0.97;
         c->addWidget(new ui::TovikCard(body, card));
         c->addSpacing(20);
-        c->addWidget(coinsText(QStringLiteral("Are you sure you want to delete your account?"), 14, 600, s.onSurface));
+        c->addWidget(ui::styledText(QStringLiteral("Are you sure you want to delete your account?"), 14, 600,
+                                    s.onSurface));
         c->addSpacing(12);
         _buttonSlot = new QWidget;
-        coinsColumn(_buttonSlot);
+        ui::vbox(_buttonSlot);
         c->addWidget(_buttonSlot);
         c->addStretch();
         auto* scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         auto* centre = new QWidget;
-        auto* centred = coinsRow(centre);
-    centred->addStretch(1);
-    centred->addWidget(column, 100, Qt::AlignTop);
-    centred->addStretch(1);
+        auto* centred = ui::hbox(centre);
+        centred->addStretch(1);
+        centred->addWidget(column, 100, Qt::AlignTop);
+        centred->addStretch(1);
         scroll->setWidget(centre);
         outer->addWidget(scroll, 1);
 
@@ -179,10 +187,11 @@ class DeleteAccountView : public QWidget {
         _submitting = submitting;
         ui::TovikAppButton::Options o;
         o.size = ui::TovikAppButtonSize::medium;
-        o.backgroundColor = coins::coinsScheme().error;
-        o.labelColor = coins::coinsScheme().onError;
-        auto* button = ui::TovikAppButton::elevated(QStringLiteral("Delete My Account"),
-                                                    submitting ? ui::TovikAppButton::Action() : [this] { onDelete(); }, o);
+        o.backgroundColor = ui::schemeOf(nullptr).error;
+        o.labelColor = ui::schemeOf(nullptr).onError;
+        auto* button = ui::TovikAppButton::elevated(
+            QStringLiteral("Delete My Account"),
+            submitting ? ui::TovikAppButton::Action() : [this] { onDelete(); }, o);
         button->setObjectName(QStringLiteral("delete-account-submit"));
         if (_button) {
             _button->hide();

@@ -1,12 +1,13 @@
 #include "features/settings/presentation/pages/history_payout_page.h"
 
+#include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/routes/app_router.h"
-#include "features/coins/presentation/widgets/coins_ui.h"
-#include "features/settings/data/withdraw_dependencies.h"
-#include "features/settings/presentation/bloc/history_payout_cubit.h"
+#include "core/theme/theme_tokens.h"
+#include "features/settings/presentation/bloc/history_payout_bloc.h"
 #include "features/settings/presentation/models/settings_catalog.h"
 #include "features/settings/presentation/widgets/wallet_page_parts.h"
 #include "features/settings/presentation/widgets/withdrawal_history_section.h"
+#include "features/settings/withdraw_injection.h"
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
@@ -15,6 +16,12 @@
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
+#include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_glyph.h"
+#include "ui_kit/public/tovik_panel.h"
+#include "ui_kit/public/tovik_styled_text.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QPainter>
@@ -26,11 +33,6 @@ namespace tovik::settings {
 namespace {
 namespace history_page {
 
-using coins::coinsColumn;
-using coins::coinsRow;
-using coins::coinsShimmer;
-using coins::coinsText;
-
 constexpr char32_t kWalletGlyph = 0xe850;
 constexpr char32_t kClockGlyph = 0xe8b5;
 constexpr char32_t kStackGlyph = 0xe53b;  // layers
@@ -40,8 +42,10 @@ constexpr char32_t kArrowForward = 0xe5c8;
 constexpr int kNarrowRow = 520;
 
 QWidget* hair() {
-    auto* line = new coins::CoinsPanel(coins::CoinsPanel::Style{
-        .fill = paint::withAlpha(coins::coinsScheme().outlineVariant, 0.5), .border = QColor(Qt::transparent), .radius = 0});
+    auto* line = new ui::TovikPanel(
+        ui::TovikPanel::Style{.fill = paint::withAlpha(ui::schemeOf(nullptr).outlineVariant, 0.5),
+                              .border = QColor(Qt::transparent),
+                              .radius = 0});
     line->setFixedHeight(1);
     return line;
 }
@@ -51,7 +55,7 @@ class BalanceSummaryRow : public QWidget {
   public:
     explicit BalanceSummaryRow(const BalanceSummary& s) {
         setObjectName(QStringLiteral("history-balance-row"));
-        _row = coinsRow(this, 16);
+        _row = ui::hbox(this, 16);
         add(kWalletGlyph, s.available, QStringLiteral("Current"), QStringLiteral("Balance"));
         add(kClockGlyph, s.pending, QStringLiteral("Pending"), QStringLiteral("Balance"));
         add(kStackGlyph, s.allTime, QStringLiteral("Total"), QStringLiteral("Earned"));
@@ -71,24 +75,26 @@ class BalanceSummaryRow : public QWidget {
 
   private:
     void add(char32_t glyph, qint64 amount, const QString& a, const QString& b) {
-        const auto& s = coins::coinsScheme();
-        auto* card = new coins::CoinsPanel(
-            coins::CoinsPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5), .radius = 16, .shadow = true});
-        auto* c = coinsColumn(card, 8, QMargins(16, 16, 16, 16));
-        auto* circle = new coins::CoinsPanel(
-            coins::CoinsPanel::Style{.fill = paint::withAlpha(s.primary, 0.12), .border = QColor(Qt::transparent), .radius = 17});
+        const auto& s = ui::schemeOf(nullptr);
+        auto* card =
+            new ui::TovikPanel(ui::TovikPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5),
+                                                     .radius = core::tokens::radius::xl,
+                                                     .shadow = ui::TovikPanel::Shadow::soft});
+        auto* c = ui::vbox(card, 8, QMargins(16, 16, 16, 16));
+        auto* circle = new ui::TovikPanel(ui::TovikPanel::Style{
+            .fill = paint::withAlpha(s.primary, 0.12), .border = QColor(Qt::transparent), .radius = 17});
         circle->setFixedSize(34, 34);
-        coinsRow(circle, 0, QMargins(8, 8, 8, 8))->addWidget(new coins::CoinsIconView(glyph, 18, s.primary));
+        ui::hbox(circle, 0, QMargins(8, 8, 8, 8))->addWidget(new ui::TovikGlyph(glyph, 18, s.primary));
         c->addWidget(circle);
-        auto* figure = coinsText(QStringLiteral("$%1.00").arg(amount), 18, 700, s.onSurface, 1);
+        auto* figure = ui::styledText(QStringLiteral("$%1.00").arg(amount), 18, 700, s.onSurface, 1);
         figure->setObjectName(QStringLiteral("history-balance-amount"));
         c->addWidget(figure);
         auto* holder = new QWidget;
         holder->setObjectName(QStringLiteral("history-balance-label"));
         holder->setAccessibleName(a + u' ' + b);
-        auto* hc = coinsColumn(holder);
-        auto* first = coinsText(a + u' ' + b, 12, 500, s.onSurfaceVariant, 1);
-        auto* second = coinsText(b, 12, 500, s.onSurfaceVariant, 1);
+        auto* hc = ui::vbox(holder);
+        auto* first = ui::styledText(a + u' ' + b, 12, 500, s.onSurfaceVariant, 1);
+        auto* second = ui::styledText(b, 12, 500, s.onSurfaceVariant, 1);
         second->setVisible(false);
         hc->addWidget(first);
         hc->addWidget(second);
@@ -107,14 +113,16 @@ class BalanceSummaryRow : public QWidget {
 };
 
 QWidget* getStartedCard(std::function<void()> onLearnMore) {
-    const auto& s = coins::coinsScheme();
-    auto* card = new coins::CoinsPanel(
-        coins::CoinsPanel::Style{.fill = paint::withAlpha(s.primary, 0.06), .border = paint::withAlpha(s.primary, 0.15), .radius = 16});
+    const auto& s = ui::schemeOf(nullptr);
+    auto* card = new ui::TovikPanel(ui::TovikPanel::Style{.fill = paint::withAlpha(s.primary, 0.06),
+                                                          .border = paint::withAlpha(s.primary, 0.15),
+                                                          .radius = core::tokens::radius::xl});
     card->setObjectName(QStringLiteral("history-get-started"));
-    auto* c = coinsColumn(card, 8, QMargins(20, 18, 20, 18));
-    c->addWidget(coinsText(QStringLiteral("Get Started with Cashback"), 16, 700, s.onSurface, 1));
-    c->addWidget(coinsText(QStringLiteral("Visit our FAQs to learn the ins and outs of Tovik.com Cashback."), 14, 400,
-                           s.onSurfaceVariant));
+    auto* c = ui::vbox(card, 8, QMargins(20, 18, 20, 18));
+    c->addWidget(ui::styledText(QStringLiteral("Get Started with Cashback"), 16, 700, s.onSurface, 1));
+    c->addWidget(
+        ui::styledText(QStringLiteral("Visit our FAQs to learn the ins and outs of Tovik.com Cashback."), 14,
+                       400, s.onSurfaceVariant));
     ui::TovikAppButton::Options o;
     o.expand = false;
     o.width = 140;
@@ -128,15 +136,17 @@ QWidget* getStartedCard(std::function<void()> onLearnMore) {
 }
 
 QWidget* infoFooter() {
-    const auto& s = coins::coinsScheme();
-    auto* box = new coins::CoinsPanel(
-        coins::CoinsPanel::Style{.fill = paint::withAlpha(s.primary, 0.06), .border = QColor(Qt::transparent), .radius = 12});
-    auto* l = coinsRow(box, 10, QMargins(14, 12, 14, 12));
-    l->addWidget(new coins::CoinsIconView(kInfoGlyph, 18, s.primary), 0, Qt::AlignTop);
-    l->addWidget(coinsText(QStringLiteral("Cashback will be added to your account when Tovik.com receives order "
-                                          "information from stores, usually within 2-3 days."),
-                           13, 400, s.onSurfaceVariant),
-                 1);
+    const auto& s = ui::schemeOf(nullptr);
+    auto* box = new ui::TovikPanel(ui::TovikPanel::Style{.fill = paint::withAlpha(s.primary, 0.06),
+                                                         .border = QColor(Qt::transparent),
+                                                         .radius = core::tokens::radius::lg});
+    auto* l = ui::hbox(box, 10, QMargins(14, 12, 14, 12));
+    l->addWidget(new ui::TovikGlyph(kInfoGlyph, 18, s.primary), 0, Qt::AlignTop);
+    l->addWidget(
+        ui::styledText(QStringLiteral("Cashback will be added to your account when Tovik.com receives order "
+                                      "information from stores, usually within 2-3 days."),
+                       13, 400, s.onSurfaceVariant),
+        1);
     return box;
 }
 
@@ -146,7 +156,8 @@ class StatusPill : public QWidget {
         setObjectName(QStringLiteral("history-status"));
         const QString label = cashbackStatusLabel(status);
         setAccessibleName(label);
-        coinsRow(this, 0, QMargins(10, 4, 10, 4))->addWidget(coinsText(label, 12, 500, coins::coinsScheme().primary, 1));
+        ui::hbox(this, 0, QMargins(10, 4, 10, 4))
+            ->addWidget(ui::styledText(label, 12, 500, ui::schemeOf(nullptr).primary, 1));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
@@ -155,7 +166,7 @@ class StatusPill : public QWidget {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(paint::withAlpha(coins::coinsScheme().primary, _strong ? 0.14 : 0.08));
+        p.setBrush(paint::withAlpha(ui::schemeOf(nullptr).primary, _strong ? 0.14 : 0.08));
         p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     }
 
@@ -164,11 +175,12 @@ class StatusPill : public QWidget {
 };
 
 QWidget* giftBox() {
-    const auto& s = coins::coinsScheme();
-    auto* box = new coins::CoinsPanel(
-        coins::CoinsPanel::Style{.fill = paint::withAlpha(s.primary, 0.1), .border = QColor(Qt::transparent), .radius = 10});
+    const auto& s = ui::schemeOf(nullptr);
+    auto* box = new ui::TovikPanel(ui::TovikPanel::Style{.fill = paint::withAlpha(s.primary, 0.1),
+                                                         .border = QColor(Qt::transparent),
+                                                         .radius = core::tokens::radius::chip});
     box->setFixedSize(36, 36);
-    coinsRow(box, 0, QMargins(9, 9, 9, 9))->addWidget(new coins::CoinsIconView(kGiftGlyph, 18, s.primary));
+    ui::hbox(box, 0, QMargins(9, 9, 9, 9))->addWidget(new ui::TovikGlyph(kGiftGlyph, 18, s.primary));
     return box;
 }
 
@@ -180,33 +192,35 @@ QWidget* noPurchases(bool card) {
     empty->setObjectName(QStringLiteral("history-empty"));
     empty->setMaximumWidth(420);
     if (!card) return empty;
-    auto* panel = new coins::CoinsPanel(coins::CoinsPanel::Style{.radius = 16});
-    coinsColumn(panel)->addWidget(empty, 0, Qt::AlignHCenter);
+    auto* panel = new ui::TovikPanel(ui::TovikPanel::Style{.radius = core::tokens::radius::xl});
+    ui::vbox(panel)->addWidget(empty, 0, Qt::AlignHCenter);
     return panel;
 }
 
 QWidget* entryList(const QList<CashbackItem>& items) {
-    const auto& s = coins::coinsScheme();
+    const auto& s = ui::schemeOf(nullptr);
     if (items.isEmpty()) return noPurchases(true);
-    auto* panel = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5), .radius = 16});
+    auto* panel = new ui::TovikPanel(ui::TovikPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5),
+                                                           .radius = core::tokens::radius::xl});
     panel->setObjectName(QStringLiteral("history-list"));
-    auto* c = coinsColumn(panel, 0, QMargins(0, 4, 0, 4));
+    auto* c = ui::vbox(panel, 0, QMargins(0, 4, 0, 4));
     for (int i = 0; i < items.size(); ++i) {
         if (i > 0) c->addWidget(hair());
         const CashbackItem& item = items[i];
         auto* tile = new QWidget;
         tile->setObjectName(QStringLiteral("history-tile"));
-        auto* r = coinsRow(tile, 12, QMargins(14, 12, 14, 12));
+        auto* r = ui::hbox(tile, 12, QMargins(14, 12, 14, 12));
         r->addWidget(giftBox(), 0, Qt::AlignVCenter);
         auto* left = new QWidget;
-        auto* lc = coinsColumn(left, 2);
-        lc->addWidget(coinsText(item.advertiserName, 14, 700, s.onSurface, 1));
-        lc->addWidget(coinsText(formatCashbackDate(item), 12, 400, s.onSurfaceVariant, 1));
+        auto* lc = ui::vbox(left, 2);
+        lc->addWidget(ui::styledText(item.advertiserName, 14, 700, s.onSurface, 1));
+        lc->addWidget(ui::styledText(formatCashbackDate(item), 12, 400, s.onSurfaceVariant, 1));
         r->addWidget(left, 1);
         auto* right = new QWidget;
-        auto* rc = coinsColumn(right, 4);
+        auto* rc = ui::vbox(right, 4);
         rc->addWidget(new StatusPill(item.status), 0, Qt::AlignRight);
-        auto* amount = coinsText(QStringLiteral("+ $") + item.amount, 14, 700, s.primary, 1, Qt::AlignRight);
+        auto* amount =
+            ui::styledText(QStringLiteral("+ $") + item.amount, 14, 700, s.primary, 1, Qt::AlignRight);
         amount->setObjectName(QStringLiteral("history-amount"));
         rc->addWidget(amount, 0, Qt::AlignRight);
         r->addWidget(right);
@@ -219,14 +233,16 @@ struct TableColumn {
     const char* header;
     int flex;
 };
-constexpr TableColumn kTable[] = {{"Date", 2}, {"Brand / Order ID", 3}, {"Status", 2}, {"Type", 2}, {"Amount", 2}};
+constexpr TableColumn kTable[] = {
+    {"Date", 2}, {"Brand / Order ID", 3}, {"Status", 2}, {"Type", 2}, {"Amount", 2}};
 
 QWidget* entryTable(const QList<CashbackItem>& items) {
-    const auto& s = coins::coinsScheme();
-    auto* panel = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5), .radius = 16});
+    const auto& s = ui::schemeOf(nullptr);
+    auto* panel = new ui::TovikPanel(ui::TovikPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5),
+                                                           .radius = core::tokens::radius::xl});
     panel->setObjectName(QStringLiteral("history-table"));
-    auto* c = coinsColumn(panel, 0, QMargins(0, 4, 0, 4));
-    const auto cellRow = [](QWidget* row) { return coinsRow(row, 8, QMargins(16, 12, 16, 12)); };
+    auto* c = ui::vbox(panel, 0, QMargins(0, 4, 0, 4));
+    const auto cellRow = [](QWidget* row) { return ui::hbox(row, 8, QMargins(16, 12, 16, 12)); };
     const auto sized = [](QWidget* w) {
         w->setMinimumWidth(0);
         w->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -236,8 +252,8 @@ QWidget* entryTable(const QList<CashbackItem>& items) {
     auto* hl = cellRow(header);
     for (const auto& col : kTable) {
         const bool end = QByteArray(col.header) == "Amount";
-        hl->addWidget(sized(coinsText(QString::fromUtf8(col.header), 12, 500, s.onSurfaceVariant, 1,
-                                      end ? Qt::AlignRight : Qt::AlignLeft)),
+        hl->addWidget(sized(ui::styledText(QString::fromUtf8(col.header), 12, 500, s.onSurfaceVariant, 1,
+                                           end ? Qt::AlignRight : Qt::AlignLeft)),
                       col.flex);
     }
     c->addWidget(header);
@@ -249,17 +265,19 @@ QWidget* entryTable(const QList<CashbackItem>& items) {
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("history-row"));
         auto* rl = cellRow(row);
-        rl->addWidget(sized(coinsText(formatCashbackDate(item), 14, 400, s.onSurface, 1)), 2, Qt::AlignVCenter);
+        rl->addWidget(sized(ui::styledText(formatCashbackDate(item), 14, 400, s.onSurface, 1)), 2,
+                      Qt::AlignVCenter);
         auto* brand = new QWidget;
-        auto* bl = coinsRow(brand, 8);
+        auto* bl = ui::hbox(brand, 8);
         bl->addWidget(giftBox());
-        bl->addWidget(coinsText(item.advertiserName, 14, 700, s.onSurface, 1), 1, Qt::AlignVCenter);
+        bl->addWidget(ui::styledText(item.advertiserName, 14, 700, s.onSurface, 1), 1, Qt::AlignVCenter);
         rl->addWidget(sized(brand), 3, Qt::AlignVCenter);
         auto* status = new QWidget;
-        coinsRow(status)->addWidget(new StatusPill(item.status), 0, Qt::AlignLeft | Qt::AlignVCenter);
+        ui::hbox(status)->addWidget(new StatusPill(item.status), 0, Qt::AlignLeft | Qt::AlignVCenter);
         rl->addWidget(sized(status), 2, Qt::AlignVCenter);
-        rl->addWidget(sized(coinsText(item.cashbackType, 14, 400, s.onSurface, 1)), 2, Qt::AlignVCenter);
-        auto* amount = coinsText(QStringLiteral("$") + item.amount, 14, 700, s.onSurface, 1, Qt::AlignRight);
+        rl->addWidget(sized(ui::styledText(item.cashbackType, 14, 400, s.onSurface, 1)), 2, Qt::AlignVCenter);
+        auto* amount =
+            ui::styledText(QStringLiteral("$") + item.amount, 14, 700, s.onSurface, 1, Qt::AlignRight);
         amount->setObjectName(QStringLiteral("history-amount"));
         rl->addWidget(sized(amount), 2, Qt::AlignVCenter);
         c->addWidget(row);
@@ -270,25 +288,26 @@ QWidget* entryTable(const QList<CashbackItem>& items) {
 QWidget* placeholder(bool compact) {
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("history-shimmer"));
-    auto* c = coinsColumn(column, 16, compact ? QMargins(20, 8, 20, 24) : QMargins(32, 8, 32, 24));
+    auto* c = ui::vbox(column, 16, compact ? QMargins(20, 8, 20, 24) : QMargins(32, 8, 32, 24));
     auto* cards = new QWidget;
-    auto* cl = coinsRow(cards, compact ? 8 : 16);
-    for (int i = 0; i < 3; ++i) cl->addWidget(coinsShimmer(0, 110, 16), 1);
+    auto* cl = ui::hbox(cards, compact ? 8 : 16);
+    for (int i = 0; i < 3; ++i) cl->addWidget(shimmer::shimmerBox(0, 110, 16), 1);
     c->addWidget(cards);
-    c->addWidget(coinsShimmer(0, 120, 16));
-    c->addWidget(coinsShimmer(200, 18));
-    for (int i = 0; i < (compact ? 5 : 7); ++i) c->addWidget(coinsShimmer(0, compact ? 56 : 40, 8));
-    c->addWidget(coinsShimmer(120, 28, 14), 0, Qt::AlignHCenter);
+    c->addWidget(shimmer::shimmerBox(0, 120, 16));
+    c->addWidget(shimmer::shimmerBox(200, 18));
+    for (int i = 0; i < (compact ? 5 : 7); ++i) c->addWidget(shimmer::shimmerBox(0, compact ? 56 : 40, 8));
+    c->addWidget(shimmer::shimmerBox(120, 28, 14), 0, Qt::AlignHCenter);
     c->addStretch();
     return walletLoadingScroll(column, compact);
 }
 
 class HistoryPayoutView : public QWidget {
   public:
-    HistoryPayoutView(std::shared_ptr<HistoryPayoutCubit> cubit, bool compact, bool embedded)
+    HistoryPayoutView(std::shared_ptr<HistoryPayoutBloc> cubit, bool compact, bool embedded)
         : _cubit(std::move(cubit)), _compact(compact) {
         setObjectName(compact ? QStringLiteral("history-compact") : QStringLiteral("history-expanded"));
-        _body = walletViewFrame(this, QStringLiteral("History & Payout"), QStringLiteral("history_payout"), compact, embedded);
+        _body = walletViewFrame(this, QStringLiteral("History & Payout"), QStringLiteral("history_payout"),
+                                compact, embedded);
     }
 
     void apply(const HistoryPayoutState& s) {
@@ -313,21 +332,23 @@ class HistoryPayoutView : public QWidget {
                 replaceIn(_body, placeholder(_compact));
                 return;
             case HistoryPayoutState::Kind::failure:
-                replaceIn(_body, walletFailureView(s.message, [cubit = _cubit] { cubit->started(); },
-                                                   QStringLiteral("history-error"), this));
+                replaceIn(_body, walletFailureView(
+                                     s.message, [cubit = _cubit] { cubit->started(); },
+                                     QStringLiteral("history-error"), this));
                 return;
             case HistoryPayoutState::Kind::loaded:
                 break;
         }
         auto* column = new QWidget;
-        auto* c = coinsColumn(column, 16, _compact ? QMargins(20, 8, 20, 32) : QMargins(32, 8, 32, 32));
+        auto* c = ui::vbox(column, 16, _compact ? QMargins(20, 8, 20, 32) : QMargins(32, 8, 32, 32));
         _totals = new QWidget;
         replaceIn(_totals, new BalanceSummaryRow(s.summary));
         c->addWidget(_totals);
         c->addWidget(getStartedCard([] {
             if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/settings-main/faq"));
         }));
-        c->addWidget(coinsText(QStringLiteral("Purchases & Payouts History"), 16, 600, coins::coinsScheme().onSurface, 1));
+        c->addWidget(ui::styledText(QStringLiteral("Purchases & Payouts History"), 16, 600,
+                                    ui::schemeOf(nullptr).onSurface, 1));
         _entries = new QWidget;
         c->addWidget(_entries);
         _pages = new QWidget;
@@ -350,7 +371,7 @@ class HistoryPayoutView : public QWidget {
         replaceIn(_pages, walletPageBar(s, _cubit));
     }
 
-    std::shared_ptr<HistoryPayoutCubit> _cubit;
+    std::shared_ptr<HistoryPayoutBloc> _cubit;
     bool _compact;
     QWidget* _body = nullptr;
     QWidget* _totals = nullptr;
@@ -362,16 +383,16 @@ class HistoryPayoutView : public QWidget {
 }  // namespace history_page
 }  // namespace
 
-QWidget* makeHistoryPayoutPage(std::shared_ptr<HistoryPayoutCubit> cubit, bool embedded) {
-    return new WalletPage<history_page::HistoryPayoutView, HistoryPayoutCubit>(std::move(cubit), embedded,
+QWidget* makeHistoryPayoutPage(std::shared_ptr<HistoryPayoutBloc> cubit, bool embedded) {
+    return new WalletPage<history_page::HistoryPayoutView, HistoryPayoutBloc>(std::move(cubit), embedded,
                                                                               QStringLiteral("history-page"));
 }
 
 QWidget* makeHistoryPayoutScope(bool embedded) {
-    return new WalletScope<HistoryPayoutCubit>(registerHistoryPayoutScope(), QStringLiteral("history-scope"),
-                                               [embedded](std::shared_ptr<HistoryPayoutCubit> cubit) {
-                                                   return makeHistoryPayoutPage(std::move(cubit), embedded);
-                                               });
+    return new WalletScope<HistoryPayoutBloc>(registerHistoryPayoutScope(), QStringLiteral("history-scope"),
+                                              [embedded](std::shared_ptr<HistoryPayoutBloc> cubit) {
+                                                  return makeHistoryPayoutPage(std::move(cubit), embedded);
+                                              });
 }
 
 }  // namespace tovik::settings

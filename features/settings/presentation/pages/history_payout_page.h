@@ -8,10 +8,10 @@
 
 namespace tovik::settings {
 
-class HistoryPayoutCubit;
+class HistoryPayoutBloc;
 
 // The page over a cubit the caller owns and starts.
-QWidget* makeHistoryPayoutPage(std::shared_ptr<HistoryPayoutCubit> cubit, bool embedded);
+QWidget* makeHistoryPayoutPage(std::shared_ptr<HistoryPayoutBloc> cubit, bool embedded);
 // The page with its own service scope, started now and dropped when the widget goes.
 QWidget* makeHistoryPayoutScope(bool embedded);
 

@@ -1,11 +1,15 @@
 #include "features/settings/presentation/pages/settings_page.h"
 
+#include "app_shimmer_kit/shimmer_widgets.h"
+#include "core/config/general_cubit.h"
+#include "core/network/api_url.h"
 #include "core/routes/app_router.h"
 #include "core/theme/theme_scope.h"
+#include "core/theme/theme_tokens.h"
 #include "core/user/user_provider.h"
 #include "features/auth/auth_registration.h"
 #include "features/contact/contact_registration.h"
-#include "features/coins/presentation/widgets/coins_ui.h"
+#include "features/settings/presentation/cubit/delete_account_cubit.h"
 #include "features/settings/presentation/models/settings_catalog.h"
 #include "features/settings/presentation/pages/billing_history_page.h"
 #include "features/settings/presentation/pages/history_payout_page.h"
@@ -13,9 +17,6 @@
 #include "features/settings/presentation/widgets/settings_articles_view.h"
 #include "features/settings/presentation/widgets/settings_rows.h"
 #include "features/settings/presentation/widgets/theme_selectors.h"
-#include "features/settings/presentation/cubit/delete_account_cubit.h"
-#include "core/config/general_cubit.h"
-#include "core/network/api_url.h"
 #include "platform/async/stream.h"
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
@@ -23,6 +24,12 @@
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/app_bar/tovik_page_heading.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_glyph.h"
+#include "ui_kit/public/tovik_panel.h"
+#include "ui_kit/public/tovik_styled_text.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/material_icons.h"
 
 #include <QAbstractButton>
 #include <QPainter>
@@ -32,10 +39,6 @@
 namespace tovik::settings {
 namespace {
 namespace settings_page {
-
-using coins::coinsColumn;
-using coins::coinsRow;
-using coins::coinsText;
 
 void push(const QString& route, std::any extra = {}) {
     if (auto* r = core::AppRouter::router()) r->push(route, std::move(extra));
@@ -56,11 +59,12 @@ void followUserAndSwitches(W* w, std::function<void(W*)> changed) {
     StreamSubscription switches;
     if (locator().isRegistered<core::GeneralCubit>()) {
         auto last = std::make_shared<core::GptVisibilityConfig>(visibility());
-        switches = locator().get<core::GeneralCubit>()->stream().listen([self, changed, last](const core::GeneralState& st) {
-            if (!self || st.gptVisibility == *last) return;
-            *last = st.gptVisibility;
-            changed(self);
-        });
+        switches = locator().get<core::GeneralCubit>()->stream().listen(
+            [self, changed, last](const core::GeneralState& st) {
+                if (!self || st.gptVisibility == *last) return;
+                *last = st.gptVisibility;
+                changed(self);
+            });
     }
     QObject::connect(w, &QObject::destroyed, [users, switches]() mutable {
         users.cancel();
@@ -79,15 +83,16 @@ QWidget* scrolled(QWidget* content) {
 // One row of a list or of the navigation pane: icon and title, highlighted when selected.
 class SettingsTile : public QAbstractButton {
   public:
-    SettingsTile(const QString& name, char32_t glyph, const QString& title, bool selected, std::function<void()> onTap)
+    SettingsTile(const QString& name, char32_t glyph, const QString& title, bool selected,
+                 std::function<void()> onTap)
         : _selected(selected) {
         setObjectName(name);
         setAccessibleName(title);
         setCursor(Qt::PointingHandCursor);
-        const auto& s = coins::coinsScheme();
-        auto* l = coinsRow(this, 12, QMargins(12, 10, 12, 10));
-        if (glyph) l->addWidget(new coins::CoinsIconView(glyph, 20, selected ? s.onSurface : s.onSurfaceVariant));
-        l->addWidget(coinsText(title, 14, selected ? 600 : 500, s.onSurface, 1), 1);
+        const auto& s = ui::schemeOf(nullptr);
+        auto* l = ui::hbox(this, 12, QMargins(12, 10, 12, 10));
+        if (glyph) l->addWidget(new ui::TovikGlyph(glyph, 20, selected ? s.onSurface : s.onSurfaceVariant));
+        l->addWidget(ui::styledText(title, 14, selected ? 600 : 500, s.onSurface, 1), 1);
         connect(this, &QAbstractButton::clicked, this, [onTap] {
             if (onTap) onTap();
         });
@@ -100,7 +105,7 @@ class SettingsTile : public QAbstractButton {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(paint::withAlpha(coins::coinsScheme().onSurface, _selected ? 0.06 : 0.03));
+        p.setBrush(paint::withAlpha(ui::schemeOf(nullptr).onSurface, _selected ? 0.06 : 0.03));
         p.drawRoundedRect(QRectF(rect()), 10, 10);
     }
     void enterEvent(QEnterEvent*) override { update(); }
@@ -119,9 +124,11 @@ bool opensOver(const QString& id) {
     } else if (id == u"referral") {
         push(QStringLiteral("/settings-main/coins?tab=referrals"));
     } else if (id == u"terms") {
-        push(QStringLiteral("/html"), HtmlContentArgs{QStringLiteral("assets/html/terms.html"), QStringLiteral("Terms")});
+        push(QStringLiteral("/html"),
+             HtmlContentArgs{QStringLiteral("assets/html/terms.html"), QStringLiteral("Terms")});
     } else if (id == u"privacy") {
-        push(QStringLiteral("/html"), HtmlContentArgs{QStringLiteral("assets/html/privacy.html"), QStringLiteral("Privacy")});
+        push(QStringLiteral("/html"),
+             HtmlContentArgs{QStringLiteral("assets/html/privacy.html"), QStringLiteral("Privacy")});
     } else {
         return false;
     }
@@ -129,26 +136,29 @@ bool opensOver(const QString& id) {
 }
 
 QWidget* profileCard() {
-    const auto& s = coins::coinsScheme();
-    auto* card = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5), .radius = 16});
+    const auto& s = ui::schemeOf(nullptr);
+    auto* card = new ui::TovikPanel(ui::TovikPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5),
+                                                          .radius = core::tokens::radius::xl});
     card->setObjectName(QStringLiteral("settings-profile"));
-    auto* r = coinsRow(card, 16, QMargins(20, 18, 20, 18));
-    auto* avatar = new coins::CoinsPanel(
-        coins::CoinsPanel::Style{.fill = paint::withAlpha(s.primary, 0.14), .border = QColor(Qt::transparent), .radius = 28});
+    auto* r = ui::hbox(card, 16, QMargins(20, 18, 20, 18));
+    auto* avatar = new ui::TovikPanel(ui::TovikPanel::Style{
+        .fill = paint::withAlpha(s.primary, 0.14), .border = QColor(Qt::transparent), .radius = 28});
     avatar->setFixedSize(56, 56);
-    coinsRow(avatar)->addWidget(coinsText(core::UserProvider::initials(), 20, 600, s.primary, 1, Qt::AlignCenter));
+    ui::hbox(avatar)->addWidget(
+        ui::styledText(core::UserProvider::initials(), 20, 600, s.primary, 1, Qt::AlignCenter));
     r->addWidget(avatar);
     auto* text = new QWidget;
-    auto* tc = coinsColumn(text, 3);
-    tc->addWidget(coinsText(settingsAccountName(), 18, 600, s.onSurface, 1));
-    if (!settingsAccountEmail().isEmpty()) tc->addWidget(coinsText(settingsAccountEmail(), 14, 300, s.onSurfaceVariant, 1));
+    auto* tc = ui::vbox(text, 3);
+    tc->addWidget(ui::styledText(settingsAccountName(), 18, 600, s.onSurface, 1));
+    if (!settingsAccountEmail().isEmpty())
+        tc->addWidget(ui::styledText(settingsAccountEmail(), 14, 300, s.onSurfaceVariant, 1));
     r->addWidget(text, 1, Qt::AlignVCenter);
     return card;
 }
 
 QWidget* generalDetail() {
     auto* general = new QWidget;
-    auto* c = coinsColumn(general);
+    auto* c = ui::vbox(general);
     c->addWidget(profileCard());
     c->addSpacing(32);
     c->addWidget(makeAppSettingsSection(
@@ -171,12 +181,12 @@ QWidget* detailFor(const SettingsDestination& d) {
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("settings-detail-") + d.id);
     column->setMaximumWidth(720 + 64);
-    auto* c = coinsColumn(column, 24, QMargins(32, 24, 32, 48));
+    auto* c = ui::vbox(column, 24, QMargins(32, 24, 32, 48));
     c->addWidget(new ui::TovikPageHeading(d.title, d.description, true, 600));
     if (d.id == u"general") {
         // Rebuilt on every change of the user: name, e-mail and initials follow a profile update.
         auto* slot = new QWidget;
-        coinsColumn(slot)->addWidget(generalDetail());
+        ui::vbox(slot)->addWidget(generalDetail());
         followUserAndSwitches<QWidget>(slot, [](QWidget* at) {
             auto* l = at->layout();
             while (QLayoutItem* item = l->takeAt(0)) {
@@ -205,20 +215,21 @@ class SettingsDesktopLayout : public QWidget {
   public:
     SettingsDesktopLayout() {
         setObjectName(QStringLiteral("settings-desktop"));
-        auto* row = coinsRow(this);
+        auto* row = ui::hbox(this);
         _nav = new QWidget;
         _nav->setFixedWidth(280);
-        coinsColumn(_nav);
+        ui::vbox(_nav);
         row->addWidget(_nav);
         _divider = new QWidget;
         _divider->setFixedWidth(1);
-        coinsColumn(_divider);
+        ui::vbox(_divider);
         row->addWidget(_divider);
         _detail = new QWidget;
-        coinsColumn(_detail);
+        ui::vbox(_detail);
         row->addWidget(_detail, 1);
         rebuild();
-        followUserAndSwitches<SettingsDesktopLayout>(this, [](SettingsDesktopLayout* self) { self->rebuild(); });
+        followUserAndSwitches<SettingsDesktopLayout>(this,
+                                                     [](SettingsDesktopLayout* self) { self->rebuild(); });
     }
 
     void select(const QString& id) {
@@ -238,24 +249,26 @@ class SettingsDesktopLayout : public QWidget {
     }
 
     void rebuild() {
-        replace(_divider, new coins::CoinsPanel(coins::CoinsPanel::Style{
-                              .fill = coins::coinsScheme().outlineVariant, .border = QColor(Qt::transparent), .radius = 0}));
+        replace(_divider,
+                new ui::TovikPanel(ui::TovikPanel::Style{.fill = ui::schemeOf(nullptr).outlineVariant,
+                                                         .border = QColor(Qt::transparent),
+                                                         .radius = 0}));
         const QList<SettingsDestination> destinations = desktopSettingsDestinationsFor(visibility());
         SettingsDestination shown = destinations.value(0);
         for (const auto& d : destinations)
             if (d.id == _selectedId) shown = d;
         auto* pane = new QWidget;
-        auto* pc = coinsColumn(pane);
+        auto* pc = ui::vbox(pane);
         auto* header = new QWidget;
-        auto* hl = coinsRow(header, 10, QMargins(8, 36, 16, 8));
+        auto* hl = ui::hbox(header, 10, QMargins(8, 36, 16, 8));
         hl->addWidget(new ui::TovikBackButton());
         hl->addWidget(new ui::TovikPageHeading(QStringLiteral("Settings"), std::nullopt, false, 600), 1);
         pc->addWidget(header);
         auto* list = new QWidget;
-        auto* lc = coinsColumn(list, 2, QMargins(12, 4, 12, 24));
+        auto* lc = ui::vbox(list, 2, QMargins(12, 4, 12, 24));
         for (const auto& d : destinations)
-            lc->addWidget(new SettingsTile(QStringLiteral("settings-nav-") + d.id, d.icon, d.title, d.id == shown.id,
-                                           [this, id = d.id] { select(id); }));
+            lc->addWidget(new SettingsTile(QStringLiteral("settings-nav-") + d.id, d.icon, d.title,
+                                           d.id == shown.id, [this, id = d.id] { select(id); }));
         lc->addStretch();
         pc->addWidget(scrolled(list), 1);
         replace(_nav, pane);
@@ -288,32 +301,36 @@ class SettingsDesktopLayout : public QWidget {
 
 // The compact list's header: the avatar with its badge, the name and the e-mail.
 QWidget* accountHeader() {
-    const auto& s = coins::coinsScheme();
+    const auto& s = ui::schemeOf(nullptr);
     auto* header = new QWidget;
     header->setObjectName(QStringLiteral("settings-account-header"));
-    auto* c = coinsColumn(header);
+    auto* c = ui::vbox(header);
     auto* square = new QWidget;
     square->setFixedSize(96, 96);
-    auto* avatar = new coins::CoinsPanel(coins::CoinsPanel::Style{
+    auto* avatar = new ui::TovikPanel(ui::TovikPanel::Style{
         .fill = s.surfaceContainerHighest.isValid() ? s.surfaceContainerHighest : s.surface,
         .border = QColor(Qt::transparent),
         .radius = 40});
     avatar->setParent(square);
     avatar->setGeometry(8, 8, 80, 80);
-    coinsRow(avatar)->addWidget(coinsText(core::UserProvider::initials(), 28, 600, s.onSurface, 1, Qt::AlignCenter));
-    auto* badge = new coins::CoinsPanel(coins::CoinsPanel::Style{
-        .fill = s.surface, .border = s.outlineVariant.isValid() ? s.outlineVariant : s.onBackground, .radius = 13});
+    ui::hbox(avatar)->addWidget(
+        ui::styledText(core::UserProvider::initials(), 28, 600, s.onSurface, 1, Qt::AlignCenter));
+    auto* badge = new ui::TovikPanel(
+        ui::TovikPanel::Style{.fill = s.surface,
+                              .border = s.outlineVariant.isValid() ? s.outlineVariant : s.onBackground,
+                              .radius = 13});
     badge->setParent(square);
     badge->setGeometry(96 - 6 - 26, 96 - 8 - 26, 26, 26);
-    coinsRow(badge)->addWidget(new coins::CoinsIconView(coins::glyph::link, 14, s.onSurface), 0, Qt::AlignCenter);
+    ui::hbox(badge)->addWidget(new ui::TovikGlyph(ui::MaterialIcons::link, 14, s.onSurface), 0,
+                               Qt::AlignCenter);
     c->addWidget(square, 0, Qt::AlignHCenter);
     c->addSpacing(12);
-    auto* name = coinsText(settingsAccountName(), 20, 600, s.onSurface, 1, Qt::AlignCenter);
+    auto* name = ui::styledText(settingsAccountName(), 20, 600, s.onSurface, 1, Qt::AlignCenter);
     name->setObjectName(QStringLiteral("settings-account-name"));
     c->addWidget(name);
     if (!settingsAccountEmail().isEmpty()) {
         c->addSpacing(4);
-        c->addWidget(coinsText(settingsAccountEmail(), 14, 300, s.onSurfaceVariant, 1, Qt::AlignCenter));
+        c->addWidget(ui::styledText(settingsAccountEmail(), 14, 300, s.onSurfaceVariant, 1, Qt::AlignCenter));
     }
     return header;
 }
@@ -321,7 +338,7 @@ QWidget* accountHeader() {
 QWidget* compactBody() {
     auto* column = new QWidget;
     column->setMaximumWidth(720);
-    auto* c = coinsColumn(column, 0, QMargins(20, 8, 20, 32));
+    auto* c = ui::vbox(column, 0, QMargins(20, 8, 20, 32));
     c->addWidget(accountHeader());
     c->addSpacing(28);
     bool first = true;
@@ -336,7 +353,7 @@ QWidget* compactBody() {
     }
     c->addStretch();
     auto* centre = new QWidget;
-    auto* centred = coinsRow(centre);
+    auto* centred = ui::hbox(centre);
     centred->addStretch(1);
     centred->addWidget(column, 100, Qt::AlignTop);
     centred->addStretch(1);
@@ -356,13 +373,13 @@ class ThemeRebuilt : public QWidget {
 QWidget* compactPage() {
     auto* page = new ThemeRebuilt;
     page->setObjectName(QStringLiteral("settings-compact"));
-    auto* outer = coinsColumn(page);
+    auto* outer = ui::vbox(page);
     ui::TovikAppBar::Options bar;
     bar.title = QStringLiteral("Settings");
     bar.leading = new ui::TovikBackButton();
     outer->addWidget(new ui::TovikAppBar(bar));
     auto* slot = new QWidget;
-    coinsColumn(slot)->addWidget(compactBody());
+    ui::vbox(slot)->addWidget(compactBody());
     outer->addWidget(slot, 1);
     const auto renew = [](QWidget* at) {
         auto* l = at->layout();
@@ -388,9 +405,10 @@ QWidget* compactPage() {
 QWidget* makeSettingsPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("settings-page"));
-    coins::coinsColumn(page)->addWidget(new ui::AppAdaptiveLayout(
-        [] { return settings_page::compactPage(); }, [] { return new settings_page::SettingsDesktopLayout(); },
-        [] { return new settings_page::SettingsDesktopLayout(); }));
+    ui::vbox(page)->addWidget(
+        new ui::AppAdaptiveLayout([] { return settings_page::compactPage(); },
+                                  [] { return new settings_page::SettingsDesktopLayout(); },
+                                  [] { return new settings_page::SettingsDesktopLayout(); }));
     return page;
 }
 

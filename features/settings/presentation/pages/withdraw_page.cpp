@@ -1,12 +1,13 @@
 #include "features/settings/presentation/pages/withdraw_page.h"
 
+#include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/routes/app_router.h"
-#include "features/coins/presentation/widgets/coins_ui.h"
-#include "features/settings/data/withdraw_dependencies.h"
-#include "features/settings/presentation/bloc/withdraw_cubit.h"
+#include "core/theme/theme_tokens.h"
+#include "features/settings/presentation/bloc/withdraw_bloc.h"
 #include "features/settings/presentation/models/settings_catalog.h"
 #include "features/settings/presentation/widgets/wallet_page_parts.h"
 #include "features/settings/presentation/widgets/withdrawal_history_section.h"
+#include "features/settings/withdraw_injection.h"
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
@@ -17,6 +18,12 @@
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
+#include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_glyph.h"
+#include "ui_kit/public/tovik_panel.h"
+#include "ui_kit/public/tovik_styled_text.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QPointer>
@@ -25,11 +32,6 @@
 
 namespace tovik::settings {
 namespace {
-
-using coins::coinsColumn;
-using coins::coinsRow;
-using coins::coinsShimmer;
-using coins::coinsText;
 
 constexpr char32_t kClock = 0xe8b5;
 constexpr char32_t kWallet = 0xe850;
@@ -43,14 +45,16 @@ class WithdrawBalanceRow : public QWidget {
   public:
     explicit WithdrawBalanceRow(const BalanceSummary& summary) {
         setObjectName(QStringLiteral("withdraw-balance-row"));
-        _row = coinsRow(this, 16);
+        _row = ui::hbox(this, 16);
         add(kClock, summary.pending, QStringLiteral("Pending"),
-            QStringLiteral("Pending Cashback is the amount that has been tracked but not yet received. After the store "
-                           "confirms that the purchase was not returned or exchanged, this pending balance would "
-                           "become available balance."));
+            QStringLiteral(
+                "Pending Cashback is the amount that has been tracked but not yet received. After the store "
+                "confirms that the purchase was not returned or exchanged, this pending balance would "
+                "become available balance."));
         add(kWallet, summary.available, QStringLiteral("Available"),
-            QStringLiteral("Available Cashback is the amount that may be withdrawn to your Paypal account provided "
-                           "it is greater than $10."));
+            QStringLiteral(
+                "Available Cashback is the amount that may be withdrawn to your Paypal account provided "
+                "it is greater than $10."));
     }
 
   protected:
@@ -60,40 +64,43 @@ class WithdrawBalanceRow : public QWidget {
         for (auto& [holder, first, second, word] : _labels) {
             first->setText(narrow ? word : word + QStringLiteral(" Cashback"));
             second->setVisible(narrow);
-            holder->setAccessibleName(word + (narrow ? QStringLiteral("\nCashback") : QStringLiteral(" Cashback")));
+            holder->setAccessibleName(word +
+                                      (narrow ? QStringLiteral("\nCashback") : QStringLiteral(" Cashback")));
         }
         QWidget::resizeEvent(e);
     }
 
   private:
     void add(char32_t glyph, qint64 amount, const QString& word, const QString& info) {
-        const auto& s = coins::coinsScheme();
-        auto* card = new coins::CoinsPanel(
-            coins::CoinsPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5), .radius = 16, .shadow = true});
+        const auto& s = ui::schemeOf(nullptr);
+        auto* card =
+            new ui::TovikPanel(ui::TovikPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5),
+                                                     .radius = core::tokens::radius::xl,
+                                                     .shadow = ui::TovikPanel::Shadow::soft});
         card->setObjectName(QStringLiteral("withdraw-balance-card"));
-        auto* c = coinsColumn(card, 8, QMargins(16, 16, 16, 16));
-        auto* circle = new coins::CoinsPanel(
-            coins::CoinsPanel::Style{.fill = paint::withAlpha(s.primary, 0.12), .border = QColor(Qt::transparent), .radius = 17});
+        auto* c = ui::vbox(card, 8, QMargins(16, 16, 16, 16));
+        auto* circle = new ui::TovikPanel(ui::TovikPanel::Style{
+            .fill = paint::withAlpha(s.primary, 0.12), .border = QColor(Qt::transparent), .radius = 17});
         circle->setFixedSize(34, 34);
-        coinsRow(circle, 0, QMargins(8, 8, 8, 8))->addWidget(new coins::CoinsIconView(glyph, 18, s.primary));
+        ui::hbox(circle, 0, QMargins(8, 8, 8, 8))->addWidget(new ui::TovikGlyph(glyph, 18, s.primary));
         c->addWidget(circle);
-        auto* figure = coinsText(QStringLiteral("$") + QString::number(amount) + QStringLiteral(".00"), 18, 700,
-                                 s.onSurface, 1);
+        auto* figure = ui::styledText(QStringLiteral("$") + QString::number(amount) + QStringLiteral(".00"),
+                                      18, 700, s.onSurface, 1);
         figure->setObjectName(QStringLiteral("withdraw-balance-amount"));
         c->addWidget(figure);
         auto* line = new QWidget;
-        auto* ll = coinsRow(line, 4);
+        auto* ll = ui::hbox(line, 4);
         auto* label = new QWidget;
         label->setObjectName(QStringLiteral("withdraw-balance-label"));
         label->setAccessibleName(word + QStringLiteral(" Cashback"));
-        auto* lc = coinsColumn(label);
-        auto* first = coinsText(word + QStringLiteral(" Cashback"), 12, 500, s.onSurfaceVariant, 1);
-        auto* second = coinsText(QStringLiteral("Cashback"), 12, 500, s.onSurfaceVariant, 1);
+        auto* lc = ui::vbox(label);
+        auto* first = ui::styledText(word + QStringLiteral(" Cashback"), 12, 500, s.onSurfaceVariant, 1);
+        auto* second = ui::styledText(QStringLiteral("Cashback"), 12, 500, s.onSurfaceVariant, 1);
         second->setVisible(false);
         lc->addWidget(first);
         lc->addWidget(second);
         ll->addWidget(label, 0, Qt::AlignVCenter);
-        auto* icon = new coins::CoinsIconView(kInfoOutline, 16, s.onSurfaceVariant);
+        auto* icon = new ui::TovikGlyph(kInfoOutline, 16, s.onSurfaceVariant);
         icon->setToolTip(info);
         icon->setToolTipDuration(8000);
         icon->setCursor(Qt::PointingHandCursor);
@@ -115,13 +122,15 @@ class WithdrawBalanceRow : public QWidget {
 };
 
 QWidget* minimumBanner() {
-    const auto& s = coins::coinsScheme();
-    auto* box = new coins::CoinsPanel(
-        coins::CoinsPanel::Style{.fill = paint::withAlpha(s.primary, 0.08), .border = QColor(Qt::transparent), .radius = 12});
+    const auto& s = ui::schemeOf(nullptr);
+    auto* box = new ui::TovikPanel(ui::TovikPanel::Style{.fill = paint::withAlpha(s.primary, 0.08),
+                                                         .border = QColor(Qt::transparent),
+                                                         .radius = core::tokens::radius::lg});
     box->setObjectName(QStringLiteral("withdraw-minimum-banner"));
-    auto* l = coinsRow(box, 10, QMargins(14, 12, 14, 12));
-    l->addWidget(new coins::CoinsIconView(kInfoOutline, 18, s.primary), 0, Qt::AlignVCenter);
-    l->addWidget(coinsText(QStringLiteral("The minimum withdrawal amount is $10.00."), 14, 300, s.onSurface), 1);
+    auto* l = ui::hbox(box, 10, QMargins(14, 12, 14, 12));
+    l->addWidget(new ui::TovikGlyph(kInfoOutline, 18, s.primary), 0, Qt::AlignVCenter);
+    l->addWidget(
+        ui::styledText(QStringLiteral("The minimum withdrawal amount is $10.00."), 14, 300, s.onSurface), 1);
     return box;
 }
 
@@ -129,12 +138,12 @@ QWidget* minimumBanner() {
 // (a new clearFormId) empties them.
 class WithdrawFormCard : public QWidget {
   public:
-    explicit WithdrawFormCard(std::shared_ptr<WithdrawCubit> cubit) : _cubit(std::move(cubit)) {
+    explicit WithdrawFormCard(std::shared_ptr<WithdrawBloc> cubit) : _cubit(std::move(cubit)) {
         setObjectName(QStringLiteral("withdraw-form"));
-        const auto& s = coins::coinsScheme();
+        const auto& s = ui::schemeOf(nullptr);
         auto* inner = new QWidget;
-        auto* c = coinsColumn(inner, 8);
-        const auto label = [&](const QString& t) { return coinsText(t, 14, 600, s.onSurface, 1); };
+        auto* c = ui::vbox(inner, 8);
+        const auto label = [&](const QString& t) { return ui::styledText(t, 14, 600, s.onSurface, 1); };
         c->addWidget(label(QStringLiteral("Withdrawal Amount")));
         ui::TovikInputField::Options amount;
         amount.hintText = QStringLiteral("Enter amount");
@@ -145,12 +154,13 @@ class WithdrawFormCard : public QWidget {
         _amount = new ui::TovikInputField(amount);
         _amount->setObjectName(QStringLiteral("withdraw-amount"));
         c->addWidget(_amount);
-        c->addWidget(coinsText(QStringLiteral("Minimum withdrawal amount is $10"), 12, 400, s.onSurfaceVariant, 1));
+        c->addWidget(ui::styledText(QStringLiteral("Minimum withdrawal amount is $10"), 12, 400,
+                                    s.onSurfaceVariant, 1));
         c->addSpacing(4);
         c->addWidget(label(QStringLiteral("PayPal Account")));
         ui::TovikInputField::Options receiver;
         receiver.hintText = QStringLiteral("PayPal Account Id / Email Id");
-        receiver.prefix = new coins::CoinsIconView(kMail, 20, s.onSurfaceVariant);
+        receiver.prefix = new ui::TovikGlyph(kMail, 20, s.onSurfaceVariant);
         receiver.keyboardType = ui::KeyboardType::emailAddress;
         receiver.onFieldSubmitted = [this](const QString&) {
             if (_awaiting) focus(_otp);
@@ -160,13 +170,13 @@ class WithdrawFormCard : public QWidget {
         c->addWidget(_receiver);
         _otpRow = new QWidget;
         _otpRow->setObjectName(QStringLiteral("withdraw-otp-row"));
-        auto* oc = coinsColumn(_otpRow, 8, QMargins(0, 4, 0, 0));
+        auto* oc = ui::vbox(_otpRow, 8, QMargins(0, 4, 0, 0));
         oc->addWidget(label(QStringLiteral("OTP")));
         auto* line = new QWidget;
-        auto* ol = coinsRow(line, 12);
+        auto* ol = ui::hbox(line, 12);
         ui::TovikInputField::Options otp;
         otp.hintText = QStringLiteral("Enter OTP");
-        otp.prefix = new coins::CoinsIconView(kPin, 20, s.onSurfaceVariant);
+        otp.prefix = new ui::TovikGlyph(kPin, 20, s.onSurfaceVariant);
         otp.keyboardType = ui::KeyboardType::number;
         _otp = new ui::TovikInputField(otp);
         _otp->setObjectName(QStringLiteral("withdraw-otp"));
@@ -181,7 +191,7 @@ class WithdrawFormCard : public QWidget {
         ui::TovikCard::Options o;
         o.margin = QMargins();
         _card = new ui::TovikCard(inner, o);
-        coinsColumn(this)->addWidget(_card);
+        ui::vbox(this)->addWidget(_card);
         // The card sizes itself from its content's hint but has no layout to hear of a change.
         inner->installEventFilter(this);
         _otpRow->setVisible(false);
@@ -213,8 +223,9 @@ class WithdrawFormCard : public QWidget {
     // A short text beside the field's editor, centred on its line.
     static QWidget* affix(const QString& text, int right) {
         auto* holder = new QWidget;
-        coinsRow(holder, 0, QMargins(0, 0, right, 0))
-            ->addWidget(coinsText(text, 14, 500, coins::coinsScheme().onSurfaceVariant, 1), 0, Qt::AlignVCenter);
+        ui::hbox(holder, 0, QMargins(0, 0, right, 0))
+            ->addWidget(ui::styledText(text, 14, 500, ui::schemeOf(nullptr).onSurfaceVariant, 1), 0,
+                        Qt::AlignVCenter);
         holder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         return holder;
     }
@@ -229,7 +240,8 @@ class WithdrawFormCard : public QWidget {
         retry.size = ui::TovikAppButtonSize::medium;
         auto* r = ui::TovikAppButton::outlined(
             QStringLiteral("Retry"),
-            _submitting ? ui::TovikAppButton::Action() : [this] { _cubit->retryOtp(_amount->text(), _receiver->text()); },
+            _submitting ? ui::TovikAppButton::Action()
+                        : [this] { _cubit->retryOtp(_amount->text(), _receiver->text()); },
             retry);
         r->setObjectName(QStringLiteral("withdraw-retry"));
         replaceIn(_retrySlot, r);
@@ -248,7 +260,7 @@ class WithdrawFormCard : public QWidget {
         replaceIn(_submitSlot, b);
     }
 
-    std::shared_ptr<WithdrawCubit> _cubit;
+    std::shared_ptr<WithdrawBloc> _cubit;
     ui::TovikInputField* _amount = nullptr;
     ui::TovikInputField* _receiver = nullptr;
     ui::TovikInputField* _otp = nullptr;
@@ -261,42 +273,43 @@ class WithdrawFormCard : public QWidget {
 };
 
 QWidget* withdrawShimmer(bool compact) {
-    const auto& s = coins::coinsScheme();
+    const auto& s = ui::schemeOf(nullptr);
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("withdraw-shimmer"));
-    auto* c = coinsColumn(column, 0, compact ? QMargins(16, 8, 16, 24) : QMargins(32, 8, 32, 24));
+    auto* c = ui::vbox(column, 0, compact ? QMargins(16, 8, 16, 24) : QMargins(32, 8, 32, 24));
     const auto card = [&](const std::function<void(QVBoxLayout*)>& fill) {
-        auto* p = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5), .radius = 16});
-        auto* pl = coinsColumn(p, 10, QMargins(16, 16, 16, 16));
+        auto* p = new ui::TovikPanel(ui::TovikPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5),
+                                                           .radius = core::tokens::radius::xl});
+        auto* pl = ui::vbox(p, 10, QMargins(16, 16, 16, 16));
         fill(pl);
         return p;
     };
     auto* balances = new QWidget;
-    auto* bl = coinsRow(balances, compact ? 8 : 16);
+    auto* bl = ui::hbox(balances, compact ? 8 : 16);
     for (int i = 0; i < 2; ++i)
         bl->addWidget(card([](QVBoxLayout* l) {
-                          l->addWidget(coinsShimmer(34, 34, 17));
-                          l->addWidget(coinsShimmer(72, 18));
-                          l->addWidget(coinsShimmer(88, 12));
+                          l->addWidget(shimmer::shimmerBox(34, 34, 17));
+                          l->addWidget(shimmer::shimmerBox(72, 18));
+                          l->addWidget(shimmer::shimmerBox(88, 12));
                       }),
                       1);
     c->addWidget(balances);
     c->addSpacing(16);
-    c->addWidget(coinsShimmer(0, 44, 12));
+    c->addWidget(shimmer::shimmerBox(0, 44, 12));
     c->addSpacing(16);
     c->addWidget(card([](QVBoxLayout* l) {
-        l->addWidget(coinsShimmer(140, 14));
-        l->addWidget(coinsShimmer(0, 48, 18));
-        l->addWidget(coinsShimmer(120, 14));
-        l->addWidget(coinsShimmer(0, 48, 18));
-        l->addWidget(coinsShimmer(0, 40, 12));
+        l->addWidget(shimmer::shimmerBox(140, 14));
+        l->addWidget(shimmer::shimmerBox(0, 48, 18));
+        l->addWidget(shimmer::shimmerBox(120, 14));
+        l->addWidget(shimmer::shimmerBox(0, 48, 18));
+        l->addWidget(shimmer::shimmerBox(0, 40, 12));
     }));
     c->addSpacing(24);
-    c->addWidget(coinsShimmer(160, 16));
+    c->addWidget(shimmer::shimmerBox(160, 16));
     c->addSpacing(12);
     c->addWidget(card([](QVBoxLayout* l) {
-        l->addWidget(coinsShimmer(0, 14));
-        for (int i = 0; i < 3; ++i) l->addWidget(coinsShimmer(0, 36));
+        l->addWidget(shimmer::shimmerBox(0, 14));
+        for (int i = 0; i < 3; ++i) l->addWidget(shimmer::shimmerBox(0, 36));
     }));
     c->addStretch();
     return walletLoadingScroll(column, compact);
@@ -304,11 +317,11 @@ QWidget* withdrawShimmer(bool compact) {
 
 class WithdrawView : public QWidget {
   public:
-    WithdrawView(std::shared_ptr<WithdrawCubit> cubit, bool compact, bool embedded)
+    WithdrawView(std::shared_ptr<WithdrawBloc> cubit, bool compact, bool embedded)
         : _cubit(std::move(cubit)), _compact(compact) {
         setObjectName(compact ? QStringLiteral("withdraw-compact") : QStringLiteral("withdraw-expanded"));
-        _body = walletViewFrame(this, QStringLiteral("Withdraw Money"), QStringLiteral("withdraw"), compact, embedded,
-                                true, QStringLiteral("withdraw-back"));
+        _body = walletViewFrame(this, QStringLiteral("Withdraw Money"), QStringLiteral("withdraw"), compact,
+                                embedded, true, QStringLiteral("withdraw-back"));
     }
 
     void apply(const WithdrawState& s) {
@@ -335,15 +348,16 @@ class WithdrawView : public QWidget {
                 replaceIn(_body, withdrawShimmer(_compact));
                 return;
             case WithdrawState::Kind::failure:
-                replaceIn(_body, walletFailureView(s.message, [cubit = _cubit] { cubit->started(); },
-                                                   QStringLiteral("withdraw-error"), this));
+                replaceIn(_body, walletFailureView(
+                                     s.message, [cubit = _cubit] { cubit->started(); },
+                                     QStringLiteral("withdraw-error"), this));
                 return;
             case WithdrawState::Kind::loaded:
                 break;
         }
-        const auto& sc = coins::coinsScheme();
+        const auto& sc = ui::schemeOf(nullptr);
         auto* column = new QWidget;
-        auto* c = coinsColumn(column, 0, _compact ? QMargins(16, 8, 16, 32) : QMargins(32, 8, 32, 32));
+        auto* c = ui::vbox(column, 0, _compact ? QMargins(16, 8, 16, 32) : QMargins(32, 8, 32, 32));
         _balanceSlot = new QWidget;
         replaceIn(_balanceSlot, new WithdrawBalanceRow(s.balance));
         c->addWidget(_balanceSlot);
@@ -353,7 +367,7 @@ class WithdrawView : public QWidget {
         _form = new WithdrawFormCard(_cubit);
         c->addWidget(_form);
         c->addSpacing(24);
-        c->addWidget(coinsText(QStringLiteral("Withdrawal History"), 16, 600, sc.onSurface, 1));
+        c->addWidget(ui::styledText(QStringLiteral("Withdrawal History"), 16, 600, sc.onSurface, 1));
         c->addSpacing(12);
         _historySlot = new QWidget;
         c->addWidget(_historySlot);
@@ -373,12 +387,13 @@ class WithdrawView : public QWidget {
 
     void history(const WithdrawState& s) {
         const QList<WithdrawalItem> page = s.pageItems();
-        replaceIn(_historySlot, _compact ? withdrawalHistoryList(page)
-                                         : withdrawalHistoryTable(page, s.currentPage * WithdrawState::kPageSize));
+        replaceIn(_historySlot, _compact
+                                    ? withdrawalHistoryList(page)
+                                    : withdrawalHistoryTable(page, s.currentPage * WithdrawState::kPageSize));
         replaceIn(_pagesSlot, walletPageBar(s, _cubit));
     }
 
-    std::shared_ptr<WithdrawCubit> _cubit;
+    std::shared_ptr<WithdrawBloc> _cubit;
     bool _compact;
     QWidget* _body = nullptr;
     QWidget* _balanceSlot = nullptr;
@@ -390,15 +405,16 @@ class WithdrawView : public QWidget {
 
 }  // namespace
 
-QWidget* makeWithdrawPage(std::shared_ptr<WithdrawCubit> cubit, bool embedded) {
-    return new WalletPage<WithdrawView, WithdrawCubit>(std::move(cubit), embedded, QStringLiteral("withdraw-page"));
+QWidget* makeWithdrawPage(std::shared_ptr<WithdrawBloc> cubit, bool embedded) {
+    return new WalletPage<WithdrawView, WithdrawBloc>(std::move(cubit), embedded,
+                                                      QStringLiteral("withdraw-page"));
 }
 
 QWidget* makeWithdrawScope(bool embedded) {
-    return new WalletScope<WithdrawCubit>(registerWithdrawScope(), QStringLiteral("withdraw-scope"),
-                                          [embedded](std::shared_ptr<WithdrawCubit> cubit) {
-                                              return makeWithdrawPage(std::move(cubit), embedded);
-                                          });
+    return new WalletScope<WithdrawBloc>(registerWithdrawScope(), QStringLiteral("withdraw-scope"),
+                                         [embedded](std::shared_ptr<WithdrawBloc> cubit) {
+                                             return makeWithdrawPage(std::move(cubit), embedded);
+                                         });
 }
 
 }  // namespace tovik::settings

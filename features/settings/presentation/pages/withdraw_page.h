@@ -8,10 +8,10 @@
 
 namespace tovik::settings {
 
-class WithdrawCubit;
+class WithdrawBloc;
 
 // The page over a cubit the caller owns and starts.
-QWidget* makeWithdrawPage(std::shared_ptr<WithdrawCubit> cubit, bool embedded);
+QWidget* makeWithdrawPage(std::shared_ptr<WithdrawBloc> cubit, bool embedded);
 
 // The page with its own service scope: pushed and started now, dropped (closing the cubit) when
 // the widget goes. Two open pages have two scopes.

@@ -1,11 +1,18 @@
 #include "features/settings/presentation/widgets/settings_articles_view.h"
 
+#include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/services/external_url.h"
-#include "features/coins/presentation/widgets/coins_ui.h"
+#include "core/theme/theme_tokens.h"
 #include "features/settings/presentation/models/settings_catalog.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_glyph.h"
+#include "ui_kit/public/tovik_panel.h"
+#include "ui_kit/public/tovik_styled_text.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/material_icons.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -16,30 +23,26 @@ namespace tovik::settings {
 namespace {
 namespace articles_view {
 
-using coins::coinsColumn;
-using coins::coinsRow;
-using coins::coinsText;
-
 constexpr char32_t kExpandMore = 0xe5cf;
 constexpr char32_t kExpandLess = 0xe5ce;
 
 QWidget* sectionView(const SettingsArticleSection& section) {
-    const auto& s = coins::coinsScheme();
+    const auto& s = ui::schemeOf(nullptr);
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("settings-article-section"));
-    auto* c = coinsColumn(w);
-    c->addWidget(coinsText(section.title, 18, 600, s.onSurface));
+    auto* c = ui::vbox(w);
+    c->addWidget(ui::styledText(section.title, 18, 600, s.onSurface));
     for (const QString& p : section.paragraphs) {
         c->addSpacing(8);
-        c->addWidget(coinsText(p, 14, 400, s.onSurfaceVariant));
+        c->addWidget(ui::styledText(p, 14, 400, s.onSurfaceVariant));
     }
     if (!section.bullets.isEmpty()) c->addSpacing(2);
     for (const QString& b : section.bullets) {
         c->addSpacing(6);
         auto* row = new QWidget;
-        auto* r = coinsRow(row);
-        r->addWidget(coinsText(QStringLiteral("\u2022  "), 14, 400, s.onSurface, 1), 0, Qt::AlignTop);
-        r->addWidget(coinsText(b, 14, 400, s.onSurface), 1);
+        auto* r = ui::hbox(row);
+        r->addWidget(ui::styledText(QStringLiteral("\u2022  "), 14, 400, s.onSurface, 1), 0, Qt::AlignTop);
+        r->addWidget(ui::styledText(b, 14, 400, s.onSurface), 1);
         c->addWidget(row);
     }
     return w;
@@ -47,10 +50,11 @@ QWidget* sectionView(const SettingsArticleSection& section) {
 
 // "Questions? Email" and the address, which opens the mail application (or shows the address).
 QWidget* contactLine(const QString& email) {
-    const auto& s = coins::coinsScheme();
+    const auto& s = ui::schemeOf(nullptr);
     auto* w = new QWidget;
-    auto* r = coinsRow(w, 0);
-    r->addWidget(coinsText(QStringLiteral("Questions? Email "), 14, 400, s.onSurfaceVariant, 1), 0, Qt::AlignVCenter);
+    auto* r = ui::hbox(w, 0);
+    r->addWidget(ui::styledText(QStringLiteral("Questions? Email "), 14, 400, s.onSurfaceVariant, 1), 0,
+                 Qt::AlignVCenter);
     ui::TovikAppButton::Options o;
     o.expand = false;
     o.padding = QMargins();
@@ -75,11 +79,11 @@ class FaqTile : public QWidget {
   public:
     explicit FaqTile(const SettingsFaqItem& item) {
         setObjectName(QStringLiteral("settings-faq-tile"));
-        const auto& s = coins::coinsScheme();
-        auto* c = coinsColumn(this, 0);
+        const auto& s = ui::schemeOf(nullptr);
+        auto* c = ui::vbox(this, 0);
         _header = new HeaderButton(item.question, [this] { toggle(); });
         c->addWidget(_header);
-        _answer = coinsText(item.answer, 14, 400, s.onSurfaceVariant);
+        _answer = ui::styledText(item.answer, 14, 400, s.onSurfaceVariant);
         _answer->setObjectName(QStringLiteral("settings-faq-answer"));
         _answer->setContentsMargins(0, 0, 0, 12);
         _answer->setVisible(false);
@@ -95,17 +99,17 @@ class FaqTile : public QWidget {
             setObjectName(QStringLiteral("settings-faq-question"));
             setAccessibleName(question);
             setCursor(Qt::PointingHandCursor);
-            const auto& s = coins::coinsScheme();
-            auto* r = coinsRow(this, 8, QMargins(0, 12, 0, 12));
-            r->addWidget(coinsText(question, 16, 600, s.onSurface), 1);
-            _chevron = new coins::CoinsIconView(kExpandMore, 20, s.onSurfaceVariant);
+            const auto& s = ui::schemeOf(nullptr);
+            auto* r = ui::hbox(this, 8, QMargins(0, 12, 0, 12));
+            r->addWidget(ui::styledText(question, 16, 600, s.onSurface), 1);
+            _chevron = new ui::TovikGlyph(kExpandMore, 20, s.onSurfaceVariant);
             r->addWidget(_chevron, 0, Qt::AlignVCenter);
             connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
         }
         void paintEvent(QPaintEvent*) override {}
         void setExpanded(bool expanded) {
-            auto* next = new coins::CoinsIconView(expanded ? kExpandLess : kExpandMore, 20,
-                                                  coins::coinsScheme().onSurfaceVariant);
+            auto* next = new ui::TovikGlyph(expanded ? kExpandLess : kExpandMore, 20,
+                                            ui::schemeOf(nullptr).onSurfaceVariant);
             layout()->replaceWidget(_chevron, next);
             _chevron->deleteLater();
             _chevron = next;
@@ -131,7 +135,7 @@ class FaqTile : public QWidget {
 QWidget* makeSettingsArticleBody(const SettingsArticle& article) {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("settings-article"));
-    auto* c = coinsColumn(w, 24);
+    auto* c = ui::vbox(w, 24);
     for (const auto& section : article.sections) c->addWidget(articles_view::sectionView(section));
     if (article.contactEmail) c->addWidget(articles_view::contactLine(*article.contactEmail));
     return w;
@@ -140,7 +144,7 @@ QWidget* makeSettingsArticleBody(const SettingsArticle& article) {
 QWidget* makeSettingsFaqList() {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("settings-faq"));
-    auto* c = coinsColumn(w);
+    auto* c = ui::vbox(w);
     for (const auto& item : settingsFaqItems()) c->addWidget(new articles_view::FaqTile(item));
     return w;
 }
@@ -148,7 +152,7 @@ QWidget* makeSettingsFaqList() {
 QWidget* makeSettingsInfoPage(SettingsInfoKind kind) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("settings-info-page"));
-    auto* outer = coinsColumn(page);
+    auto* outer = ui::vbox(page);
     const QString id = kind == SettingsInfoKind::about      ? QStringLiteral("about")
                        : kind == SettingsInfoKind::security ? QStringLiteral("security")
                                                             : QStringLiteral("faq");
@@ -161,13 +165,13 @@ QWidget* makeSettingsInfoPage(SettingsInfoKind kind) {
     outer->addWidget(new ui::TovikAppBar(bar));
     auto* column = new QWidget;
     column->setMaximumWidth(720);
-    auto* c = coinsColumn(column, 0, QMargins(20, 8, 20, 32));
+    auto* c = ui::vbox(column, 0, QMargins(20, 8, 20, 32));
     c->addWidget(kind == SettingsInfoKind::faq        ? makeSettingsFaqList()
                  : kind == SettingsInfoKind::security ? makeSettingsArticleBody(settingsSecurityArticle())
                                                       : makeSettingsArticleBody(settingsAboutArticle()));
     c->addStretch();
     auto* holder = new QWidget;
-    auto* hl = coinsRow(holder);
+    auto* hl = ui::hbox(holder);
     hl->addStretch();
     hl->addWidget(column, 100);
     hl->addStretch();

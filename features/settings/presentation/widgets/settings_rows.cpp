@@ -1,10 +1,11 @@
 #include "features/settings/presentation/widgets/settings_rows.h"
 
+#include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/errors/exceptions.h"
 #include "core/routes/app_router.h"
+#include "core/theme/theme_tokens.h"
 #include "features/auth/auth_registration.h"
 #include "features/chat_history/public/chat_history_cubit.h"
-#include "features/coins/presentation/widgets/coins_ui.h"
 #include "features/settings/presentation/widgets/theme_selectors.h"
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
@@ -12,6 +13,12 @@
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_glyph.h"
+#include "ui_kit/public/tovik_panel.h"
+#include "ui_kit/public/tovik_styled_text.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/material_icons.h"
 
 #include <QAbstractButton>
 #include <QPainter>
@@ -46,7 +53,7 @@ class SettingsTileButton : public QAbstractButton {
   public:
     SettingsTileButton(QWidget* card, std::function<void()> onTap) {
         setObjectName(QStringLiteral("settings-tile"));
-        coins::coinsColumn(this, 0, QMargins(2, 2, 2, 2))->addWidget(card);
+        ui::vbox(this, 0, QMargins(2, 2, 2, 2))->addWidget(card);
         if (onTap) {
             setCursor(Qt::PointingHandCursor);
             setFocusPolicy(Qt::StrongFocus);
@@ -61,7 +68,7 @@ class SettingsTileButton : public QAbstractButton {
         if (!hasFocus()) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(coins::coinsScheme().primary, 1.5));
+        p.setPen(QPen(ui::schemeOf(nullptr).primary, 1.5));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -11), 12, 12);
     }
 };
@@ -69,24 +76,23 @@ class SettingsTileButton : public QAbstractButton {
 }  // namespace settings_rows
 }  // namespace
 
-
-
 QWidget* makeAppSettingsTile(AppSettingsTileOptions o) {
-    const auto& s = coins::coinsScheme();
+    const auto& s = ui::schemeOf(nullptr);
     const QColor ink = o.destructive ? s.error : s.onSurface;
     auto* body = new QWidget;
-    auto* row = coins::coinsRow(body);
+    auto* row = ui::hbox(body);
     if (o.icon) {
-        row->addWidget(new coins::CoinsIconView(*o.icon, 22, ink));
+        row->addWidget(new ui::TovikGlyph(*o.icon, 22, ink));
         row->addSpacing(12);
     }
     auto* texts = new QWidget;
-    auto* tc = coins::coinsColumn(texts, 2);
-    auto* title = coins::coinsText(o.title, 16, 500, ink, 1);
+    auto* tc = ui::vbox(texts, 2);
+    auto* title = ui::styledText(o.title, 16, 500, ink, 1);
     title->setObjectName(QStringLiteral("settings-tile-title"));
     tc->addWidget(title);
     if (o.subtitle) {
-        auto* sub = coins::coinsText(*o.subtitle, 12, 400, s.onSurfaceVariant.isValid() ? s.onSurfaceVariant : s.onSurface);
+        auto* sub = ui::styledText(*o.subtitle, 12, 400,
+                                   s.onSurfaceVariant.isValid() ? s.onSurfaceVariant : s.onSurface);
         sub->setObjectName(QStringLiteral("settings-tile-subtitle"));
         tc->addWidget(sub);
     }
@@ -96,7 +102,9 @@ QWidget* makeAppSettingsTile(AppSettingsTileOptions o) {
         row->addWidget(o.trailing, 0, Qt::AlignVCenter);
     } else if (o.onTap && o.showArrow) {
         row->addSpacing(8);
-        row->addWidget(new coins::CoinsIconView(settings_rows::kArrowForward, 20, paint::withAlpha(s.onSurface, 0.7)), 0, Qt::AlignVCenter);
+        row->addWidget(
+            new ui::TovikGlyph(settings_rows::kArrowForward, 20, paint::withAlpha(s.onSurface, 0.7)), 0,
+            Qt::AlignVCenter);
     }
     auto* card = new ui::TovikCard(body, ui::TovikCard::Options{.margin = QMargins(0, 0, 0, 10)});
     auto* tile = new settings_rows::SettingsTileButton(card, o.onTap);
@@ -106,16 +114,16 @@ QWidget* makeAppSettingsTile(AppSettingsTileOptions o) {
 
 QWidget* makeAppSettingsSection(const QString& title, const std::optional<QString>& description,
                                 const QList<QWidget*>& children) {
-    const auto& s = coins::coinsScheme();
+    const auto& s = ui::schemeOf(nullptr);
     auto* section = new QWidget;
     section->setObjectName(QStringLiteral("settings-section"));
-    auto* c = coins::coinsColumn(section);
-    auto* heading = coins::coinsText(title, 20, 600, s.onSurface, 1);
+    auto* c = ui::vbox(section);
+    auto* heading = ui::styledText(title, 20, 600, s.onSurface, 1);
     heading->setObjectName(QStringLiteral("settings-heading"));
     c->addWidget(heading);
     if (description) {
         c->addSpacing(4);
-        c->addWidget(coins::coinsText(*description, 14, 400, s.onSurfaceVariant));
+        c->addWidget(ui::styledText(*description, 14, 400, s.onSurfaceVariant));
     }
     c->addSpacing(14);
     for (auto* child : children) c->addWidget(child);
@@ -123,62 +131,63 @@ QWidget* makeAppSettingsSection(const QString& title, const std::optional<QStrin
 }
 
 QWidget* makeSettingsEntryRow(const SettingsEntry& entry) {
-    const auto& s = coins::coinsScheme();
+    const auto& s = ui::schemeOf(nullptr);
     AppSettingsTileOptions o;
     o.title = entry.title;
     QWidget* row = nullptr;
     switch (entry.kind) {
-    case SettingsRowKind::theme:
-        return makeSettingsThemeSegment();
-    case SettingsRowKind::destructive: {
-        ui::TovikAppButton::Options b;
-        b.size = ui::TovikAppButtonSize::medium;
-        b.backgroundColor = s.error;
-        b.labelColor = QColor(Qt::white);
-        b.borderRadius = ui::CornerRadii::all(100);
-        b.expand = false;
-        auto context = std::make_shared<QPointer<QWidget>>();
-        const QString title = entry.title;
-        auto* button = ui::TovikAppButton::elevated(
-            entry.actionLabel.value_or(QStringLiteral("Delete All")),
-            [context, title] {
-                if (!*context) return;
-                if (title == u"Delete all chats")
-                    settingsDeleteAllChats(*context);
-                else
-                    showSettingsComingSoon(*context);
-            },
-            b);
-        button->setObjectName(QStringLiteral("settings-destructive-button"));
-        o.trailing = button;
-        row = makeAppSettingsTile(o);
-        *context = row;
-        break;
-    }
-    case SettingsRowKind::link: {
-        o.icon = entry.icon;
-        o.showArrow = true;
-        auto holder = std::make_shared<QPointer<QWidget>>();
-        o.onTap = [holder, entry] { settings_rows::onLinkTap(*holder, entry); };
-        row = makeAppSettingsTile(o);
-        *holder = row;
-        break;
-    }
-    case SettingsRowKind::logout:
-    case SettingsRowKind::deleteAccount: {
-        o.icon = entry.icon;
-        o.subtitle = entry.subtitle;
-        o.destructive = entry.kind == SettingsRowKind::deleteAccount;
-        const bool logoutRow = entry.kind == SettingsRowKind::logout;
-        auto holder = std::make_shared<QPointer<QWidget>>();
-        o.onTap = [holder, logoutRow] {
-            logoutRow ? settingsConfirmLogout(*holder) : settingsConfirmDeleteAccount(*holder);
-        };
-        row = makeAppSettingsTile(o);
-        *holder = row;
-        row->setObjectName(logoutRow ? QStringLiteral("settings-sign-out") : QStringLiteral("settings-delete-account"));
-        break;
-    }
+        case SettingsRowKind::theme:
+            return makeSettingsThemeSegment();
+        case SettingsRowKind::destructive: {
+            ui::TovikAppButton::Options b;
+            b.size = ui::TovikAppButtonSize::medium;
+            b.backgroundColor = s.error;
+            b.labelColor = QColor(Qt::white);
+            b.borderRadius = ui::CornerRadii::all(100);
+            b.expand = false;
+            auto context = std::make_shared<QPointer<QWidget>>();
+            const QString title = entry.title;
+            auto* button = ui::TovikAppButton::elevated(
+                entry.actionLabel.value_or(QStringLiteral("Delete All")),
+                [context, title] {
+                    if (!*context) return;
+                    if (title == u"Delete all chats")
+                        settingsDeleteAllChats(*context);
+                    else
+                        showSettingsComingSoon(*context);
+                },
+                b);
+            button->setObjectName(QStringLiteral("settings-destructive-button"));
+            o.trailing = button;
+            row = makeAppSettingsTile(o);
+            *context = row;
+            break;
+        }
+        case SettingsRowKind::link: {
+            o.icon = entry.icon;
+            o.showArrow = true;
+            auto holder = std::make_shared<QPointer<QWidget>>();
+            o.onTap = [holder, entry] { settings_rows::onLinkTap(*holder, entry); };
+            row = makeAppSettingsTile(o);
+            *holder = row;
+            break;
+        }
+        case SettingsRowKind::logout:
+        case SettingsRowKind::deleteAccount: {
+            o.icon = entry.icon;
+            o.subtitle = entry.subtitle;
+            o.destructive = entry.kind == SettingsRowKind::deleteAccount;
+            const bool logoutRow = entry.kind == SettingsRowKind::logout;
+            auto holder = std::make_shared<QPointer<QWidget>>();
+            o.onTap = [holder, logoutRow] {
+                logoutRow ? settingsConfirmLogout(*holder) : settingsConfirmDeleteAccount(*holder);
+            };
+            row = makeAppSettingsTile(o);
+            *holder = row;
+            row->setObjectName(logoutRow ? QStringLiteral("settings-sign-out")
+                                         : QStringLiteral("settings-delete-account"));
+            break;
+        }
     }
     return row;
 }
@@ -193,10 +202,10 @@ QCoro::Task<void> settingsDeleteAllChats(QWidget* at) {
     options.isDestructive = true;
     options.icon = ui::TovikIcon::svg(QStringLiteral("assets/svgs/trash.svg"));
     options.icon->size = 22;
-    options.icon->color = coins::coinsScheme().error;
+    options.icon->color = ui::schemeOf(nullptr).error;
     QCoro::Task<std::optional<bool>> asking = ui::TovikAppDialog::showConfirmation(
-        context, QStringLiteral("Delete Confirmation"), QStringLiteral("Are you sure you want to delete chat history?"),
-        QStringLiteral("Ok"), options);
+        context, QStringLiteral("Delete Confirmation"),
+        QStringLiteral("Are you sure you want to delete chat history?"), QStringLiteral("Ok"), options);
     const std::optional<bool> answer = co_await asking;
     if (answer != true || !context) co_return;
     ui::TovikBusyOverlay::show();
@@ -228,7 +237,7 @@ QCoro::Task<void> settingsConfirmLogout(QWidget* at) {
     ui::TovikAppDialog::Confirmation options;
     options.icon = ui::TovikIcon::material(settings_rows::kLogout);
     options.icon->size = 22;
-    options.icon->color = coins::coinsScheme().primary;
+    options.icon->color = ui::schemeOf(nullptr).primary;
     QCoro::Task<std::optional<bool>> asking = ui::TovikAppDialog::showConfirmation(
         context, QStringLiteral("Log out"), QStringLiteral("Are you sure you want to log out?"),
         QStringLiteral("Log out"), options);
@@ -244,10 +253,10 @@ QCoro::Task<void> settingsConfirmDeleteAccount(QWidget* at) {
     options.cancelLabel = QStringLiteral("Cancel");
     options.icon = ui::TovikIcon::material(settings_rows::kDeleteOutline);
     options.icon->size = 22;
-    options.icon->color = coins::coinsScheme().error;
+    options.icon->color = ui::schemeOf(nullptr).error;
     QCoro::Task<std::optional<bool>> asking = ui::TovikAppDialog::showConfirmation(
-        context, QStringLiteral("Delete Account"), QStringLiteral("Are you sure you want to delete your account?"),
-        QStringLiteral("Delete"), options);
+        context, QStringLiteral("Delete Account"),
+        QStringLiteral("Are you sure you want to delete your account?"), QStringLiteral("Delete"), options);
     const std::optional<bool> answer = co_await asking;
     if (answer != true || !context) co_return;
     // The row signs out; nothing is deleted.

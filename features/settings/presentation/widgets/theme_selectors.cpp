@@ -1,11 +1,18 @@
 #include "features/settings/presentation/widgets/theme_selectors.h"
 
+#include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/app_themes.h"
 #include "core/theme/theme_cubit.h"
-#include "features/coins/presentation/widgets/coins_ui.h"
+#include "core/theme/theme_tokens.h"
 #include "platform/async/stream.h"
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
+#include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_glyph.h"
+#include "ui_kit/public/tovik_panel.h"
+#include "ui_kit/public/tovik_styled_text.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/material_icons.h"
 
 #include <QAbstractButton>
 #include <QPainter>
@@ -21,8 +28,8 @@ namespace theme_selectors {
 
 using core::AppThemeType;
 
-constexpr std::array<AppThemeType, 4> kOrder = {AppThemeType::system, AppThemeType::blueHaze, AppThemeType::dark,
-                                                AppThemeType::light};
+constexpr std::array<AppThemeType, 4> kOrder = {AppThemeType::system, AppThemeType::blueHaze,
+                                                AppThemeType::dark, AppThemeType::light};
 
 std::shared_ptr<core::ThemeCubit> themeCubit() {
     if (!locator().isRegistered<core::ThemeCubit>()) return nullptr;
@@ -85,16 +92,16 @@ class ThemeCircle : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        const auto& s = coins::coinsScheme();
+        const auto& s = ui::schemeOf(nullptr);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF circle(width() / 2.0 - 28, 0.8, 56 - 1.6, 56 - 1.6);
         const bool selected = isSelected();
-        p.setPen(QPen(selected ? s.onSurface : QColor(0xE5, 0xE5, 0xE5), selected ? 1.6 : 1.0));
+        p.setPen(QPen(selected ? s.onSurface : core::tokens::color::swatchRing, selected ? 1.6 : 1.0));
         p.setBrush(s.surface);
         p.drawEllipse(circle);
-        ui::TovikIcon::material(_glyph).paint(p, QRectF(circle.center() - QPointF(11, 11), QSizeF(22, 22)), 22,
-                                              s.onSurface);
+        ui::TovikIcon::material(_glyph).paint(p, QRectF(circle.center() - QPointF(11, 11), QSizeF(22, 22)),
+                                              22, s.onSurface);
         p.setPen(s.onSurface);
         QFont f = font();
         f.setPixelSize(12);
@@ -182,21 +189,23 @@ class ThemePreviewCard : public QAbstractButton {
         update();
     }
     void paintEvent(QPaintEvent*) override {
-        const auto& s = coins::coinsScheme();
+        const auto& s = ui::schemeOf(nullptr);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const bool selected = isSelected();
         const QRectF box = QRectF(rect()).adjusted(3, 1, -3, -5);
         const QColor outline = s.outlineVariant.isValid() ? s.outlineVariant : s.onBackground;
         if (selected || _hovered) {
-            QColor shadow = selected ? paint::scaleAlpha(s.primary, 0.14) : paint::scaleAlpha(s.shadow.isValid() ? s.shadow : Qt::black, 0.04);
+            QColor shadow = selected ? paint::scaleAlpha(s.primary, 0.14)
+                                     : paint::scaleAlpha(s.shadow.isValid() ? s.shadow : Qt::black, 0.04);
             for (int i = 3; i >= 1; --i) {
                 p.setPen(Qt::NoPen);
                 p.setBrush(paint::scaleAlpha(shadow, 0.4));
                 p.drawRoundedRect(box.translated(0, selected ? 3 : 2).adjusted(-i, -i, i, i), 16 + i, 16 + i);
             }
         }
-        p.setPen(selected ? QPen(s.primary, 2) : QPen(_hovered ? outline : paint::scaleAlpha(outline, 0.5), 1));
+        p.setPen(selected ? QPen(s.primary, 2)
+                          : QPen(_hovered ? outline : paint::scaleAlpha(outline, 0.5), 1));
         p.setBrush(s.surface);
         p.drawRoundedRect(box, 16, 16);
         const QRectF inner = box.adjusted(12, 12, -12, -12);
@@ -210,7 +219,8 @@ class ThemePreviewCard : public QAbstractButton {
             paintPreview(p, image, dark);
             p.restore();
         } else {
-            paintPreview(p, image, core::AppThemes::getThemeData(_item.type, core::Brightness::light)->scheme);
+            paintPreview(p, image,
+                         core::AppThemes::getThemeData(_item.type, core::Brightness::light)->scheme);
         }
         // The mark in the image's corner.
         const QRectF mark(image.right() - 6 - 20, image.top() + 6, 20, 20);
@@ -218,8 +228,8 @@ class ThemePreviewCard : public QAbstractButton {
             p.setPen(QPen(s.primary, 2));
             p.setBrush(s.primary);
             p.drawEllipse(mark.adjusted(1, 1, -1, -1));
-            ui::TovikIcon::material(0xe5ca).paint(p, QRectF(mark.center() - QPointF(6.5, 6.5), QSizeF(13, 13)), 13,
-                                                  s.onPrimary);
+            ui::TovikIcon::material(0xe5ca).paint(
+                p, QRectF(mark.center() - QPointF(6.5, 6.5), QSizeF(13, 13)), 13, s.onPrimary);
         } else {
             p.setPen(QPen(outline, 1.5));
             p.setBrush(Qt::NoBrush);
@@ -231,14 +241,15 @@ class ThemePreviewCard : public QAbstractButton {
         p.setFont(f);
         p.setPen(s.onSurface);
         const QRectF title(inner.left(), image.bottom() + 12, inner.width(), 20);
-        p.drawText(title, Qt::AlignHCenter | Qt::AlignVCenter,
-                   p.fontMetrics().elidedText(QString::fromUtf8(_item.title), Qt::ElideRight, int(inner.width())));
+        p.drawText(
+            title, Qt::AlignHCenter | Qt::AlignVCenter,
+            p.fontMetrics().elidedText(QString::fromUtf8(_item.title), Qt::ElideRight, int(inner.width())));
         f.setPixelSize(12);
         f.setWeight(QFont::Normal);
         p.setFont(f);
         p.setPen(s.onSurfaceVariant);
-        p.drawText(QRectF(inner.left(), title.bottom() + 4, inner.width(), 36), Qt::AlignHCenter | Qt::TextWordWrap,
-                   QString::fromUtf8(_item.subtitle));
+        p.drawText(QRectF(inner.left(), title.bottom() + 4, inner.width(), 36),
+                   Qt::AlignHCenter | Qt::TextWordWrap, QString::fromUtf8(_item.subtitle));
         if (hasFocus()) {
             p.setPen(QPen(s.primary, 1, Qt::DashLine));
             p.setBrush(Qt::NoBrush);
@@ -256,17 +267,15 @@ class ThemePreviewCard : public QAbstractButton {
 }  // namespace theme_selectors
 }  // namespace
 
-
-
 QWidget* makeSettingsThemeSegment() {
     auto* row = new theme_selectors::ThemeRow;
     row->setObjectName(QStringLiteral("settings-theme-segment"));
-    auto* l = coins::coinsRow(row, 0, QMargins(0, 0, 0, 6));
+    auto* l = ui::hbox(row, 0, QMargins(0, 0, 0, 6));
     for (core::AppThemeType type : theme_selectors::kOrder) {
-        const char32_t glyph = type == core::AppThemeType::system  ? 0xe429   // tune
-                               : type == core::AppThemeType::light ? 0xe518   // light_mode
-                               : type == core::AppThemeType::dark  ? 0xe51c   // dark_mode
-                                                             : 0xe430;  // wb_sunny
+        const char32_t glyph = type == core::AppThemeType::system  ? 0xe429  // tune
+                               : type == core::AppThemeType::light ? 0xe518  // light_mode
+                               : type == core::AppThemeType::dark  ? 0xe51c  // dark_mode
+                                                                   : 0xe430;  // wb_sunny
         l->addWidget(new theme_selectors::ThemeCircle(row, type, glyph), 1);
     }
     row->follow();
@@ -276,8 +285,9 @@ QWidget* makeSettingsThemeSegment() {
 QWidget* makeDesktopThemeSelector() {
     auto* row = new theme_selectors::ThemeRow;
     row->setObjectName(QStringLiteral("settings-theme-selector"));
-    auto* l = coins::coinsRow(row, 12);
-    for (const theme_selectors::CardItem& item : theme_selectors::kCards) l->addWidget(new theme_selectors::ThemePreviewCard(row, item), 1, Qt::AlignTop);
+    auto* l = ui::hbox(row, 12);
+    for (const theme_selectors::CardItem& item : theme_selectors::kCards)
+        l->addWidget(new theme_selectors::ThemePreviewCard(row, item), 1, Qt::AlignTop);
     row->follow();
     return row;
 }

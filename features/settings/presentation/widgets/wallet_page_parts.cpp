@@ -17,7 +17,7 @@ namespace tovik::settings {
 
 void replaceIn(QWidget* slot, QWidget* child) {
     auto* l = slot->layout();
-    if (!l) l = coins::coinsColumn(slot);
+    if (!l) l = ui::vbox(slot);
     while (QLayoutItem* item = l->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;
@@ -27,7 +27,7 @@ void replaceIn(QWidget* slot, QWidget* child) {
 
 QWidget* centredAtTop(QWidget* content, int maxWidth) {
     auto* holder = new QWidget;
-    auto* l = coins::coinsRow(holder);
+    auto* l = ui::hbox(holder);
     content->setMaximumWidth(maxWidth);
     l->addStretch();
     l->addWidget(content, 100);
@@ -45,7 +45,7 @@ QWidget* walletLoadingScroll(QWidget* column, bool compact) {
 
 QWidget* walletViewFrame(QWidget* view, const QString& title, const QString& destination, bool compact,
                          bool embedded, bool describeCompact, const QString& backName) {
-    auto* outer = coins::coinsColumn(view);
+    auto* outer = ui::vbox(view);
     ui::TovikAppBar::Options bar;
     bar.title = title;
     if (describeCompact || !compact) bar.description = settingsDestinationDescription(destination);
@@ -58,7 +58,7 @@ QWidget* walletViewFrame(QWidget* view, const QString& title, const QString& des
     if (!compact) bar.horizontalInset = 32;
     outer->addWidget(new ui::TovikAppBar(bar));
     auto* body = new QWidget;
-    coins::coinsColumn(body);
+    ui::vbox(body);
     outer->addWidget(body, 1);
     return body;
 }
@@ -83,7 +83,7 @@ QWidget* walletFailureView(const QString& message, std::function<void()> retry, 
     e->setObjectName(objectName);
     e->setMaximumWidth(440);
     auto* holder = new QWidget;
-    auto* hl = coins::coinsColumn(holder);
+    auto* hl = ui::vbox(holder);
     hl->addStretch();
     hl->addWidget(e, 0, Qt::AlignHCenter);
     hl->addStretch();

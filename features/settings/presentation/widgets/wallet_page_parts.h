@@ -2,13 +2,20 @@
 // What the wallet's history pages (withdraw, purchases and payouts, billing) share: the page that
 // feeds the compact or wide view of one state holder and shows the toasts its states bring, the
 // widget that owns the holder's scope while the page stands, and the pieces their views are made of.
-#include "features/coins/presentation/widgets/coins_ui.h"
-#include "features/settings/data/withdraw_dependencies.h"
+#include "app_shimmer_kit/shimmer_widgets.h"
+#include "core/theme/theme_tokens.h"
 #include "features/settings/presentation/bloc/withdraw_state.h"
 #include "features/settings/presentation/widgets/withdrawal_history_section.h"
+#include "features/settings/withdraw_injection.h"
 #include "platform/async/stream_subscription.h"
 #include "platform/locator/service_locator.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
+#include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_glyph.h"
+#include "ui_kit/public/tovik_panel.h"
+#include "ui_kit/public/tovik_styled_text.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/material_icons.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -77,7 +84,7 @@ class WalletPage : public QWidget {
             };
         };
         _adaptive = new ui::AppAdaptiveLayout(make(true), make(false), make(false));
-        coins::coinsColumn(this)->addWidget(_adaptive);
+        ui::vbox(this)->addWidget(_adaptive);
         _last = _cubit->state();
         _sub = _cubit->stream().listen([self = QPointer<WalletPage>(this)](State s) {
             if (self) self->show(s);
@@ -91,7 +98,8 @@ class WalletPage : public QWidget {
         const State before = std::exchange(_last, s);
         if constexpr (requires { s.toastId; }) {
             if (!before.isLoaded() || !s.isLoaded() || before.toastId == s.toastId) return;
-            if (s.toastMessage && !s.toastMessage->isEmpty()) showWalletToast(this, s.toastKind, *s.toastMessage);
+            if (s.toastMessage && !s.toastMessage->isEmpty())
+                showWalletToast(this, s.toastKind, *s.toastMessage);
         }
     }
 
@@ -106,11 +114,12 @@ class WalletPage : public QWidget {
 template <typename Cubit>
 class WalletScope : public QWidget {
   public:
-    WalletScope(QString scope, const QString& name, const std::function<QWidget*(std::shared_ptr<Cubit>)>& page)
+    WalletScope(QString scope, const QString& name,
+                const std::function<QWidget*(std::shared_ptr<Cubit>)>& page)
         : _scope(std::move(scope)) {
         setObjectName(name);
         auto cubit = locator().get<Cubit>();
-        coins::coinsColumn(this)->addWidget(page(cubit));
+        ui::vbox(this)->addWidget(page(cubit));
         cubit->started();
     }
     ~WalletScope() override { unregisterWithdrawScope(_scope); }

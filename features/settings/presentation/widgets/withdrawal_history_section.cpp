@@ -1,8 +1,16 @@
 #include "features/settings/presentation/widgets/withdrawal_history_section.h"
 
-#include "features/coins/presentation/widgets/coins_ui.h"
+#include "app_shimmer_kit/shimmer_widgets.h"
+#include "core/theme/theme_tokens.h"
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_glyph.h"
+#include "ui_kit/public/tovik_panel.h"
+#include "ui_kit/public/tovik_round_buttons.h"
+#include "ui_kit/public/tovik_styled_text.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/material_icons.h"
 
 #include <QAbstractButton>
 #include <QPainter>
@@ -10,23 +18,21 @@
 namespace tovik::settings {
 namespace {
 
-using coins::coinsColumn;
-using coins::coinsRow;
-using coins::coinsText;
-
 constexpr char32_t kChevronLeft = 0xe5cb;
 constexpr char32_t kChevronRight = 0xe5cc;
 
 QWidget* hairline(double opacity) {
-    auto* line = new coins::CoinsPanel(coins::CoinsPanel::Style{
-        .fill = paint::withAlpha(coins::coinsScheme().outlineVariant, opacity), .border = QColor(Qt::transparent), .radius = 0});
+    auto* line = new ui::TovikPanel(
+        ui::TovikPanel::Style{.fill = paint::withAlpha(ui::schemeOf(nullptr).outlineVariant, opacity),
+                              .border = QColor(Qt::transparent),
+                              .radius = 0});
     line->setFixedHeight(1);
     return line;
 }
 
 QWidget* nothingYet(int weight) {
-    auto* t = coinsText(QStringLiteral("No withdrawals yet."), 14, weight, coins::coinsScheme().onSurfaceVariant, 1,
-                        Qt::AlignCenter);
+    auto* t = ui::styledText(QStringLiteral("No withdrawals yet."), 14, weight,
+                             ui::schemeOf(nullptr).onSurfaceVariant, 1, Qt::AlignCenter);
     t->setObjectName(QStringLiteral("withdraw-history-empty"));
     return t;
 }
@@ -36,25 +42,27 @@ struct Column {
     int flex;
     bool alignEnd;
 };
-constexpr Column kColumns[] = {{"#", 1, false},      {"Date", 2, false},   {"Gateway", 2, false},
-                               {"Account ID / Email", 3, false}, {"Status", 2, false}, {"Amount", 2, true}};
+constexpr Column kColumns[] = {{"#", 1, false},       {"Date", 2, false},
+                               {"Gateway", 2, false}, {"Account ID / Email", 3, false},
+                               {"Status", 2, false},  {"Amount", 2, true}};
 
 QWidget* tableRow(const WithdrawalItem& item, int number) {
-    const auto& s = coins::coinsScheme();
+    const auto& s = ui::schemeOf(nullptr);
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("withdraw-table-row"));
-    auto* l = coinsRow(row, 8, QMargins(16, 12, 16, 12));
-    auto* n = coinsText(QString::number(number), 14, 400, s.onSurface, 1);
+    auto* l = ui::hbox(row, 8, QMargins(16, 12, 16, 12));
+    auto* n = ui::styledText(QString::number(number), 14, 400, s.onSurface, 1);
     n->setObjectName(QStringLiteral("withdraw-row-number"));
-    QWidget* cells[] = {n,
-                        coinsText(formatWithdrawalDate(item.date), 14, 400, s.onSurface, 1),
-                        coinsText(QStringLiteral("PayPal"), 14, 400, s.onSurface, 1),
-                        coinsText(item.accountLabel(), 14, 400, s.onSurface, 1),
-                        nullptr,
-                        coinsText(formatWithdrawalAmount(item.amount), 14, 700, s.onSurface, 1, Qt::AlignRight)};
+    QWidget* cells[] = {
+        n,
+        ui::styledText(formatWithdrawalDate(item.date), 14, 400, s.onSurface, 1),
+        ui::styledText(QStringLiteral("PayPal"), 14, 400, s.onSurface, 1),
+        ui::styledText(item.accountLabel(), 14, 400, s.onSurface, 1),
+        nullptr,
+        ui::styledText(formatWithdrawalAmount(item.amount), 14, 700, s.onSurface, 1, Qt::AlignRight)};
     cells[3]->setObjectName(QStringLiteral("withdraw-row-account"));
     auto* badgeCell = new QWidget;
-    coinsRow(badgeCell)->addWidget(new WithdrawalStatusBadge(item), 0, Qt::AlignLeft | Qt::AlignVCenter);
+    ui::hbox(badgeCell)->addWidget(new WithdrawalStatusBadge(item), 0, Qt::AlignLeft | Qt::AlignVCenter);
     cells[4] = badgeCell;
     for (int i = 0; i < 6; ++i) {
         cells[i]->setMinimumWidth(0);
@@ -65,20 +73,21 @@ QWidget* tableRow(const WithdrawalItem& item, int number) {
 }
 
 QWidget* listTile(const WithdrawalItem& item) {
-    const auto& s = coins::coinsScheme();
+    const auto& s = ui::schemeOf(nullptr);
     auto* inner = new QWidget;
-    auto* r = coinsRow(inner, 12);
+    auto* r = ui::hbox(inner, 12);
     auto* left = new QWidget;
-    auto* lc = coinsColumn(left, 4);
-    lc->addWidget(coinsText(formatWithdrawalDate(item.date), 14, 600, s.onSurface, 1));
-    lc->addWidget(coinsText(QStringLiteral("PayPal"), 12, 500, s.onSurfaceVariant, 1));
-    lc->addWidget(coinsText(item.accountLabel(), 12, 500, s.onSurfaceVariant, 1));
+    auto* lc = ui::vbox(left, 4);
+    lc->addWidget(ui::styledText(formatWithdrawalDate(item.date), 14, 600, s.onSurface, 1));
+    lc->addWidget(ui::styledText(QStringLiteral("PayPal"), 12, 500, s.onSurfaceVariant, 1));
+    lc->addWidget(ui::styledText(item.accountLabel(), 12, 500, s.onSurfaceVariant, 1));
     r->addWidget(left, 1);
     auto* right = new QWidget;
-    auto* rc = coinsColumn(right, 6);
+    auto* rc = ui::vbox(right, 6);
     rc->addWidget(new WithdrawalStatusBadge(item), 0, Qt::AlignRight);
-    rc->addWidget(coinsText(formatWithdrawalAmount(item.amount), 14, 700, s.onSurface, 1, Qt::AlignRight), 0,
-                  Qt::AlignRight);
+    rc->addWidget(
+        ui::styledText(formatWithdrawalAmount(item.amount), 14, 700, s.onSurface, 1, Qt::AlignRight), 0,
+        Qt::AlignRight);
     r->addWidget(right, 0, Qt::AlignTop);
     ui::TovikCard::Options o;
     o.margin = QMargins(0, 0, 0, 10);
@@ -88,42 +97,39 @@ QWidget* listTile(const WithdrawalItem& item) {
 }
 
 // A round chevron: primary when it acts, dimmed and inert otherwise.
-class PageArrow : public QAbstractButton {
-  public:
-    PageArrow(char32_t glyph, bool enabled, std::function<void()> action)
-        : _icon(ui::TovikIcon::material(glyph)), _enabled(enabled) {
-        setFixedSize(36, 36);
-        setEnabled(enabled);
-        setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        if (enabled && action) connect(this, &QAbstractButton::clicked, this, [action] { action(); });
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const auto& s = coins::coinsScheme();
-        const QColor c = _enabled ? s.primary : paint::withAlpha(s.onSurfaceVariant, 0.4);
-        _icon.paint(p, QRectF(6, 6, 24, 24), 24, c);
-    }
-
-  private:
-    ui::TovikIcon _icon;
-    bool _enabled;
-};
+ui::TovikRoundIconButton* pageArrow(char32_t glyph, bool enabled, std::function<void()> action) {
+    auto* button = new ui::TovikRoundIconButton(
+        ui::TovikIcon::material(glyph),
+        {.disc = ui::TovikRoundIconButton::Disc::plain,
+         .box = QSize(36, 36),
+         .iconSize = 24,
+         .iconBox = QRectF(6, 6, 24, 24),
+         .iconColor =
+             [enabled](const QAbstractButton*) {
+                 const auto& s = ui::schemeOf(nullptr);
+                 return enabled ? s.primary : paint::withAlpha(s.onSurfaceVariant, 0.4);
+             },
+         .hoverInk = 0,
+         .pressInk = 0,
+         .focusRing = false},
+        enabled ? std::move(action) : std::function<void()>());
+    button->setEnabled(enabled);
+    button->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    return button;
+}
 
 }  // namespace
 
 WithdrawalStatusBadge::WithdrawalStatusBadge(const WithdrawalItem& item, QWidget* parent) : QWidget(parent) {
-    const auto& s = coins::coinsScheme();
+    const auto& s = ui::schemeOf(nullptr);
     const QString name = item.statusName.trimmed();
     _label = name.isEmpty() ? QStringLiteral("—") : item.statusName;
     _color = item.statusName.toLower().contains(u"fail") ? s.error : s.primary;
     _fill = item.isFailed() ? 0.12 : 0.08;
     setObjectName(QStringLiteral("withdraw-status"));
     setAccessibleName(_label);
-    auto* l = coinsRow(this, 0, QMargins(10, 4, 10, 4));
-    l->addWidget(coinsText(_label, 12, 500, _color, 1));
+    auto* l = ui::hbox(this, 0, QMargins(10, 4, 10, 4));
+    l->addWidget(ui::styledText(_label, 12, 500, _color, 1));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -139,7 +145,7 @@ void WithdrawalStatusBadge::paintEvent(QPaintEvent*) {
 QWidget* withdrawalHistoryList(const QList<WithdrawalItem>& items) {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("withdraw-history-list"));
-    auto* c = coinsColumn(w);
+    auto* c = ui::vbox(w);
     if (items.isEmpty()) {
         c->addSpacing(24);
         c->addWidget(nothingYet(400));
@@ -150,15 +156,16 @@ QWidget* withdrawalHistoryList(const QList<WithdrawalItem>& items) {
 }
 
 QWidget* withdrawalHistoryTable(const QList<WithdrawalItem>& items, int startIndex) {
-    const auto& s = coins::coinsScheme();
-    auto* card = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5), .radius = 16});
+    const auto& s = ui::schemeOf(nullptr);
+    auto* card = new ui::TovikPanel(ui::TovikPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5),
+                                                          .radius = core::tokens::radius::xl});
     card->setObjectName(QStringLiteral("withdraw-history-table"));
-    auto* c = coinsColumn(card, 0, QMargins(0, 4, 0, 4));
+    auto* c = ui::vbox(card, 0, QMargins(0, 4, 0, 4));
     auto* header = new QWidget;
-    auto* hl = coinsRow(header, 8, QMargins(16, 12, 16, 12));
+    auto* hl = ui::hbox(header, 8, QMargins(16, 12, 16, 12));
     for (const auto& col : kColumns) {
-        auto* t = coinsText(QString::fromUtf8(col.header), 12, 500, s.onSurfaceVariant, 1,
-                            col.alignEnd ? Qt::AlignRight : Qt::AlignLeft);
+        auto* t = ui::styledText(QString::fromUtf8(col.header), 12, 500, s.onSurfaceVariant, 1,
+                                 col.alignEnd ? Qt::AlignRight : Qt::AlignLeft);
         t->setMinimumWidth(0);
         t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         hl->addWidget(t, col.flex);
@@ -180,14 +187,14 @@ QWidget* withdrawalHistoryTable(const QList<WithdrawalItem>& items, int startInd
 HistoryPaginationBar::HistoryPaginationBar(Options options, QWidget* parent)
     : QWidget(parent), _options(std::move(options)) {
     setObjectName(QStringLiteral("history-pagination"));
-    auto* l = coinsRow(this, 8);
+    auto* l = ui::hbox(this, 8);
     l->addStretch();
-    _previous = new PageArrow(kChevronLeft, _options.canGoPrevious, _options.onPrevious);
+    _previous = pageArrow(kChevronLeft, _options.canGoPrevious, _options.onPrevious);
     _previous->setObjectName(QStringLiteral("history-page-previous"));
     _previous->setAccessibleName(QStringLiteral("Previous page"));
     l->addWidget(_previous);
-    l->addWidget(coinsText(caption(), 14, 500, coins::coinsScheme().onSurface, 1), 0, Qt::AlignVCenter);
-    _next = new PageArrow(kChevronRight, _options.canGoNext, _options.onNext);
+    l->addWidget(ui::styledText(caption(), 14, 500, ui::schemeOf(nullptr).onSurface, 1), 0, Qt::AlignVCenter);
+    _next = pageArrow(kChevronRight, _options.canGoNext, _options.onNext);
     _next->setObjectName(QStringLiteral("history-page-next"));
     _next->setAccessibleName(QStringLiteral("Next page"));
     l->addWidget(_next);

@@ -3,13 +3,13 @@
 #include "core/routes/app_router.h"
 #include "features/prompt_bar/public/home_prompt_bar.h"
 #include "features/chat_history/public/open_answer_session.h"
+#include "features/space/presentation/widgets/space_card_parts.h"
 #include "features/space/presentation/widgets/space_dialogs.h"
 #include "features/space/presentation/widgets/space_focus_shortcut.h"
-#include "features/space/presentation/widgets/space_widget_kit.h"
 #include "features/space/presentation/widgets/space_widgets.h"
 #include "platform/paint/color_alpha.h"
-#include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "platform/text/trim.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -137,10 +137,13 @@ void SpaceDetailPage::buildFrame() {
         bar.actions = {actions};
         col->addWidget(new ui::TovikAppBar(bar, _frame));
         auto* host = new QWidget;
-        auto* refresh = new ui::TovikPullToRefresh(host, [bloc = _bloc, id = _spaceId]() -> QCoro::Task<void> {
-            bloc->add(RefreshSpaceDetailEvent{id});
-            co_return;
-        }, _frame);
+        auto* refresh = new ui::TovikPullToRefresh(
+            host,
+            [bloc = _bloc, id = _spaceId]() -> QCoro::Task<void> {
+                bloc->add(RefreshSpaceDetailEvent{id});
+                co_return;
+            },
+            _frame);
         refresh->setObjectName(QStringLiteral("space-detail-refresh"));
         _scroll = refresh->scrollArea();
         col->addWidget(refresh, 1);
@@ -157,7 +160,8 @@ void SpaceDetailPage::buildFrame() {
 
 void SpaceDetailPage::openShare(const SpaceEntity& entity) {
     auto bloc = _bloc;
-    (void)showShareSpaceDialog(this, [bloc](QString e) { bloc->add(ShareSpaceDetailEvent{std::move(e)}); }, entity);
+    (void)showShareSpaceDialog(
+        this, [bloc](QString e) { bloc->add(ShareSpaceDetailEvent{std::move(e)}); }, entity);
 }
 
 void SpaceDetailPage::openEdit(const SpaceEntity& entity) {
@@ -172,7 +176,8 @@ void SpaceDetailPage::openEdit(const SpaceEntity& entity) {
 
 void SpaceDetailPage::openDelete(const SpaceEntity& entity) {
     auto bloc = _bloc;
-    (void)showDeleteSpaceDialog(this, [bloc] { bloc->add(DeleteSpaceDetailEvent{}); }, entity);
+    (void)showDeleteSpaceDialog(
+        this, [bloc] { bloc->add(DeleteSpaceDetailEvent{}); }, entity);
 }
 
 SpaceDetailPage::~SpaceDetailPage() {
@@ -235,7 +240,8 @@ QWidget* SpaceDetailPage::breadcrumb(const SpaceDetailEntity& space, QWidget* pa
     const auto pop = [] {
         if (Router* r = core::AppRouter::router(); r && r->canPop()) r->pop();
     };
-    if (Router* r = core::AppRouter::router(); r && r->canPop()) crumbs->addWidget(new ui::TovikBackButton(pop, 32, box));
+    if (Router* r = core::AppRouter::router(); r && r->canPop())
+        crumbs->addWidget(new ui::TovikBackButton(pop, 32, box));
     ui::TovikAppButton::Options link;
     link.expand = false;
     link.size = ui::TovikAppButtonSize::small;
@@ -273,22 +279,24 @@ QWidget* SpaceDetailPage::header(const SpaceDetailEntity& space, QWidget* parent
     o.size = ui::TovikAppButtonSize::small;
     const SpaceEntity entity = space.toSpaceEntity();
     o.prefix = ui::TovikIcon::material(kShareGlyph);
-    auto* share = ui::TovikAppButton::outlined(QStringLiteral("Share"), [this, entity] { openShare(entity); }, o);
+    auto* share = ui::TovikAppButton::outlined(
+        QStringLiteral("Share"), [this, entity] { openShare(entity); }, o);
     share->setObjectName(QStringLiteral("space-detail-share"));
     row->addWidget(share, 0, Qt::AlignTop);
     // Edit and delete are offered for private spaces only.
     if (!space.isPublic) {
         o.prefix = ui::TovikIcon::material(kEditGlyph);
-        auto* edit = ui::TovikAppButton::outlined(QStringLiteral("Edit"), [this, entity] { openEdit(entity); }, o);
+        auto* edit = ui::TovikAppButton::outlined(
+            QStringLiteral("Edit"), [this, entity] { openEdit(entity); }, o);
         edit->setObjectName(QStringLiteral("space-detail-edit"));
         row->addWidget(edit, 0, Qt::AlignTop);
         ui::TovikAppButton::Options d = o;
-        const QColor error = kit::schemeOf(box).error;
+        const QColor error = ui::schemeOf(box).error;
         d.labelColor = error;
         d.outlineColor = paint::withAlpha(error, 0.4);
         d.prefix = ui::TovikIcon::material(kTrashGlyph).withColor(error);
-        auto* remove =
-            ui::TovikAppButton::outlined(QStringLiteral("Delete"), [this, entity] { openDelete(entity); }, d);
+        auto* remove = ui::TovikAppButton::outlined(
+            QStringLiteral("Delete"), [this, entity] { openDelete(entity); }, d);
         remove->setObjectName(QStringLiteral("space-detail-delete"));
         row->addWidget(remove, 0, Qt::AlignTop);
     }
@@ -376,7 +384,7 @@ void SpaceDetailPage::rebuild() {
                     ui::TovikIcon::material(kEditGlyph), [this, entity] { openEdit(entity); },
                     QStringLiteral("Edit Space")));
                 _barActions->addWidget(new ui::TovikRoundIconButton(
-                    ui::TovikIcon::material(kTrashGlyph).withColor(kit::schemeOf(this).error),
+                    ui::TovikIcon::material(kTrashGlyph).withColor(ui::schemeOf(this).error),
                     [this, entity] { openDelete(entity); }, QStringLiteral("Delete Space")));
             }
         }
@@ -450,8 +458,8 @@ void SpaceDetailPage::rebuild() {
         }
         if (loaded->isStale) {
             auto* stale =
-                detailText(QStringLiteral("This view may be out of date; it refreshes when you come back."), 12,
-                           400, body);
+                detailText(QStringLiteral("This view may be out of date; it refreshes when you come back."),
+                           12, 400, body);
             stale->setObjectName(QStringLiteral("space-detail-stale"));
             col->addWidget(stale);
         }

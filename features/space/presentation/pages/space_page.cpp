@@ -3,9 +3,9 @@
 #include "core/routes/app_router.h"
 #include "core/storage/local_store.h"
 #include "core/theme/theme_scope.h"
+#include "features/space/presentation/widgets/space_card_parts.h"
 #include "features/space/presentation/widgets/space_cards.h"
 #include "features/space/presentation/widgets/space_focus_shortcut.h"
-#include "features/space/presentation/widgets/space_widget_kit.h"
 #include "features/space/presentation/widgets/space_widgets.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/app_bar/tovik_page_heading.h"
@@ -28,8 +28,6 @@
 
 namespace tovik::space {
 namespace {
-
-using namespace kit;
 
 constexpr char32_t kSearchGlyph = 0xe8b6;
 constexpr char32_t kAddGlyph = 0xe145;
@@ -64,7 +62,7 @@ QLabel* heading(const QString& s, const ui::AppTextStyle& style, QColor color, Q
     auto* l = new QLabel(s, parent);
     l->setTextFormat(Qt::PlainText);
     l->setFont(style.font());
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(color)));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(paint::argbName(color)));
     return l;
 }
 
@@ -138,7 +136,7 @@ QWidget* SpacePage::searchField(bool withHint) {
     ui::TovikInputField::Options so;
     so.hintText = QStringLiteral("Search spaces...");
     so.onChanged = [this](const QString& text) { _bloc->add(SearchSpacesEvent{text}); };
-    auto* glyph = icon(kSearchGlyph, 18, schemeOf(this).onSurfaceVariant, this);
+    auto* glyph = ui::glyphLabel(kSearchGlyph, 18, ui::schemeOf(this).onSurfaceVariant, this);
     glyph->setContentsMargins(10, 0, 0, 0);
     so.prefix = glyph;
     if (withHint) so.suffix = makeSpaceShortcutHint(this);
@@ -169,10 +167,13 @@ QWidget* SpacePage::buildNarrow() {
     auto* slot = new QVBoxLayout(_bodySlot);
     slot->setContentsMargins(16, 4, 16, 24);
     // The pull only asks for a reload; it ends at once.
-    auto* refresh = new ui::TovikPullToRefresh(_bodySlot, [bloc = _bloc]() -> QCoro::Task<void> {
-        bloc->add(RefreshSpacesEvent{});
-        co_return;
-    }, page);
+    auto* refresh = new ui::TovikPullToRefresh(
+        _bodySlot,
+        [bloc = _bloc]() -> QCoro::Task<void> {
+            bloc->add(RefreshSpacesEvent{});
+            co_return;
+        },
+        page);
     refresh->setObjectName(QStringLiteral("space-refresh"));
     _scroll = refresh->scrollArea();
     col->addWidget(refresh, 1);
@@ -188,18 +189,20 @@ QWidget* SpacePage::buildWide() {
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(32, 24, 32, 24);
     col->setSpacing(16);
-    const auto& c = schemeOf(this);
+    const auto& c = ui::schemeOf(this);
 
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
-    titleRow->addWidget(heading(QStringLiteral("Spaces"), ui::TovikPageHeading::titleStyle(this, true), c.onSurface, content));
+    titleRow->addWidget(heading(QStringLiteral("Spaces"), ui::TovikPageHeading::titleStyle(this, true),
+                                c.onSurface, content));
     auto* pill = new QFrame(content);
     pill->setObjectName(QStringLiteral("space-count-pill"));
-    pill->setStyleSheet(QStringLiteral("QFrame#space-count-pill { border: 1px solid %1; border-radius: 12px; }")
-                            .arg(rgba(c.outlineVariant)));
+    pill->setStyleSheet(
+        QStringLiteral("QFrame#space-count-pill { border: 1px solid %1; border-radius: 12px; }")
+            .arg(paint::argbName(c.outlineVariant)));
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* pillRow = new QHBoxLayout(pill);
     pillRow->setContentsMargins(10, 3, 10, 3);
@@ -207,9 +210,11 @@ QWidget* SpacePage::buildWide() {
     auto* dot = new QFrame(pill);
     dot->setObjectName(QStringLiteral("space-count-dot"));
     dot->setFixedSize(7, 7);
-    dot->setStyleSheet(QStringLiteral("QFrame#space-count-dot { background: #FF10B981; border-radius: 3px; border: none; }"));
+    dot->setStyleSheet(QStringLiteral(
+        "QFrame#space-count-dot { background: #FF10B981; border-radius: 3px; border: none; }"));
     pillRow->addWidget(dot);
-    _count = text(QString(), 12, 500, c.onSurface, pill);
+    _count =
+        ui::styledLabel(QString(), ui::sizedFont(pill->font(), 12, 500), c.onSurface, pill, {.wrap = false});
     _count->setObjectName(QStringLiteral("space-count"));
     pillRow->addWidget(_count);
     titleRow->addWidget(pill, 0, Qt::AlignVCenter);
@@ -222,7 +227,8 @@ QWidget* SpacePage::buildWide() {
     newOptions.expand = false;
     newOptions.size = ui::TovikAppButtonSize::medium;
     newOptions.prefix = ui::TovikIcon::material(kAddGlyph);
-    auto* create = ui::TovikAppButton::elevated(QStringLiteral("New Space"), [this] { openCreate({}); }, newOptions);
+    auto* create = ui::TovikAppButton::elevated(
+        QStringLiteral("New Space"), [this] { openCreate({}); }, newOptions);
     create->setObjectName(QStringLiteral("space-new"));
     header->addWidget(create, 0, Qt::AlignTop);
     col->addLayout(header);
@@ -247,8 +253,10 @@ QWidget* SpacePage::buildWide() {
 void SpacePage::onState(const SpaceState& previous, const SpaceState& next) {
     refreshChrome();
     rebuildBody();
-    const bool wasLoading = std::holds_alternative<SpaceLoading>(previous) || std::holds_alternative<SpaceInitial>(previous);
-    const bool settled = std::holds_alternative<SpaceLoaded>(next) || std::holds_alternative<SpaceEmpty>(next);
+    const bool wasLoading =
+        std::holds_alternative<SpaceLoading>(previous) || std::holds_alternative<SpaceInitial>(previous);
+    const bool settled =
+        std::holds_alternative<SpaceLoaded>(next) || std::holds_alternative<SpaceEmpty>(next);
     if (wasLoading && settled) maybeShowIntro();
     const auto* loaded = std::get_if<SpaceLoaded>(&next);
     if (!loaded || !loaded->notificationMessage) return;
@@ -274,16 +282,17 @@ void SpacePage::maybeShowIntro() {
     QPointer<QWidget> self(this);
     QTimer::singleShot(0, this, [self, items, images] {
         if (self)
-            (void)ui::TovikFeatureIntroDialog::show(self, items, images,
-                                                    QStringLiteral("one home for every project, idea and team"),
-                                                    QStringLiteral("Meet Spaces"));
+            (void)ui::TovikFeatureIntroDialog::show(
+                self, items, images, QStringLiteral("one home for every project, idea and team"),
+                QStringLiteral("Meet Spaces"));
     });
 }
 
 void SpacePage::refreshChrome() {
     const SpaceState& state = _bloc->state();
     const auto* loaded = std::get_if<SpaceLoaded>(&state);
-    if (_count) _count->setText(QString::number(loaded ? loaded->totalCount() : 0) + QStringLiteral(" Spaces"));
+    if (_count)
+        _count->setText(QString::number(loaded ? loaded->totalCount() : 0) + QStringLiteral(" Spaces"));
     if (!_chips) return;
     // "All" whenever nothing is loaded, every count 0 then.
     const SpaceFilter active = loaded ? loaded->activeFilter : SpaceFilter::all;
@@ -327,10 +336,15 @@ SpaceCardActions SpacePage::cardActions(const SpaceEntity& s) {
     actions.share = [this, bloc, s] {
         const QString target = s.spaceId && !s.spaceId->isEmpty() ? *s.spaceId : s.id;
         (void)showShareSpaceDialog(
-            this, [bloc, target](QString email) { bloc->add(ShareSpaceEvent{target, std::move(email)}); }, s);
+            this,
+            [bloc, target](QString email) {
+                bloc->add(ShareSpaceEvent{target, std::move(email)});
+            },
+            s);
     };
     actions.remove = [this, bloc, s] {
-        (void)showDeleteSpaceDialog(this, [bloc, id = s.id] { bloc->add(DeleteSpaceEvent{id}); }, s);
+        (void)showDeleteSpaceDialog(
+            this, [bloc, id = s.id] { bloc->add(DeleteSpaceEvent{id}); }, s);
     };
     return actions;
 }
@@ -368,7 +382,8 @@ void SpacePage::rebuildBody() {
         ui::TovikEmptyWidget::Options o;
         o.title = QStringLiteral("No Spaces Yet");
         o.message = QStringLiteral(
-            "Create a space to organize relevant threads, customize AI system prompts, and invite team members.");
+            "Create a space to organize relevant threads, customize AI system prompts, and invite team "
+            "members.");
         o.actionLabel = QStringLiteral("Create a Space");
         o.action = [this] { openCreate({}); };
         auto* empty = new ui::TovikEmptyWidget(o);
@@ -380,16 +395,17 @@ void SpacePage::rebuildBody() {
         const QList<SpaceEntity> shown = loaded->filteredSpaces();
         const QDateTime now = _clock();
         if (shown.isEmpty()) {
-            auto* none = text(_wide ? QStringLiteral("No spaces match your search or filter.")
-                                    : QStringLiteral("No spaces match your criteria"),
-                              14, 400, schemeOf(this).onSurfaceVariant, nullptr);
+            auto* none = ui::styledLabel(_wide ? QStringLiteral("No spaces match your search or filter.")
+                                               : QStringLiteral("No spaces match your criteria"),
+                                         ui::sizedFont(QFont(), 14, 400),
+                                         ui::schemeOf(this).onSurfaceVariant, nullptr, {.wrap = false});
             none->setAlignment(Qt::AlignCenter);
             body = none;
             fill = true;
         } else if (_wide) {
             body = makeSpaceCardGrid(
-                int(shown.size()), [&](int i) { return makeSpaceGridCard(shown[i], now, cardActions(shown[i]), this); },
-                2, 16);
+                int(shown.size()),
+                [&](int i) { return makeSpaceGridCard(shown[i], now, cardActions(shown[i]), this); }, 2, 16);
         } else {
             auto* list = new QWidget;
             auto* l = new QVBoxLayout(list);
@@ -434,7 +450,8 @@ void SpacePage::revealSearch() {
     if (!_wide || !_scroll || !_search) return;
     QScrollBar* bar = _scroll->verticalScrollBar();
     const int fieldTop = _search->mapTo(_scroll->widget(), QPoint(0, 0)).y();
-    const int target = std::clamp(fieldTop - int(_scroll->viewport()->height() * 0.05), bar->minimum(), bar->maximum());
+    const int target =
+        std::clamp(fieldTop - int(_scroll->viewport()->height() * 0.05), bar->minimum(), bar->maximum());
     if (target == bar->value()) return;
     auto* motion = new QVariantAnimation(_scroll);
     motion->setDuration(180);

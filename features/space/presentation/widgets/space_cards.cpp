@@ -1,7 +1,8 @@
 #include "features/space/presentation/widgets/space_cards.h"
+#include "core/theme/theme_tokens.h"
 
 #include "core/theme/theme_scope.h"
-#include "features/space/presentation/widgets/space_widget_kit.h"
+#include "features/space/presentation/widgets/space_card_parts.h"
 #include "features/space/presentation/widgets/space_widgets.h"
 #include "platform/paint/color_alpha.h"
 #include "platform/paint/color_mix.h"
@@ -24,8 +25,6 @@
 namespace tovik::space {
 namespace {
 
-using namespace kit;
-
 namespace card_glyphs {
 inline constexpr char32_t lock = 0xe897;
 inline constexpr char32_t people = 0xe7fb;
@@ -46,7 +45,8 @@ inline constexpr char32_t add = 0xe145;
 // click released inside runs `onClick`.
 class HoverFrame : public QFrame {
   public:
-    HoverFrame(int ms, std::function<void()> onClick, QWidget* parent) : QFrame(parent), _onClick(std::move(onClick)) {
+    HoverFrame(int ms, std::function<void()> onClick, QWidget* parent)
+        : QFrame(parent), _onClick(std::move(onClick)) {
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         _motion = new QVariantAnimation(this);
@@ -86,26 +86,30 @@ class HoverFrame : public QFrame {
 // The visibility pill: people and "Shared" in the primary colour on a light tint of it, or a lock
 // and "Private" in the muted colour on a light outline tint. As wide as its text.
 QWidget* visibilityPill(const SpaceEntity& space, QWidget* parent) {
-    const auto& c = schemeOf(parent);
+    const auto& c = ui::schemeOf(parent);
     const QColor ink = space.isPublic ? c.primary : c.onSurfaceVariant;
     auto* pill = new QFrame(parent);
     pill->setObjectName(QStringLiteral("space-visibility"));
     pill->setAttribute(Qt::WA_TransparentForMouseEvents);
-    pill->setStyleSheet(QStringLiteral("QFrame#space-visibility { background: %1; border-radius: 10px; border: none; }")
-                            .arg(space.isPublic ? rgba(c.primary, 0.10) : rgba(c.outlineVariant, 0.35)));
+    pill->setStyleSheet(
+        QStringLiteral("QFrame#space-visibility { background: %1; border-radius: 10px; border: none; }")
+            .arg(space.isPublic ? paint::argbName(c.primary, 0.10)
+                                : paint::argbName(c.outlineVariant, 0.35)));
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(pill);
     row->setContentsMargins(8, 3, 9, 3);
     row->setSpacing(4);
-    row->addWidget(icon(space.isPublic ? card_glyphs::people : card_glyphs::lock, 12, ink, pill));
-    row->addWidget(text(space.isPublic ? QStringLiteral("Shared") : QStringLiteral("Private"), 11, 500, ink, pill));
+    row->addWidget(ui::glyphLabel(space.isPublic ? card_glyphs::people : card_glyphs::lock, 12, ink, pill));
+    row->addWidget(ui::styledLabel(space.isPublic ? QStringLiteral("Shared") : QStringLiteral("Private"),
+                                   ui::sizedFont(pill->font(), 11, 500), ink, pill, {.wrap = false}));
     pill->setAccessibleName(space.isPublic ? QStringLiteral("Shared") : QStringLiteral("Private"));
     return pill;
 }
 
 QWidget* ageLine(const SpaceEntity& space, const QDateTime& now, QWidget* parent) {
-    auto* l = text(QStringLiteral("Updated ") + space.formattedTimeAgo(now), 12, 400,
-                   schemeOf(parent).onSurfaceVariant, parent);
+    auto* l = ui::styledLabel(QStringLiteral("Updated ") + space.formattedTimeAgo(now),
+                              ui::sizedFont(parent->font(), 12, 400), ui::schemeOf(parent).onSurfaceVariant,
+                              parent, {.wrap = false});
     l->setObjectName(QStringLiteral("space-age"));
     l->setMinimumWidth(0);
     l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -113,7 +117,8 @@ QWidget* ageLine(const SpaceEntity& space, const QDateTime& now, QWidget* parent
 }
 
 QLabel* titleLine(const QString& title, int size, QWidget* parent) {
-    auto* l = text(title, size, 600, schemeOf(parent).onSurface, parent);
+    auto* l = ui::styledLabel(title, ui::sizedFont(parent->font(), size, 600), ui::schemeOf(parent).onSurface,
+                              parent, {.wrap = false});
     l->setObjectName(QStringLiteral("space-title"));
     // One line: the label keeps its full text for readers and is cut to its width when painted.
     l->setMinimumWidth(0);
@@ -124,11 +129,12 @@ QLabel* titleLine(const QString& title, int size, QWidget* parent) {
 // "Edit Space", "Share Space" (a divider after it) and a destructive "Delete Space", in the card colour.
 QWidget* cardMenu(const SpaceCardActions& actions, QWidget* parent) {
     auto* menu = actionMenu(QStringLiteral("Space options"),
-                            {{QStringLiteral("edit"), QStringLiteral("Edit Space"), card_glyphs::edit, false, false, actions.edit},
-                             {QStringLiteral("share"), QStringLiteral("Share Space"), card_glyphs::share, false, true,
-                              actions.share},
-                             {QStringLiteral("delete"), QStringLiteral("Delete Space"), card_glyphs::deleteIcon, true, false,
-                              actions.remove}},
+                            {{QStringLiteral("edit"), QStringLiteral("Edit Space"), card_glyphs::edit, false,
+                              false, actions.edit},
+                             {QStringLiteral("share"), QStringLiteral("Share Space"), card_glyphs::share,
+                              false, true, actions.share},
+                             {QStringLiteral("delete"), QStringLiteral("Delete Space"),
+                              card_glyphs::deleteIcon, true, false, actions.remove}},
                             ui::cardColorOf(core::ThemeScope::of(parent)), parent);
     menu->setObjectName(QStringLiteral("space-menu"));
     return menu;
@@ -157,7 +163,7 @@ class GridCard final : public HoverFrame {
   protected:
     void onHover(double t) override {
         const auto& theme = core::ThemeScope::of(this);
-        QColor rest = theme.shadowColor.isValid() ? theme.shadowColor : QColor(0, 0, 0, 20);
+        QColor rest = theme.shadowColor.isValid() ? theme.shadowColor : core::tokens::shade(20);
         QColor deep = rest;
         deep.setAlphaF(std::min(1.0, rest.alphaF() * 1.8));
         _shadow->setColor(paint::mix(rest, deep, t));
@@ -171,7 +177,8 @@ class GridCard final : public HoverFrame {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
-        p.setPen(QPen(paint::mix(theme.scheme.outlineVariant, paint::withAlpha(theme.scheme.primary, 0.5), t), border));
+        p.setPen(QPen(paint::mix(theme.scheme.outlineVariant, paint::withAlpha(theme.scheme.primary, 0.5), t),
+                      border));
         p.setBrush(ui::cardColorOf(theme));
         p.drawRoundedRect(box, 16, 16);
     }
@@ -191,8 +198,8 @@ class TemplateTile final : public HoverFrame {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 0, 34, 0);
         row->setSpacing(10);
-        const auto& c = schemeOf(this);
-        row->addWidget(icon(t.icon, 18, c.primary, this));
+        const auto& c = ui::schemeOf(this);
+        row->addWidget(ui::glyphLabel(t.icon, 18, c.primary, this));
         row->addWidget(titleLine(t.title, 13, this), 1);
     }
 
@@ -202,7 +209,8 @@ class TemplateTile final : public HoverFrame {
         const double t = hoverValue();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(paint::mix(theme.scheme.outlineVariant, paint::withAlpha(theme.scheme.primary, 0.5), t), 1));
+        p.setPen(
+            QPen(paint::mix(theme.scheme.outlineVariant, paint::withAlpha(theme.scheme.primary, 0.5), t), 1));
         p.setBrush(paint::mix(theme.pageBackground, paint::withAlpha(theme.scheme.primary, 0.05), t));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         ui::TovikIcon::material(card_glyphs::chevronRight)
@@ -221,7 +229,7 @@ class PlusCircle final : public QWidget {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(schemeOf(this).primary);
+        p.setBrush(ui::schemeOf(this).primary);
         p.drawEllipse(rect());
         ui::TovikIcon::material(card_glyphs::add).paint(p, QRectF(12, 12, 22, 22), 22, Qt::white);
     }
@@ -229,12 +237,12 @@ class PlusCircle final : public QWidget {
 
 // A square badge tinted with the primary colour around an icon.
 QWidget* badge(char32_t glyph, int size, QWidget* parent) {
-    const auto& c = schemeOf(parent);
-    auto* l = icon(glyph, size / 2, c.primary, parent);
+    const auto& c = ui::schemeOf(parent);
+    auto* l = ui::glyphLabel(glyph, size / 2, c.primary, parent);
     l->setFixedSize(size, size);
     l->setAlignment(Qt::AlignCenter);
     l->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 12px; border: none; }")
-                         .arg(rgba(c.primary, 0.12)));
+                         .arg(paint::argbName(c.primary, 0.12)));
     return l;
 }
 
@@ -243,21 +251,28 @@ QWidget* badge(char32_t glyph, int size, QWidget* parent) {
 const QList<SpaceLaunchTemplate>& spaceLaunchTemplates() {
     static const QList<SpaceLaunchTemplate> templates{
         {QStringLiteral("Academic Paper Synthesis"), card_glyphs::menuBook,
-         QStringLiteral("Deep synthesis of research papers, methodology evaluation, and citation cross-referencing."),
-         QStringLiteral("Synthesize academic literature with clear citations, methodologies, and quantitative "
-                        "comparisons.")},
+         QStringLiteral(
+             "Deep synthesis of research papers, methodology evaluation, and citation cross-referencing."),
+         QStringLiteral(
+             "Synthesize academic literature with clear citations, methodologies, and quantitative "
+             "comparisons.")},
         {QStringLiteral("Codebase Q&A Assistant"), card_glyphs::terminal,
-         QStringLiteral("Interactive code search, architectural navigation, and refactoring recommendations."),
-         QStringLiteral("Provide idiomatic, well-typed code samples with concise architectural trade-off analysis.")},
+         QStringLiteral(
+             "Interactive code search, architectural navigation, and refactoring recommendations."),
+         QStringLiteral(
+             "Provide idiomatic, well-typed code samples with concise architectural trade-off analysis.")},
         {QStringLiteral("Competitor Intelligence Radar"), card_glyphs::insights,
-         QStringLiteral("Track competitor feature releases, pricing shifts, and strategic market positioning."),
-         QStringLiteral("Analyze product updates, pricing structures, and unique differentiators in concise bullet "
-                        "tables.")},
+         QStringLiteral(
+             "Track competitor feature releases, pricing shifts, and strategic market positioning."),
+         QStringLiteral(
+             "Analyze product updates, pricing structures, and unique differentiators in concise bullet "
+             "tables.")},
     };
     return templates;
 }
 
-QWidget* makeSpaceCard(const SpaceEntity& space, const QDateTime& now, SpaceCardActions actions, QWidget* parent) {
+QWidget* makeSpaceCard(const SpaceEntity& space, const QDateTime& now, SpaceCardActions actions,
+                       QWidget* parent) {
     auto* body = new QWidget;
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
@@ -289,7 +304,7 @@ QWidget* makeSpaceGridCard(const SpaceEntity& space, const QDateTime& now, Space
     auto* card = new GridCard(actions.open, parent);
     card->setObjectName(QStringLiteral("space-card"));
     card->setAccessibleName(space.title);
-    const auto& c = schemeOf(card);
+    const auto& c = ui::schemeOf(card);
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(18, 16, 14, 16);
     col->setSpacing(8);
@@ -302,7 +317,8 @@ QWidget* makeSpaceGridCard(const SpaceEntity& space, const QDateTime& now, Space
     col->addLayout(top);
     col->addWidget(titleLine(space.title, 15, card));
     if (space.description && !space.description->isEmpty()) {
-        auto* d = text(*space.description, 12, 400, c.onSurfaceVariant, card, 2);
+        auto* d = ui::styledLabel(*space.description, ui::sizedFont(card->font(), 12, 400),
+                                  c.onSurfaceVariant, card, {.maxLines = 2});
         d->setObjectName(QStringLiteral("space-description"));
         col->addWidget(d);
     }
@@ -312,11 +328,14 @@ QWidget* makeSpaceGridCard(const SpaceEntity& space, const QDateTime& now, Space
     auto* dot = new QFrame(card);
     dot->setObjectName(QStringLiteral("space-status-dot"));
     dot->setFixedSize(7, 7);
-    dot->setStyleSheet(QStringLiteral("QFrame#space-status-dot { background: %1; border-radius: 3px; border: none; }")
-                           .arg(space.isPublic ? QStringLiteral("#FF10B981") : rgba(c.onSurfaceVariant, 0.6)));
+    dot->setStyleSheet(
+        QStringLiteral("QFrame#space-status-dot { background: %1; border-radius: 3px; border: none; }")
+            .arg(space.isPublic ? paint::argbName(core::tokens::color::publicGreen)
+                                : paint::argbName(c.onSurfaceVariant, 0.6)));
     bottom->addWidget(dot, 0, Qt::AlignVCenter);
     bottom->addWidget(ageLine(space, now, card), 1);
-    bottom->addWidget(iconText(card_glyphs::arrowForward, 14, QStringLiteral("Open Space"), 12, 600, c.primary, card, true));
+    bottom->addWidget(iconText(card_glyphs::arrowForward, 14, QStringLiteral("Open Space"), 12, 600,
+                               c.primary, card, true));
     col->addLayout(bottom);
     return card;
 }
@@ -350,14 +369,16 @@ QWidget* makeCreateSpaceCard(std::function<void()> onTap, QWidget* parent) {
     row->addWidget(new PlusCircle(body));
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    const auto& c = schemeOf(parent ? parent : body);
+    const auto& c = ui::schemeOf(parent ? parent : body);
     names->addWidget(titleLine(QStringLiteral("Create a Space"), 15, body));
-    auto* sub = text(QStringLiteral("Set sources, prompt instructions and invite..."), 12, 400, c.onSurfaceVariant, body);
+    auto* sub =
+        ui::styledLabel(QStringLiteral("Set sources, prompt instructions and invite..."),
+                        ui::sizedFont(body->font(), 12, 400), c.onSurfaceVariant, body, {.wrap = false});
     sub->setMinimumWidth(0);
     sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     names->addWidget(sub);
     row->addLayout(names, 1);
-    row->addWidget(icon(card_glyphs::arrowForward, 18, c.onSurfaceVariant, body));
+    row->addWidget(ui::glyphLabel(card_glyphs::arrowForward, 18, c.onSurfaceVariant, body));
     ui::TovikCard::Options o;
     o.onTap = std::move(onTap);
     o.margin = QMargins(0, 0, 0, 0);
@@ -374,7 +395,7 @@ SpaceHeroCard::SpaceHeroCard(std::function<void()> onCreate,
     : QFrame(parent) {
     setObjectName(QStringLiteral("space-hero"));
     setStyleSheet(spaceCardStyle(parent ? parent : this, QStringLiteral("space-hero")));
-    const auto& c = schemeOf(parent ? parent : this);
+    const auto& c = ui::schemeOf(parent ? parent : this);
     _row = new QBoxLayout(QBoxLayout::LeftToRight, this);
     _row->setContentsMargins(20, 20, 20, 20);
     _row->setSpacing(0);
@@ -386,12 +407,16 @@ SpaceHeroCard::SpaceHeroCard(std::function<void()> onCreate,
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
     titleRow->addWidget(badge(card_glyphs::gridView, 44, hero), 0, Qt::AlignTop);
-    titleRow->addWidget(text(QStringLiteral("Create an Autonomous Space"), 18, 600, c.onSurface, hero, 3), 1);
+    titleRow->addWidget(
+        ui::styledLabel(QStringLiteral("Create an Autonomous Space"), ui::sizedFont(hero->font(), 18, 600),
+                        c.onSurface, hero, {.maxLines = 3}),
+        1);
     heroCol->addLayout(titleRow);
-    heroCol->addWidget(text(QStringLiteral("Centralize documents, web links, and custom system instructions for "
-                                           "targeted AI synthesis. Ground agent reasoning with verified vector "
-                                           "indexes."),
-                            13, 400, c.onSurfaceVariant, hero, 4));
+    heroCol->addWidget(
+        ui::styledLabel(QStringLiteral("Centralize documents, web links, and custom system instructions for "
+                                       "targeted AI synthesis. Ground agent reasoning with verified vector "
+                                       "indexes."),
+                        ui::sizedFont(hero->font(), 13, 400), c.onSurfaceVariant, hero, {.maxLines = 4}));
     ui::TovikAppButton::Options o;
     o.expand = false;
     o.size = ui::TovikAppButtonSize::medium;
@@ -407,22 +432,30 @@ SpaceHeroCard::SpaceHeroCard(std::function<void()> onCreate,
     tCol->setSpacing(8);
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    header->addWidget(icon(card_glyphs::bolt, 14, c.primary, templates));
-    auto* caption = text(QStringLiteral("QUICK LAUNCH TEMPLATES"), 11, 600, c.primary, templates);
+    header->addWidget(ui::glyphLabel(card_glyphs::bolt, 14, c.primary, templates));
+    auto* caption =
+        ui::styledLabel(QStringLiteral("QUICK LAUNCH TEMPLATES"), ui::sizedFont(templates->font(), 11, 600),
+                        c.primary, templates, {.wrap = false});
     QFont f = caption->font();
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     caption->setFont(f);
     header->addWidget(caption, 1);
     tCol->addLayout(header);
     for (const SpaceLaunchTemplate& t : spaceLaunchTemplates())
-        tCol->addWidget(new TemplateTile(t, [onTemplate, t] { if (onTemplate) onTemplate(t); }, templates));
+        tCol->addWidget(new TemplateTile(
+            t,
+            [onTemplate, t] {
+                if (onTemplate) onTemplate(t);
+            },
+            templates));
     tCol->addStretch(1);
 
     _row->addWidget(hero, 11);
     _row->addSpacing(32);
     _divider = new QFrame(this);
     _divider->setFixedHeight(1);
-    _divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(rgba(c.outlineVariant)));
+    _divider->setStyleSheet(
+        QStringLiteral("background: %1; border: none;").arg(paint::argbName(c.outlineVariant)));
     _row->addWidget(_divider);
     _row->addSpacing(0);
     _row->addWidget(templates, 9);
@@ -437,7 +470,8 @@ void SpaceHeroCard::resizeEvent(QResizeEvent* e) {
 
 void SpaceHeroCard::arrange(int innerWidth) {
     const bool side = innerWidth >= kSideBySideWidth;
-    if (side == _sideBySide && _row->count() && _row->direction() == (side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom))
+    if (side == _sideBySide && _row->count() &&
+        _row->direction() == (side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom))
         return;
     _sideBySide = side;
     _row->setDirection(side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);

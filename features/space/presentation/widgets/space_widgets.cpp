@@ -1,6 +1,7 @@
 #include "features/space/presentation/widgets/space_widgets.h"
 
-#include "features/space/presentation/widgets/space_widget_kit.h"
+#include "core/theme/theme_tokens.h"
+#include "features/space/presentation/widgets/space_card_parts.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_scope.h"
@@ -23,38 +24,6 @@
 
 namespace tovik::space {
 
-namespace kit {
-
-const core::ColorScheme& schemeOf(const QWidget* w) {
-    return core::ThemeScope::of(w).scheme;
-}
-
-QString rgba(QColor c, double alpha) {
-    c.setAlphaF(c.alphaF() * alpha);
-    return c.name(QColor::HexArgb);
-}
-
-QLabel* text(const QString& s, int size, int weight, QColor color, QWidget* parent, int lines) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(s);
-    QFont f = l->font();
-    f.setPixelSize(size);
-    f.setWeight(QFont::Weight(weight));
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(rgba(color)));
-    l->setWordWrap(lines > 1);
-    if (lines > 1) l->setMaximumHeight(QFontMetrics(f).lineSpacing() * lines + 2);
-    return l;
-}
-
-QLabel* icon(char32_t glyph, int size, QColor color, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setPixmap(ui::iconPixmap(ui::TovikIcon::material(glyph), size, color, parent->devicePixelRatioF()));
-    l->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    return l;
-}
-
 // An icon before a text, as one piece (the icon font's glyph rather than a pictograph in the text).
 QWidget* iconText(char32_t glyph, int iconSize, const QString& s, int size, int weight, QColor color,
                   QWidget* parent, bool iconAfter) {
@@ -63,23 +32,24 @@ QWidget* iconText(char32_t glyph, int iconSize, const QString& s, int size, int 
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(iconSize / 3 + 2);
-    auto* label = text(s, size, weight, color, box);
-    if (!iconAfter) row->addWidget(icon(glyph, iconSize, color, box));
+    auto* label = ui::styledLabel(s, ui::sizedFont(box->font(), size, weight), color, box, {.wrap = false});
+    if (!iconAfter) row->addWidget(ui::glyphLabel(glyph, iconSize, color, box));
     row->addWidget(label);
-    if (iconAfter) row->addWidget(icon(glyph, iconSize, color, box));
+    if (iconAfter) row->addWidget(ui::glyphLabel(glyph, iconSize, color, box));
     row->addStretch(1);  // icon and text keep together at the start
     box->setAccessibleName(s);
     return box;
 }
 
-QWidget* actionMenu(const QString& tooltip, const QList<MenuEntry>& entries, QColor background, QWidget* parent) {
+QWidget* actionMenu(const QString& tooltip, const QList<MenuEntry>& entries, QColor background,
+                    QWidget* parent) {
     ui::TovikActionMenu::Options o;
     o.tooltip = tooltip;
     o.icon = ui::TovikIcon::material(ui::MaterialIcons::moreVert);
-    o.iconColor = schemeOf(parent).onSurfaceVariant;
+    o.iconColor = ui::schemeOf(parent).onSurfaceVariant;
     o.buttonSize = 28;
     o.minWidth = 155;
-    o.radius = 16;
+    o.radius = core::tokens::radius::xl;
     o.elevation = 4;
     o.color = background;
     o.offset = QPointF(0, 4);
@@ -101,12 +71,7 @@ QWidget* actionMenu(const QString& tooltip, const QList<MenuEntry>& entries, QCo
     return menu;
 }
 
-}  // namespace kit
-
 namespace {
-
-using namespace kit;
-
 
 // A frame whose click (outside its buttons) runs `onClick`.
 class ClickFrame : public QFrame {
@@ -135,12 +100,12 @@ inline constexpr char32_t share = 0xe80d;
 }  // namespace glyphs
 
 QLabel* tag(const QString& s, QWidget* parent) {
-    const auto& c = schemeOf(parent);
+    const auto& c = ui::schemeOf(parent);
     auto* l = new QLabel(s, parent);
     l->setStyleSheet(
         QStringLiteral("QLabel { background: %1; color: %2; border-radius: 6px; padding: 1px 6px;"
                        " font-size: 10px; font-weight: 600; border: none; }")
-            .arg(rgba(c.primary, 0.10), rgba(c.primary)));
+            .arg(paint::argbName(c.primary, 0.10), paint::argbName(c.primary)));
     return l;
 }
 
@@ -158,7 +123,8 @@ void showSpaceNotification(QWidget* context, const QString& message, bool remove
 QString spaceCardStyle(const QWidget* context, const QString& objectName) {
     const auto& theme = core::ThemeScope::of(context);
     return QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
-        .arg(objectName, rgba(ui::cardColorOf(theme)), rgba(theme.scheme.outlineVariant));
+        .arg(objectName, paint::argbName(ui::cardColorOf(theme)),
+             paint::argbName(theme.scheme.outlineVariant));
 }
 
 SpaceLogo::SpaceLogo(SpaceEntity space, int size, QWidget* parent)
@@ -188,20 +154,23 @@ QFrame* makeSpaceThreadCard(const SpaceThreadEntity& thread, const QDateTime& no
     card->setObjectName(QStringLiteral("space-thread-card"));
     card->setAccessibleName(thread.prompt);
     card->setStyleSheet(spaceCardStyle(parent, QStringLiteral("space-thread-card")));
-    const auto& c = schemeOf(parent);
+    const auto& c = ui::schemeOf(parent);
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(16, 16, 16, 16);
     auto* row = new QHBoxLayout;
     auto* badge = new QLabel(card);
-    badge->setPixmap(ui::iconPixmap(ui::TovikIcon::material(glyphs::autoAwesome), 18, c.primary, card->devicePixelRatioF()));
+    badge->setPixmap(ui::iconPixmap(ui::TovikIcon::material(glyphs::autoAwesome), 18, c.primary,
+                                    card->devicePixelRatioF()));
     badge->setFixedSize(38, 38);
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(
         QStringLiteral("QLabel { background: %1; border: 1px solid %2; border-radius: 19px; color: %3; }")
-            .arg(rgba(c.primary, 0.12), rgba(c.primary, 0.20), rgba(c.primary)));
+            .arg(paint::argbName(c.primary, 0.12), paint::argbName(c.primary, 0.20),
+                 paint::argbName(c.primary)));
     row->addWidget(badge, 0, Qt::AlignTop);
     auto* names = new QVBoxLayout;
-    auto* prompt = text(thread.prompt, 14, 600, c.onSurface, card, 2);
+    auto* prompt = ui::styledLabel(thread.prompt, ui::sizedFont(card->font(), 14, 600), c.onSurface, card,
+                                   {.maxLines = 2});
     prompt->setObjectName(QStringLiteral("space-thread-prompt"));
     names->addWidget(prompt);
     auto* meta = new QHBoxLayout;
@@ -218,24 +187,25 @@ QFrame* makeSpaceThreadCard(const SpaceThreadEntity& thread, const QDateTime& no
     row->addLayout(names, 1);
     QList<MenuEntry> items;
     if (isSharedTab) {
-        items.append({QStringLiteral("private"), QStringLiteral("Make thread private"), glyphs::lock, false, false,
-                      actions.makePrivate});
+        items.append({QStringLiteral("private"), QStringLiteral("Make thread private"), glyphs::lock, false,
+                      false, actions.makePrivate});
     } else {
-        items.append({QStringLiteral("remove"), QStringLiteral("Remove from Space"), glyphs::trash, true, false,
-                      actions.remove});
+        items.append({QStringLiteral("remove"), QStringLiteral("Remove from Space"), glyphs::trash, true,
+                      false, actions.remove});
         if (canShare && !thread.isShared)
-            items.append({QStringLiteral("share"), QStringLiteral("Share thread with Space"), glyphs::share, false,
-                          false, actions.share});
+            items.append({QStringLiteral("share"), QStringLiteral("Share thread with Space"), glyphs::share,
+                          false, false, actions.share});
     }
     const auto& theme = core::ThemeScope::of(card);
-    const QColor menuColour = theme.dialog.background.isValid()          ? theme.dialog.background
+    const QColor menuColour = theme.dialog.background.isValid()            ? theme.dialog.background
                               : theme.scheme.surfaceContainerLow.isValid() ? theme.scheme.surfaceContainerLow
                                                                            : theme.scheme.surface;
     row->addWidget(actionMenu(QStringLiteral("Actions"), items, menuColour, card), 0, Qt::AlignTop);
     col->addLayout(row);
     const QString excerpt = thread.cleanResponse();
     if (!excerpt.isEmpty()) {
-        auto* e = text(excerpt.left(600), 12, 400, c.onSurfaceVariant, card, 3);
+        auto* e = ui::styledLabel(excerpt.left(600), ui::sizedFont(card->font(), 12, 400), c.onSurfaceVariant,
+                                  card, {.maxLines = 3});
         e->setObjectName(QStringLiteral("space-thread-excerpt"));
         col->addWidget(e);
     }
@@ -246,19 +216,19 @@ QFrame* makeSpaceInvitationBanner(std::function<void()> onAccept, std::function<
                                   QWidget* parent) {
     auto* box = new QFrame(parent);
     box->setObjectName(QStringLiteral("space-invitation"));
-    const auto& c = schemeOf(parent);
+    const auto& c = ui::schemeOf(parent);
     box->setStyleSheet(
         QStringLiteral(
             "QFrame#space-invitation { background: %1; border: 1px solid %2; border-radius: 16px; }")
-            .arg(rgba(c.primary, 0.08), rgba(c.primary, 0.24)));
+            .arg(paint::argbName(c.primary, 0.08), paint::argbName(c.primary, 0.24)));
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(16, 16, 16, 16);
     col->addWidget(iconText(glyphs::markEmailUnread, 20, QStringLiteral("Collaboration Invitation"), 14, 600,
                             c.onSurface, box));
-    col->addWidget(
-        text(QStringLiteral("You have been invited to contribute to this space. Accept to create and share "
-                            "threads with the team."),
-             12, 400, c.onSurfaceVariant, box, 3));
+    col->addWidget(ui::styledLabel(
+        QStringLiteral("You have been invited to contribute to this space. Accept to create and share "
+                       "threads with the team."),
+        ui::sizedFont(box->font(), 12, 400), c.onSurfaceVariant, box, {.maxLines = 3}));
     auto* row = new QHBoxLayout;
     ui::TovikAppButton::Options o;
     o.expand = false;

@@ -6,7 +6,7 @@
 #include "features/razaravev/presentation/chat/widgets/razaravev_prompt_field.h"
 #include "features/razaravev/presentation/shell/cubit/razaravev_session_cubit.h"
 #include "features/razaravev/presentation/widgets/razaravev_home_views.h"
-#include "features/razaravev/presentation/widgets/razaravev_screen_kit.h"
+#include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <QGraphicsOpacityEffect>
@@ -39,7 +39,8 @@ RAzaravevChatPage::RAzaravevChatPage(std::shared_ptr<RAzaravevThreadCubit> threa
     : QWidget(parent), _thread(std::move(thread)), _session(std::move(session)) {
     setObjectName(QStringLiteral("razaravev-chat-page"));
     _waves = new RAzaravevWaveBackdrop(false, this);
-    _field = new RAzaravevPromptField(_thread, _session, [this] { submit(); }, this);
+    _field = new RAzaravevPromptField(
+        _thread, _session, [this] { submit(); }, this);
     _field->installEventFilter(this);
     _session->onClearAnswer = [this] { _thread->clear(); };
     _session->clearAnswerOwner = this;
@@ -71,7 +72,8 @@ void RAzaravevChatPage::submit(const QString& given) {
 }
 
 void RAzaravevChatPage::onState(const RAzaravevThreadState& before, const RAzaravevThreadState& after) {
-    const bool changed = before.isEmpty() != after.isEmpty() || before.load != after.load || before.error != after.error;
+    const bool changed =
+        before.isEmpty() != after.isEmpty() || before.load != after.load || before.error != after.error;
     if (changed) {
         if (kindOf(after) != _kind || after.load == RAzaravevThreadLoad::failure) rebuildBody();
         syncAnswerVisibility();
@@ -92,7 +94,8 @@ void RAzaravevChatPage::rebuildBody() {
         auto* box = new QWidget(this);
         auto* col = new QVBoxLayout(box);
         col->addStretch(1);
-        auto* message = rzLabel(s.error, rzStyles(this).text14, rzScheme(this).onSurface, box);
+        auto* message = ui::styledLabel(s.error, ui::AppTheme::textStylesOrCompact(this).text14,
+                                        ui::schemeOf(this).onSurface, box);
         message->setAlignment(Qt::AlignHCenter);
         message->setObjectName(QStringLiteral("razaravev-thread-error"));
         col->addWidget(message);
@@ -112,7 +115,8 @@ void RAzaravevChatPage::rebuildBody() {
     } else {
         _body = new RAzaravevAnswerWorkspace(_thread, this);
     }
-    _body->setObjectName(_body->objectName().isEmpty() ? QStringLiteral("razaravev-body-") + _kind : _body->objectName());
+    _body->setObjectName(_body->objectName().isEmpty() ? QStringLiteral("razaravev-body-") + _kind
+                                                       : _body->objectName());
     _body->setProperty("bodyKind", _kind);
     // A cross-fade in (240 ms, ease-out cubic).
     auto* fade = new QGraphicsOpacityEffect(_body);
@@ -151,7 +155,7 @@ void RAzaravevChatPage::resizeEvent(QResizeEvent*) {
 
 void RAzaravevChatPage::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), rzScheme(this).surface);
+    p.fillRect(rect(), ui::schemeOf(this).surface);
 }
 
 }  // namespace tovik::razaravev

@@ -2,6 +2,7 @@
 
 #include "core/services/external_url.h"
 #include "core/theme/theme_scope.h"
+#include "core/theme/theme_tokens.h"
 #include "features/answer/public/answer_html_view.h"
 #include "features/answer/public/home_log.h"
 #include "features/razaravev/presentation/widgets/razaravev_theme.h"
@@ -9,6 +10,7 @@
 #include "platform/text/trim.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/material_icons.h"
 
 #include <QDialog>
 #include <QMouseEvent>
@@ -205,7 +207,7 @@ RAzaravevAnswerImage::RAzaravevAnswerImage(QString src, QWidget* parent)
     ui::TovikNetworkImage::Options o;
     o.src = _src;
     o.fit = ui::BoxFit::cover;
-    o.radius = 8;
+    o.radius = core::tokens::radius::md;
     o.errorIcon = ui::MaterialIcons::brokenImageOutlined;
     _image = new ui::TovikNetworkImage(o, this);
 }

@@ -7,7 +7,7 @@
 #include "features/razaravev/presentation/chat/widgets/razaravev_progress_views.h"
 #include "features/razaravev/presentation/shell/razaravev_screen_rules.h"
 #include "features/razaravev/presentation/subpages/sources/razaravev_sources_page.h"
-#include "features/razaravev/presentation/widgets/razaravev_screen_kit.h"
+#include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/src/theme/app_theme.h"
 
@@ -115,7 +115,8 @@ void RAzaravevAnswerList::show(const RAzaravevThreadState& s) {
             kind = QStringLiteral("loaded");
             key = QStringLiteral("loaded-") + QString::number(i);
         }
-        if (i < _entries.size() && (_entries[i].kind != kind || (kind != QLatin1String("loaded") && _entries[i].key != key))) {
+        if (i < _entries.size() &&
+            (_entries[i].kind != kind || (kind != QLatin1String("loaded") && _entries[i].key != key))) {
             // A different entry at this place: drop it and the ones after it.
             while (_entries.size() > i) {
                 _entries.last().widget->deleteLater();
@@ -140,7 +141,8 @@ void RAzaravevAnswerList::show(const RAzaravevThreadState& s) {
         }
         if (kind == QLatin1String("loaded"))
             static_cast<RAzaravevLoadedAnswer*>(_entries[i].widget)
-                ->setTurn(m, turn, i == lastAnswer ? downloadable : QList<RAzaravevArtefact>(), int(s.sources.size()));
+                ->setTurn(m, turn, i == lastAnswer ? downloadable : QList<RAzaravevArtefact>(),
+                          int(s.sources.size()));
         if (!m.isUser) ++turn;
     }
     while (_entries.size() > s.messages.size()) {
@@ -181,7 +183,8 @@ namespace {
 
 class GroupedTabBar : public QWidget {
   public:
-    GroupedTabBar(std::function<void(int)> onTap, QWidget* parent) : QWidget(parent), _onTap(std::move(onTap)) {
+    GroupedTabBar(std::function<void(int)> onTap, QWidget* parent)
+        : QWidget(parent), _onTap(std::move(onTap)) {
         setObjectName(QStringLiteral("razaravev-tab-bar"));
         setCursor(Qt::PointingHandCursor);
         layoutTabs();
@@ -198,12 +201,12 @@ class GroupedTabBar : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& c = rzScheme(this);
+        const auto& c = ui::schemeOf(this);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(c.outlineVariant, 1));
         p.setBrush(c.surfaceContainerLow);
         p.drawRoundedRect(r, 22, 22);
-        const auto& s = rzStyles(this);
+        const auto& s = ui::AppTheme::textStylesOrCompact(this);
         for (int i = 0; i < 3; ++i) {
             const QRectF tab = _tabs[i];
             if (i == _selected) {
@@ -223,7 +226,7 @@ class GroupedTabBar : public QWidget {
 
   private:
     void layoutTabs() {
-        const auto& s = rzStyles(this);
+        const auto& s = ui::AppTheme::textStylesOrCompact(this);
         double x = 4;
         for (int i = 0; i < 3; ++i) {
             const QFontMetricsF fm((i == _selected ? s.text16 : s.text14).font());
@@ -253,7 +256,8 @@ QString RAzaravevAnswerWorkspace::tabLabel(int index) {
     }
 }
 
-RAzaravevAnswerWorkspace::RAzaravevAnswerWorkspace(std::shared_ptr<RAzaravevThreadCubit> thread, QWidget* parent)
+RAzaravevAnswerWorkspace::RAzaravevAnswerWorkspace(std::shared_ptr<RAzaravevThreadCubit> thread,
+                                                   QWidget* parent)
     : QWidget(parent), _thread(std::move(thread)) {
     setObjectName(QStringLiteral("razaravev-answer-workspace"));
     auto* col = new QVBoxLayout(this);
@@ -262,7 +266,8 @@ RAzaravevAnswerWorkspace::RAzaravevAnswerWorkspace(std::shared_ptr<RAzaravevThre
     _tabBar = new GroupedTabBar([this](int i) { selectTab(i); }, this);
     col->addWidget(_tabBar, 0, Qt::AlignHCenter);
     _pages = new QStackedWidget(this);
-    _answers = new RAzaravevAnswerList(_thread, [this] { selectTab(1); }, _pages);
+    _answers = new RAzaravevAnswerList(
+        _thread, [this] { selectTab(1); }, _pages);
     _sources = new RAzaravevSourcesPage(_pages);
     _artefacts = new RAzaravevArtefactsPage(_thread, _pages);
     _pages->addWidget(_answers);
@@ -295,7 +300,8 @@ void RAzaravevAnswerWorkspace::selectTab(int index) {
     static_cast<GroupedTabBar*>(_tabBar)->setSelected(_pages->currentIndex());
 }
 
-void RAzaravevAnswerWorkspace::onState(const RAzaravevThreadState& before, const RAzaravevThreadState& after) {
+void RAzaravevAnswerWorkspace::onState(const RAzaravevThreadState& before,
+                                       const RAzaravevThreadState& after) {
     if (!before.isStreaming && after.isStreaming) selectTab(0);
     _answers->show(after);
     _sources->setSources(after.sources);

@@ -8,7 +8,7 @@
 #include "features/razaravev/presentation/chat/cubit/razaravev_thread_cubit.h"
 #include "features/razaravev/presentation/chat/widgets/razaravev_graph_card.h"
 #include "features/razaravev/presentation/shell/razaravev_screen_rules.h"
-#include "features/razaravev/presentation/widgets/razaravev_screen_kit.h"
+#include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "features/razaravev/presentation/widgets/razaravev_theme.h"
 #include "platform/async/error_text.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -25,11 +25,11 @@ namespace tovik::razaravev {
 
 const RAzaravevArtefactKindLook& RAzaravevArtefactKindLook::of(RAzaravevArtefactKind kind) {
     static const RAzaravevArtefactKindLook looks[] = {
-        {"Note", rzIcons::notes},           {"Code", rzIcons::code},
-        {"Table", rzIcons::table},          {"Presentation", rzIcons::slideshow},
-        {"Spreadsheet", rzIcons::grid},     {"Document", rzIcons::description},
-        {"Image", rzIcons::image},          {"Graph", rzIcons::chart},
-        {"File", rzIcons::file},
+        {"Note", ui::MaterialIcons::notes},       {"Code", ui::MaterialIcons::code},
+        {"Table", ui::MaterialIcons::table},      {"Presentation", ui::MaterialIcons::slideshow},
+        {"Spreadsheet", ui::MaterialIcons::grid}, {"Document", ui::MaterialIcons::description},
+        {"Image", ui::MaterialIcons::image},      {"Graph", ui::MaterialIcons::chart},
+        {"File", ui::MaterialIcons::file},
     };
     const int i = int(kind);
     return looks[i >= 0 && i < int(std::size(looks)) ? i : 8];
@@ -58,17 +58,19 @@ QString metaLine(const RAzaravevArtefact& a, bool lower) {
 
 class BadgeTile : public QWidget {
   public:
-    BadgeTile(QString text, QWidget* parent) : QWidget(parent), _text(std::move(text)) { setFixedSize(44, 44); }
+    BadgeTile(QString text, QWidget* parent) : QWidget(parent), _text(std::move(text)) {
+        setFixedSize(44, 44);
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& c = rzScheme(this);
+        const auto& c = ui::schemeOf(this);
         p.setPen(Qt::NoPen);
         p.setBrush(c.surfaceContainerLow);
         p.drawRoundedRect(QRectF(rect()), 10, 10);
-        ui::AppTextStyle st = rzWeight(rzStyles(this).text12, 600);
+        ui::AppTextStyle st = ui::withWeight(ui::AppTheme::textStylesOrCompact(this).text12, 600);
         st.letterSpacing = 0.4;
         p.setFont(st.font());
         p.setPen(c.onSurfaceVariant);
@@ -88,7 +90,7 @@ class IconMark : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        ui::TovikIcon::material(_glyph).paint(p, QRectF(rect()), _size, rzScheme(this).onSurface);
+        ui::TovikIcon::material(_glyph).paint(p, QRectF(rect()), _size, ui::schemeOf(this).onSurface);
     }
 
   private:
@@ -98,60 +100,71 @@ class IconMark : public QWidget {
 
 }  // namespace
 
-RAzaravevArtefactCard::RAzaravevArtefactCard(RAzaravevArtefact artefact, std::shared_ptr<RAzaravevThreadCubit> thread,
-                                             QWidget* parent)
+RAzaravevArtefactCard::RAzaravevArtefactCard(RAzaravevArtefact artefact,
+                                             std::shared_ptr<RAzaravevThreadCubit> thread, QWidget* parent)
     : QWidget(parent), _artefact(std::move(artefact)), _thread(std::move(thread)) {
     _fileRow = _artefact.canDownload() && !_artefact.graph;
-    setObjectName(_fileRow ? QStringLiteral("razaravev-file-row") : QStringLiteral("razaravev-artefact-card"));
+    setObjectName(_fileRow ? QStringLiteral("razaravev-file-row")
+                           : QStringLiteral("razaravev-artefact-card"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    const auto& s = rzStyles(this);
-    const auto& c = rzScheme(this);
+    const auto& s = ui::AppTheme::textStylesOrCompact(this);
+    const auto& c = ui::schemeOf(this);
     if (_fileRow) {
-        auto* box = new RAzaravevBox(
-            {[](const QWidget* w) { return razaravevSuggestionFill(w, QColor(0xFFF3F4F6)); }, {}, 1, 16}, this);
+        auto* box = new ui::TovikPanel(
+            {.border = QColor(Qt::transparent),
+             .fillOf =
+                 [](const QWidget* w) { return razaravevSuggestionFill(w, core::tokens::color::chipGrey); },
+             .radius = core::tokens::radius::xl,
+             .borderWidth = 0},
+            this);
         box->setCursor(Qt::PointingHandCursor);
-        box->onTap = [this] { download(); };
+        box->setOnTap([this] { download(); });
         auto* row = new QHBoxLayout(box);
         row->setContentsMargins(10, 10, 6, 10);
         row->setSpacing(12);
         row->addWidget(new BadgeTile(RAzaravevArtefactKindLook::badge(_artefact.kind), box));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* title = rzLabel(_artefact.title, rzWeight(s.text14, 500), c.onSurface, box, false);
+        auto* title =
+            ui::styledLabel(_artefact.title, ui::withWeight(s.text14, 500), c.onSurface, box, false);
         title->setObjectName(QStringLiteral("razaravev-file-title"));
         texts->addWidget(title);
-        auto* sub = rzLabel(metaLine(_artefact, true), rzWeight(s.text12, 300), c.onSurfaceVariant, box, false);
+        auto* sub = ui::styledLabel(metaLine(_artefact, true), ui::withWeight(s.text12, 300),
+                                    c.onSurfaceVariant, box, false);
         sub->setObjectName(QStringLiteral("razaravev-file-subtitle"));
         texts->addWidget(sub);
         row->addLayout(texts, 1);
-        auto* button = new RAzaravevIconButton(ui::TovikIcon::material(rzIcons::download), 20,
-                                               QStringLiteral("Download"), box);
+        auto* button = rzIconButton(ui::TovikIcon::material(ui::MaterialIcons::download), 20,
+                                    QStringLiteral("Download"), box);
         button->setObjectName(QStringLiteral("razaravev-file-download"));
         connect(button, &QAbstractButton::clicked, this, [this] { download(); });
         row->addWidget(button);
         outer->addWidget(box);
         return;
     }
-    auto* card = new RAzaravevBox({[](const QWidget* w) { return rzScheme(w).surfaceContainerLow; },
-                                   [](const QWidget* w) { return rzScheme(w).outlineVariant; }, 1, 16},
-                                  this);
+    auto* card =
+        new ui::TovikPanel({.fillOf = [](const QWidget* w) { return ui::schemeOf(w).surfaceContainerLow; },
+                            .borderOf = [](const QWidget* w) { return ui::schemeOf(w).outlineVariant; },
+                            .radius = core::tokens::radius::xl},
+                           this);
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(14, 14, 14, 14);
     col->setSpacing(12);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(new IconMark(RAzaravevArtefactKindLook::of(_artefact.kind).icon, 22, card), 0, Qt::AlignTop);
+    row->addWidget(new IconMark(RAzaravevArtefactKindLook::of(_artefact.kind).icon, 22, card), 0,
+                   Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(rzLabel(_artefact.title, s.text16, c.onSurface, card));
-    auto* meta = rzLabel(metaLine(_artefact, false), s.text14, c.onSurfaceVariant, card);
+    texts->addWidget(ui::styledLabel(_artefact.title, s.text16, c.onSurface, card));
+    auto* meta = ui::styledLabel(metaLine(_artefact, false), s.text14, c.onSurfaceVariant, card);
     meta->setObjectName(QStringLiteral("razaravev-artefact-meta"));
     texts->addWidget(meta);
     if (!_artefact.preview.isEmpty()) {
         ui::AppTextStyle preview = s.text14;
         preview.height = 1.45;
-        texts->addWidget(rzLabel(_artefact.preview, preview, c.onSurface, card));
+        texts->addWidget(ui::styledLabel(_artefact.preview, preview, c.onSurface, card));
     }
     row->addLayout(texts, 1);
     col->addLayout(row);
@@ -171,8 +184,10 @@ void RAzaravevArtefactCard::download() {
 void RAzaravevArtefactCard::open(const QString& address) {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid()) return;
-    if (!core::isExternalUrlAllowed(url) || url.scheme() == QLatin1String("mailto") || !core::openExternalUrl(url))
-        answer::homeLog(QStringLiteral("Could not open artefact download: ") + url.scheme() + QStringLiteral(" link"));
+    if (!core::isExternalUrlAllowed(url) || url.scheme() == QLatin1String("mailto") ||
+        !core::openExternalUrl(url))
+        answer::homeLog(QStringLiteral("Could not open artefact download: ") + url.scheme() +
+                        QStringLiteral(" link"));
 }
 
 QCoro::Task<void> RAzaravevArtefactCard::downloadFile() {
@@ -192,7 +207,8 @@ QCoro::Task<void> RAzaravevArtefactCard::downloadFile() {
         QString suggested = name.fileName();
         QString suffix = name.extension;
         QByteArray bytes = *file.bytes;
-        auto saving = dialog->save(std::move(title), std::move(suggested), std::move(suffix), std::move(bytes));
+        auto saving =
+            dialog->save(std::move(title), std::move(suggested), std::move(suffix), std::move(bytes));
         (void)co_await std::move(saving);
     } catch (...) {
         const QString text = describeError(std::current_exception());

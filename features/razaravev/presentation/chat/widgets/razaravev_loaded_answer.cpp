@@ -6,7 +6,7 @@
 #include "features/razaravev/presentation/chat/widgets/razaravev_artefact_card.h"
 #include "features/razaravev/presentation/chat/widgets/razaravev_graph_card.h"
 #include "features/razaravev/presentation/chat/widgets/razaravev_progress_views.h"
-#include "features/razaravev/presentation/widgets/razaravev_screen_kit.h"
+#include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "features/razaravev/presentation/widgets/razaravev_theme.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/theme/app_theme.h"
@@ -57,10 +57,10 @@ class Glyph : public QWidget {
 };
 
 QColor onSurface(const QWidget* w) {
-    return rzScheme(w).onSurface;
+    return ui::schemeOf(w).onSurface;
 }
 QColor onSurfaceVariant(const QWidget* w) {
-    return rzScheme(w).onSurfaceVariant;
+    return ui::schemeOf(w).onSurfaceVariant;
 }
 
 bool isWebAddress(const QString& text) {
@@ -72,7 +72,7 @@ bool isWebAddress(const QString& text) {
 QWidget* connectorMark(const QString& favicon, double size, QWidget* parent) {
     auto* holder = new QWidget(parent);
     holder->setFixedSize(int(size), int(size));
-    auto* grid = new Glyph(rzIcons::apps, size, onSurface, holder);
+    auto* grid = new Glyph(ui::MaterialIcons::apps, size, onSurface, holder);
     if (!favicon.isEmpty() && isWebAddress(favicon)) {
         ui::TovikNetworkImage::Options o;
         o.src = favicon;
@@ -93,30 +93,41 @@ QWidget* connectorMark(const QString& favicon, double size, QWidget* parent) {
 }
 
 // The sheet of the connector apps, the tapped one outlined in blue.
-QWidget* connectorsSheet(const QList<RAzaravevConnector>& connectors, const QString& selectedId, QWidget* context) {
-    auto* sheet = new RAzaravevBox({[](const QWidget* w) { return rzScheme(w).surface; }, {}, 1, 20, false,
-                                    std::array<double, 4>{20, 20, 0, 0}});
+QWidget* connectorsSheet(const QList<RAzaravevConnector>& connectors, const QString& selectedId,
+                         QWidget* context) {
+    auto* sheet = new ui::TovikPanel({.border = QColor(Qt::transparent),
+                                      .fillOf = [](const QWidget* w) { return ui::schemeOf(w).surface; },
+                                      .radius = core::tokens::radius::xxl,
+                                      .borderWidth = 0,
+                                      .corners = std::array<double, 4>{20, 20, 0, 0}});
     sheet->setObjectName(QStringLiteral("razaravev-connectors-sheet"));
-    const auto& s = rzStyles(context);
-    const auto& c = rzScheme(context);
+    const auto& s = ui::AppTheme::textStylesOrCompact(context);
+    const auto& c = ui::schemeOf(context);
     auto* col = new QVBoxLayout(sheet);
     col->setContentsMargins(18, 10, 18, 18);
     col->setSpacing(10);
-    auto* handle = new RAzaravevBox({[](const QWidget* w) { return rzScheme(w).outlineVariant; }, {}, 1, 2}, sheet);
+    auto* handle =
+        new ui::TovikPanel({.border = QColor(Qt::transparent),
+                            .fillOf = [](const QWidget* w) { return ui::schemeOf(w).outlineVariant; },
+                            .radius = 2,
+                            .borderWidth = 0},
+                           sheet);
     handle->setFixedSize(36, 4);
     col->addWidget(handle, 0, Qt::AlignHCenter);
     auto* header = new QHBoxLayout;
-    header->addWidget(rzLabel(QStringLiteral("Connectors"), rzWeight(s.text20, 700), c.onSurface, sheet), 1);
-    auto* close = new RAzaravevIconButton(ui::TovikIcon::material(rzIcons::expandMore), 22, QStringLiteral("Close"), sheet);
+    header->addWidget(
+        ui::styledLabel(QStringLiteral("Connectors"), ui::withWeight(s.text20, 700), c.onSurface, sheet), 1);
+    auto* close = rzIconButton(ui::TovikIcon::material(ui::MaterialIcons::expandMore), 22,
+                               QStringLiteral("Close"), sheet);
     close->setObjectName(QStringLiteral("razaravev-connectors-close"));
     QObject::connect(close, &QAbstractButton::clicked, sheet, [sheet] {
         if (auto* route = ui::ModalRoute::of(sheet)) route->close();
     });
     header->addWidget(close);
     col->addLayout(header);
-    ui::AppTextStyle caption = rzWeight(s.text12, 600);
+    ui::AppTextStyle caption = ui::withWeight(s.text12, 600);
     caption.letterSpacing = 0.6;
-    col->addWidget(rzLabel(QStringLiteral("FROM YOUR APPS"), caption, c.onSurfaceVariant, sheet));
+    col->addWidget(ui::styledLabel(QStringLiteral("FROM YOUR APPS"), caption, c.onSurfaceVariant, sheet));
     auto* scroll = new QScrollArea(sheet);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -126,11 +137,18 @@ QWidget* connectorsSheet(const QList<RAzaravevConnector>& connectors, const QStr
     cards->setSpacing(10);
     for (const RAzaravevConnector& con : connectors) {
         const bool selected = con.id == selectedId;
-        RAzaravevBox::Look look{[](const QWidget* w) { return razaravevSuggestionFill(w, QColor(0xFFF8F9FA)); },
-                                selected ? std::function<QColor(const QWidget*)>([](const QWidget*) { return QColor(0xFF2563EB); })
-                                         : std::function<QColor(const QWidget*)>([](const QWidget* w) { return rzScheme(w).outlineVariant; }),
-                                selected ? 2.0 : 1.0, 16};
-        auto* card = new RAzaravevBox(look, list);
+        auto* card = new ui::TovikPanel(
+            {.fillOf =
+                 [](const QWidget* w) {
+                     return razaravevSuggestionFill(w, core::tokens::color::chipGreyLight);
+                 },
+             .borderOf =
+                 selected ? ui::TovikPanel::ColorOf([](const QWidget*) { return core::tokens::color::link; })
+                          : ui::TovikPanel::ColorOf(
+                                [](const QWidget* w) { return ui::schemeOf(w).outlineVariant; }),
+             .radius = core::tokens::radius::xl,
+             .borderWidth = selected ? 2.0 : 1.0},
+            list);
         card->setObjectName(selected ? QStringLiteral("razaravev-connector-card-selected")
                                      : QStringLiteral("razaravev-connector-card"));
         auto* row = new QHBoxLayout(card);
@@ -139,10 +157,12 @@ QWidget* connectorsSheet(const QList<RAzaravevConnector>& connectors, const QStr
         row->addWidget(connectorMark(con.favicon, 28, card), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(rzLabel(con.product.isEmpty() ? con.tagLabel() : con.product, rzWeight(s.text16, 700),
-                                 c.onSurface, card));
-        if (!con.siteName.isEmpty()) texts->addWidget(rzLabel(con.siteName, s.text14, c.onSurface, card));
-        if (!con.detail.isEmpty()) texts->addWidget(rzLabel(con.detail, s.text14, c.onSurfaceVariant, card));
+        texts->addWidget(ui::styledLabel(con.product.isEmpty() ? con.tagLabel() : con.product,
+                                         ui::withWeight(s.text16, 700), c.onSurface, card));
+        if (!con.siteName.isEmpty())
+            texts->addWidget(ui::styledLabel(con.siteName, s.text14, c.onSurface, card));
+        if (!con.detail.isEmpty())
+            texts->addWidget(ui::styledLabel(con.detail, s.text14, c.onSurfaceVariant, card));
         row->addLayout(texts, 1);
         cards->addWidget(card);
     }
@@ -161,35 +181,43 @@ QWidget* connectorsSheet(const QList<RAzaravevConnector>& connectors, const QStr
 // ---- finished steps -----------------------------------------------------------------------------
 
 char32_t RAzaravevFinishedSteps::iconFor(const QString& stepId) {
-    if (stepId.startsWith(QLatin1String("synthesize"))) return rzIcons::edit;
-    if (stepId.startsWith(QLatin1String("conn_"))) return rzIcons::connector;
-    return rzIcons::play;
+    if (stepId.startsWith(QLatin1String("synthesize"))) return ui::MaterialIcons::edit;
+    if (stepId.startsWith(QLatin1String("conn_"))) return ui::MaterialIcons::connector;
+    return ui::MaterialIcons::play;
 }
 
 RAzaravevFinishedSteps::RAzaravevFinishedSteps(const QList<RAzaravevAnswerStep>& steps, QWidget* parent)
     : QWidget(parent), _steps(steps) {
     setObjectName(QStringLiteral("razaravev-finished-steps"));
-    _expanded = std::any_of(steps.begin(), steps.end(), [](const RAzaravevAnswerStep& s) { return !s.isDone; });
+    _expanded =
+        std::any_of(steps.begin(), steps.end(), [](const RAzaravevAnswerStep& s) { return !s.isDone; });
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
-    auto* header = new RAzaravevBox({{}, {}, 1, 8}, this);
+    auto* header = new ui::TovikPanel({.fill = QColor(Qt::transparent),
+                                       .border = QColor(Qt::transparent),
+                                       .radius = core::tokens::radius::md,
+                                       .borderWidth = 0},
+                                      this);
     header->setObjectName(QStringLiteral("razaravev-finished-header"));
     header->setCursor(Qt::PointingHandCursor);
-    header->onTap = [this] { toggle(); };
+    header->setOnTap([this] { toggle(); });
     auto* hl = new QHBoxLayout(header);
     hl->setContentsMargins(0, 4, 0, 4);
     hl->setSpacing(4);
-    _title = rzLabel(QString(), rzStyles(this).text14, rzScheme(this).onSurfaceVariant, header, false);
+    _title = ui::styledLabel(QString(), ui::AppTheme::textStylesOrCompact(this).text14,
+                             ui::schemeOf(this).onSurfaceVariant, header, false);
     _title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     hl->addWidget(_title);
-    _chevron = new Glyph(rzIcons::chevronRight, 18, onSurfaceVariant, header);
+    _chevron = new Glyph(ui::MaterialIcons::chevronRight, 18, onSurfaceVariant, header);
     hl->addWidget(_chevron);
     hl->addStretch(1);
     col->addWidget(header);
-    _list = new RAzaravevBox({[](const QWidget* w) { return rzScheme(w).surfaceContainerLow; },
-                              [](const QWidget* w) { return rzScheme(w).outlineVariant; }, 1, 14},
-                             this);
+    _list =
+        new ui::TovikPanel({.fillOf = [](const QWidget* w) { return ui::schemeOf(w).surfaceContainerLow; },
+                            .borderOf = [](const QWidget* w) { return ui::schemeOf(w).outlineVariant; },
+                            .radius = core::tokens::radius::card},
+                           this);
     new QVBoxLayout(_list);
     col->addWidget(_list);
     rebuild();
@@ -222,19 +250,25 @@ QList<RAzaravevFinishedSteps::Row> RAzaravevFinishedSteps::rows() const {
 
 void RAzaravevFinishedSteps::rebuild() {
     _title->setText(title());
-    static_cast<Glyph*>(_chevron)->setGlyph(_expanded ? rzIcons::expandMore : rzIcons::chevronRight);
+    static_cast<Glyph*>(_chevron)->setGlyph(_expanded ? ui::MaterialIcons::expandMore
+                                                      : ui::MaterialIcons::chevronRight);
     _list->setVisible(_expanded);
     auto* l = static_cast<QVBoxLayout*>(_list->layout());
     clearLayout(l);
     if (!_expanded) return;
     l->setContentsMargins(12, 4, 12, 4);
     l->setSpacing(0);
-    const auto& s = rzStyles(this);
-    const auto& c = rzScheme(this);
+    const auto& s = ui::AppTheme::textStylesOrCompact(this);
+    const auto& c = ui::schemeOf(this);
     bool first = true;
     for (const Row& r : rows()) {
         if (!first) {
-            auto* line = new RAzaravevBox({[](const QWidget* w) { return rzScheme(w).outlineVariant; }, {}, 1, 0}, _list);
+            auto* line =
+                new ui::TovikPanel({.border = QColor(Qt::transparent),
+                                    .fillOf = [](const QWidget* w) { return ui::schemeOf(w).outlineVariant; },
+                                    .radius = 0,
+                                    .borderWidth = 0},
+                                   _list);
             line->setFixedHeight(1);
             l->addWidget(line);
         }
@@ -246,16 +280,20 @@ void RAzaravevFinishedSteps::rebuild() {
         h->setSpacing(10);
         const char32_t icon = r.icon;
         h->addWidget(new Glyph(icon, 16,
-                               icon == rzIcons::edit ? std::function<QColor(const QWidget*)>([](const QWidget*) { return QColor(0xFF1F9D6A); })
-                                                     : std::function<QColor(const QWidget*)>(onSurface),
+                               icon == ui::MaterialIcons::edit
+                                   ? std::function<QColor(const QWidget*)>(
+                                         [](const QWidget*) { return core::tokens::color::editGreen; })
+                                   : std::function<QColor(const QWidget*)>(onSurface),
                                row),
                      0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(rzLabel(r.label, rzWeight(s.text14, 600), c.onSurface, row));
-        if (!r.meta.isEmpty()) texts->addWidget(rzLabel(r.meta, s.text14, c.onSurfaceVariant, row));
+        texts->addWidget(ui::styledLabel(r.label, ui::withWeight(s.text14, 600), c.onSurface, row));
+        if (!r.meta.isEmpty()) texts->addWidget(ui::styledLabel(r.meta, s.text14, c.onSurfaceVariant, row));
         h->addLayout(texts, 1);
-        if (!r.duration.isEmpty()) h->addWidget(rzLabel(r.duration, s.text14, c.onSurfaceVariant, row, false), 0, Qt::AlignTop);
+        if (!r.duration.isEmpty())
+            h->addWidget(ui::styledLabel(r.duration, s.text14, c.onSurfaceVariant, row, false), 0,
+                         Qt::AlignTop);
         l->addWidget(row);
     }
 }
@@ -307,30 +345,41 @@ RAzaravevLoadedAnswer::RAzaravevLoadedAnswer(std::shared_ptr<RAzaravevThreadCubi
     auto* actionsCol = new QVBoxLayout(_actions);
     actionsCol->setContentsMargins(0, 12, 0, 0);
     actionsCol->setSpacing(8);
-    auto* divider = new RAzaravevBox({[](const QWidget* w) { return rzScheme(w).outlineVariant; }, {}, 1, 0}, _actions);
+    auto* divider =
+        new ui::TovikPanel({.border = QColor(Qt::transparent),
+                            .fillOf = [](const QWidget* w) { return ui::schemeOf(w).outlineVariant; },
+                            .radius = 0,
+                            .borderWidth = 0},
+                           _actions);
     divider->setFixedHeight(1);
     actionsCol->addWidget(divider);
     auto* row = new QHBoxLayout;
-    _sourcesChip = new RAzaravevBox({[](const QWidget* w) { return razaravevSuggestionFill(w, QColor(0xFFF3F4F6)); }, {}, 1, 16},
-                                    _actions);
+    _sourcesChip = new ui::TovikPanel(
+        {.border = QColor(Qt::transparent),
+         .fillOf = [](const QWidget* w) { return razaravevSuggestionFill(w, core::tokens::color::chipGrey); },
+         .radius = core::tokens::radius::xl,
+         .borderWidth = 0},
+        _actions);
     _sourcesChip->setObjectName(QStringLiteral("razaravev-sources-chip"));
     _sourcesChip->setCursor(Qt::PointingHandCursor);
-    _sourcesChip->onTap = [this] {
+    _sourcesChip->setOnTap([this] {
         if (_onOpenSources) _onOpenSources();
-    };
+    });
     auto* chipRow = new QHBoxLayout(_sourcesChip);
     chipRow->setContentsMargins(10, 6, 12, 6);
     chipRow->setSpacing(6);
-    chipRow->addWidget(new Glyph(rzIcons::ring, 16, onSurface, _sourcesChip));
-    _sourcesText = rzLabel(QString(), rzStyles(this).text14, rzScheme(this).onSurface, _sourcesChip, false);
+    chipRow->addWidget(new Glyph(ui::MaterialIcons::ring, 16, onSurface, _sourcesChip));
+    _sourcesText = ui::styledLabel(QString(), ui::AppTheme::textStylesOrCompact(this).text14,
+                                   ui::schemeOf(this).onSurface, _sourcesChip, false);
     _sourcesText->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     chipRow->addWidget(_sourcesText);
     row->addWidget(_sourcesChip);
     row->addStretch(1);
-    _like = new RAzaravevIconButton(ui::TovikIcon::material(rzIcons::thumbUpOutline), 20, QStringLiteral("Like"), _actions, 36);
+    _like = rzIconButton(ui::TovikIcon::material(ui::MaterialIcons::thumbUpOutline), 20,
+                         QStringLiteral("Like"), _actions, 36);
     _like->setObjectName(QStringLiteral("razaravev-like"));
-    _dislike = new RAzaravevIconButton(ui::TovikIcon::material(rzIcons::thumbDownOutline), 20, QStringLiteral("Dislike"),
-                                       _actions, 36);
+    _dislike = rzIconButton(ui::TovikIcon::material(ui::MaterialIcons::thumbDownOutline), 20,
+                            QStringLiteral("Dislike"), _actions, 36);
     _dislike->setObjectName(QStringLiteral("razaravev-dislike"));
     connect(_like, &QAbstractButton::clicked, this, [this] { like(); });
     connect(_dislike, &QAbstractButton::clicked, this, [this] { dislike(); });
@@ -354,7 +403,8 @@ void RAzaravevLoadedAnswer::setTurn(const RAzaravevChatMessage& m, int turnIndex
     _turn = turnIndex;
     const bool running = !m.isComplete;
     const bool waitingForText = running && m.html.isEmpty();
-    const bool allDone = std::none_of(m.steps.begin(), m.steps.end(), [](const RAzaravevAnswerStep& s) { return !s.isDone; });
+    const bool allDone =
+        std::none_of(m.steps.begin(), m.steps.end(), [](const RAzaravevAnswerStep& s) { return !s.isDone; });
     const bool bodyLoader = waitingForText && !m.steps.isEmpty() && allDone;
 
     const bool showLoading = waitingForText || (running && !m.steps.isEmpty());
@@ -379,7 +429,8 @@ void RAzaravevLoadedAnswer::setTurn(const RAzaravevChatMessage& m, int turnIndex
     if (first || !m.graphs.isSharedWith(_shownGraphs)) {
         if (first || m.graphs != _shownGraphs) {
             clearLayout(_graphs->layout());
-            for (const RAzaravevGraph& g : m.graphs) _graphs->layout()->addWidget(new RAzaravevGraphCard(g, _graphs));
+            for (const RAzaravevGraph& g : m.graphs)
+                _graphs->layout()->addWidget(new RAzaravevGraphCard(g, _graphs));
         }
         _shownGraphs = m.graphs;
     }
@@ -399,7 +450,8 @@ void RAzaravevLoadedAnswer::setTurn(const RAzaravevChatMessage& m, int turnIndex
 
     _actions->setVisible(m.isComplete);
     _sourcesChip->setVisible(sourcesCount > 0);
-    _sourcesText->setText(sourcesCount == 1 ? QStringLiteral("1 source") : QStringLiteral("%1 sources").arg(sourcesCount));
+    _sourcesText->setText(sourcesCount == 1 ? QStringLiteral("1 source")
+                                            : QStringLiteral("%1 sources").arg(sourcesCount));
     _feedback.clear();
     syncFeedback();
 }
@@ -408,19 +460,23 @@ void RAzaravevLoadedAnswer::rebuildConnectors(const QList<RAzaravevConnector>& v
     _shownConnectors = visible;
     auto* l = static_cast<QHBoxLayout*>(_connectors->layout());
     clearLayout(l);
-    const auto& s = rzStyles(this);
+    const auto& s = ui::AppTheme::textStylesOrCompact(this);
     for (const RAzaravevConnector& con : visible) {
-        auto* tag = new RAzaravevBox({{}, [](const QWidget* w) { return rzScheme(w).outlineVariant; }, 1, 16}, _connectors);
+        auto* tag =
+            new ui::TovikPanel({.fill = QColor(Qt::transparent),
+                                .borderOf = [](const QWidget* w) { return ui::schemeOf(w).outlineVariant; },
+                                .radius = core::tokens::radius::xl},
+                               _connectors);
         tag->setObjectName(QStringLiteral("razaravev-connector-tag"));
         tag->setProperty("connectorId", con.id);
         tag->setCursor(Qt::PointingHandCursor);
         const QString id = con.id;
-        tag->onTap = [this, id] { tapConnector(id); };
+        tag->setOnTap([this, id] { tapConnector(id); });
         auto* row = new QHBoxLayout(tag);
         row->setContentsMargins(10, 6, 12, 6);
         row->setSpacing(6);
         row->addWidget(connectorMark(con.favicon, 16, tag));
-        auto* label = rzLabel(con.tagLabel(), s.text14, rzScheme(this).onSurface, tag, false);
+        auto* label = ui::styledLabel(con.tagLabel(), s.text14, ui::schemeOf(this).onSurface, tag, false);
         label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         row->addWidget(label);
         l->addWidget(tag);
@@ -441,7 +497,8 @@ void RAzaravevLoadedAnswer::tapConnector(const QString& id) {
 }
 
 QString RAzaravevLoadedAnswer::sourcesLabel() const {
-    return _sourcesChip->isVisibleTo(const_cast<RAzaravevLoadedAnswer*>(this)) ? _sourcesText->text() : QString();
+    return _sourcesChip->isVisibleTo(const_cast<RAzaravevLoadedAnswer*>(this)) ? _sourcesText->text()
+                                                                               : QString();
 }
 
 void RAzaravevLoadedAnswer::like() {
@@ -453,11 +510,11 @@ void RAzaravevLoadedAnswer::dislike() {
 }
 
 bool RAzaravevLoadedAnswer::likeFilled() const {
-    return _like->icon().glyph == rzIcons::thumbUp;
+    return _like->icon().glyph == ui::MaterialIcons::thumbUp;
 }
 
 bool RAzaravevLoadedAnswer::dislikeFilled() const {
-    return _dislike->icon().glyph == rzIcons::thumbDown;
+    return _dislike->icon().glyph == ui::MaterialIcons::thumbDown;
 }
 
 int RAzaravevLoadedAnswer::graphCount() const {
@@ -472,9 +529,10 @@ void RAzaravevLoadedAnswer::syncFeedback() {
     const QString f = _thread->state().feedbackByTurn.value(_turn);
     if (f == _feedback && !_first) return;
     _feedback = f;
-    _like->setIcon(ui::TovikIcon::material(f == QLatin1String("like") ? rzIcons::thumbUp : rzIcons::thumbUpOutline));
-    _dislike->setIcon(
-        ui::TovikIcon::material(f == QLatin1String("dislike") ? rzIcons::thumbDown : rzIcons::thumbDownOutline));
+    _like->setIcon(ui::TovikIcon::material(f == QLatin1String("like") ? ui::MaterialIcons::thumbUp
+                                                                      : ui::MaterialIcons::thumbUpOutline));
+    _dislike->setIcon(ui::TovikIcon::material(
+        f == QLatin1String("dislike") ? ui::MaterialIcons::thumbDown : ui::MaterialIcons::thumbDownOutline));
 }
 
 }  // namespace tovik::razaravev

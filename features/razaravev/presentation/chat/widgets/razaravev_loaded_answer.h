@@ -14,15 +14,18 @@
 class QLabel;
 class QVBoxLayout;
 
+namespace tovik::ui {
+class TovikPanel;
+class TovikRoundIconButton;
+}  // namespace tovik::ui
+
 namespace tovik::razaravev {
 
 class RAzaravevAnswerBodyLoader;
 class RAzaravevAnswerHtml;
 class RAzaravevAnswerLoading;
 class RAzaravevAnswerWriting;
-class RAzaravevIconButton;
 class RAzaravevThreadCubit;
-class RAzaravevBox;
 
 class RAzaravevFinishedSteps : public QWidget {
     Q_OBJECT
@@ -55,8 +58,8 @@ class RAzaravevLoadedAnswer : public QWidget {
     RAzaravevLoadedAnswer(std::shared_ptr<RAzaravevThreadCubit> thread, std::function<void()> onOpenSources,
                           QWidget* parent = nullptr);
     ~RAzaravevLoadedAnswer() override;
-    void setTurn(const RAzaravevChatMessage& message, int turnIndex, const QList<RAzaravevArtefact>& artefacts,
-                 int sourcesCount);
+    void setTurn(const RAzaravevChatMessage& message, int turnIndex,
+                 const QList<RAzaravevArtefact>& artefacts, int sourcesCount);
 
     // What the answer shows now, for tests.
     RAzaravevAnswerLoading* loading() const { return _loading; }
@@ -96,10 +99,10 @@ class RAzaravevLoadedAnswer : public QWidget {
     QWidget* _connectors;
     QWidget* _artefacts;
     QWidget* _actions;
-    RAzaravevBox* _sourcesChip;
+    ui::TovikPanel* _sourcesChip;
     QLabel* _sourcesText;
-    RAzaravevIconButton* _like;
-    RAzaravevIconButton* _dislike;
+    ui::TovikRoundIconButton* _like;
+    ui::TovikRoundIconButton* _dislike;
     QList<RAzaravevConnector> _shownConnectors;
     QList<RAzaravevArtefact> _shownArtefacts;
     QList<RAzaravevGraph> _shownGraphs;

@@ -4,7 +4,7 @@
 #include "features/razaravev/domain/entities/razaravev_model.h"
 #include "features/razaravev/presentation/chat/cubit/razaravev_thread_cubit.h"
 #include "features/razaravev/presentation/shell/cubit/razaravev_session_cubit.h"
-#include "features/razaravev/presentation/widgets/razaravev_screen_kit.h"
+#include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/src/theme/app_theme.h"
 
@@ -42,9 +42,9 @@ void RAzaravevSendButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, width(), height());
-    g.setColorAt(0, QColor(0xFF4C7DFF));
-    g.setColorAt(0.5, QColor(0xFF8B5CF6));
-    g.setColorAt(1, QColor(0xFFC084FC));
+    g.setColorAt(0, core::tokens::color::promptRing[0]);
+    g.setColorAt(0.5, core::tokens::color::promptRing[1]);
+    g.setColorAt(1, core::tokens::color::promptRing[2]);
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawEllipse(QRectF(rect()));
@@ -52,7 +52,8 @@ void RAzaravevSendButton::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::white);
         p.drawRoundedRect(QRectF(width() / 2.0 - 6, height() / 2.0 - 6, 12, 12), 2, 2);
     } else {
-        ui::TovikIcon::svg(QStringLiteral("assets/svgs/razaravev_send.svg")).paint(p, QRectF(rect()), 16, Qt::white);
+        ui::TovikIcon::svg(QStringLiteral("assets/svgs/razaravev_send.svg"))
+            .paint(p, QRectF(rect()), 16, Qt::white);
     }
 }
 
@@ -64,7 +65,7 @@ class PickerTrigger : public QWidget {
   public:
     PickerTrigger(const QString& label, QWidget* parent) : QWidget(parent), _label(label) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        const auto& s = rzStyles(this);
+        const auto& s = ui::AppTheme::textStylesOrCompact(this);
         setFont(s.text14.font());
         setFixedSize(sizeHint());
     }
@@ -76,15 +77,17 @@ class PickerTrigger : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& c = rzScheme(this);
+        const auto& c = ui::schemeOf(this);
         double x = 8;
-        ui::TovikIcon::material(rzIcons::sparkle).paint(p, QRectF(x, 8, 16, 16), 16, c.onSurfaceVariant);
+        ui::TovikIcon::material(ui::MaterialIcons::sparkle)
+            .paint(p, QRectF(x, 8, 16, 16), 16, c.onSurfaceVariant);
         x += 16 + 6;
         p.setPen(c.onSurface);
         const int w = fontMetrics().horizontalAdvance(_label);
         p.drawText(QRectF(x, 0, w + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, _label);
         x += w + 4;
-        ui::TovikIcon::material(rzIcons::arrowDown).paint(p, QRectF(x, 7, 18, 18), 18, c.onSurfaceVariant);
+        ui::TovikIcon::material(ui::MaterialIcons::arrowDown)
+            .paint(p, QRectF(x, 7, 18, 18), 18, c.onSurfaceVariant);
     }
 
   private:
@@ -124,14 +127,14 @@ void RAzaravevModelPicker::rebuild() {
     const RAzaravevModel& chosen = RAzaravevModels::byId(selected);
     _label = chosen.label;
     ui::TovikActionMenu::Options o;
-    const auto& c = rzScheme(this);
+    const auto& c = ui::schemeOf(this);
     for (const RAzaravevModel& m : RAzaravevModels::all()) {
         ui::TovikActionMenuItem item;
         item.value = m.id;
         item.label = m.label;
         item.subtitle = m.description;
         const bool isChosen = m.id == chosen.id;
-        item.icon = ui::TovikIcon::material(isChosen ? rzIcons::check : rzIcons::chip);
+        item.icon = ui::TovikIcon::material(isChosen ? ui::MaterialIcons::check : ui::MaterialIcons::chip);
         item.color = isChosen ? c.onSurface : c.onSurfaceVariant;
         o.items.append(item);
     }
@@ -144,7 +147,7 @@ void RAzaravevModelPicker::rebuild() {
     o.position = ui::TovikActionMenu::Position::over;
     o.offset = QPointF(0, -8);
     o.minWidth = 260;
-    o.radius = 14;
+    o.radius = core::tokens::radius::card;
     o.elevation = 4;
     o.color = c.surfaceContainerLow;
     _menu = new ui::TovikActionMenu(std::move(o), this);
@@ -158,16 +161,16 @@ RAzaravevPromptField::RAzaravevPromptField(std::shared_ptr<RAzaravevThreadCubit>
                                            std::function<void()> submit, QWidget* parent)
     : QWidget(parent), _thread(std::move(thread)), _submit(std::move(submit)) {
     setObjectName(QStringLiteral("razaravev-prompt-field"));
-    const auto& s = rzStyles(this);
+    const auto& s = ui::AppTheme::textStylesOrCompact(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(10, 8, 12, 10);
     col->setSpacing(2);
     auto* first = new QHBoxLayout;
     first->setSpacing(4);
-    auto* add = new RAzaravevIconButton(ui::TovikIcon::svg(QStringLiteral("assets/svgs/razaravev_plus.svg")), 20,
-                                        QStringLiteral("Add"), this, 44);
+    auto* add = rzIconButton(ui::TovikIcon::svg(QStringLiteral("assets/svgs/razaravev_plus.svg")), 20,
+                             QStringLiteral("Add"), this, 44);
     add->setObjectName(QStringLiteral("razaravev-add"));
-    add->color = [](const QWidget* w) { return rzScheme(w).onSurfaceVariant; };
+    add->setIconColor([](const QWidget* w) { return ui::schemeOf(w).onSurfaceVariant; });
     first->addWidget(add, 0, Qt::AlignTop);
     _editor = new QPlainTextEdit(this);
     _editor->setObjectName(QStringLiteral("razaravev-prompt-input"));
@@ -248,7 +251,8 @@ void RAzaravevPromptField::fitHeight() {
 bool RAzaravevPromptField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _editor && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::ShiftModifier)) {
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            !(k->modifiers() & Qt::ShiftModifier)) {
             sendKey();
             return true;
         }
@@ -260,11 +264,11 @@ bool RAzaravevPromptField::eventFilter(QObject* watched, QEvent* event) {
 void RAzaravevPromptField::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const auto& c = rzScheme(this);
+    const auto& c = ui::schemeOf(this);
     const QRectF r = QRectF(rect()).adjusted(3, 2, -3, -5);
     for (int i = 3; i >= 1; --i) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 7 * (4 - i)));
+        p.setBrush(core::tokens::shade(7 * (4 - i)));
         p.drawRoundedRect(r.translated(0, i + 1), 24, 24);
     }
     p.setPen(QPen(c.outlineVariant, 0.8));

@@ -6,7 +6,7 @@
 #include "features/razaravev/presentation/shell/cubit/razaravev_session_cubit.h"
 #include "features/razaravev/presentation/shell/razaravev_screen_rules.h"
 #include "features/razaravev/presentation/widgets/razaravev_home_views.h"
-#include "features/razaravev/presentation/widgets/razaravev_screen_kit.h"
+#include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "features/razaravev/presentation/widgets/razaravev_theme.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
@@ -43,14 +43,18 @@ class IconTile : public QWidget {
 };
 
 QWidget* badge(const RAzaravevHistoryCardLook& look, QWidget* parent) {
-    auto* pill = new RAzaravevBox(
-        {[fill = look.badgeFill](const QWidget* w) { return razaravevSuggestionFill(w, QColor(fill)); }, {}, 1, 9},
+    auto* pill = new ui::TovikPanel(
+        {.border = QColor(Qt::transparent),
+         .fillOf =
+             [fill = look.badgeFill](const QWidget* w) { return razaravevSuggestionFill(w, QColor(fill)); },
+         .radius = 9,
+         .borderWidth = 0},
         parent);
     auto* l = new QHBoxLayout(pill);
     l->setContentsMargins(8, 2, 8, 2);
-    ui::AppTextStyle st = rzWeight(rzStyles(parent).text12, 600);
+    ui::AppTextStyle st = ui::withWeight(ui::AppTheme::textStylesOrCompact(parent).text12, 600);
     st.fontSize = 11;
-    auto* text = rzLabel(look.badgeLabel, st, QColor(look.ink), pill, false);
+    auto* text = ui::styledLabel(look.badgeLabel, st, QColor(look.ink), pill, false);
     text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     l->addWidget(text);
     return pill;
@@ -70,7 +74,8 @@ class ElidedLabel : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(_color);
-        p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, fontMetrics().elidedText(_text, Qt::ElideRight, width()));
+        p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
+                   fontMetrics().elidedText(_text, Qt::ElideRight, width()));
     }
 
   private:
@@ -82,9 +87,12 @@ class ElidedLabel : public QWidget {
 
 RAzaravevHistoryPanel::RAzaravevHistoryPanel(std::shared_ptr<RAzaravevChatHistoryCubit> history,
                                              std::shared_ptr<RAzaravevSessionCubit> session,
-                                             std::function<void(const QString&)> open, std::function<void()> close,
-                                             QWidget* parent)
-    : QWidget(parent), _history(std::move(history)), _session(std::move(session)), _open(std::move(open)),
+                                             std::function<void(const QString&)> open,
+                                             std::function<void()> close, QWidget* parent)
+    : QWidget(parent),
+      _history(std::move(history)),
+      _session(std::move(session)),
+      _open(std::move(open)),
       _close(std::move(close)) {
     setObjectName(QStringLiteral("razaravev-history-panel"));
     auto* waves = new RAzaravevWaveBackdrop(true, this);
@@ -94,8 +102,8 @@ RAzaravevHistoryPanel::RAzaravevHistoryPanel(std::shared_ptr<RAzaravevChatHistor
     _column->setSpacing(12);
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    auto* back = new RAzaravevIconButton(ui::TovikIcon::svg(QStringLiteral("assets/svgs/backIcon.svg")), 22,
-                                         QStringLiteral("Back"), this);
+    auto* back = rzIconButton(ui::TovikIcon::svg(QStringLiteral("assets/svgs/backIcon.svg")), 22,
+                              QStringLiteral("Back"), this);
     back->setObjectName(QStringLiteral("razaravev-history-back"));
     connect(back, &QAbstractButton::clicked, this, [this] {
         if (_close) _close();
@@ -103,11 +111,12 @@ RAzaravevHistoryPanel::RAzaravevHistoryPanel(std::shared_ptr<RAzaravevChatHistor
     header->addWidget(back, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    const auto& s = rzStyles(this);
-    const auto& c = rzScheme(this);
-    titles->addWidget(rzLabel(QStringLiteral("Chat History"), rzWeight(s.text20, 700), c.onSurface, this));
-    titles->addWidget(rzLabel(QStringLiteral("Your past conversations, always at your fingertips."), s.text12,
-                              c.onSurfaceVariant, this));
+    const auto& s = ui::AppTheme::textStylesOrCompact(this);
+    const auto& c = ui::schemeOf(this);
+    titles->addWidget(
+        ui::styledLabel(QStringLiteral("Chat History"), ui::withWeight(s.text20, 700), c.onSurface, this));
+    titles->addWidget(ui::styledLabel(QStringLiteral("Your past conversations, always at your fingertips."),
+                                      s.text12, c.onSurfaceVariant, this));
     header->addLayout(titles, 1);
     _column->addLayout(header);
     rebuild();
@@ -141,7 +150,7 @@ RAzaravevHistoryPanel::~RAzaravevHistoryPanel() {
 
 void RAzaravevHistoryPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), rzScheme(this).surface);
+    p.fillRect(rect(), ui::schemeOf(this).surface);
 }
 
 void RAzaravevHistoryPanel::choose(const QString& chatId) {
@@ -153,14 +162,14 @@ void RAzaravevHistoryPanel::choose(const QString& chatId) {
 QStringList RAzaravevHistoryPanel::cardTitles() const {
     QStringList out;
     if (!_body) return out;
-    for (auto* card : _body->findChildren<RAzaravevBox*>(QStringLiteral("razaravev-history-card")))
+    for (auto* card : _body->findChildren<ui::TovikPanel*>(QStringLiteral("razaravev-history-card")))
         out << card->property("chatTitle").toString();
     return out;
 }
 
 QString RAzaravevHistoryPanel::selectedCardTitle() const {
     if (!_body) return {};
-    for (auto* card : _body->findChildren<RAzaravevBox*>(QStringLiteral("razaravev-history-card")))
+    for (auto* card : _body->findChildren<ui::TovikPanel*>(QStringLiteral("razaravev-history-card")))
         if (card->property("selected").toBool()) return card->property("chatTitle").toString();
     return {};
 }
@@ -172,8 +181,8 @@ void RAzaravevHistoryPanel::rebuild() {
         _body = nullptr;
     }
     const RAzaravevChatHistoryState st = _history->state();
-    const auto& s = rzStyles(this);
-    const auto& c = rzScheme(this);
+    const auto& s = ui::AppTheme::textStylesOrCompact(this);
+    const auto& c = ui::schemeOf(this);
     if (std::holds_alternative<RAzaravevChatHistoryLoadInProgress>(st)) {
         _kind = QStringLiteral("loading");
         _body = new QWidget(this);
@@ -183,7 +192,7 @@ void RAzaravevHistoryPanel::rebuild() {
         for (int i = 0; i < 6; ++i) {
             shimmer::AppShimmer::Options o;
             o.height = 84;
-            o.radius = 20;
+            o.radius = core::tokens::radius::xxl;
             auto* bar = new shimmer::AppShimmer(o, _body);
             bar->setFixedHeight(84);
             bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -200,7 +209,7 @@ void RAzaravevHistoryPanel::rebuild() {
             if (auto h = history.lock()) (void)h->load();
         };
         o.retryLabel = QStringLiteral("Try Again");
-        o.icon = ui::TovikIcon::material(rzIcons::errorOutline);
+        o.icon = ui::TovikIcon::material(ui::MaterialIcons::errorOutline);
         _body = new QWidget(this);
         auto* col = new QVBoxLayout(_body);
         auto* error = new ui::TovikErrorWidget(o, _body);
@@ -216,7 +225,7 @@ void RAzaravevHistoryPanel::rebuild() {
             ui::TovikEmptyWidget::Options o;
             o.title = QStringLiteral("No chats yet");
             o.message = QStringLiteral("Start a new conversation to see your history here.");
-            o.icon = ui::TovikIcon::material(rzIcons::chatBubble);
+            o.icon = ui::TovikIcon::material(ui::MaterialIcons::chatBubble);
             _body = new QWidget(this);
             auto* col = new QVBoxLayout(_body);
             auto* empty = new ui::TovikEmptyWidget(o, _body);
@@ -241,32 +250,34 @@ void RAzaravevHistoryPanel::rebuild() {
             for (const RAzaravevChatSummary& chat : chats) {
                 const bool isSelected = selected && *selected == chat.id;
                 const RAzaravevHistoryCardLook& look = RAzaravevHistoryCardLook::forTitle(chat.title);
-                RAzaravevBox::Look box{[](const QWidget* w) { return rzScheme(w).surfaceContainerLow; },
-                                       isSelected ? std::function<QColor(const QWidget*)>(
-                                                        [](const QWidget*) { return QColor(0xFF2563EB); })
-                                                  : std::function<QColor(const QWidget*)>(),
-                                       1.5, 18};
-                auto* card = new RAzaravevBox(box, list);
+                auto* card = new ui::TovikPanel(
+                    {.border = isSelected ? core::tokens::color::link : QColor(Qt::transparent),
+                     .fillOf = [](const QWidget* w) { return ui::schemeOf(w).surfaceContainerLow; },
+                     .radius = core::tokens::radius::sheet,
+                     .borderWidth = isSelected ? 1.5 : 0},
+                    list);
                 card->setObjectName(QStringLiteral("razaravev-history-card"));
                 card->setProperty("chatTitle", chat.title);
                 card->setProperty("chatId", chat.id);
                 card->setProperty("selected", isSelected);
                 card->setCursor(Qt::PointingHandCursor);
                 const QString id = chat.id;
-                card->onTap = [this, id] { choose(id); };
+                card->setOnTap([this, id] { choose(id); });
                 auto* row = new QHBoxLayout(card);
                 row->setContentsMargins(12, 12, 12, 12);
                 row->setSpacing(12);
                 row->addWidget(new IconTile(look, card), 0, Qt::AlignTop);
                 auto* texts = new QVBoxLayout;
                 texts->setSpacing(8);
-                texts->addWidget(new ElidedLabel(chat.title, rzWeight(s.text14, 600).font(), c.onSurface, card));
+                texts->addWidget(
+                    new ElidedLabel(chat.title, ui::withWeight(s.text14, 600).font(), c.onSurface, card));
                 auto* bottom = new QHBoxLayout;
                 bottom->addWidget(badge(look, card));
                 bottom->addStretch(1);
-                auto* chevron = new RAzaravevIconButton(ui::TovikIcon::material(rzIcons::chevronRight), 18, QString(), card, 20);
+                auto* chevron = rzIconButton(ui::TovikIcon::material(ui::MaterialIcons::chevronRight), 18,
+                                             QString(), card, 20);
                 chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
-                chevron->color = [](const QWidget* w) { return rzScheme(w).onSurfaceVariant; };
+                chevron->setIconColor([](const QWidget* w) { return ui::schemeOf(w).onSurfaceVariant; });
                 bottom->addWidget(chevron);
                 texts->addLayout(bottom);
                 row->addLayout(texts, 1);

@@ -3,7 +3,7 @@
 #include "core/services/external_url.h"
 #include "core/theme/theme_data.h"
 #include "features/answer/public/home_log.h"
-#include "features/razaravev/presentation/widgets/razaravev_screen_kit.h"
+#include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "features/razaravev/presentation/widgets/razaravev_theme.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
@@ -20,7 +20,8 @@ namespace {
 
 bool isWebAddress(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
-    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+    return url.isValid() &&
+           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
            !url.host().isEmpty();
 }
 
@@ -54,12 +55,12 @@ class Favicon : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& c = rzScheme(this);
+        const auto& c = ui::schemeOf(this);
         p.setPen(Qt::NoPen);
         p.setBrush(c.surfaceContainerLow);
         p.drawEllipse(QRectF(rect()));
         if (!showsLetter()) return;
-        p.setFont(rzWeight(rzStyles(this).text12, 600).font());
+        p.setFont(ui::withWeight(ui::AppTheme::textStylesOrCompact(this).text12, 600).font());
         p.setPen(c.onSurface);
         p.drawText(rect(), Qt::AlignCenter, _letter);
     }
@@ -86,7 +87,8 @@ void RAzaravevSourcesPage::open(const QString& url) {
     const QUrl parsed(url, QUrl::StrictMode);
     if (!parsed.isValid()) return;
     if (!isWebAddress(url) || !core::openExternalUrl(parsed))
-        answer::homeLog(QStringLiteral("Could not open source: ") + (isWebAddress(url) ? url : parsed.scheme() + QStringLiteral(" link")));
+        answer::homeLog(QStringLiteral("Could not open source: ") +
+                        (isWebAddress(url) ? url : parsed.scheme() + QStringLiteral(" link")));
 }
 
 RAzaravevSourcesPage::RAzaravevSourcesPage(QWidget* parent) : QScrollArea(parent) {
@@ -98,7 +100,8 @@ RAzaravevSourcesPage::RAzaravevSourcesPage(QWidget* parent) : QScrollArea(parent
 }
 
 int RAzaravevSourcesPage::cardCount() const {
-    return _body ? int(_body->findChildren<RAzaravevBox*>(QStringLiteral("razaravev-source-card")).size()) : 0;
+    return _body ? int(_body->findChildren<ui::TovikPanel*>(QStringLiteral("razaravev-source-card")).size())
+                 : 0;
 }
 
 void RAzaravevSourcesPage::setSources(const QList<RAzaravevSource>& sources) {
@@ -108,13 +111,13 @@ void RAzaravevSourcesPage::setSources(const QList<RAzaravevSource>& sources) {
     _column = new QVBoxLayout(_body);
     _column->setContentsMargins(16, 16, 16, 140);
     _column->setSpacing(12);
-    const auto& s = rzStyles(this);
-    const auto& c = rzScheme(this);
+    const auto& s = ui::AppTheme::textStylesOrCompact(this);
+    const auto& c = ui::schemeOf(this);
     if (_sources.isEmpty()) {
         ui::TovikEmptyWidget::Options o;
         o.title = QStringLiteral("No sources yet");
         o.message = QStringLiteral("Sources referenced during the session will appear here.");
-        o.icon = ui::TovikIcon::material(rzIcons::link);
+        o.icon = ui::TovikIcon::material(ui::MaterialIcons::link);
         o.inset = QMargins(24, 48, 24, 48);
         auto* empty = new ui::TovikEmptyWidget(o, _body);
         empty->setObjectName(QStringLiteral("razaravev-sources-empty"));
@@ -123,8 +126,13 @@ void RAzaravevSourcesPage::setSources(const QList<RAzaravevSource>& sources) {
     }
     for (const RAzaravevSource& src : _sources) {
         const QString label = src.domain.isEmpty() ? domainFromUrl(src.url) : src.domain;
-        auto* card = new RAzaravevBox(
-            {[](const QWidget* w) { return razaravevSuggestionFill(w, QColor(0xFFF3F4F6)); }, {}, 1, 18}, _body);
+        auto* card = new ui::TovikPanel(
+            {.border = QColor(Qt::transparent),
+             .fillOf =
+                 [](const QWidget* w) { return razaravevSuggestionFill(w, core::tokens::color::chipGrey); },
+             .radius = core::tokens::radius::sheet,
+             .borderWidth = 0},
+            _body);
         card->setObjectName(QStringLiteral("razaravev-source-card"));
         auto* col = new QVBoxLayout(card);
         col->setContentsMargins(14, 12, 14, 12);
@@ -132,15 +140,15 @@ void RAzaravevSourcesPage::setSources(const QList<RAzaravevSource>& sources) {
         auto* top = new QHBoxLayout;
         top->setSpacing(8);
         top->addWidget(new Favicon(src.favicon, label, card));
-        top->addWidget(rzLabel(label, s.text12, c.onSurfaceVariant, card, false), 1);
+        top->addWidget(ui::styledLabel(label, s.text12, c.onSurfaceVariant, card, false), 1);
         col->addLayout(top);
-        ui::AppTextStyle title = rzWeight(s.text16, 600);
+        ui::AppTextStyle title = ui::withWeight(s.text16, 600);
         title.height = 1.35;
-        col->addWidget(rzLabel(src.title, title, QColor(0xFF2563EB), card));
+        col->addWidget(ui::styledLabel(src.title, title, core::tokens::color::link, card));
         if (!src.url.isEmpty()) {
             const QString url = src.url;
             card->setCursor(Qt::PointingHandCursor);
-            card->onTap = [url] { open(url); };
+            card->setOnTap([url] { open(url); });
         }
         _column->addWidget(card);
     }

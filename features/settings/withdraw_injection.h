@@ -1,6 +1,6 @@
 #pragma once
 // The withdraw page's own services: each page pushes a scope "withdraw-<microseconds>" holding a
-// fresh repository and WithdrawCubit, and drops it (closing the cubit) when it goes.
+// fresh repository and WithdrawBloc, and drops it (closing the cubit) when it goes.
 #include <QString>
 
 namespace tovik::settings {

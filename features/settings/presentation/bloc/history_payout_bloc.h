@@ -31,9 +31,9 @@ struct HistoryPayoutState {
     bool operator==(const HistoryPayoutState&) const = default;
 };
 
-class HistoryPayoutCubit final : public Cubit<HistoryPayoutState> {
+class HistoryPayoutBloc final : public Cubit<HistoryPayoutState> {
   public:
-    explicit HistoryPayoutCubit(std::shared_ptr<HistoryPayoutRepository> repo);
+    explicit HistoryPayoutBloc(std::shared_ptr<HistoryPayoutRepository> repo);
 
     QCoro::Task<void> started();
     // Completes when the reload has ended, failed or not (at once when closed).

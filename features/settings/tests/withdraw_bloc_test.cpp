@@ -1,6 +1,6 @@
 // The withdraw state holder over a fake repository: loading and paging, the two payout steps with
 // their checks and messages, reloads and refreshes.
-#include "features/settings/presentation/bloc/withdraw_cubit.h"
+#include "features/settings/presentation/bloc/withdraw_bloc.h"
 #include "features/settings/tests/withdraw_fake_repo.h"
 #include "testing/helpers/event_loop.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 struct WithdrawFixture : ::testing::Test {
     std::shared_ptr<fakes::FakeWithdrawRepo> repo = std::make_shared<fakes::FakeWithdrawRepo>();
-    std::shared_ptr<WithdrawCubit> cubit = std::make_shared<WithdrawCubit>(repo);
+    std::shared_ptr<WithdrawBloc> cubit = std::make_shared<WithdrawBloc>(repo);
     void start() { test::runSync(cubit->started()); }
     const WithdrawState& s() { return cubit->state(); }
 };
@@ -26,7 +26,7 @@ TEST_F(WithdrawFixture, PagesOfTenAndTheClampOnReload) {
     } cases[] = {{0, 1, 0}, {10, 1, 10}, {11, 2, 1}, {21, 3, 1}};
     for (const auto& c : cases) {
         repo->items = fakes::history(c.entries);
-        cubit = std::make_shared<WithdrawCubit>(repo);
+        cubit = std::make_shared<WithdrawBloc>(repo);
         start();
         for (int i = 0; i < 5; ++i) cubit->pageNext();
         EXPECT_EQ(s().pageCount(), c.pages) << c.entries;

@@ -1,4 +1,4 @@
-#include "features/coins/data/coins_dependencies.h"
+#include "features/coins/coins_injection.h"
 
 #include "core/network/api_client.h"
 #include "core/user/user_provider.h"

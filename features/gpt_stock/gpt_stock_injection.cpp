@@ -1,4 +1,4 @@
-#include "features/gpt_stock/data/gpt_stock_dependencies.h"
+#include "features/gpt_stock/gpt_stock_injection.h"
 
 #include "core/network/api_client.h"
 #include "features/gpt_stock/data/gpt_stock_repo_impl.h"

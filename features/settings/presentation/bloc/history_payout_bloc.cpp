@@ -1,4 +1,4 @@
-#include "features/settings/presentation/bloc/history_payout_cubit.h"
+#include "features/settings/presentation/bloc/history_payout_bloc.h"
 
 #include "core/errors/exceptions.h"
 
@@ -21,21 +21,21 @@ QString failureText(std::exception_ptr error) {
 }  // namespace history_payout
 }  // namespace
 
-HistoryPayoutCubit::HistoryPayoutCubit(std::shared_ptr<HistoryPayoutRepository> repo)
+HistoryPayoutBloc::HistoryPayoutBloc(std::shared_ptr<HistoryPayoutRepository> repo)
     : Cubit(HistoryPayoutState{}), _repo(std::move(repo)) {}
 
-QCoro::Task<void> HistoryPayoutCubit::started() {
+QCoro::Task<void> HistoryPayoutBloc::started() {
     QCoro::Task<void> loading = _load();
     co_await loading;
 }
 
-QCoro::Task<void> HistoryPayoutCubit::refresh() {
+QCoro::Task<void> HistoryPayoutBloc::refresh() {
     if (isClosed()) co_return;
     QCoro::Task<void> loading = _load();
     co_await loading;
 }
 
-QCoro::Task<void> HistoryPayoutCubit::_load() {
+QCoro::Task<void> HistoryPayoutBloc::_load() {
     if (isClosed()) co_return;
     if (!state().isLoaded()) {
         HistoryPayoutState loading;
@@ -71,14 +71,14 @@ QCoro::Task<void> HistoryPayoutCubit::_load() {
     emitState(next);
 }
 
-void HistoryPayoutCubit::pageNext() {
+void HistoryPayoutBloc::pageNext() {
     if (isClosed() || !state().isLoaded() || !state().canGoNext()) return;
     HistoryPayoutState s = state();
     s.currentPage += 1;
     emitState(s);
 }
 
-void HistoryPayoutCubit::pagePrevious() {
+void HistoryPayoutBloc::pagePrevious() {
     if (isClosed() || !state().isLoaded() || state().currentPage <= 0) return;
     HistoryPayoutState s = state();
     s.currentPage -= 1;

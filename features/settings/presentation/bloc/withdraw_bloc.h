@@ -12,9 +12,9 @@
 
 namespace tovik::settings {
 
-class WithdrawCubit final : public Cubit<WithdrawState> {
+class WithdrawBloc final : public Cubit<WithdrawState> {
   public:
-    explicit WithdrawCubit(std::shared_ptr<WithdrawRepository> repo);
+    explicit WithdrawBloc(std::shared_ptr<WithdrawRepository> repo);
 
     QCoro::Task<void> started();
     // Completes once handled; while a payout step runs nothing is reloaded.

@@ -1,4 +1,4 @@
-#include "features/settings/presentation/bloc/withdraw_cubit.h"
+#include "features/settings/presentation/bloc/withdraw_bloc.h"
 
 #include "core/validators/app_validator.h"
 #include "platform/text/trim.h"
@@ -50,19 +50,20 @@ QCoro::Task<Page> loadPage(std::shared_ptr<WithdrawRepository> repo) {
 
 }  // namespace
 
-WithdrawCubit::WithdrawCubit(std::shared_ptr<WithdrawRepository> repo) : Cubit(WithdrawState{}), _repo(std::move(repo)) {}
+WithdrawBloc::WithdrawBloc(std::shared_ptr<WithdrawRepository> repo)
+    : Cubit(WithdrawState{}), _repo(std::move(repo)) {}
 
-QCoro::Task<void> WithdrawCubit::started() {
+QCoro::Task<void> WithdrawBloc::started() {
     co_await _load();
 }
 
-QCoro::Task<void> WithdrawCubit::refresh() {
+QCoro::Task<void> WithdrawBloc::refresh() {
     if (isClosed()) co_return;
     if (state().isLoaded() && state().submitting) co_return;
     co_await _load();
 }
 
-QCoro::Task<void> WithdrawCubit::_load() {
+QCoro::Task<void> WithdrawBloc::_load() {
     if (isClosed()) co_return;
     if (!state().isLoaded()) {
         WithdrawState loading;
@@ -101,31 +102,31 @@ QCoro::Task<void> WithdrawCubit::_load() {
     emitState(fresh);
 }
 
-void WithdrawCubit::_toast(WithdrawState s, const QString& text, ToastKind kind) {
+void WithdrawBloc::_toast(WithdrawState s, const QString& text, ToastKind kind) {
     s.toastId += 1;
     s.toastMessage = text;
     s.toastKind = kind;
     emitState(s);
 }
 
-void WithdrawCubit::_actionFailed(const QString& message) {
+void WithdrawBloc::_actionFailed(const QString& message) {
     if (isClosed() || !state().isLoaded()) return;
     WithdrawState s = state();
     s.submitting = false;
     _toast(s, message, ToastKind::error);
 }
 
-QCoro::Task<void> WithdrawCubit::submitMoney(QString amount, QString receiver) {
+QCoro::Task<void> WithdrawBloc::submitMoney(QString amount, QString receiver) {
     if (isClosed() || !state().isLoaded() || state().submitting) co_return;
     co_await _request(std::move(amount), std::move(receiver));
 }
 
-QCoro::Task<void> WithdrawCubit::retryOtp(QString amount, QString receiver) {
+QCoro::Task<void> WithdrawBloc::retryOtp(QString amount, QString receiver) {
     if (isClosed() || !state().isLoaded() || !state().awaitingOtp || state().submitting) co_return;
     co_await _request(std::move(amount), std::move(receiver));
 }
 
-QCoro::Task<void> WithdrawCubit::_request(QString amount, QString receiver) {
+QCoro::Task<void> WithdrawBloc::_request(QString amount, QString receiver) {
     if (const auto problem = core::AppValidator::withdrawalAmount(amount)) {
         _toast(state(), *problem, ToastKind::error);
         co_return;
@@ -170,10 +171,10 @@ QCoro::Task<void> WithdrawCubit::_request(QString amount, QString receiver) {
     _toast(s, nonEmpty(text, QStringLiteral("Something went wrong")), ToastKind::error);
 }
 
-QCoro::Task<void> WithdrawCubit::submitOtp(QString otp, QString amount, QString receiver) {
+QCoro::Task<void> WithdrawBloc::submitOtp(QString otp, QString amount, QString receiver) {
     if (isClosed() || !state().isLoaded() || !state().awaitingOtp || state().submitting) co_return;
-    for (const auto& problem : {core::AppValidator::withdrawalAmount(amount), core::AppValidator::paypalEmail(receiver),
-                                core::AppValidator::otp(otp)}) {
+    for (const auto& problem : {core::AppValidator::withdrawalAmount(amount),
+                                core::AppValidator::paypalEmail(receiver), core::AppValidator::otp(otp)}) {
         if (problem) {
             _toast(state(), *problem, ToastKind::error);
             co_return;
@@ -235,14 +236,14 @@ QCoro::Task<void> WithdrawCubit::submitOtp(QString otp, QString amount, QString 
     }
 }
 
-void WithdrawCubit::pageNext() {
+void WithdrawBloc::pageNext() {
     if (isClosed() || !state().isLoaded() || !state().canGoNext()) return;
     WithdrawState s = state();
     s.currentPage += 1;
     emitState(s);
 }
 
-void WithdrawCubit::pagePrevious() {
+void WithdrawBloc::pagePrevious() {
     if (isClosed() || !state().isLoaded() || state().currentPage <= 0) return;
     WithdrawState s = state();
     s.currentPage -= 1;

@@ -1,10 +1,10 @@
-#include "features/settings/data/withdraw_dependencies.h"
+#include "features/settings/withdraw_injection.h"
 
 #include "core/network/api_client.h"
 #include "features/settings/data/history_payout_repository_impl.h"
 #include "features/settings/data/withdraw_repository_impl.h"
-#include "features/settings/presentation/bloc/history_payout_cubit.h"
-#include "features/settings/presentation/bloc/withdraw_cubit.h"
+#include "features/settings/presentation/bloc/history_payout_bloc.h"
+#include "features/settings/presentation/bloc/withdraw_bloc.h"
 #include "platform/locator/service_locator.h"
 
 #include <chrono>
@@ -12,9 +12,9 @@
 namespace tovik::settings {
 
 QString freshScopeName(const QString& prefix) {
-    const auto micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
     const QString name = prefix + QStringLiteral("-%1").arg(micros);
     QString unique = name;
     for (int n = 1; locator().hasScope(unique); ++n) unique = name + QStringLiteral("-%1").arg(n);
@@ -24,12 +24,12 @@ QString freshScopeName(const QString& prefix) {
 QString registerHistoryPayoutScope() {
     const QString unique = freshScopeName(QStringLiteral("history-payout"));
     locator().pushScope(unique, [](ServiceLocator& l) {
-        l.registerLazySingleton<HistoryPayoutCubit>(
+        l.registerLazySingleton<HistoryPayoutBloc>(
             [] {
-                return std::make_shared<HistoryPayoutCubit>(
-                    std::make_shared<HistoryPayoutRepositoryImpl>(locator().get<core::IApiClient>(), sessionUserId));
+                return std::make_shared<HistoryPayoutBloc>(std::make_shared<HistoryPayoutRepositoryImpl>(
+                    locator().get<core::IApiClient>(), sessionUserId));
             },
-            {}, [](HistoryPayoutCubit& cubit) { cubit.close(); });
+            {}, [](HistoryPayoutBloc& cubit) { cubit.close(); });
     });
     return unique;
 }
@@ -38,13 +38,12 @@ QString registerWithdrawScope() {
     const QString unique = freshScopeName(QStringLiteral("withdraw"));
     locator().pushScope(unique, [](ServiceLocator& l) {
         // The cubit holds its own repository, so two open pages never share one.
-        l.registerLazySingleton<WithdrawCubit>(
+        l.registerLazySingleton<WithdrawBloc>(
             [] {
-                return std::make_shared<WithdrawCubit>(
-                    std::make_shared<WithdrawRepositoryImpl>(locator().get<core::IApiClient>(), sessionUserId));
+                return std::make_shared<WithdrawBloc>(std::make_shared<WithdrawRepositoryImpl>(
+                    locator().get<core::IApiClient>(), sessionUserId));
             },
-            {},
-            [](WithdrawCubit& cubit) { cubit.close(); });
+            {}, [](WithdrawBloc& cubit) { cubit.close(); });
     });
     return unique;
 }
