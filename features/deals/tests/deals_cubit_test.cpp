@@ -115,3 +115,12 @@ TEST_F(DealsFixture, FailedLoadAndExitClicks) {
     cubit->recordExitClick(repo->directory[0]);
     EXPECT_TRUE(repo->calls.contains("exit:Apple Store|https://s.example.com/?r={tovik-shopperid}"));
 }
+
+TEST_F(DealsFixture, ACubitGoneDuringTheLoadAsksNothingMore) {
+    repo->hold("deals:|");
+    auto loading = cubit->loadDeals();
+    cubit.reset();
+    repo->open("deals:|");
+    test::runSync(std::move(loading));
+    EXPECT_EQ(repo->calls, QStringList{"deals:|"});
+}

@@ -34,6 +34,7 @@ QCoro::Task<void> DealsCubit::loadDeals() {
     try {
         QCoro::Task<QList<DealEntity>> loading = _repo->getDeals(std::nullopt, std::nullopt);
         deals = co_await loading;
+        if (!alive || isClosed()) co_return;  // the repository may be gone with the cubit
         QCoro::Task<QStringList> naming = _repo->getCategories();
         categories = co_await naming;
     } catch (const core::Failure& f) {
