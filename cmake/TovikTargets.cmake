@@ -100,16 +100,34 @@ function(tovik_add_library target)
   endif()
 endfunction()
 
-# tovik_add_tests(<target> [GUI] [MOC] SOURCES ... [DEPS ...] [TIMEOUT s] [ENVIRONMENT ...])
+# tovik_add_tests(<target> [GUI] [MOC] [APP] SOURCES ... [DEPS ...] [TIMEOUT s] [ENVIRONMENT ...])
 # One test binary per package. GUI tests get a QApplication on the offscreen
 # platform, the others a QCoreApplication, so engine tests link nothing of the UI.
+# APP: tests of the whole application (they link tovik_app_boot). Their sources join the one binary
+# app_tests (features/CMakeLists.txt, tovik_add_app_tests) instead of a binary of their own, which
+# held the whole application each time (40 MB and a link); <target> remains, and builds app_tests.
+# ctest runs every test in a process of its own, so a test meets no other test's state either way.
 function(tovik_add_tests target)
   if(NOT TOVIK_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "GUI;MOC" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(A "GUI;MOC;APP" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
+  endif()
+  if(A_APP)
+    if(NOT A_GUI OR NOT A_TIMEOUT EQUAL 300 OR NOT "${A_ENVIRONMENT}" STREQUAL "TOVIK_NO_DESKTOP_SETTINGS=1")
+      message(FATAL_ERROR "${target}: APP tests are GUI tests with the default time-out and "
+                          "ENVIRONMENT TOVIK_NO_DESKTOP_SETTINGS=1, as app_tests runs them")
+    endif()
+    foreach(src IN LISTS A_SOURCES)
+      cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
+      set_property(GLOBAL APPEND PROPERTY TOVIK_APP_TEST_SOURCES ${path})
+    endforeach()
+    set_property(GLOBAL APPEND PROPERTY TOVIK_APP_TEST_DEPS ${A_DEPS})
+    add_custom_target(${target})
+    add_dependencies(${target} app_tests)
+    return()
   endif()
   add_executable(${target} ${A_SOURCES})
   target_compile_options(${target} PRIVATE ${TOVIK_WARNINGS})
@@ -135,6 +153,19 @@ function(tovik_add_tests target)
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES TIMEOUT ${A_TIMEOUT}
                ENVIRONMENT "${test_env}")
+endfunction()
+
+# tovik_add_app_tests(): the binary app_tests of the tests that tovik_add_tests(... APP ...) gathered,
+# each folder's sources batched apart. Called once, after the features.
+function(tovik_add_app_tests)
+  get_property(sources GLOBAL PROPERTY TOVIK_APP_TEST_SOURCES)
+  get_property(deps GLOBAL PROPERTY TOVIK_APP_TEST_DEPS)
+  if(NOT TOVIK_TESTS OR NOT sources)
+    return()
+  endif()
+  list(REMOVE_DUPLICATES deps)
+  tovik_add_tests(app_tests GUI SOURCES ${sources} DEPS ${deps} ENVIRONMENT TOVIK_NO_DESKTOP_SETTINGS=1)
+  set_target_properties(app_tests PROPERTIES TOVIK_UNITY_BY_FOLDER ON)
 endfunction()
 
 # tovik_add_benchmark(<target> SOURCES ... [DEPS ...]); built only with TOVIK_BENCH.
