@@ -79,28 +79,28 @@ TEST_F(SettingsStateTest, PermittedPathsListWritesFirstAndHideOnlyExactReadDupli
 TEST_F(SettingsStateTest, RevertReleasesTheScopeOnlyWhenNoGrantAllowsThePathAnyMore) {
     // Folders of this test's own, so nothing outside its temporary folder is named.
     const QString p = tmp.path() + "/p";
-    for (const char* sub : {"/both", "/work/sub", "/alone"}) QDir().mkpath(p + sub);
+    for (const char* sub : {"/both", "/repo/sub", "/alone"}) QDir().mkpath(p + sub);
     runSync(writes->remember(p + "/both"));
     runSync(reads->remember(p + "/both"));
-    runSync(writes->remember(p + "/work"));
-    runSync(reads->remember(p + "/work/sub"));
+    runSync(writes->remember(p + "/repo"));
+    runSync(reads->remember(p + "/repo/sub"));
     runSync(reads->remember(p + "/alone"));
     PermissionsCubit cubit(scope, reads, writes);
-    EXPECT_EQ(listing(cubit.state()), "Read & Write:both, Read & Write:work, Read Only:sub, Read Only:alone");
+    EXPECT_EQ(listing(cubit.state()), "Read & Write:both, Read & Write:repo, Read Only:sub, Read Only:alone");
 
     runSync(cubit.revertPath("Read & Write|" + p + "/both"));  // the read grant remains
-    runSync(cubit.revertPath("Read Only|" + p + "/work/sub"));  // the write grant still covers it
+    runSync(cubit.revertPath("Read Only|" + p + "/repo/sub"));  // the write grant still covers it
     runSync(cubit.revertPath("Read Only|" + tmp.path() + "/nothing"));
-    EXPECT_EQ(listing(cubit.state()), "Read & Write:work, Read Only:both, Read Only:alone");
+    EXPECT_EQ(listing(cubit.state()), "Read & Write:repo, Read Only:both, Read Only:alone");
     EXPECT_TRUE(scope->released.isEmpty());
 
     runSync(cubit.revertPath("Read Only|" + p + "/alone"));
     EXPECT_EQ(scope->released, QStringList{p + "/alone"});
-    EXPECT_EQ(listing(cubit.state()), "Read & Write:work, Read Only:both");
+    EXPECT_EQ(listing(cubit.state()), "Read & Write:repo, Read Only:both");
 
     runSync(cubit.revertAll());
     EXPECT_TRUE(cubit.state().paths.isEmpty());
-    EXPECT_EQ(scope->released, (QStringList{p + "/alone", p + "/both", p + "/work"}));
+    EXPECT_EQ(scope->released, (QStringList{p + "/alone", p + "/both", p + "/repo"}));
     EXPECT_TRUE(reads->saved().isEmpty());
     EXPECT_TRUE(writes->saved().isEmpty());
     runSync(cubit.revertAll());  // nothing left: nothing happens

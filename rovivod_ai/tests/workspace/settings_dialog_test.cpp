@@ -337,7 +337,7 @@ TEST_F(SettingsUi, PopoverAfterRestingOneAtATimeAndHiddenOnScroll) {
 TEST_F(SettingsUi, PermittedPathsRevertFromTheirRows) {
     auto reads = locator().get<FolderReadGrantStore>();
     auto writes = locator().get<FolderWriteGrantStore>();
-    tovik::test::runSync(writes->remember(under(u"/p/work"_s)));
+    tovik::test::runSync(writes->remember(under(u"/p/repo"_s)));
     tovik::test::runSync(reads->remember(under(u"/p/notes"_s)));
     auto cubit = std::make_shared<PermissionsCubit>(std::make_shared<NoopMacosFolderScope>(), std::static_pointer_cast<FolderReadGrantStore>(reads),
                                                     std::static_pointer_cast<FolderWriteGrantStore>(writes));
@@ -353,13 +353,13 @@ TEST_F(SettingsUi, PermittedPathsRevertFromTheirRows) {
     tovik::test::settle();
     EXPECT_EQ(reads->saved(), QStringList());
     EXPECT_FALSE(content.findChild<QWidget*>(u"permittedPath:Read Only|"_s + under(u"/p/notes"_s)));
-    EXPECT_TRUE(content.findChild<QWidget*>(u"permittedPath:Read & Write|"_s + under(u"/p/work"_s)));
+    EXPECT_TRUE(content.findChild<QWidget*>(u"permittedPath:Read & Write|"_s + under(u"/p/repo"_s)));
 }
 
 TEST_F(SettingsUi, ResetAllAsksFirstThenForgetsEveryGrant) {
     auto reads = locator().get<FolderReadGrantStore>();
     auto writes = locator().get<FolderWriteGrantStore>();
-    tovik::test::runSync(writes->remember(under(u"/p/work"_s)));
+    tovik::test::runSync(writes->remember(under(u"/p/repo"_s)));
     tovik::test::runSync(reads->remember(under(u"/p/notes"_s)));
     auto cubit = std::make_shared<PermissionsCubit>(std::make_shared<NoopMacosFolderScope>(), reads, writes);
     auto* content = new PermissionsSettingsContent(cubit, host);
@@ -410,7 +410,7 @@ class FailingWalkIndex final : public DirectoryFileIndex {
 TEST_F(SettingsUi, IndexErrorsStayOnThePageAndAFailedWalkOffersRetry) {
     auto reads = locator().get<FolderReadGrantStore>();
     auto writes = locator().get<FolderWriteGrantStore>();
-    tovik::test::runSync(writes->remember(under(u"/p/work"_s)));
+    tovik::test::runSync(writes->remember(under(u"/p/repo"_s)));
     auto cubit = std::make_shared<IndexSettingsCubit>(std::make_shared<RefusingExclusions>(),
                                                       std::make_shared<FailingWalkIndex>(), reads, writes);
     auto* content = new IndexSettingsContent(cubit, host);
@@ -426,7 +426,7 @@ TEST_F(SettingsUi, IndexErrorsStayOnThePageAndAFailedWalkOffersRetry) {
     EXPECT_EQ(content->actionError(), "The exclusion list could not be saved.");
     EXPECT_TRUE(cubit->isIdleReady());
     // A failed re-index shows its text with Retry, which loads again.
-    tovik::test::runSync(cubit->reindexFolder(under(u"/p/work"_s)));
+    tovik::test::runSync(cubit->reindexFolder(under(u"/p/repo"_s)));
     tovik::test::settle();
     ASSERT_TRUE(std::holds_alternative<IndexSettingsFailure>(cubit->state()));
     ui::TovikAppButton* retry = nullptr;
@@ -481,10 +481,10 @@ class OneFolderPicker final : public core::PlatformPickers {
 // "Add folder" on the index page: the picked folder is excluded and listed under "Excluded folders".
 TEST_F(SettingsUi, AFolderPickedOnTheIndexPageIsExcluded) {
     auto writes = locator().get<FolderWriteGrantStore>();
-    tovik::test::runSync(writes->remember(under(u"/p/work"_s)));
+    tovik::test::runSync(writes->remember(under(u"/p/repo"_s)));
     auto exclusions = std::make_shared<MemoryExclusions>();
     auto picker = std::make_shared<OneFolderPicker>();
-    picker->folder = under(u"/p/work/private"_s);
+    picker->folder = under(u"/p/repo/private"_s);
     const auto before = core::AppImagePicker::platform();
     core::AppImagePicker::setPlatform(picker);
     auto cubit = std::make_shared<IndexSettingsCubit>(exclusions, std::make_shared<QuietWalkIndex>(),
@@ -499,9 +499,9 @@ TEST_F(SettingsUi, AFolderPickedOnTheIndexPageIsExcluded) {
         if (b->isVisible() && static_cast<QAbstractButton*>(b)->text() == u"Add folder"_s) add = b;
     ASSERT_TRUE(add);
     add->click();
-    ASSERT_TRUE(tovik::test::spinUntil([&] { return content->findChild<QWidget*>(u"indexFolder:"_s + under(u"/p/work/private"_s)); }));
-    EXPECT_EQ(exclusions->folders, QStringList{under(u"/p/work/private"_s)});
-    EXPECT_EQ(std::get<IndexSettingsReady>(cubit->state()).exclusions, QStringList{under(u"/p/work/private"_s)});
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return content->findChild<QWidget*>(u"indexFolder:"_s + under(u"/p/repo/private"_s)); }));
+    EXPECT_EQ(exclusions->folders, QStringList{under(u"/p/repo/private"_s)});
+    EXPECT_EQ(std::get<IndexSettingsReady>(cubit->state()).exclusions, QStringList{under(u"/p/repo/private"_s)});
     if (const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !dir.isEmpty()) {
         QDir().mkpath(dir);
         QTest::qWait(300);
