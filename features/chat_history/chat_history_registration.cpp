@@ -73,6 +73,10 @@ void registerChatHistoryDependencies() {
                 return sharer->call(std::move(chatId));
             };
             hooks->reload = [] { (void)locator().get<ChatHistoryCubit>()->load(); };
+            hooks->deleteAll = []() -> QCoro::Task<void> {
+                auto cubit = locator().get<ChatHistoryCubit>();
+                co_await cubit->deleteAll();
+            };
             return hooks;
         });
     l.registerFactory<HistorySearchCubit>(

@@ -2,7 +2,7 @@
 // The one rule for opening a saved conversation, shared by the sidebar and the history search.
 #include "features/prompt_bar/public/answer_prompt.h"
 
-#include <QCoroTask>
+#include <optional>
 
 class QWidget;
 
@@ -19,7 +19,5 @@ struct AnswerSessionTarget {
 };
 std::optional<AnswerSessionTarget> answerSessionTarget(const QString& chatId, const QString& title,
                                                        double windowWidth, const QString& currentPath);
-// Pushes "/answer-session" on the root navigator and completes when it is popped.
-QCoro::Task<void> openAnswerOverRoot(answer::AnswerPrompt prompt);
 
 }  // namespace tovik::chat_history

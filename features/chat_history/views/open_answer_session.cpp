@@ -36,11 +36,4 @@ void openAnswerSession(QWidget* context, const QString& chatId, const QString& t
         router->push(target->location, target->prompt);
 }
 
-QCoro::Task<void> openAnswerOverRoot(answer::AnswerPrompt prompt) {
-    Router* router = core::AppRouter::router();
-    if (!router) co_return;
-    QCoro::Task<std::any> pushed = router->push(QStringLiteral("/answer-session"), std::move(prompt));
-    co_await pushed;
-}
-
 }  // namespace tovik::chat_history

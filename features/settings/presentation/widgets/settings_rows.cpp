@@ -4,8 +4,8 @@
 #include "core/errors/exceptions.h"
 #include "core/routes/app_router.h"
 #include "core/theme/theme_tokens.h"
+#include "features/answer/public/answer_history_hooks.h"
 #include "features/auth/auth_registration.h"
-#include "features/chat_history/public/chat_history_cubit.h"
 #include "features/settings/presentation/widgets/theme_selectors.h"
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
@@ -212,10 +212,11 @@ QCoro::Task<void> settingsDeleteAllChats(QWidget* at) {
     std::optional<QString> failure;
     bool otherError = false;
     try {
-        if (!locator().isRegistered<chat_history::ChatHistoryCubit>())
-            throw std::runtime_error("no conversation history");
-        auto cubit = locator().get<chat_history::ChatHistoryCubit>();
-        QCoro::Task<void> deleting = cubit->deleteAll();
+        const auto deleteAll = locator().isRegistered<answer::AnswerHistoryHooks>()
+                                   ? locator().get<answer::AnswerHistoryHooks>()->deleteAll
+                                   : nullptr;
+        if (!deleteAll) throw std::runtime_error("no conversation history");
+        QCoro::Task<void> deleting = deleteAll();
         co_await deleting;
     } catch (const core::Failure& f) {
         failure = f.message();

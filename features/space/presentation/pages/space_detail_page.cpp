@@ -2,12 +2,12 @@
 
 #include "core/routes/app_router.h"
 #include "features/prompt_bar/public/home_prompt_bar.h"
-#include "features/chat_history/public/open_answer_session.h"
 #include "features/space/presentation/widgets/space_card_parts.h"
 #include "features/space/presentation/widgets/space_dialogs.h"
 #include "features/space/presentation/widgets/space_focus_shortcut.h"
 #include "features/space/presentation/widgets/space_widgets.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/router/router.h"
 #include "platform/text/trim.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -60,8 +60,12 @@ SpaceDetailPage::SpaceDetailPage(QString spaceId, std::shared_ptr<SpaceDetailBlo
     setObjectName(QStringLiteral("space-detail-page"));
     setAccessibleName(QStringLiteral("Space"));
     if (!_seams.openAnswer)
-        _seams.openAnswer = [](answer::AnswerPrompt p) {
-            return chat_history::openAnswerOverRoot(std::move(p));
+        // The answer registers "/answer-session" over the root navigator; done when it is popped.
+        _seams.openAnswer = [](answer::AnswerPrompt p) -> QCoro::Task<void> {
+            Router* router = core::AppRouter::router();
+            if (!router) co_return;
+            QCoro::Task<std::any> pushed = router->push(QStringLiteral("/answer-session"), std::move(p));
+            co_await pushed;
         };
     if (!_seams.leave)
         _seams.leave = [](QString id) {
