@@ -22,7 +22,7 @@ QString failureText(std::exception_ptr error, const QString& fallback) {
 }  // namespace
 
 BillingHistoryCubit::BillingHistoryCubit(std::shared_ptr<BillingHistoryRepository> repo)
-    : Cubit(BillingHistoryState{}), _repo(std::move(repo)) {}
+    : PagedWalletCubit(BillingHistoryState{}), _repo(std::move(repo)) {}
 
 QCoro::Task<void> BillingHistoryCubit::started() {
     QCoro::Task<void> loading = _load();
@@ -66,20 +66,6 @@ QCoro::Task<void> BillingHistoryCubit::_load() {
     next.invoices = invoices;
     next.currentPage = state().isLoaded() ? qBound(0, state().currentPage, next.lastPage()) : 0;
     emitState(next);
-}
-
-void BillingHistoryCubit::pageNext() {
-    if (isClosed() || !state().isLoaded() || !state().canGoNext()) return;
-    BillingHistoryState s = state();
-    s.currentPage += 1;
-    emitState(s);
-}
-
-void BillingHistoryCubit::pagePrevious() {
-    if (isClosed() || !state().isLoaded() || state().currentPage <= 0) return;
-    BillingHistoryState s = state();
-    s.currentPage -= 1;
-    emitState(s);
 }
 
 QCoro::Task<void> BillingHistoryCubit::emailRequested(BillingInvoice invoice) {

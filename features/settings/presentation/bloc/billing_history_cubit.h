@@ -2,9 +2,10 @@
 // The Billing History page's state holder: the invoices paged ten at a time on the client, one
 // invoice action (e-mail or PDF) at a time, and each action's end as a toast with its kind.
 #include "features/settings/domain/billing_repository.h"
+#include "features/settings/presentation/bloc/paged_wallet_cubit.h"
+#include "features/settings/presentation/bloc/wallet_pages.h"
 #include "features/settings/presentation/bloc/withdraw_state.h"
 #include "platform/async/lifetime_guard.h"
-#include "platform/bloc/cubit.h"
 
 #include <memory>
 #include <optional>
@@ -24,26 +25,20 @@ struct BillingHistoryState {
     ToastKind toastKind = ToastKind::success;
 
     bool isLoaded() const { return kind == Kind::loaded; }
-    int lastPage() const { return invoices.isEmpty() ? 0 : int((invoices.size() - 1) / kPageSize); }
+    int lastPage() const { return lastWalletPage(invoices.size(), kPageSize); }
     int pageCount() const { return lastPage() + 1; }
     bool canGoNext() const { return currentPage < lastPage(); }
-    QList<BillingInvoice> pageItems() const {
-        const qsizetype from = qsizetype(currentPage) * kPageSize;
-        if (from < 0 || from >= invoices.size()) return {};
-        return invoices.mid(from, kPageSize);
-    }
+    QList<BillingInvoice> pageItems() const { return walletPageItems(invoices, currentPage, kPageSize); }
     bool operator==(const BillingHistoryState&) const = default;
 };
 
-class BillingHistoryCubit final : public Cubit<BillingHistoryState> {
+class BillingHistoryCubit final : public PagedWalletCubit<BillingHistoryState> {
   public:
     explicit BillingHistoryCubit(std::shared_ptr<BillingHistoryRepository> repo);
 
     QCoro::Task<void> started();
     // Completes when handled; while an action runs nothing is reloaded.
     QCoro::Task<void> refresh();
-    void pageNext();
-    void pagePrevious();
     QCoro::Task<void> emailRequested(BillingInvoice invoice);
     QCoro::Task<void> downloadRequested(BillingInvoice invoice);
 

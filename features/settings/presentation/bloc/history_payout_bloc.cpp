@@ -22,7 +22,7 @@ QString failureText(std::exception_ptr error) {
 }  // namespace
 
 HistoryPayoutBloc::HistoryPayoutBloc(std::shared_ptr<HistoryPayoutRepository> repo)
-    : Cubit(HistoryPayoutState{}), _repo(std::move(repo)) {}
+    : PagedWalletCubit(HistoryPayoutState{}), _repo(std::move(repo)) {}
 
 QCoro::Task<void> HistoryPayoutBloc::started() {
     QCoro::Task<void> loading = _load();
@@ -69,20 +69,6 @@ QCoro::Task<void> HistoryPayoutBloc::_load() {
     next.kind = HistoryPayoutState::Kind::loaded;
     next.currentPage = state().isLoaded() ? qBound(0, state().currentPage, next.lastPage()) : 0;
     emitState(next);
-}
-
-void HistoryPayoutBloc::pageNext() {
-    if (isClosed() || !state().isLoaded() || !state().canGoNext()) return;
-    HistoryPayoutState s = state();
-    s.currentPage += 1;
-    emitState(s);
-}
-
-void HistoryPayoutBloc::pagePrevious() {
-    if (isClosed() || !state().isLoaded() || state().currentPage <= 0) return;
-    HistoryPayoutState s = state();
-    s.currentPage -= 1;
-    emitState(s);
 }
 
 }  // namespace tovik::settings

@@ -3,8 +3,9 @@
 // the entries ten at a time on the client. A reload keeps the page on screen and the page index
 // that is current when it ends (clamped to the new list).
 #include "features/settings/domain/history_payout_repository.h"
+#include "features/settings/presentation/bloc/paged_wallet_cubit.h"
+#include "features/settings/presentation/bloc/wallet_pages.h"
 #include "platform/async/lifetime_guard.h"
-#include "platform/bloc/cubit.h"
 
 #include <memory>
 
@@ -20,26 +21,20 @@ struct HistoryPayoutState {
     int currentPage = 0;
 
     bool isLoaded() const { return kind == Kind::loaded; }
-    int lastPage() const { return items.isEmpty() ? 0 : int((items.size() - 1) / kPageSize); }
+    int lastPage() const { return lastWalletPage(items.size(), kPageSize); }
     int pageCount() const { return lastPage() + 1; }
     bool canGoNext() const { return currentPage < lastPage(); }
-    QList<CashbackItem> pageItems() const {
-        const qsizetype from = qsizetype(currentPage) * kPageSize;
-        if (from < 0 || from >= items.size()) return {};
-        return items.mid(from, kPageSize);
-    }
+    QList<CashbackItem> pageItems() const { return walletPageItems(items, currentPage, kPageSize); }
     bool operator==(const HistoryPayoutState&) const = default;
 };
 
-class HistoryPayoutBloc final : public Cubit<HistoryPayoutState> {
+class HistoryPayoutBloc final : public PagedWalletCubit<HistoryPayoutState> {
   public:
     explicit HistoryPayoutBloc(std::shared_ptr<HistoryPayoutRepository> repo);
 
     QCoro::Task<void> started();
     // Completes when the reload has ended, failed or not (at once when closed).
     QCoro::Task<void> refresh();
-    void pageNext();
-    void pagePrevious();
 
   private:
     QCoro::Task<void> _load();

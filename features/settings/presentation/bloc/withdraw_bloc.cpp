@@ -51,7 +51,7 @@ QCoro::Task<Page> loadPage(std::shared_ptr<WithdrawRepository> repo) {
 }  // namespace
 
 WithdrawBloc::WithdrawBloc(std::shared_ptr<WithdrawRepository> repo)
-    : Cubit(WithdrawState{}), _repo(std::move(repo)) {}
+    : PagedWalletCubit(WithdrawState{}), _repo(std::move(repo)) {}
 
 QCoro::Task<void> WithdrawBloc::started() {
     co_await _load();
@@ -234,20 +234,6 @@ QCoro::Task<void> WithdrawBloc::submitOtp(QString otp, QString amount, QString r
         failed.message = messageOf(error);
         emitState(failed);
     }
-}
-
-void WithdrawBloc::pageNext() {
-    if (isClosed() || !state().isLoaded() || !state().canGoNext()) return;
-    WithdrawState s = state();
-    s.currentPage += 1;
-    emitState(s);
-}
-
-void WithdrawBloc::pagePrevious() {
-    if (isClosed() || !state().isLoaded() || state().currentPage <= 0) return;
-    WithdrawState s = state();
-    s.currentPage -= 1;
-    emitState(s);
 }
 
 }  // namespace tovik::settings

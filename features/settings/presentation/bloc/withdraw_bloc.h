@@ -4,15 +4,15 @@
 // code, then the confirmation with the code; "Retry" repeats the request). Every wait ends by
 // re-reading the current state; nothing is emitted once closed.
 #include "features/settings/domain/withdraw_repository.h"
+#include "features/settings/presentation/bloc/paged_wallet_cubit.h"
 #include "features/settings/presentation/bloc/withdraw_state.h"
 #include "platform/async/lifetime_guard.h"
-#include "platform/bloc/cubit.h"
 
 #include <memory>
 
 namespace tovik::settings {
 
-class WithdrawBloc final : public Cubit<WithdrawState> {
+class WithdrawBloc final : public PagedWalletCubit<WithdrawState> {
   public:
     explicit WithdrawBloc(std::shared_ptr<WithdrawRepository> repo);
 
@@ -22,8 +22,6 @@ class WithdrawBloc final : public Cubit<WithdrawState> {
     QCoro::Task<void> submitMoney(QString amount, QString receiver);
     QCoro::Task<void> submitOtp(QString otp, QString amount, QString receiver);
     QCoro::Task<void> retryOtp(QString amount, QString receiver);
-    void pageNext();
-    void pagePrevious();
 
   private:
     QCoro::Task<void> _load();

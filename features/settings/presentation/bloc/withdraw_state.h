@@ -2,6 +2,7 @@
 // The states of the withdraw page. Messages travel as a counter with a text and its kind, so the
 // page shows each exactly once, as the code path that made it decided (an error or a success).
 #include "features/settings/domain/withdraw_entities.h"
+#include "features/settings/presentation/bloc/wallet_pages.h"
 
 #include <QList>
 
@@ -29,14 +30,10 @@ struct WithdrawState {
     int clearFormId = 0;
 
     bool isLoaded() const { return kind == Kind::loaded; }
-    int lastPage() const { return items.isEmpty() ? 0 : int((items.size() - 1) / kPageSize); }
+    int lastPage() const { return lastWalletPage(items.size(), kPageSize); }
     int pageCount() const { return lastPage() + 1; }
     bool canGoNext() const { return currentPage < lastPage(); }
-    QList<WithdrawalItem> pageItems() const {
-        const qsizetype from = qsizetype(currentPage) * kPageSize;
-        if (from < 0 || from >= items.size()) return {};
-        return items.mid(from, kPageSize);
-    }
+    QList<WithdrawalItem> pageItems() const { return walletPageItems(items, currentPage, kPageSize); }
     bool operator==(const WithdrawState&) const = default;
 };
 

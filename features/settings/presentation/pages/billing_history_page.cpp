@@ -266,9 +266,7 @@ class BillingView : public QWidget {
                 replaceIn(_body, shimmer(_compact));
                 return;
             case BillingHistoryState::Kind::failure:
-                replaceIn(_body, walletFailureView(
-                                     s.message, [cubit = _cubit] { cubit->started(); },
-                                     QStringLiteral("billing-error")));
+                replaceIn(_body, walletRetryView(s.message, _cubit, QStringLiteral("billing-error")));
                 return;
             case BillingHistoryState::Kind::loaded:
                 break;
@@ -281,13 +279,7 @@ class BillingView : public QWidget {
         c->addWidget(_pages);
         c->addStretch();
         content(s);
-        replaceIn(_body, walletRefreshable(
-                             column, _compact,
-                             [cubit = _cubit]() -> QCoro::Task<void> {
-                                 QCoro::Task<void> reloading = cubit->refresh();
-                                 co_await reloading;
-                             },
-                             QStringLiteral("billing-refresh")));
+        replaceIn(_body, walletRefreshable(column, _compact, _cubit, QStringLiteral("billing-refresh")));
     }
 
     void content(const BillingHistoryState& s) {

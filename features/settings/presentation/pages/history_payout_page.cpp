@@ -332,9 +332,7 @@ class HistoryPayoutView : public QWidget {
                 replaceIn(_body, placeholder(_compact));
                 return;
             case HistoryPayoutState::Kind::failure:
-                replaceIn(_body, walletFailureView(
-                                     s.message, [cubit = _cubit] { cubit->started(); },
-                                     QStringLiteral("history-error"), this));
+                replaceIn(_body, walletRetryView(s.message, _cubit, QStringLiteral("history-error"), this));
                 return;
             case HistoryPayoutState::Kind::loaded:
                 break;
@@ -356,13 +354,7 @@ class HistoryPayoutView : public QWidget {
         c->addWidget(infoFooter());
         c->addStretch();
         entries(s);
-        replaceIn(_body, walletRefreshable(
-                             column, _compact,
-                             [cubit = _cubit]() -> QCoro::Task<void> {
-                                 QCoro::Task<void> reloading = cubit->refresh();
-                                 co_await reloading;
-                             },
-                             QStringLiteral("history-refresh")));
+        replaceIn(_body, walletRefreshable(column, _compact, _cubit, QStringLiteral("history-refresh")));
     }
 
     void entries(const HistoryPayoutState& s) {

@@ -348,9 +348,7 @@ class WithdrawView : public QWidget {
                 replaceIn(_body, withdrawShimmer(_compact));
                 return;
             case WithdrawState::Kind::failure:
-                replaceIn(_body, walletFailureView(
-                                     s.message, [cubit = _cubit] { cubit->started(); },
-                                     QStringLiteral("withdraw-error"), this));
+                replaceIn(_body, walletRetryView(s.message, _cubit, QStringLiteral("withdraw-error"), this));
                 return;
             case WithdrawState::Kind::loaded:
                 break;
@@ -376,13 +374,7 @@ class WithdrawView : public QWidget {
         c->addWidget(_pagesSlot);
         c->addStretch();
         history(s);
-        replaceIn(_body, walletRefreshable(
-                             column, _compact,
-                             [cubit = _cubit]() -> QCoro::Task<void> {
-                                 QCoro::Task<void> reloading = cubit->refresh();
-                                 co_await reloading;
-                             },
-                             QStringLiteral("withdraw-refresh")));
+        replaceIn(_body, walletRefreshable(column, _compact, _cubit, QStringLiteral("withdraw-refresh")));
     }
 
     void history(const WithdrawState& s) {

@@ -51,6 +51,27 @@ QWidget* walletFailureView(const QString& message, std::function<void()> retry, 
 QWidget* walletRefreshable(QWidget* column, bool compact, std::function<QCoro::Task<void>()> reload,
                            const QString& objectName);
 
+// The failure view of a state holder, whose "Try Again" starts it again.
+template <typename Cubit>
+QWidget* walletRetryView(const QString& message, const std::shared_ptr<Cubit>& cubit,
+                         const QString& objectName, QWidget* goBackFrom = nullptr) {
+    return walletFailureView(
+        message, [cubit] { cubit->started(); }, objectName, goBackFrom);
+}
+
+// The loaded column under a pull that runs the state holder's refresh.
+template <typename Cubit>
+QWidget* walletRefreshable(QWidget* column, bool compact, const std::shared_ptr<Cubit>& cubit,
+                           const QString& objectName) {
+    return walletRefreshable(
+        column, compact,
+        [cubit]() -> QCoro::Task<void> {
+            QCoro::Task<void> reloading = cubit->refresh();
+            co_await reloading;
+        },
+        objectName);
+}
+
 void showWalletToast(QWidget* on, ToastKind kind, const QString& message);
 
 // The page bar of a state holder's current page.
