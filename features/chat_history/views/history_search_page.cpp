@@ -1,7 +1,7 @@
 #include "features/chat_history/views/history_search_page.h"
 
 #include "features/chat_history/public/open_answer_session.h"
-#include "core/theme/theme_scope.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -27,8 +27,8 @@ QLabel* text(const QString& t, int weight, double size, const QString& name, QWi
 }
 
 QPixmap glyph(char32_t codePoint, int size, const QWidget* on) {
-    return ui::iconPixmap(ui::TovikIcon::material(codePoint), size,
-                          core::ThemeScope::of(on).scheme.onSurfaceVariant, on->devicePixelRatioF());
+    return ui::iconPixmap(ui::TovikIcon::material(codePoint), size, ui::schemeOf(on).onSurfaceVariant,
+                          on->devicePixelRatioF());
 }
 
 // A Material glyph over the title (no glyph: the three dots of a search under way). Emoji drew
@@ -139,7 +139,8 @@ void HistorySearchPage::render(const HistorySearchState& s) {
                              QStringLiteral("No conversations match “") + s.query + QStringLiteral("”."));
             break;
         case HistorySearchStatus::failure:
-            view = emptyView(this, ui::MaterialIcons::errorOutlineRounded, QStringLiteral("Can't load history"), s.message);
+            view = emptyView(this, ui::MaterialIcons::errorOutlineRounded,
+                             QStringLiteral("Can't load history"), s.message);
             break;
         case HistorySearchStatus::ready: {
             view = new QWidget;

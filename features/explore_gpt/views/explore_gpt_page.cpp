@@ -2,15 +2,16 @@
 
 #include "core/routes/app_router.h"
 #include "platform/router/router.h"
-#include "core/theme/theme_scope.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/buttons/tovik_round_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
+#include "ui_kit/public/theme_of.h"
+#include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
-#include "ui_kit/src/theme/typography/app_text_style.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +20,6 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QTextLayout>
-#include <QFrame>
 #include <QVBoxLayout>
 
 namespace tovik::explore_gpt {
@@ -95,7 +95,7 @@ class ExploreCard final : public QAbstractButton {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& scheme = core::ThemeScope::of(this).scheme;
+        const auto& scheme = ui::schemeOf(this);
         const QRectF box = QRectF(rect()).adjusted(1.5, 1, -1.5, -3);
         for (int i = 1; i <= 2; ++i) {  // the shadow, two soft steps below the card
             QColor s = scheme.shadow;
@@ -203,8 +203,9 @@ QCoro::Task<void> showGptDriveDialog(QWidget* context, std::function<void(int, Q
         round.width = 36;
         round.height = 36;
         round.borderRadius = ui::CornerRadii::all(18);
-        auto* close = ui::TovikAppButton::icon(ui::TovikIcon::material(icons::close).withSize(20),
-                                               [closeWith] { closeWith(std::nullopt); }, round);
+        auto* close = ui::TovikAppButton::icon(
+            ui::TovikIcon::material(icons::close).withSize(20), [closeWith] { closeWith(std::nullopt); },
+            round);
         close->setParent(content);
         close->setObjectName(QStringLiteral("gpt-drive-close"));
         close->setToolTip(QStringLiteral("Close"));
@@ -223,8 +224,8 @@ QCoro::Task<void> showGptDriveDialog(QWidget* context, std::function<void(int, Q
         auto* divider = new QFrame(content);
         divider->setFrameShape(QFrame::HLine);
         divider->setFixedHeight(1);
-        divider->setStyleSheet(QStringLiteral("background:%1;border:none;")
-                                   .arg(core::ThemeScope::of(context).scheme.outlineVariant.name()));
+        divider->setStyleSheet(
+            QStringLiteral("background:%1;border:none;").arg(ui::schemeOf(context).outlineVariant.name()));
         col->addWidget(divider);
         auto* row = new QHBoxLayout;
         const char32_t sectionIcons[] = {icons::home, icons::creditCard, icons::people, icons::deleteBin};
@@ -291,7 +292,8 @@ ExploreGptPage::ExploreGptPage(std::shared_ptr<ExploreGptCubit> cubit,
     captionRow->setSpacing(8);
     auto* dot = new Dot(accent, _header);
     captionRow->addWidget(dot, 0, Qt::AlignVCenter);
-    auto* caption = text(QStringLiteral("NEXT-GEN INTELLIGENCE"), 600, 11, QStringLiteral("explore-caption"), _header);
+    auto* caption =
+        text(QStringLiteral("NEXT-GEN INTELLIGENCE"), 600, 11, QStringLiteral("explore-caption"), _header);
     QFont spaced = caption->font();
     spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     caption->setFont(spaced);

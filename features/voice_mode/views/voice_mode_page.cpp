@@ -4,11 +4,12 @@
 
 #include "core/permissions/app_permissions.h"
 #include "core/routes/app_router.h"
+#include "core/theme/theme_scope.h"
 #include "platform/router/router.h"
 #include "platform/text/trim.h"
-#include "core/theme/theme_scope.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/buttons/tovik_round_button.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -47,8 +48,9 @@ ui::TovikAppButton* backButton(std::function<void()> onBack, QWidget* parent) {
     o.width = 40;
     o.height = 40;
     o.borderRadius = ui::CornerRadii::all(20);
-    o.backgroundColor = core::ThemeScope::of(parent).scheme.surfaceContainerHighest;
-    auto* b = ui::TovikAppButton::icon(ui::TovikIcon::material(icons::arrowBack).withSize(20), std::move(onBack), o);
+    o.backgroundColor = ui::schemeOf(parent).surfaceContainerHighest;
+    auto* b = ui::TovikAppButton::icon(ui::TovikIcon::material(icons::arrowBack).withSize(20),
+                                       std::move(onBack), o);
     b->setParent(parent);
     b->setToolTip(QStringLiteral("Back"));
     b->setAccessibleName(QStringLiteral("Back"));
@@ -67,7 +69,7 @@ class MicPicture : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& scheme = core::ThemeScope::of(this).scheme;
+        const auto& scheme = ui::schemeOf(this);
         QRadialGradient g(QPointF(56, 48), 90);
         g.setColorAt(0, scheme.surfaceContainerHigh);
         g.setColorAt(1, scheme.surfaceContainerHighest);
@@ -90,7 +92,7 @@ class NoteIcon : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        ui::TovikIcon::material(_glyph).paint(p, QRectF(rect()), 22, core::ThemeScope::of(this).scheme.onSurface);
+        ui::TovikIcon::material(_glyph).paint(p, QRectF(rect()), 22, ui::schemeOf(this).onSurface);
     }
 
   private:
@@ -111,7 +113,7 @@ class NumberDisc : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& scheme = core::ThemeScope::of(this).scheme;
+        const auto& scheme = ui::schemeOf(this);
         p.setPen(Qt::NoPen);
         p.setBrush(scheme.surfaceContainerHighest);
         p.drawEllipse(rect());
@@ -239,9 +241,8 @@ VoiceModePage::VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps, Q
     sc->addWidget(_captionArea);
     sc->addStretch(1);
     _captionScroll = new QVariantAnimation(this);
-    connect(_captionScroll, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        _captionArea->verticalScrollBar()->setValue(v.toInt());
-    });
+    connect(_captionScroll, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { _captionArea->verticalScrollBar()->setValue(v.toInt()); });
     _scrollRest.setSingleShot(true);
     _scrollRest.setInterval(300);
     connect(&_scrollRest, &QTimer::timeout, this, [this] {
@@ -251,7 +252,8 @@ VoiceModePage::VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps, Q
         _userScrolling = true;
         _captionScroll->stop();
     });
-    connect(_captionArea->verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] { _scrollRest.start(); });
+    connect(_captionArea->verticalScrollBar(), &QScrollBar::sliderReleased, this,
+            [this] { _scrollRest.start(); });
     auto* controls = new QHBoxLayout;
     const auto control = [&](const QString& label, char32_t glyph, ui::TovikRoundButton::Look look,
                              const QString& name) {
@@ -264,11 +266,11 @@ VoiceModePage::VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps, Q
     _toggle = control(QStringLiteral("Stop"), icons::stopRounded, ui::TovikRoundButton::Look::filled,
                       QStringLiteral("voice-toggle"));
     connect(_toggle, &QAbstractButton::clicked, this, [this] { _cubit->onCenterPressed(); });
-    _captions = control(QStringLiteral("Captions"), icons::closedCaptionOff, ui::TovikRoundButton::Look::toggle,
-                        QStringLiteral("voice-captions"));
+    _captions = control(QStringLiteral("Captions"), icons::closedCaptionOff,
+                        ui::TovikRoundButton::Look::toggle, QStringLiteral("voice-captions"));
     connect(_captions, &QAbstractButton::clicked, this, [this](bool on) { setCaptionsVisible(on); });
-    auto* endButton =
-        control(QStringLiteral("End"), icons::close, ui::TovikRoundButton::Look::danger, QStringLiteral("voice-end"));
+    auto* endButton = control(QStringLiteral("End"), icons::close, ui::TovikRoundButton::Look::danger,
+                              QStringLiteral("voice-end"));
     connect(endButton, &QAbstractButton::clicked, this, [this] { leave(); });
     controls->addStretch(1);
     sc->addLayout(controls);
@@ -304,7 +306,7 @@ QAbstractButton* VoiceModePage::sessionBack(QWidget* column) {
 
 QAbstractButton* VoiceModePage::continueButton() {
     // Inverted colours, pill shaped, a waveform before the label and an arrow after it.
-    const auto& scheme = core::ThemeScope::of(_intro).scheme;
+    const auto& scheme = ui::schemeOf(_intro);
     ui::TovikAppButton::Options o;
     o.size = ui::TovikAppButtonSize::large;
     o.expand = false;
@@ -313,7 +315,8 @@ QAbstractButton* VoiceModePage::continueButton() {
     o.labelColor = scheme.surface;
     o.prefix = ui::TovikIcon::material(icons::graphicEq);
     o.suffix = ui::TovikIcon::material(icons::arrowForwardRounded);
-    auto* b = ui::TovikAppButton::elevated(QStringLiteral("Continue"), [this] { continueIntro(); }, o);
+    auto* b = ui::TovikAppButton::elevated(
+        QStringLiteral("Continue"), [this] { continueIntro(); }, o);
     b->setParent(_intro);
     b->setObjectName(QStringLiteral("voice-continue"));
     return b;
@@ -467,7 +470,7 @@ void VoiceModePage::renderCaption() {
     const bool tail =
         s.kind == VoiceModeKind::listening ||
         (s.kind == VoiceModeKind::paused && !text::trim(s.transcript).isEmpty() && s.caption == s.transcript);
-    const auto& scheme = core::ThemeScope::of(this).scheme;
+    const auto& scheme = ui::schemeOf(this);
     QColor dim = scheme.onSurface;
     dim.setAlphaF(0.4);
     const QString dimStyle = QStringLiteral("<span style='color:%1'>").arg(dim.name(QColor::HexArgb));

@@ -1,6 +1,6 @@
 #include "features/voice_mode/views/voice_visuals.h"
 
-#include "core/theme/theme_scope.h"
+#include "ui_kit/public/theme_of.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -47,7 +47,7 @@ PingPong::PingPong(int periodMs, std::function<void()> onFrame, QObject* parent)
     // Back and forth: each leg ends by turning round and starting again.
     QObject::connect(_anim, &QVariantAnimation::finished, this, [this] {
         _anim->setDirection(_anim->direction() == QAbstractAnimation::Forward ? QAbstractAnimation::Backward
-                                                                               : QAbstractAnimation::Forward);
+                                                                              : QAbstractAnimation::Forward);
         _anim->start();
     });
 }
@@ -69,7 +69,10 @@ bool PingPong::running() const {
 }
 
 VoiceSphere::VoiceSphere(std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), _onTap(std::move(onTap)), _pulse(new PingPong(1500, [this] { update(); }, this)) {
+    : QWidget(parent),
+      _onTap(std::move(onTap)),
+      _pulse(new PingPong(
+          1500, [this] { update(); }, this)) {
     setObjectName(QStringLiteral("voice-sphere"));
     setAccessibleName(QStringLiteral("Start or stop"));
     setCursor(Qt::PointingHandCursor);
@@ -103,7 +106,7 @@ void VoiceSphere::paintEvent(QPaintEvent*) {
     p.translate(rect().center());
     p.scale(s, s);
     const SphereFrame f = sphereFrame(_pulse->value());
-    const QColor ink = core::ThemeScope::of(this).scheme.onSurface;
+    const QColor ink = ui::schemeOf(this).onSurface;
     p.setBrush(Qt::NoBrush);
     for (int i = 0; i < 3; ++i) {
         QColor ring = ink;
@@ -134,7 +137,9 @@ void VoiceSphere::mouseReleaseEvent(QMouseEvent*) {
 }
 
 VoiceWaveform::VoiceWaveform(QWidget* parent)
-    : QWidget(parent), _wave(new PingPong(1200, [this] { update(); }, this)) {
+    : QWidget(parent),
+      _wave(new PingPong(
+          1200, [this] { update(); }, this)) {
     setObjectName(QStringLiteral("voice-waveform"));
     setFixedHeight(32);
 }
@@ -161,7 +166,7 @@ void VoiceWaveform::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(core::ThemeScope::of(this).scheme.onSurface);
+    p.setBrush(ui::schemeOf(this).onSurface);
     const double step = 3 + 8;  // a bar and 4 px on each side
     double x = (width() - kBars * step) / 2 + 4;
     for (int i = 0; i < kBars; ++i, x += step) {

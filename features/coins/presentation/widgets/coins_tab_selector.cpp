@@ -1,5 +1,4 @@
 // The coins page's tab switch and the header that pins it under the scroll area's top.
-#include "core/theme/theme_scope.h"
 #include "features/coins/presentation/widgets/coins_cards.h"
 #include "platform/paint/color_mix.h"
 #include "ui_kit/public/theme_of.h"
@@ -15,14 +14,6 @@
 #include <QVariantAnimation>
 
 namespace tovik::coins {
-
-namespace {
-
-bool animationsOff() {
-    return !ui::animates(nullptr);
-}
-
-}  // namespace
 
 CoinsTabSelector::CoinsTabSelector(CoinsTab selected, std::function<void(CoinsTab)> onChanged,
                                    QWidget* parent)
@@ -57,7 +48,7 @@ void CoinsTabSelector::setSelected(CoinsTab tab) {
     const double target = tab == CoinsTab::referrals ? 1 : 0;
     _slide->stop();
     _crossFade->stop();
-    if (!isVisible() || animationsOff()) {
+    if (!ui::animates(this)) {
         _thumb = target;
         _fade = 1;
     } else {
@@ -179,7 +170,7 @@ void CoinsPinnedHeader::place() {
 }
 
 void CoinsPinnedHeader::paintEvent(QPaintEvent*) {
-    const auto& theme = core::ThemeScope::of(this);
+    const auto& theme = ui::themeOf(this);
     QPainter p(this);
     p.fillRect(rect(), theme.pageBackground.isValid() ? theme.pageBackground : theme.scheme.surface);
     if (!_pinned) return;

@@ -1,6 +1,6 @@
 #include "features/razaravev/presentation/widgets/razaravev_theme.h"
 
-#include "core/theme/theme_scope.h"
+#include "ui_kit/public/theme_of.h"
 
 namespace tovik::razaravev {
 
@@ -13,7 +13,7 @@ QColor razaravevFillOver(const QColor& surface, const QColor& color) {
 }
 
 QColor razaravevSuggestionFill(const QWidget* context, const QColor& color) {
-    return razaravevFillOver(core::ThemeScope::of(context).scheme.surface, color);
+    return razaravevFillOver(ui::schemeOf(context).surface, color);
 }
 
 }  // namespace tovik::razaravev

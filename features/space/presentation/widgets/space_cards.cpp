@@ -1,13 +1,13 @@
 #include "features/space/presentation/widgets/space_cards.h"
 #include "core/theme/theme_tokens.h"
 
-#include "core/theme/theme_scope.h"
 #include "features/space/presentation/widgets/space_card_parts.h"
 #include "features/space/presentation/widgets/space_widgets.h"
 #include "platform/paint/color_alpha.h"
 #include "platform/paint/color_mix.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/card_color.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -135,13 +135,13 @@ QWidget* cardMenu(const SpaceCardActions& actions, QWidget* parent) {
                               false, true, actions.share},
                              {QStringLiteral("delete"), QStringLiteral("Delete Space"),
                               card_glyphs::deleteIcon, true, false, actions.remove}},
-                            ui::cardColorOf(core::ThemeScope::of(parent)), parent);
+                            ui::cardColorOf(ui::themeOf(parent)), parent);
     menu->setObjectName(QStringLiteral("space-menu"));
     return menu;
 }
 
 ui::BoxDecoration cardFrame(const QWidget* context) {
-    const auto& theme = core::ThemeScope::of(context);
+    const auto& theme = ui::themeOf(context);
     ui::BoxDecoration d;
     d.color = ui::cardColorOf(theme);
     d.borderColor = theme.scheme.outlineVariant;
@@ -162,7 +162,7 @@ class GridCard final : public HoverFrame {
 
   protected:
     void onHover(double t) override {
-        const auto& theme = core::ThemeScope::of(this);
+        const auto& theme = ui::themeOf(this);
         QColor rest = theme.shadowColor.isValid() ? theme.shadowColor : core::tokens::shade(20);
         QColor deep = rest;
         deep.setAlphaF(std::min(1.0, rest.alphaF() * 1.8));
@@ -171,7 +171,7 @@ class GridCard final : public HoverFrame {
         _shadow->setOffset(0, 2 + 4 * t);
     }
     void paintEvent(QPaintEvent*) override {
-        const auto& theme = core::ThemeScope::of(this);
+        const auto& theme = ui::themeOf(this);
         const double t = hoverValue();
         const double border = 1 + 0.5 * t;
         QPainter p(this);
@@ -205,7 +205,7 @@ class TemplateTile final : public HoverFrame {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        const auto& theme = core::ThemeScope::of(this);
+        const auto& theme = ui::themeOf(this);
         const double t = hoverValue();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);

@@ -1,6 +1,6 @@
 #include "features/space/presentation/widgets/space_focus_shortcut.h"
 
-#include "core/theme/theme_scope.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
@@ -53,7 +53,7 @@ bool SpaceFocusShortcut::eventFilter(QObject* watched, QEvent* event) {
 QWidget* makeSpaceShortcutHint(QWidget* parent) {
     auto* hint = new QLabel(SpaceSearchShortcut::label(), parent);
     hint->setObjectName(QStringLiteral("space-shortcut-hint"));
-    const core::ColorScheme& s = core::ThemeScope::of(parent).scheme;
+    const core::ColorScheme& s = ui::schemeOf(parent);
     QColor text = s.onSurfaceVariant;
     text.setAlphaF(0.7);
     hint->setStyleSheet(

@@ -4,11 +4,11 @@
 #include "features/space/presentation/widgets/space_card_parts.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
-#include "core/theme/theme_scope.h"
 #include "features/space/presentation/theme/space_visual_theme.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/card_color.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -121,7 +121,7 @@ void showSpaceNotification(QWidget* context, const QString& message, bool remove
 }
 
 QString spaceCardStyle(const QWidget* context, const QString& objectName) {
-    const auto& theme = core::ThemeScope::of(context);
+    const auto& theme = ui::themeOf(context);
     return QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
         .arg(objectName, paint::argbName(ui::cardColorOf(theme)),
              paint::argbName(theme.scheme.outlineVariant));
@@ -133,7 +133,7 @@ SpaceLogo::SpaceLogo(SpaceEntity space, int size, QWidget* parent)
 }
 
 void SpaceLogo::paintEvent(QPaintEvent*) {
-    const bool dark = core::ThemeScope::of(this).isDark();
+    const bool dark = ui::themeOf(this).isDark();
     const SpaceVisualTheme theme = SpaceVisualTheme::forSpace(_space);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -196,7 +196,7 @@ QFrame* makeSpaceThreadCard(const SpaceThreadEntity& thread, const QDateTime& no
             items.append({QStringLiteral("share"), QStringLiteral("Share thread with Space"), glyphs::share,
                           false, false, actions.share});
     }
-    const auto& theme = core::ThemeScope::of(card);
+    const auto& theme = ui::themeOf(card);
     const QColor menuColour = theme.dialog.background.isValid()            ? theme.dialog.background
                               : theme.scheme.surfaceContainerLow.isValid() ? theme.scheme.surfaceContainerLow
                                                                            : theme.scheme.surface;

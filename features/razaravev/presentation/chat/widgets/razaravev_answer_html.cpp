@@ -1,7 +1,6 @@
 #include "features/razaravev/presentation/chat/widgets/razaravev_answer_html.h"
 
 #include "core/services/external_url.h"
-#include "core/theme/theme_scope.h"
 #include "core/theme/theme_tokens.h"
 #include "features/answer/public/answer_html_view.h"
 #include "features/answer/public/home_log.h"
@@ -9,6 +8,7 @@
 #include "platform/html/html_limits.h"
 #include "platform/text/trim.h"
 #include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/material_icons.h"
 
@@ -143,7 +143,7 @@ class TableGrid final : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        const auto& scheme = core::ThemeScope::of(this).scheme;
+        const auto& scheme = ui::schemeOf(this);
         const ui::AppTextStyle t = styleOf(this, &ui::AppTextStyles::text14);
         const QColor header = razaravevFillOver(scheme.surface, Qt::white);
         int y = 0;
@@ -253,7 +253,7 @@ void RAzaravevFullSizeLink::paintEvent(QPaintEvent*) {
     QFont f = styleOf(this, &ui::AppTextStyles::text16).font();
     f.setUnderline(true);
     p.setFont(f);
-    p.setPen(core::ThemeScope::of(this).scheme.primary);
+    p.setPen(ui::schemeOf(this).primary);
     p.drawText(QRect(0, 0, width(), height() - 8), Qt::AlignCenter, _label);
 }
 
@@ -272,12 +272,11 @@ int RAzaravevAnswerHtml::answerWidth() const {
     return width() > 0 && width() < QWIDGETSIZE_MAX ? width() : 280;
 }
 
-
 namespace {
 
 bool isVoidElement(QStringView name) {
-    static const QStringList names = {"area", "base", "br", "col", "embed", "hr", "img", "input",
-                                      "link", "meta", "source", "track", "wbr"};
+    static const QStringList names = {"area",  "base", "br",   "col",    "embed", "hr", "img",
+                                      "input", "link", "meta", "source", "track", "wbr"};
     for (const QString& n : names)
         if (name.compare(n, Qt::CaseInsensitive) == 0) return true;
     return false;
@@ -344,7 +343,8 @@ void RAzaravevAnswerHtml::Scan::advance(const QString& html, const std::function
             continue;
         }
         if (isRawTextElement(name)) {
-            const qsizetype close = html.indexOf(QStringLiteral("</") + name.toString(), pos, Qt::CaseInsensitive);
+            const qsizetype close =
+                html.indexOf(QStringLiteral("</") + name.toString(), pos, Qt::CaseInsensitive);
             const qsizetype closeEnd = close < 0 ? -1 : tagEnd(html, close);
             if (closeEnd < 0) {
                 pos = lt;
@@ -390,7 +390,10 @@ QList<RAzaravevAnswerHtml::Piece> RAzaravevAnswerHtml::classify(const QString& h
         } else if (link != html::kNoNode && saysFullSize(doc.textContent(link)) &&
                    text::trim(doc.textContent(link)) == text::trim(doc.textContent(n))) {
             flush();
-            out.append(Piece{Piece::Kind::fullSize, {}, {}, text::trim(doc.textContent(link)),
+            out.append(Piece{Piece::Kind::fullSize,
+                             {},
+                             {},
+                             text::trim(doc.textContent(link)),
                              doc.attr(link, QStringLiteral("href"))});
         } else {
             text += doc.outerHtml(n);
@@ -413,7 +416,9 @@ QWidget* RAzaravevAnswerHtml::make(const Piece& piece) {
     }
     answer::AnswerHtmlOptions o;
     o.flavor = answer::AnswerHtmlOptions::Flavor::research;
-    o.onLink = [this](const answer::AnswerLinkActivation& link) { openRAzaravevAnswerLink(this, link.text, link.href); };
+    o.onLink = [this](const answer::AnswerLinkActivation& link) {
+        openRAzaravevAnswerLink(this, link.text, link.href);
+    };
     return new answer::AnswerHtmlView(piece.text, o, this);
 }
 

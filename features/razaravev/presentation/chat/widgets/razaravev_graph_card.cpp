@@ -1,7 +1,7 @@
 #include "features/razaravev/presentation/chat/widgets/razaravev_graph_card.h"
 
-#include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <QAreaSeries>
@@ -29,7 +29,7 @@ QColor razaravevChartColor(int index) {
 
 RAzaravevGraphCard::RAzaravevGraphCard(RAzaravevGraph graph, QWidget* parent)
     : QFrame(parent), _graph(std::move(graph)) {
-    const auto& scheme = core::ThemeScope::of(this).scheme;
+    const auto& scheme = ui::schemeOf(this);
     setObjectName(QStringLiteral("razaravevGraphCard"));
     setStyleSheet(
         QStringLiteral("#razaravevGraphCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
@@ -74,7 +74,7 @@ void RAzaravevGraphCard::buildPie() {
     auto* pie = new QPieSeries();
     const QList<RAzaravevGraphPoint> points =
         _graph.series.isEmpty() ? QList<RAzaravevGraphPoint>{} : _graph.series.first().points;
-    const QColor labelColor = core::ThemeScope::of(this).scheme.onSurface;
+    const QColor labelColor = ui::schemeOf(this).onSurface;
     for (qsizetype i = 0; i < points.size(); ++i) {
         QPieSlice* slice = pie->append(points[i].label, std::max(0.0, points[i].value));
         slice->setColor(razaravevChartColor(int(i)));
@@ -90,7 +90,7 @@ void RAzaravevGraphCard::buildPie() {
 }
 
 void RAzaravevGraphCard::buildCartesian() {
-    const auto& scheme = core::ThemeScope::of(this).scheme;
+    const auto& scheme = ui::schemeOf(this);
     const QFont axisFont = ui::AppTheme::textStylesOrCompact(this).text11.font();
     const QStringList labels = _graph.labels();
     auto* x = new QBarCategoryAxis();

@@ -1,6 +1,6 @@
 #include "features/razaravev/presentation/chat/widgets/razaravev_progress_views.h"
 
-#include "core/theme/theme_scope.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
@@ -15,10 +15,6 @@
 
 namespace tovik::razaravev {
 namespace {
-
-const core::ColorScheme& schemeFor(const QWidget* w) {
-    return core::ThemeScope::of(w).scheme;
-}
 
 const ui::AppTextStyles& stylesFor(const QWidget* w) {
     return ui::AppTheme::textStylesOrCompact(w);
@@ -105,7 +101,7 @@ QSize RAzaravevPromptHeading::sizeHint() const {
 void RAzaravevPromptHeading::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const auto& scheme = schemeFor(this);
+    const auto& scheme = ui::schemeOf(this);
     const QRectF r = bubbleRect(width());
     QPainterPath path;
     // Corner radius 18, the bottom-right one (the tail) 6.
@@ -171,7 +167,7 @@ void RAzaravevRevealLine::paintEvent(QPaintEvent*) {
     // Slides up from 12 % of its own height below its place.
     p.translate(0, (1 - _progress) * 0.12 * lineBox);
     paintWrapped(p, _text, t.font(), t.size(), 1.55, QRectF(0, 0, width(), lineBox),
-                 schemeFor(this).onSurface);
+                 ui::schemeOf(this).onSurface);
 }
 
 // ---- streaming answer ---------------------------------------------------------------------------
@@ -180,7 +176,7 @@ RAzaravevStreamingAnswer::RAzaravevStreamingAnswer(QWidget* parent)
     : QWidget(parent), _layout(new QVBoxLayout(this)) {
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
-    _placeholder = label(QString(), stylesFor(this).text16, schemeFor(this).onSurfaceVariant, this);
+    _placeholder = label(QString(), stylesFor(this).text16, ui::schemeOf(this).onSurfaceVariant, this);
     _layout->addWidget(_placeholder);
 }
 
@@ -222,7 +218,7 @@ void RAzaravevAnswerLoading::setSteps(const QList<RAzaravevAnswerStep>& steps) {
         delete item->widget();
         delete item;
     }
-    const auto& scheme = schemeFor(this);
+    const auto& scheme = ui::schemeOf(this);
     const auto& t = stylesFor(this);
     const auto row = [&](QWidget* mark, QWidget* column) {
         auto* w = new QWidget(this);
@@ -299,7 +295,8 @@ RAzaravevAnswerWriting::RAzaravevAnswerWriting(QWidget* parent) : QWidget(parent
     h->setSpacing(8);
     h->addWidget(new ui::TovikSpinner(7, std::nullopt, this));
     h->addWidget(
-        label(QStringLiteral("Writing…"), stylesFor(this).text14, schemeFor(this).onSurfaceVariant, this), 1);
+        label(QStringLiteral("Writing…"), stylesFor(this).text14, ui::schemeOf(this).onSurfaceVariant, this),
+        1);
 }
 
 }  // namespace tovik::razaravev
