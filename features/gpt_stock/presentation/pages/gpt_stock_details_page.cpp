@@ -3,6 +3,7 @@
 #include "core/routes/app_router.h"
 #include "features/gpt_stock/presentation/blocs/gpt_stock_details_cubit.h"
 #include "features/gpt_stock/presentation/pages/gpt_stock_search_page.h"
+#include "features/gpt_stock/presentation/pages/gpt_stock_state_page.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_cards.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_details_sections.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
@@ -50,11 +51,10 @@ QWidget* loadingView(int width) {
     return w;
 }
 
-class DetailsPage : public QWidget {
+class DetailsPage : public GptStockStatePage<GptStockDetailsCubit> {
   public:
-    explicit DetailsPage(std::shared_ptr<GptStockDetailsCubit> cubit) : _cubit(std::move(cubit)) {
-        setObjectName(QStringLiteral("stock-details-page"));
-        _outer = ui::vbox(this);
+    explicit DetailsPage(std::shared_ptr<GptStockDetailsCubit> cubit)
+        : GptStockStatePage(std::move(cubit), QStringLiteral("stock-details-page")) {
         const GptStockDetailsState& s = _cubit->state();
         ui::TovikAppBar::Options bar;
         bar.title = s.symbol.isEmpty() ? QStringLiteral("Stock Details") : s.symbol;
@@ -65,15 +65,9 @@ class DetailsPage : public QWidget {
         _body = new QWidget;
         _bodyLayout = ui::vbox(_body);
         _outer->addWidget(_body, 1);
-        _sub = _cubit->stream().listen([self = QPointer<DetailsPage>(this)](GptStockDetailsState) {
-            if (self) self->scheduleRender();
-        });
+        follow();
         _cubit->loadOverview();
         scheduleRender();
-    }
-    ~DetailsPage() override {
-        _sub.cancel();
-        _cubit->close();
     }
 
   protected:
@@ -85,16 +79,6 @@ class DetailsPage : public QWidget {
     }
 
   private:
-    // States come in bursts (a tab's loading, then its data); one rebuild per turn of the loop.
-    void scheduleRender() {
-        if (_pending) return;
-        _pending = true;
-        QTimer::singleShot(0, this, [this] {
-            _pending = false;
-            render();
-        });
-    }
-
     GptStockDetailsActions actions() {
         const std::weak_ptr<GptStockDetailsCubit> weak = _cubit;
         return {.selectChartRange =
@@ -173,7 +157,7 @@ class DetailsPage : public QWidget {
         return w;
     }
 
-    void render() {
+    void render() override {
         const GptStockDetailsState s = _cubit->state();
         const int width = std::max(1, _body->width() > 1 ? _body->width() : this->width());
         _renderedWidth = width;
@@ -239,14 +223,9 @@ class DetailsPage : public QWidget {
         });
     }
 
-    std::shared_ptr<GptStockDetailsCubit> _cubit;
-    QVBoxLayout* _outer = nullptr;
     QWidget* _body = nullptr;
     QVBoxLayout* _bodyLayout = nullptr;
     ui::TovikPullToRefresh* _refresh = nullptr;
-    StreamSubscription _sub;
-    bool _pending = false;
-    int _renderedWidth = 0;
 };
 
 }  // namespace

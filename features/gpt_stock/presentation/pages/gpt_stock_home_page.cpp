@@ -5,6 +5,7 @@
 #include "features/gpt_stock/presentation/blocs/gpt_stock_search_cubit.h"
 #include "features/gpt_stock/presentation/formatters/gpt_stock_home_rules.h"
 #include "features/gpt_stock/presentation/pages/gpt_stock_search_page.h"
+#include "features/gpt_stock/presentation/pages/gpt_stock_state_page.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_cards.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_home_sections.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_sentiments_widget.h"
@@ -172,20 +173,13 @@ class PoliticiansView : public QWidget {
     QVBoxLayout* _slotLayout;
 };
 
-class HomePage : public QWidget {
+class HomePage : public GptStockStatePage<GptStockHomeCubit> {
   public:
-    explicit HomePage(std::shared_ptr<GptStockHomeCubit> cubit) : _cubit(std::move(cubit)) {
-        setObjectName(QStringLiteral("stock-home-page"));
-        _outer = ui::vbox(this);
-        _sub = _cubit->stream().listen([self = QPointer<HomePage>(this)](GptStockHomeState) {
-            if (self) self->scheduleRender();
-        });
+    explicit HomePage(std::shared_ptr<GptStockHomeCubit> cubit)
+        : GptStockStatePage(std::move(cubit), QStringLiteral("stock-home-page")) {
+        follow();
         _cubit->loadInitial();
         scheduleRender();
-    }
-    ~HomePage() override {
-        _sub.cancel();
-        _cubit->close();
     }
 
   protected:
@@ -195,15 +189,6 @@ class HomePage : public QWidget {
     }
 
   private:
-    void scheduleRender() {
-        if (_pending) return;
-        _pending = true;
-        QTimer::singleShot(0, this, [this] {
-            _pending = false;
-            render();
-        });
-    }
-
     GptStockHomeActions actions() {
         const std::weak_ptr<GptStockHomeCubit> weak = _cubit;
         const QPointer<HomePage> self(this);
@@ -434,7 +419,7 @@ class HomePage : public QWidget {
         return new QWidget;
     }
 
-    void render() {
+    void render() override {
         const GptStockHomeState s = _cubit->state();
         const int width = std::max(1, this->width());
         const bool expanded = width >= 840;
@@ -497,8 +482,6 @@ class HomePage : public QWidget {
         });
     }
 
-    std::shared_ptr<GptStockHomeCubit> _cubit;
-    QVBoxLayout* _outer = nullptr;
     QVBoxLayout* _bodyLayout = nullptr;
     GptStockTabBar* _tabBar = nullptr;
     QWidget* _sentimentSlot = nullptr;
@@ -508,9 +491,6 @@ class HomePage : public QWidget {
     ui::TovikPullToRefresh* _refresh = nullptr;
     PoliticiansView* _politicians = nullptr;
     std::optional<GptStockHomeTab> _shownTab;
-    StreamSubscription _sub;
-    bool _pending = false;
-    int _renderedWidth = 0;
     int _band = -1;
 };
 
