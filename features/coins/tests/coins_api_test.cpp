@@ -7,6 +7,7 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/no_api_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,6 @@ namespace tovik::coins {
 namespace {
 
 using backend::BackendResponse;
-
-struct NoCache final : core::IApiCacheManager {
-    QCoro::Task<std::optional<Json>> get(QString) override { co_return std::nullopt; }
-    QCoro::Task<void> set(QString, Json, std::chrono::milliseconds) override { co_return; }
-    QCoro::Task<void> remove(QString) override { co_return; }
-    QCoro::Task<void> clear() override { co_return; }
-};
 
 struct CoinsApi : ::testing::Test {
     backend::Backend server;
@@ -35,7 +29,7 @@ struct CoinsApi : ::testing::Test {
         o.baseUrl = server.baseUrl();
         if (!token.isEmpty()) o.defaultHeaders.set("Authorization", "Bearer " + token);
         source = std::make_shared<CoinsRemoteDataSourceImpl>(std::make_shared<core::ApiClient>(
-            std::make_shared<core::HttpEngine>(o), std::make_shared<NoCache>()));
+            std::make_shared<core::HttpEngine>(o), std::make_shared<test::NoApiCache>()));
     }
 };
 
@@ -63,10 +57,13 @@ TEST_F(CoinsApi, ReplyRulesOfTheFiveCalls) {
         const char* reply;
         const char* expected;
     } cases[] = {
-        {"data", "POST", "/app/get_coins_data", R"({"success": false})", "error: Invalid coins data received."},
-        {"data", "POST", "/app/get_coins_data", R"({"success": true, "data": [1]})", "error: Invalid coins data received."},
+        {"data", "POST", "/app/get_coins_data", R"({"success": false})",
+         "error: Invalid coins data received."},
+        {"data", "POST", "/app/get_coins_data", R"({"success": true, "data": [1]})",
+         "error: Invalid coins data received."},
         {"data", "POST", "/app/get_coins_data", R"({"data": {"redeemed": 1}})", R"({"redeemed":1})"},
-        {"data", "POST", "/app/get_coins_data", R"({"status": false, "message": "Not now"})", "error: Not now"},
+        {"data", "POST", "/app/get_coins_data", R"({"status": false, "message": "Not now"})",
+         "error: Not now"},
         {"data", "POST", "/app/get_coins_data", R"([1, 2])", "error: Invalid coins data received."},
         {"available", "POST", "/app/get-available-coins", R"({"status": false, "message": null})",
          "error: Failed to fetch available coins."},
@@ -80,11 +77,14 @@ TEST_F(CoinsApi, ReplyRulesOfTheFiveCalls) {
         {"link", "POST", "/app/generate_referral_link", R"({"status": true, "response": "https://r.test/x"})",
          "https://r.test/x"},
         {"redeem", "GET", "/app/redeem_coins", R"({"success": true})", "Coins redeemed successfully!"},
-        {"redeem", "GET", "/app/redeem_coins", R"({"success": "true", "message": "Too few"})", "error: Too few"},
+        {"redeem", "GET", "/app/redeem_coins", R"({"success": "true", "message": "Too few"})",
+         "error: Too few"},
         {"redeem", "GET", "/app/redeem_coins", R"({})", "error: Unable to redeem coins at this time."},
         {"redeem", "GET", "/app/redeem_coins", R"({"status": true, "message": "Done"})", "Done"},
-        {"invite", "POST", "/app/send_invite_email", R"({"status": true})", "Invitation email sent successfully!"},
-        {"invite", "POST", "/app/send_invite_email", R"({"status": 1})", "error: Unable to send invitation email."},
+        {"invite", "POST", "/app/send_invite_email", R"({"status": true})",
+         "Invitation email sent successfully!"},
+        {"invite", "POST", "/app/send_invite_email", R"({"status": 1})",
+         "error: Unable to send invitation email."},
     };
     for (const auto& c : cases) {
         server.enqueue(c.method, c.path, BackendResponse::json(Json::parse(c.reply)));
@@ -123,7 +123,7 @@ TEST_F(CoinsApi, WholeRoadAgainstTheStandIn) {
 
     core::HttpEngineOptions o;
     o.baseUrl = server.baseUrl();
-    core::ApiClient plain(std::make_shared<core::HttpEngine>(o), std::make_shared<NoCache>());
+    core::ApiClient plain(std::make_shared<core::HttpEngine>(o), std::make_shared<test::NoApiCache>());
     core::PostOptions p;
     p.body = core::FormFields{{QStringLiteral("email"), Json("demo@tovik.test")},
                               {QStringLiteral("password"), Json("Password1!")}};

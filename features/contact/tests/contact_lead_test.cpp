@@ -7,6 +7,7 @@
 #include "platform/json/json.h"
 #include "testing/backend/backend.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/no_api_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,10 @@ namespace {
 
 using backend::BackendResponse;
 
-struct NoCache final : core::IApiCacheManager {
-    QCoro::Task<std::optional<Json>> get(QString) override { co_return std::nullopt; }
-    QCoro::Task<void> set(QString, Json, std::chrono::milliseconds) override { co_return; }
-    QCoro::Task<void> remove(QString) override { co_return; }
-    QCoro::Task<void> clear() override { co_return; }
-};
-
 ContactLead aLead() {
-    return ContactLead{"Ada", "Byron", "Chief", "Engines", "ada@engines.com", "2025550123", 2500, "India", "Hello",
-                       ContactUserType::publisher, true, true};
+    return ContactLead{"Ada",        "Byron", "Chief", "Engines", "ada@engines.com",
+                       "2025550123", 2500,    "India", "Hello",   ContactUserType::publisher,
+                       true,         true};
 }
 
 struct ContactApi : ::testing::Test {
@@ -34,7 +29,8 @@ struct ContactApi : ::testing::Test {
         ASSERT_NE(server.listen(), 0);
         core::HttpEngineOptions o;
         o.baseUrl = server.baseUrl();
-        client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), std::make_shared<NoCache>());
+        client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o),
+                                                   std::make_shared<test::NoApiCache>());
     }
     std::shared_ptr<ContactCubit> cubit() {
         return std::make_shared<ContactCubit>(
@@ -46,10 +42,11 @@ struct ContactApi : ::testing::Test {
 
 TEST(ContactLeadJson, KeysInTheServiceOrderWithTheirTypes) {
     const Json o = contactLeadToJson(aLead());
-    EXPECT_EQ(QString::fromStdString(o.dump()),
-              R"({"email":"ada@engines.com","fname":"Ada","lname":"Byron","job_title":"Chief","phone":"2025550123",)"
-              R"("company":"Engines","monthly_search_budget":2500,"country":"India","comment":"Hello",)"
-              R"("account_type":"Publisher","is_quorvex_subscribe":true,"is_quorvex_personal_data":true})");
+    EXPECT_EQ(
+        QString::fromStdString(o.dump()),
+        R"({"email":"ada@engines.com","fname":"Ada","lname":"Byron","job_title":"Chief","phone":"2025550123",)"
+        R"("company":"Engines","monthly_search_budget":2500,"country":"India","comment":"Hello",)"
+        R"("account_type":"Publisher","is_quorvex_subscribe":true,"is_quorvex_personal_data":true})");
 }
 
 TEST_F(ContactApi, RepliesDecideAcceptanceAndTheMessage) {

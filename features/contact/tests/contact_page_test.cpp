@@ -1,13 +1,14 @@
 // The contact form offscreen against a local service: the empty form's errors and focus, the
 // accepted characters, the country picked, the pairs by width, the back button by place, and the
 // thank-you that closes after its wait (an injected clock).
+#include "features/contact/presentation/contact_page.h"
 #include "core/network/api_client.h"
 #include "features/contact/data/contact_repository_impl.h"
 #include "features/contact/presentation/contact_cubit.h"
-#include "features/contact/presentation/contact_page.h"
 #include "platform/json/json.h"
 #include "testing/backend/backend.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/no_api_cache.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/country/tovik_country_phone_field.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -30,13 +31,6 @@ namespace {
 
 using backend::BackendResponse;
 
-struct NoCache final : core::IApiCacheManager {
-    QCoro::Task<std::optional<Json>> get(QString) override { co_return std::nullopt; }
-    QCoro::Task<void> set(QString, Json, std::chrono::milliseconds) override { co_return; }
-    QCoro::Task<void> remove(QString) override { co_return; }
-    QCoro::Task<void> clear() override { co_return; }
-};
-
 struct ContactPageFixture : ::testing::Test {
     backend::Backend server;
     std::shared_ptr<ContactCubit> cubit;
@@ -53,7 +47,8 @@ struct ContactPageFixture : ::testing::Test {
         root.reset();
         core::HttpEngineOptions o;
         o.baseUrl = server.baseUrl();
-        auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), std::make_shared<NoCache>());
+        auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o),
+                                                        std::make_shared<test::NoApiCache>());
         cubit = std::make_shared<ContactCubit>(
             std::make_shared<SubmitContactLead>(std::make_shared<ContactRepositoryImpl>(client)));
         ContactPageHooks hooks;
@@ -63,7 +58,8 @@ struct ContactPageFixture : ::testing::Test {
             *waiting = true;
             while (!*released) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         };
-        hooks.pickCountry = [](QWidget*, std::optional<ui::CountryInfo>) -> QCoro::Task<std::optional<ui::CountryInfo>> {
+        hooks.pickCountry =
+            [](QWidget*, std::optional<ui::CountryInfo>) -> QCoro::Task<std::optional<ui::CountryInfo>> {
             co_return ui::CountryCatalog::byIso2(QStringLiteral("IN"));
         };
         root = std::make_unique<ui::AppTheme>(makeContactPage(cubit, embedded, hooks));
@@ -79,7 +75,8 @@ struct ContactPageFixture : ::testing::Test {
     }
     ui::TovikInputField* field(const char* name) { return find<ui::TovikInputField>(name); }
     void type(const char* name, const QString& text) {
-        auto* f = name == QByteArray("contact-phone") ? find<ui::TovikCountryPhoneField>(name)->input() : field(name);
+        auto* f = name == QByteArray("contact-phone") ? find<ui::TovikCountryPhoneField>(name)->input()
+                                                      : field(name);
         f->editor()->setFocus();
         QTest::keyClicks(f->editor(), text);
     }
@@ -101,20 +98,23 @@ struct ContactPageFixture : ::testing::Test {
 TEST_F(ContactPageFixture, TheEmptyFormMarksEveryFieldAndSendsNothing) {
     open(1000, false);
     submit();
-    for (const char* name : {"contact-first-name", "contact-last-name", "contact-job-title", "contact-company",
-                             "contact-email", "contact-budget", "contact-country", "contact-comment"})
+    for (const char* name :
+         {"contact-first-name", "contact-last-name", "contact-job-title", "contact-company", "contact-email",
+          "contact-budget", "contact-country", "contact-comment"})
         EXPECT_TRUE(field(name)->errorText().has_value()) << name;
     EXPECT_TRUE(find<ui::TovikCountryPhoneField>("contact-phone")->input()->errorText().has_value());
     EXPECT_TRUE(field("contact-first-name")->editor()->hasFocus());
     EXPECT_EQ(root->findChildren<QWidget*>("contact-consent-error").size(), 2);
-    for (auto* e : root->findChildren<QWidget*>("contact-consent-error")) EXPECT_TRUE(e->isVisibleTo(root.get()));
+    for (auto* e : root->findChildren<QWidget*>("contact-consent-error"))
+        EXPECT_TRUE(e->isVisibleTo(root.get()));
     EXPECT_TRUE(server.requestsTo("/app/generate_lead").isEmpty());
 
     // Accepted characters, the budget's rules and the phone of the United States.
     type("contact-first-name", "Ada 2.!");
     EXPECT_EQ(field("contact-first-name")->text(), "Ada ");
     type("contact-budget", "0");
-    EXPECT_EQ(field("contact-budget")->errorText(), QStringLiteral("Please enter valid monthly search budget"));
+    EXPECT_EQ(field("contact-budget")->errorText(),
+              QStringLiteral("Please enter valid monthly search budget"));
     field("contact-budget")->setText({});
     type("contact-budget", "1234567890");
     EXPECT_EQ(field("contact-budget")->text(), "123456789");
@@ -141,10 +141,12 @@ TEST_F(ContactPageFixture, PairsByWidthAndTheBackButtonByPlace) {
         open(c.width, c.embedded);
         auto* row = find("contact-field-row");
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->findChild<QWidget*>("contact-first-name")->y() == row->findChild<QWidget*>("contact-last-name")->y(),
+        EXPECT_EQ(row->findChild<QWidget*>("contact-first-name")->y() ==
+                      row->findChild<QWidget*>("contact-last-name")->y(),
                   c.sideBySide)
             << c.width;
-        EXPECT_EQ(find<ui::TovikAppBar>("contact-bar")->shownLeading() != nullptr, c.back) << c.width << c.embedded;
+        EXPECT_EQ(find<ui::TovikAppBar>("contact-bar")->shownLeading() != nullptr, c.back)
+            << c.width << c.embedded;
     }
 }
 
@@ -168,8 +170,9 @@ TEST_F(ContactPageFixture, ASentLeadThanksThenLeavesAndARefusalShowsItsMessage) 
     EXPECT_TRUE(server.requestsTo("/app/generate_lead").isEmpty());  // consents missing
     click("contact-consent-communications");
     click("contact-consent-data");
-    server.enqueue("POST", "/app/generate_lead",
-                   BackendResponse::json({{"success", true}, {"data", {{"status", false}}}, {"message", " Known "}}));
+    server.enqueue(
+        "POST", "/app/generate_lead",
+        BackendResponse::json({{"success", true}, {"data", {{"status", false}}}, {"message", " Known "}}));
     submit();
     ASSERT_TRUE(test::spinUntil([&] {
         auto* bar = ui::TovikSnackBar::current(find("contact-form"));
@@ -177,7 +180,8 @@ TEST_F(ContactPageFixture, ASentLeadThanksThenLeavesAndARefusalShowsItsMessage) 
     }));
     EXPECT_EQ(field("contact-first-name")->text(), "Ada");  // kept after a failure
 
-    server.enqueue("POST", "/app/generate_lead", BackendResponse::json({{"success", true}, {"data", {{"status", true}}}}));
+    server.enqueue("POST", "/app/generate_lead",
+                   BackendResponse::json({{"success", true}, {"data", {{"status", true}}}}));
     submit();
     ASSERT_TRUE(test::spinUntil([&] { return waiting; }));
     ASSERT_EQ(ui::ModalRoute::routesOf(root.get()).size(), 1);  // the thank-you stays while the clock runs

@@ -9,6 +9,7 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/no_api_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,6 @@ namespace tovik::deals {
 namespace {
 
 using backend::BackendResponse;
-
-struct NoCache final : core::IApiCacheManager {
-    QCoro::Task<std::optional<Json>> get(QString) override { co_return std::nullopt; }
-    QCoro::Task<void> set(QString, Json, std::chrono::milliseconds) override { co_return; }
-    QCoro::Task<void> remove(QString) override { co_return; }
-    QCoro::Task<void> clear() override { co_return; }
-};
 
 struct DealsApi : ::testing::Test {
     backend::Backend server;
@@ -33,8 +27,8 @@ struct DealsApi : ::testing::Test {
         ASSERT_NE(server.listen(), 0);
         core::HttpEngineOptions o;
         o.baseUrl = server.baseUrl();
-        source = std::make_shared<DealsRemoteDataSourceImpl>(
-            std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), std::make_shared<NoCache>()));
+        source = std::make_shared<DealsRemoteDataSourceImpl>(std::make_shared<core::ApiClient>(
+            std::make_shared<core::HttpEngine>(o), std::make_shared<test::NoApiCache>()));
     }
     DealsRepoImpl repo() {
         DealsIdentity id;
@@ -74,10 +68,13 @@ TEST(DealsMapper, GroupsCategoriesAndEmptyDirectories) {
     EXPECT_EQ(DealsResponseMapper::categoriesFromResponse(Json::object()), QStringList{"All Categories"});
     EXPECT_TRUE(DealsResponseMapper::fromResponse(Json::parse(R"({"response": {"deals": [1]}})")).isEmpty());
 
-    EXPECT_TRUE(DealsResponseMapper::isNoDealsResponse(Json::parse(R"({"status": false, "response": {"deals": []}})")));
+    EXPECT_TRUE(DealsResponseMapper::isNoDealsResponse(
+        Json::parse(R"({"status": false, "response": {"deals": []}})")));
     EXPECT_TRUE(DealsResponseMapper::isNoDealsResponse(Json::parse(R"({"response": {"deals": {}}})")));
-    EXPECT_FALSE(DealsResponseMapper::isNoDealsResponse(Json::parse(R"({"status": true, "response": {"deals": []}})")));
-    EXPECT_FALSE(DealsResponseMapper::isNoDealsResponse(Json::parse(R"({"response": {"deals": {"A": []}}})")));
+    EXPECT_FALSE(DealsResponseMapper::isNoDealsResponse(
+        Json::parse(R"({"status": true, "response": {"deals": []}})")));
+    EXPECT_FALSE(
+        DealsResponseMapper::isNoDealsResponse(Json::parse(R"({"response": {"deals": {"A": []}}})")));
 }
 
 TEST(DealsLinks, TheShopperIdFillsThePlaceholder) {
@@ -91,8 +88,10 @@ TEST(DealsLinks, TheShopperIdFillsThePlaceholder) {
                  {QStringLiteral(" coupon-42"), "https://s.example.com/go?ref=coupon-42&b=coupon-42"},
                  {QStringLiteral("  "), "https://s.example.com/go?ref=&b="},
                  {std::nullopt, "https://s.example.com/go?ref=&b="},
-                 {QStringLiteral("a&b=c/../d"), "https://s.example.com/go?ref=a%26b%3Dc%2F..%2Fd&b=a%26b%3Dc%2F..%2Fd"}};
-    for (const auto& c : cases) EXPECT_EQ(d.buildTrackingUrl(c.id), c.link) << c.id.value_or("<none>").toStdString();
+                 {QStringLiteral("a&b=c/../d"),
+                  "https://s.example.com/go?ref=a%26b%3Dc%2F..%2Fd&b=a%26b%3Dc%2F..%2Fd"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(d.buildTrackingUrl(c.id), c.link) << c.id.value_or("<none>").toStdString();
 }
 
 TEST_F(DealsApi, LettersCategoriesAndReplyRules) {
@@ -102,11 +101,12 @@ TEST_F(DealsApi, LettersCategoriesAndReplyRules) {
         const char* path;
         const char* search;
         const char* categoryField;
-    } cases[] = {{QStringLiteral("0-9"), std::nullopt, "/app/dealsData/0-9", "", "<absent>"},
-                 {QStringLiteral("B"), QStringLiteral("Books"), "/app/dealsData/B", "B", "Books"},
-                 {QStringLiteral("All"), QStringLiteral("All Categories"), "/app/dealsData", "<absent>", "<absent>"},
-                 {QStringLiteral("  "), QStringLiteral(""), "/app/dealsData", "<absent>", "<absent>"},
-                 {QStringLiteral("../x"), std::nullopt, "/app/dealsData/..%2Fx", "../x", "<absent>"}};
+    } cases[] = {
+        {QStringLiteral("0-9"), std::nullopt, "/app/dealsData/0-9", "", "<absent>"},
+        {QStringLiteral("B"), QStringLiteral("Books"), "/app/dealsData/B", "B", "Books"},
+        {QStringLiteral("All"), QStringLiteral("All Categories"), "/app/dealsData", "<absent>", "<absent>"},
+        {QStringLiteral("  "), QStringLiteral(""), "/app/dealsData", "<absent>", "<absent>"},
+        {QStringLiteral("../x"), std::nullopt, "/app/dealsData/..%2Fx", "../x", "<absent>"}};
     for (const auto& c : cases) {
         server.clearRequests();
         server.enqueue("POST", "*", BackendResponse::json(empty));
@@ -122,23 +122,26 @@ TEST_F(DealsApi, LettersCategoriesAndReplyRules) {
     const auto outcome = [&](const char* reply) -> QString {
         server.enqueue("POST", "/app/dealsData", BackendResponse::json(Json::parse(reply)));
         try {
-            return QString::number(DealsResponseMapper::fromResponse(test::runSync(source->getDealsRaw("u", {}, {}))).size());
+            return QString::number(
+                DealsResponseMapper::fromResponse(test::runSync(source->getDealsRaw("u", {}, {}))).size());
         } catch (const core::ServerException& e) {
             return e.message();
         }
     };
     EXPECT_EQ(outcome(R"({"status": false, "response": {"deals": []}, "message": "none"})"), "0");
-    EXPECT_EQ(outcome(R"({"status": false, "response": {"deals": {"A": [{}]}}, "message": "Closed"})"), "Closed");
+    EXPECT_EQ(outcome(R"({"status": false, "response": {"deals": {"A": [{}]}}, "message": "Closed"})"),
+              "Closed");
     EXPECT_EQ(outcome(R"({"message": null, "response": {"deals": {"A": [{}]}}})"), "Failed to load deals.");
     EXPECT_EQ(outcome(R"({"response": {"deals": {"A": [{}, {}]}}})"), "2");
 }
 
 TEST_F(DealsApi, RepositoryCachesSearchesAndExitClicks) {
-    backend::registerDealsRoutes(server, backend::AccountDirectory{
-                                             [](const backend::BackendRequest&) {
-                                                 return std::optional<backend::StandInAccount>(backend::StandInAccount{});
-                                             },
-                                             {}});
+    backend::registerDealsRoutes(server,
+                                 backend::AccountDirectory{[](const backend::BackendRequest&) {
+                                                               return std::optional<backend::StandInAccount>(
+                                                                   backend::StandInAccount{});
+                                                           },
+                                                           {}});
     DealsRepoImpl r = repo();
     EXPECT_FALSE(r.cachedResponse());
     const QList<DealEntity> all = test::runSync(r.getDeals(std::nullopt, std::nullopt));
@@ -152,13 +155,17 @@ TEST_F(DealsApi, RepositoryCachesSearchesAndExitClicks) {
     EXPECT_EQ(server.requestsTo("/app/dealsData").size(), 1);  // the categories reuse the kept reply
 
     // The server finds nothing for a category name: the kept directory answers.
-    const QList<DealEntity> found = test::runSync(r.searchDeals(QStringLiteral("Books"), QStringLiteral("zzz-none")));
+    const QList<DealEntity> found =
+        test::runSync(r.searchDeals(QStringLiteral("Books"), QStringLiteral("zzz-none")));
     EXPECT_TRUE(found.isEmpty());
-    const QList<DealEntity> byName = test::runSync(r.searchDeals(QStringLiteral("All Categories"), QStringLiteral("Bora")));
+    const QList<DealEntity> byName =
+        test::runSync(r.searchDeals(QStringLiteral("All Categories"), QStringLiteral("Bora")));
     ASSERT_FALSE(byName.isEmpty());
     server.enqueue("POST", "/app/dealsData", BackendResponse::json({{"message", "down"}}, 500));
-    const QList<DealEntity> offline = test::runSync(r.searchDeals(QStringLiteral("All Categories"), QStringLiteral(" BORA ")));
-    EXPECT_EQ(fakes::names(offline).size(), fakes::names(byName).size());  // a failed search falls back to the cache too
+    const QList<DealEntity> offline =
+        test::runSync(r.searchDeals(QStringLiteral("All Categories"), QStringLiteral(" BORA ")));
+    EXPECT_EQ(fakes::names(offline).size(),
+              fakes::names(byName).size());  // a failed search falls back to the cache too
 
     for (const char* id : {"coupon-42", "", "u-7"}) {
         userId = QString::fromLatin1(id);

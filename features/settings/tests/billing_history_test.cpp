@@ -6,6 +6,7 @@
 #include "platform/async/completer.h"
 #include "testing/backend/backend.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/no_api_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,6 @@ namespace tovik::settings {
 namespace {
 
 using backend::BackendResponse;
-
-struct NoBillingCache final : core::IApiCacheManager {
-    QCoro::Task<std::optional<Json>> get(QString) override { co_return std::nullopt; }
-    QCoro::Task<void> set(QString, Json, std::chrono::milliseconds) override { co_return; }
-    QCoro::Task<void> remove(QString) override { co_return; }
-    QCoro::Task<void> clear() override { co_return; }
-};
 
 class FakeBillingRepo final : public BillingHistoryRepository {
   public:
@@ -74,13 +68,15 @@ TEST(BillingReaders, InvoicesLabelsAndTheEmailReply) {
     const struct {
         const char* reply;
         EmailInvoiceOutcome out;
-    } replies[] = {{R"({"status": true, "response": {}})", {true, "Invoice sent"}},
-                   {R"({"status": true})", {false, "Something went wrong"}},
-                   {R"({"status": true, "response": null})", {false, "Something went wrong"}},
-                   {R"({"status": "true", "response": {}})", {false, "Something went wrong"}},
-                   {R"({"status": false, "message": " Mail is down "})", {false, "Mail is down"}},
-                   {R"({"status": true, "response": 1, "message": "Check your inbox"})", {true, "Check your inbox"}}};
-    for (const auto& r : replies) EXPECT_EQ(emailInvoiceOutcomeFromJson(Json::parse(r.reply)), r.out) << r.reply;
+    } replies[] = {
+        {R"({"status": true, "response": {}})", {true, "Invoice sent"}},
+        {R"({"status": true})", {false, "Something went wrong"}},
+        {R"({"status": true, "response": null})", {false, "Something went wrong"}},
+        {R"({"status": "true", "response": {}})", {false, "Something went wrong"}},
+        {R"({"status": false, "message": " Mail is down "})", {false, "Mail is down"}},
+        {R"({"status": true, "response": 1, "message": "Check your inbox"})", {true, "Check your inbox"}}};
+    for (const auto& r : replies)
+        EXPECT_EQ(emailInvoiceOutcomeFromJson(Json::parse(r.reply)), r.out) << r.reply;
 }
 
 TEST(BillingApi, RequestsAndTheirFailures) {
@@ -88,7 +84,8 @@ TEST(BillingApi, RequestsAndTheirFailures) {
     ASSERT_NE(server.listen(), 0);
     core::HttpEngineOptions o;
     o.baseUrl = server.baseUrl();
-    auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), std::make_shared<NoBillingCache>());
+    auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o),
+                                                    std::make_shared<test::NoApiCache>());
     QStringList saved;
     BillingHistoryRepositoryImpl repo(
         client,
@@ -106,12 +103,14 @@ TEST(BillingApi, RequestsAndTheirFailures) {
         }
     };
 
-    server.enqueue("GET", "/app/get-billing-information", BackendResponse::json({{"response", Json::array({{{"date", "d"}}})}}));
+    server.enqueue("GET", "/app/get-billing-information",
+                   BackendResponse::json({{"response", Json::array({{{"date", "d"}}})}}));
     EXPECT_EQ(test::runSync(repo.fetchBillingHistory()).size(), 1);
     server.enqueue("GET", "/app/get-billing-information", BackendResponse::text("[]"));
     EXPECT_EQ(failure(repo.fetchBillingHistory()), "Could not load billing history.");
 
-    server.enqueue("GET", "/app/emailInvoice", BackendResponse::json({{"status", true}, {"response", Json::object()}}));
+    server.enqueue("GET", "/app/emailInvoice",
+                   BackendResponse::json({{"status", true}, {"response", Json::object()}}));
     EXPECT_EQ(test::runSync(repo.emailInvoice(" TX9 ")), "Invoice sent");
     EXPECT_EQ(server.requestsTo("/app/emailInvoice").last().query("transaction_id"), "TX9");
     server.enqueue("GET", "/app/emailInvoice", BackendResponse::json({{"status", true}}));
@@ -120,8 +119,8 @@ TEST(BillingApi, RequestsAndTheirFailures) {
     EXPECT_EQ(test::runSync(repo.downloadInvoice(invoice("TX1"))), "/downloads/x.pdf");
     EXPECT_EQ(saved, QStringList{"Billing invoice |https://billing.example/i.pdf"});
     // Only a web address is fetched.
-    for (const char* address :
-         {"", "file:///etc/passwd", "ftp://host/x.pdf", "https://", "http://billing.example/i.pdf", "http://10.0.0.1/i.pdf"}) {
+    for (const char* address : {"", "file:///etc/passwd", "ftp://host/x.pdf", "https://",
+                                "http://billing.example/i.pdf", "http://10.0.0.1/i.pdf"}) {
         BillingInvoice i = invoice("TX1");
         i.invoice = address;
         EXPECT_EQ(failure(repo.downloadInvoice(i)), "Download failed.") << address;

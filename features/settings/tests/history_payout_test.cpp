@@ -7,6 +7,7 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/no_api_cache.h"
 
 #include <QHash>
 
@@ -41,13 +42,6 @@ class FakeHistoryRepo final : public HistoryPayoutRepository {
     }
 };
 
-struct NoHistoryCache final : core::IApiCacheManager {
-    QCoro::Task<std::optional<Json>> get(QString) override { co_return std::nullopt; }
-    QCoro::Task<void> set(QString, Json, std::chrono::milliseconds) override { co_return; }
-    QCoro::Task<void> remove(QString) override { co_return; }
-    QCoro::Task<void> clear() override { co_return; }
-};
-
 }  // namespace
 
 TEST(CashbackReader, EntriesStatusesAndDates) {
@@ -60,8 +54,9 @@ TEST(CashbackReader, EntriesStatusesAndDates) {
     EXPECT_EQ(items[0].advertiserName, "Signup Bonus");
     EXPECT_EQ(items[0].amount, "0");
     EXPECT_EQ(items[1].amount, "4.2");
-    const CashbackStatus statuses[] = {CashbackStatus::confirmed, CashbackStatus::confirmed, CashbackStatus::unknown,
-                                       CashbackStatus::pending,   CashbackStatus::unknown,   CashbackStatus::unknown,
+    const CashbackStatus statuses[] = {CashbackStatus::confirmed, CashbackStatus::confirmed,
+                                       CashbackStatus::unknown,   CashbackStatus::pending,
+                                       CashbackStatus::unknown,   CashbackStatus::unknown,
                                        CashbackStatus::unknown};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(items[i].status, statuses[i]) << i;
     EXPECT_EQ(cashbackStatusLabel(CashbackStatus::confirmed), "Approved");
@@ -142,16 +137,18 @@ TEST(HistoryPayoutApi, TheStandInsEntriesAndNoRequestWithoutAUser) {
     backend::registerWalletRoutes(server, accounts);
     core::HttpEngineOptions o;
     o.baseUrl = server.baseUrl();
-    auto anonymous =
-        std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), std::make_shared<NoHistoryCache>());
+    auto anonymous = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o),
+                                                       std::make_shared<test::NoApiCache>());
     core::PostOptions p;
     p.body = core::FormFields{{QStringLiteral("email"), Json("demo@tovik.test")},
                               {QStringLiteral("password"), Json("Password1!")}};
     p.bodyType = core::ApiBodyType::multipart;
     const Json session = test::runSync(anonymous->post(QStringLiteral("app/signin"), std::move(p)));
-    o.defaultHeaders.set("Authorization",
-                         "Bearer " + QByteArray::fromStdString(session["data"]["access_token"].get<std::string>()));
-    auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), std::make_shared<NoHistoryCache>());
+    o.defaultHeaders.set(
+        "Authorization",
+        "Bearer " + QByteArray::fromStdString(session["data"]["access_token"].get<std::string>()));
+    auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o),
+                                                    std::make_shared<test::NoApiCache>());
 
     HistoryPayoutRepositoryImpl signedIn(client, [] { return QStringLiteral(" 42 "); });
     const auto items = test::runSync(signedIn.fetchCashbackHistory());

@@ -6,6 +6,7 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/no_api_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,6 @@ namespace tovik::settings {
 namespace {
 
 using backend::BackendResponse;
-
-struct NoCache final : core::IApiCacheManager {
-    QCoro::Task<std::optional<Json>> get(QString) override { co_return std::nullopt; }
-    QCoro::Task<void> set(QString, Json, std::chrono::milliseconds) override { co_return; }
-    QCoro::Task<void> remove(QString) override { co_return; }
-    QCoro::Task<void> clear() override { co_return; }
-};
 
 struct WalletApi : ::testing::Test {
     backend::Backend server;
@@ -33,7 +27,8 @@ struct WalletApi : ::testing::Test {
         core::HttpEngineOptions o;
         o.baseUrl = server.baseUrl();
         if (!token.isEmpty()) o.defaultHeaders.set("Authorization", "Bearer " + token);
-        client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), std::make_shared<NoCache>());
+        client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o),
+                                                   std::make_shared<test::NoApiCache>());
     }
     WithdrawRepositoryImpl repo() {
         return WithdrawRepositoryImpl(client, [this] { return userId; });
@@ -46,11 +41,14 @@ TEST(WalletReaders, BalancesHistoryAndPayoutSteps) {
     const auto b = balanceSummaryFromJson(Json::parse(
         R"({"response": {"available_cashback_value": 25, "pending_cashback_value": "7", "all_time_cashback_value": 40.9}})"));
     EXPECT_EQ(b, (BalanceSummary{25, 7, 40}));
-    EXPECT_EQ(balanceSummaryFromJson(Json::parse(R"({"response": {"available_cashback_value": "12.50"}})")).available, 0);
+    EXPECT_EQ(balanceSummaryFromJson(Json::parse(R"({"response": {"available_cashback_value": "12.50"}})"))
+                  .available,
+              0);
     EXPECT_EQ(balanceSummaryFromJson(Json::object()), (BalanceSummary{0, 0, 0}));
 
     EXPECT_TRUE(withdrawalHistoryFromJson(Json::object()).isEmpty());
-    EXPECT_TRUE(withdrawalHistoryFromJson(Json::parse(R"({"response": {"app_cashback_withdrawal": {}}})")).isEmpty());
+    EXPECT_TRUE(
+        withdrawalHistoryFromJson(Json::parse(R"({"response": {"app_cashback_withdrawal": {}}})")).isEmpty());
     const auto items = withdrawalHistoryFromJson(Json::parse(
         R"({"response": {"app_cashback_withdrawal": ["x", {"amount": 10, "status_name": "Failed"},
                                                       {"receiver_id": "  ", "transaction_id": "TX9"}]}})"));
@@ -60,20 +58,25 @@ TEST(WalletReaders, BalancesHistoryAndPayoutSteps) {
     EXPECT_EQ(items[0].accountLabel(), QStringLiteral("\u2014"));
     EXPECT_EQ(items[1].accountLabel(), "TX9");
 
-    EXPECT_EQ(requestStepFromJson(Json::parse(R"({"success": true, "message": "m"})")), (PayoutRequestResult{false, "m"}));
+    EXPECT_EQ(requestStepFromJson(Json::parse(R"({"success": true, "message": "m"})")),
+              (PayoutRequestResult{false, "m"}));
     EXPECT_EQ(requestStepFromJson(Json::parse(R"({"status": true})")), (PayoutRequestResult{true, ""}));
     EXPECT_TRUE(confirmStepFromJson(Json::parse(R"({"status": "success"})")).success);
-    EXPECT_EQ(confirmStepFromJson(Json::parse(R"({"status": "pending", "message": "No"})")), (PayoutRequestResult{false, "No"}));
+    EXPECT_EQ(confirmStepFromJson(Json::parse(R"({"status": "pending", "message": "No"})")),
+              (PayoutRequestResult{false, "No"}));
 
     const struct {
         const char* in;
         const char* out;
-    } amounts[] = {{"25", "$25.00"}, {"7.5", "$7.50"}, {"$12", "$12.00"}, {"abc", "$abc"}, {"$x", "$x"}, {"", "$"}};
+    } amounts[] = {{"25", "$25.00"}, {"7.5", "$7.50"}, {"$12", "$12.00"},
+                   {"abc", "$abc"},  {"$x", "$x"},     {"", "$"}};
     for (const auto& a : amounts) EXPECT_EQ(formatWithdrawalAmount(a.in), a.out) << a.in;
     const struct {
         const char* in;
         const char* out;
-    } dates[] = {{"2024-03-05", "05 Mar 2024"}, {"05-Mar-2024", "05 Mar 2024"}, {"March 5", "March 5"},
+    } dates[] = {{"2024-03-05", "05 Mar 2024"},
+                 {"05-Mar-2024", "05 Mar 2024"},
+                 {"March 5", "March 5"},
                  {"2024-03-05T23:30:00+05:30", "05 Mar 2024"}};
     for (const auto& d : dates) EXPECT_EQ(formatWithdrawalDate(d.in), d.out) << d.in;
 }
@@ -86,9 +89,11 @@ TEST_F(WalletApi, RequestsCarryTheirFormsAndFailuresTheirTexts) {
     EXPECT_TRUE(test::runSync(r.confirmPayout("25", " 123456 ", "me@pay.com")).success);
     const auto sent = server.requestsTo("/app/request-payout");
     ASSERT_EQ(sent.size(), 2);
-    EXPECT_EQ(sent[0].formFields, (QList<std::pair<QString, QString>>{{"receiver", "me@pay.com"}, {"amount", "25"}}));
-    EXPECT_EQ(sent[1].formFields, (QList<std::pair<QString, QString>>{
-                                      {"receiver", "me@pay.com"}, {"amount", "25"}, {"otp_code", "123456"}, {"reset_otp", "0"}}));
+    EXPECT_EQ(sent[0].formFields,
+              (QList<std::pair<QString, QString>>{{"receiver", "me@pay.com"}, {"amount", "25"}}));
+    EXPECT_EQ(sent[1].formFields,
+              (QList<std::pair<QString, QString>>{
+                  {"receiver", "me@pay.com"}, {"amount", "25"}, {"otp_code", "123456"}, {"reset_otp", "0"}}));
 
     const auto failure = [&](auto task) -> QString {
         try {

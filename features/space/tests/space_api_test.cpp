@@ -8,6 +8,7 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/no_api_cache.h"
 
 #include <QCoroTask>
 #include <QTimeZone>
@@ -18,13 +19,6 @@ namespace tovik::space {
 namespace {
 
 using backend::BackendResponse;
-
-struct NoCache final : core::IApiCacheManager {
-    QCoro::Task<std::optional<Json>> get(QString) override { co_return std::nullopt; }
-    QCoro::Task<void> set(QString, Json, std::chrono::milliseconds) override { co_return; }
-    QCoro::Task<void> remove(QString) override { co_return; }
-    QCoro::Task<void> clear() override { co_return; }
-};
 
 const QDateTime kApiNow = QDateTime::fromMSecsSinceEpoch(1767225600123LL, Qt::UTC);
 
@@ -38,7 +32,7 @@ struct SpaceApi : ::testing::Test {
         o.baseUrl = server.baseUrl();
         if (!token.isEmpty()) o.defaultHeaders.set("Authorization", "Bearer " + token);
         auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o),
-                                                        std::make_shared<NoCache>());
+                                                        std::make_shared<test::NoApiCache>());
         SpaceIdentity id{[] { return std::optional<QString>(QStringLiteral(" me@x.org ")); },
                          [] { return std::optional<QString>(QStringLiteral("uid-1")); },
                          [] { return std::optional<QString>(); }};
@@ -169,7 +163,7 @@ TEST_F(SpaceApi, WholeRoadAgainstTheStandIn) {
     // Sign in for a token, then talk as that account.
     core::HttpEngineOptions o;
     o.baseUrl = server.baseUrl();
-    core::ApiClient plain(std::make_shared<core::HttpEngine>(o), std::make_shared<NoCache>());
+    core::ApiClient plain(std::make_shared<core::HttpEngine>(o), std::make_shared<test::NoApiCache>());
     core::PostOptions p;
     p.body = core::FormFields{{QStringLiteral("email"), Json("demo@tovik.test")},
                               {QStringLiteral("password"), Json("Password1!")}};
