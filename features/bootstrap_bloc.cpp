@@ -10,36 +10,12 @@
 #include "core/routes/app_router.h"
 #include "core/storage/bootstrap_storage.h"
 #include "core/user/user_provider.h"
-#include "features/app_update/app_update_registration.h"
-#include "features/assistant_kit/assistant_kit_registration.h"
-#include "features/answer/answer_registration.h"
-#include "features/answer/public/answer_route.h"
 #include "features/answer/public/answer_video_cache.h"
+#include "features/app_update/app_update_registration.h"
 #include "features/auth/auth_registration.h"
-#include "features/chat_history/chat_history_registration.h"
-#include "features/explore_gpt/explore_gpt_registration.h"
+#include "features/feature_startup.h"
 #include "features/flavors/flavors.h"
-#include "features/coins/coins_registration.h"
-#include "features/deals/deals_registration.h"
-#include "features/settings/settings_registration.h"
-#include "features/gpt_drive/gpt_drive_registration.h"
-#include "features/library/library_registration.h"
-#include "features/gpt_imagine/gpt_imagine_registration.h"
-#include "features/gpt_style/gpt_style_registration.h"
-#include "features/gpt_improve/gpt_improve_registration.h"
-#include "features/gpt_design/gpt_design_registration.h"
-#include "features/gpt_face/gpt_face_registration.h"
-#include "features/gpt_astrology/gpt_astrology_registration.h"
-#include "features/gpt_doctor/gpt_doctor_registration.h"
-#include "features/gpt_music/gpt_music_registration.h"
-#include "features/gpt_stock/gpt_stock_registration.h"
-#include "features/home/home_registration.h"
-#include "features/razaravev/razaravev_registration.h"
 #include "features/routes/feature_routes.h"
-#include "features/rovivod_ai/rovivod_ai_registration.h"
-#include "features/space/space_registration.h"
-#include "features/voice_mode/voice_mode_registration.h"
-#include "features/web_pages/web_pages_registration.h"
 #include "platform/firebase/firebase_app.h"
 #include "platform/locator/service_locator.h"
 #include "sidebar/sidebar_registration.h"
@@ -98,7 +74,8 @@ QCoro::Task<void> housekeepingJob() {
         co_await core::AppInfo::init();
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("AppInfo init error: ") + QString::fromUtf8(e.what()) +
-                                  QStringLiteral(", Stack trace: ") + core::AppErrorHandler::currentStackTrace();
+                                  QStringLiteral(", Stack trace: ") +
+                                  core::AppErrorHandler::currentStackTrace();
     }
     auth::refreshAccountInBackground();
 }
@@ -119,36 +96,11 @@ QCoro::Task<void> sessionRejected() {
 }
 
 void configureFeatureDependencies() {
-    core::configureDependencies(core::ApiUrl::baseUrl(),
-                                {
-                                    absent("coin"),
-                                    named("coins", coins::registerCoinsDependencies),
-                                    absent("gptDrive"),
-                                    named("voiceMode", voice_mode::registerVoiceModeDependencies),
-                                    named("deals", deals::registerDealsDependencies),
-                                    named("settings", settings::registerSettingsDependencies),
-                                    named("chatHistory", chat_history::registerChatHistoryDependencies),
-                                    named("home",
-                                          [] {
-                                              // The answer engine and its pages, which the home
-                                              // screen's prompts open.
-                                              answer::registerHomeDependencies();
-                                              answer::registerAnswerRoutes();
-                                              home::registerHomeDependencies();
-                                          }),
-                                    named("exploreGpt", explore_gpt::registerExploreGptDependencies),
-                                    named("authSession", auth::registerAuthSessionDependencies),
-                                    named("space", [] { space::registerSpaceDependencies(); }),
-                                    absent("gptStyle"),
-                                    absent("gptImprove"),
-                                    named("rovivodAi", rovivod_ai::registerRovivodAiFeature),
-                                    named("gptStock", gpt_stock::registerGptStockDependencies),
-                                    named("gptMusic", gpt_music::registerGptMusicFeature),
-                                    named("gptFace", gpt_face::registerGptFaceFeature),
-                                    named("gptDoctor", gpt_doctor::registerGptDoctorFeature),
-                                    named("gptAstrology", gpt_astrology::registerGptAstrologyFeature),
-                                },
-                                [] { return sessionRejected(); });
+    // Each feature's registrars, as its feature.txt ranks them.
+    std::vector<core::FeatureRegistrar> registrars;
+    for (const FeatureRegistrarHook& hook : featureRegistrars())
+        registrars.push_back(hook.run ? named(hook.name, hook.run) : absent(hook.name));
+    core::configureDependencies(core::ApiUrl::baseUrl(), registrars, [] { return sessionRejected(); });
 }
 
 QCoro::Task<void> bootstrapBlocApp(BootOptions options) {
@@ -168,20 +120,12 @@ QCoro::Task<void> bootstrapBlocApp(BootOptions options) {
         trace(QString::fromLatin1("storage:end"));
     };
     steps.registerServices = [] {
-        assistant_kit::registerAssistantKit();
+        registerFeatureServices();
         configureFeatureDependencies();
     };
     steps.buildRouter = [] {
         // The route table's own pages and the shell route's frame, apart from the features' registrars.
-        auth::registerAuthRoutes();
-        routes::registerWebPageRoutes();
-        gpt_imagine::registerGptImagineRoutes();
-        gpt_style::registerGptStyleRoutes();
-        gpt_improve::registerGptImproveRoutes();
-        gpt_design::registerGptDesignRoutes();
-        gpt_drive::registerGptDriveRoutes();
-        library::registerLibraryRoutes();
-        razaravev::registerRAzaravevRoutes();
+        registerFeatureRoutes();
         sidebar::registerSidebarShell();
         routes::initializeAppRouter();
         trace(QString::fromLatin1("router:") + core::AppRouter::router()->location());
