@@ -56,6 +56,8 @@ function(_tovik_read_declaration folder)
                         "(\"uses: ...\") and its start-up hooks there; see cmake/TovikFeature.cmake and "
                         "the README, \"A feature\"")
   endif()
+  # An edited declaration configures again (its hooks are written into the start-up).
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
   file(STRINGS ${file} lines)
   string(REGEX REPLACE "^features/" "" name "${folder}")
   set(uses "")
