@@ -158,7 +158,8 @@ function(tovik_write_feature_startup out)
       list(GET parts 1 rank)
       list(GET parts 4 where)
       if(DEFINED taken_${kind}_${rank})
-        message(FATAL_ERROR "${where}: ${kind} rank ${rank} is taken by ${taken_${kind}_${rank}} too; "
+        string(REGEX REPLACE "^0+([0-9])" "\\1" shown "${rank}")
+        message(FATAL_ERROR "${where}: ${kind} rank ${shown} is taken by ${taken_${kind}_${rank}} too; "
                             "each hook of a kind has a rank of its own")
       endif()
       set(taken_${kind}_${rank} ${where})
