@@ -21,6 +21,7 @@
 #include "ui_kit/components/states/tovik_error_widget.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QBoxLayout>
@@ -31,20 +32,6 @@
 
 namespace tovik::deals {
 namespace {
-
-QVBoxLayout* column(QWidget* on, int spacing = 0, QMargins m = {}) {
-    auto* l = new QVBoxLayout(on);
-    l->setSpacing(spacing);
-    l->setContentsMargins(m);
-    return l;
-}
-
-QHBoxLayout* row(QWidget* on, int spacing = 0, QMargins m = {}) {
-    auto* l = new QHBoxLayout(on);
-    l->setSpacing(spacing);
-    l->setContentsMargins(m);
-    return l;
-}
 
 ui::TovikText* caption(const QString& text) {
     ui::TovikText::Options o;
@@ -171,7 +158,7 @@ QWidget* emptyState(bool filtersOn) {
     e->setObjectName(QStringLiteral("deals-empty"));
     e->setMaximumWidth(420);
     auto* holder = new QWidget;
-    auto* l = column(holder);
+    auto* l = ui::vbox(holder);
     l->addStretch();
     l->addWidget(e, 0, Qt::AlignHCenter);
     l->addStretch();
@@ -181,7 +168,7 @@ QWidget* emptyState(bool filtersOn) {
 QWidget* placeholder(bool compact, int columns) {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("deals-shimmer"));
-    auto* c = column(w, 12, compact ? QMargins(16, 8, 16, 16) : QMargins(32, 8, 32, 16));
+    auto* c = ui::vbox(w, 12, compact ? QMargins(16, 8, 16, 16) : QMargins(32, 8, 32, 16));
     for (int i = 0; i < (compact ? 3 : 2); ++i) {
         auto* bar = new QWidget;
         bar->setFixedHeight(48);
@@ -209,7 +196,7 @@ class DealsLayout : public QWidget {
     DealsLayout(std::shared_ptr<DealsCubit> cubit, bool compact, std::optional<int> columns)
         : _cubit(std::move(cubit)), _compact(compact), _columns(columns) {
         setObjectName(compact ? QStringLiteral("deals-compact") : QStringLiteral("deals-expanded"));
-        auto* outer = column(this);
+        auto* outer = ui::vbox(this);
         if (compact) {
             ui::TovikAppBar::Options bar;
             bar.title = QStringLiteral("Deals");
@@ -218,11 +205,11 @@ class DealsLayout : public QWidget {
             outer->addWidget(new ui::TovikAppBar(bar));
         }
         _body = new QWidget;
-        column(_body);
+        ui::vbox(_body);
         outer->addWidget(_body, 1);
         _panel = new Frame(this);
         _panel->setObjectName(QStringLiteral("deals-search-panel"));
-        column(_panel, 0, QMargins(0, 0, 0, 4));
+        ui::vbox(_panel, 0, QMargins(0, 0, 0, 4));
         _panel->hide();
     }
     ~DealsLayout() override = default;
@@ -270,7 +257,7 @@ class DealsLayout : public QWidget {
         _label = nullptr;
         hidePanel();
         auto* content = new QWidget;
-        auto* c = column(content, 12, _compact ? QMargins(16, 4, 16, 0) : QMargins(32, 16, 32, 0));
+        auto* c = ui::vbox(content, 12, _compact ? QMargins(16, 4, 16, 0) : QMargins(32, 16, 32, 0));
         const auto heading = [&] {
             auto* router = core::AppRouter::router();
             if (router && router->canPop()) {
@@ -318,16 +305,16 @@ class DealsLayout : public QWidget {
             heading();
         }
         _fieldRow = new QWidget;
-        auto* fr = row(_fieldRow, 12);
+        auto* fr = ui::hbox(_fieldRow, 12);
         _field = searchField();
         fr->addWidget(_field, 3);
         c->addWidget(_fieldRow);
         _choices = new QWidget;
-        column(_choices, 12);
+        ui::vbox(_choices, 12);
         c->addWidget(_choices);
         if (!_compact) {
             _dropdownSlot = new QWidget;
-            column(_dropdownSlot);
+            ui::vbox(_dropdownSlot);
             fr->addWidget(_dropdownSlot, 2);
         }
         _grid = new DealsGridView(
@@ -337,7 +324,7 @@ class DealsLayout : public QWidget {
             });
         _grid->setAvailableWidth(width());
         _gridSlot = new QWidget;
-        column(_gridSlot);
+        ui::vbox(_gridSlot);
         c->addWidget(_gridSlot, 1);
         setContent(content);
     }
@@ -377,7 +364,7 @@ class DealsLayout : public QWidget {
             }
             dl->addWidget(dropdown);
             auto* line = new QWidget;
-            auto* lr = row(line, 16);
+            auto* lr = ui::hbox(line, 16);
             lr->addWidget(_label, 1);
             letters->setMaximumWidth(460);
             lr->addWidget(letters, 0, Qt::AlignRight);
@@ -423,7 +410,7 @@ class DealsLayout : public QWidget {
         f.prefix = new IconView(0xe8b6, 20, sc.onSurfaceVariant);  // search
         _suffix = new QWidget;
         _suffixIsClear.reset();
-        row(_suffix);
+        ui::hbox(_suffix);
         f.suffix = _suffix;
         f.onChanged = [this](const QString& text) { searchChanged(text); };
         auto* field = new ui::TovikInputField(f);
@@ -543,7 +530,7 @@ class DealsPage : public QWidget {
   public:
     explicit DealsPage(std::shared_ptr<DealsCubit> cubit) : _cubit(std::move(cubit)) {
         setObjectName(QStringLiteral("deals-page"));
-        auto* l = column(this);
+        auto* l = ui::vbox(this);
         const auto make = [this](bool compact, std::optional<int> columns) {
             return [this, compact, columns]() -> QWidget* {
                 auto* layout = new DealsLayout(_cubit, compact, columns);
