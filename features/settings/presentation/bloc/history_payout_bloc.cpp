@@ -1,6 +1,9 @@
 #include "features/settings/presentation/bloc/history_payout_bloc.h"
 
 #include "core/errors/exceptions.h"
+#include "features/settings/presentation/bloc/wallet_loads.h"
+
+#include <tuple>
 
 namespace tovik::settings {
 namespace {
@@ -46,17 +49,14 @@ QCoro::Task<void> HistoryPayoutBloc::_load() {
     // Both leave before either answer is awaited; the history's failure is the one reported.
     QCoro::Task<QList<CashbackItem>> history = _repo->fetchCashbackHistory();
     QCoro::Task<BalanceSummary> totals = _repo->fetchBalanceSummary();
+    QCoro::Task<std::pair<QList<CashbackItem>, BalanceSummary>> both =
+        awaitBoth(std::move(history), std::move(totals));
     std::exception_ptr first;
     HistoryPayoutState next;
     try {
-        next.items = co_await history;
+        std::tie(next.items, next.summary) = co_await both;
     } catch (...) {
         first = std::current_exception();
-    }
-    try {
-        next.summary = co_await totals;
-    } catch (...) {
-        if (!first) first = std::current_exception();
     }
     if (!alive || isClosed()) co_return;
     if (first) {

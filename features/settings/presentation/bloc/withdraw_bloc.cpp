@@ -1,6 +1,7 @@
 #include "features/settings/presentation/bloc/withdraw_bloc.h"
 
 #include "core/validators/app_validator.h"
+#include "features/settings/presentation/bloc/wallet_loads.h"
 #include "platform/text/trim.h"
 
 namespace tovik::settings {
@@ -29,23 +30,13 @@ struct Page {
 };
 
 QCoro::Task<Page> loadPage(std::shared_ptr<WithdrawRepository> repo) {
-    // Both leave before either answer is awaited; the balance's failure is the one reported.
+    // The balance's failure is the one reported.
     QCoro::Task<BalanceSummary> balance = repo->fetchBalance();
     QCoro::Task<QList<WithdrawalItem>> history = repo->fetchWithdrawalHistory();
-    std::exception_ptr first;
-    Page page;
-    try {
-        page.balance = co_await balance;
-    } catch (...) {
-        first = std::current_exception();
-    }
-    try {
-        page.items = co_await history;
-    } catch (...) {
-        if (!first) first = std::current_exception();
-    }
-    if (first) std::rethrow_exception(first);
-    co_return page;
+    QCoro::Task<std::pair<BalanceSummary, QList<WithdrawalItem>>> both =
+        awaitBoth(std::move(balance), std::move(history));
+    auto [summary, items] = co_await both;
+    co_return Page{std::move(summary), std::move(items)};
 }
 
 }  // namespace
