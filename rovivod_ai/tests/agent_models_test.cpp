@@ -185,7 +185,7 @@ TEST(ScheduledTaskModelTest, LenientReads) {
         {"2.5", std::nullopt},
     };
     for (const auto& [text, expected] : ons)
-        EXPECT_EQ(ScheduledTaskOn::fromJson(parse(text)), expected) << text;
+        EXPECT_EQ(scheduledTaskOnFromJson(parse(text)), expected) << text;
 
     EXPECT_EQ(TaskScheduleModel::fromJson(parse(R"({"every":"30"})")).every, 30);
     EXPECT_FALSE(TaskScheduleModel::fromJson(parse(R"({"every":"x"})")).every);
@@ -203,7 +203,7 @@ TEST(ScheduledTaskModelTest, LenientReads) {
     ScheduleTaskDraft draft{"n", "i", "once", "UTC"};
     draft.endsAt = QStringLiteral("2025-01-01 10:00");
     draft.clearEndsAt = true;
-    EXPECT_EQ(json::dump(draft.toJson()),
+    EXPECT_EQ(json::dump(scheduleTaskDraftJson(draft)),
               R"({"name":"n","instruction":"i","repeat":"once","timezone":"UTC","ends_at":null})");
 }
 

@@ -3,6 +3,7 @@
 #include "core/errors/exceptions.h"
 #include "platform/async/completer.h"
 #include "platform/json/json.h"
+#include "rovivod_ai/src/data/models/scheduled_task_models.h"
 #include "rovivod_ai/src/presentation/cubit/schedule_agent_details_cubit.h"
 #include "rovivod_ai/src/presentation/cubit/schedule_task_form_cubit.h"
 #include "testing/helpers/event_loop.h"
@@ -212,11 +213,13 @@ TEST_F(FormFixture, ValidationAndBodiesAsATable) {
         want["name"] = "Digest";
         want["instruction"] = "Summarise my mail";
         want["timezone"] = "Europe/Paris";
-        const Json sent = repo->created.first().toJson();
+        const Json sent = scheduleTaskDraftJson(repo->created.first());
         for (auto it = want.begin(); it != want.end(); ++it)
             EXPECT_EQ(sent.value(it.key(), Json()), it.value()) << c.what << " " << it.key();
         for (const char* absent : {"date", "ends_at", "endsAt"})
-            if (!want.contains(absent)) { EXPECT_FALSE(sent.contains(absent)) << c.what << " " << absent; }
+            if (!want.contains(absent)) {
+                EXPECT_FALSE(sent.contains(absent)) << c.what << " " << absent;
+            }
     }
 }
 

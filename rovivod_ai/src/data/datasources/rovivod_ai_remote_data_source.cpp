@@ -507,14 +507,15 @@ QCoro::Task<ScheduledTask> RovivodAiRemoteDataSourceImpl::taskAnswer(QString tar
 }
 
 QCoro::Task<ScheduledTask> RovivodAiRemoteDataSourceImpl::createScheduledTask(ScheduleTaskDraft draft) {
-    auto answering = taskAnswer(url(QStringLiteral("/api/agent/tasks")), draft.toJson());
+    auto answering = taskAnswer(url(QStringLiteral("/api/agent/tasks")), scheduleTaskDraftJson(draft));
     co_return co_await answering;
 }
 
 QCoro::Task<ScheduledTask> RovivodAiRemoteDataSourceImpl::editScheduledTask(ScheduleTaskDraft draft,
                                                                             QString taskId) {
-    auto answering = taskAnswer(
-        url(QStringLiteral("/api/agent/tasks/") + _pathId(taskId) + QStringLiteral("/edit")), draft.toJson());
+    auto answering =
+        taskAnswer(url(QStringLiteral("/api/agent/tasks/") + _pathId(taskId) + QStringLiteral("/edit")),
+                   scheduleTaskDraftJson(draft));
     co_return co_await answering;
 }
 

@@ -54,14 +54,15 @@ std::optional<int> integerText(const QString& t) {
 
 }  // namespace
 
-std::optional<ScheduledTaskOn> ScheduledTaskOn::fromJson(const Json& v) {
+std::optional<ScheduledTaskOn> scheduledTaskOnFromJson(const Json& v) {
     if (v.is_null()) return std::nullopt;
-    if (v.is_number_integer()) return monthDay(int(std::clamp<qint64>(v.get<qint64>(), INT_MIN, INT_MAX)));
+    if (v.is_number_integer())
+        return ScheduledTaskOn::monthDay(int(std::clamp<qint64>(v.get<qint64>(), INT_MIN, INT_MAX)));
     if (v.is_string()) {
         const QString t = json::asText(v).trimmed();
         if (t.isEmpty()) return std::nullopt;
-        if (const auto d = integerText(t)) return monthDay(*d);
-        return day(t);
+        if (const auto d = integerText(t)) return ScheduledTaskOn::monthDay(*d);
+        return ScheduledTaskOn::day(t);
     }
     if (v.is_array()) {
         QStringList names;
@@ -71,8 +72,8 @@ std::optional<ScheduledTaskOn> ScheduledTaskOn::fromJson(const Json& v) {
             if (!t.isEmpty()) names.append(t);
         }
         if (names.isEmpty()) return std::nullopt;
-        if (names.size() == 1) return day(names.first());
-        return days(names);
+        if (names.size() == 1) return ScheduledTaskOn::day(names.first());
+        return ScheduledTaskOn::days(names);
     }
     return std::nullopt;
 }
@@ -92,7 +93,7 @@ TaskScheduleModel TaskScheduleModel::fromJson(const Json& o) {
     m.repeats = _string(at(o, "repeats"));
     m.when = _string(at(o, "when"));
     m.expression = textOr(o, "expression");
-    if (const Json* on = at(o, "on")) m.on = ScheduledTaskOn::fromJson(*on);
+    if (const Json* on = at(o, "on")) m.on = scheduledTaskOnFromJson(*on);
     return m;
 }
 
@@ -191,28 +192,28 @@ ScheduleAgentDetails ScheduleAgentDetailsModel::toEntity() const {
     return d;
 }
 
-Json ScheduleTaskDraft::toJson() const {
-    Json out{{"name", wire::toJson(name)},
-             {"instruction", wire::toJson(instruction)},
-             {"repeat", wire::toJson(repeat)},
-             {"timezone", wire::toJson(timezone)}};
-    if (time) out["time"] = wire::toJson(*time);
-    if (on) {
-        if (const auto* s = std::get_if<QString>(&*on))
+Json scheduleTaskDraftJson(const ScheduleTaskDraft& draft) {
+    Json out{{"name", wire::toJson(draft.name)},
+             {"instruction", wire::toJson(draft.instruction)},
+             {"repeat", wire::toJson(draft.repeat)},
+             {"timezone", wire::toJson(draft.timezone)}};
+    if (draft.time) out["time"] = wire::toJson(*draft.time);
+    if (draft.on) {
+        if (const auto* s = std::get_if<QString>(&*draft.on))
             out["on"] = wire::toJson(*s);
-        else if (const auto* l = std::get_if<QStringList>(&*on)) {
+        else if (const auto* l = std::get_if<QStringList>(&*draft.on)) {
             Json names = Json::array();
             for (const QString& n : *l) names.push_back(wire::toJson(n));
             out["on"] = names;
         } else
-            out["on"] = std::get<int>(*on);
+            out["on"] = std::get<int>(*draft.on);
     }
-    if (every) out["every"] = *every;
-    if (unit) out["unit"] = wire::toJson(*unit);
-    if (repeats) out["repeats"] = wire::toJson(*repeats);
-    if (date) out["date"] = wire::toJson(*date);
-    if (endsAt) out["ends_at"] = wire::toJson(*endsAt);
-    if (clearEndsAt) out["ends_at"] = nullptr;
+    if (draft.every) out["every"] = *draft.every;
+    if (draft.unit) out["unit"] = wire::toJson(*draft.unit);
+    if (draft.repeats) out["repeats"] = wire::toJson(*draft.repeats);
+    if (draft.date) out["date"] = wire::toJson(*draft.date);
+    if (draft.endsAt) out["ends_at"] = wire::toJson(*draft.endsAt);
+    if (draft.clearEndsAt) out["ends_at"] = nullptr;
     return out;
 }
 

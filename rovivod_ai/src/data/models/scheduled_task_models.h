@@ -5,6 +5,11 @@
 
 namespace tovik::rovivod_ai {
 
+// Any JSON value; none for what is not a day, days or a day of the month.
+std::optional<ScheduledTaskOn> scheduledTaskOnFromJson(const Json& value);
+// The body of a create or edit request.
+Json scheduleTaskDraftJson(const ScheduleTaskDraft& draft);
+
 struct TaskScheduleModel {
     std::optional<QString> repeat, time, timezone, unit, repeats, when;
     QString expression;

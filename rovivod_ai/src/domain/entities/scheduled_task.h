@@ -2,8 +2,6 @@
 // times, the body of a create or edit request and the commands that change a task's state.
 #pragma once
 
-#include "platform/json/json_fwd.h"
-
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -20,8 +18,6 @@ class ScheduledTaskOn {
     static ScheduledTaskOn day(QString name) { return ScheduledTaskOn(std::move(name)); }
     static ScheduledTaskOn days(QStringList names) { return ScheduledTaskOn(std::move(names)); }
     static ScheduledTaskOn monthDay(int d) { return ScheduledTaskOn(d); }
-    // Any JSON value; none for what is not a day, days or a day of the month.
-    static std::optional<ScheduledTaskOn> fromJson(const Json& value);
 
     std::optional<QString> dayName() const;
     std::optional<QStringList> dayNames() const;
@@ -98,7 +94,6 @@ struct ScheduleTaskDraft {
     std::optional<QString> endsAt;
     bool clearEndsAt = false;
 
-    Json toJson() const;
     bool operator==(const ScheduleTaskDraft&) const = default;
 };
 

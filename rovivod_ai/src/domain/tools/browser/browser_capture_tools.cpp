@@ -14,13 +14,15 @@ namespace {
 
 class BrowserScreenshotTool final : public BrowserTool {
   public:
-    explicit BrowserScreenshotTool(std::shared_ptr<BrowserService> d) : BrowserTool("browser_screenshot", std::move(d)) {}
+    explicit BrowserScreenshotTool(std::shared_ptr<BrowserService> d)
+        : BrowserTool("browser_screenshot", std::move(d)) {}
     QCoro::Task<AgentToolResult> execute(ToolArguments, QString agentId, QString) override {
         try {
             auto shooting = _driver->screenshot(agentId);
             const BrowserScreenshotResult r = co_await shooting;
-            co_return AgentToolResult::ok(QStringLiteral("Captured screenshot (%1x%2) on ").arg(r.width).arg(r.height) + r.url,
-                                          r.toJson());
+            co_return AgentToolResult::ok(
+                QStringLiteral("Captured screenshot (%1x%2) on ").arg(r.width).arg(r.height) + r.url,
+                r.toJson());
         } catch (...) {
             const QString e = browserErrorText(std::current_exception());
             co_return failed(QStringLiteral("Failed to capture screenshot: ") + e, e);
@@ -30,7 +32,8 @@ class BrowserScreenshotTool final : public BrowserTool {
 
 class BrowserSavePageTool final : public BrowserTool {
   public:
-    explicit BrowserSavePageTool(std::shared_ptr<BrowserService> d) : BrowserTool("browser_save_page", std::move(d)) {}
+    explicit BrowserSavePageTool(std::shared_ptr<BrowserService> d)
+        : BrowserTool("browser_save_page", std::move(d)) {}
     bool requiresApproval() const override { return true; }
     QList<FolderApproval> approvalTargets(const ToolArguments& args) const override {
         const QString folder = outsideFolder(args);
@@ -46,7 +49,9 @@ class BrowserSavePageTool final : public BrowserTool {
             return QStringLiteral("Refusing to save into a restricted folder: ") + path;
         return std::nullopt;
     }
-    QString deniedMessage() const override { return QStringLiteral("The user did not allow saving the page there."); }
+    QString deniedMessage() const override {
+        return QStringLiteral("The user did not allow saving the page there.");
+    }
 
     QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
         const QString path = pathOf(args);
@@ -57,11 +62,11 @@ class BrowserSavePageTool final : public BrowserTool {
         try {
             auto saving = _driver->savePage(agentId, format, fullPage, path);
             const BrowserSavePageResult r = co_await saving;
-            co_return AgentToolResult::ok(QStringLiteral("Saved webpage (") + quotedText(pageText(r.title)) +
-                                              QStringLiteral(") as ") + r.format.toUpper() + QStringLiteral(" to ") +
-                                              r.filePath + QStringLiteral(" (") +
-                                              QString::number(double(r.sizeBytes) / 1024.0, 'f', 1) + QStringLiteral(" KB)"),
-                                          r.toJson());
+            co_return AgentToolResult::ok(
+                QStringLiteral("Saved webpage (") + quotedText(pageText(r.title)) + QStringLiteral(") as ") +
+                    r.format.toUpper() + QStringLiteral(" to ") + r.filePath + QStringLiteral(" (") +
+                    QString::number(double(r.sizeBytes) / 1024.0, 'f', 1) + QStringLiteral(" KB)"),
+                r.toJson());
         } catch (...) {
             const QString e = browserErrorText(std::current_exception());
             co_return failed(QStringLiteral("Failed to save page: ") + e, e, echo);

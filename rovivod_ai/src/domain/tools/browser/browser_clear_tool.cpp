@@ -12,17 +12,18 @@ class BrowserClearTool final : public BrowserTool {
         // No check: an empty target reaches the driver, which takes the page's first text field.
         const QString selector = browser_args::text(args, {"selector"}, QString(), false);
         const QString label = browser_args::text(args, {"label"}, QString(), false);
-        try {
-            auto clearing = _driver->clear(agentId, label.trimmed(), selector.trimmed());
-            const BrowserClearResult r = co_await clearing;
-            co_return AgentToolResult::ok(QStringLiteral("Cleared input field ") + quotedText(pageText(r.target)) +
-                                              QStringLiteral(" on ") + r.url,
-                                          r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to clear input field: ") + e, e,
-                             Json{{"selector", json::toStdString(selector)}, {"label", json::toStdString(label)}});
-        }
+        // A co_await apart from the call: GCC keeps no initializer-list temporaries across it.
+        auto answering = answered<BrowserClearResult>(
+            [this, agentId, label, selector] {
+                return _driver->clear(agentId, label.trimmed(), selector.trimmed());
+            },
+            [](const BrowserClearResult& r) -> QString {
+                return QStringLiteral("Cleared input field ") + quotedText(pageText(r.target)) +
+                       QStringLiteral(" on ") + r.url;
+            },
+            QStringLiteral("Failed to clear input field: "),
+            Json{{"selector", json::toStdString(selector)}, {"label", json::toStdString(label)}});
+        co_return co_await answering;
     }
 };
 

@@ -11,18 +11,19 @@ class BrowserCopyTextTool final : public BrowserTool {
     QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
         const QString selector = browser_args::text(args, {"selector"}, QString(), false);
         const QString text = browser_args::text(args, {"text"}, QString(), false);
-        try {
-            auto copying = _driver->copyText(agentId, selector.trimmed(), text.trimmed());
-            const BrowserCopyTextResult r = co_await copying;
-            co_return AgentToolResult::ok(QStringLiteral("Copied ") + QString::number(r.length) +
-                                              QStringLiteral(" characters to clipboard on ") + r.url +
-                                              QStringLiteral(": ") + quotedText(pageText(r.copiedText)),
-                                          r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to copy text: ") + e, e,
-                             Json{{"selector", json::toStdString(selector)}, {"text", json::toStdString(text)}});
-        }
+        // A co_await apart from the call: GCC keeps no initializer-list temporaries across it.
+        auto answering = answered<BrowserCopyTextResult>(
+            [this, agentId, selector, text] {
+                return _driver->copyText(agentId, selector.trimmed(), text.trimmed());
+            },
+            [](const BrowserCopyTextResult& r) -> QString {
+                return QStringLiteral("Copied ") + QString::number(r.length) +
+                       QStringLiteral(" characters to clipboard on ") + r.url + QStringLiteral(": ") +
+                       quotedText(pageText(r.copiedText));
+            },
+            QStringLiteral("Failed to copy text: "),
+            Json{{"selector", json::toStdString(selector)}, {"text", json::toStdString(text)}});
+        co_return co_await answering;
     }
 };
 

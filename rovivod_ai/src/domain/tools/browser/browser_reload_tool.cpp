@@ -11,19 +11,19 @@ class BrowserReloadTool final : public BrowserTool {
     QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
         const qint64 tabIndex = browser_args::number(args, {"tab_index"}, -1);
         browser_args::strictBool(args, {"ignore_cache"}, false);
-        try {
-            auto reloading = _driver->reload(agentId);
-            const BrowserReloadResult r = co_await reloading;
-            const QString which = (tabIndex == -1 ? QStringLiteral("active tab [") : QStringLiteral("tab [")) +
-                                  QString::number(r.reloadedTabIndex) + u']';
-            co_return AgentToolResult::ok(QStringLiteral("Reloaded ") + which + u' ' + quotedText(pageText(r.title)) +
-                                              QStringLiteral(" (") + r.url + QStringLiteral(", status: ") +
-                                              QString::number(r.status) + u')',
-                                          r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to reload: ") + e, e, Json{{"tab_index", tabIndex}});
-        }
+        // A co_await apart from the call: GCC keeps no initializer-list temporaries across it.
+        auto answering = answered<BrowserReloadResult>(
+            [this, agentId] { return _driver->reload(agentId); },
+            [tabIndex](const BrowserReloadResult& r) -> QString {
+                const QString which =
+                    (tabIndex == -1 ? QStringLiteral("active tab [") : QStringLiteral("tab [")) +
+                    QString::number(r.reloadedTabIndex) + u']';
+                return QStringLiteral("Reloaded ") + which + u' ' + quotedText(pageText(r.title)) +
+                       QStringLiteral(" (") + r.url + QStringLiteral(", status: ") +
+                       QString::number(r.status) + u')';
+            },
+            QStringLiteral("Failed to reload: "), Json{{"tab_index", tabIndex}});
+        co_return co_await answering;
     }
 };
 

@@ -13,17 +13,18 @@ class BrowserSelectTextTool final : public BrowserTool {
         const QString text = browser_args::text(args, {"text"}, QString(), false);
         const std::optional<qint64> start = browser_args::number(args, {"start_offset", "startOffset"});
         const std::optional<qint64> end = browser_args::number(args, {"end_offset", "endOffset"});
-        try {
-            auto selecting = _driver->selectText(agentId, selector.trimmed(), text.trimmed(), start, end);
-            const BrowserSelectTextResult r = co_await selecting;
-            co_return AgentToolResult::ok(QStringLiteral("Selected ") + quotedText(pageText(r.selectedText)) +
-                                              QStringLiteral(" on ") + r.url,
-                                          r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to select text: ") + e, e,
-                             Json{{"selector", json::toStdString(selector)}, {"text", json::toStdString(text)}});
-        }
+        // A co_await apart from the call: GCC keeps no initializer-list temporaries across it.
+        auto answering = answered<BrowserSelectTextResult>(
+            [this, agentId, selector, text, start, end] {
+                return _driver->selectText(agentId, selector.trimmed(), text.trimmed(), start, end);
+            },
+            [](const BrowserSelectTextResult& r) -> QString {
+                return QStringLiteral("Selected ") + quotedText(pageText(r.selectedText)) +
+                       QStringLiteral(" on ") + r.url;
+            },
+            QStringLiteral("Failed to select text: "),
+            Json{{"selector", json::toStdString(selector)}, {"text", json::toStdString(text)}});
+        co_return co_await answering;
     }
 };
 

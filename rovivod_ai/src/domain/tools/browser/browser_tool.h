@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -45,24 +46,67 @@ inline QString quotedText(const QString& x) {
 
 class BrowserTool : public AgentTool {
   public:
-    BrowserTool(QString name, std::shared_ptr<BrowserService> driver) : _name(std::move(name)), _driver(std::move(driver)) {}
+    BrowserTool(QString name, std::shared_ptr<BrowserService> driver)
+        : _name(std::move(name)), _driver(std::move(driver)) {}
     QString name() const override { return _name; }
     bool requiresApproval() const override { return false; }
     bool alwaysConfirm() const override { return false; }
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override {
         return execute(std::move(arguments), QString(), QString());
     }
-    QCoro::Task<AgentToolResult> execute(ToolArguments arguments, QString agentId, QString runId) override = 0;
+    QCoro::Task<AgentToolResult> execute(ToolArguments arguments, QString agentId,
+                                         QString runId) override = 0;
 
-  protected:
-    // A failed result whose data begins with "error", then `echo`'s members.
-    static AgentToolResult failed(const QString& message, const QString& error, const Json& echo = Json::object());
     // Page text in a message: it can neither open nor close the untrusted wrapper and instructions
     // in it are marked.
     static QString pageText(const QString& text);
 
+  protected:
+    // A failed result whose data begins with "error", then `echo`'s members.
+    static AgentToolResult failed(const QString& message, const QString& error,
+                                  const Json& echo = Json::object());
+    // The one ending of a driver call: `start()` makes the call, an answer is ok with `words` of the
+    // result and the result's JSON; a thrown error fails with `failing` before the error's text, and
+    // `echo`'s members in the data.
+    template <typename Result, typename Start, typename Words>
+    static QCoro::Task<AgentToolResult> answered(Start start, Words words, QString failing,
+                                                 Json echo = Json::object()) {
+        try {
+            auto calling = start();
+            const Result r = co_await calling;
+            co_return AgentToolResult::ok(words(r), r.toJson());
+        } catch (...) {
+            const QString e = browserErrorText(std::current_exception());
+            co_return failed(failing + e, e, echo);
+        }
+    }
+
     const QString _name;
     const std::shared_ptr<BrowserService> _driver;
+};
+
+// A tool of one driver call without arguments, its result worded by `words`.
+template <typename Result>
+class BrowserCallTool final : public BrowserTool {
+  public:
+    using Call = QCoro::Task<Result> (BrowserService::*)(QString);
+    using Words = std::function<QString(const Result&)>;
+    BrowserCallTool(QString name, std::shared_ptr<BrowserService> driver, Call call, Words words,
+                    QString failing)
+        : BrowserTool(std::move(name), std::move(driver)),
+          _call(call),
+          _words(std::move(words)),
+          _failing(std::move(failing)) {}
+    QCoro::Task<AgentToolResult> execute(ToolArguments, QString agentId, QString) override {
+        return answered<Result>(
+            [driver = _driver, call = _call, agentId] { return (driver.get()->*call)(agentId); }, _words,
+            _failing);
+    }
+
+  private:
+    const Call _call;
+    const Words _words;
+    const QString _failing;
 };
 
 // A tool that asks the user to confirm a call the security policy reads as a purchase or as sending
