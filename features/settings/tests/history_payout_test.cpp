@@ -6,6 +6,7 @@
 #include "platform/async/completer.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
+#include "testing/helpers/demo_session.h"
 #include "testing/helpers/event_loop.h"
 #include "testing/helpers/no_api_cache.h"
 
@@ -139,14 +140,7 @@ TEST(HistoryPayoutApi, TheStandInsEntriesAndNoRequestWithoutAUser) {
     o.baseUrl = server.baseUrl();
     auto anonymous = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o),
                                                        std::make_shared<test::NoApiCache>());
-    core::PostOptions p;
-    p.body = core::FormFields{{QStringLiteral("email"), Json("demo@tovik.test")},
-                              {QStringLiteral("password"), Json("Password1!")}};
-    p.bodyType = core::ApiBodyType::multipart;
-    const Json session = test::runSync(anonymous->post(QStringLiteral("app/signin"), std::move(p)));
-    o.defaultHeaders.set(
-        "Authorization",
-        "Bearer " + QByteArray::fromStdString(session["data"]["access_token"].get<std::string>()));
+    o.defaultHeaders.set("Authorization", "Bearer " + test::signInDemo(*anonymous).accessToken);
     auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o),
                                                     std::make_shared<test::NoApiCache>());
 

@@ -5,6 +5,7 @@
 #include "platform/json/json.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
+#include "testing/helpers/demo_session.h"
 #include "testing/helpers/event_loop.h"
 #include "testing/helpers/no_api_cache.h"
 
@@ -116,13 +117,9 @@ TEST_F(WalletApi, RequestsCarryTheirFormsAndFailuresTheirTexts) {
 TEST_F(WalletApi, ThePayoutRoadWithTheStandInsCode) {
     const backend::AccountDirectory accounts = backend::registerAuthRoutes(server);
     backend::registerWalletRoutes(server, accounts);
-    core::PostOptions p;
-    p.body = core::FormFields{{QStringLiteral("email"), Json("demo@tovik.test")},
-                              {QStringLiteral("password"), Json("Password1!")}};
-    p.bodyType = core::ApiBodyType::multipart;
-    const Json session = test::runSync(client->post(QStringLiteral("app/signin"), std::move(p)));
-    connect(QByteArray::fromStdString(session["data"]["access_token"].get<std::string>()));
-    const QString uid = QString::fromStdString(session["data"]["uid"].get<std::string>());
+    const test::DemoSession session = test::signInDemo(*client);
+    connect(session.accessToken);
+    const QString uid = session.uid;
     WithdrawRepositoryImpl r = repo();
 
     EXPECT_EQ(test::runSync(r.fetchBalance()), (BalanceSummary{45, 12, 80}));

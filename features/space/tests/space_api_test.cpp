@@ -7,6 +7,7 @@
 #include "platform/json/json.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
+#include "testing/helpers/demo_session.h"
 #include "testing/helpers/event_loop.h"
 #include "testing/helpers/no_api_cache.h"
 
@@ -164,12 +165,7 @@ TEST_F(SpaceApi, WholeRoadAgainstTheStandIn) {
     core::HttpEngineOptions o;
     o.baseUrl = server.baseUrl();
     core::ApiClient plain(std::make_shared<core::HttpEngine>(o), std::make_shared<test::NoApiCache>());
-    core::PostOptions p;
-    p.body = core::FormFields{{QStringLiteral("email"), Json("demo@tovik.test")},
-                              {QStringLiteral("password"), Json("Password1!")}};
-    p.bodyType = core::ApiBodyType::multipart;
-    const Json session = test::runSync(plain.post(QStringLiteral("app/signin"), std::move(p)));
-    connect(QByteArray::fromStdString(session["data"]["access_token"].get<std::string>()));
+    connect(test::signInDemo(plain).accessToken);
     SpaceRepositoryImpl repo(source);
 
     EXPECT_TRUE(run(repo.getSpaces()).isEmpty());
