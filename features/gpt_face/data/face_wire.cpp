@@ -1,5 +1,7 @@
 #include "features/gpt_face/data/face_wire.h"
 
+#include "features/assistant_kit/data/form_posts.h"
+
 #include "platform/json/json_getters.h"
 
 namespace tovik::gpt_face {
@@ -57,7 +59,7 @@ FaceProductEntity readProduct(const Json& p) {
 
 core::FormFields faceLookForm(const QString& uid, const QString& imagePath, const FaceLookInput& in,
                               const QString& sub) {
-    auto text = [](const QString& s) { return core::FormValue(Json(s.toStdString())); };
+    const auto text = assistant_kit::formText;
     return {
         {QStringLiteral("uid"), text(uid)},
         {QStringLiteral("image"), core::FormValue(core::LocalFile{imagePath})},

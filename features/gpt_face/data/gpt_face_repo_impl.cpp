@@ -3,20 +3,15 @@
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
 #include "core/services/platform_share.h"
+#include "features/assistant_kit/data/direct_addresses.h"
+#include "features/assistant_kit/data/form_posts.h"
 
 #include <QDateTime>
-#include <QHostAddress>
-#include <QUrl>
 
 namespace tovik::gpt_face {
 
 bool facePictureAddressAllowed(const QString& address) {
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()) return false;
-    if (url.scheme() == QLatin1String("https")) return true;
-    if (url.scheme() != QLatin1String("http")) return false;
-    const QHostAddress host(url.host());
-    return url.host() == QLatin1String("localhost") || (!host.isNull() && host.isLoopback());
+    return assistant_kit::directFetchAllowed(address.trimmed());
 }
 
 GptFaceRemoteDataSourceImpl::GptFaceRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> api,
@@ -24,18 +19,14 @@ GptFaceRemoteDataSourceImpl::GptFaceRemoteDataSourceImpl(std::shared_ptr<core::I
     : _api(std::move(api)), _download(std::move(download)) {}
 
 QCoro::Task<Json> GptFaceRemoteDataSourceImpl::redesignFace(core::FormFields form) {
-    core::PostOptions options;  // named before the await
-    options.body = std::move(form);
-    options.bodyType = core::ApiBodyType::multipart;
-    QCoro::Task<Json> posting = _api->post(QStringLiteral("app/zeriZUR"), std::move(options));
+    QCoro::Task<Json> posting =
+        assistant_kit::postMultipart(*_api, QStringLiteral("app/zeriZUR"), std::move(form));
     co_return co_await posting;
 }
 
 QCoro::Task<Json> GptFaceRemoteDataSourceImpl::fetchHistory(QString uid) {
-    core::PostOptions options;
-    options.body = core::FormFields{{QStringLiteral("uid"), core::FormValue(Json(uid.toStdString()))}};
-    options.bodyType = core::ApiBodyType::multipart;
-    QCoro::Task<Json> posting = _api->post(QStringLiteral("getZeriZURImages"), std::move(options));
+    QCoro::Task<Json> posting = assistant_kit::postMultipart(
+        *_api, QStringLiteral("getZeriZURImages"), {{QStringLiteral("uid"), assistant_kit::formText(uid)}});
     co_return co_await posting;
 }
 

@@ -2,10 +2,9 @@
 
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
+#include "features/assistant_kit/data/direct_addresses.h"
+#include "features/assistant_kit/data/form_posts.h"
 #include "platform/text/url_query.h"
-
-#include <QHostAddress>
-#include <QUrl>
 
 namespace tovik::gpt_music {
 
@@ -14,10 +13,7 @@ GptMusicRemoteDataSourceImpl::GptMusicRemoteDataSourceImpl(std::shared_ptr<core:
     : _api(std::move(api)), _download(std::move(download)) {}
 
 QCoro::Task<Json> GptMusicRemoteDataSourceImpl::post(QString path, core::FormFields form) {
-    core::PostOptions options;  // named before the await
-    options.body = std::move(form);
-    options.bodyType = core::ApiBodyType::multipart;
-    QCoro::Task<Json> posting = _api->post(std::move(path), std::move(options));
+    QCoro::Task<Json> posting = assistant_kit::postMultipart(*_api, std::move(path), std::move(form));
     co_return co_await posting;
 }
 
@@ -30,12 +26,7 @@ QCoro::Task<Json> GptMusicRemoteDataSourceImpl::fetchMusicHistory(QString userId
 }
 
 bool directDownloadAllowed(const QString& address) {
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()) return false;
-    if (url.scheme() == QLatin1String("https")) return true;
-    if (url.scheme() != QLatin1String("http")) return false;
-    const QHostAddress host(url.host());
-    return url.host() == QLatin1String("localhost") || (!host.isNull() && host.isLoopback());
+    return assistant_kit::directFetchAllowed(address);
 }
 
 QCoro::Task<std::optional<QByteArray>> GptMusicRemoteDataSourceImpl::downloadMusic(QString audioUrl) {

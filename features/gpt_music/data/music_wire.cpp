@@ -1,15 +1,16 @@
 #include "features/gpt_music/data/music_wire.h"
 
 #include "core/network/api_client.h"
+#include "features/assistant_kit/data/direct_addresses.h"
+#include "features/assistant_kit/data/form_posts.h"
 #include "features/assistant_kit/data/identity_form.h"
+#include "features/assistant_kit/data/reply_fields.h"
 #include "platform/json/json_getters.h"
 #include "platform/text/trim.h"
 
-#include <QHostAddress>
 #include <QUrl>
 
 #include <algorithm>
-#include <cmath>
 
 namespace tovik::gpt_music {
 namespace {
@@ -25,24 +26,6 @@ std::optional<QString> firstOf(const Json& map, std::initializer_list<std::strin
     return std::nullopt;
 }
 
-Json textValue(const QString& s) {
-    return Json(json::toStdString(s));
-}
-
-std::optional<qint64> idOf(const Json& item) {
-    const Json* v = json::member(item, "id");
-    if (!v || v->is_null()) return std::nullopt;
-    if (v->is_number_integer()) return v->get<qint64>();
-    if (v->is_number_float()) {
-        const double d = v->get<double>();
-        if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 9e15) return qint64(d);
-        return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 n = text::trim(json::asText(*v)).toLongLong(&ok);
-    return ok ? std::optional(n) : std::nullopt;
-}
-
 std::optional<QString> trimmedAddress(const std::optional<QString>& s) {
     if (!s) return s;
     return upgradedAddress(*s);
@@ -54,9 +37,7 @@ QString upgradedAddress(const QString& address) {
     QString t = text::trim(address);
     if (!t.startsWith(QLatin1String("http://"))) return t;
     // This machine keeps plain http: the local stand-in of the services has no certificate.
-    const QString host = QUrl(t).host();
-    const QHostAddress a(host);
-    if (host == QLatin1String("localhost") || (!a.isNull() && a.isLoopback())) return t;
+    if (assistant_kit::isThisMachine(QUrl(t).host())) return t;
     return QStringLiteral("https://") + t.mid(7);
 }
 
@@ -64,32 +45,35 @@ FormFields musicAiForm(const QString& prompt, const std::optional<QString>& styl
                        const std::optional<QString>& lyrics, bool vocalOnly, const QString& gender,
                        const assistant_kit::AssistantIdentity& id) {
     FormFields f;
-    f.emplace_back(QStringLiteral("prompt"), textValue(text::trim(prompt)));
-    if (styles && !styles->isEmpty()) f.emplace_back(QStringLiteral("styles"), textValue(*styles));
+    f.emplace_back(QStringLiteral("prompt"), assistant_kit::formText(text::trim(prompt)));
+    if (styles && !styles->isEmpty())
+        f.emplace_back(QStringLiteral("styles"), assistant_kit::formText(*styles));
     if (lyrics && !text::trim(*lyrics).isEmpty())
-        f.emplace_back(QStringLiteral("lyrics"), textValue(text::trim(*lyrics)));
+        f.emplace_back(QStringLiteral("lyrics"), assistant_kit::formText(text::trim(*lyrics)));
     f.emplace_back(QStringLiteral("instrumental"),
-                   textValue(vocalOnly ? QStringLiteral("0") : QStringLiteral("1")));
+                   assistant_kit::formText(vocalOnly ? QStringLiteral("0") : QStringLiteral("1")));
     f.emplace_back(QStringLiteral("vocal_only"),
-                   textValue(vocalOnly ? QStringLiteral("1") : QStringLiteral("0")));
-    if (!gender.isEmpty()) f.emplace_back(QStringLiteral("gender"), textValue(gender));
-    f.emplace_back(QStringLiteral("conversionType"), textValue(QStringLiteral("MUSIC_AI")));
+                   assistant_kit::formText(vocalOnly ? QStringLiteral("1") : QStringLiteral("0")));
+    if (!gender.isEmpty()) f.emplace_back(QStringLiteral("gender"), assistant_kit::formText(gender));
+    f.emplace_back(QStringLiteral("conversionType"), assistant_kit::formText(QStringLiteral("MUSIC_AI")));
     assistant_kit::appendIdentity(f, id);
     return f;
 }
 
 FormFields lyricsForm(const QString& prompt, const assistant_kit::AssistantIdentity& id) {
     FormFields f;
-    f.emplace_back(QStringLiteral("prompt"), textValue(text::trim(prompt)));
-    f.emplace_back(QStringLiteral("conversionType"), textValue(QStringLiteral("LYRICS_GENERATOR")));
+    f.emplace_back(QStringLiteral("prompt"), assistant_kit::formText(text::trim(prompt)));
+    f.emplace_back(QStringLiteral("conversionType"),
+                   assistant_kit::formText(QStringLiteral("LYRICS_GENERATOR")));
     assistant_kit::appendIdentity(f, id);
     return f;
 }
 
 FormFields soundForm(const QString& prompt, int lengthSeconds, const assistant_kit::AssistantIdentity& id) {
     FormFields f;
-    f.emplace_back(QStringLiteral("prompt"), textValue(text::trim(prompt)));
-    f.emplace_back(QStringLiteral("conversionType"), textValue(QStringLiteral("SOUND_GENERATOR")));
+    f.emplace_back(QStringLiteral("prompt"), assistant_kit::formText(text::trim(prompt)));
+    f.emplace_back(QStringLiteral("conversionType"),
+                   assistant_kit::formText(QStringLiteral("SOUND_GENERATOR")));
     f.emplace_back(QStringLiteral("length"), Json(std::clamp(lengthSeconds, 5, 30)));
     assistant_kit::appendIdentity(f, id);
     return f;
@@ -98,19 +82,19 @@ FormFields soundForm(const QString& prompt, int lengthSeconds, const assistant_k
 FormFields stemsForm(const QString& audioUrl, const QString& stem,
                      const assistant_kit::AssistantIdentity& id) {
     FormFields f;
-    f.emplace_back(QStringLiteral("audio_url"), textValue(text::trim(audioUrl)));
-    f.emplace_back(QStringLiteral("conversionType"), textValue(QStringLiteral("EXTRACTION")));
+    f.emplace_back(QStringLiteral("audio_url"), assistant_kit::formText(text::trim(audioUrl)));
+    f.emplace_back(QStringLiteral("conversionType"), assistant_kit::formText(QStringLiteral("EXTRACTION")));
     f.emplace_back(QStringLiteral("stems"),
-                   textValue(json::toQString(Json::array({json::toStdString(stem)}).dump())));
+                   assistant_kit::formText(json::toQString(Json::array({json::toStdString(stem)}).dump())));
     assistant_kit::appendIdentity(f, id);
-    f.emplace_back(QStringLiteral("preprocessing"), textValue(QStringLiteral("[]")));
+    f.emplace_back(QStringLiteral("preprocessing"), assistant_kit::formText(QStringLiteral("[]")));
     return f;
 }
 
 FormFields audioUrlForm(const QString& taskId, const QString& type) {
     FormFields f;
-    f.emplace_back(QStringLiteral("task_id"), textValue(taskId));
-    f.emplace_back(QStringLiteral("type"), textValue(type));
+    f.emplace_back(QStringLiteral("task_id"), assistant_kit::formText(taskId));
+    f.emplace_back(QStringLiteral("type"), assistant_kit::formText(type));
     return f;
 }
 
@@ -152,7 +136,7 @@ QList<MusicHistoryItemEntity> readHistory(const Json& reply) {
     for (const Json& item : *data) {
         if (!item.is_object()) continue;
         MusicHistoryItemEntity e;
-        e.id = idOf(item).value_or(0);
+        e.id = assistant_kit::wholeNumberOf(item, "id").value_or(0);
         e.taskId = firstOf(item, {"taskid", "TaskId", "task_id"});
         e.coverUrl = trimmedAddress(
             firstOf(item, {"coverThumb", "coverthumb", "cover_thumb", "coverImg", "CoverImg"}));

@@ -2,34 +2,26 @@
 
 #include "core/errors/exceptions.h"
 #include "core/services/platform_share.h"
+#include "features/assistant_kit/data/direct_addresses.h"
+#include "features/assistant_kit/presentation/state/assistant_messages.h"
 #include "platform/text/trim.h"
 
 #include <QDateTime>
-#include <QHostAddress>
 
 namespace tovik::gpt_music {
 namespace {
 
 using namespace std::chrono_literals;
 
-// The text form of a caught error, as the messages end with it.
+// The text form of a caught error, as the messages end with it: a refused request's own message.
 QString errorText(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
-    } catch (const core::ApiException& x) {
-        return x.toString();
     } catch (const MusicRequestException& x) {
         return x.message();
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return assistant_kit::fullErrorTextOf(e);
     }
-}
-
-bool isLoopbackHost(const QString& host) {
-    const QHostAddress a(host);
-    return host == QLatin1String("localhost") || (!a.isNull() && a.isLoopback());
 }
 
 }  // namespace
@@ -46,10 +38,12 @@ QList<MusicHistoryItemEntity> GptMusicState::filteredHistoryList() const {
     return out;
 }
 
-GptMusicCubit::GptMusicCubit(std::shared_ptr<GptMusicRepo> repo, std::unique_ptr<AudioPlayer> player, Seams seams)
+GptMusicCubit::GptMusicCubit(std::shared_ptr<GptMusicRepo> repo, std::unique_ptr<AudioPlayer> player,
+                             Seams seams)
     : Cubit(GptMusicState{}), _repo(std::move(repo)), _player(std::move(player)), _seams(std::move(seams)) {
     if (!_seams.timers) _seams.timers = systemTimerSource();
-    if (!_seams.now) _seams.now = [] { return std::chrono::milliseconds(QDateTime::currentMSecsSinceEpoch()); };
+    if (!_seams.now)
+        _seams.now = [] { return std::chrono::milliseconds(QDateTime::currentMSecsSinceEpoch()); };
     if (!_player) return;
     const auto alive = _lifetime.token();
     AudioPlayer::Events events;
@@ -151,8 +145,8 @@ void GptMusicCubit::clearMessages() {
 
 // ---- submissions
 
-QCoro::Task<void> GptMusicCubit::submitJob(std::function<QCoro::Task<QString>()> call, QString title, QString type,
-                                           QString success, QString errorPrefix) {
+QCoro::Task<void> GptMusicCubit::submitJob(std::function<QCoro::Task<QString>()> call, QString title,
+                                           QString type, QString success, QString errorPrefix) {
     update([](GptMusicState& s) {
         s.isSubmitting = true;
         s.errorMessage.reset();
@@ -197,7 +191,9 @@ QCoro::Task<void> GptMusicCubit::submitMusicAi() {
     const GptMusicState s = state();
     const QString prompt = text::trim(s.musicAiPrompt);
     if (prompt.isEmpty()) {
-        update([](GptMusicState& n) { n.errorMessage = QStringLiteral("Please enter a prompt to generate music."); });
+        update([](GptMusicState& n) {
+            n.errorMessage = QStringLiteral("Please enter a prompt to generate music.");
+        });
         co_return;
     }
     MusicAiInput input;
@@ -210,9 +206,10 @@ QCoro::Task<void> GptMusicCubit::submitMusicAi() {
     auto repo = _repo;
     std::function<QCoro::Task<QString>()> call = [repo, input] { return repo->generateMusicAi(input); };
     // Named before the await (the lambda's captures and the texts).
-    QCoro::Task<void> submitting = submitJob(std::move(call), prompt, QStringLiteral("MUSIC_AI"),
-                                             QStringLiteral("Music generation started. Tuning audio streams..."),
-                                             QStringLiteral("Failed to start music generation: "));
+    QCoro::Task<void> submitting =
+        submitJob(std::move(call), prompt, QStringLiteral("MUSIC_AI"),
+                  QStringLiteral("Music generation started. Tuning audio streams..."),
+                  QStringLiteral("Failed to start music generation: "));
     co_await submitting;
 }
 
@@ -220,15 +217,19 @@ QCoro::Task<void> GptMusicCubit::submitGenerateSound() {
     const GptMusicState s = state();
     const QString prompt = text::trim(s.soundPrompt);
     if (prompt.isEmpty()) {
-        update([](GptMusicState& n) { n.errorMessage = QStringLiteral("Please enter a sound description."); });
+        update(
+            [](GptMusicState& n) { n.errorMessage = QStringLiteral("Please enter a sound description."); });
         co_return;
     }
     auto repo = _repo;
     const int length = s.soundLength;
-    std::function<QCoro::Task<QString>()> call = [repo, length, prompt] { return repo->generateSound(length, prompt); };
-    QCoro::Task<void> submitting = submitJob(std::move(call), prompt, QStringLiteral("SOUND_GENERATOR"),
-                                             QStringLiteral("Synthesizing sound effect..."),
-                                             QStringLiteral("Failed to generate sound: "));  // named before the await
+    std::function<QCoro::Task<QString>()> call = [repo, length, prompt] {
+        return repo->generateSound(length, prompt);
+    };
+    QCoro::Task<void> submitting =
+        submitJob(std::move(call), prompt, QStringLiteral("SOUND_GENERATOR"),
+                  QStringLiteral("Synthesizing sound effect..."),
+                  QStringLiteral("Failed to generate sound: "));  // named before the await
     co_await submitting;
 }
 
@@ -242,9 +243,10 @@ QCoro::Task<void> GptMusicCubit::submitExtractStems() {
     auto repo = _repo;
     const QString stem = s.selectedStem;
     std::function<QCoro::Task<QString>()> call = [repo, url, stem] { return repo->extractStems(url, stem); };
-    QCoro::Task<void> submitting = submitJob(std::move(call), QStringLiteral("Stem: ") + stem, QStringLiteral("EXTRACTION"),
-                                             QStringLiteral("Isolating audio stems..."),
-                                             QStringLiteral("Failed to extract stems: "));  // named before the await
+    QCoro::Task<void> submitting =
+        submitJob(std::move(call), QStringLiteral("Stem: ") + stem, QStringLiteral("EXTRACTION"),
+                  QStringLiteral("Isolating audio stems..."),
+                  QStringLiteral("Failed to extract stems: "));  // named before the await
     co_await submitting;
 }
 
@@ -318,7 +320,8 @@ QCoro::Task<void> GptMusicCubit::pollTick(Job job) {
         update([](GptMusicState& s) {
             s.isPolling = false;
             s.activePollingTaskId.reset();
-            s.errorMessage = QStringLiteral("Generation timed out. Please check your history in a few moments.");
+            s.errorMessage =
+                QStringLiteral("Generation timed out. Please check your history in a few moments.");
         });
         co_return;
     }
@@ -328,7 +331,8 @@ QCoro::Task<void> GptMusicCubit::pollTick(Job job) {
     _pollInFlight = job.serial;
     std::optional<MusicAudioResultEntity> result;
     try {
-        QCoro::Task<std::optional<MusicAudioResultEntity>> polling = _repo->pollAudioUrl(job.taskId, job.type);
+        QCoro::Task<std::optional<MusicAudioResultEntity>> polling =
+            _repo->pollAudioUrl(job.taskId, job.type);
         result = co_await polling;
     } catch (...) {
         // a failed poll is silent; the next tick asks again
@@ -347,8 +351,8 @@ QCoro::Task<void> GptMusicCubit::pollTick(Job job) {
         });
         co_return;
     }
-    const bool finished =
-        status == QLatin1String("done") || status == QLatin1String("success") || status == QLatin1String("completed");
+    const bool finished = status == QLatin1String("done") || status == QLatin1String("success") ||
+                          status == QLatin1String("completed");
     if (!finished || !result->hasAudio()) co_return;
     stopTimers();
     update([](GptMusicState& s) {
@@ -380,7 +384,8 @@ std::optional<QUrl> GptMusicCubit::playableAddress(const QString& url) {
     QString t = text::trim(url);
     QUrl parsed(t, QUrl::StrictMode);
     if (!parsed.isValid()) parsed = QUrl::fromEncoded(QUrl::toPercentEncoding(t, ":/?#[]@!$&'()*+,;=%"));
-    if (parsed.scheme() == QLatin1String("http") && !isLoopbackHost(parsed.host())) parsed.setScheme(QStringLiteral("https"));
+    if (parsed.scheme() == QLatin1String("http") && !assistant_kit::isThisMachine(parsed.host()))
+        parsed.setScheme(QStringLiteral("https"));
     // Only web addresses reach the player, never a file of this computer.
     if ((parsed.scheme() != QLatin1String("https") && parsed.scheme() != QLatin1String("http")) ||
         parsed.host().isEmpty())
@@ -388,7 +393,8 @@ std::optional<QUrl> GptMusicCubit::playableAddress(const QString& url) {
     return parsed;
 }
 
-QCoro::Task<void> GptMusicCubit::playAudio(QString url, std::optional<QString> title, std::optional<QString> cover) {
+QCoro::Task<void> GptMusicCubit::playAudio(QString url, std::optional<QString> title,
+                                           std::optional<QString> cover) {
     if (text::trim(url).isEmpty()) {
         update([](GptMusicState& s) { s.errorMessage = QStringLiteral("This track has no audio URL yet."); });
         co_return;
@@ -419,7 +425,8 @@ QCoro::Task<void> GptMusicCubit::playAudio(QString url, std::optional<QString> t
     update([&](GptMusicState& s) {
         s.isPlaying = failure.isEmpty();
         s.isBuffering = false;
-        if (!failure.isEmpty()) s.errorMessage = QStringLiteral("Unable to stream this audio track: ") + failure;
+        if (!failure.isEmpty())
+            s.errorMessage = QStringLiteral("Unable to stream this audio track: ") + failure;
     });
     co_return;
 }
@@ -495,7 +502,8 @@ void GptMusicCubit::selectHistoryItem(const MusicHistoryItemEntity& item) {
     if (!item.hasAudio()) {
         update([](GptMusicState& s) {
             s.errorMessage = QStringLiteral(
-                "This track has no audio URL yet. Generation may still be in progress or failed on the server.");
+                "This track has no audio URL yet. Generation may still be in progress or failed on the "
+                "server.");
         });
         return;
     }
@@ -537,7 +545,8 @@ QString GptMusicCubit::downloadName(const MusicHistoryItemEntity& item) {
     QString name = item.title && !item.title->isEmpty() ? *item.title : QStringLiteral("music_track");
     for (QChar& c : name) {
         const char16_t u = c.unicode();
-        const bool keep = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-';
+        const bool keep = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+                          u == '_' || u == '-';
         if (!keep) c = QLatin1Char('_');
     }
     return name.left(30) + QLatin1Char('_') + QString::number(item.id);
@@ -545,7 +554,9 @@ QString GptMusicCubit::downloadName(const MusicHistoryItemEntity& item) {
 
 QCoro::Task<void> GptMusicCubit::downloadHistoryItem(MusicHistoryItemEntity item) {
     if (!item.hasAudio()) {
-        update([](GptMusicState& s) { s.errorMessage = QStringLiteral("This track has no audio link available."); });
+        update([](GptMusicState& s) {
+            s.errorMessage = QStringLiteral("This track has no audio link available.");
+        });
         co_return;
     }
     update([&](GptMusicState& s) { s.downloadingHistoryId = item.id; });
