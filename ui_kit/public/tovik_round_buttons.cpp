@@ -98,6 +98,18 @@ void TovikRoundIconButton::paintEvent(QPaintEvent*) {
                 p.drawEllipse(circle.adjusted(2, 2, -2, -2));
             }
             break;
+        case Disc::filled: {
+            circle = QRectF(rect());
+            const QColor fill = _look.fillColor ? _look.fillColor(this) : theme.scheme.primary;
+            p.setPen(Qt::NoPen);
+            p.setBrush(isDown() ? fill.darker(115) : fill);
+            p.drawEllipse(circle);
+            if (active && ink > 0) {
+                p.setBrush(paint::withAlpha(theme.scheme.onSurface, ink));
+                p.drawEllipse(circle);
+            }
+            break;
+        }
     }
     const QColor color = _look.iconColor ? _look.iconColor(this) : theme.scheme.onSurface;
     _icon.paint(p, _look.iconBox.value_or(circle), _look.iconSize, color);

@@ -7,6 +7,7 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/public/tovik_round_buttons.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -14,34 +15,26 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
-#include <QPainter>
 #include <QSlider>
 
 namespace tovik::gpt_music {
 namespace {
 
 // A 38 px round button filled with the accent, its glyph in white.
-class FilledRoundButton : public QAbstractButton {
-  public:
-    FilledRoundButton(char32_t glyph, QColor fill) : _icon(ui::TovikIcon::material(glyph)), _fill(fill) {
-        setFixedSize(38, 38);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(isDown() ? _fill.darker(115) : _fill);
-        p.drawEllipse(QRectF(rect()));
-        _icon.paint(p, rect().adjusted(8, 8, -8, -8), 22, QColor(Qt::white));
-    }
-
-  private:
-    ui::TovikIcon _icon;
-    QColor _fill;
-};
+ui::TovikRoundIconButton* filledRoundButton(char32_t glyph, QColor fill) {
+    return new ui::TovikRoundIconButton(
+        ui::TovikIcon::material(glyph),
+        {.disc = ui::TovikRoundIconButton::Disc::filled,
+         .box = {38, 38},
+         .iconSize = 22,
+         .iconBox = QRectF(8, 8, 22, 22),
+         .iconColor = [](const QAbstractButton*) { return QColor(Qt::white); },
+         .hoverInk = 0,
+         .pressInk = 0,
+         .focusRing = false,
+         .fillColor = [fill](const QAbstractButton*) { return fill; }},
+        {});
+}
 
 }  // namespace
 
@@ -142,7 +135,7 @@ void MusicPlayerCard::apply(const GptMusicState& s) {
         if (s.isBuffering) {
             _mainRow->addWidget(new ui::TovikSpinner(10, accent), 0, Qt::AlignCenter);
         } else {
-            auto* b = new FilledRoundButton(s.isPlaying ? glyph::pause : glyph::play, accent);
+            auto* b = filledRoundButton(s.isPlaying ? glyph::pause : glyph::play, accent);
             QObject::connect(b, &QAbstractButton::clicked, b, [c = _cubit] { c->togglePlayPause(); });
             b->setObjectName(QStringLiteral("music-player-toggle"));
             b->setAccessibleName(s.isPlaying ? QStringLiteral("Pause") : QStringLiteral("Play"));
