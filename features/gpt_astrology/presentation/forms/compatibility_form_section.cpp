@@ -72,13 +72,13 @@ void CompatibilityFormSection::build() {
                          QStringLiteral("Exact time enhances ascendant"), QStringLiteral("astro-")));
     auto* div = new QWidget;
     auto* dl = ui::hbox(div, 8);
-    dl->addWidget(divider(this, false), 1, Qt::AlignVCenter);
+    dl->addWidget(assistant_kit::paneDivider(this, false), 1, Qt::AlignVCenter);
     auto* pill = new RoundPanel(paint::withAlpha(cs.primary, 0.08), paint::withAlpha(cs.primary, 0.2), 12);
     auto* pl = ui::hbox(pill, 6, QMargins(10, 4, 12, 4));
     pl->addWidget(new ui::GlyphView(glyph::heart, 14, kRose));
     pl->addWidget(text(QStringLiteral("SYNASTRY ALIGNMENT ✦"), 11, 700, cs.primary, 1));
     dl->addWidget(pill);
-    dl->addWidget(divider(this, false), 1, Qt::AlignVCenter);
+    dl->addWidget(assistant_kit::paneDivider(this, false), 1, Qt::AlignVCenter);
     l->addWidget(div);
     l->addWidget(partner(_second, QStringLiteral("Secondary Partner"), QStringLiteral("Partner"), kRose,
                          QStringLiteral("Optional if unknown"), QStringLiteral("astro-s")));

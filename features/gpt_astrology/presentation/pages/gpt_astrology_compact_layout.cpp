@@ -36,17 +36,17 @@ GptAstrologyCompactLayout::GptAstrologyCompactLayout(std::shared_ptr<GptAstrolog
                                                       .maxLines = 2});
     tl->addWidget(_segments);
     l->addWidget(top);
-    l->addWidget(divider(this, false));
+    l->addWidget(assistant_kit::paneDivider(this, false));
     auto* formBody = new QWidget;
     auto* fl = ui::vbox(formBody, 0, QMargins(16, 16, 16, 24));
     _form = new AstrologyFormHost(_cubit);
     fl->addWidget(_form);
     fl->addStretch();
-    _formScroll = scroller(formBody);
+    _formScroll = assistant_kit::paneScroller(formBody);
     l->addWidget(_formScroll, 1);
     auto* resultBody = new QWidget;
     ui::vbox(resultBody, 0, QMargins(16, 16, 16, 24))->addWidget(_result = new AstrologyResultView(_cubit));
-    _resultScroll = scroller(resultBody);
+    _resultScroll = assistant_kit::paneScroller(resultBody);
     l->addWidget(_resultScroll, 1);
 }
 

@@ -5,11 +5,10 @@
 
 #include <memory>
 
-class QScrollArea;
-
 namespace tovik::assistant_kit {
 class AssistantSegments;
-}
+class AssistantTwoPane;
+}  // namespace tovik::assistant_kit
 
 namespace tovik::gpt_astrology {
 
@@ -23,19 +22,13 @@ class GptAstrologyExpandedLayout : public GptAstrologyPageShell::View {
     explicit GptAstrologyExpandedLayout(std::shared_ptr<GptAstrologyCubit> cubit);
     void apply(const GptAstrologyState& s) override;
 
-  protected:
-    // 520 px for the input column, but never more than 55 % of a window just past the narrow
-    // layout, so the right panel keeps room to show its result.
-    void resizeEvent(QResizeEvent* e) override;
-
   private:
     std::shared_ptr<GptAstrologyCubit> _cubit;
     AstrologyTabSelector* _tabs;
     AstrologyFormHost* _form;
-    QScrollArea* _leftScroll;
     assistant_kit::AssistantSegments* _segments;
     AstrologyResultView* _result;
-    QScrollArea* _resultScroll;
+    assistant_kit::AssistantTwoPane* _pane;
     AstrologyHistoryView* _history;
 };
 

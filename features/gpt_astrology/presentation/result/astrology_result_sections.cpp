@@ -63,7 +63,7 @@ QWidget* headerCard(QWidget* ctx, char32_t g, const QColor& colour, const QStrin
     const auto& cs = scheme(ctx);
     auto* body = new QWidget;
     auto* r = ui::hbox(body, 12);
-    r->addWidget(iconTile(g, 40, 22, colour, paint::withAlpha(colour, 0.12)), 0, Qt::AlignTop);
+    r->addWidget(assistant_kit::iconTile(g, 40, 22, colour, paint::withAlpha(colour, 0.12)), 0, Qt::AlignTop);
     auto* texts = new QWidget;
     auto* tv = ui::vbox(texts, 2);
     auto* t = text(title, 15, 700, cs.onSurface, 2);
@@ -188,7 +188,8 @@ void natalSection(QVBoxLayout* l, const GptAstrologyState& s, QWidget* ctx) {
     if (r.ascendant) {
         auto* body = new QWidget;
         auto* row = ui::hbox(body, 12);
-        row->addWidget(iconTile(glyph::northEast, 36, 20, kAmber, paint::withAlpha(kAmber, 0.12)));
+        row->addWidget(
+            assistant_kit::iconTile(glyph::northEast, 36, 20, kAmber, paint::withAlpha(kAmber, 0.12)));
         row->addWidget(text(QStringLiteral("Ascendant (Rising Sign)"), 14, 600, cs.onSurface, 1), 1);
         auto* v = text(two(*r.ascendant) + QStringLiteral("°"), 18, 800, kOrange, 1);
         v->setObjectName(QStringLiteral("astro-ascendant"));
@@ -239,7 +240,7 @@ void tarotSection(QVBoxLayout* l, const GptAstrologyState& s, QWidget* ctx) {
         auto* v = ui::vbox(body, 10);
         auto* head = new QWidget;
         auto* hr = ui::hbox(head, 10);
-        hr->addWidget(iconTile(g, 34, 18, colour, paint::withAlpha(colour, 0.10)));
+        hr->addWidget(assistant_kit::iconTile(g, 34, 18, colour, paint::withAlpha(colour, 0.10)));
         hr->addWidget(text(title, 14, 700, colour, 1), 1);
         v->addWidget(head);
         v->addWidget(plain(*t, cs.onSurface));

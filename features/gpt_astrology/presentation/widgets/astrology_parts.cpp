@@ -66,14 +66,6 @@ QLabel* plain(const QString& t, const QColor& color, int size) {
     return l;
 }
 
-QWidget* iconTile(char32_t g, int size, int glyphSize, QColor ink, QColor fill, bool round) {
-    auto* tile = new ui::RoundPanel(fill, QColor(Qt::transparent), round ? size / 2.0 : size / 3.5);
-    tile->setFixedSize(size, size);
-    auto* v = new ui::GlyphView(g, glyphSize, ink, tile);
-    v->setGeometry((size - glyphSize) / 2, (size - glyphSize) / 2, glyphSize, glyphSize);
-    return tile;
-}
-
 QWidget* card(QWidget* body, const QString& name, QMargins padding) {
     ui::TovikCard::Options o;
     o.margin = QMargins();
@@ -81,14 +73,6 @@ QWidget* card(QWidget* body, const QString& name, QMargins padding) {
     auto* c = new ui::TovikCard(body, o);
     c->setObjectName(name);
     return c;
-}
-
-QScrollArea* scroller(QWidget* body) {
-    auto* area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidget(body);
-    return area;
 }
 
 QWidget* emptyState(const QString& title, const QString& message, const QString& name, char32_t icon,
@@ -103,16 +87,6 @@ QWidget* emptyState(const QString& title, const QString& message, const QString&
     e->setObjectName(name);
     e->setMaximumWidth(420);
     return e;
-}
-
-QWidget* divider(QWidget* ctx, bool vertical) {
-    auto* d = new QWidget;
-    vertical ? d->setFixedWidth(1) : d->setFixedHeight(1);
-    d->setAutoFillBackground(true);
-    QPalette pal = d->palette();
-    pal.setColor(QPalette::Window, paint::withAlpha(scheme(ctx).outline, 0.25));
-    d->setPalette(pal);
-    return d;
 }
 
 QWidget* submitButton(const QString& idle, const QString& busyLabel, bool busy, bool enabled,

@@ -1,7 +1,8 @@
 #pragma once
-// Small builders the astrology views share: texts, tiles, cards, dividers, the submit button and
-// the headings of the form fields.
+// Small builders the astrology views share: texts, cards, the submit button and the headings of
+// the form fields (tiles, scrollers and dividers are the kit's pane parts).
 #include "core/theme/theme_data.h"
+#include "features/assistant_kit/presentation/widgets/pane_parts.h"
 #include "features/gpt_astrology/presentation/widgets/astrology_glyphs.h"
 
 #include <QColor>
@@ -29,13 +30,10 @@ ui::TovikText* text(const QString& t, double size, int weight, const QColor& col
 // Service texts are shown as they came, never as markup.
 QLabel* plain(const QString& t, const QColor& color, int size = 14);
 
-QWidget* iconTile(char32_t g, int size, int glyphSize, QColor ink, QColor fill, bool round = false);
 QWidget* card(QWidget* body, const QString& name, QMargins padding = QMargins(20, 20, 20, 20));
-QScrollArea* scroller(QWidget* body);
 QWidget* emptyState(const QString& title, const QString& message, const QString& name,
                     char32_t icon = glyph::sparkle, std::optional<QString> action = {},
                     std::function<void()> onAction = {});
-QWidget* divider(QWidget* ctx, bool vertical);
 QWidget* submitButton(const QString& idle, const QString& busyLabel, bool busy, bool enabled,
                       std::function<void()> onTap, const QString& name);
 QWidget* headingRow(QWidget* ctx, char32_t g, const QString& title, QWidget* trailing = nullptr);

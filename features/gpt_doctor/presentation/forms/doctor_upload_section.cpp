@@ -48,8 +48,8 @@ void DoctorUploadSection::apply(const GptDoctorState& s) {
             {.firstItemOnly = true});
         zone->setObjectName(QStringLiteral("doctor-drop-zone"));
         auto* zl = ui::vbox(zone, 8, QMargins(16, 24, 16, 24));
-        auto* circle = iconTile(blood ? glyph::upload : glyph::add, 60, 28, cs.primary,
-                                paint::withAlpha(cs.primary, 0.12));
+        auto* circle = assistant_kit::iconTile(blood ? glyph::upload : glyph::add, 60, 28, cs.primary,
+                                               paint::withAlpha(cs.primary, 0.12));
         zl->addWidget(circle, 0, Qt::AlignHCenter);
         auto centred = [&](ui::TovikText* t) { zl->addWidget(t); };
         centred(label(blood ? QStringLiteral("Upload Blood Test Report")

@@ -55,7 +55,7 @@ GptDoctorCompactLayout::GptDoctorCompactLayout(std::shared_ptr<GptDoctorCubit> c
                                                      {.objectName = QStringLiteral("doctor-compact-switch")});
     tl->addWidget(_segments);
     l->addWidget(top);
-    l->addWidget(divider(this, false));
+    l->addWidget(assistant_kit::paneDivider(this, false));
     auto* body = new QWidget;
     auto* bl = ui::vbox(body, 0, QMargins(16, 16, 16, 24));
     _form = new DoctorFormHost(_cubit);
@@ -65,7 +65,7 @@ GptDoctorCompactLayout::GptDoctorCompactLayout(std::shared_ptr<GptDoctorCubit> c
                              QStringLiteral("Start a consultation or upload a document to view insights."));
     bl->addWidget(_result);
     bl->addStretch();
-    l->addWidget(scroller(body), 1);
+    l->addWidget(assistant_kit::paneScroller(body), 1);
 }
 
 void GptDoctorCompactLayout::apply(const GptDoctorState& s) {

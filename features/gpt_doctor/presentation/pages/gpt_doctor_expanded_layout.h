@@ -5,11 +5,10 @@
 
 #include <memory>
 
-class QScrollArea;
-
 namespace tovik::assistant_kit {
 class AssistantSegments;
-}
+class AssistantTwoPane;
+}  // namespace tovik::assistant_kit
 
 namespace tovik::gpt_doctor {
 
@@ -29,7 +28,7 @@ class GptDoctorExpandedLayout : public GptDoctorPageShell::View {
     DoctorFormHost* _form;
     assistant_kit::AssistantSegments* _segments;
     DoctorResultHost* _result;
-    QScrollArea* _resultScroll;
+    assistant_kit::AssistantTwoPane* _pane;
     DoctorHistoryView* _history;
 };
 

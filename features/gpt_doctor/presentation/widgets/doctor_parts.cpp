@@ -56,19 +56,12 @@ ui::TovikText* label(const QString& text, double size, int weight, const QColor&
 using ui::RoundPanel;
 using Tap = ui::TapFilter;
 
-QWidget* iconTile(char32_t g, int size, int glyphSize, QColor ink, QColor fill) {
-    auto* tile = new RoundPanel(fill, QColor(Qt::transparent), size / 3.5);
-    tile->setFixedSize(size, size);
-    auto* v = new ui::GlyphView(g, glyphSize, ink, tile);
-    v->setGeometry((size - glyphSize) / 2, (size - glyphSize) / 2, glyphSize, glyphSize);
-    return tile;
-}
-
 QWidget* header(QWidget* ctx, char32_t g, const QString& title, const QString& line, QWidget* trailing) {
     const auto& cs = scheme(ctx);
     auto* row = new QWidget;
     auto* r = ui::hbox(row, 12);
-    r->addWidget(iconTile(g, 40, 22, cs.primary, paint::withAlpha(cs.primary, 0.12)), 0, Qt::AlignTop);
+    r->addWidget(assistant_kit::iconTile(g, 40, 22, cs.primary, paint::withAlpha(cs.primary, 0.12)), 0,
+                 Qt::AlignTop);
     auto* texts = new QWidget;
     auto* t = ui::vbox(texts, 2);
     t->addWidget(label(title, 16, 600, cs.onSurface, 2));
@@ -112,24 +105,6 @@ QWidget* emptyState(const QString& title, const QString& message, const QString&
     auto* e = new ui::TovikEmptyWidget(o);
     e->setObjectName(name);
     return e;
-}
-
-QScrollArea* scroller(QWidget* body) {
-    auto* area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidget(body);
-    return area;
-}
-
-QWidget* divider(QWidget* ctx, bool vertical) {
-    auto* d = new QWidget;
-    vertical ? d->setFixedWidth(1) : d->setFixedHeight(1);
-    d->setAutoFillBackground(true);
-    QPalette pal = d->palette();
-    pal.setColor(QPalette::Window, paint::withAlpha(scheme(ctx).outline, 0.25));
-    d->setPalette(pal);
-    return d;
 }
 
 assistant_kit::SegmentMark resultDot(bool shown) {

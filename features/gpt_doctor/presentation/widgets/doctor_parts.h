@@ -1,8 +1,9 @@
 #pragma once
-// Small builders the doctor views share: texts, tiles, the card header, cards, the start button,
-// empty states, scroll areas, dividers and the result dot of a switch.
+// Small builders the doctor views share: texts, the card header, cards, the start button, empty
+// states and the result dot of a switch (tiles, scrollers and dividers are the kit's pane parts).
 #include "core/theme/theme_data.h"
 #include "features/assistant_kit/presentation/widgets/assistant_segments.h"
+#include "features/assistant_kit/presentation/widgets/pane_parts.h"
 #include "features/gpt_doctor/presentation/widgets/doctor_glyphs.h"
 
 #include <QString>
@@ -25,7 +26,6 @@ bool animates(const QWidget* w);
 
 ui::TovikText* label(const QString& text, double size, int weight, const QColor& color, int maxLines = 0,
                      Qt::Alignment alignment = Qt::AlignLeft);
-QWidget* iconTile(char32_t g, int size, int glyphSize, QColor ink, QColor fill);
 // A 40 px tinted tile, the title and a line below it, and an optional widget at the end.
 QWidget* header(QWidget* ctx, char32_t g, const QString& title, const QString& line,
                 QWidget* trailing = nullptr);
@@ -35,8 +35,6 @@ QWidget* startButton(const QString& idle, const QString& busyLabel, char32_t g, 
                      std::function<void()> onTap, const QString& name);
 QWidget* emptyState(const QString& title, const QString& message, const QString& name,
                     std::optional<QString> action = {}, std::function<void()> onAction = {});
-QScrollArea* scroller(QWidget* body);
-QWidget* divider(QWidget* ctx, bool vertical);
 // The primary dot a switch's result segment carries while there is a result ("doctor-result-dot").
 assistant_kit::SegmentMark resultDot(bool shown);
 

@@ -1,6 +1,7 @@
 #include "features/gpt_music/presentation/pages/gpt_music_compact_layout.h"
 
 #include "core/routes/app_router.h"
+#include "features/assistant_kit/presentation/widgets/pane_parts.h"
 #include "features/gpt_music/presentation/forms/music_form_host.h"
 #include "features/gpt_music/presentation/gpt_music_cubit.h"
 #include "features/gpt_music/presentation/widgets/music_look.h"
@@ -62,7 +63,7 @@ GptMusicCompactLayout::GptMusicCompactLayout(std::shared_ptr<GptMusicCubit> cubi
     _trailing = new QWidget;
     bl->addWidget(_trailing);
     bl->addStretch();
-    cl->addWidget(scroller(body), 1);
+    cl->addWidget(assistant_kit::paneScroller(body), 1);
     _card = new MusicPlayerCard(_cubit, QMargins(16, 0, 16, 12));
     _dock = new MusicPlayerDock(content, _card, MusicPlayerDock::Form::fullWidth);
     l->addWidget(_dock, 1);

@@ -1,5 +1,6 @@
 #include "features/gpt_music/presentation/pages/gpt_music_expanded_layout.h"
 
+#include "features/assistant_kit/presentation/widgets/pane_parts.h"
 #include "features/gpt_music/presentation/forms/music_form_host.h"
 #include "features/gpt_music/presentation/gpt_music_cubit.h"
 #include "features/gpt_music/presentation/history/music_history_view.h"
@@ -9,7 +10,6 @@
 #include "features/gpt_music/presentation/widgets/music_player_card.h"
 #include "features/gpt_music/presentation/widgets/music_player_dock.h"
 #include "features/gpt_music/presentation/widgets/music_tab_selector.h"
-#include "platform/paint/color_alpha.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/widgets/box_layouts.h"
@@ -42,14 +42,8 @@ GptMusicExpandedLayout::GptMusicExpandedLayout(std::shared_ptr<GptMusicCubit> cu
     _form = new MusicFormHost(_cubit);
     ll->addWidget(_form);
     ll->addStretch();
-    _rowLayout->addWidget(scroller(left), 6);
-    auto* divider = new QWidget;
-    divider->setFixedWidth(1);
-    divider->setAutoFillBackground(true);
-    QPalette pal = divider->palette();
-    pal.setColor(QPalette::Window, paint::withAlpha(scheme(this).outline, 0.25));
-    divider->setPalette(pal);
-    _rowLayout->addWidget(divider);
+    _rowLayout->addWidget(assistant_kit::paneScroller(left), 6);
+    _rowLayout->addWidget(assistant_kit::paneDivider(this, true));
     auto* right = new QWidget;
     auto* rl = ui::vbox(right, 12, QMargins(24, 8, 0, 0));
     _switcher = new DesktopTabSwitcher(_cubit);

@@ -6,8 +6,6 @@
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 
-#include <QScrollArea>
-
 namespace tovik::gpt_music {
 
 const core::ColorScheme& scheme(const QWidget* w) {
@@ -52,14 +50,6 @@ ui::TovikFilterChip* chip(const QString& text, bool selected, QColor accent, std
 
 bool animates(const QWidget* w) {
     return w->isVisible() && !core::PlatformAppearance::instance().animationsDisabled();
-}
-
-QScrollArea* scroller(QWidget* body) {
-    auto* area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidget(body);
-    return area;
 }
 
 }  // namespace tovik::gpt_music

@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class QScrollArea;
 class QWidget;
 
 namespace tovik::ui {
@@ -57,8 +56,5 @@ ui::TovikFilterChip* chip(const QString& text, bool selected, QColor accent, std
 
 // Motion runs only on screen and while the desktop has animations on; otherwise a change shows at once.
 bool animates(const QWidget* w);
-
-// A frameless scroll area that resizes its body to its width.
-QScrollArea* scroller(QWidget* body);
 
 }  // namespace tovik::gpt_music
