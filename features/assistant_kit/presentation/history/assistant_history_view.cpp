@@ -1,9 +1,9 @@
 #include "features/assistant_kit/presentation/history/assistant_history_view.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
-#include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QFrame>
@@ -37,7 +37,7 @@ class Rule final : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), paint::withAlpha(core::ThemeScope::of(this).scheme.outline, 0.25));
+        p.fillRect(rect(), paint::withAlpha(ui::themeOf(this).scheme.outline, 0.25));
     }
 };
 

@@ -1,7 +1,8 @@
 #include "features/assistant_kit/presentation/history/history_entry_card.h"
-#include "features/assistant_kit/presentation/widgets/assistant_text.h"
 
-#include "core/theme/theme_scope.h"
+#include "features/assistant_kit/presentation/widgets/assistant_text.h"
+#include "ui_kit/public/theme_of.h"
+
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/src/widgets/box_layouts.h"
@@ -18,7 +19,7 @@ ui::TovikText* line(const QString& text, double size, int weight, const QColor& 
 }  // namespace
 
 QWidget* historyEntryCard(const HistoryEntryCard& e, const QWidget* themed) {
-    const auto& cs = core::ThemeScope::of(themed).scheme;
+    const auto& cs = ui::themeOf(themed).scheme;
     auto* body = new QWidget;
     auto* r = ui::hbox(body, 12);
     auto* tile = new ui::RoundPanel(paint::withAlpha(e.kindColor, 0.12),

@@ -1,7 +1,7 @@
 #include "features/assistant_kit/presentation/result/copy_pill.h"
 
-#include "core/theme/platform_appearance.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QApplication>
@@ -112,7 +112,7 @@ void CopyPill::showCopied(bool copied) {
     const QColor target = copied ? _look.copiedFill : _look.restFill;
     _fade.stop();
     _grow.stop();
-    const bool animates = !first && isVisible() && !core::PlatformAppearance::instance().animationsDisabled();
+    const bool animates = !first && ui::animates(this);
     if (!animates) {
         setFill(target);
         _pop->setProgress(1);

@@ -1,7 +1,8 @@
 #include "features/assistant_kit/presentation/widgets/assistant_segments.h"
-#include "features/assistant_kit/presentation/widgets/assistant_text.h"
 
-#include "core/theme/theme_scope.h"
+#include "features/assistant_kit/presentation/widgets/assistant_text.h"
+#include "ui_kit/public/theme_of.h"
+
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/round_panel.h"
@@ -27,7 +28,7 @@ void AssistantSegments::apply(int index, const QString& first, const SegmentMark
         placeThumb(index, index);  // a new switch shows its segment at once
     _shown = now;
     ui::clearLayout(_row);
-    const auto& cs = core::ThemeScope::of(this).scheme;
+    const auto& cs = ui::themeOf(this).scheme;
     for (int i : {0, 1}) {
         const bool on = i == index;
         auto* seg = new QWidget;

@@ -1,8 +1,8 @@
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 
 #include "features/assistant_kit/presentation/photo/photo_decoding.h"
+#include "ui_kit/public/theme_of.h"
 
-#include "core/theme/theme_scope.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
@@ -70,7 +70,7 @@ void PictureView::paintEvent(QPaintEvent*) {
         p.setClipPath(clip);
     }
     if (_image.isNull()) {
-        if (_failed) paintGlyph(p, 0xe3ad, rect(), 28, core::ThemeScope::of(this).scheme.onSurfaceVariant);
+        if (_failed) paintGlyph(p, 0xe3ad, rect(), 28, ui::themeOf(this).scheme.onSurfaceVariant);
         return;
     }
     QSizeF s = _image.size();
@@ -105,7 +105,7 @@ void RoundButton::setColors(std::optional<QColor> fill, std::optional<QColor> in
 void RoundButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const auto& s = core::ThemeScope::of(this).scheme;
+    const auto& s = ui::themeOf(this).scheme;
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 30));
     p.drawEllipse(QRectF(rect()).adjusted(1, 2, -1, 0));

@@ -11,7 +11,7 @@ AstrologyDateBoxes::AstrologyDateBoxes(QWidget* ctx, const QString& title, const
     auto* l = ui::vbox(this, 8);
     l->addWidget(
         headingRow(ctx, glyph::calendar, title,
-                   text(QStringLiteral("DD / MM / YYYY"), 11, 500, scheme(ctx).onSurfaceVariant, 1)));
+                   text(QStringLiteral("DD / MM / YYYY"), 11, 500, ui::schemeOf(ctx).onSurfaceVariant, 1)));
     auto* row = new QWidget;
     auto* r = ui::hbox(row, 10);
     _day = digitBox(QStringLiteral("DD"), 2, prefix + QStringLiteral("day"));

@@ -24,7 +24,7 @@ class AstrologyTwoOptionSwitch : public ui::TovikThumbTrack {
         setObjectName(QStringLiteral("astro-subtype-switch"));
         setMinimumHeight(48);
         auto* r = ui::hbox(this, 4, QMargins(4, 4, 4, 4));
-        const auto& cs = scheme(ctx);
+        const auto& cs = ui::schemeOf(ctx);
         for (E option : {first, second}) {
             const bool on = option == first ? value == first : value != first;
             auto* half = new QWidget;

@@ -36,7 +36,7 @@ void CompatibilityFormSection::apply(const GptAstrologyState& s) {
 QWidget* CompatibilityFormSection::partner(BirthPersonFields& p, const QString& title, const QString& badge,
                                            const QColor& accent, const QString& caption,
                                            const QString& prefix) {
-    const auto& cs = scheme(this);
+    const auto& cs = ui::schemeOf(this);
     auto* w = new QWidget;
     auto* l = ui::vbox(w, 12);
     auto* head = new QWidget;
@@ -56,7 +56,7 @@ QWidget* CompatibilityFormSection::partner(BirthPersonFields& p, const QString& 
 void CompatibilityFormSection::build() {
     const std::optional<double> from = thumbOf(_switch);
     ui::clearLayout(_layout);
-    const auto& cs = scheme(this);
+    const auto& cs = ui::schemeOf(this);
     auto* body = new QWidget;
     auto* l = ui::vbox(body, 16);
     l->addWidget(

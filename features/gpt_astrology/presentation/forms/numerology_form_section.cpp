@@ -57,7 +57,7 @@ void NumerologyFormSection::submit() {
 void NumerologyFormSection::build() {
     const std::optional<double> from = thumbOf(_switch);
     ui::clearLayout(_layout);
-    const auto& cs = scheme(this);
+    const auto& cs = ui::schemeOf(this);
     auto* body = new QWidget;
     auto* l = ui::vbox(body, 16);
     l->addWidget(formTitle(

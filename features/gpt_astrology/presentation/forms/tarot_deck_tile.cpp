@@ -60,8 +60,8 @@ TarotDeckTile::TarotDeckTile(const QString& url, bool picked, std::optional<doub
     img->setAttribute(Qt::WA_TransparentForMouseEvents);
     _face = new Face(this);
     _face->setGeometry(kGlow, kGlow, 76, 110);
-    _primary = scheme(ctx).primary;
-    _faint = paint::withAlpha(scheme(ctx).outline, 0.3);
+    _primary = ui::schemeOf(ctx).primary;
+    _faint = paint::withAlpha(ui::schemeOf(ctx).outline, 0.3);
     installEventFilter(new ui::TapFilter(this, std::move(onTap)));
     _ease.setDuration(180);
     QObject::connect(&_ease, &QVariantAnimation::valueChanged, this,
@@ -94,7 +94,7 @@ void TarotDeckTile::paintEvent(QPaintEvent*) {
 
 void TarotDeckTile::ease() {
     if (_ease.state() == QAbstractAnimation::Running) return;
-    if (_look != _target && animates(this)) {
+    if (_look != _target && ui::animates(this)) {
         _ease.setStartValue(_look);
         _ease.setEndValue(_target);
         _ease.start();

@@ -24,7 +24,7 @@ using ui::RoundPanel;
 
 // Progress: the count pill, and "Clear Cards" or the next slot.
 QWidget* tarotProgress(QWidget* ctx, int n, const std::shared_ptr<GptAstrologyCubit>& c) {
-    const auto& cs = scheme(ctx);
+    const auto& cs = ui::schemeOf(ctx);
     auto* progress = new QWidget;
     auto* pr = ui::hbox(progress, 8);
     const bool full = n == 3;
@@ -61,7 +61,7 @@ QWidget* tarotProgress(QWidget* ctx, int n, const std::shared_ptr<GptAstrologyCu
 
 // The three slots, filled in order.
 QWidget* tarotSlots(QWidget* ctx, const QStringList& picks) {
-    const auto& cs = scheme(ctx);
+    const auto& cs = ui::schemeOf(ctx);
     const int n = int(picks.size());
     auto* slotRow = new QWidget;
     auto* sl = ui::hbox(slotRow, 10);
@@ -127,7 +127,7 @@ void TarotFormSection::apply(const GptAstrologyState& s) {
         if (t) looks.insert(t->url(), t->look());
     _tiles.clear();
     ui::clearLayout(_layout);
-    const auto& cs = scheme(this);
+    const auto& cs = ui::schemeOf(this);
     const int n = int(now.picks.size());
     auto c = _cubit;
     auto* body = new QWidget;

@@ -7,7 +7,7 @@ namespace tovik::gpt_astrology {
 namespace {
 
 assistant_kit::CopyPill::Look copyLook(QWidget* ctx) {
-    const auto& cs = scheme(ctx);
+    const auto& cs = ui::schemeOf(ctx);
     const QColor green(0x19, 0x87, 0x54);
     assistant_kit::CopyPill::Look look;
     look.objectName = QStringLiteral("astro-copy");

@@ -38,7 +38,7 @@ void AstrologyHouseGrid::lay(int columns) {
         delete item->widget();
         delete item;
     }
-    const auto& cs = scheme(_ctx);
+    const auto& cs = ui::schemeOf(_ctx);
     static const QColor colours[4] = {kOrange, QColor(0x10, 0xB9, 0x81), QColor(0x02, 0x84, 0xC7), kViolet};
     for (int i = 0; i < _houses.size(); ++i) {
         const HouseEntity& h = _houses[i];

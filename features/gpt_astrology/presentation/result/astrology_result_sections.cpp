@@ -52,7 +52,7 @@ PlanetTheme planetTheme(const std::optional<QString>& name) {
 }
 
 QWidget* paragraphCard(const QString& t, QWidget* ctx) {
-    const auto& cs = scheme(ctx);
+    const auto& cs = ui::schemeOf(ctx);
     auto* body = new QWidget;
     ui::vbox(body)->addWidget(plain(t, cs.onSurface));
     return card(body, QStringLiteral("astro-paragraph"), QMargins(16, 14, 16, 14));
@@ -60,7 +60,7 @@ QWidget* paragraphCard(const QString& t, QWidget* ctx) {
 
 QWidget* headerCard(QWidget* ctx, char32_t g, const QColor& colour, const QString& title,
                     const QString& line = {}) {
-    const auto& cs = scheme(ctx);
+    const auto& cs = ui::schemeOf(ctx);
     auto* body = new QWidget;
     auto* r = ui::hbox(body, 12);
     r->addWidget(assistant_kit::iconTile(g, 40, 22, colour, paint::withAlpha(colour, 0.12)), 0, Qt::AlignTop);
@@ -75,11 +75,11 @@ QWidget* headerCard(QWidget* ctx, char32_t g, const QColor& colour, const QStrin
 }
 
 QWidget* sectionHeading(const QString& t, QWidget* ctx) {
-    return text(t, 15, 700, scheme(ctx).onSurface, 1);
+    return text(t, 15, 700, ui::schemeOf(ctx).onSurface, 1);
 }
 
 QWidget* planetCard(const PlanetEntity& p, QWidget* ctx) {
-    const auto& cs = scheme(ctx);
+    const auto& cs = ui::schemeOf(ctx);
     const PlanetTheme theme = planetTheme(p.name);
     auto* body = new QWidget;
     auto* v = ui::vbox(body, 10);
@@ -155,7 +155,7 @@ class CardBorder : public QWidget {
 
 void numerologySection(QVBoxLayout* l, const GptAstrologyState& s, QWidget* ctx) {
     const auto& r = *s.numerologyResult;
-    const auto& cs = scheme(ctx);
+    const auto& cs = ui::schemeOf(ctx);
     auto* body = new QWidget;
     auto* row = ui::hbox(body, 16);
     auto* circle = new RoundPanel(paint::withAlpha(kViolet, 0.10), QColor(Qt::transparent), 30);
@@ -181,7 +181,7 @@ void numerologySection(QVBoxLayout* l, const GptAstrologyState& s, QWidget* ctx)
 
 void natalSection(QVBoxLayout* l, const GptAstrologyState& s, QWidget* ctx) {
     const auto& r = *s.natalChartResult;
-    const auto& cs = scheme(ctx);
+    const auto& cs = ui::schemeOf(ctx);
     l->addWidget(headerCard(
         ctx, glyph::sparkle, kViolet, label(s.natalChartSubtype),
         QStringLiteral("Planetary positions and house cusps calculated with astronomical accuracy.")));
@@ -218,7 +218,7 @@ void compatibilitySection(QVBoxLayout* l, const GptAstrologyState& s, QWidget* c
 
 void tarotSection(QVBoxLayout* l, const GptAstrologyState& s, QWidget* ctx) {
     const auto& r = *s.tarotResult;
-    const auto& cs = scheme(ctx);
+    const auto& cs = ui::schemeOf(ctx);
     if (!r.selectedCards.isEmpty()) {
         l->addWidget(sectionHeading(QStringLiteral("Selected Cards"), ctx));
         auto* row = new QWidget;

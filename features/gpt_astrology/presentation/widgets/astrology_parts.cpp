@@ -1,7 +1,5 @@
 #include "features/gpt_astrology/presentation/widgets/astrology_parts.h"
 
-#include "core/theme/platform_appearance.h"
-#include "core/theme/theme_scope.h"
 #include "core/validators/app_input_formatters.h"
 #include "features/assistant_kit/presentation/widgets/assistant_text.h"
 #include "platform/paint/color_alpha.h"
@@ -46,10 +44,6 @@ QColor categoryColor(Tab t) {
         default:
             return kViolet;
     }
-}
-
-const core::ColorScheme& scheme(const QWidget* w) {
-    return core::ThemeScope::of(w).scheme;
 }
 
 ui::TovikText* text(const QString& t, double size, int weight, const QColor& color, int maxLines,
@@ -101,7 +95,7 @@ QWidget* submitButton(const QString& idle, const QString& busyLabel, bool busy, 
 }
 
 QWidget* headingRow(QWidget* ctx, char32_t g, const QString& title, QWidget* trailing) {
-    const auto& cs = scheme(ctx);
+    const auto& cs = ui::schemeOf(ctx);
     auto* row = new QWidget;
     auto* r = ui::hbox(row, 6);
     r->addWidget(new ui::GlyphView(g, 16, cs.onSurfaceVariant));
@@ -111,7 +105,7 @@ QWidget* headingRow(QWidget* ctx, char32_t g, const QString& title, QWidget* tra
 }
 
 QWidget* formTitle(QWidget* ctx, const QString& title, const QString& description) {
-    const auto& cs = scheme(ctx);
+    const auto& cs = ui::schemeOf(ctx);
     auto* w = new QWidget;
     auto* l = ui::vbox(w, 4);
     l->addWidget(text(title, 18, 700, cs.onSurface, 2));
@@ -129,10 +123,6 @@ ui::TovikInputField* digitBox(const QString& hint, int max, const QString& name)
     auto* f = new ui::TovikInputField(o);
     f->setObjectName(name);
     return f;
-}
-
-bool animates(const QWidget* w) {
-    return w->isVisible() && !core::PlatformAppearance::instance().animationsDisabled();
 }
 
 }  // namespace tovik::gpt_astrology

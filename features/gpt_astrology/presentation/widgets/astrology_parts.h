@@ -4,6 +4,7 @@
 #include "core/theme/theme_data.h"
 #include "features/assistant_kit/presentation/widgets/pane_parts.h"
 #include "features/gpt_astrology/presentation/widgets/astrology_glyphs.h"
+#include "ui_kit/public/theme_of.h"
 
 #include <QColor>
 #include <QMargins>
@@ -23,8 +24,6 @@ class TovikInputField;
 
 namespace tovik::gpt_astrology {
 
-const core::ColorScheme& scheme(const QWidget* w);
-
 ui::TovikText* text(const QString& t, double size, int weight, const QColor& color, int maxLines = 0,
                     Qt::Alignment alignment = Qt::AlignLeft);
 // Service texts are shown as they came, never as markup.
@@ -40,8 +39,5 @@ QWidget* headingRow(QWidget* ctx, char32_t g, const QString& title, QWidget* tra
 QWidget* formTitle(QWidget* ctx, const QString& title, const QString& description);
 // A centred box of at most `max` digits.
 ui::TovikInputField* digitBox(const QString& hint, int max, const QString& name);
-
-// Motion runs only on screen and while the desktop has animations on; otherwise a change shows at once.
-bool animates(const QWidget* w);
 
 }  // namespace tovik::gpt_astrology

@@ -34,7 +34,7 @@ void DoctorUploadSection::apply(const GptDoctorState& s) {
     if (_shown && *_shown == now) return;
     _shown = now;
     ui::clearLayout(_layout);
-    const auto& cs = scheme(this);
+    const auto& cs = ui::schemeOf(this);
     auto* body = new QWidget;
     auto* l = ui::vbox(body, 14);
     l->addWidget(header(this, kindGlyph(_kind), label(_kind), description(_kind)));

@@ -7,7 +7,7 @@ namespace tovik::gpt_doctor {
 namespace {
 
 assistant_kit::CopyPill::Look copyLook(QWidget* ctx) {
-    const auto& cs = scheme(ctx);
+    const auto& cs = ui::schemeOf(ctx);
     assistant_kit::CopyPill::Look look;
     look.objectName = QStringLiteral("doctor-copy");
     look.restFill = QColor(Qt::transparent);

@@ -36,7 +36,7 @@ DoctorResultView::DoctorResultView(const QString& result, const QString& title, 
 }
 
 QWidget* DoctorResultView::makeBody(const QString& result, const QString& title, T kind, QWidget* ctx) {
-    const auto& cs = scheme(ctx);
+    const auto& cs = ui::schemeOf(ctx);
     const QString text = cleanContent(result);
     auto* body = new QWidget;
     auto* l = ui::vbox(body, 14);

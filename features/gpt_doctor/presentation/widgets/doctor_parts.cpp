@@ -1,7 +1,5 @@
 #include "features/gpt_doctor/presentation/widgets/doctor_parts.h"
 
-#include "core/theme/platform_appearance.h"
-#include "core/theme/theme_scope.h"
 #include "features/assistant_kit/presentation/widgets/assistant_text.h"
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -20,10 +18,6 @@ namespace tovik::gpt_doctor {
 
 using T = DoctorAnalysisType;
 using ui::RoundPanel;
-
-const core::ColorScheme& scheme(const QWidget* w) {
-    return core::ThemeScope::of(w).scheme;
-}
 
 QColor categoryColor(T t) {
     switch (t) {
@@ -57,7 +51,7 @@ using ui::RoundPanel;
 using Tap = ui::TapFilter;
 
 QWidget* header(QWidget* ctx, char32_t g, const QString& title, const QString& line, QWidget* trailing) {
-    const auto& cs = scheme(ctx);
+    const auto& cs = ui::schemeOf(ctx);
     auto* row = new QWidget;
     auto* r = ui::hbox(row, 12);
     r->addWidget(assistant_kit::iconTile(g, 40, 22, cs.primary, paint::withAlpha(cs.primary, 0.12)), 0,
@@ -109,10 +103,6 @@ QWidget* emptyState(const QString& title, const QString& message, const QString&
 
 assistant_kit::SegmentMark resultDot(bool shown) {
     return {.dot = shown, .dotObjectName = QStringLiteral("doctor-result-dot")};
-}
-
-bool animates(const QWidget* w) {
-    return w->isVisible() && !core::PlatformAppearance::instance().animationsDisabled();
 }
 
 }  // namespace tovik::gpt_doctor

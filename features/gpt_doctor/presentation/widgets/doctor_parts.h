@@ -5,6 +5,7 @@
 #include "features/assistant_kit/presentation/widgets/assistant_segments.h"
 #include "features/assistant_kit/presentation/widgets/pane_parts.h"
 #include "features/gpt_doctor/presentation/widgets/doctor_glyphs.h"
+#include "ui_kit/public/theme_of.h"
 
 #include <QString>
 
@@ -19,10 +20,6 @@ class TovikText;
 }
 
 namespace tovik::gpt_doctor {
-
-const core::ColorScheme& scheme(const QWidget* w);
-// Motion runs only on screen and while the desktop has animations on; otherwise a change shows at once.
-bool animates(const QWidget* w);
 
 ui::TovikText* label(const QString& text, double size, int weight, const QColor& color, int maxLines = 0,
                      Qt::Alignment alignment = Qt::AlignLeft);

@@ -41,7 +41,7 @@ void GptFaceLayout::apply(const GptFaceState& s) {
     const int keep = _scroll && _step == s.currentStep ? _scroll->verticalScrollBar()->value() : 0;
     _step = s.currentStep;
     ui::clearLayout(_outer);
-    const auto& cs = scheme(this);
+    const auto& cs = ui::schemeOf(this);
     ui::TovikAppBar::Options bar;
     bar.title = QStringLiteral("Zeri ZUR");
     bar.macOsTitleBar = true;

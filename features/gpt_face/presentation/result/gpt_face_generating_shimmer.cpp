@@ -12,7 +12,7 @@
 namespace tovik::gpt_face {
 
 GptFaceGeneratingShimmer::GptFaceGeneratingShimmer(bool expanded, QWidget* context) {
-    const auto& cs = scheme(context);
+    const auto& cs = ui::schemeOf(context);
     setObjectName(QStringLiteral("face-generating"));
     auto* l = ui::vbox(this, 16);
     auto* banner = new FaceBox(paint::withAlpha(cs.primary, 0.08), paint::withAlpha(kFaceAccent, 0.5), 16);

@@ -26,7 +26,7 @@ void openStoreUrl(const FaceProductEntity& p) {
 }  // namespace
 
 QWidget* makeGptFaceProductCard(const FaceProductEntity& p, int index, int count, QWidget* context) {
-    const auto& cs = scheme(context);
+    const auto& cs = ui::schemeOf(context);
     auto* body = new QWidget;
     QColor shadow = cs.shadow.isValid() ? cs.shadow : QColor(Qt::black);
     shadow.setAlphaF(0.06);

@@ -19,7 +19,7 @@ namespace tovik::gpt_face {
 
 GptFaceResultView::GptFaceResultView(const std::shared_ptr<GptFaceCubit>& c, const GptFaceState& s,
                                      bool expanded, QWidget* context) {
-    const auto& cs = scheme(context);
+    const auto& cs = ui::schemeOf(context);
     QWidget* w = this;
     w->setObjectName(QStringLiteral("face-result"));
     if (!s.result) {

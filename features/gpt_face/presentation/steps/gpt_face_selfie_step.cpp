@@ -49,7 +49,7 @@ GptFaceSelfieStep::GptFaceSelfieStep(std::shared_ptr<GptFaceCubit> cubit, const 
 }
 
 QWidget* GptFaceSelfieStep::historyStrip(const GptFaceState& s) {
-    const auto& cs = scheme(_ctx);
+    const auto& cs = ui::schemeOf(_ctx);
     auto* w = new QWidget;
     auto* l = ui::vbox(w, 12);
     auto* divider = new QWidget;

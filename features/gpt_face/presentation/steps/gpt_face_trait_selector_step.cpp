@@ -20,8 +20,8 @@ QWidget* sectionHeader(const QString& title, const QString& hint, QWidget* conte
     auto* bar = new FaceBox(kFaceAccent, QColor(Qt::transparent), 2);
     bar->setFixedSize(4, 18);
     r->addWidget(bar);
-    r->addWidget(label(title, 15, 600, scheme(context).onSurface, 1), 1);
-    r->addWidget(label(hint, 12, 300, scheme(context).onSurfaceVariant, 1));
+    r->addWidget(label(title, 15, 600, ui::schemeOf(context).onSurface, 1), 1);
+    r->addWidget(label(hint, 12, 300, ui::schemeOf(context).onSurfaceVariant, 1));
     return w;
 }
 
@@ -84,7 +84,7 @@ QWidget* GptFaceTraitSelectorStep::grid(const QList<FaceOptionItemEntity>& optio
 }
 
 QWidget* GptFaceTraitSelectorStep::synthesisCard() {
-    const auto& cs = scheme(_ctx);
+    const auto& cs = ui::schemeOf(_ctx);
     auto* card = new FaceBox(paint::withAlpha(cs.primary, 0.08), paint::withAlpha(cs.primary, 0.5), 16);
     auto* r = ui::hbox(card, 12, QMargins(14, 12, 14, 12));
     auto* dot = new FaceBox(kFaceAccent, QColor(Qt::transparent), 18);

@@ -11,7 +11,7 @@ namespace tovik::gpt_face {
 
 QWidget* makeFaceActionBar(const std::shared_ptr<GptFaceCubit>& c, const GptFaceState& s, bool expanded,
                            QWidget* context) {
-    const auto& cs = scheme(context);
+    const auto& cs = ui::schemeOf(context);
     auto* bar = new FaceBox(cardColor(context), cs.outlineVariant, expanded ? 18 : 0);
     bar->setObjectName(QStringLiteral("face-action-bar"));
     auto* r = ui::hbox(bar, 12, expanded ? QMargins(16, 12, 16, 12) : QMargins(16, 12, 16, 16));

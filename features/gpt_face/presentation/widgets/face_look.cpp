@@ -1,17 +1,12 @@
 #include "features/gpt_face/presentation/widgets/face_look.h"
 
-#include "core/theme/theme_scope.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 namespace tovik::gpt_face {
 
-const core::ColorScheme& scheme(const QWidget* w) {
-    return core::ThemeScope::of(w).scheme;
-}
-
 QColor cardColor(const QWidget* w) {
-    const auto& t = core::ThemeScope::of(w);
+    const auto& t = ui::themeOf(w);
     return t.isDark() ? t.scheme.surfaceContainerLow : t.scheme.surface;
 }
 

@@ -4,6 +4,7 @@
 #include "core/theme/theme_data.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QColor>
@@ -35,7 +36,6 @@ inline constexpr char32_t photo = 0xe3f4;
 // Room around a grid tile for its shadow; the grids' gap makes up for it.
 inline constexpr int kTileMargin = 2;
 
-const core::ColorScheme& scheme(const QWidget* w);
 QColor cardColor(const QWidget* w);
 
 ui::TovikText* label(const QString& text, double size, int weight, const QColor& color, int maxLines = 0,

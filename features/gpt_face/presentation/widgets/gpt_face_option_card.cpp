@@ -12,7 +12,7 @@ namespace tovik::gpt_face {
 
 QWidget* makeGptFaceOptionCard(const FaceOptionItemEntity& item, bool selected, std::function<void()> onTap,
                                bool listStyle, bool dense, QWidget* context) {
-    const auto& cs = scheme(context);
+    const auto& cs = ui::schemeOf(context);
     const QColor primary = cs.primary;
     const QColor fill = selected ? paint::withAlpha(primary, 0.12) : cardColor(context);
     const QColor border = selected ? primary : cs.outlineVariant;

@@ -38,7 +38,7 @@ class Progress : public QWidget {
 }  // namespace
 
 GptFaceStepperHeader::GptFaceStepperHeader(int step, QWidget* context) {
-    const auto& cs = scheme(context);
+    const auto& cs = ui::schemeOf(context);
     setObjectName(QStringLiteral("face-stepper-header"));
     auto* l = ui::vbox(this, 8);
     if (step >= kFaceResultStep) {

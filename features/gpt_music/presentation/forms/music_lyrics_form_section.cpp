@@ -42,7 +42,7 @@ void MusicLyricsFormSection::lyricsResult(const MusicLyricsResultEntity& r) {
     const QColor pink = toolInfo(MusicToolType::promptToLyrics).accentColor;
     auto* head = new QWidget;
     auto* hr = ui::hbox(head, 8);
-    hr->addWidget(label(QStringLiteral("Generated Lyrics"), 16, 700, scheme(this).onSurface, 1), 1);
+    hr->addWidget(label(QStringLiteral("Generated Lyrics"), 16, 700, ui::schemeOf(this).onSurface, 1), 1);
     ui::TovikAppButton::Options co;
     co.expand = false;
     co.size = ui::TovikAppButtonSize::small;
@@ -57,14 +57,16 @@ void MusicLyricsFormSection::lyricsResult(const MusicLyricsResultEntity& r) {
     copy->setObjectName(QStringLiteral("music-lyrics-copy"));
     hr->addWidget(copy);
     _resultLayout->addWidget(head);
-    auto* panel = new ui::RoundPanel(scheme(this).surfaceContainerLow, scheme(this).outlineVariant, 14);
+    auto* panel =
+        new ui::RoundPanel(ui::schemeOf(this).surfaceContainerLow, ui::schemeOf(this).outlineVariant, 14);
     auto* pl = ui::vbox(panel, 10, QMargins(16, 14, 16, 14));
     pl->addWidget(label(r.title, 16, 700, pink));
     auto* rule = new QWidget;
     rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: %1").arg(scheme(this).outlineVariant.name()));
+    rule->setStyleSheet(QStringLiteral("background: %1").arg(ui::schemeOf(this).outlineVariant.name()));
     pl->addWidget(rule);
-    ui::AppTextStyle mono = ui::AppTypography::textStyle(400, 14, 1.6, 0).withColor(scheme(this).onSurface);
+    ui::AppTextStyle mono =
+        ui::AppTypography::textStyle(400, 14, 1.6, 0).withColor(ui::schemeOf(this).onSurface);
     mono.fontFamily = QStringLiteral("JetBrains Mono");
     auto* text = new ui::TovikText(r.lyrics, mono);
     text->setObjectName(QStringLiteral("music-lyrics-text"));

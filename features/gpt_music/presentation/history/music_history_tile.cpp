@@ -53,7 +53,7 @@ QWidget* makeMusicHistoryTile(const std::shared_ptr<GptMusicCubit>& cubit, const
     auto* texts = new QWidget;
     auto* tc = ui::vbox(texts, 4);
     const QString title = item.title && !item.title->isEmpty() ? *item.title : info.title;
-    tc->addWidget(label(title, 14, 600, scheme(context).onSurface, 2));
+    tc->addWidget(label(title, 14, 600, ui::schemeOf(context).onSurface, 2));
     auto* badges = new QWidget;
     auto* br = ui::hbox(badges, 6);
     auto badge = [&](const QString& text, QColor c) {
@@ -62,9 +62,9 @@ QWidget* makeMusicHistoryTile(const std::shared_ptr<GptMusicCubit>& cubit, const
         br->addWidget(p);
     };
     badge(info.shortLabel, info.accentColor);
-    if (!item.hasAudio()) badge(QStringLiteral("No Audio"), scheme(context).error);
+    if (!item.hasAudio()) badge(QStringLiteral("No Audio"), ui::schemeOf(context).error);
     if (item.uploadedAt && !item.uploadedAt->isEmpty())
-        br->addWidget(label(*item.uploadedAt, 11, 400, scheme(context).onSurfaceVariant, 1));
+        br->addWidget(label(*item.uploadedAt, 11, 400, ui::schemeOf(context).onSurfaceVariant, 1));
     br->addStretch();
     tc->addWidget(badges);
     r->addWidget(texts, 1);
@@ -95,9 +95,9 @@ QWidget* makeMusicHistoryTile(const std::shared_ptr<GptMusicCubit>& cubit, const
             if (yes && *yes && !c->isClosed()) c->deleteHistoryItem(i);
         }(cubit, item, ctx);
     });
-    auto* card =
-        new ui::RoundPanel(paint::withAlpha(scheme(context).surface, 0.35),
-                           playing ? info.accentColor : paint::withAlpha(scheme(context).outline, 0.25), 16);
+    auto* card = new ui::RoundPanel(
+        paint::withAlpha(ui::schemeOf(context).surface, 0.35),
+        playing ? info.accentColor : paint::withAlpha(ui::schemeOf(context).outline, 0.25), 16);
     ui::hbox(card, 0, QMargins(12, 10, 12, 10))->addWidget(body);
     card->setObjectName(QStringLiteral("music-history-tile"));
     card->setAccessibleName(title);

@@ -52,7 +52,7 @@ void MusicStudioPanel::apply(const GptMusicState& s) {
     _shown = now;
     ui::clearLayout(_layout);
     const QColor accent = now.accent;
-    const auto& cs = scheme(this);
+    const auto& cs = ui::schemeOf(this);
     auto* art = new Artwork(accent);
     art->setObjectName(QStringLiteral("music-studio-artwork"));
     art->setFixedHeight(220);

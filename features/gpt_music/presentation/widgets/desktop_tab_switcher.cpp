@@ -46,7 +46,7 @@ void DesktopTabSwitcher::apply(const GptMusicState& s) {
     if (_shown && *_shown == now) return;
     const bool moved = _shown && _shown->tab != now.tab;
     _shown = now;
-    const auto& cs = scheme(this);
+    const auto& cs = ui::schemeOf(this);
     setColors(paint::withAlpha(cs.surface, 0.5), paint::withAlpha(cs.outline, 0.25));
     _tabs[0].text = QStringLiteral("Live Studio Player");
     _tabs[1].text = QStringLiteral("History (") + QString::number(now.count) + QLatin1Char(')');
@@ -55,7 +55,7 @@ void DesktopTabSwitcher::apply(const GptMusicState& s) {
         t.panel->setAccessibleName(t.text);
     }
     const double target = now.tab == 1 ? 1 : 0;
-    if (moved && animates(this)) {
+    if (moved && ui::animates(this)) {
         // From where the tabs stand now, so a choice made mid-way turns round there.
         const double from = _pos;
         _glide.stop();
@@ -82,7 +82,7 @@ void DesktopTabSwitcher::hideEvent(QHideEvent*) {
 
 void DesktopTabSwitcher::paintTabs(double pos) {
     _pos = pos;
-    const auto& cs = scheme(this);
+    const auto& cs = ui::schemeOf(this);
     const QColor accent = _shown ? _shown->accent : cs.primary;
     for (int index : {0, 1}) {
         Tab& t = _tabs[index];

@@ -1,16 +1,10 @@
 #include "features/gpt_music/presentation/widgets/music_look.h"
 
-#include "core/theme/platform_appearance.h"
-#include "core/theme/theme_scope.h"
 #include "features/gpt_music/presentation/gpt_music_state.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 
 namespace tovik::gpt_music {
-
-const core::ColorScheme& scheme(const QWidget* w) {
-    return core::ThemeScope::of(w).scheme;
-}
 
 ui::TovikText* label(const QString& text, double size, int weight, const QColor& color, int maxLines,
                      Qt::Alignment alignment) {
@@ -46,10 +40,6 @@ ui::TovikFilterChip* chip(const QString& text, bool selected, QColor accent, std
     o.count = count;
     o.selectedColor = accent;
     return new ui::TovikFilterChip(text, o);
-}
-
-bool animates(const QWidget* w) {
-    return w->isVisible() && !core::PlatformAppearance::instance().animationsDisabled();
 }
 
 }  // namespace tovik::gpt_music

@@ -3,6 +3,7 @@
 // the filter chip in a tool's accent, the tool's glyph and accent, and whether motion runs.
 #include "core/theme/theme_data.h"
 #include "features/gpt_music/domain/music_entities.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QColor>
@@ -43,8 +44,6 @@ inline constexpr char32_t arrowBack = 0xe5c4;
 inline constexpr char32_t arrowForward = 0xe5c8;
 }  // namespace glyph
 
-const core::ColorScheme& scheme(const QWidget* w);
-
 ui::TovikText* label(const QString& text, double size, int weight, const QColor& color, int maxLines = 0,
                      Qt::Alignment alignment = Qt::AlignLeft);
 
@@ -53,8 +52,5 @@ QColor accentOf(const GptMusicState& s);
 
 ui::TovikFilterChip* chip(const QString& text, bool selected, QColor accent, std::function<void()> onTap,
                           std::optional<int> count = std::nullopt);
-
-// Motion runs only on screen and while the desktop has animations on; otherwise a change shows at once.
-bool animates(const QWidget* w);
 
 }  // namespace tovik::gpt_music

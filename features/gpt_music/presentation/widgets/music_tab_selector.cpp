@@ -19,7 +19,7 @@ MusicTabSelector::MusicTabSelector(std::shared_ptr<GptMusicCubit> cubit) : _cubi
 void MusicTabSelector::apply(const GptMusicState& s) {
     if (_shown == s.selectedTool && !_chips.isEmpty()) return;
     _shown = s.selectedTool;
-    if (_chips.isEmpty() || !animates(this)) return rebuild();
+    if (_chips.isEmpty() || !ui::animates(this)) return rebuild();
     for (auto* c : _chips) c->setSelected(c->property("tool").toInt() == int(s.selectedTool));
 }
 
