@@ -86,18 +86,21 @@ struct BootFixture : ::testing::Test {
         mainBloc({"tovik"}, window.get(), options);
         ASSERT_TRUE(test::spinUntil([&] { return root != nullptr; }, std::chrono::seconds(15)));
     }
-    // Signs the stand-in's demo account in on the sign-in page; back on "/home" after.
-    void signIn() {
-        core::AppRouter::router()->push("/login");
-        test::settle();
+    // Fills the sign-in form on screen with the stand-in's demo account and sends it.
+    void submitDemoSignIn() {
         auto* form = root->findChild<auth::AuthCredentialsForm*>();
         ASSERT_NE(form, nullptr);
         form->emailField()->edit()->setText("demo@tovik.test");
         form->passwordField()->edit()->setText("Password1!");
         form->submitButton()->click();
+    }
+    // Signs the stand-in's demo account in on the sign-in page; back on "/home" after.
+    void signIn() {
+        core::AppRouter::router()->push("/login");
+        test::settle();
+        ASSERT_NO_FATAL_FAILURE(submitDemoSignIn());
         ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
     }
-
 };
 
 // A booted application with what a person sees and does in its window, by name.
@@ -116,11 +119,11 @@ struct PersonFixture : BootFixture {
     // A press and a release near the widget's top left.
     void tap(QWidget* w) {
         ASSERT_NE(w, nullptr);
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(w, &release);
         test::settle();
     }

@@ -55,13 +55,13 @@ TEST_F(BootFixture, BootsInOrderWithTheFirebaseStartCapped) {
     };
     boot(options);
     const QStringList expected{
-        "storage:start",        "firebase:start",        "storage:end",           "firebase:end",
-        "user:signed-out",      "registrar:coin",        "registrar:coins",       "registrar:gptDrive",
-        "registrar:voiceMode",  "registrar:deals",       "registrar:settings",    "registrar:chatHistory",
-        "registrar:home",
-        "registrar:exploreGpt", "registrar:authSession", "registrar:space",       "registrar:gptStyle",
-        "registrar:gptImprove", "registrar:rovivodAi",   "registrar:gptStock",    "registrar:gptMusic",
-        "registrar:gptFace",    "registrar:gptDoctor",   "registrar:gptAstrology", "router:/home"};
+        "storage:start",       "firebase:start",       "storage:end",           "firebase:end",
+        "user:signed-out",     "registrar:coin",       "registrar:coins",       "registrar:gptDrive",
+        "registrar:voiceMode", "registrar:deals",      "registrar:settings",    "registrar:chatHistory",
+        "registrar:home",      "registrar:exploreGpt", "registrar:authSession", "registrar:space",
+        "registrar:gptStyle",  "registrar:gptImprove", "registrar:rovivodAi",   "registrar:gptStock",
+        "registrar:gptMusic",  "registrar:gptFace",    "registrar:gptDoctor",   "registrar:gptAstrology",
+        "router:/home"};
     EXPECT_EQ(bootTrace().mid(0, expected.size()).join(", ").toStdString(),
               expected.join(", ").toStdString());
     // The agent module registered itself once; its tool registry is built on the first lookup.
@@ -103,11 +103,7 @@ TEST_F(BootFixture, ARejectedSessionGoesToLoginAndAnEmailSignInLandsHome) {
     // Sign in on the page against the stand-in.
     test::settle();
     const int rejected = bootTrace().count("session-rejected");
-    auto* form = root->findChild<auth::AuthCredentialsForm*>();
-    ASSERT_NE(form, nullptr);
-    form->emailField()->edit()->setText("demo@tovik.test");
-    form->passwordField()->edit()->setText("Password1!");
-    form->submitButton()->click();
+    ASSERT_NO_FATAL_FAILURE(submitDemoSignIn());
     ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
     EXPECT_TRUE(core::UserProvider::isLoggedIn());
     // The wrong password before it went out without login headers; the sign-in ran no session-rejected step.
@@ -160,11 +156,7 @@ TEST_F(BootFixture, AGuestsChatGoesToTheNewAccountAndItsAnswerReopens) {
     guest->holdAnswerAfterLogin();
     core::AppRouter::router()->push("/login");
     test::settle();
-    auto* form = root->findChild<auth::AuthCredentialsForm*>();
-    ASSERT_NE(form, nullptr);
-    form->emailField()->edit()->setText("demo@tovik.test");
-    form->passwordField()->edit()->setText("Password1!");
-    form->submitButton()->click();
+    ASSERT_NO_FATAL_FAILURE(submitDemoSignIn());
     ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location().startsWith("/answer"); }));
     EXPECT_EQ(core::AppRouter::router()->location(), "/answer?chatId=guest-chat-1");
     const auto handed = backend.requestsTo("/assignSessionChatToUser");
@@ -178,14 +170,7 @@ TEST_F(BootFixture, TheMainRoadRunsFromHomeToAnAnswerAndBackThroughTheHistory) {
     boot(options);
     window->resize(1200, 800);
     window->show();
-    core::AppRouter::router()->push("/login");
-    test::settle();
-    auto* form = root->findChild<auth::AuthCredentialsForm*>();
-    ASSERT_NE(form, nullptr);
-    form->emailField()->edit()->setText("demo@tovik.test");
-    form->passwordField()->edit()->setText("Password1!");
-    form->submitButton()->click();
-    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
+    ASSERT_NO_FATAL_FAILURE(signIn());
     // The sidebar is fed from the stand-in's recent JSON and older markup.
     auto* history = root->findChild<sidebar::ChatHistoryShell*>();
     ASSERT_NE(history, nullptr);
