@@ -39,6 +39,17 @@
 namespace tovik::app {
 namespace {
 
+// The agent's request to read a folder of notes, as both screen walks show it.
+rovivod_ai::AgentPermissionRequest notesPermissionRequest() {
+    rovivod_ai::AgentPermissionRequest request;
+    request.id = QStringLiteral("p1");
+    request.category = QStringLiteral("files");
+    request.title = QStringLiteral("Read your notes");
+    request.targetPath = QStringLiteral("/tmp/notes");
+    request.description = QStringLiteral("The agent wants to read the files in this folder.");
+    return request;
+}
+
 void shot(QWidget* w, const QString& name) {
     const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
     if (dir.isEmpty()) return;
@@ -314,12 +325,7 @@ TEST_F(NewUserScreens, ScreensInBothThemesAndWidths) {
     }
     core::AppRouter::router()->push("/rovivod-ai");
     ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QWidget*>("rovivod-ai-page") != nullptr; }));
-    rovivod_ai::AgentPermissionRequest request;
-    request.id = QStringLiteral("p1");
-    request.category = QStringLiteral("files");
-    request.title = QStringLiteral("Read your notes");
-    request.targetPath = QStringLiteral("/tmp/notes");
-    request.description = QStringLiteral("The agent wants to read the files in this folder.");
+    const rovivod_ai::AgentPermissionRequest request = notesPermissionRequest();
     auto* permission = new rovivod_ai::chat::AgentPermissionCard(
         request, {}, window->findChild<QWidget*>("rovivod-ai-page"));
     settleShots(QStringLiteral("agent-permission-card"), [&] {
@@ -542,12 +548,7 @@ TEST_F(NewUserScreens, EveryTextIsInTheApplicationsFamily) {
         << textsWithPictographs(window.get()).join(u", ").toStdString() << "answer";
     core::AppRouter::router()->push("/rovivod-ai");
     ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QWidget*>("rovivod-ai-page") != nullptr; }));
-    rovivod_ai::AgentPermissionRequest request;
-    request.id = QStringLiteral("p1");
-    request.category = QStringLiteral("files");
-    request.title = QStringLiteral("Read your notes");
-    request.targetPath = QStringLiteral("/tmp/notes");
-    request.description = QStringLiteral("The agent wants to read the files in this folder.");
+    const rovivod_ai::AgentPermissionRequest request = notesPermissionRequest();
     auto* card = new rovivod_ai::chat::AgentPermissionCard(request, {},
                                                            window->findChild<QWidget*>("rovivod-ai-page"));
     card->setGeometry(300, 200, 460, card->sizeHint().height());
