@@ -17,6 +17,7 @@
 #include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
 #include "rovivod_ai/src/views/agent_chat_frame.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
+#include "rovivod_ai/tests/bloc_test_support.h"
 #include "rovivod_ai/tests/client_test_support.h"
 #include "rovivod_ai/tests/local_test_support.h"
 #include "testing/helpers/event_loop.h"
@@ -41,17 +42,6 @@ inline const bool kWebEnginePrepared = [] {
     tovik::kiv_webview::registerCallbackScheme();
     return true;
 }();
-
-class NoFileIndex final : public DirectoryFileIndex {
-  public:
-    QCoro::Task<void> indexGrantedFolder(QString, bool, OnRecorded onRecorded) override {
-        if (onRecorded) onRecorded(1);
-        co_return;
-    }
-    void pause() override {}
-    void resume() override {}
-    void cancel() override {}
-};
 
 struct AgentBrowserRun : AgentServiceFixture {
     rovivod_ai::test::StoreFixture stores;
@@ -78,16 +68,7 @@ struct AgentBrowserRun : AgentServiceFixture {
         backend.setTimeScale(1);
         auto registry = std::make_shared<AgentToolRegistry>();
         registerBrowserTools(*registry, BrowserDriverFactory::create(nullptr, sessions, {}, downloadsRoot()));
-        RovivodAiBlocDependencies deps = RovivodAiBlocDependencies::overRepository(repository);
-        deps.respondToToolRequest = std::make_shared<RespondToToolRequest>(repository, registry, sessions);
-        deps.tools = registry;
-        deps.readGrants = std::make_shared<AppFolderReadGrantStore>(stores.store);
-        deps.writeGrants = std::make_shared<AppFolderWriteGrantStore>(stores.store);
-        deps.driveGrants = std::make_shared<AppDriveListGrantStore>(stores.store);
-        deps.fileIndex = std::make_shared<NoFileIndex>();
-        deps.folderScope = std::make_shared<NoopMacosFolderScope>();
-        deps.browser = sessions;
-        deps.connectivity = [] { return nullptr; };
+        RovivodAiBlocDependencies deps = agentBlocDependencies(repository, registry, sessions, stores.store);
         bloc = std::make_shared<RovivodAiBloc>(std::move(deps));
         AgentChatFrameBrowser pane;
         pane.cubit = cubit;

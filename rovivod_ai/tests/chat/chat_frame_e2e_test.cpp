@@ -15,6 +15,7 @@
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_tile.h"
 #include "rovivod_ai/src/widgets/sidebar/agent_tile.h"
+#include "rovivod_ai/tests/bloc_test_support.h"
 #include "rovivod_ai/tests/client_test_support.h"
 #include "rovivod_ai/tests/local_test_support.h"
 #include "ui_kit/src/theme/app_theme.h"
@@ -36,17 +37,6 @@ using namespace tovik::rovivod_ai::testsupport;
 
 namespace {
 
-class NoIndex final : public DirectoryFileIndex {
-  public:
-    QCoro::Task<void> indexGrantedFolder(QString, bool, OnRecorded onRecorded) override {
-        if (onRecorded) onRecorded(1);
-        co_return;
-    }
-    void pause() override {}
-    void resume() override {}
-    void cancel() override {}
-};
-
 struct ChatFrameE2e : AgentServiceFixture {
     rovivod_ai::test::StoreFixture stores;
     QTemporaryDir files;
@@ -63,16 +53,9 @@ struct ChatFrameE2e : AgentServiceFixture {
         registry->registerTool(
             std::make_shared<ReadFileTool>(grantFolderProvider(reads, writes), nullptr, nullptr));
         auto browser = std::make_shared<BrowserSessionManager>();
-        RovivodAiBlocDependencies deps = RovivodAiBlocDependencies::overRepository(repository);
-        deps.respondToToolRequest = std::make_shared<RespondToToolRequest>(repository, registry, browser);
-        deps.tools = registry;
+        RovivodAiBlocDependencies deps = agentBlocDependencies(repository, registry, browser, stores.store);
         deps.readGrants = reads;
         deps.writeGrants = writes;
-        deps.driveGrants = std::make_shared<AppDriveListGrantStore>(stores.store);
-        deps.fileIndex = std::make_shared<NoIndex>();
-        deps.folderScope = std::make_shared<NoopMacosFolderScope>();
-        deps.browser = browser;
-        deps.connectivity = [] { return nullptr; };
         bloc = std::make_shared<RovivodAiBloc>(std::move(deps));
         frame = new AgentChatFrame(bloc);
         scope = std::make_unique<core::ThemeScope>(core::AppThemes::lightTheme(), new ui::AppTheme(frame));

@@ -27,6 +27,7 @@
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 #include "rovivod_ai/src/widgets/sidebar/agent_tile.h"
+#include "rovivod_ai/tests/bloc_test_support.h"
 #include "rovivod_ai/tests/client_test_support.h"
 #include "rovivod_ai/tests/local_test_support.h"
 #include "ui_kit/src/theme/app_theme.h"
@@ -63,17 +64,6 @@ const bool kPrepared = [] {
     return true;
 }();
 
-class NoIndex final : public DirectoryFileIndex {
-  public:
-    QCoro::Task<void> indexGrantedFolder(QString, bool, OnRecorded onRecorded) override {
-        if (onRecorded) onRecorded(1);
-        co_return;
-    }
-    void pause() override {}
-    void resume() override {}
-    void cancel() override {}
-};
-
 struct PaneNative : AgentServiceFixture {
     rovivod_ai::test::StoreFixture stores;
     QTemporaryDir profiles;
@@ -92,19 +82,10 @@ struct PaneNative : AgentServiceFixture {
         ASSERT_TRUE(kPrepared);
         AgentServiceFixture::SetUp();
         auto reads = std::make_shared<AppFolderReadGrantStore>(stores.store);
-        auto writes = std::make_shared<AppFolderWriteGrantStore>(stores.store);
         auto registry = std::make_shared<AgentToolRegistry>();
         registerBrowserTools(*registry, BrowserDriverFactory::create(nullptr, sessions));
-        RovivodAiBlocDependencies deps = RovivodAiBlocDependencies::overRepository(repository);
-        deps.respondToToolRequest = std::make_shared<RespondToToolRequest>(repository, registry, sessions);
-        deps.tools = registry;
+        RovivodAiBlocDependencies deps = agentBlocDependencies(repository, registry, sessions, stores.store);
         deps.readGrants = reads;
-        deps.writeGrants = writes;
-        deps.driveGrants = std::make_shared<AppDriveListGrantStore>(stores.store);
-        deps.fileIndex = std::make_shared<NoIndex>();
-        deps.folderScope = std::make_shared<NoopMacosFolderScope>();
-        deps.browser = sessions;
-        deps.connectivity = [] { return nullptr; };
         bloc = std::make_shared<RovivodAiBloc>(std::move(deps));
         AgentChatFrameBrowser pane;
         pane.cubit = cubit;

@@ -13,6 +13,7 @@
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
+#include "rovivod_ai/tests/bloc_test_support.h"
 #include "rovivod_ai/tests/client_test_support.h"
 #include "rovivod_ai/tests/local_test_support.h"
 #include "ui_kit/src/theme/app_theme.h"
@@ -28,17 +29,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class NoIndex final : public DirectoryFileIndex {
-  public:
-    QCoro::Task<void> indexGrantedFolder(QString, bool, OnRecorded onRecorded) override {
-        if (onRecorded) onRecorded(1);
-        co_return;
-    }
-    void pause() override {}
-    void resume() override {}
-    void cancel() override {}
-};
-
 struct ChatFramePane : AgentServiceFixture {
     rovivod_ai::test::StoreFixture stores;
     std::shared_ptr<ManualTimerSource> timers = std::make_shared<ManualTimerSource>();
@@ -51,19 +41,8 @@ struct ChatFramePane : AgentServiceFixture {
 
     void SetUp() override {
         AgentServiceFixture::SetUp();
-        auto reads = std::make_shared<AppFolderReadGrantStore>(stores.store);
-        auto writes = std::make_shared<AppFolderWriteGrantStore>(stores.store);
         auto registry = std::make_shared<AgentToolRegistry>();
-        RovivodAiBlocDependencies deps = RovivodAiBlocDependencies::overRepository(repository);
-        deps.respondToToolRequest = std::make_shared<RespondToToolRequest>(repository, registry, browser);
-        deps.tools = registry;
-        deps.readGrants = reads;
-        deps.writeGrants = writes;
-        deps.driveGrants = std::make_shared<AppDriveListGrantStore>(stores.store);
-        deps.fileIndex = std::make_shared<NoIndex>();
-        deps.folderScope = std::make_shared<NoopMacosFolderScope>();
-        deps.browser = browser;
-        deps.connectivity = [] { return nullptr; };
+        RovivodAiBlocDependencies deps = agentBlocDependencies(repository, registry, browser, stores.store);
         deps.timers = timers;
         bloc = std::make_shared<RovivodAiBloc>(std::move(deps));
         AgentChatFrameBrowser pane;

@@ -16,6 +16,7 @@
 #include "rovivod_ai/src/widgets/sidebar/agent_tile.h"
 #include "rovivod_ai/src/widgets/sidebar/roster_sidebar.h"
 #include "rovivod_ai/src/widgets/sidebar/scheduler_panel.h"
+#include "rovivod_ai/tests/bloc_test_support.h"
 #include "rovivod_ai/tests/local_test_support.h"
 #include "rovivod_ai/tests/workspace/workspace_fixture.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -33,17 +34,6 @@ using namespace tovik::rovivod_ai;
 using namespace tovik::rovivod_ai::testsupport;
 
 namespace {
-
-class NoIndex final : public DirectoryFileIndex {
-  public:
-    QCoro::Task<void> indexGrantedFolder(QString, bool, OnRecorded onRecorded) override {
-        if (onRecorded) onRecorded(1);
-        co_return;
-    }
-    void pause() override {}
-    void resume() override {}
-    void cancel() override {}
-};
 
 struct WorkspaceE2e : AgentServiceFixture {
     rovivod_ai::test::StoreFixture stores;
@@ -65,18 +55,9 @@ struct WorkspaceE2e : AgentServiceFixture {
         l.registerFactory<ScheduleAgentDetailsCubit>([r = repository] {
             return std::make_shared<ScheduleAgentDetailsCubit>(std::make_shared<GetScheduleAgentDetailsUseCase>(r));
         });
-        RovivodAiBlocDependencies deps = RovivodAiBlocDependencies::overRepository(repository);
         auto browser = std::make_shared<BrowserSessionManager>();
         auto registry = std::make_shared<AgentToolRegistry>();
-        deps.respondToToolRequest = std::make_shared<RespondToToolRequest>(repository, registry, browser);
-        deps.tools = registry;
-        deps.readGrants = std::make_shared<AppFolderReadGrantStore>(stores.store);
-        deps.writeGrants = std::make_shared<AppFolderWriteGrantStore>(stores.store);
-        deps.driveGrants = std::make_shared<AppDriveListGrantStore>(stores.store);
-        deps.fileIndex = std::make_shared<NoIndex>();
-        deps.folderScope = std::make_shared<NoopMacosFolderScope>();
-        deps.browser = browser;
-        deps.connectivity = [] { return nullptr; };
+        RovivodAiBlocDependencies deps = agentBlocDependencies(repository, registry, browser, stores.store);
         bloc = std::make_shared<RovivodAiBloc>(std::move(deps));
         OperatorWorkspaceView::Options o;
         o.showIntroduction = false;
