@@ -72,33 +72,37 @@ void CoinsCubit::switchTab(CoinsTab tab) {
     emitState(s);
 }
 
-QCoro::Task<void> CoinsCubit::redeemCoins() {
-    if (!_stillLoaded() || state().isRedeeming) co_return;
-    CoinsState busy = state();
-    busy.isRedeeming = true;
-    busy.actionMessage.reset();
-    busy.actionError.reset();
-    emitState(busy);
+QCoro::Task<bool> CoinsCubit::_runAction(bool CoinsState::*busy, std::function<QCoro::Task<QString>()> work) {
+    CoinsState running = state();
+    running.*busy = true;
+    running.actionMessage.reset();
+    running.actionError.reset();
+    emitState(running);
     const auto alive = _lifetime.token();
     std::exception_ptr error;
     QString message;
     try {
-        QCoro::Task<QString> redeeming = _repo->redeemCoins();
-        message = co_await redeeming;
+        QCoro::Task<QString> working = work();
+        message = co_await working;
     } catch (...) {
         error = std::current_exception();
     }
-    if (!alive || !_stillLoaded()) co_return;
+    if (!alive || !_stillLoaded()) co_return false;
     CoinsState done = state();
-    done.isRedeeming = false;
-    if (error) {
+    done.*busy = false;
+    if (error)
         done.actionError = coinsErrorMessage(error);
-        emitState(done);
-        co_return;
-    }
-    done.actionMessage = message;
+    else
+        done.actionMessage = message;
     emitState(done);
-    co_await loadCoins(std::nullopt, true);
+    co_return !error;
+}
+
+QCoro::Task<void> CoinsCubit::redeemCoins() {
+    if (!_stillLoaded() || state().isRedeeming) co_return;
+    QCoro::Task<bool> redeeming =
+        _runAction(&CoinsState::isRedeeming, [this] { return _repo->redeemCoins(); });
+    if (co_await redeeming) co_await loadCoins(std::nullopt, true);
 }
 
 QCoro::Task<void> CoinsCubit::copyReferralLink() {
@@ -122,28 +126,9 @@ QCoro::Task<void> CoinsCubit::copyReferralLink() {
 QCoro::Task<void> CoinsCubit::sendReferralEmail(QString email) {
     const QString address = text::trim(email);
     if (address.isEmpty() || !_stillLoaded()) co_return;
-    CoinsState busy = state();
-    busy.isSendingEmail = true;
-    busy.actionMessage.reset();
-    busy.actionError.reset();
-    emitState(busy);
-    const auto alive = _lifetime.token();
-    std::exception_ptr error;
-    QString message;
-    try {
-        QCoro::Task<QString> sending = _repo->sendInviteEmail(address);
-        message = co_await sending;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!alive || !_stillLoaded()) co_return;
-    CoinsState done = state();
-    done.isSendingEmail = false;
-    if (error)
-        done.actionError = coinsErrorMessage(error);
-    else
-        done.actionMessage = message;
-    emitState(done);
+    QCoro::Task<bool> sending =
+        _runAction(&CoinsState::isSendingEmail, [this, address] { return _repo->sendInviteEmail(address); });
+    co_await sending;
 }
 
 void CoinsCubit::clearActionMessage() {

@@ -28,7 +28,8 @@ class CoinsCubit final : public Cubit<CoinsState> {
     static constexpr std::chrono::milliseconds kCopiedFor{2000};
 
     CoinsCubit(std::shared_ptr<CoinsRepo> repo, std::shared_ptr<CoinsBadge> badge,
-               std::shared_ptr<TextClipboard> clipboard, std::shared_ptr<TimerSource> timers = systemTimerSource());
+               std::shared_ptr<TextClipboard> clipboard,
+               std::shared_ptr<TimerSource> timers = systemTimerSource());
 
     QCoro::Task<void> loadCoins(std::optional<CoinsTab> initialTab = std::nullopt, bool isRefresh = false);
     void switchTab(CoinsTab tab);
@@ -40,6 +41,9 @@ class CoinsCubit final : public Cubit<CoinsState> {
 
   private:
     bool _stillLoaded() const { return !isClosed() && state().isLoaded(); }
+    // Runs one action with `busy` set meanwhile; its message or its error ends in the state. True
+    // when it succeeded and the coins are still shown.
+    QCoro::Task<bool> _runAction(bool CoinsState::*busy, std::function<QCoro::Task<QString>()> work);
 
     std::shared_ptr<CoinsRepo> _repo;
     std::shared_ptr<CoinsBadge> _badge;
