@@ -167,8 +167,8 @@ bool MacroExpander::expandOnce() {
 void MacroExpander::reportEnd(const Token& by) {
     if (allowPartial || _endReported) return;
     _endReported = true;
-    const QString expected =
-        _endExpected.isEmpty() ? QStringLiteral("an argument for ") + by.text : std::exchange(_endExpected, {});
+    const QString expected = _endExpected.isEmpty() ? QStringLiteral("an argument for ") + by.text
+                                                    : std::exchange(_endExpected, {});
     report(QStringLiteral("unexpectedEnd"), QStringLiteral("Unexpected end of input: expected ") + expected,
            {sourceEnd(), sourceEnd()});
 }
@@ -331,6 +331,12 @@ std::optional<Token> MacroExpander::readMacroName() {
     if (isClose(peekRaw())) popRaw();
     if (inner.isControl()) return inner;
     return std::nullopt;
+}
+
+void MacroExpander::reportNoMacroName(const Token& command) {
+    if (endReached) return;
+    report(QStringLiteral("invalidDefinition"),
+           command.text + QStringLiteral("'s first argument must be a macro name"), command.span);
 }
 
 bool MacroExpander::matchDelimiter(const TokenList& list) {

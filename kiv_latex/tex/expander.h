@@ -71,6 +71,9 @@ class MacroExpander {
     MacroArgument readArgument();
     std::optional<MacroArgument> readOptionalArgument();
     std::optional<Token> readMacroName();
+    // A definition command got no macro name first: an invalidDefinition, unless the input ended
+    // before it (a name still being typed at the end stays quiet).
+    void reportNoMacroName(const Token& command);
     // Compares the list with the next raw tokens; consumes them when all match.
     bool matchDelimiter(const TokenList& list);
 

@@ -99,9 +99,7 @@ TokenList declareMathOperator(MacroExpander& e, const Token& cmd) {
     const auto name = e.readMacroName();
     const MacroArgument body = e.readArgument();
     if (!name) {
-        if (!e.endReached)  // a name still being typed at the end stays quiet
-            e.report(QStringLiteral("invalidDefinition"),
-                     cmd.text + QStringLiteral("'s first argument must be a macro name"), cmd.span);
+        e.reportNoMacroName(cmd);
         return {};
     }
     TokenList out{word(star ? u"\\operatorname*" : u"\\operatorname", cmd.span)};
@@ -558,9 +556,10 @@ TokenList delimiter(MacroExpander& e, const Token& cmd) {
     if (small != 0) {
         if (const auto glyph = mathGlyph(int((small >> 8) & 0xF), int(small & 0xFF))) {
             if (const auto command = delimiterCommand(*glyph))
-                return {Token(command->size() > 2 ? TokenKind::controlWord : TokenKind::controlSymbol, *command,
-                              cmd.span, true)};
-            if (!delimiterText(*glyph).isEmpty()) return {Token(TokenKind::character, *glyph, cmd.span, true)};
+                return {Token(command->size() > 2 ? TokenKind::controlWord : TokenKind::controlSymbol,
+                              *command, cmd.span, true)};
+            if (!delimiterText(*glyph).isEmpty())
+                return {Token(TokenKind::character, *glyph, cmd.span, true)};
         }
         unsupported(e, cmd, *code);
     }
@@ -596,26 +595,14 @@ Macro fn(TokenList (*f)(MacroExpander&, const Token&)) {
 void addHandlers(MacroMap& m, HandlerGroup group) {
     switch (group) {
         case HandlerGroup::definitions:
-            m.set("\\newcommand", Macro::function([](MacroExpander& e, const Token& t) {
-                      return newcommand(e, t, Redefine::mustBeNew);
-                  }));
-            m.set("\\renewcommand", Macro::function([](MacroExpander& e, const Token& t) {
-                      return newcommand(e, t, Redefine::mustExist);
-                  }));
-            m.set("\\providecommand", Macro::function([](MacroExpander& e, const Token& t) {
-                      return newcommand(e, t, Redefine::ifMissing);
-                  }));
-            m.set("\\DeclareRobustCommand", Macro::function([](MacroExpander& e, const Token& t) {
-                      return newcommand(e, t, Redefine::always);
-                  }));
+            m.set("\\newcommand", boundMacro<newcommand, Redefine::mustBeNew>());
+            m.set("\\renewcommand", boundMacro<newcommand, Redefine::mustExist>());
+            m.set("\\providecommand", boundMacro<newcommand, Redefine::ifMissing>());
+            m.set("\\DeclareRobustCommand", boundMacro<newcommand, Redefine::always>());
             m.set("\\DeclareMathOperator", fn(declareMathOperator));
             m.set("\\DeclarePairedDelimiter", fn(declarePairedDelimiter));
-            m.set("\\DeclarePairedDelimiterX", Macro::function([](MacroExpander& e, const Token& t) {
-                      return declarePairedDelimiterX(e, t, false);
-                  }));
-            m.set("\\DeclarePairedDelimiterXPP", Macro::function([](MacroExpander& e, const Token& t) {
-                      return declarePairedDelimiterX(e, t, true);
-                  }));
+            m.set("\\DeclarePairedDelimiterX", boundMacro<declarePairedDelimiterX, false>());
+            m.set("\\DeclarePairedDelimiterXPP", boundMacro<declarePairedDelimiterX, true>());
             break;
         case HandlerGroup::expansion:
             m.set("\\expandafter", fn(expandafter));
@@ -653,23 +640,15 @@ void addHandlers(MacroMap& m, HandlerGroup group) {
             m.set("\\fontsize", fn(fontsize));
             break;
         case HandlerGroup::fontAttributes:
-            m.set("\\fontfamily", Macro::function([](MacroExpander& e, const Token& t) {
-                      return fontAttribute(e, t, FontAttribute::family);
-                  }));
-            m.set("\\fontseries", Macro::function([](MacroExpander& e, const Token& t) {
-                      return fontAttribute(e, t, FontAttribute::series);
-                  }));
-            m.set("\\fontshape", Macro::function([](MacroExpander& e, const Token& t) {
-                      return fontAttribute(e, t, FontAttribute::shape);
-                  }));
+            m.set("\\fontfamily", boundMacro<fontAttribute, FontAttribute::family>());
+            m.set("\\fontseries", boundMacro<fontAttribute, FontAttribute::series>());
+            m.set("\\fontshape", boundMacro<fontAttribute, FontAttribute::shape>());
             m.set("\\usefont", fn(usefont));
             break;
         case HandlerGroup::boxes:
             m.set("\\mathversion", fn(mathversion));
-            m.set("\\makebox",
-                  Macro::function([](MacroExpander& e, const Token& t) { return makebox(e, t, false); }));
-            m.set("\\framebox",
-                  Macro::function([](MacroExpander& e, const Token& t) { return makebox(e, t, true); }));
+            m.set("\\makebox", boundMacro<makebox, false>());
+            m.set("\\framebox", boundMacro<makebox, true>());
             m.set("\\parbox", fn(parbox));
             break;
         case HandlerGroup::columns:

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 
 #include "kiv_latex/tex/token.h"
 
@@ -75,6 +76,21 @@ class Macro {
     explicit Macro(std::shared_ptr<Data> data) : _d(std::move(data)) {}
     std::shared_ptr<const Data> _d;
 };
+
+// A function macro that calls F(expander, token, Fixed...): one routine serves a family of
+// commands that differ by a constant (\newcommand and \renewcommand, \advance and \divide).
+// A routine that returns nothing expands to nothing.
+template <auto F, auto... Fixed>
+Macro boundMacro() {
+    return Macro::function([](MacroExpander& e, const Token& t) -> TokenList {
+        if constexpr (std::is_void_v<decltype(F(e, t, Fixed...))>) {
+            F(e, t, Fixed...);
+            return {};
+        } else {
+            return F(e, t, Fixed...);
+        }
+    });
+}
 
 // An insertion-ordered map from control-sequence name to definition. Each map has a serial id,
 // which the process-wide caches key on instead of its address.

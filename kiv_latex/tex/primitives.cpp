@@ -198,18 +198,10 @@ TokenList global(MacroExpander& e, const Token&) {
 }  // namespace
 
 void addDefinitionPrimitives(MacroMap& m) {
-    m.set("\\def", Macro::function([](MacroExpander& e, const Token& t) {
-              return define(e, t, false, false), TokenList{};
-          }));
-    m.set("\\gdef", Macro::function([](MacroExpander& e, const Token& t) {
-              return define(e, t, true, false), TokenList{};
-          }));
-    m.set("\\edef", Macro::function([](MacroExpander& e, const Token& t) {
-              return define(e, t, false, true), TokenList{};
-          }));
-    m.set("\\xdef", Macro::function([](MacroExpander& e, const Token& t) {
-              return define(e, t, true, true), TokenList{};
-          }));
+    m.set("\\def", boundMacro<define, false, false>());
+    m.set("\\gdef", boundMacro<define, true, false>());
+    m.set("\\edef", boundMacro<define, false, true>());
+    m.set("\\xdef", boundMacro<define, true, true>());
     m.set("\\global", Macro::function(global));
     m.set("\\show", Macro::function([](MacroExpander& e, const Token&) {
               e.skipRawSpaces();
@@ -222,8 +214,7 @@ void addDefinitionPrimitives(MacroMap& m) {
     });
     m.set("\\message", dropArgument);
     m.set("\\errmessage", dropArgument);
-    m.set("\\let",
-          Macro::function([](MacroExpander& e, const Token& t) { return let(e, t, false), TokenList{}; }));
+    m.set("\\let", boundMacro<let, false>());
     m.set("\\futurelet", Macro::function([](MacroExpander& e, const Token&) { return futurelet(e); }));
 }
 
@@ -238,7 +229,8 @@ bool isDefinitionCommand(MacroTable& table, const Token& t) {
             v.push_back(base->value(QString::fromLatin1(n)));
         return v;
     }();
-    return std::any_of(kinds.begin(), kinds.end(), [&](const Macro& k) { return k.isValid() && m.sameAs(k); });
+    return std::any_of(kinds.begin(), kinds.end(),
+                       [&](const Macro& k) { return k.isValid() && m.sameAs(k); });
 }
 
 }  // namespace tovik::latex

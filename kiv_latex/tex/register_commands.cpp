@@ -188,18 +188,9 @@ void addRegisterPrimitives(MacroMap& m) {
                           defineNumbered(e, p, kind);
                           return TokenList{};
                       }));
-    m.set("\\advance", Macro::function([](MacroExpander& e, const Token& t) {
-              arithmetic(e, t, Op::advance, false);
-              return TokenList{};
-          }));
-    m.set("\\multiply", Macro::function([](MacroExpander& e, const Token& t) {
-              arithmetic(e, t, Op::multiply, false);
-              return TokenList{};
-          }));
-    m.set("\\divide", Macro::function([](MacroExpander& e, const Token& t) {
-              arithmetic(e, t, Op::divide, false);
-              return TokenList{};
-          }));
+    m.set("\\advance", boundMacro<arithmetic, Op::advance, false>());
+    m.set("\\multiply", boundMacro<arithmetic, Op::multiply, false>());
+    m.set("\\divide", boundMacro<arithmetic, Op::divide, false>());
     const Macro codes = Macro::function([](MacroExpander& e, const Token&) {
         TexScanner s(e);
         s.scanInt();

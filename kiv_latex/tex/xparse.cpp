@@ -264,9 +264,7 @@ TokenList newDocumentCommand(MacroExpander& e, const Token& cmd, Define mode) {
     const MacroArgument specText = e.readArgument();
     const MacroArgument body = e.readArgument();
     if (!name) {
-        if (!e.endReached)  // a name still being typed at the end stays quiet
-            e.report(QStringLiteral("invalidDefinition"),
-                     cmd.text + QStringLiteral("'s first argument must be a macro name"), cmd.span);
+        e.reportNoMacroName(cmd);
         return {};
     }
     if (specText.missing || body.missing) return {};
