@@ -286,9 +286,6 @@ bool isUnicodePunctuation(int cp) {
     }
 }
 
-namespace {
-
-// Quote depth of a line and the line without its leading run of spaces, tabs and ">".
 int quoteDepth(QStringView line, QStringView* rest) {
     int depth = 0;
     qsizetype i = 0;
@@ -299,8 +296,6 @@ int quoteDepth(QStringView line, QStringView* rest) {
     *rest = line.mid(i);
     return depth;
 }
-
-}  // namespace
 
 std::optional<FenceResult> openFenceAfter(const std::vector<QStringView>& lines) {
     std::optional<FenceResult> open;

@@ -86,6 +86,9 @@ int codePointBefore(QStringView text, int i);
 bool isUnicodePunctuation(int cp);
 bool isAsciiPunctuation(char16_t c);
 
+// Quote depth of a line (its ">" marks) and, in `rest`, the line without its leading run of
+// spaces, tabs and ">".
+int quoteDepth(QStringView line, QStringView* rest);
 std::optional<FenceResult> openFenceAfter(const std::vector<QStringView>& lines);
 bool continuesAfterBlank(const std::vector<QStringView>& lines, QStringView line);
 

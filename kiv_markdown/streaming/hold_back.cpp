@@ -364,21 +364,6 @@ int inlineSafeLength(QStringView text, bool dollarMath) {
     return safe;
 }
 
-namespace {
-
-int depthOf(QStringView line, QStringView* rest) {
-    int depth = 0;
-    qsizetype i = 0;
-    while (i < line.size() && (line[i] == u' ' || line[i] == u'\t' || line[i] == u'>')) {
-        if (line[i] == u'>') ++depth;
-        ++i;
-    }
-    *rest = line.mid(i);
-    return depth;
-}
-
-}  // namespace
-
 bool hasOpenFence(QStringView segment) {
     return openFenceAfter(splitLines(segment)).has_value();
 }
@@ -391,7 +376,7 @@ int afterLastFence(QStringView segment) {
     int fenceDepth = 0;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         QStringView rest;
-        const int depth = depthOf(lines[k], &rest);
+        const int depth = quoteDepth(lines[k], &rest);
         if (!fence || depth < fenceDepth) {
             if (fence) result = lineStart;
             fence = fenceOpen(rest);
