@@ -5,6 +5,7 @@
 // is painted offscreen. Reported: median and 99th percentile per update, and the mean of the first
 // and the last tenth (goal: median under 8 ms, last tenth within 1.5x the first). The peer in the
 // same run renders each prefix with QTextDocument::setMarkdown, the whole-document way.
+#include "bench/common/sample_figures.h"
 #include "core/theme/app_themes.h"
 #include "core/theme/theme_scope.h"
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
@@ -70,26 +71,10 @@ double threadCpuMs() {
 struct Result {
     std::vector<double> ticks;
     std::vector<double> cpu;
-    double cpuMedian() const {
-        auto v = cpu;
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[v.size() / 2];
-    }
-    double median() const {
-        auto v = ticks;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-    double p99() const {
-        auto v = ticks;
-        std::sort(v.begin(), v.end());
-        return v[std::min(v.size() - 1, size_t(v.size() * 0.99))];
-    }
-    double tenth(bool last) const {
-        const size_t n = ticks.size() / 10;
-        const auto from = last ? ticks.end() - long(n) : ticks.begin();
-        return std::accumulate(from, from + long(n), 0.0) / double(n);
-    }
+    double cpuMedian() const { return tovik::bench::quantile(cpu, 0.5); }
+    double median() const { return tovik::bench::quantile(ticks, 0.5); }
+    double p99() const { return tovik::bench::quantile(ticks, 0.99); }
+    double tenth(bool last) const { return tovik::bench::tenthMean(ticks, last); }
 };
 
 constexpr int kWidth = 760, kHeight = 900, kStep = 64;

@@ -1,10 +1,11 @@
 // answer_reveal: a 5,000-word answer with 40 source references and 3 tables arrives 4 words a
 // tick; every tick the reveal takes the new HTML, steps once (a manual ticker stands for the
 // 120 ms one), swaps in the new render and the visible end of the answer is laid out and painted
-// offscreen, in three passes of which each tick keeps its quickest. Reported: median and 99th percentile per tick, and the mean of the first and the
-// last tenth of the ticks (goal: median under 8 ms, p99 under 16 ms, last tenth within 1.5x the
-// first). The peer in the same run re-renders each prefix with QTextDocument::setHtml, the
-// whole-document way of showing rich text.
+// offscreen, in three passes of which each tick keeps its quickest. Reported: median and 99th percentile per
+// tick, and the mean of the first and the last tenth of the ticks (goal: median under 8 ms, p99 under 16 ms,
+// last tenth within 1.5x the first). The peer in the same run re-renders each prefix with
+// QTextDocument::setHtml, the whole-document way of showing rich text.
+#include "bench/common/sample_figures.h"
 #include "core/theme/app_themes.h"
 #include "core/theme/theme_scope.h"
 #include "features/answer/presentation/answer_html.h"
@@ -82,21 +83,9 @@ QStringList answerWords(int count) {
 
 struct Result {
     std::vector<double> ticks;
-    double median() const {
-        auto v = ticks;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-    double p99() const {
-        auto v = ticks;
-        std::sort(v.begin(), v.end());
-        return v[std::min(v.size() - 1, size_t(v.size() * 0.99))];
-    }
-    double tenth(bool last) const {
-        const size_t n = ticks.size() / 10;
-        const auto from = last ? ticks.end() - long(n) : ticks.begin();
-        return std::accumulate(from, from + long(n), 0.0) / double(n);
-    }
+    double median() const { return tovik::bench::quantile(ticks, 0.5); }
+    double p99() const { return tovik::bench::quantile(ticks, 0.99); }
+    double tenth(bool last) const { return tovik::bench::tenthMean(ticks, last); }
 };
 
 void paintEnd(QWidget* view, QImage& canvas) {
@@ -184,7 +173,8 @@ int main(int argc, char** argv) {
         AnswerHtmlView::clearCache();
         const Result r = ours(words);
         if (a.ticks.empty()) a = r;
-        for (size_t i = 0; i < a.ticks.size() && i < r.ticks.size(); ++i) a.ticks[i] = std::min(a.ticks[i], r.ticks[i]);
+        for (size_t i = 0; i < a.ticks.size() && i < r.ticks.size(); ++i)
+            a.ticks[i] = std::min(a.ticks[i], r.ticks[i]);
     }
     if (argc > 2) {
         report("answer reveal (ours)", a);

@@ -3,6 +3,7 @@
 // state (orbit: six rings, two eyes and the body) blended in from swirl so both states' arcs
 // are drawn during the first frames. Reports median and 99th percentile frame times.
 // Goal: median under 1 ms.
+#include "bench/common/sample_figures.h"
 #include "reactive_revev/src/core/revev_controller.h"
 #include "reactive_revev/src/ui/mascot_painter.h"
 #include "reactive_revev/src/ui/revev_avatar.h"
@@ -24,9 +25,7 @@ constexpr double kSide = 96;
 constexpr int kFrames = 600;
 constexpr int kWarmup = 30;
 
-struct Figures {
-    double median, p99;
-};
+using tovik::bench::Figures;
 
 Figures measure(RevevState from, RevevState state) {
     double now = 0;
@@ -51,8 +50,7 @@ Figures measure(RevevState from, RevevState state) {
         const double elapsed = timer.nsecsElapsed() / 1e6;
         if (frame >= kWarmup) ms.push_back(elapsed);
     }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, size_t(ms.size() * 0.99))]};
+    return tovik::bench::figuresOf(std::move(ms));
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 // shaper: the benchmark links nothing of the UI.
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTextStream>
 
+#include "bench/common/input_lines.h"
 #include "kiv_latex/layout/math_layout.h"
 #include "kiv_latex/tex/parse_latex.h"
 
@@ -61,17 +61,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: math_layout FILE [--repeat N]\n");
         return 2;
     }
-    QFile f(args[1]);
-    if (!f.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(args[1]));
-        return 2;
-    }
-    QStringList lines;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (!l.isEmpty()) lines << QString::fromUtf8(l);
-    int repeat = 10;
-    if (const qsizetype i = args.indexOf("--repeat"); i > 0 && i + 1 < args.size())
-        repeat = args[i + 1].toInt();
+    const std::optional<QStringList> read = tovik::bench::nonEmptyLines(args[1]);
+    if (!read) return 2;
+    const QStringList& lines = *read;
+    const int repeat = tovik::bench::intAfter(args, QStringLiteral("--repeat"), 10);
     auto shaper = std::make_shared<FixedShaper>();
     const LayoutOptions options = LayoutOptions{}.copyWith(true);
     auto road = [&](const QString& l) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/common/sample_figures.h"
 #include "kiv_latex_ui/math_widget.h"
 #include "kiv_latex_ui/render_math.h"
 
@@ -21,14 +22,7 @@ using namespace tovik::latex_ui;
 
 namespace {
 
-struct Figures {
-    double median, p99;
-};
-
-Figures figures(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))]};
-}
+using tovik::bench::Figures;
 
 double since(const QElapsedTimer& t) {
     return double(t.nsecsElapsed()) / 1e6;
@@ -86,7 +80,8 @@ int main(int argc, char** argv) {
         peer.push_back(since(t));
         keep.push_back(std::move(m));
     }
-    const Figures a = figures(first), b = figures(cached), c = figures(peer);
+    const Figures a = tovik::bench::figuresOf(first), b = tovik::bench::figuresOf(cached),
+                  c = tovik::bench::figuresOf(peer);
     std::printf("math_paint: %zu formulas at 2x, 20 px\n", first.size());
     std::printf("first paint    median %.3f ms  p99 %.3f ms\n", a.median, a.p99);
     std::printf("cached repaint median %.3f ms  p99 %.3f ms (goal < 0.2 median)\n", b.median, b.p99);

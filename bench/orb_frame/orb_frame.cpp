@@ -2,6 +2,7 @@
 // size of 164) painted at 2x for 600 frames, each into a cleared image as the widget does.
 // Reports the median and the 99th percentile frame time, and the same for every mode beside it.
 // Goal: median under 2 ms.
+#include "bench/common/sample_figures.h"
 #include "ui_kit/components/thinking_orb/orb_core.h"
 #include "ui_kit/components/thinking_orb/orb_cube.h"
 #include "ui_kit/components/thinking_orb/orb_modes.h"
@@ -44,9 +45,7 @@ size_t dotCount(OrbState state) {
     return 0;
 }
 
-struct Figures {
-    double median, p99;
-};
+using tovik::bench::Figures;
 
 Figures measure(OrbState state) {
     OrbPainter painter;
@@ -69,8 +68,7 @@ Figures measure(OrbState state) {
         const double elapsed = timer.nsecsElapsed() / 1e6;
         if (frame >= 30) ms.push_back(elapsed);  // the first frames warm the caches
     }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, size_t(ms.size() * 0.99))]};
+    return tovik::bench::figuresOf(std::move(ms));
 }
 
 }  // namespace

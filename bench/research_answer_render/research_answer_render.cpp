@@ -8,6 +8,7 @@
 // percentile per flush (wall clock and this thread's CPU time), and the mean of the first and the
 // last tenth of the flushes; goal: the last tenth at most 1.5 times the first (exit status 1 when
 // above). Each round is fresh; the best of three per tenth.
+#include "bench/common/sample_figures.h"
 #include "features/razaravev/presentation/chat/cubit/razaravev_thread_cubit.h"
 #include "features/razaravev/presentation/chat/widgets/razaravev_answer_workspace.h"
 #include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
@@ -122,16 +123,8 @@ struct Round {
     int flushes = 0;
 };
 
-double tenth(const std::vector<double>& v, bool last) {
-    const size_t n = std::max<size_t>(1, v.size() / 10);
-    const auto from = last ? v.end() - long(n) : v.begin();
-    return std::accumulate(from, from + long(n), 0.0) / double(n);
-}
-
-double quantile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(double(v.size()) * q))];
-}
+using tovik::bench::quantile;
+using tovik::bench::tenthMean;
 
 Round round(const QList<RAzaravevRunEvent>& all) {
     auto runs = std::make_shared<BenchRuns>();
@@ -201,8 +194,8 @@ int main(int argc, char** argv) {
     Round kept;
     for (int i = 0; i < 3; ++i) {
         Round r = round(all);
-        first[size_t(i)] = tenth(r.wall, false);
-        last[size_t(i)] = tenth(r.wall, true);
+        first[size_t(i)] = tenthMean(r.wall, false);
+        last[size_t(i)] = tenthMean(r.wall, true);
         medians.push_back(quantile(r.wall, 0.5));
         p99s.push_back(quantile(r.wall, 0.99));
         cpuMedians.push_back(quantile(r.cpu, 0.5));

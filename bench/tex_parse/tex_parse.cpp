@@ -2,10 +2,10 @@
 // microseconds per formula. With --hostile each line is one case whose time is printed alone.
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTextStream>
 #include <cstdio>
 
+#include "bench/common/input_lines.h"
 #include "kiv_latex/tex/parse_latex.h"
 
 using tovik::latex::parseLatex;
@@ -17,18 +17,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tex_parse FILE [--dump] [--hostile] [--repeat N]\n");
         return 2;
     }
-    QFile f(args[1]);
-    if (!f.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(args[1]));
-        return 2;
-    }
-    QStringList lines;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (!l.isEmpty()) lines << QString::fromUtf8(l);
+    const std::optional<QStringList> read = tovik::bench::nonEmptyLines(args[1]);
+    if (!read) return 2;
+    const QStringList& lines = *read;
     const bool dump = args.contains("--dump"), hostile = args.contains("--hostile");
-    int repeat = 10;
-    if (const qsizetype i = args.indexOf("--repeat"); i > 0 && i + 1 < args.size())
-        repeat = args[i + 1].toInt();
+    const int repeat = tovik::bench::intAfter(args, QStringLiteral("--repeat"), 10);
     // Hostile lines may use \n escapes and "X*N" repetition: "{*129" is 129 braces.
     QTextStream out(stdout);
     if (dump) {
