@@ -2,6 +2,20 @@
 
 namespace tovik::backend {
 
+QList<QByteArrayView> headLines(QByteArrayView block) {
+    QList<QByteArrayView> lines;
+    qsizetype start = 0;
+    while (start < block.size()) {
+        qsizetype lf = block.indexOf('\n', start);
+        if (lf < 0) lf = block.size();
+        qsizetype e = lf;
+        if (e > start && block[e - 1] == '\r') --e;
+        lines.append(block.sliced(start, e - start));
+        start = lf + 1;
+    }
+    return lines;
+}
+
 QByteArray headerValue(const HeaderList& headers, QByteArrayView name) {
     for (const auto& [key, value] : headers) {
         if (key.compare(name, Qt::CaseInsensitive) == 0) return value;

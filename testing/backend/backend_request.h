@@ -19,6 +19,8 @@ using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
 // Case-insensitive header lookup shared by requests, parts and responses.
 QByteArray headerValue(const HeaderList& headers, QByteArrayView name);
 QList<QByteArray> headerValues(const HeaderList& headers, QByteArrayView name);
+// The lines of a head (a request's or a part's): split at LF, a CR before it dropped.
+QList<QByteArrayView> headLines(QByteArrayView block);
 
 struct MultipartPart {
     HeaderList headers;

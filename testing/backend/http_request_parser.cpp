@@ -204,16 +204,7 @@ HttpRequestParser::Event HttpRequestParser::next() {
 HttpRequestParser::Event HttpRequestParser::parseHead(qsizetype end) {
     const QByteArrayView block(_buf.constData() + _pos, end - _pos);
     _pos = end;
-    QList<QByteArrayView> lines;
-    qsizetype start = 0;
-    while (start < block.size()) {
-        qsizetype lf = block.indexOf('\n', start);
-        if (lf < 0) lf = block.size();
-        qsizetype e = lf;
-        if (e > start && block[e - 1] == '\r') --e;
-        lines.append(block.sliced(start, e - start));
-        start = lf + 1;
-    }
+    QList<QByteArrayView> lines = headLines(block);
     while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     if (lines.isEmpty()) return fail(400, "empty request");
 

@@ -80,14 +80,7 @@ void MultipartParser::endPart() {
 bool MultipartParser::parseHeaders(QByteArrayView block) {
     _current = {};
     _hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
-    qsizetype start = 0;
-    while (start < block.size()) {
-        qsizetype lf = block.indexOf('\n', start);
-        if (lf < 0) lf = block.size();
-        qsizetype e = lf;
-        if (e > start && block[e - 1] == '\r') --e;
-        const QByteArrayView line = block.sliced(start, e - start);
-        start = lf + 1;
+    for (const QByteArrayView line : headLines(block)) {
         if (line.isEmpty()) continue;
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0) return false;
