@@ -51,6 +51,17 @@ Json errorBodyOf(const HttpResponse& response) {
     return json::parse(text).value_or(Json(response.bytes.toStdString()));
 }
 
+// The request of a GET with its options (the cache options are the caller's to apply).
+PipelineRequest getRequest(const QString& path, const GetOptions& options) {
+    PipelineRequest req;
+    req.authenticated = options.authenticated;
+    req.cancel = options.cancel;
+    req.path = path;
+    req.headers = options.headers;
+    req.queryParameters = options.queryParameters;
+    return req;
+}
+
 }  // namespace
 
 std::exception_ptr mapHttpFailure(const HttpFailure& f) {
@@ -161,13 +172,7 @@ QCoro::Task<Json> ApiClient::get(QString path, GetOptions options) {
     if (cache.policy == CachePolicy::requestCache && _cache) {
         if (std::optional<Json> cached = co_await _cache->get(key)) co_return std::move(*cached);
     }
-    PipelineRequest req;
-    req.authenticated = options.authenticated;
-    req.cancel = options.cancel;
-    req.path = path;
-    req.headers = options.headers;
-    req.queryParameters = options.queryParameters;
-    HttpResponse resp = co_await sendApiRequest(*_engine, std::move(req));
+    HttpResponse resp = co_await sendApiRequest(*_engine, getRequest(path, options));
     if (cache.policy != CachePolicy::noCache && !resp.data.is_null() && _cache)
         co_await _cache->set(key, resp.data, cache.maxAge);
     co_return std::move(resp.data);
@@ -179,12 +184,7 @@ QCoro::Task<QByteArray> IApiClient::getBytes(QString path, GetOptions options) {
 }
 
 QCoro::Task<QByteArray> ApiClient::getBytes(QString path, GetOptions options) {
-    PipelineRequest req;
-    req.authenticated = options.authenticated;
-    req.cancel = options.cancel;
-    req.path = path;
-    req.headers = options.headers;
-    req.queryParameters = options.queryParameters;
+    PipelineRequest req = getRequest(path, options);
     req.responseType = ResponseType::bytes;
     HttpResponse resp = co_await sendApiRequest(*_engine, std::move(req));
     co_return std::move(resp.bytes);
