@@ -25,6 +25,9 @@ void addBoxCommands(QHash<QString, CommandSpec>& table);
 // Tag forms, links, graphics and HTML attributes (parser_commands_links.cpp).
 void addLinkCommands(QHash<QString, CommandSpec>& table);
 
+// The names suggestions prefer, in their order (parser_command_order.cpp).
+const QStringList& preferredCommandOrder();
+
 // The infix fraction commands (\over, \atop, ...).
 const QStringList& infixNames();
 bool isInfix(const QString& name);

@@ -77,7 +77,7 @@ MacroMapPtr fallbackMacros() {
         m->set("\\floor", Macro::parse("{\\left\\lfloor #1\\right\\rfloor}", 1));
         m->set("\\ceil", Macro::parse("{\\left\\lceil #1\\right\\rceil}", 1));
         layersTex(*m, "\\percent", "\\%");
-        m->set("\\sfrac", xparse("o m o m", [](MacroExpander&, const Args& a) -> Pieces {
+        m->set("\\sfrac", pkg::xparse("o m o m", [](MacroExpander&, const Args& a) -> Pieces {
                    Pieces p{"\\mathord{{}^{", a[1], "}\\mkern-2mu"};
                    if (a.has(2))
                        add(p, {"{", a[2], "}"});
@@ -86,7 +86,7 @@ MacroMapPtr fallbackMacros() {
                    add(p, {"\\mkern-1mu{}_{", a[3], "}}"});
                    return p;
                }));
-        m->set("\\nicefrac", xparse("o m m", [](MacroExpander&, const Args& a) -> Pieces {
+        m->set("\\nicefrac", pkg::xparse("o m m", [](MacroExpander&, const Args& a) -> Pieces {
                    auto part = [&](const MacroArgument& x) {
                        return a.has(0) ? Pieces{a[0], "{", x, "}"} : Pieces{x};
                    };
