@@ -9,9 +9,9 @@ namespace tovik::gpt_astrology {
 
 AstrologyDateBoxes::AstrologyDateBoxes(QWidget* ctx, const QString& title, const QString& prefix) {
     auto* l = ui::vbox(this, 8);
-    l->addWidget(
-        headingRow(ctx, glyph::calendar, title,
-                   text(QStringLiteral("DD / MM / YYYY"), 11, 500, ui::schemeOf(ctx).onSurfaceVariant, 1)));
+    l->addWidget(headingRow(ctx, glyph::calendar, title,
+                            assistant_kit::assistantText(QStringLiteral("DD / MM / YYYY"), 11, 500,
+                                                         ui::schemeOf(ctx).onSurfaceVariant, 1)));
     auto* row = new QWidget;
     auto* r = ui::hbox(row, 10);
     _day = digitBox(QStringLiteral("DD"), 2, prefix + QStringLiteral("day"));

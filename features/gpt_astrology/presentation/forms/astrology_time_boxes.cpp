@@ -10,9 +10,10 @@ namespace tovik::gpt_astrology {
 AstrologyTimeBoxes::AstrologyTimeBoxes(QWidget* ctx, const QString& title, std::optional<QString> caption,
                                        const QString& prefix) {
     auto* l = ui::vbox(this, 8);
-    l->addWidget(
-        headingRow(ctx, glyph::clock, title,
-                   caption ? text(*caption, 11, 500, ui::schemeOf(ctx).onSurfaceVariant, 1) : nullptr));
+    l->addWidget(headingRow(
+        ctx, glyph::clock, title,
+        caption ? assistant_kit::assistantText(*caption, 11, 500, ui::schemeOf(ctx).onSurfaceVariant, 1)
+                : nullptr));
     auto* row = new QWidget;
     auto* r = ui::hbox(row, 10);
     _hour = digitBox(QStringLiteral("00–23"), 2, prefix + QStringLiteral("hour"));

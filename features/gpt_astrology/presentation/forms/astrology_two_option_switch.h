@@ -33,9 +33,10 @@ class AstrologyTwoOptionSwitch : public ui::TovikThumbTrack {
             half->setCursor(Qt::PointingHandCursor);
             half->setAccessibleName(label(option));
             auto* hl = ui::hbox(half, 0, QMargins(6, 4, 6, 4));
-            hl->addWidget(text(label(option), 13, on ? 600 : 500, on ? cs.onSurface : cs.onSurfaceVariant, 2,
-                               Qt::AlignHCenter),
-                          1, Qt::AlignVCenter);
+            hl->addWidget(
+                assistant_kit::assistantText(label(option), 13, on ? 600 : 500,
+                                             on ? cs.onSurface : cs.onSurfaceVariant, 2, Qt::AlignHCenter),
+                1, Qt::AlignVCenter);
             half->installEventFilter(new ui::TapFilter(half, [onChanged, option] { onChanged(option); }));
             r->addWidget(half, 1);
         }

@@ -42,9 +42,10 @@ QWidget* CompatibilityFormSection::partner(BirthPersonFields& p, const QString& 
     auto* head = new QWidget;
     auto* hl = ui::hbox(head, 8);
     hl->addWidget(new ui::GlyphView(glyph::person, 18, accent));
-    hl->addWidget(text(title, 15, 600, cs.onSurface, 1), 1);
+    hl->addWidget(assistant_kit::assistantText(title, 15, 600, cs.onSurface, 1), 1);
     auto* pill = new RoundPanel(paint::withAlpha(accent, 0.10), QColor(Qt::transparent), 10);
-    ui::hbox(pill, 0, QMargins(10, 3, 10, 3))->addWidget(text(badge, 11, 600, accent, 1));
+    ui::hbox(pill, 0, QMargins(10, 3, 10, 3))
+        ->addWidget(assistant_kit::assistantText(badge, 11, 600, accent, 1));
     hl->addWidget(pill);
     l->addWidget(head);
     l->addWidget(p.date = new AstrologyDateBoxes(this, QStringLiteral("Birth Date"), prefix));
@@ -76,7 +77,8 @@ void CompatibilityFormSection::build() {
     auto* pill = new RoundPanel(paint::withAlpha(cs.primary, 0.08), paint::withAlpha(cs.primary, 0.2), 12);
     auto* pl = ui::hbox(pill, 6, QMargins(10, 4, 12, 4));
     pl->addWidget(new ui::GlyphView(glyph::heart, 14, kRose));
-    pl->addWidget(text(QStringLiteral("SYNASTRY ALIGNMENT ✦"), 11, 700, cs.primary, 1));
+    pl->addWidget(
+        assistant_kit::assistantText(QStringLiteral("SYNASTRY ALIGNMENT ✦"), 11, 700, cs.primary, 1));
     dl->addWidget(pill);
     dl->addWidget(assistant_kit::paneDivider(this, false), 1, Qt::AlignVCenter);
     l->addWidget(div);

@@ -35,8 +35,8 @@ QWidget* tarotProgress(QWidget* ctx, int n, const std::shared_ptr<GptAstrologyCu
     auto* pl = ui::hbox(pill, 6, QMargins(10, 5, 12, 5));
     pl->addWidget(new ui::GlyphView(full ? glyph::checkCircle : glyph::touch, 15,
                                     full ? cs.primary : cs.onSurfaceVariant));
-    auto* count =
-        text(QStringLiteral("Cards Picked: %1 / 3").arg(n), 12, 600, full ? cs.primary : cs.onSurface, 1);
+    auto* count = assistant_kit::assistantText(QStringLiteral("Cards Picked: %1 / 3").arg(n), 12, 600,
+                                               full ? cs.primary : cs.onSurface, 1);
     count->setObjectName(QStringLiteral("astro-picked-count"));
     pl->addWidget(count);
     pr->addWidget(pill);
@@ -52,7 +52,8 @@ QWidget* tarotProgress(QWidget* ctx, int n, const std::shared_ptr<GptAstrologyCu
         pr->addWidget(clear);
     } else {
         static const char* next[] = {"Love", "Career", "Finance"};
-        auto* t = text(QStringLiteral("Next: ") + QLatin1String(next[n]), 12, 600, cs.primary, 1);
+        auto* t = assistant_kit::assistantText(QStringLiteral("Next: ") + QLatin1String(next[n]), 12, 600,
+                                               cs.primary, 1);
         t->setObjectName(QStringLiteral("astro-next-slot"));
         pr->addWidget(t);
     }
@@ -85,14 +86,15 @@ QWidget* tarotSlots(QWidget* ctx, const QStringList& picks) {
         tl->addStretch();
         const QColor ink = filled ? defs[i].colour : nextSlot ? cs.primary : cs.onSurfaceVariant;
         tl->addWidget(new ui::GlyphView(defs[i].icon, 14, ink));
-        tl->addWidget(text(QLatin1String(defs[i].name), 12, 600, ink, 1));
+        tl->addWidget(assistant_kit::assistantText(QLatin1String(defs[i].name), 12, 600, ink, 1));
         tl->addStretch();
         v->addWidget(top);
         if (filled) {
             // A slot's thumbnail is decoded small, not at the card's full size.
             v->addWidget(cardImage(picks[i], 38, 52, 6, qRound(ctx->devicePixelRatioF() * 78)), 0,
                          Qt::AlignHCenter);
-            auto* name = text(tarotCardName(picks[i]), 11, 600, cs.onSurface, 1, Qt::AlignHCenter);
+            auto* name = assistant_kit::assistantText(tarotCardName(picks[i]), 11, 600, cs.onSurface, 1,
+                                                      Qt::AlignHCenter);
             name->setObjectName(QStringLiteral("astro-slot-name"));
             v->addWidget(name);
         } else {
@@ -101,8 +103,9 @@ QWidget* tarotSlots(QWidget* ctx, const QStringList& picks) {
             ph->setFixedSize(38, 52);
             (new ui::GlyphView(glyph::plus, 18, ink, ph))->setGeometry(10, 17, 18, 18);
             v->addWidget(ph, 0, Qt::AlignHCenter);
-            auto* t = text(nextSlot ? QStringLiteral("Select card") : QStringLiteral("Pending"), 11, 500,
-                           nextSlot ? cs.primary : cs.onSurfaceVariant, 1, Qt::AlignHCenter);
+            auto* t = assistant_kit::assistantText(
+                nextSlot ? QStringLiteral("Select card") : QStringLiteral("Pending"), 11, 500,
+                nextSlot ? cs.primary : cs.onSurfaceVariant, 1, Qt::AlignHCenter);
             t->setObjectName(QStringLiteral("astro-slot-name"));
             v->addWidget(t);
         }
@@ -134,19 +137,22 @@ void TarotFormSection::apply(const GptAstrologyState& s) {
     auto* l = ui::vbox(body, 14);
     auto* head = new QWidget;
     auto* hl = ui::hbox(head, 8);
-    hl->addWidget(text(QStringLiteral("Tarot Oracle Spread"), 18, 700, cs.onSurface, 1), 1);
+    hl->addWidget(
+        assistant_kit::assistantText(QStringLiteral("Tarot Oracle Spread"), 18, 700, cs.onSurface, 1), 1);
     auto* shuffle = new ui::TovikRoundIconButton(
         ui::TovikIcon::material(glyph::shuffle).withSize(20), [c] { c->shuffleTarotDeck(); },
         QStringLiteral("Shuffle Deck"));
     shuffle->setObjectName(QStringLiteral("astro-shuffle"));
     hl->addWidget(shuffle);
     l->addWidget(head);
-    l->addWidget(text(QStringLiteral("Select exactly 3 cards for Love, Career & Finance."), 13, 400,
-                      cs.onSurfaceVariant, 2));
+    l->addWidget(
+        assistant_kit::assistantText(QStringLiteral("Select exactly 3 cards for Love, Career & Finance."), 13,
+                                     400, cs.onSurfaceVariant, 2));
     l->addWidget(tarotProgress(this, n, c));
     l->addWidget(tarotSlots(this, now.picks));
-    l->addWidget(headingRow(this, glyph::sparkle, QStringLiteral("Available Deck"),
-                            text(QStringLiteral("Tap to pick"), 11, 500, cs.onSurfaceVariant, 1)));
+    l->addWidget(headingRow(
+        this, glyph::sparkle, QStringLiteral("Available Deck"),
+        assistant_kit::assistantText(QStringLiteral("Tap to pick"), 11, 500, cs.onSurfaceVariant, 1)));
     // The deck: two rows that scroll sideways.
     auto* strip = new QWidget;
     auto* grid = new QGridLayout(strip);

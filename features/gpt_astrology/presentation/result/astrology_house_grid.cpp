@@ -53,14 +53,15 @@ void AstrologyHouseGrid::lay(int columns) {
         auto* dot = new RoundPanel(colour, QColor(Qt::transparent), 3);
         dot->setFixedSize(6, 6);
         tr->addWidget(dot, 0, Qt::AlignVCenter);
-        tr->addWidget(text(QStringLiteral("House %1").arg(n), 12, 700, cs.onSurface, 1), 1);
-        tr->addWidget(text(h.sign.value_or(kDash), 12, 600, colour, 1));
+        tr->addWidget(
+            assistant_kit::assistantText(QStringLiteral("House %1").arg(n), 12, 700, cs.onSurface, 1), 1);
+        tr->addWidget(assistant_kit::assistantText(h.sign.value_or(kDash), 12, 600, colour, 1));
         v->addWidget(top);
         const auto deg = [](const std::optional<double>& d) {
             return d ? QString::number(*d, 'f', 1) + QStringLiteral("°") : kDash;
         };
-        v->addWidget(text(deg(h.startDegree) + QStringLiteral(" – ") + deg(h.endDegree), 11, 500,
-                          cs.onSurfaceVariant, 1));
+        v->addWidget(assistant_kit::assistantText(
+            deg(h.startDegree) + QStringLiteral(" – ") + deg(h.endDegree), 11, 500, cs.onSurfaceVariant, 1));
         _grid->addWidget(tile, i / columns, i % columns);
     }
 }

@@ -66,16 +66,16 @@ QWidget* headerCard(QWidget* ctx, char32_t g, const QColor& colour, const QStrin
     r->addWidget(assistant_kit::iconTile(g, 40, 22, colour, paint::withAlpha(colour, 0.12)), 0, Qt::AlignTop);
     auto* texts = new QWidget;
     auto* tv = ui::vbox(texts, 2);
-    auto* t = text(title, 15, 700, cs.onSurface, 2);
+    auto* t = assistant_kit::assistantText(title, 15, 700, cs.onSurface, 2);
     t->setObjectName(QStringLiteral("astro-result-title"));
     tv->addWidget(t);
-    if (!line.isEmpty()) tv->addWidget(text(line, 12, 400, cs.onSurfaceVariant, 3));
+    if (!line.isEmpty()) tv->addWidget(assistant_kit::assistantText(line, 12, 400, cs.onSurfaceVariant, 3));
     r->addWidget(texts, 1);
     return card(body, QStringLiteral("astro-result-header"), QMargins(16, 14, 16, 14));
 }
 
 QWidget* sectionHeading(const QString& t, QWidget* ctx) {
-    return text(t, 15, 700, ui::schemeOf(ctx).onSurface, 1);
+    return assistant_kit::assistantText(t, 15, 700, ui::schemeOf(ctx).onSurface, 1);
 }
 
 QWidget* planetCard(const PlanetEntity& p, QWidget* ctx) {
@@ -87,22 +87,23 @@ QWidget* planetCard(const PlanetEntity& p, QWidget* ctx) {
     auto* tr = ui::hbox(top, 10);
     auto* circle = new RoundPanel(paint::withAlpha(theme.colour, 0.08), QColor(Qt::transparent), 18);
     circle->setFixedSize(36, 36);
-    auto* sym = text(theme.symbol, 18, 700, theme.colour, 1, Qt::AlignCenter);
+    auto* sym = assistant_kit::assistantText(theme.symbol, 18, 700, theme.colour, 1, Qt::AlignCenter);
     sym->setObjectName(QStringLiteral("astro-planet-symbol"));
     ui::vbox(circle)->addWidget(sym, 0, Qt::AlignCenter);
     tr->addWidget(circle);
     auto* names = new QWidget;
     auto* nv = ui::vbox(names, 0);
-    nv->addWidget(text(p.name.value_or(kDash), 14, 700, cs.onSurface, 1));
+    nv->addWidget(assistant_kit::assistantText(p.name.value_or(kDash), 14, 700, cs.onSurface, 1));
     if (p.house)
-        nv->addWidget(text(QStringLiteral("House %1").arg(*p.house), 11, 500, cs.onSurfaceVariant, 1));
+        nv->addWidget(assistant_kit::assistantText(QStringLiteral("House %1").arg(*p.house), 11, 500,
+                                                   cs.onSurfaceVariant, 1));
     tr->addWidget(names, 1);
     if (p.isRetrograde()) {
         auto* badge = new RoundPanel(paint::withAlpha(kAmber, 0.14), QColor(Qt::transparent), 8);
         badge->setObjectName(QStringLiteral("astro-retro"));
         auto* bl = ui::hbox(badge, 4, QMargins(8, 3, 8, 3));
         bl->addWidget(new ui::GlyphView(glyph::replay, 12, kOrange));
-        bl->addWidget(text(QStringLiteral("Retro"), 11, 700, kOrange, 1));
+        bl->addWidget(assistant_kit::assistantText(QStringLiteral("Retro"), 11, 700, kOrange, 1));
         tr->addWidget(badge, 0, Qt::AlignTop);
     }
     v->addWidget(top);
@@ -115,9 +116,9 @@ QWidget* planetCard(const PlanetEntity& p, QWidget* ctx) {
         auto* capRow = new QWidget;
         auto* cr = ui::hbox(capRow, 4);
         cr->addWidget(new ui::GlyphView(g, 12, paint::withAlpha(theme.colour, 0.8)));
-        cr->addWidget(text(caption, 10, 500, cs.onSurfaceVariant, 1), 1);
+        cr->addWidget(assistant_kit::assistantText(caption, 10, 500, cs.onSurfaceVariant, 1), 1);
         bv->addWidget(capRow);
-        bv->addWidget(text(value, 13, 600, cs.onSurface, 1));
+        bv->addWidget(assistant_kit::assistantText(value, 13, 600, cs.onSurface, 1));
         ar->addWidget(box, 1);
     };
     attribute(glyph::sparkle, QStringLiteral("Sign"), p.sign.value_or(kDash));
@@ -160,17 +161,20 @@ void numerologySection(QVBoxLayout* l, const GptAstrologyState& s, QWidget* ctx)
     auto* row = ui::hbox(body, 16);
     auto* circle = new RoundPanel(paint::withAlpha(kViolet, 0.10), QColor(Qt::transparent), 30);
     circle->setFixedSize(60, 60);
-    auto* num = text(r.number ? QString::number(*r.number) : kDash, 24, 800, kViolet, 1, Qt::AlignCenter);
+    auto* num = assistant_kit::assistantText(r.number ? QString::number(*r.number) : kDash, 24, 800, kViolet,
+                                             1, Qt::AlignCenter);
     num->setObjectName(QStringLiteral("astro-number"));
     ui::vbox(circle)->addWidget(num, 0, Qt::AlignCenter);
     row->addWidget(circle);
     auto* texts = new QWidget;
     auto* tv = ui::vbox(texts, 2);
-    tv->addWidget(text(label(s.numerologySubtype), 13, 700, kViolet, 1));
-    if (r.name && !r.name->isEmpty()) tv->addWidget(text(*r.name, 16, 700, cs.onSurface, 1));
+    tv->addWidget(assistant_kit::assistantText(label(s.numerologySubtype), 13, 700, kViolet, 1));
+    if (r.name && !r.name->isEmpty())
+        tv->addWidget(assistant_kit::assistantText(*r.name, 16, 700, cs.onSurface, 1));
     if (r.birthDate)
-        tv->addWidget(text(QStringLiteral("Born: ") + r.birthDate->toString(QStringLiteral("yyyy-MM-dd")), 12,
-                           400, cs.onSurfaceVariant, 1));
+        tv->addWidget(assistant_kit::assistantText(
+            QStringLiteral("Born: ") + r.birthDate->toString(QStringLiteral("yyyy-MM-dd")), 12, 400,
+            cs.onSurfaceVariant, 1));
     row->addWidget(texts, 1);
     l->addWidget(card(body, QStringLiteral("astro-numerology-summary"), QMargins(16, 16, 16, 16)));
     if (!r.report.isEmpty()) {
@@ -190,8 +194,10 @@ void natalSection(QVBoxLayout* l, const GptAstrologyState& s, QWidget* ctx) {
         auto* row = ui::hbox(body, 12);
         row->addWidget(
             assistant_kit::iconTile(glyph::northEast, 36, 20, kAmber, paint::withAlpha(kAmber, 0.12)));
-        row->addWidget(text(QStringLiteral("Ascendant (Rising Sign)"), 14, 600, cs.onSurface, 1), 1);
-        auto* v = text(two(*r.ascendant) + QStringLiteral("°"), 18, 800, kOrange, 1);
+        row->addWidget(
+            assistant_kit::assistantText(QStringLiteral("Ascendant (Rising Sign)"), 14, 600, cs.onSurface, 1),
+            1);
+        auto* v = assistant_kit::assistantText(two(*r.ascendant) + QStringLiteral("°"), 18, 800, kOrange, 1);
         v->setObjectName(QStringLiteral("astro-ascendant"));
         row->addWidget(v);
         l->addWidget(card(body, QStringLiteral("astro-ascendant-card"), QMargins(16, 12, 16, 12)));
@@ -241,7 +247,7 @@ void tarotSection(QVBoxLayout* l, const GptAstrologyState& s, QWidget* ctx) {
         auto* head = new QWidget;
         auto* hr = ui::hbox(head, 10);
         hr->addWidget(assistant_kit::iconTile(g, 34, 18, colour, paint::withAlpha(colour, 0.10)));
-        hr->addWidget(text(title, 14, 700, colour, 1), 1);
+        hr->addWidget(assistant_kit::assistantText(title, 14, 700, colour, 1), 1);
         v->addWidget(head);
         v->addWidget(plain(*t, cs.onSurface));
         l->addWidget(card(body, QStringLiteral("astro-tarot-reading"), QMargins(16, 14, 16, 14)));

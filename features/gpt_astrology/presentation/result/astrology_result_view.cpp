@@ -45,7 +45,9 @@ void AstrologyResultView::apply(const GptAstrologyState& s) {
     }
     auto* head = new QWidget;
     auto* hr = ui::hbox(head, 8);
-    hr->addWidget(text(QStringLiteral("Result & Insights"), 17, 700, ui::schemeOf(this).onSurface, 1), 1);
+    hr->addWidget(assistant_kit::assistantText(QStringLiteral("Result & Insights"), 17, 700,
+                                               ui::schemeOf(this).onSurface, 1),
+                  1);
     auto c = _cubit;
     hr->addWidget(new AstrologyCopyButton([c] { return copyTextOf(c->state()); }, this));
     _layout->addWidget(head);

@@ -46,11 +46,6 @@ QColor categoryColor(Tab t) {
     }
 }
 
-ui::TovikText* text(const QString& t, double size, int weight, const QColor& color, int maxLines,
-                    Qt::Alignment alignment) {
-    return assistant_kit::assistantText(t, size, weight, color, maxLines, alignment);
-}
-
 QLabel* plain(const QString& t, const QColor& color, int size) {
     auto* l = new QLabel(t);
     l->setTextFormat(Qt::PlainText);
@@ -99,7 +94,7 @@ QWidget* headingRow(QWidget* ctx, char32_t g, const QString& title, QWidget* tra
     auto* row = new QWidget;
     auto* r = ui::hbox(row, 6);
     r->addWidget(new ui::GlyphView(g, 16, cs.onSurfaceVariant));
-    r->addWidget(text(title, 13, 600, cs.onSurface, 1), 1);
+    r->addWidget(assistant_kit::assistantText(title, 13, 600, cs.onSurface, 1), 1);
     if (trailing) r->addWidget(trailing);
     return row;
 }
@@ -108,8 +103,8 @@ QWidget* formTitle(QWidget* ctx, const QString& title, const QString& descriptio
     const auto& cs = ui::schemeOf(ctx);
     auto* w = new QWidget;
     auto* l = ui::vbox(w, 4);
-    l->addWidget(text(title, 18, 700, cs.onSurface, 2));
-    l->addWidget(text(description, 13, 400, cs.onSurfaceVariant, 3));
+    l->addWidget(assistant_kit::assistantText(title, 18, 700, cs.onSurface, 2));
+    l->addWidget(assistant_kit::assistantText(description, 13, 400, cs.onSurfaceVariant, 3));
     return w;
 }
 

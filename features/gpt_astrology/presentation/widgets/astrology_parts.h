@@ -1,7 +1,8 @@
 #pragma once
-// Small builders the astrology views share: texts, cards, the submit button and the headings of
-// the form fields (tiles, scrollers and dividers are the kit's pane parts).
+// Small builders the astrology views share: cards, the submit button and the headings of the form
+// fields (text, tiles, scrollers and dividers are the kit's).
 #include "core/theme/theme_data.h"
+#include "features/assistant_kit/presentation/widgets/assistant_text.h"
 #include "features/assistant_kit/presentation/widgets/pane_parts.h"
 #include "features/gpt_astrology/presentation/widgets/astrology_glyphs.h"
 #include "ui_kit/public/theme_of.h"
@@ -24,8 +25,6 @@ class TovikInputField;
 
 namespace tovik::gpt_astrology {
 
-ui::TovikText* text(const QString& t, double size, int weight, const QColor& color, int maxLines = 0,
-                    Qt::Alignment alignment = Qt::AlignLeft);
 // Service texts are shown as they came, never as markup.
 QLabel* plain(const QString& t, const QColor& color, int size = 14);
 

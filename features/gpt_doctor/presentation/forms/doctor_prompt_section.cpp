@@ -39,7 +39,8 @@ DoctorPromptSection::DoctorPromptSection(std::shared_ptr<GptDoctorCubit> cubit) 
     _field = new ui::TovikInputField(f);
     _field->setObjectName(QStringLiteral("doctor-prompt"));
     l->addWidget(_field);
-    l->addWidget(label(QStringLiteral("Suggested Topics"), 13, 600, ui::schemeOf(this).onSurfaceVariant, 1));
+    l->addWidget(assistant_kit::assistantText(QStringLiteral("Suggested Topics"), 13, 600,
+                                              ui::schemeOf(this).onSurfaceVariant, 1));
     auto* chips = new QWidget;
     auto* flow = new ui::FlowLayout(chips, 4, 4);
     for (const QString& p : kSamplePrompts) {

@@ -52,11 +52,11 @@ void DoctorUploadSection::apply(const GptDoctorState& s) {
                                                paint::withAlpha(cs.primary, 0.12));
         zl->addWidget(circle, 0, Qt::AlignHCenter);
         auto centred = [&](ui::TovikText* t) { zl->addWidget(t); };
-        centred(label(blood ? QStringLiteral("Upload Blood Test Report")
-                            : QStringLiteral("Upload X-Ray / Radiograph Scan"),
-                      15, 600, cs.onSurface, 2, Qt::AlignHCenter));
-        centred(label(QStringLiteral("Drag and drop file here, or browse from device"), 13, 400,
-                      cs.onSurfaceVariant, 2, Qt::AlignHCenter));
+        centred(assistant_kit::assistantText(blood ? QStringLiteral("Upload Blood Test Report")
+                                                   : QStringLiteral("Upload X-Ray / Radiograph Scan"),
+                                             15, 600, cs.onSurface, 2, Qt::AlignHCenter));
+        centred(assistant_kit::assistantText(QStringLiteral("Drag and drop file here, or browse from device"),
+                                             13, 400, cs.onSurfaceVariant, 2, Qt::AlignHCenter));
         ui::TovikAppButton::Options o;
         o.size = ui::TovikAppButtonSize::medium;
         o.expand = false;
@@ -66,11 +66,12 @@ void DoctorUploadSection::apply(const GptDoctorState& s) {
             o);
         browse->setObjectName(QStringLiteral("doctor-browse"));
         zl->addWidget(browse, 0, Qt::AlignHCenter);
-        centred(label(QStringLiteral("Supported: ") +
-                          (blood ? QStringLiteral("PDF") : QStringLiteral("JPEG, JPG, PNG")) +
-                          QStringLiteral(" (Max: ") +
-                          (blood ? QStringLiteral("4 MB") : QStringLiteral("10 MB")) + QLatin1Char(')'),
-                      12, 400, cs.onSurfaceVariant, 1, Qt::AlignHCenter));
+        centred(assistant_kit::assistantText(
+            QStringLiteral("Supported: ") +
+                (blood ? QStringLiteral("PDF") : QStringLiteral("JPEG, JPG, PNG")) +
+                QStringLiteral(" (Max: ") + (blood ? QStringLiteral("4 MB") : QStringLiteral("10 MB")) +
+                QLatin1Char(')'),
+            12, 400, cs.onSurfaceVariant, 1, Qt::AlignHCenter));
         ui::TovikDottedBorder::Options d;
         d.color = paint::withAlpha(cs.outline, 0.6);
         d.radius = 18;
@@ -84,8 +85,9 @@ void DoctorUploadSection::apply(const GptDoctorState& s) {
         auto* texts = new QWidget;
         auto* tv = ui::vbox(texts, 2);
         const QString name = now.file->section(u'/', -1);
-        tv->addWidget(label(name, 14, 600, cs.onSurface, 1));
-        tv->addWidget(label(formatFileSize(QFileInfo(*now.file).size()), 12, 400, cs.onSurfaceVariant, 1));
+        tv->addWidget(assistant_kit::assistantText(name, 14, 600, cs.onSurface, 1));
+        tv->addWidget(assistant_kit::assistantText(formatFileSize(QFileInfo(*now.file).size()), 12, 400,
+                                                   cs.onSurfaceVariant, 1));
         tl->addWidget(texts, 1);
         auto* remove = new ui::TovikRoundIconButton(
             ui::TovikIcon::material(glyph::close).withSize(20),
@@ -99,7 +101,7 @@ void DoctorUploadSection::apply(const GptDoctorState& s) {
         row->setObjectName(QStringLiteral("doctor-file-error"));
         auto* rl = ui::hbox(row, 6);
         rl->addWidget(new ui::GlyphView(glyph::error, 16, cs.error));
-        rl->addWidget(label(*now.error, 13, 500, cs.error, 2), 1);
+        rl->addWidget(assistant_kit::assistantText(*now.error, 13, 500, cs.error, 2), 1);
         l->addWidget(row);
     }
     l->addWidget(startButton(

@@ -114,7 +114,8 @@ void DoctorHistoryView::apply(const GptDoctorState& s) {
     const auto items = s.filteredHistoryList();
     if (items.isEmpty() && s.historyFilter) {
         ui::TovikEmptyWidget::Options none;
-        none.title = QStringLiteral("No ") + label(*s.historyFilter) + QStringLiteral(" Reports");
+        none.title = QStringLiteral("No ") + label(*s.historyFilter) +
+                     QStringLiteral(" Reports");
         none.message = QStringLiteral("No past records found for this category.");
         none.actionLabel = QStringLiteral("Show All Records");
         none.action = [c = _cubit] { c->setHistoryFilter(std::nullopt); };

@@ -45,12 +45,12 @@ QWidget* DoctorResultView::makeBody(const QString& result, const QString& title,
     auto* notice = new RoundPanel(paint::withAlpha(cs.primary, 0.08), paint::withAlpha(cs.primary, 0.25), 12);
     auto* nl = ui::hbox(notice, 8, QMargins(12, 10, 12, 10));
     nl->addWidget(new ui::GlyphView(glyph::info, 18, cs.primary), 0, Qt::AlignTop);
-    nl->addWidget(
-        label(QStringLiteral(
-                  "Educational & informational analysis only. Always consult a licensed physician or "
-                  "medical provider for clinical decisions."),
-              12, 500, cs.onSurface),
-        1);
+    nl->addWidget(assistant_kit::assistantText(
+                      QStringLiteral(
+                          "Educational & informational analysis only. Always consult a licensed physician or "
+                          "medical provider for clinical decisions."),
+                      12, 500, cs.onSurface),
+                  1);
     l->addWidget(notice);
     auto* content =
         new RoundPanel(paint::withAlpha(cs.surfaceContainerLow, 0.6), paint::withAlpha(cs.outline, 0.2), 12);

@@ -42,11 +42,6 @@ char32_t kindGlyph(T t) {
     }
 }
 
-ui::TovikText* label(const QString& text, double size, int weight, const QColor& color, int maxLines,
-                     Qt::Alignment alignment) {
-    return assistant_kit::assistantText(text, size, weight, color, maxLines, alignment);
-}
-
 using ui::RoundPanel;
 using Tap = ui::TapFilter;
 
@@ -58,8 +53,8 @@ QWidget* header(QWidget* ctx, char32_t g, const QString& title, const QString& l
                  Qt::AlignTop);
     auto* texts = new QWidget;
     auto* t = ui::vbox(texts, 2);
-    t->addWidget(label(title, 16, 600, cs.onSurface, 2));
-    t->addWidget(label(line, 13, 400, cs.onSurfaceVariant, 3));
+    t->addWidget(assistant_kit::assistantText(title, 16, 600, cs.onSurface, 2));
+    t->addWidget(assistant_kit::assistantText(line, 13, 400, cs.onSurfaceVariant, 3));
     r->addWidget(texts, 1);
     if (trailing) r->addWidget(trailing, 0, Qt::AlignTop);
     return row;

@@ -1,8 +1,9 @@
 #pragma once
-// Small builders the doctor views share: texts, the card header, cards, the start button, empty
-// states and the result dot of a switch (tiles, scrollers and dividers are the kit's pane parts).
+// Small builders the doctor views share: the card header, cards, the start button, empty states
+// and the result dot of a switch (text, tiles, scrollers and dividers are the kit's).
 #include "core/theme/theme_data.h"
 #include "features/assistant_kit/presentation/widgets/assistant_segments.h"
+#include "features/assistant_kit/presentation/widgets/assistant_text.h"
 #include "features/assistant_kit/presentation/widgets/pane_parts.h"
 #include "features/gpt_doctor/presentation/widgets/doctor_glyphs.h"
 #include "ui_kit/public/theme_of.h"
@@ -21,8 +22,6 @@ class TovikText;
 
 namespace tovik::gpt_doctor {
 
-ui::TovikText* label(const QString& text, double size, int weight, const QColor& color, int maxLines = 0,
-                     Qt::Alignment alignment = Qt::AlignLeft);
 // A 40 px tinted tile, the title and a line below it, and an optional widget at the end.
 QWidget* header(QWidget* ctx, char32_t g, const QString& title, const QString& line,
                 QWidget* trailing = nullptr);

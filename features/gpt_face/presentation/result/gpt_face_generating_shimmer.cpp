@@ -20,9 +20,11 @@ GptFaceGeneratingShimmer::GptFaceGeneratingShimmer(bool expanded, QWidget* conte
     br->addWidget(new ui::GlyphView(glyph::autoAwesome, 24, kFaceAccent), 0, Qt::AlignTop);
     auto* texts = new QWidget;
     auto* tc = ui::vbox(texts, 2);
-    tc->addWidget(label(QStringLiteral("AI is crafting your look..."), 15, 600, kFaceAccent, 1));
-    tc->addWidget(label(QStringLiteral("Analyzing facial features and applying selected style"), 13, 300,
-                        cs.onSurfaceVariant));
+    tc->addWidget(
+        assistant_kit::assistantText(QStringLiteral("AI is crafting your look..."), 15, 600, kFaceAccent, 1));
+    tc->addWidget(
+        assistant_kit::assistantText(QStringLiteral("Analyzing facial features and applying selected style"),
+                                     13, 300, cs.onSurfaceVariant));
     br->addWidget(texts, 1);
     l->addWidget(banner);
     auto shimmerBox = [](double width, double height, double radius) {

@@ -44,10 +44,11 @@ QWidget* makeGptFaceProductCard(const FaceProductEntity& p, int index, int count
     image->setFixedHeight(140);
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
     l->addWidget(image);
-    l->addWidget(label(p.title, 14, 600, cs.onSurface, 2));
-    if (!p.description.isEmpty()) l->addWidget(label(p.description, 12, 300, cs.onSurfaceVariant, 2));
+    l->addWidget(assistant_kit::assistantText(p.title, 14, 600, cs.onSurface, 2));
+    if (!p.description.isEmpty())
+        l->addWidget(assistant_kit::assistantText(p.description, 12, 300, cs.onSurfaceVariant, 2));
     if (const auto price = facePriceText(p.price)) {
-        auto* t = label(*price, 15, 700, kFaceAccent, 1);
+        auto* t = assistant_kit::assistantText(*price, 15, 700, kFaceAccent, 1);
         t->setObjectName(QStringLiteral("face-product-price"));
         l->addWidget(t);
     }
@@ -57,12 +58,13 @@ QWidget* makeGptFaceProductCard(const FaceProductEntity& p, int index, int count
     details->setObjectName(QStringLiteral("face-product-details"));
     l->addWidget(details);
     if (p.linkText && !p.linkText->isEmpty())
-        l->addWidget(label(*p.linkText, 12, 300, cs.onSurfaceVariant, 1));
+        l->addWidget(assistant_kit::assistantText(*p.linkText, 12, 300, cs.onSurfaceVariant, 1));
     l->addStretch();
     auto* badge = new FaceBox(QColor(0, 0, 0, 153), QColor(Qt::transparent), 8);
     badge->setParent(body);
     ui::hbox(badge, 0, QMargins(7, 2, 7, 2))
-        ->addWidget(label(QStringLiteral("%1/%2").arg(index + 1).arg(count), 11, 700, Qt::white, 1));
+        ->addWidget(assistant_kit::assistantText(QStringLiteral("%1/%2").arg(index + 1).arg(count), 11, 700,
+                                                 Qt::white, 1));
     badge->setObjectName(QStringLiteral("face-product-badge"));
     badge->move(6, 6);
     badge->adjustSize();

@@ -23,8 +23,9 @@ GptFaceResultView::GptFaceResultView(const std::shared_ptr<GptFaceCubit>& c, con
     QWidget* w = this;
     w->setObjectName(QStringLiteral("face-result"));
     if (!s.result) {
-        ui::vbox(w)->addWidget(label(QStringLiteral("No result available. Please generate your look."), 14,
-                                     400, cs.onSurfaceVariant, 0, Qt::AlignHCenter));
+        ui::vbox(w)->addWidget(
+            assistant_kit::assistantText(QStringLiteral("No result available. Please generate your look."),
+                                         14, 400, cs.onSurfaceVariant, 0, Qt::AlignHCenter));
         return;
     }
     const FaceRedesignResultEntity& r = *s.result;
@@ -66,7 +67,9 @@ GptFaceResultView::GptFaceResultView(const std::shared_ptr<GptFaceCubit>& c, con
         if (n > 0) {
             auto* head = new QWidget;
             auto* hr = ui::hbox(head, 6);
-            hr->addWidget(label(QStringLiteral("Recommended Products"), 17, 700, cs.onSurface, 1), 1);
+            hr->addWidget(assistant_kit::assistantText(QStringLiteral("Recommended Products"), 17, 700,
+                                                       cs.onSurface, 1),
+                          1);
             auto* prev = new ui::TovikRoundIconButton(
                 ui::TovikIcon::material(glyph::chevronLeft).withSize(22), [c] { c->previousProduct(); },
                 QStringLiteral("Previous product"));
@@ -93,10 +96,12 @@ GptFaceResultView::GptFaceResultView(const std::shared_ptr<GptFaceCubit>& c, con
     rl->addWidget(left, 5);
     auto* right = new QWidget;
     auto* rcol = ui::vbox(right, 16);
-    rcol->addWidget(label(QStringLiteral("Recommended Products (%1)").arg(n), 18, 700, cs.onSurface, 1));
+    rcol->addWidget(assistant_kit::assistantText(QStringLiteral("Recommended Products (%1)").arg(n), 18, 700,
+                                                 cs.onSurface, 1));
     if (n == 0) {
-        rcol->addWidget(label(QStringLiteral("No specific products recommended for this look."), 14, 300,
-                              cs.onSurfaceVariant, 0, Qt::AlignHCenter));
+        rcol->addWidget(
+            assistant_kit::assistantText(QStringLiteral("No specific products recommended for this look."),
+                                         14, 300, cs.onSurfaceVariant, 0, Qt::AlignHCenter));
     } else {
         auto* grid = new AspectGrid(2, 0.68, 16 - 2 * kTileMargin);
         for (int i = 0; i < n; ++i) grid->add(makeGptFaceProductCard(r.products[i], i, n, context));

@@ -60,16 +60,18 @@ QWidget* GptFaceSelfieStep::historyStrip(const GptFaceState& s) {
         return ln;
     };
     dr->addWidget(line(), 1);
-    dr->addWidget(
-        label(QStringLiteral("OR CHOOSE RECENT"), 11, 600, cs.onSurfaceVariant, 1, Qt::AlignCenter, 1.5));
+    dr->addWidget(assistant_kit::assistantText(QStringLiteral("OR CHOOSE RECENT"), 11, 600,
+                                               cs.onSurfaceVariant, 1, Qt::AlignCenter, 1.5));
     dr->addWidget(line(), 1);
     l->addWidget(divider);
     auto* head = new QWidget;
     auto* hr = ui::hbox(head, 8);
-    hr->addWidget(label(QStringLiteral("Choose from History"), 15, 600, cs.onSurface, 1));
+    hr->addWidget(
+        assistant_kit::assistantText(QStringLiteral("Choose from History"), 15, 600, cs.onSurface, 1));
     auto* count = new FaceBox(paint::withAlpha(cs.primary, 0.12), QColor(Qt::transparent), 8);
     ui::hbox(count, 0, QMargins(8, 2, 8, 2))
-        ->addWidget(label(QString::number(s.historyList.size()), 12, 700, kFaceAccent, 1));
+        ->addWidget(
+            assistant_kit::assistantText(QString::number(s.historyList.size()), 12, 700, kFaceAccent, 1));
     hr->addWidget(count);
     hr->addStretch();
     l->addWidget(head);
@@ -105,7 +107,7 @@ QWidget* GptFaceSelfieStep::historyStrip(const GptFaceState& s) {
             shade->setParent(tile);
             shade->setGeometry(2, 108, 106, 26);
             shade->setAttribute(Qt::WA_TransparentForMouseEvents);
-            auto* text = label(*caption, 11, 500, Qt::white, 1, Qt::AlignCenter);
+            auto* text = assistant_kit::assistantText(*caption, 11, 500, Qt::white, 1, Qt::AlignCenter);
             text->setObjectName(QStringLiteral("face-history-caption"));
             text->setParent(shade);
             text->setGeometry(4, 4, 98, 18);

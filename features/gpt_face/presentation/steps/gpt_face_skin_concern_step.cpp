@@ -18,8 +18,9 @@ GptFaceSkinConcernStep::GptFaceSkinConcernStep(std::shared_ptr<GptFaceCubit> cub
     auto* l = ui::vbox(this, 14);
     auto* chip = new FaceBox(ui::schemeOf(context).surfaceContainerLow, QColor(Qt::transparent), 12);
     ui::hbox(chip, 0, QMargins(12, 6, 12, 6))
-        ->addWidget(label(QStringLiteral("Select all that apply to personalize your care"), 13, 300,
-                          ui::schemeOf(context).onSurfaceVariant, 1));
+        ->addWidget(
+            assistant_kit::assistantText(QStringLiteral("Select all that apply to personalize your care"), 13,
+                                         300, ui::schemeOf(context).onSurfaceVariant, 1));
     auto* chipRow = new QWidget;
     auto* cr = ui::hbox(chipRow);
     cr->addWidget(chip);

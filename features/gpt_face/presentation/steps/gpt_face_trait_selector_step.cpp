@@ -20,8 +20,8 @@ QWidget* sectionHeader(const QString& title, const QString& hint, QWidget* conte
     auto* bar = new FaceBox(kFaceAccent, QColor(Qt::transparent), 2);
     bar->setFixedSize(4, 18);
     r->addWidget(bar);
-    r->addWidget(label(title, 15, 600, ui::schemeOf(context).onSurface, 1), 1);
-    r->addWidget(label(hint, 12, 300, ui::schemeOf(context).onSurfaceVariant, 1));
+    r->addWidget(assistant_kit::assistantText(title, 15, 600, ui::schemeOf(context).onSurface, 1), 1);
+    r->addWidget(assistant_kit::assistantText(hint, 12, 300, ui::schemeOf(context).onSurfaceVariant, 1));
     return w;
 }
 
@@ -97,17 +97,18 @@ QWidget* GptFaceTraitSelectorStep::synthesisCard() {
     auto* tc = ui::vbox(texts, 4);
     auto* head = new QWidget;
     auto* hr = ui::hbox(head, 8);
-    hr->addWidget(label(QStringLiteral("Harmonic Synthesis"), 15, 600, cs.onSurface, 1));
+    hr->addWidget(
+        assistant_kit::assistantText(QStringLiteral("Harmonic Synthesis"), 15, 600, cs.onSurface, 1));
     auto* badge = new FaceBox(kFaceAccent, QColor(Qt::transparent), 6);
     ui::hbox(badge, 0, QMargins(6, 2, 6, 2))
-        ->addWidget(label(QStringLiteral("DYNAMIC MATCH"), 10, 700, Qt::white, 1));
+        ->addWidget(assistant_kit::assistantText(QStringLiteral("DYNAMIC MATCH"), 10, 700, Qt::white, 1));
     hr->addWidget(badge);
     hr->addStretch();
     tc->addWidget(head);
-    tc->addWidget(
-        label(QStringLiteral("AI precision balance blends eyeliner smudge resistance with long-wear "
-                             "hydrating lip pigments to complement your step 5 tone score."),
-              13, 300, cs.onSurfaceVariant));
+    tc->addWidget(assistant_kit::assistantText(
+        QStringLiteral("AI precision balance blends eyeliner smudge resistance with long-wear "
+                       "hydrating lip pigments to complement your step 5 tone score."),
+        13, 300, cs.onSurfaceVariant));
     r->addWidget(texts, 1);
     return card;
 }

@@ -10,15 +10,6 @@ QColor cardColor(const QWidget* w) {
     return t.isDark() ? t.scheme.surfaceContainerLow : t.scheme.surface;
 }
 
-ui::TovikText* label(const QString& text, double size, int weight, const QColor& color, int maxLines,
-                     Qt::Alignment alignment, double spacing) {
-    ui::TovikText::Options o;
-    o.maxLines = maxLines;
-    o.alignment = alignment;
-    return new ui::TovikText(text, ui::AppTypography::textStyle(weight, size, 1.35, spacing).withColor(color),
-                             o);
-}
-
 ui::TovikAppButton* button(bool filled, const QString& text, std::function<void()> action,
                            ui::TovikAppButtonSize size, std::optional<char32_t> prefix,
                            std::optional<char32_t> suffix, std::optional<double> width) {

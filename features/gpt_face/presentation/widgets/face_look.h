@@ -1,7 +1,8 @@
 #pragma once
 // What the face views share of their look: the accent and success colours, the glyphs, the card
-// colour, text in the page's typography, the filled and outlined buttons and the pressable card.
+// colour, the filled and outlined buttons and the pressable card (text is the kit's).
 #include "core/theme/theme_data.h"
+#include "features/assistant_kit/presentation/widgets/assistant_text.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/public/theme_of.h"
@@ -37,9 +38,6 @@ inline constexpr char32_t photo = 0xe3f4;
 inline constexpr int kTileMargin = 2;
 
 QColor cardColor(const QWidget* w);
-
-ui::TovikText* label(const QString& text, double size, int weight, const QColor& color, int maxLines = 0,
-                     Qt::Alignment alignment = Qt::AlignLeft, double spacing = 0);
 
 ui::TovikAppButton* button(bool filled, const QString& text, std::function<void()> action,
                            ui::TovikAppButtonSize size, std::optional<char32_t> prefix = {},

@@ -40,8 +40,9 @@ QWidget* makeGptFaceOptionCard(const FaceOptionItemEntity& item, bool selected, 
         r->addWidget(circle, 0, Qt::AlignTop);
         auto* texts = new QWidget;
         auto* tc = ui::vbox(texts, 2);
-        tc->addWidget(label(item.label, 15, 500, cs.onSurface, 1));
-        if (item.subtitle) tc->addWidget(label(*item.subtitle, 13, 300, cs.onSurfaceVariant));
+        tc->addWidget(assistant_kit::assistantText(item.label, 15, 500, cs.onSurface, 1));
+        if (item.subtitle)
+            tc->addWidget(assistant_kit::assistantText(*item.subtitle, 13, 300, cs.onSurfaceVariant));
         r->addWidget(texts, 1);
         auto* ring = new FaceBox(selected ? primary : QColor(Qt::transparent),
                                  selected ? primary : cs.outline, 10, 1.5);
@@ -61,10 +62,11 @@ QWidget* makeGptFaceOptionCard(const FaceOptionItemEntity& item, bool selected, 
     const int iconSize = dense ? 28 : 34;
     pl->addWidget(new ui::GlyphView(fallback, iconSize, cs.onSurfaceVariant), 0, Qt::AlignCenter);
     c->addWidget(picture);
-    c->addWidget(
-        label(item.label, dense ? 13 : 14, 600, selected ? primary : cs.onSurface, 1, Qt::AlignHCenter));
+    c->addWidget(assistant_kit::assistantText(item.label, dense ? 13 : 14, 600,
+                                              selected ? primary : cs.onSurface, 1, Qt::AlignHCenter));
     if (item.subtitle)
-        c->addWidget(label(*item.subtitle, dense ? 11 : 12, 300, cs.onSurfaceVariant, 1, Qt::AlignHCenter));
+        c->addWidget(assistant_kit::assistantText(*item.subtitle, dense ? 11 : 12, 300, cs.onSurfaceVariant,
+                                                  1, Qt::AlignHCenter));
     c->addStretch();
     if (selected) {
         auto* badge = new FaceBox(kFaceAccent, QColor(Qt::transparent), 9);

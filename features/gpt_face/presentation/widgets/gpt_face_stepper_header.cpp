@@ -49,28 +49,29 @@ GptFaceStepperHeader::GptFaceStepperHeader(int step, QWidget* context) {
             new FaceBox(paint::withAlpha(kFaceSuccess, 0.12), paint::withAlpha(kFaceSuccess, 0.4), 14);
         auto* pl = ui::hbox(pill, 6, QMargins(12, 5, 12, 5));
         pl->addWidget(new ui::GlyphView(glyph::checkCircle, 16, kFaceSuccess));
-        pl->addWidget(label(QStringLiteral("Look Generated"), 13, 600, kFaceSuccess, 1));
+        pl->addWidget(
+            assistant_kit::assistantText(QStringLiteral("Look Generated"), 13, 600, kFaceSuccess, 1));
         pr->addWidget(pill);
         pr->addStretch();
         l->addWidget(pillRow);
-        l->addWidget(
-            label(QStringLiteral("Your Recommended Looks"), 24, 700, cs.onSurface, 1, Qt::AlignHCenter));
+        l->addWidget(assistant_kit::assistantText(QStringLiteral("Your Recommended Looks"), 24, 700,
+                                                  cs.onSurface, 1, Qt::AlignHCenter));
         return;
     }
     const FaceStepTexts& t = faceStepTexts(step);
     auto* top = new QWidget;
     auto* tr = ui::hbox(top, 8);
-    tr->addWidget(label(t.eyebrow, 12, 600, kFaceAccent, 1, Qt::AlignLeft, 1.5), 1);
-    auto* done = label(faceCompletedText(step), 12, 500, cs.onSurfaceVariant, 1);
+    tr->addWidget(assistant_kit::assistantText(t.eyebrow, 12, 600, kFaceAccent, 1, Qt::AlignLeft, 1.5), 1);
+    auto* done = assistant_kit::assistantText(faceCompletedText(step), 12, 500, cs.onSurfaceVariant, 1);
     done->setObjectName(QStringLiteral("face-completed"));
     tr->addWidget(done);
     l->addWidget(top);
     l->addWidget(new Progress((step + 1) / 8.0, paint::withAlpha(cs.outlineVariant, 0.6)));
     l->addSpacing(6);
-    auto* title = label(t.title, 22, 600, cs.onSurface);
+    auto* title = assistant_kit::assistantText(t.title, 22, 600, cs.onSurface);
     title->setObjectName(QStringLiteral("face-step-title"));
     l->addWidget(title);
-    l->addWidget(label(t.subtitle, 14, 300, cs.onSurfaceVariant));
+    l->addWidget(assistant_kit::assistantText(t.subtitle, 14, 300, cs.onSurfaceVariant));
 }
 
 }  // namespace tovik::gpt_face

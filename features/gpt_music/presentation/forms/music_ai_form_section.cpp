@@ -68,17 +68,19 @@ void MusicAiFormSection::vocalRow() {
     auto* r = ui::hbox(w, 16);
     auto* left = new QWidget;
     auto* lc = ui::vbox(left, 8);
-    lc->addWidget(label(QStringLiteral("Vocal Gender"), 15, 700, ui::schemeOf(this).onSurface));
+    lc->addWidget(
+        assistant_kit::assistantText(QStringLiteral("Vocal Gender"), 15, 700, ui::schemeOf(this).onSurface));
     auto* gw = new QWidget;
     _genders = new ui::FlowLayout(gw, 8, 8);
     lc->addWidget(gw);
     r->addWidget(left, 1);
     auto* right = new QWidget;
     auto* rc = ui::vbox(right, 8);
-    rc->addWidget(label(QStringLiteral("Vocal Only"), 15, 700, ui::schemeOf(this).onSurface));
+    rc->addWidget(
+        assistant_kit::assistantText(QStringLiteral("Vocal Only"), 15, 700, ui::schemeOf(this).onSurface));
     auto* box = new ui::RoundPanel(QColor(Qt::transparent), ui::schemeOf(this).outlineVariant, 12);
     auto* br = ui::hbox(box, 8, QMargins(12, 8, 12, 8));
-    _vocalText = label(QString(), 14, 500, ui::schemeOf(this).onSurface);
+    _vocalText = assistant_kit::assistantText(QString(), 14, 500, ui::schemeOf(this).onSurface);
     br->addWidget(_vocalText, 1);
     _vocal = new QCheckBox;
     _vocal->setObjectName(QStringLiteral("music-vocal-only"));

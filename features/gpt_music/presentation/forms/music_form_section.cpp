@@ -29,7 +29,8 @@ MusicFormSection::MusicFormSection(std::shared_ptr<GptMusicCubit> cubit, MusicTo
     auto* intro = new ui::RoundPanel(paint::withAlpha(accent, 0.10), paint::withAlpha(accent, 0.25), 16);
     auto* ir = ui::hbox(intro, 12, QMargins(14, 12, 14, 12));
     ir->addWidget(new ui::GlyphView(toolGlyph(tool), 20, accent));
-    ir->addWidget(label(toolInfo(tool).description, 14, 400, ui::schemeOf(this).onSurface), 1);
+    ir->addWidget(
+        assistant_kit::assistantText(toolInfo(tool).description, 14, 400, ui::schemeOf(this).onSurface), 1);
     _layout->addWidget(intro);
 }
 
@@ -105,8 +106,8 @@ void MusicFormSection::syncText(ui::TovikInputField* f, const QString& text) {
 QWidget* MusicFormSection::title(const QString& heading, const QString& help) {
     auto* w = new QWidget;
     auto* l = ui::vbox(w, 2);
-    l->addWidget(label(heading, 15, 700, ui::schemeOf(this).onSurface));
-    l->addWidget(label(help, 12, 400, ui::schemeOf(this).onSurfaceVariant));
+    l->addWidget(assistant_kit::assistantText(heading, 15, 700, ui::schemeOf(this).onSurface));
+    l->addWidget(assistant_kit::assistantText(help, 12, 400, ui::schemeOf(this).onSurfaceVariant));
     return w;
 }
 

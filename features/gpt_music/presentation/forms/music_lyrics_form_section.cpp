@@ -42,7 +42,9 @@ void MusicLyricsFormSection::lyricsResult(const MusicLyricsResultEntity& r) {
     const QColor pink = toolInfo(MusicToolType::promptToLyrics).accentColor;
     auto* head = new QWidget;
     auto* hr = ui::hbox(head, 8);
-    hr->addWidget(label(QStringLiteral("Generated Lyrics"), 16, 700, ui::schemeOf(this).onSurface, 1), 1);
+    hr->addWidget(assistant_kit::assistantText(QStringLiteral("Generated Lyrics"), 16, 700,
+                                               ui::schemeOf(this).onSurface, 1),
+                  1);
     ui::TovikAppButton::Options co;
     co.expand = false;
     co.size = ui::TovikAppButtonSize::small;
@@ -60,7 +62,7 @@ void MusicLyricsFormSection::lyricsResult(const MusicLyricsResultEntity& r) {
     auto* panel =
         new ui::RoundPanel(ui::schemeOf(this).surfaceContainerLow, ui::schemeOf(this).outlineVariant, 14);
     auto* pl = ui::vbox(panel, 10, QMargins(16, 14, 16, 14));
-    pl->addWidget(label(r.title, 16, 700, pink));
+    pl->addWidget(assistant_kit::assistantText(r.title, 16, 700, pink));
     auto* rule = new QWidget;
     rule->setFixedHeight(1);
     rule->setStyleSheet(QStringLiteral("background: %1").arg(ui::schemeOf(this).outlineVariant.name()));

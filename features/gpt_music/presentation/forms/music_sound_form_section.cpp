@@ -53,9 +53,12 @@ void MusicSoundFormSection::lengthRow() {
     const QColor accent = toolInfo(_tool).accentColor;
     auto* w = new QWidget;
     auto* r = ui::hbox(w, 8);
-    r->addWidget(label(QStringLiteral("Duration (5-30s)"), 15, 700, ui::schemeOf(this).onSurface), 1);
+    r->addWidget(assistant_kit::assistantText(QStringLiteral("Duration (5-30s)"), 15, 700,
+                                              ui::schemeOf(this).onSurface),
+                 1);
     auto* badge = new ui::RoundPanel(paint::withAlpha(accent, 0.12), paint::withAlpha(accent, 0.3), 10);
-    ui::hbox(badge, 0, QMargins(10, 4, 10, 4))->addWidget(_lengthBadge = label(QString(), 13, 600, accent));
+    ui::hbox(badge, 0, QMargins(10, 4, 10, 4))
+        ->addWidget(_lengthBadge = assistant_kit::assistantText(QString(), 13, 600, accent));
     r->addWidget(badge);
     _layout->addWidget(w);
     _slider = new QSlider(Qt::Horizontal);

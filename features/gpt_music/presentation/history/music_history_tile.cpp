@@ -53,18 +53,19 @@ QWidget* makeMusicHistoryTile(const std::shared_ptr<GptMusicCubit>& cubit, const
     auto* texts = new QWidget;
     auto* tc = ui::vbox(texts, 4);
     const QString title = item.title && !item.title->isEmpty() ? *item.title : info.title;
-    tc->addWidget(label(title, 14, 600, ui::schemeOf(context).onSurface, 2));
+    tc->addWidget(assistant_kit::assistantText(title, 14, 600, ui::schemeOf(context).onSurface, 2));
     auto* badges = new QWidget;
     auto* br = ui::hbox(badges, 6);
     auto badge = [&](const QString& text, QColor c) {
         auto* p = new ui::RoundPanel(paint::withAlpha(c, 0.14), QColor(Qt::transparent), 6);
-        ui::hbox(p, 0, QMargins(6, 2, 6, 2))->addWidget(label(text, 11, 600, c, 1));
+        ui::hbox(p, 0, QMargins(6, 2, 6, 2))->addWidget(assistant_kit::assistantText(text, 11, 600, c, 1));
         br->addWidget(p);
     };
     badge(info.shortLabel, info.accentColor);
     if (!item.hasAudio()) badge(QStringLiteral("No Audio"), ui::schemeOf(context).error);
     if (item.uploadedAt && !item.uploadedAt->isEmpty())
-        br->addWidget(label(*item.uploadedAt, 11, 400, ui::schemeOf(context).onSurfaceVariant, 1));
+        br->addWidget(assistant_kit::assistantText(*item.uploadedAt, 11, 400,
+                                                   ui::schemeOf(context).onSurfaceVariant, 1));
     br->addStretch();
     tc->addWidget(badges);
     r->addWidget(texts, 1);

@@ -69,7 +69,7 @@ void MusicStudioPanel::apply(const GptMusicState& s) {
         al->addWidget(new ui::GlyphView(glyph::equalizer, 56, accent), 0, Qt::AlignHCenter);
         const QString text = s.hasActiveAudio() ? s.currentAudioTitle.value_or(QStringLiteral("Audio Ready"))
                                                 : QStringLiteral("Select a track or generate new music");
-        auto* t = label(text, 15, 300, cs.onSurface, 2, Qt::AlignHCenter);
+        auto* t = assistant_kit::assistantText(text, 15, 300, cs.onSurface, 2, Qt::AlignHCenter);
         t->setObjectName(QStringLiteral("music-studio-art-text"));
         al->addWidget(t);
         al->addStretch();
@@ -88,16 +88,18 @@ void MusicStudioPanel::apply(const GptMusicState& s) {
         ir->addWidget(badge);
         auto* texts = new QWidget;
         auto* tc = ui::vbox(texts, 2);
-        tc->addWidget(label(QStringLiteral("Now Playing in Studio Dock"), 13, 600, accent, 1));
         tc->addWidget(
-            label(s.currentAudioTitle.value_or(QStringLiteral("Audio Track")), 14, 600, cs.onSurface, 1));
+            assistant_kit::assistantText(QStringLiteral("Now Playing in Studio Dock"), 13, 600, accent, 1));
+        tc->addWidget(assistant_kit::assistantText(
+            s.currentAudioTitle.value_or(QStringLiteral("Audio Track")), 14, 600, cs.onSurface, 1));
         ir->addWidget(texts, 1);
     } else {
         ir->addWidget(new ui::GlyphView(glyph::info, 20, cs.onSurfaceVariant), 0, Qt::AlignTop);
         ir->addWidget(
-            label(QStringLiteral("Your generated song, sound effect, or stem will automatically load into "
-                                 "the persistent player dock at the bottom."),
-                  13, 400, cs.onSurfaceVariant),
+            assistant_kit::assistantText(
+                QStringLiteral("Your generated song, sound effect, or stem will automatically load into "
+                               "the persistent player dock at the bottom."),
+                13, 400, cs.onSurfaceVariant),
             1);
     }
     _layout->addWidget(info);

@@ -29,7 +29,7 @@ DesktopTabSwitcher::DesktopTabSwitcher(std::shared_ptr<GptMusicCubit> cubit)
         tr->addStretch();
         t.icon = new ui::GlyphView(index == 0 ? glyph::equalizer : glyph::history, 18, QColor());
         tr->addWidget(t.icon);
-        t.label = label(QString(), 13, 500, QColor(), 1);
+        t.label = assistant_kit::assistantText(QString(), 13, 500, QColor(), 1);
         tr->addWidget(t.label);
         tr->addStretch();
         t.panel->installEventFilter(

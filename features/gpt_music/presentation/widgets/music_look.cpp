@@ -6,14 +6,6 @@
 
 namespace tovik::gpt_music {
 
-ui::TovikText* label(const QString& text, double size, int weight, const QColor& color, int maxLines,
-                     Qt::Alignment alignment) {
-    ui::TovikText::Options o;
-    o.maxLines = maxLines;
-    o.alignment = alignment;
-    return new ui::TovikText(text, ui::AppTypography::textStyle(weight, size, 1.35, 0).withColor(color), o);
-}
-
 char32_t toolGlyph(MusicToolType t) {
     switch (t) {
         case MusicToolType::musicAi:

@@ -1,7 +1,8 @@
 #pragma once
-// What the music views share of their look: the glyphs they draw, text in the page's typography,
-// the filter chip in a tool's accent, the tool's glyph and accent, and whether motion runs.
+// What the music views share of their look: the glyphs they draw, the filter chip in a tool's
+// accent, and the tool's glyph and accent.
 #include "core/theme/theme_data.h"
+#include "features/assistant_kit/presentation/widgets/assistant_text.h"
 #include "features/gpt_music/domain/music_entities.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -43,9 +44,6 @@ inline constexpr char32_t copy = 0xe14d;
 inline constexpr char32_t arrowBack = 0xe5c4;
 inline constexpr char32_t arrowForward = 0xe5c8;
 }  // namespace glyph
-
-ui::TovikText* label(const QString& text, double size, int weight, const QColor& color, int maxLines = 0,
-                     Qt::Alignment alignment = Qt::AlignLeft);
 
 char32_t toolGlyph(MusicToolType t);
 QColor accentOf(const GptMusicState& s);

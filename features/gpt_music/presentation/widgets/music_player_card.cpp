@@ -54,10 +54,10 @@ MusicPlayerCard::MusicPlayerCard(std::shared_ptr<GptMusicCubit> cubit, QMargins 
     tr->addWidget(_cover);
     auto* texts = new QWidget;
     auto* tc = ui::vbox(texts, 2);
-    _title = label(QString(), 14, 600, ui::schemeOf(this).onSurface, 1);
+    _title = assistant_kit::assistantText(QString(), 14, 600, ui::schemeOf(this).onSurface, 1);
     _title->setObjectName(QStringLiteral("music-player-title"));
     tc->addWidget(_title);
-    _status = label(QString(), 12, 500, ui::schemeOf(this).onSurfaceVariant, 1);
+    _status = assistant_kit::assistantText(QString(), 12, 500, ui::schemeOf(this).onSurfaceVariant, 1);
     _status->setObjectName(QStringLiteral("music-player-status"));
     tc->addWidget(_status);
     tr->addWidget(texts, 1);
@@ -80,7 +80,7 @@ MusicPlayerCard::MusicPlayerCard(std::shared_ptr<GptMusicCubit> cubit, QMargins 
     pc->addWidget(top);
     auto* bottom = new QWidget;
     auto* br = ui::hbox(bottom, 8);
-    _elapsed = label(QString(), 12, 500, ui::schemeOf(this).onSurfaceVariant);
+    _elapsed = assistant_kit::assistantText(QString(), 12, 500, ui::schemeOf(this).onSurfaceVariant);
     _elapsed->setObjectName(QStringLiteral("music-player-elapsed"));
     br->addWidget(_elapsed);
     _slider = new QSlider(Qt::Horizontal);
@@ -88,7 +88,7 @@ MusicPlayerCard::MusicPlayerCard(std::shared_ptr<GptMusicCubit> cubit, QMargins 
     QObject::connect(_slider, &QSlider::sliderMoved, this,
                      [c = _cubit](int seconds) { c->seek(std::chrono::seconds(seconds)); });
     br->addWidget(_slider, 1);
-    _total = label(QString(), 12, 500, ui::schemeOf(this).onSurfaceVariant);
+    _total = assistant_kit::assistantText(QString(), 12, 500, ui::schemeOf(this).onSurfaceVariant);
     _total->setObjectName(QStringLiteral("music-player-total"));
     br->addWidget(_total);
     pc->addWidget(bottom);
