@@ -117,6 +117,28 @@ QCoro::Task<void> WithdrawBloc::retryOtp(QString amount, QString receiver) {
     co_await _request(std::move(amount), std::move(receiver));
 }
 
+QCoro::Task<std::optional<PayoutRequestResult>> WithdrawBloc::_sent(
+    std::function<QCoro::Task<PayoutRequestResult>()> step) {
+    WithdrawState busy = state();
+    busy.submitting = true;
+    emitState(busy);
+    const auto alive = _lifetime.token();
+    std::exception_ptr error;
+    PayoutRequestResult result;
+    try {
+        QCoro::Task<PayoutRequestResult> sending = step();
+        result = co_await sending;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!alive || isClosed() || !state().isLoaded()) co_return std::nullopt;
+    if (error) {
+        _actionFailed(messageOf(error));
+        co_return std::nullopt;
+    }
+    co_return result;
+}
+
 QCoro::Task<void> WithdrawBloc::_request(QString amount, QString receiver) {
     if (const auto problem = core::AppValidator::withdrawalAmount(amount)) {
         _toast(state(), *problem, ToastKind::error);
@@ -128,23 +150,11 @@ QCoro::Task<void> WithdrawBloc::_request(QString amount, QString receiver) {
     }
     const QString a = text::trim(amount);
     const QString r = text::trim(receiver);
-    WithdrawState busy = state();
-    busy.submitting = true;
-    emitState(busy);
-    const auto alive = _lifetime.token();
-    std::exception_ptr error;
-    PayoutRequestResult result;
-    try {
-        QCoro::Task<PayoutRequestResult> requesting = _repo->requestPayout(a, r);
-        result = co_await requesting;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!alive || isClosed() || !state().isLoaded()) co_return;
-    if (error) {
-        _actionFailed(messageOf(error));
-        co_return;
-    }
+    QCoro::Task<std::optional<PayoutRequestResult>> requesting =
+        _sent([this, a, r] { return _repo->requestPayout(a, r); });
+    const std::optional<PayoutRequestResult> sent = co_await requesting;
+    if (!sent) co_return;
+    const PayoutRequestResult& result = *sent;
     QString text = result.message;
     if (text == u"Please Enter OTP received on") text += QStringLiteral(" your registered email");
     WithdrawState s = state();
@@ -173,23 +183,14 @@ QCoro::Task<void> WithdrawBloc::submitOtp(QString otp, QString amount, QString r
     }
     const QString a = text::trim(amount);
     const QString r = text::trim(receiver);
-    WithdrawState busy = state();
-    busy.submitting = true;
-    emitState(busy);
+    const QString code = text::trim(otp);
+    QCoro::Task<std::optional<PayoutRequestResult>> confirming =
+        _sent([this, a, code, r] { return _repo->confirmPayout(a, code, r); });
+    const std::optional<PayoutRequestResult> sent = co_await confirming;
+    if (!sent) co_return;
+    const PayoutRequestResult& result = *sent;
     const auto alive = _lifetime.token();
     std::exception_ptr error;
-    PayoutRequestResult result;
-    try {
-        QCoro::Task<PayoutRequestResult> confirming = _repo->confirmPayout(a, text::trim(otp), r);
-        result = co_await confirming;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!alive || isClosed() || !state().isLoaded()) co_return;
-    if (error) {
-        _actionFailed(messageOf(error));
-        co_return;
-    }
     if (!result.success) {
         WithdrawState s = state();
         s.submitting = false;

@@ -8,7 +8,9 @@
 #include "features/settings/presentation/bloc/withdraw_state.h"
 #include "platform/async/lifetime_guard.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace tovik::settings {
 
@@ -26,6 +28,10 @@ class WithdrawBloc final : public PagedWalletCubit<WithdrawState> {
   private:
     QCoro::Task<void> _load();
     QCoro::Task<void> _request(QString amount, QString receiver);
+    // Sends one payout step with the form busy meanwhile; none when it failed (said as a toast)
+    // or the page is gone.
+    QCoro::Task<std::optional<PayoutRequestResult>> _sent(
+        std::function<QCoro::Task<PayoutRequestResult>()> step);
     void _toast(WithdrawState s, const QString& text, ToastKind kind);
     void _actionFailed(const QString& message);
 
