@@ -1,5 +1,6 @@
 #include "features/assistant_kit/presentation/page/assistant_two_pane.h"
 
+#include "core/theme/theme_tokens.h"
 #include "features/assistant_kit/presentation/widgets/pane_parts.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 
@@ -9,14 +10,15 @@ namespace tovik::assistant_kit {
 
 namespace {
 constexpr int kLeftWidth = 520;
-}
+constexpr int kSide = core::tokens::inset::page;
+}  // namespace
 
 AssistantTwoPane::AssistantTwoPane(const QList<QWidget*>& inputs, QWidget* switcher, QWidget* result,
                                    QWidget* history, Options options)
     : _options(options), _history(history) {
     auto* rl = ui::hbox(this);
     auto* left = new QWidget;
-    auto* ll = ui::vbox(left, 16, QMargins(24, 16, 24, 24));
+    auto* ll = ui::vbox(left, 16, QMargins(kSide, 16, kSide, 24));
     for (QWidget* w : inputs) ll->addWidget(w);
     ll->addStretch();
     _leftScroll = paneScroller(left);
@@ -26,11 +28,11 @@ AssistantTwoPane::AssistantTwoPane(const QList<QWidget*>& inputs, QWidget* switc
     auto* right = new QWidget;
     auto* rv = ui::vbox(right);
     auto* top = new QWidget;
-    ui::vbox(top, 0, QMargins(24, 16, 24, 12))->addWidget(switcher);
+    ui::vbox(top, 0, QMargins(kSide, 16, kSide, 12))->addWidget(switcher);
     rv->addWidget(top);
     rv->addWidget(paneDivider(this, false));
     auto* resultBody = new QWidget;
-    ui::vbox(resultBody, 0, QMargins(24, 16, 24, 24))->addWidget(result);
+    ui::vbox(resultBody, 0, QMargins(kSide, 16, kSide, 24))->addWidget(result);
     _resultScroll = paneScroller(resultBody);
     rv->addWidget(_resultScroll, 1);
     rv->addWidget(_history, 1);

@@ -1,9 +1,9 @@
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 
+#include "core/theme/theme_tokens.h"
 #include "features/assistant_kit/presentation/photo/photo_decoding.h"
-#include "ui_kit/public/theme_of.h"
-
 #include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QFileInfo>
@@ -107,7 +107,7 @@ void RoundButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const auto& s = ui::themeOf(this).scheme;
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 30));
+    p.setBrush(core::tokens::shade(30));
     p.drawEllipse(QRectF(rect()).adjusted(1, 2, -1, 0));
     p.setBrush(_fill ? *_fill
                      : (_highlighted ? s.primary : (isEnabled() ? s.surface : s.surfaceContainerLow)));

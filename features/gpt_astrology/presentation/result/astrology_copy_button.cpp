@@ -1,5 +1,6 @@
 #include "features/gpt_astrology/presentation/result/astrology_copy_button.h"
 
+#include "core/theme/theme_tokens.h"
 #include "features/gpt_astrology/presentation/widgets/astrology_parts.h"
 #include "platform/paint/color_alpha.h"
 
@@ -8,7 +9,7 @@ namespace {
 
 assistant_kit::CopyPill::Look copyLook(QWidget* ctx) {
     const auto& cs = ui::schemeOf(ctx);
-    const QColor green(0x19, 0x87, 0x54);
+    const QColor green = core::tokens::color::statusGreen;
     assistant_kit::CopyPill::Look look;
     look.objectName = QStringLiteral("astro-copy");
     look.restFill = paint::withAlpha(cs.onSurfaceVariant, 0.06);

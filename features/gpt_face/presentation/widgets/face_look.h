@@ -2,6 +2,7 @@
 // What the face views share of their look: the accent and success colours, the glyphs, the card
 // colour, the filled and outlined buttons and the pressable card (text is the kit's).
 #include "core/theme/theme_data.h"
+#include "core/theme/theme_tokens.h"
 #include "features/assistant_kit/presentation/widgets/assistant_text.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
@@ -16,7 +17,7 @@
 namespace tovik::gpt_face {
 
 inline const QColor kFaceAccent(0xFF0183FF);
-inline const QColor kFaceSuccess(0xFF198754);
+inline const QColor kFaceSuccess = core::tokens::color::statusGreen;
 
 namespace glyph {
 inline constexpr char32_t arrowBack = 0xe5c4;
