@@ -3,6 +3,7 @@
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
 #include "rovivod_ai/src/presentation/browser/browser_pane_rules.h"
+#include "rovivod_ai/src/widgets/common/raised_card.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,13 +38,7 @@ class SearchFrame : public QWidget {
         const auto scheme = core::ThemeScope::refOf(this)->scheme;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -3);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 13));
-        p.drawRoundedRect(r.translated(0, 2), 22, 22);
-        p.setBrush(scheme.surface);
-        p.setPen(QPen(paint::withAlpha(scheme.outlineVariant, 0.65), 1));
-        p.drawRoundedRect(r, 22, 22);
+        const QRectF r = paintRaisedCard(p, this, {.radius = 22, .shadowAlpha = 13, .outlineOpacity = 0.65});
         // Search, microphone and lens marks: drawn, never acting.
         p.setPen(QPen(scheme.onSurfaceVariant, 2));
         p.setBrush(Qt::NoBrush);

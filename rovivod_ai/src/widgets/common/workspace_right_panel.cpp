@@ -5,6 +5,7 @@
 #include "rovivod_ai/src/presentation/workspace/workspace_panel_rules.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_tile.h"
+#include "rovivod_ai/src/widgets/common/raised_card.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -24,16 +25,9 @@ class RightPanelCard : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        const auto scheme = core::ThemeScope::refOf(this)->scheme;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -3);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 10));
-        p.drawRoundedRect(r.translated(0, 2), 16, 16);
-        p.setBrush(scheme.surface);
-        p.setPen(QPen(paint::withAlpha(scheme.outlineVariant, 0.6), 1));
-        p.drawRoundedRect(r, 16, 16);
+        paintRaisedCard(p, this, {.radius = 16, .shadowAlpha = 10, .outlineOpacity = 0.6});
     }
 };
 
