@@ -3,6 +3,7 @@
 // reports the total time and the time per update in the first and the last tenth of the run. The
 // peer in the same run folds the same updates with the reply text rebuilt on every delta (the
 // whole text copied and re-appended), which grows with the reply.
+#include "bench/common/sample_figures.h"
 #include "platform/json/json.h"
 #include "rovivod_ai/src/data/stream/agent_chat_stream_assembler.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_fold.h"
@@ -78,7 +79,7 @@ Result run(const std::vector<core::SseEvent>& events, bool rebuild) {
     AgentChatStreamAssembler assembler;
     RovivodAiLoaded state = startState();
     QString rebuilt;
-    std::vector<qint64> perUpdate;
+    std::vector<double> perUpdate;  // nanoseconds
     perUpdate.reserve(events.size());
     QElapsedTimer total;
     total.start();
@@ -97,18 +98,12 @@ Result run(const std::vector<core::SseEvent>& events, bool rebuild) {
                 fold::stateForChatUpdate(kAgent, state, kPlaceholder, *update, QStringLiteral("run-1")))
             // What the state holder does before it emits: compare with the current state.
             if (!(*next == state)) state = std::move(*next);
-        perUpdate.push_back(one.nsecsElapsed());
+        perUpdate.push_back(double(one.nsecsElapsed()));
     }
     Result r;
     r.totalMs = double(total.nsecsElapsed()) / 1e6;
-    const std::size_t tenth = perUpdate.size() / 10;
-    auto meanUs = [&](std::size_t from) {
-        qint64 sum = 0;
-        for (std::size_t i = from; i < from + tenth; ++i) sum += perUpdate[i];
-        return double(sum) / double(tenth) / 1000.0;
-    };
-    r.firstTenthUs = meanUs(0);
-    r.lastTenthUs = meanUs(perUpdate.size() - tenth);
+    r.firstTenthUs = tovik::bench::tenthMean(perUpdate, false) / 1000.0;
+    r.lastTenthUs = tovik::bench::tenthMean(perUpdate, true) / 1000.0;
     r.finalLength = state.agentConversations.value(kAgent).last().text.size();
     return r;
 }

@@ -4,6 +4,7 @@
 // reports the time per update in the first and the last tenth of the run; anything the pane keeps
 // per change (widgets, connections, tooltips, history) shows as a slower last tenth. The peer in
 // the same run is the same change path with no pane listening, which shows what the pane adds.
+#include "bench/common/sample_figures.h"
 #include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
 #include "rovivod_ai/src/widgets/browser/agent_web_browser_panel.h"
 #include "rovivod_ai/src/widgets/browser/browser_viewport.h"
@@ -88,7 +89,7 @@ class Run {
     }
 
     Result churn() {
-        std::vector<qint64> perUpdate;
+        std::vector<double> perUpdate;  // nanoseconds
         perUpdate.reserve(kChanges);
         QElapsedTimer total;
         total.start();
@@ -100,18 +101,12 @@ class Run {
             // The tab's change report is coalesced over 48 ms of the manual clock.
             _fake.clock->advance(50ms);
             test::settle();
-            perUpdate.push_back(one.nsecsElapsed());
+            perUpdate.push_back(double(one.nsecsElapsed()));
         }
         Result r;
         r.totalMs = double(total.nsecsElapsed()) / 1e6;
-        const std::size_t tenth = perUpdate.size() / 10;
-        auto meanUs = [&](std::size_t from) {
-            qint64 sum = 0;
-            for (std::size_t k = from; k < from + tenth; ++k) sum += perUpdate[k];
-            return double(sum) / double(tenth) / 1000.0;
-        };
-        r.firstTenthUs = meanUs(0);
-        r.lastTenthUs = meanUs(perUpdate.size() - tenth);
+        r.firstTenthUs = tovik::bench::tenthMean(perUpdate, false) / 1000.0;
+        r.lastTenthUs = tovik::bench::tenthMean(perUpdate, true) / 1000.0;
         r.renders = renders() - rendersBefore;
         return r;
     }
