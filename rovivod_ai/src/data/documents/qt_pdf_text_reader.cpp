@@ -1,7 +1,7 @@
 #include "rovivod_ai/src/data/documents/qt_pdf_text_reader.h"
 
-#include <QBuffer>
-#include <QEventLoop>
+#include "rovivod_ai/src/data/documents/loaded_pdf.h"
+
 #include <QPdfDocument>
 #include <QPdfSelection>
 
@@ -29,18 +29,8 @@ QString errorText(QPdfDocument::Error error) {
 }  // namespace
 
 PdfPages QtPdfTextReader::read(const QByteArray& bytes, int maxPages) const {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    if (document.status() == QPdfDocument::Status::Loading) {
-        QEventLoop loop;
-        QObject::connect(&document, &QPdfDocument::statusChanged, &loop, [&](QPdfDocument::Status s) {
-            if (s != QPdfDocument::Status::Loading) loop.quit();
-        });
-        loop.exec();
-    }
+    LoadedPdf pdf(bytes);
+    QPdfDocument& document = pdf.document();
     if (document.status() != QPdfDocument::Status::Ready)
         throw DocumentError(errorText(document.error()).toStdString());
     PdfPages pages;

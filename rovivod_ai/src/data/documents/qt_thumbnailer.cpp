@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/data/documents/qt_thumbnailer.h"
 
+#include "rovivod_ai/src/data/documents/loaded_pdf.h"
 #include "rovivod_ai/src/data/documents/office_preview.h"
 
 #include <QBuffer>
@@ -44,18 +45,8 @@ std::optional<QByteArray> QtThumbnailer::thumbnail(const QByteArray& bytes, cons
         return jpeg(office_preview::drawnPage(*lines, extension == u".pptx"));
     }
     if (extension == u".pdf") {
-        QByteArray copy = bytes;
-        QBuffer buffer(&copy);
-        buffer.open(QIODevice::ReadOnly);
-        QPdfDocument document;
-        document.load(&buffer);
-        if (document.status() == QPdfDocument::Status::Loading) {
-            QEventLoop loop;
-            QObject::connect(&document, &QPdfDocument::statusChanged, &loop, [&](QPdfDocument::Status s) {
-                if (s != QPdfDocument::Status::Loading) loop.quit();
-            });
-            loop.exec();
-        }
+        LoadedPdf pdf(bytes);
+        QPdfDocument& document = pdf.document();
         if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1) return std::nullopt;
         const QSizeF points = document.pagePointSize(0);
         if (points.isEmpty()) return std::nullopt;
