@@ -16,12 +16,12 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <deque>
 
@@ -39,7 +39,7 @@ QFont fontOf(const ui::AppTextStyle& s, int weight) {
 }
 
 Style styleFor(const QWidget* context, AnswerHtmlOptions::Flavor flavor) {
-    const auto& scheme = schemeOf(context);
+    const auto& scheme = ui::schemeOf(context);
     const auto& t = textStylesOf(context);
     Style s;
     // A research answer is set a little denser and heavier than a search answer.
@@ -84,7 +84,7 @@ class ReadTimeRow final : public QWidget {
         if (_label.isEmpty()) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& scheme = schemeOf(this);
+        const auto& scheme = ui::schemeOf(this);
         const QColor c = scheme.outline.isValid() ? scheme.outline : scheme.onBackground;
         ui::TovikIcon::material(glyph::schedule).paint(p, QRectF(0, 2, 14, 14), 14, c);
         ui::paintSingleLine(p, QRectF(20, 0, width() - 20, 18), _label, textStylesOf(this).text12, c,
@@ -177,7 +177,7 @@ class TableCardPool {
 }  // namespace
 
 AnswerHtmlView::AnswerHtmlView(const QString& html, AnswerHtmlOptions options, QWidget* parent)
-    : QWidget(parent), _options(std::move(options)) {
+    : AnswerHtmlPane(parent), _options(std::move(options)) {
     QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
     p.setHeightForWidth(true);
     setSizePolicy(p);
@@ -207,29 +207,29 @@ void AnswerHtmlView::build(const AnswerHtmlStyle& st) {
     _pieces.reserve(count);
     for (const AnswerHtmlBlock& block : *_blocks)
         for (const AnswerHtmlPiece& piece : *block) {
-        QWidget* widget = nullptr;
-        switch (piece.kind) {
-            case AnswerHtmlPiece::Kind::text:
-                _pieces.push_back(Piece{piece.text.get(), nullptr});
-                continue;
-            case AnswerHtmlPiece::Kind::table:
-                if (AnswerTableCard* kept =
-                        TableCardPool::instance().take(piece.tableRows, piece.tableHeader, st.key)) {
-                    kept->setParent(this);
-                    widget = kept;
-                } else {
-                    widget = new AnswerTableCard(piece.tableRows, piece.tableHeader, this);
-                }
-                break;
-            case AnswerHtmlPiece::Kind::readTime:
-                widget = new ReadTimeRow(piece.label, this);
-                break;
-            case AnswerHtmlPiece::Kind::picture:
-                widget = new AnswerPicture(piece.src, piece.width, piece.height, this);
-                break;
+            QWidget* widget = nullptr;
+            switch (piece.kind) {
+                case AnswerHtmlPiece::Kind::text:
+                    _pieces.push_back(Piece{piece.text.get(), nullptr});
+                    continue;
+                case AnswerHtmlPiece::Kind::table:
+                    if (AnswerTableCard* kept =
+                            TableCardPool::instance().take(piece.tableRows, piece.tableHeader, st.key)) {
+                        kept->setParent(this);
+                        widget = kept;
+                    } else {
+                        widget = new AnswerTableCard(piece.tableRows, piece.tableHeader, this);
+                    }
+                    break;
+                case AnswerHtmlPiece::Kind::readTime:
+                    widget = new ReadTimeRow(piece.label, this);
+                    break;
+                case AnswerHtmlPiece::Kind::picture:
+                    widget = new AnswerPicture(piece.src, piece.width, piece.height, this);
+                    break;
+            }
+            _pieces.push_back(Piece{nullptr, widget});
         }
-        _pieces.push_back(Piece{nullptr, widget});
-    }
     for (auto& piece : _pieces)
         if (piece.widget) piece.widget->show();
 }
@@ -305,7 +305,8 @@ int AnswerHtmlView::heightForWidth(int width) const {
     if (width == _laidWidth) return _laidHeight;
     if (width != _askedWidth) {
         int h = 0;
-        for (const auto& piece : _pieces) h += piece.text ? piece.text->heightAt(width) : widgetHeight(piece.widget, width);
+        for (const auto& piece : _pieces)
+            h += piece.text ? piece.text->heightAt(width) : widgetHeight(piece.widget, width);
         _askedWidth = width;
         _askedHeight = h;
     }
@@ -357,7 +358,7 @@ void AnswerHtmlView::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const auto& scheme = schemeOf(this);
+    const auto& scheme = ui::schemeOf(this);
     Caret from = std::min(_anchor, _focus), to = std::max(_anchor, _focus);
     const bool hasSelection = from.piece >= 0 && !(from == to);
     for (size_t i = 0; i < _pieces.size(); ++i) {
@@ -394,8 +395,9 @@ void AnswerHtmlView::paintEvent(QPaintEvent* e) {
             const QTextBlock next = b.next();
             if (next.isValid() && next.blockFormat().intProperty(kRenderedQuoteProperty) >= depth)
                 bottom = doc.documentLayout()->blockBoundingRect(next).top();
-            p.fillRect(QRectF(r.left() + b.blockFormat().leftMargin() - 15, top, 3, std::max(0.0, bottom - top)),
-                       scheme.primary);
+            p.fillRect(
+                QRectF(r.left() + b.blockFormat().leftMargin() - 15, top, 3, std::max(0.0, bottom - top)),
+                scheme.primary);
         }
         doc.documentLayout()->draw(&p, ctx);
         p.restore();
@@ -593,6 +595,17 @@ void AnswerHtmlView::keyPressEvent(QKeyEvent* e) {
     if (e->matches(QKeySequence::Copy)) return triggerMenuEntry(QStringLiteral("Copy"));
     if (e->matches(QKeySequence::SelectAll)) return selectAll();
     QWidget::keyPressEvent(e);
+}
+
+AnswerHtmlPane* makeResearchAnswerHtml(const QString& html,
+                                       std::function<void(const QString& text, const QString& href)> onLink,
+                                       QWidget* parent) {
+    AnswerHtmlOptions o;
+    o.flavor = AnswerHtmlOptions::Flavor::research;
+    o.onLink = [onLink = std::move(onLink)](const AnswerLinkActivation& link) {
+        if (onLink) onLink(link.text, link.href);
+    };
+    return new AnswerHtmlView(html, o, parent);
 }
 
 }  // namespace tovik::answer

@@ -4,6 +4,7 @@
 // the reading-time row are widgets between them. The view lays the pieces out at its width,
 // paints the text blocks, activates links and lets text be selected across all text blocks of
 // one view. Nothing is fetched except images through the design system's provider.
+#include "features/answer/public/answer_html_view.h"
 #include "features/answer/widgets/answer_html_document.h"
 #include "features/answer/widgets/answer_links.h"
 
@@ -23,7 +24,7 @@ struct AnswerHtmlOptions {
     std::function<void(const QString&)> onAskSelection;       // "Ask TovikGPT"
 };
 
-class AnswerHtmlView : public QWidget {
+class AnswerHtmlView : public AnswerHtmlPane {
     Q_OBJECT
   public:
     AnswerHtmlView(const QString& html, AnswerHtmlOptions options, QWidget* parent = nullptr);
@@ -33,11 +34,10 @@ class AnswerHtmlView : public QWidget {
     int pieceCount() const { return int(_pieces.size()); }
     QWidget* pieceWidget(int i) const { return _pieces[size_t(i)].widget; }
     QString pieceText(int i) const;  // plain text of a text piece, "" for a widget
-    QString plainText() const;
+    QString plainText() const override;
     // Activates the link at a point (as a click there would); false when none.
     bool activateAt(const QPoint& point);
-    // The first link whose text contains `text`, activated; for tests and keyboard use.
-    bool activateLinkWithText(const QString& text);
+    bool activateLinkWithText(const QString& text) override;
 
     QString selectedText() const;
     void selectAll();

@@ -2,6 +2,7 @@
 // Opens an authorisation page in the system browser and waits for the provider's redirect to come
 // back as a deep link of the given scheme. The user can give the wait up (`cancelBrowserWaits`),
 // which ends it as a cancelled request.
+#include "features/auth/public/browser_wait.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -30,9 +31,5 @@ struct BrowserLaunchSettings {
 // ServerFailure "Something went wrong. Please try again." after the time-out, and
 // RequestCancelledFailure "Request was cancelled" when the user gives the wait up.
 QCoro::Task<QUrl> launchAndWaitForScheme(QUrl uri, QString scheme);
-
-// Ends every running wait as cancelled; true when one was running.
-bool cancelBrowserWaits();
-bool isWaitingForBrowser();
 
 }  // namespace tovik::auth

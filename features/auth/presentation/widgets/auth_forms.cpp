@@ -3,15 +3,16 @@
 #include "core/routes/app_router.h"
 #include "core/theme/theme_scope.h"
 #include "core/validators/app_validator.h"
-#include "features/auth/data/services/oauth_browser.h"
+#include "features/auth/public/browser_wait.h"
 #include "features/utils/str_ext.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QIcon>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -26,10 +27,6 @@ const QColor kErrorRed(0xDC, 0x35, 0x45);
 
 QFont styleFont(int weight, double size) {
     return ui::AppTypography::textStyle(weight, size, 1.2, 0).font();
-}
-
-const core::ColorScheme& schemeOf(const QWidget* w) {
-    return core::ThemeScope::of(w).scheme;
 }
 
 QLabel* label(const QString& t, int weight, double size, bool wrap = true) {
@@ -62,7 +59,7 @@ class SocialSegment : public QAbstractButton {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setOpacity(isEnabled() ? 1.0 : 0.5);
-        const auto& s = schemeOf(this);
+        const auto& s = ui::schemeOf(this);
         p.setFont(styleFont(500, 14));
         const int w = p.fontMetrics().horizontalAdvance(text()) + 26;
         const QRectF logo((width() - w) / 2.0, (height() - 18) / 2.0, 18, 18);
@@ -189,10 +186,10 @@ void AuthPasswordStrength::paintEvent(QPaintEvent*) {
     const double barWidth = (width() - labelWidth - 16) / 3.0;
     for (int i = 0; i < 3; ++i) {
         p.setPen(Qt::NoPen);
-        p.setBrush(i < _strength.bars ? lit[i] : schemeOf(this).surfaceContainerHighest);
+        p.setBrush(i < _strength.bars ? lit[i] : ui::schemeOf(this).surfaceContainerHighest);
         p.drawRoundedRect(QRectF(i * (barWidth + 4), height() / 2.0 - 2, barWidth, 4), 2, 2);
     }
-    p.setPen(schemeOf(this).onSurfaceVariant);
+    p.setPen(ui::schemeOf(this).onSurfaceVariant);
     p.setFont(styleFont(500, 12));
     p.drawText(QRectF(width() - labelWidth, 0, labelWidth, height()), Qt::AlignVCenter | Qt::AlignRight,
                _strength.label);
@@ -227,7 +224,7 @@ void AuthPillButton::timerEvent(QTimerEvent*) {
 void AuthPillButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const auto& s = schemeOf(this);
+    const auto& s = ui::schemeOf(this);
     p.setPen(Qt::NoPen);
     p.setBrush(s.primary);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
@@ -279,7 +276,8 @@ QAbstractButton* authTextLink(const QString& label, std::function<void()> action
     return b;
 }
 
-QAbstractButton* authIconLink(char32_t glyph, const QString& label, std::function<void()> action, int weight) {
+QAbstractButton* authIconLink(char32_t glyph, const QString& label, std::function<void()> action,
+                              int weight) {
     auto* b = authTextLink(label, std::move(action), weight);
     const QColor ink = core::ThemeScope::applicationTheme()->scheme.onSurface;
     b->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(glyph), 20, ink, qApp->devicePixelRatio())));
@@ -409,7 +407,8 @@ AuthResetForm::AuthResetForm(std::shared_ptr<AuthBloc> bloc, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
     _icon = label(QString(), 400, 28, false);
-    _icon->setPixmap(ui::iconPixmap(ui::TovikIcon::material(0xe0be), 28, QColor(1, 131, 255), qApp->devicePixelRatio()));
+    _icon->setPixmap(
+        ui::iconPixmap(ui::TovikIcon::material(0xe0be), 28, QColor(1, 131, 255), qApp->devicePixelRatio()));
     _icon->setAlignment(Qt::AlignCenter);
     _icon->setFixedSize(56, 56);
     _icon->setStyleSheet(QStringLiteral("border-radius:28px;background:rgba(1,131,255,0.12);"));
@@ -436,7 +435,8 @@ AuthResetForm::AuthResetForm(std::shared_ptr<AuthBloc> bloc, QWidget* parent)
     _error->setAlignment(Qt::AlignCenter);
     _error->setStyleSheet(QStringLiteral("color:#DC3545;"));
     column->addWidget(_error);
-    auto* back = authIconLink(0xe5c4, QStringLiteral("Back to Sign In"), [] { go(QStringLiteral("/login")); });
+    auto* back =
+        authIconLink(0xe5c4, QStringLiteral("Back to Sign In"), [] { go(QStringLiteral("/login")); });
     back->setObjectName(QStringLiteral("back-to-sign-in"));
     column->addWidget(back, 0, Qt::AlignHCenter);
     render(_bloc->state());

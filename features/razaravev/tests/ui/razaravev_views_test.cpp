@@ -95,7 +95,7 @@ TEST_F(Links, HostileHtmlRendersWithoutLaunchingOrLoading) {
     test::settle();
     bool sawScript = false;
     for (QWidget* piece : view.pieces()) {
-        if (auto* text = qobject_cast<answer::AnswerHtmlView*>(piece)) {
+        if (auto* text = qobject_cast<answer::AnswerHtmlPane*>(piece)) {
             sawScript = sawScript || text->plainText().contains("alert('x')");
             for (const char* label : {"js", "file", "app"}) text->activateLinkWithText(label);
         }
@@ -128,15 +128,24 @@ TEST(RAzaravevAnswerHtml, SplitsTablesImagesAndFullSizeLinks) {
 TEST(RAzaravevAnswerHtml, AGrowingAnswerKeepsItsFinishedBlocks) {
     QString html;
     for (int i = 0; i < 120; ++i) {
-        html += QStringLiteral("<h2>Part %1</h2><p>Text <b>bold</b> of part %1, with <a href=\"https://x.example/%1\">a link</a>.</p>").arg(i);
-        if (i % 40 == 7) html += QStringLiteral("<table><tr><th>A</th><th>B</th></tr><tr><td>%1</td><td>2</td></tr></table>").arg(i);
-        if (i == 50) html += QStringLiteral("<!-- a note > with a bracket --><p><img src=\"https://x.example/a.png\"></p><br><script>x<y</script>");
+        html += QStringLiteral(
+                    "<h2>Part %1</h2><p>Text <b>bold</b> of part %1, with <a href=\"https://x.example/%1\">a "
+                    "link</a>.</p>")
+                    .arg(i);
+        if (i % 40 == 7)
+            html +=
+                QStringLiteral("<table><tr><th>A</th><th>B</th></tr><tr><td>%1</td><td>2</td></tr></table>")
+                    .arg(i);
+        if (i == 50)
+            html += QStringLiteral(
+                "<!-- a note > with a bracket --><p><img "
+                "src=\"https://x.example/a.png\"></p><br><script>x<y</script>");
     }
     const auto summary = [](const RAzaravevAnswerHtml& view) {
         QString text;
         int tables = 0, images = 0;
         for (QWidget* piece : view.pieces()) {
-            if (auto* t = qobject_cast<answer::AnswerHtmlView*>(piece)) text += t->plainText() + u' ';
+            if (auto* t = qobject_cast<answer::AnswerHtmlPane*>(piece)) text += t->plainText() + u' ';
             tables += qobject_cast<RAzaravevHtmlTable*>(piece) != nullptr;
             images += qobject_cast<RAzaravevAnswerImage*>(piece) != nullptr;
         }
@@ -159,7 +168,8 @@ TEST(RAzaravevAnswerHtml, AGrowingAnswerKeepsItsFinishedBlocks) {
     ASSERT_TRUE(first);
     EXPECT_EQ(grown.pieces().first(), first.data()) << "the first block's view was kept";
     test::settle();
-    for (QWidget* piece : grown.pieces()) EXPECT_TRUE(piece->isVisible()) << "blocks hidden while they fill are shown again";
+    for (QWidget* piece : grown.pieces())
+        EXPECT_TRUE(piece->isVisible()) << "blocks hidden while they fill are shown again";
     grown.setHtml(QStringLiteral("<p>other</p>"));
     test::settle();
     EXPECT_EQ(std::get<0>(summary(grown)), "other") << "a text that does not extend starts over";

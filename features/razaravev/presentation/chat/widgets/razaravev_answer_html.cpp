@@ -414,12 +414,10 @@ QWidget* RAzaravevAnswerHtml::make(const Piece& piece) {
         case Piece::Kind::text:
             break;
     }
-    answer::AnswerHtmlOptions o;
-    o.flavor = answer::AnswerHtmlOptions::Flavor::research;
-    o.onLink = [this](const answer::AnswerLinkActivation& link) {
-        openRAzaravevAnswerLink(this, link.text, link.href);
-    };
-    return new answer::AnswerHtmlView(piece.text, o, this);
+    return answer::makeResearchAnswerHtml(
+        piece.text,
+        [this](const QString& text, const QString& href) { openRAzaravevAnswerLink(this, text, href); },
+        this);
 }
 
 void RAzaravevAnswerHtml::sealOpenText() {
