@@ -12,7 +12,6 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -47,33 +46,38 @@ class ProgressSpinner : public QWidget {
     QVariantAnimation _spin;
 };
 
-bool g_busyShown = false;
-QPointer<ModalRoute> g_busyRoute;
+// The overlay's route is found among the routes over the root navigator by its name, so no
+// process-wide flag can outlive it.
+const QString kBusyRouteName = QStringLiteral("tovik-busy-overlay");
+
+ModalRoute* busyRoute() {
+    QWidget* navigator = core::AppRouter::rootNavigatorKey()->currentWidget();
+    if (!navigator) return nullptr;
+    for (ModalRoute* route : ModalRoute::routesOf(AppTheme::overlayHostOf(navigator)))
+        if (route->objectName() == kBusyRouteName) return route;
+    return nullptr;
+}
 
 }  // namespace
 
 void TovikBusyOverlay::show() {
-    if (g_busyShown) return;
+    if (busyRoute()) return;
     QWidget* navigator = core::AppRouter::rootNavigatorKey()->currentWidget();
     if (!navigator) return;
-    g_busyShown = true;
-    g_busyRoute = ModalRoute::push(
+    ModalRoute* route = ModalRoute::push(
         navigator, new ProgressSpinner,
         ModalRoute::Options{
             .barrierColor = QColor::fromRgba(0x8A000000), .barrierDismissible = false, .blocksBack = true});
-    if (!g_busyRoute) g_busyShown = false;
+    if (route) route->setObjectName(kBusyRouteName);
 }
 
 void TovikBusyOverlay::dismiss() {
-    if (!g_busyShown) return;
-    g_busyShown = false;
     // Its own route, not whatever happens to be on top.
-    if (g_busyRoute) g_busyRoute->close();
-    g_busyRoute = nullptr;
+    if (ModalRoute* route = busyRoute()) route->close();
 }
 
 bool TovikBusyOverlay::isShown() {
-    return g_busyShown;
+    return busyRoute() != nullptr;
 }
 
 }  // namespace tovik::ui
