@@ -67,7 +67,7 @@ void TovikRoundIconButton::paintEvent(QPaintEvent*) {
         case Disc::raised: {
             QColor shadow = theme.scheme.shadow.isValid() ? theme.scheme.shadow : QColor(Qt::black);
             shadow.setAlphaF(0.2);
-            circle = QRectF(rect()).adjusted(2, 1, -2, -3);
+            circle = _look.discBox.value_or(QRectF(rect()).adjusted(2, 1, -2, -3));
             _decoration.paint(p, circle,
                               BoxDecoration{theme.scheme.surface,
                                             CornerRadii::all(circle.width() / 2),

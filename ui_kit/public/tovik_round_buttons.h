@@ -28,6 +28,7 @@ class TovikRoundIconButton : public QAbstractButton {
         QSize box{40, 40};
         double iconSize = 20;
         std::optional<QRectF> iconBox;  // where the icon sits; none: centred on the disc
+        std::optional<QRectF> discBox;  // raised: where the disc sits; none: inset 2, 1, 2, 3
         ColorOf iconColor;              // none: onSurface
         ColorOf ringColor;              // outlined; none: outline variant
         double hoverInk = 0.08;         // onSurface at this opacity while hovered; 0: none

@@ -55,7 +55,7 @@ AnswerMapCard::AnswerMapCard(QList<MapData> places, QWidget* parent) : QWidget(p
     o.zoom = kZoom;
     o.urlTemplate = settings.tileUrlTemplate;
     o.userAgent = settings.userAgent;
-    o.background = highestOf(schemeOf(parent ? parent : this));
+    o.background = highestOf(ui::schemeOf(parent ? parent : this));
     _map = new TileMapView(o, this);
     _map->installEventFilter(this);
     connect(_map, &TileMapView::ready, this, [this] {
@@ -63,9 +63,9 @@ AnswerMapCard::AnswerMapCard(QList<MapData> places, QWidget* parent) : QWidget(p
         moveToPlace(_selected);
     });
     _attribution = new Attribution(this);
-    _zoomIn = new AnswerMapCardRoundButton(
+    _zoomIn = answerMapCardRoundButton(
         glyph::add, QStringLiteral("Zoom in"), [this] { zoomBy(1); }, this);
-    _zoomOut = new AnswerMapCardRoundButton(
+    _zoomOut = answerMapCardRoundButton(
         glyph::remove, QStringLiteral("Zoom out"), [this] { zoomBy(-1); }, this);
     _carousel = new QWidget(this);
     _carousel->installEventFilter(this);
@@ -295,7 +295,7 @@ void AnswerMapCard::resizeEvent(QResizeEvent* e) {
 void AnswerMapCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const auto& s = schemeOf(this);
+    const auto& s = ui::schemeOf(this);
     const QRectF card = cardRect();
     p.setPen(QPen(paint::scaleAlpha(outlineVariantOf(s), 0.35), 1));
     p.setBrush(s.surface);

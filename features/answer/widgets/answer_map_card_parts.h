@@ -7,6 +7,7 @@
 #include "features/answer/widgets/answer_style.h"
 #include "platform/text/number_text.h"
 #include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/public/tovik_round_buttons.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QAbstractScrollArea>
@@ -56,7 +57,7 @@ class MapPin final : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& s = schemeOf(this);
+        const auto& s = ui::schemeOf(this);
         const double d = _selected ? 36 : 28;
         const QRectF circle((44 - d) / 2, (44 - d) / 2, d, d);
         p.setPen(Qt::NoPen);
@@ -79,36 +80,22 @@ class MapPin final : public QWidget {
     std::function<void()> _onTap;
 };
 
-class AnswerMapCardRoundButton final : public QWidget {
-  public:
-    AnswerMapCardRoundButton(char32_t glyph, QString label, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), _glyph(glyph), _onTap(std::move(onTap)) {
-        setFixedSize(36, 36);
-        setToolTip(label);
-        setAccessibleName(label);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const auto& s = schemeOf(this);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 40));
-        p.drawEllipse(QRectF(1, 2, 34, 34));
-        p.setBrush(s.surface);
-        p.drawEllipse(QRectF(1, 0, 34, 34));
-        ui::TovikIcon::material(_glyph).paint(p, QRectF(0, 0, 36, 34), 18, s.onSurface);
-    }
-    void mouseReleaseEvent(QMouseEvent*) override {
-        if (_onTap) _onTap();
-    }
-
-  private:
-    char32_t _glyph;
-    std::function<void()> _onTap;
-};
+// The map's zoom buttons: small raised discs of the kit's family, without ink or focus (the map
+// keeps the keyboard).
+inline ui::TovikRoundIconButton* answerMapCardRoundButton(char32_t glyph, const QString& label,
+                                                          std::function<void()> onTap, QWidget* parent) {
+    ui::TovikRoundIconButton::Look look;
+    look.box = {36, 36};
+    look.discBox = QRectF(1, 0, 34, 34);
+    look.iconSize = 18;
+    look.iconBox = QRectF(0, 0, 36, 34);
+    look.hoverInk = 0;
+    look.pressInk = 0;
+    look.focusRing = false;
+    look.focusPolicy = Qt::NoFocus;
+    return new ui::TovikRoundIconButton(ui::TovikIcon::material(glyph), look, std::move(onTap), label,
+                                        parent);
+}
 
 class Attribution final : public QWidget {
   public:
@@ -123,7 +110,7 @@ class Attribution final : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& s = schemeOf(this);
+        const auto& s = ui::schemeOf(this);
         p.setPen(Qt::NoPen);
         p.setBrush(paint::scaleAlpha(s.surface, 0.88));
         p.drawRoundedRect(rect(), 6, 6);
@@ -168,7 +155,7 @@ class PlaceCard final : public QWidget {
         }
         auto link = t.text12;
         link.fontWeight = 600;
-        link.color = schemeOf(parent).primary;
+        link.color = ui::schemeOf(parent).primary;
         if (const auto web = placeHttpUri(place.data.url)) {
             _website =
                 new ui::TovikText(QStringLiteral("Website"), link, {.maxLines = 1, .wrap = false}, this);
@@ -189,7 +176,7 @@ class PlaceCard final : public QWidget {
         if (e->type() == core::ThemeScope::themeChangedEvent()) {
             auto link = textStylesOf(this).text12;
             link.fontWeight = 600;
-            link.color = schemeOf(this).primary;
+            link.color = ui::schemeOf(this).primary;
             _directions->setStyle(link);
             if (_website) _website->setStyle(link);
         }
@@ -217,7 +204,7 @@ class PlaceCard final : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& s = schemeOf(this);
+        const auto& s = ui::schemeOf(this);
         p.setPen(_selected ? QPen(s.primary, 1.5) : QPen(outlineVariantOf(s), 1));
         p.setBrush(s.surface);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 14, 14);
@@ -276,7 +263,7 @@ class MapScrollHint final : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& s = schemeOf(this);
+        const auto& s = ui::schemeOf(this);
         QPainterPath card;
         card.addRoundedRect(QRectF(rect()), 18, 18);
         p.fillPath(card, paint::scaleAlpha(QColor(0, 0, 0), 0.38));
