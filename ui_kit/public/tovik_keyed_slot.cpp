@@ -44,9 +44,8 @@ QSize TovikKeyedSlot::minimumSizeHint() const {
     return {0, heightForWidth(width() > 0 ? width() : 600)};
 }
 
-// Up to the nearest scroll area, so the page re-reads the new height at once.
-void TovikKeyedSlot::relayoutUp() {
-    for (QWidget* w = this; w; w = w->parentWidget()) {
+void relayoutUp(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
         if (qobject_cast<QAbstractScrollArea*>(w)) break;
         if (w->layout()) w->layout()->invalidate();
         w->updateGeometry();
@@ -63,7 +62,7 @@ void TovikKeyedSlot::clear() {
     _key.clear();
     _fromHeight = 0;
     _t = 1;
-    relayoutUp();
+    relayoutUp(this);
 }
 
 void TovikKeyedSlot::replace(const QString& key, QWidget* child) {
@@ -93,13 +92,13 @@ void TovikKeyedSlot::replace(const QString& key, QWidget* child) {
                 if (_child)
                     if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(_child->graphicsEffect()))
                         e->setOpacity(_t);
-                relayoutUp();
+                relayoutUp(this);
             });
             connect(_motion, &QVariantAnimation::finished, this, [this] {
                 _t = 1;
                 if (_child) _child->setGraphicsEffect(nullptr);
                 resizeEvent(nullptr);
-                relayoutUp();
+                relayoutUp(this);
             });
         }
         _motion->stop();
@@ -109,13 +108,13 @@ void TovikKeyedSlot::replace(const QString& key, QWidget* child) {
         _t = 1;
     }
     resizeEvent(nullptr);
-    relayoutUp();
+    relayoutUp(this);
 }
 
 bool TovikKeyedSlot::event(QEvent* e) {
     if (e->type() == QEvent::LayoutRequest) {
         resizeEvent(nullptr);
-        relayoutUp();
+        relayoutUp(this);
     }
     return QWidget::event(e);
 }

@@ -51,7 +51,6 @@ class TovikKeyedSlot : public QWidget {
   private:
     void replace(const QString& key, QWidget* child);
     int childHeight(int width) const;
-    void relayoutUp();
 
     QString _key;
     QWidget* _child = nullptr;
@@ -64,5 +63,10 @@ class TovikKeyedSlot : public QWidget {
 
 // A widget's height at `width` as its layout asks for it (0 while hidden).
 int heightForWidthOf(const QWidget* widget, int width);
+
+// Tells every ancestor up to the enclosing scroll area that `widget`'s height changed, so the page
+// re-reads it at once; box layouts cache heights for widths and do not always hear of a change
+// deep inside.
+void relayoutUp(QWidget* widget);
 
 }  // namespace tovik::ui

@@ -408,8 +408,8 @@ void AnswerTurnView::shoppingLayout(const AnswerEntry& e, bool isLast) {
 }
 
 QWidget* AnswerTurnView::questionAnchor() const {
-    if (_shopping) return _chips->identity().isEmpty() ? nullptr : _chips;
-    if (_question->identity().isEmpty()) return nullptr;
+    if (_shopping) return _chips->key().isEmpty() ? nullptr : _chips;
+    if (_question->key().isEmpty()) return nullptr;
     if (AnswerQueryCard* card = queryCard()) return card;
     return _question;
 }
@@ -419,7 +419,7 @@ AnswerQueryCard* AnswerTurnView::queryCard() const {
 }
 
 QString AnswerTurnView::sourceSlotIdentity() const {
-    return _sources->identity();
+    return _sources->key();
 }
 
 QString AnswerTurnView::noticeText() const {
@@ -438,13 +438,12 @@ AnswerSourceRail* AnswerTurnView::sourceRail() const {
 QStringList AnswerTurnView::sectionNames() const {
     QStringList out;
     auto add = [&](const QString& name, AnswerSwap* s) {
-        if (!s->identity().isEmpty()) out << name;
+        if (!s->key().isEmpty()) out << name;
     };
     add(QStringLiteral("question"), _question);
     add(QStringLiteral("chips"), _chips);
     add(QStringLiteral("attachment"), _attachment);
-    if (_sources->identity() == u"sources" || _sources->identity() == u"source-shimmer")
-        out << _sources->identity();
+    if (_sources->key() == u"sources" || _sources->key() == u"source-shimmer") out << _sources->key();
     add(QStringLiteral("map"), _map);
     if (!_answerBox->isHidden()) out << QStringLiteral("answer");
     if (auto* shop = findChild<QWidget*>(QStringLiteral("shopText")); shop && !shop->isHidden())

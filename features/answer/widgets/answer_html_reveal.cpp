@@ -151,7 +151,7 @@ void AnswerHtmlReveal::present() {
 
 void AnswerHtmlReveal::showEmpty() {
     if (_current.view) _current.view->hide();
-    answerRelayoutUp(this);
+    ui::relayoutUp(this);
 }
 
 void AnswerHtmlReveal::showHtml(const QString& html) {
@@ -169,7 +169,7 @@ void AnswerHtmlReveal::showHtml(const QString& html) {
         _current = {html, view};
         view->show();
         place();
-        answerRelayoutUp(this);
+        ui::relayoutUp(this);
         return;
     }
     _pending = {html, view};
@@ -193,7 +193,7 @@ void AnswerHtmlReveal::scheduleSwap() {
         _current.view->show();
         place();
         drop(old);
-        answerRelayoutUp(this);
+        ui::relayoutUp(this);
     });
 }
 

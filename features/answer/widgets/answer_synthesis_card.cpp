@@ -20,7 +20,7 @@ class Divider final : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(QRect(0, 8, width(), 1), paint::scaleAlpha(outlineVariantOf(schemeOf(this)), 0.45));
+        p.fillRect(QRect(0, 8, width(), 1), paint::scaleAlpha(outlineVariantOf(ui::schemeOf(this)), 0.45));
     }
 };
 
@@ -118,11 +118,11 @@ void AnswerSynthesisCard::setInput(AnswerSynthesisInput input) {
 }
 
 QString AnswerSynthesisCard::tailIdentity() const {
-    return _tail->identity();
+    return _tail->key();
 }
 
 AnswerActions* AnswerSynthesisCard::actions() const {
-    if (_tail->identity() != u"answer-actions") return nullptr;
+    if (_tail->key() != u"answer-actions") return nullptr;
     return static_cast<ActionsTail*>(_tail->child())->actions;
 }
 
