@@ -87,7 +87,7 @@ class JumpButton final : public QWidget {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setOpacity(_v);
-        const auto& s = schemeOf(this);
+        const auto& s = ui::schemeOf(this);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 30));
         p.drawEllipse(QRectF(1, 2, 38, 38));
@@ -124,7 +124,7 @@ class PromptsPill final : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& s = schemeOf(this);
+        const auto& s = ui::schemeOf(this);
         p.setPen(QPen(outlineVariantOf(s), 1));
         p.setBrush(s.surface);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
@@ -158,7 +158,8 @@ class Separator final : public QWidget {
     void paintEvent(QPaintEvent*) override {
         if (_shopping) return;
         QPainter p(this);
-        p.fillRect(QRect(16, 8, width() - 32, 1), paint::scaleAlpha(outlineVariantOf(schemeOf(this)), 0.45));
+        p.fillRect(QRect(16, 8, width() - 32, 1),
+                   paint::scaleAlpha(outlineVariantOf(ui::schemeOf(this)), 0.45));
     }
 
   private:
@@ -173,7 +174,7 @@ class AppBar final : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        const auto& s = schemeOf(this);
+        const auto& s = ui::schemeOf(this);
         QLinearGradient g(0, 0, 0, height());
         g.setColorAt(0, highestOf(s));
         g.setColorAt(0.5, paint::scaleAlpha(
@@ -562,7 +563,7 @@ void AnswerPage::resizeEvent(QResizeEvent*) {
 
 void AnswerPage::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const auto& s = schemeOf(this);
+    const auto& s = ui::schemeOf(this);
     p.fillRect(rect(), s.background.isValid() ? s.background : s.surface);
     if (_report && width() >= 840)
         p.fillRect(QRect(width() / 2, 0, 1, height()), paint::scaleAlpha(outlineVariantOf(s), 0.45));

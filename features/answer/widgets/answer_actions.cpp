@@ -36,7 +36,7 @@ class ActionButton final : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& s = schemeOf(this);
+        const auto& s = ui::schemeOf(this);
         const QColor tint = _active ? (_activeColor.isValid() ? _activeColor : s.primary) : variantOf(s);
         if (_active) {
             p.setPen(Qt::NoPen);
@@ -110,7 +110,7 @@ void AnswerActions::rebuild() {
         delete item;
     }
     const auto& s = _cubit->state();
-    const auto& scheme = schemeOf(this);
+    const auto& scheme = ui::schemeOf(this);
     if (_input.showCopy)
         _row->addWidget(new ActionButton(
             s.isCopied ? QStringLiteral("Copied") : QStringLiteral("Copy"), glyph::copy, s.isCopied,

@@ -134,7 +134,7 @@ void AnswerDeepResearchPanel::copyReport() {
 
 void AnswerDeepResearchPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const auto& s = schemeOf(this);
+    const auto& s = ui::schemeOf(this);
     p.fillRect(rect(), _side ? s.background : s.surface);
 }
 

@@ -63,7 +63,7 @@ void AnswerPicture::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QSizeF size = frameFor(width());
     const QRectF box((width() - size.width()) / 2, 0, size.width(), size.height());
-    const auto& scheme = schemeOf(this);
+    const auto& scheme = ui::schemeOf(this);
     const QColor ground =
         scheme.surfaceContainerHighest.isValid() ? scheme.surfaceContainerHighest : scheme.surface;
     QPainterPath clip;

@@ -113,7 +113,7 @@ QSize AnswerPromptRail::sizeHint() const {
 void AnswerPromptRail::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const auto& s = schemeOf(this);
+    const auto& s = ui::schemeOf(this);
     const auto& t = textStylesOf(this);
     p.setPen(QPen(paint::scaleAlpha(outlineVariantOf(s), 0.7), 1));
     p.setBrush(s.surface);

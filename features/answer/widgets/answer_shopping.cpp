@@ -68,7 +68,7 @@ AnswerFrame* productCard(const HomeShoppingItem& item, const QString& link, int 
             new AnswerFrame([](const core::ColorScheme& s) { return decoration(s.primary, s.primary, 10); },
                             QMargins(8, 8, 8, 8), QBoxLayout::LeftToRight, card);
         auto label = styled(t.text12, 500);
-        label.color = schemeOf(parent).onPrimary;
+        label.color = ui::schemeOf(parent).onPrimary;
         bar->box()->addStretch(1);
         bar->box()->addWidget(
             new ui::TovikText(QStringLiteral("See Details"), label, {.maxLines = 1, .wrap = false}, bar));
@@ -225,7 +225,7 @@ void AnswerShoppingResults::paintEvent(QPaintEvent*) {
     if (_items.isEmpty()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const auto& s = schemeOf(this);
+    const auto& s = ui::schemeOf(this);
     p.setPen(Qt::NoPen);
     p.setBrush(s.surfaceContainer.isValid() ? s.surfaceContainer : s.surface);
     p.drawRoundedRect(QRectF(16, 0, width() - 32, height()), 16, 16);
@@ -272,7 +272,7 @@ AnswerShoppingCollage::AnswerShoppingCollage(const QString& bannerHtml, QWidget*
         card->box()->addWidget(new ui::TovikText(c.title, styled(t.text12, 600), {.maxLines = 2}, card));
         if (!c.price.isEmpty()) {
             auto price = styled(t.text11, 700);
-            price.color = schemeOf(parent ? parent : this).primary;
+            price.color = ui::schemeOf(parent ? parent : this).primary;
             card->box()->addWidget(new ui::TovikText(c.price, price, {.maxLines = 1}, card));
         }
         card->setOnTap([link = c.link] { openAnswerLink(link); });
@@ -329,7 +329,7 @@ int AnswerShoppingPromptChips::heightForWidth(int width) const {
 void AnswerShoppingPromptChips::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const auto& s = schemeOf(this);
+    const auto& s = ui::schemeOf(this);
     const auto rects = layoutFor(width());
     const auto st = styled(textStylesOf(this).text14, 500);
     for (int i = 0; i < rects.size(); ++i) {

@@ -36,7 +36,7 @@ class SourcePreviewCard final : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& s = schemeOf(this);
+        const auto& s = ui::schemeOf(this);
         p.setPen(QPen(outlineVariantOf(s), 1));
         p.setBrush(s.surface);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
@@ -73,7 +73,7 @@ class MoreTile final : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& s = schemeOf(this);
+        const auto& s = ui::schemeOf(this);
         p.setPen(QPen(outlineVariantOf(s), 1));
         p.setBrush(s.surface);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
@@ -138,7 +138,7 @@ class MediaTabButton final : public QAbstractButton {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& s = schemeOf(this);
+        const auto& s = ui::schemeOf(this);
         const bool selected = isChecked();
         const QRectF r = rect();
         if (selected) {
@@ -252,14 +252,15 @@ void AnswerMediaTabBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(highestOf(schemeOf(this)));
+    p.setBrush(highestOf(ui::schemeOf(this)));
     p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
 }
 
 AnswerSourceRail::AnswerSourceRail(QList<SourceTag> sources, QList<HomeImage> images, QString heroPrefix,
                                    OpenAll openAll, QWidget* parent)
     : QWidget(parent),
-      _tabs(new AnswerMediaTabBar(0, 0, AnswerMediaTab::sources, [this](AnswerMediaTab t) { selectTab(t); }, this)),
+      _tabs(new AnswerMediaTabBar(
+          0, 0, AnswerMediaTab::sources, [this](AnswerMediaTab t) { selectTab(t); }, this)),
       _heroPrefix(std::move(heroPrefix)),
       _openAll(std::move(openAll)) {
     QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -387,7 +388,7 @@ void AnswerSourceRail::paintEvent(QPaintEvent*) {
     if (_sources.isEmpty() && _images.isEmpty()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const auto& s = schemeOf(this);
+    const auto& s = ui::schemeOf(this);
     p.setPen(QPen(paint::scaleAlpha(outlineVariantOf(s), 0.8), 1));
     p.setBrush(s.surface);
     p.drawRoundedRect(QRectF(cardRect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
@@ -414,7 +415,7 @@ void AnswerSourceShimmer::resizeEvent(QResizeEvent*) {
 void AnswerSourceShimmer::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const auto& s = schemeOf(this);
+    const auto& s = ui::schemeOf(this);
     p.setPen(QPen(paint::scaleAlpha(outlineVariantOf(s), 0.8), 1));
     p.setBrush(s.surface);
     p.drawRoundedRect(QRectF(kSide, 0, width() - 2 * kSide, height() - 8).adjusted(0.5, 0.5, -0.5, -0.5), 24,

@@ -26,7 +26,7 @@ class Avatar final : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& s = schemeOf(this);
+        const auto& s = ui::schemeOf(this);
         p.setPen(Qt::NoPen);
         p.setBrush(paint::scaleAlpha(s.primary, 0.16));
         p.drawEllipse(rect());
@@ -93,7 +93,7 @@ QString AnswerSourceSheet::nameLine() const {
 
 void AnswerSourceSheet::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const auto& s = schemeOf(this);
+    const auto& s = ui::schemeOf(this);
     p.fillRect(QRect(20, 72, width() - 40, 1), s.outlineVariant.isValid() ? s.outlineVariant : s.outline);
 }
 

@@ -72,7 +72,7 @@ QWidget* emptyState(const QString& title, const QString& message, char32_t icon,
     ui::TovikEmptyWidget::Options o;
     o.title = title;
     o.message = message;
-    o.illustration = new ui::GlyphView(icon, 28, variantOf(schemeOf(page)));
+    o.illustration = new ui::GlyphView(icon, 28, variantOf(ui::schemeOf(page)));
     o.illustration->setObjectName(QStringLiteral("sources-page-empty-icon"));
     o.inset = QMargins(24, 48, 24, 48);
     auto* empty = new ui::TovikEmptyWidget(o, parent);
@@ -91,8 +91,8 @@ QString AnswerSourcesPage::pageTitle(int sources, int images) {
 }
 
 AnswerSourcesPage::AnswerSourcesPage(QList<SourceTag> sources, QList<HomeImage> images,
-                                     AnswerMediaTab initialTab, QString heroPrefix, std::function<void()> onBack,
-                                     QWidget* parent)
+                                     AnswerMediaTab initialTab, QString heroPrefix,
+                                     std::function<void()> onBack, QWidget* parent)
     : QWidget(parent),
       _sources(std::move(sources)),
       _images(std::move(images)),
@@ -116,8 +116,8 @@ AnswerSourcesPage::AnswerSourcesPage(QList<SourceTag> sources, QList<HomeImage> 
     bar->addWidget(new ui::TovikText(pageTitle(int(_sources.size()), int(_images.size())), st, this), 1);
     column->addLayout(bar);
     // The rail's tab bar, at the list's measure: at most 760 px with the list's 16 px sides, centred.
-    _tabs = new AnswerMediaTabBar(int(_sources.size()), int(_images.size()), _tab,
-                                  [this](AnswerMediaTab t) { selectTab(t); }, this);
+    _tabs = new AnswerMediaTabBar(
+        int(_sources.size()), int(_images.size()), _tab, [this](AnswerMediaTab t) { selectTab(t); }, this);
     auto* tabsRow = new QWidget(this);
     auto* tabsBox = new QVBoxLayout(centredColumn(tabsRow));
     tabsBox->setContentsMargins(16, 8, 16, 12);
@@ -178,7 +178,7 @@ void AnswerSourcesPage::rebuild() {
                                   {.maxLines = 1}, card));
             if (!s.displayWebsite().isEmpty()) {
                 auto site = t.text12;
-                site.color = schemeOf(this).onSurfaceVariant;
+                site.color = ui::schemeOf(this).onSurfaceVariant;
                 names->addSpacing(2);
                 names->addWidget(new ui::TovikText(s.displayWebsite(), site, {.maxLines = 1}, card));
             }
@@ -245,12 +245,14 @@ void AnswerSourcesPage::rebuild() {
             texts->addWidget(new ui::TovikText(shownTitle, title, {.maxLines = 1}, card));
             if (!shownDomain.isEmpty()) {
                 auto line = t.text12;
-                line.color = schemeOf(this).onSurfaceVariant;
+                line.color = ui::schemeOf(this).onSurfaceVariant;
                 auto* domain = new ui::TovikText(shownDomain, line, {.maxLines = 1}, card);
                 domain->setObjectName(QStringLiteral("image-domain"));
                 texts->addWidget(domain);
             }
-            card->setOnTap([this, img, shownTitle, shownDomain] { showImageDialog(this, img, shownTitle, shownDomain); });
+            card->setOnTap([this, img, shownTitle, shownDomain] {
+                showImageDialog(this, img, shownTitle, shownDomain);
+            });
             grid->addWidget(card, i / columns, i % columns);
         }
         col->addLayout(grid);
@@ -273,9 +275,10 @@ void showImageDialog(QWidget* context, const HomeImage& img, const QString& titl
             picture->setObjectName(QStringLiteral("image-dialog-picture"));
             picture->setFixedHeight(220);
             QList<QWidget*> actions;
-            auto* close = ui::TovikAppButton::outlined(
-                QStringLiteral("Close"), [] {},
-                {.borderRadius = ui::CornerRadii::all(10), .expand = false, .size = ui::TovikAppButtonSize::medium});
+            auto* close = ui::TovikAppButton::outlined(QStringLiteral("Close"), [] {},
+                                                       {.borderRadius = ui::CornerRadii::all(10),
+                                                        .expand = false,
+                                                        .size = ui::TovikAppButtonSize::medium});
             // The button finds its route through itself.
             QObject::connect(close, &QAbstractButton::clicked, close, [close] {
                 if (auto* route = ui::ModalRoute::of(close)) route->close();
@@ -283,15 +286,15 @@ void showImageDialog(QWidget* context, const HomeImage& img, const QString& titl
             actions << close;
             const QString link = img.link.trimmed();
             if (!link.isEmpty())
-                actions << ui::TovikAppButton::elevated(
-                    QStringLiteral("Visit Source"),
-                    [link] {
-                        if (const auto url = answerWebUrl(link)) answerUrlLauncher()(*url);
-                    },
-                    {.borderRadius = ui::CornerRadii::all(10),
-                     .expand = false,
-                     .mouseCursor = Qt::PointingHandCursor,
-                     .size = ui::TovikAppButtonSize::medium});
+                actions << ui::TovikAppButton::elevated(QStringLiteral("Visit Source"),
+                                                        [link] {
+                                                            if (const auto url = answerWebUrl(link))
+                                                                answerUrlLauncher()(*url);
+                                                        },
+                                                        {.borderRadius = ui::CornerRadii::all(10),
+                                                         .expand = false,
+                                                         .mouseCursor = Qt::PointingHandCursor,
+                                                         .size = ui::TovikAppButtonSize::medium});
             ui::TovikAppDialog::Options d;
             d.title = title;
             if (!domain.isEmpty()) d.message = domain;
@@ -339,7 +342,7 @@ bool AnswerSourcesPage::event(QEvent* e) {
 
 void AnswerSourcesPage::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), schemeOf(this).surface);
+    p.fillRect(rect(), ui::schemeOf(this).surface);
 }
 
 void openAnswerSources(QWidget* context, const QList<AnswerSource>& sources, const QList<AnswerImage>& images,

@@ -5,10 +5,6 @@
 
 namespace tovik::answer {
 
-const core::ColorScheme& schemeOf(const QWidget* w) {
-    return core::ThemeScope::of(w).scheme;
-}
-
 const ui::AppTextStyles& textStylesOf(const QWidget* w) {
     if (const ui::AppTheme* theme = w ? ui::AppTheme::of(w) : nullptr) return *theme->textStyles();
     static const auto fallback = ui::AppTextStyles::resolve(ui::AppWindowSize::compact, false);

@@ -3,6 +3,7 @@
 // and the glyphs that stand in for the screen's vector icons.
 #include "core/theme/theme_data.h"
 #include "platform/paint/color_alpha.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/typography/app_text_styles.h"
 #include "ui_kit/src/widgets/box_decoration.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -13,7 +14,6 @@ class QWidget;
 
 namespace tovik::answer {
 
-const core::ColorScheme& schemeOf(const QWidget* w);
 const ui::AppTextStyles& textStylesOf(const QWidget* w);
 inline const QColor kLinkBlue{0x01, 0x83, 0xFF};
 

@@ -8,8 +8,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHash>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 
@@ -83,7 +83,7 @@ class TableGrid final : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         const auto& rows = _card->rows();
-        const auto& scheme = schemeOf(this);
+        const auto& scheme = ui::schemeOf(this);
         int y = 0;
         for (int r = 0; r < rows.size(); ++r) {
             p.fillRect(QRect(0, y, width(), _heights[r]), _card->rowBackground(r));
@@ -162,7 +162,7 @@ AnswerTableCard::AnswerTableCard(AnswerTableRows rows, bool hasHeader, QWidget* 
 }
 
 QColor AnswerTableCard::rowBackground(int row) const {
-    const auto& scheme = schemeOf(this);
+    const auto& scheme = ui::schemeOf(this);
     const QColor high =
         scheme.surfaceContainerHighest.isValid() ? scheme.surfaceContainerHighest : scheme.surface;
     if (row == 0 && _hasHeader) return paint::scaleAlpha(high, 0.5);
@@ -203,7 +203,7 @@ void AnswerTableCard::paintEvent(QPaintEvent* e) {
     // antialiased border of a large card several times faster (milliseconds otherwise).
     p.setClipRect(e->rect());
     p.setRenderHint(QPainter::Antialiasing);
-    const auto& scheme = schemeOf(this);
+    const auto& scheme = ui::schemeOf(this);
     const QColor border = scheme.outlineVariant.isValid() ? scheme.outlineVariant : scheme.onBackground;
     const QRectF card = QRectF(rect()).adjusted(0.5, kOuter + 0.5, -0.5, -kOuter - 0.5);
     p.setPen(QPen(paint::scaleAlpha(border, 0.6), 1));

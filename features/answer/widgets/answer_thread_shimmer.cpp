@@ -34,7 +34,7 @@ AnswerThreadShimmer::AnswerThreadShimmer(QWidget* parent) : QWidget(parent) {
 void AnswerThreadShimmer::buildBars() {
     qDeleteAll(_bars);
     _bars.clear();
-    const auto& s = schemeOf(this);
+    const auto& s = ui::schemeOf(this);
     const auto bar = [&](int) {
         shimmer::AppShimmer::Options o;  // no fixed size: the layout sets each bar's box
         o.radius = 6;
@@ -97,7 +97,7 @@ QList<QRect> AnswerThreadShimmer::barRects() const {
 void AnswerThreadShimmer::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const auto& s = schemeOf(this);
+    const auto& s = ui::schemeOf(this);
     p.setBrush(s.surface);
     p.setPen(QPen(paint::scaleAlpha(s.primary, 0.2), 1));
     p.drawRoundedRect(questionCard(), 18, 18);

@@ -107,7 +107,7 @@ void AnswerProgressPanel::setLabel(const QString& label) {
     if (label == _label && _text) return;
     _label = label;
     setAccessibleName(label);
-    const auto& scheme = schemeOf(this);
+    const auto& scheme = ui::schemeOf(this);
     shimmer::AppShimmerText::Options o;
     o.text = label;
     o.font = weighted(textStylesOf(parentWidget() ? parentWidget() : this).text14, 500, 1.2).font();
@@ -128,7 +128,7 @@ void AnswerProgressPanel::timerEvent(QTimerEvent*) {
 void AnswerProgressPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(schemeOf(this).primary, 2, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(ui::schemeOf(this).primary, 2, Qt::SolidLine, Qt::RoundCap));
     const QRectF arc(1, 5, 16, 16);
     // A still 35% arc under reduced motion, else a turning 35% arc.
     p.drawArc(arc, -_angle * 16, int(-0.35 * 360 * 16));

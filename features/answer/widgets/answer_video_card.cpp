@@ -20,9 +20,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QVariantAnimation>
 
 namespace tovik::answer {
 
@@ -113,22 +113,22 @@ void AnswerVideoCard::pollOnce() {
         }
         const VideoState state = readVideoState(*reply);
         switch (state.kind) {
-        case VideoState::Kind::ready:
-            self->_video->src = state.videoUrl;
-            self->initializePlayer(state.videoUrl);
-            break;
-        case VideoState::Kind::refused:
-            self->becomeUnavailable();
-            break;
-        case VideoState::Kind::failed:
-            self->end();
-            break;
-        case VideoState::Kind::rendering:
-            if (self->_attempts < 18)
-                self->_pollTimer.start(pollIntervalMs());
-            else
+            case VideoState::Kind::ready:
+                self->_video->src = state.videoUrl;
+                self->initializePlayer(state.videoUrl);
+                break;
+            case VideoState::Kind::refused:
+                self->becomeUnavailable();
+                break;
+            case VideoState::Kind::failed:
                 self->end();
-            break;
+                break;
+            case VideoState::Kind::rendering:
+                if (self->_attempts < 18)
+                    self->_pollTimer.start(pollIntervalMs());
+                else
+                    self->end();
+                break;
         }
     };
     run(this, _lifetime.token(), id);
@@ -325,7 +325,7 @@ int AnswerVideoCard::heightForWidth(int width) const {
 void AnswerVideoCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const auto& s = schemeOf(this);
+    const auto& s = ui::schemeOf(this);
     const QRectF box = videoBox();
     p.setPen(Qt::NoPen);
     p.setBrush(highestOf(s));
@@ -338,7 +338,8 @@ void AnswerVideoCard::paintEvent(QPaintEvent*) {
     if (_ready && !_frame.isNull())
         p.drawImage(box, _frame);
     else if (!_posterImage.isNull())
-        p.drawImage(ui::fittedRect(_posterImage.size(), box, ui::BoxFit::contain, Qt::AlignCenter), _posterImage);
+        p.drawImage(ui::fittedRect(_posterImage.size(), box, ui::BoxFit::contain, Qt::AlignCenter),
+                    _posterImage);
     const bool loader = !_unavailable && (_loading || !_ready);
     if (_unavailable) {
         p.fillRect(box, QColor(0, 0, 0, 153));

@@ -110,7 +110,7 @@ void SourceFavicon::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const auto& scheme = schemeOf(this);
+    const auto& scheme = ui::schemeOf(this);
     const bool hasIcon = _tag.faviconUrl && !_tag.faviconUrl->isEmpty();
     const bool onWhite = hasIcon && scheme.brightness == core::Brightness::dark;
     const QRectF box(1, 1, _size - 2, _size - 2);

@@ -50,7 +50,7 @@ class Tile : public QAbstractButton {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& s = schemeOf(this);
+        const auto& s = ui::schemeOf(this);
         const QRectF r = rect().adjusted(2, 2, -2, -2);
         if (_selected || underMouse()) {
             QColor bg = s.surfaceContainerHighest;
@@ -116,7 +116,7 @@ class Avatar : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& s = schemeOf(this);
+        const auto& s = ui::schemeOf(this);
         const double radius = _full ? 18 : 16;
         const QPointF c =
             _full ? QPointF(16 + radius, height() / 2.0) : QPointF(width() / 2.0, height() / 2.0);
@@ -260,7 +260,7 @@ void SidebarColumnView::rebuild() {
     const bool rail = kind() == SidebarViewKind::rail;
     column->setContentsMargins(rail ? 8 : 12, 22, rail ? 8 : 12, 8);
     column->setSpacing(2);
-    const core::ColorScheme& scheme = schemeOf(this);
+    const core::ColorScheme& scheme = ui::schemeOf(this);
 
     if (rail && _callbacks.onExpand) {
         auto* expand =

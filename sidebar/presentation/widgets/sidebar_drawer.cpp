@@ -46,8 +46,9 @@ class DrawerBackdrop final : public QWidget {
             update();
         });
         connect(_drift, &QVariantAnimation::finished, this, [this] {
-            _drift->setDirection(_drift->direction() == QAbstractAnimation::Forward ? QAbstractAnimation::Backward
-                                                                                     : QAbstractAnimation::Forward);
+            _drift->setDirection(_drift->direction() == QAbstractAnimation::Forward
+                                     ? QAbstractAnimation::Backward
+                                     : QAbstractAnimation::Forward);
             _drift->start();
         });
     }
@@ -114,7 +115,7 @@ class DrawerCard : public QAbstractButton {
         p.translate(c);
         p.scale(pressScale(), pressScale());
         p.translate(-c);
-        paintFace(p, QRectF(rect()).adjusted(1, 1, -1, -3), schemeOf(this));
+        paintFace(p, QRectF(rect()).adjusted(1, 1, -1, -3), ui::schemeOf(this));
     }
     // `borderAlpha` of the outline colour; 1 takes the softer outline-variant colour whole.
     static void paintCardBox(QPainter& p, const QRectF& box, const core::ColorScheme& s, double borderAlpha,
@@ -153,7 +154,8 @@ class QuickCard final : public DrawerCard {
         const double labelHeight = QFontMetricsF(labelFont).height();
         p.setPen(s.onSurface);
         p.setFont(labelFont);
-        const QRectF label(inner.left(), inner.bottom() - subHeight - labelHeight, inner.width(), labelHeight);
+        const QRectF label(inner.left(), inner.bottom() - subHeight - labelHeight, inner.width(),
+                           labelHeight);
         p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetrics(labelFont).elidedText(_d.label, Qt::ElideRight, int(inner.width())));
         if (!_d.subtitle.isEmpty()) {
@@ -210,7 +212,9 @@ class ExploreCard final : public DrawerCard {
 class RecentCard final : public DrawerCard {
   public:
     RecentCard(const SidebarHistoryEntry& entry, ui::TovikActionMenu* menu, std::function<void()> tap)
-        : DrawerCard(QStringLiteral("history-") + entry.chatId, std::move(tap)), _title(entry.title), _menu(menu) {
+        : DrawerCard(QStringLiteral("history-") + entry.chatId, std::move(tap)),
+          _title(entry.title),
+          _menu(menu) {
         setAccessibleName(entry.title);
         setFixedHeight(52);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -262,7 +266,7 @@ class Initials final : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& s = schemeOf(this);
+        const auto& s = ui::schemeOf(this);
         p.setPen(Qt::NoPen);
         p.setBrush(s.onSurface);
         p.drawEllipse(rect());
@@ -287,7 +291,7 @@ class BottomFade final : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        const QColor surface = schemeOf(this).surface;
+        const QColor surface = ui::schemeOf(this).surface;
         QColor clear = surface;
         clear.setAlpha(0);
         QLinearGradient g(0, 0, 0, height());
@@ -336,13 +340,14 @@ SidebarDrawer::SidebarDrawer(SidebarCallbacks callbacks, QWidget* parent)
 }
 
 void SidebarDrawer::rebuild() {
-    const auto* oldScroll = _content ? _content->findChild<QScrollArea*>(QStringLiteral("drawer-scroll")) : nullptr;
+    const auto* oldScroll =
+        _content ? _content->findChild<QScrollArea*>(QStringLiteral("drawer-scroll")) : nullptr;
     const int scrolled = oldScroll ? oldScroll->verticalScrollBar()->value() : 0;
     delete _content;
     _content = new QWidget(this);
     _content->setObjectName(QStringLiteral("drawer-content"));
     layout()->addWidget(_content);
-    const core::ColorScheme& scheme = schemeOf(this);
+    const core::ColorScheme& scheme = ui::schemeOf(this);
     auto* backdrop = new DrawerBackdrop(_content);
 
     auto* column = new QVBoxLayout(_content);
@@ -361,11 +366,12 @@ void SidebarDrawer::rebuild() {
         round.height = 36;
         round.borderRadius = ui::CornerRadii::all(18);
         round.backgroundColor = scheme.surfaceContainerHighest;
-        auto* close = ui::TovikAppButton::icon(ui::TovikIcon::material(glyphOf(QStringLiteral("close"))).withSize(18),
-                                               [cb = _callbacks.onClose] {
-                                                   if (cb) cb();
-                                               },
-                                               round);
+        auto* close = ui::TovikAppButton::icon(
+            ui::TovikIcon::material(glyphOf(QStringLiteral("close"))).withSize(18),
+            [cb = _callbacks.onClose] {
+                if (cb) cb();
+            },
+            round);
         close->setObjectName(QStringLiteral("drawer-close"));
         close->setToolTip(QStringLiteral("Close"));
         close->setAccessibleName(QStringLiteral("Close"));
@@ -440,8 +446,9 @@ void SidebarDrawer::rebuild() {
         small.width = 28;
         small.height = 28;
         small.borderRadius = ui::CornerRadii::all(14);
-        auto* find = ui::TovikAppButton::icon(ui::TovikIcon::material(glyphOf(QStringLiteral("search"))).withSize(16),
-                                              _callbacks.onViewAllHistory, small);
+        auto* find =
+            ui::TovikAppButton::icon(ui::TovikIcon::material(glyphOf(QStringLiteral("search"))).withSize(16),
+                                     _callbacks.onViewAllHistory, small);
         find->setObjectName(QStringLiteral("history-search"));
         find->setToolTip(QStringLiteral("Search history"));
         find->setAccessibleName(QStringLiteral("Search history"));
@@ -460,9 +467,10 @@ void SidebarDrawer::rebuild() {
             label->setContentsMargins(0, 4, 0, 0);
             history->addWidget(label);
             for (const auto& e : g.entries)  // keyed by the conversation, as the sidebar's rows are
-                history->addWidget(new RecentCard(e, historyMenu(e, 32, _callbacks), [cb = _callbacks.onHistory, id = e.chatId] {
-                    if (cb) cb(id);
-                }));
+                history->addWidget(new RecentCard(e, historyMenu(e, 32, _callbacks),
+                                                  [cb = _callbacks.onHistory, id = e.chatId] {
+                                                      if (cb) cb(id);
+                                                  }));
         }
         if (_model.historyLoadingMore) history->addWidget(historyShimmer(3));
     } else {
@@ -476,7 +484,8 @@ void SidebarDrawer::rebuild() {
     scroll->setWidget(list);
     list->setAutoFillBackground(false);
     // Scrollable even when short, so a flick always moves it; within 200 px of the end it asks for more.
-    watchHistoryEnd(scroll, _model.historyHasMore && !_model.historyLoadingMore, _callbacks.onLoadMoreHistory);
+    watchHistoryEnd(scroll, _model.historyHasMore && !_model.historyLoadingMore,
+                    _callbacks.onLoadMoreHistory);
     column->addWidget(scroll, 1);
 
     auto* fade = new BottomFade(_content);
@@ -496,11 +505,12 @@ void SidebarDrawer::rebuild() {
         o.backgroundColor = scheme.onSurface;
         o.labelColor = scheme.surface;
         o.prefix = ui::TovikIcon::material(0xe8b8);
-        auto* settings = ui::TovikAppButton::elevated(QStringLiteral("Settings"),
-                                                      [cb = _callbacks.onAccountTap] {
-                                                          if (cb) cb();
-                                                      },
-                                                      o);
+        auto* settings = ui::TovikAppButton::elevated(
+            QStringLiteral("Settings"),
+            [cb = _callbacks.onAccountTap] {
+                if (cb) cb();
+            },
+            o);
         settings->setObjectName(QStringLiteral("drawer-settings"));
         row->addWidget(settings);
     }

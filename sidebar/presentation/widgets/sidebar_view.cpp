@@ -24,10 +24,6 @@ namespace tovik::sidebar {
 
 namespace parts {
 
-const core::ColorScheme& schemeOf(const QWidget* w) {
-    return core::ThemeScope::of(w).scheme;
-}
-
 QFont styleFont(int weight, double size) {
     return ui::AppTypography::textStyle(weight, size, 1.2, 0).font();
 }
@@ -202,7 +198,7 @@ bool SidebarView::event(QEvent* e) {
 
 void SidebarView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const auto& s = schemeOf(this);
+    const auto& s = ui::schemeOf(this);
     p.fillRect(rect(), s.surface);
     if (_kind != SidebarViewKind::drawer) {
         p.setPen(s.outlineVariant);

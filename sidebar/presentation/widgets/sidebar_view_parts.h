@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the sidebar and the drawer share: colours, fonts, icons, labels and a row's menu.
 #include "sidebar/presentation/widgets/sidebar_view.h"
+#include "ui_kit/public/theme_of.h"
 
 #include <QFont>
 
@@ -16,7 +17,6 @@ class TovikActionMenu;
 
 namespace tovik::sidebar::parts {
 
-const core::ColorScheme& schemeOf(const QWidget* w);
 QFont styleFont(int weight, double size);
 // Material glyphs for the artwork paths of the catalogue.
 char32_t glyphOf(const QString& id);
