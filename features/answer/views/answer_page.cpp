@@ -89,7 +89,7 @@ class JumpButton final : public QWidget {
         p.setOpacity(_v);
         const auto& s = ui::schemeOf(this);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 30));
+        p.setBrush(core::tokens::shade(30));
         p.drawEllipse(QRectF(1, 2, 38, 38));
         p.setBrush(s.surface);
         p.setPen(QPen(paint::scaleAlpha(outlineVariantOf(s), 0.6), 1));
@@ -125,9 +125,7 @@ class PromptsPill final : public QWidget {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const auto& s = ui::schemeOf(this);
-        p.setPen(QPen(outlineVariantOf(s), 1));
-        p.setBrush(s.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+        paintOutlinedGround(p, this, s, core::tokens::radius::xxl);
         ui::TovikIcon::material(glyph::lightbulb).paint(p, QRectF(12, 11, 18, 18), 18, s.primary);
         auto st = textStylesOf(this).text14;
         st.fontWeight = 600;

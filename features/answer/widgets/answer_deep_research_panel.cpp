@@ -88,21 +88,7 @@ void AnswerDeepResearchPanel::rebuild() {
         AnswerHtmlOptions o;
         o.flavor = AnswerHtmlOptions::Flavor::report;
         QPointer<QWidget> guard(this);
-        o.onLink = [guard](const AnswerLinkActivation& link) {
-            if (link.href.isEmpty()) return;
-            if (link.isAdvertiser()) {
-                if (!guard) return;
-                const QString publication = link.hasAttribute(QStringLiteral("data-publication-name"))
-                                                ? link.attribute(QStringLiteral("data-publication-name"))
-                                                : link.attribute(QStringLiteral("data-publication"));
-                QString t = link.attribute(QStringLiteral("data-text")).trimmed();
-                if (t.isEmpty()) t = link.text;
-                AnswerSourceSheet::show(guard, publication, link.attribute(QStringLiteral("data-publisher")),
-                                        t, link.href);
-                return;
-            }
-            openAnswerLink(link.href);
-        };
+        o.onLink = [guard](const AnswerLinkActivation& link) { followAnswerLink(guard, link, link.text); };
         col->addWidget(new AnswerHtmlView(text, o, content));
     }
     if (_doc.isLoading) {

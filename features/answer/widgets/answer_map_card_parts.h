@@ -61,7 +61,7 @@ class MapPin final : public QWidget {
         const double d = _selected ? 36 : 28;
         const QRectF circle((44 - d) / 2, (44 - d) / 2, d, d);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 50));
+        p.setBrush(core::tokens::shade(50));
         p.drawEllipse(circle.translated(0, 3));
         p.setPen(QPen(_selected ? s.onPrimary : s.primary, 2.5));
         p.setBrush(_selected ? s.primary : s.surface);

@@ -37,9 +37,7 @@ class SourcePreviewCard final : public QWidget {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const auto& s = ui::schemeOf(this);
-        p.setPen(QPen(outlineVariantOf(s), 1));
-        p.setBrush(s.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        paintOutlinedGround(p, this, s, core::tokens::radius::card);
         const auto& t = textStylesOf(this);
         auto name = t.text13;
         name.fontWeight = 600;
@@ -74,9 +72,7 @@ class MoreTile final : public QWidget {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const auto& s = ui::schemeOf(this);
-        p.setPen(QPen(outlineVariantOf(s), 1));
-        p.setBrush(s.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        paintOutlinedGround(p, this, s, core::tokens::radius::card);
         auto st = textStylesOf(this).text13;
         st.fontWeight = 600;
         ui::paintSingleLine(p, QRectF(0, 12, width(), 20), text(), st, s.onSurface);

@@ -110,4 +110,20 @@ void AnswerSourceSheet::show(QWidget* context, QString publication, QString publ
     });
 }
 
+void followAnswerLink(QWidget* host, const AnswerLinkActivation& link, const QString& fallbackText) {
+    if (link.href.isEmpty()) return;
+    if (link.isAdvertiser()) {
+        if (!host) return;
+        const QString publication = link.hasAttribute(QStringLiteral("data-publication-name"))
+                                        ? link.attribute(QStringLiteral("data-publication-name"))
+                                        : link.attribute(QStringLiteral("data-publication"));
+        QString text = link.attribute(QStringLiteral("data-text")).trimmed();
+        if (text.isEmpty()) text = fallbackText;
+        AnswerSourceSheet::show(host, publication, link.attribute(QStringLiteral("data-publisher")), text,
+                                link.href);
+        return;
+    }
+    openAnswerLink(link.href);
+}
+
 }  // namespace tovik::answer

@@ -22,4 +22,11 @@ class AnswerSourceSheet : public QWidget {
     QString _publication, _url;
 };
 
+struct AnswerLinkActivation;
+
+// Follows a link of answer HTML: an advertiser link opens the source sheet over `host` (nothing once
+// the host is gone), with `fallbackText` where the link names no text of its own; any other link
+// goes to the browser; a link without an address does nothing.
+void followAnswerLink(QWidget* host, const AnswerLinkActivation& link, const QString& fallbackText);
+
 }  // namespace tovik::answer

@@ -2,6 +2,7 @@
 // Small shared pieces of the answer screen's look: the theme and type scale in effect at a widget,
 // and the glyphs that stand in for the screen's vector icons.
 #include "core/theme/theme_data.h"
+#include "core/theme/theme_tokens.h"
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/typography/app_text_styles.h"
@@ -10,11 +11,15 @@
 
 #include <QColor>
 
+class QPainter;
 class QWidget;
 
 namespace tovik::answer {
 
 const ui::AppTextStyles& textStylesOf(const QWidget* w);
+// The ground of the rail's tiles and the page's pills: the surface inside a 1 px outline-variant
+// ring, rounded by `radius`.
+void paintOutlinedGround(QPainter& p, const QWidget* w, const core::ColorScheme& s, double radius);
 inline const QColor kLinkBlue{0x01, 0x83, 0xFF};
 
 // Roles with their fallbacks where a scheme leaves them unset.

@@ -19,20 +19,7 @@ QWidget* buildAnswerTurn(const AnswerTurnInput& input, QWidget* parent) {
     o.onAskSelection = input.onAskSelection;
     auto holder = std::make_shared<QPointer<QWidget>>();
     o.onLink = [holder](const AnswerLinkActivation& link) {
-        QWidget* guard = *holder;
-        if (link.href.isEmpty()) return;
-        if (link.isAdvertiser()) {
-            if (!guard) return;
-            const QString publication = link.hasAttribute(QStringLiteral("data-publication-name"))
-                                            ? link.attribute(QStringLiteral("data-publication-name"))
-                                            : link.attribute(QStringLiteral("data-publication"));
-            QString text = link.attribute(QStringLiteral("data-text")).trimmed();
-            if (text.isEmpty()) text = link.text.trimmed();
-            AnswerSourceSheet::show(guard, publication, link.attribute(QStringLiteral("data-publisher")),
-                                    text, link.href);
-            return;
-        }
-        openAnswerLink(link.href);
+        followAnswerLink(*holder, link, link.text.trimmed());
     };
     auto* view = new AnswerHtmlView(answerTurnHtml(input.html, input.readLabel), o, parent);
     *holder = view;

@@ -2,6 +2,7 @@
 
 #include "core/connectivity/internet_connection_service.h"
 #include "core/theme/theme_scope.h"
+#include "core/theme/theme_tokens.h"
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/src/theme/app_theme.h"
@@ -98,7 +99,7 @@ class InternetBanner : public QWidget {
                                      ui::CornerRadii::all(14),
                                      paint::withAlpha(a, 0.6),
                                      1,
-                                     {ui::BoxShadow{QColor(0, 0, 0, 40), 18, 0, QPointF(0, 6)}}});
+                                     {ui::BoxShadow{core::tokens::shade(40), 18, 0, QPointF(0, 6)}}});
         const QRectF icon(c.left() + 16, c.center().y() - 10, 20, 20);
         ui::TovikIcon::material(restored() ? ui::MaterialIcons::wifiRounded
                                            : ui::MaterialIcons::wifiOffRounded)
