@@ -126,22 +126,29 @@ MarkdownDefinitions MarkdownDefinitions::collectLines(const std::vector<QStringV
     return MarkdownDefinitions(std::move(d));
 }
 
-std::optional<MdLinkDefinition> MarkdownDefinitions::link(QStringView label) const {
-    if (!_recorder && _d->links.isEmpty()) return std::nullopt;
+namespace {
+
+// A definition by its label; a listening recorder notes the normalised label under its kind's
+// prefix, found or not.
+template <typename Map>
+std::optional<typename Map::mapped_type> lookUp(const Map& map, QSet<QString>* recorder, QLatin1String prefix,
+                                                QStringView label) {
+    if (!recorder && map.isEmpty()) return std::nullopt;
     const QString key = normalizeLabel(label);
-    if (_recorder) _recorder->insert(QLatin1String("l:") + key);
-    const auto it = _d->links.constFind(key);
-    if (it == _d->links.cend()) return std::nullopt;
+    if (recorder) recorder->insert(prefix + key);
+    const auto it = map.constFind(key);
+    if (it == map.cend()) return std::nullopt;
     return it.value();
 }
 
+}  // namespace
+
+std::optional<MdLinkDefinition> MarkdownDefinitions::link(QStringView label) const {
+    return lookUp(_d->links, _recorder.get(), QLatin1String("l:"), label);
+}
+
 std::optional<int> MarkdownDefinitions::footnote(QStringView label) const {
-    if (!_recorder && _d->footnotes.isEmpty()) return std::nullopt;
-    const QString key = normalizeLabel(label);
-    if (_recorder) _recorder->insert(QLatin1String("f:") + key);
-    const auto it = _d->footnotes.constFind(key);
-    if (it == _d->footnotes.cend()) return std::nullopt;
-    return it.value();
+    return lookUp(_d->footnotes, _recorder.get(), QLatin1String("f:"), label);
 }
 
 MarkdownDefinitions MarkdownDefinitions::recording(std::shared_ptr<QSet<QString>> recorder) const {
