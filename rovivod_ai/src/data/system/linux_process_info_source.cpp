@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/data/system/linux_process_info_source.h"
 
 #include "platform/text/trim.h"
+#include "rovivod_ai/src/data/system/proc_fields.h"
 
 #include <qcoro/qcorofuture.h>
 #include <QDir>
@@ -71,16 +72,8 @@ std::optional<RunningProcessEntry> LinuxProcessInfoSource::readProcess(const QSt
     }
     const QByteArray status = readCapped(base + QStringLiteral("/status"), kStatusCap);
     for (const QByteArray& line : status.split('\n')) {
-        const auto kib = [&](const char* key) -> std::optional<qint64> {
-            if (!line.startsWith(key)) return std::nullopt;
-            bool ok = false;
-            const qint64 value =
-                line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong(&ok);
-            if (!ok || value < 0 || value > (qint64(1) << 50)) return std::nullopt;
-            return value * 1024;
-        };
-        if (auto v = kib("VmRSS:")) entry.memoryBytes = v;
-        if (auto v = kib("VmSize:")) entry.virtualMemoryBytes = v;
+        if (auto v = procKibField(line, "VmRSS:")) entry.memoryBytes = v;
+        if (auto v = procKibField(line, "VmSize:")) entry.virtualMemoryBytes = v;
         if (line.startsWith("Threads:")) {
             bool ok = false;
             const qint64 n = line.mid(8).trimmed().toLongLong(&ok);

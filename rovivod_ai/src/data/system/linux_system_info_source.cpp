@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/data/system/linux_system_sources.h"
 
 #include "platform/text/trim.h"
+#include "rovivod_ai/src/data/system/proc_fields.h"
 
 #include <QFile>
 #include <QSysInfo>
@@ -12,16 +13,8 @@ std::pair<std::optional<qint64>, std::optional<qint64>> LinuxSystemInfoSource::m
     const QByteArray& meminfo) {
     std::optional<qint64> total, available;
     for (const QByteArray& line : meminfo.split('\n')) {
-        const auto kib = [&](const char* key) -> std::optional<qint64> {
-            if (!line.startsWith(key)) return std::nullopt;
-            bool ok = false;
-            const qint64 value =
-                line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong(&ok);
-            if (!ok || value < 0 || value > (qint64(1) << 50)) return std::nullopt;
-            return value * 1024;
-        };
-        if (auto v = kib("MemTotal:")) total = v;
-        if (auto v = kib("MemAvailable:")) available = v;
+        if (auto v = procKibField(line, "MemTotal:")) total = v;
+        if (auto v = procKibField(line, "MemAvailable:")) available = v;
     }
     if (total && available && *total < *available) available.reset();
     return {total, available};
