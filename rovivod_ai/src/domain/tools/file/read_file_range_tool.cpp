@@ -91,18 +91,7 @@ std::optional<QString> ReadFileRangeTool::refusal(const ToolArguments& arguments
     PlacedFile placed = placeReadTarget(*this, arguments, true);
     if (placed.refusal || !placed.path) return placed.refusal;
     const auto entry = contained::probe(*placed.path);
-    switch (entry.kind) {
-        case contained::EntryKind::missing:
-        case contained::EntryKind::directory:
-            return QStringLiteral("File not found: ") + *placed.path;
-        case contained::EntryKind::symlink:
-        case contained::EntryKind::other:
-            return QStringLiteral("Path is not a file: ") + *placed.path;
-        case contained::EntryKind::error:
-            return QStringLiteral("Cannot read that file.");
-        case contained::EntryKind::regular:
-            break;
-    }
+    if (auto refused = notAFileRefusal(*placed.path, entry.kind)) return refused;
     if (entry.size > kTextFileLimit) return QStringLiteral("File is larger than 1 MB.");
     return std::nullopt;
 }

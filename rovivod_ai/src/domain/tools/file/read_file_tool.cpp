@@ -32,18 +32,7 @@ std::optional<QString> fileError(const ReadFileTool& tool, const ToolArguments& 
     if (placedOut) *placedOut = placed;
     if (placed.refusal || !placed.path) return placed.refusal;
     const auto entry = contained::probe(*placed.path);
-    switch (entry.kind) {
-        case contained::EntryKind::missing:
-        case contained::EntryKind::directory:
-            return QStringLiteral("File not found: ") + *placed.path;
-        case contained::EntryKind::symlink:
-        case contained::EntryKind::other:
-            return QStringLiteral("Path is not a file: ") + *placed.path;
-        case contained::EntryKind::error:
-            return QStringLiteral("Cannot read that file.");
-        case contained::EntryKind::regular:
-            break;
-    }
+    if (auto refused = notAFileRefusal(*placed.path, entry.kind)) return refused;
     if (documentKind(*placed.path) != DocumentKind::none) {
         if (entry.size > kDocumentLimit) return QStringLiteral("File is larger than 20 MB.");
     } else if (entry.size > kTextFileLimit) {

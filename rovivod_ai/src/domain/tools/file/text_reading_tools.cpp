@@ -27,4 +27,20 @@ PlacedFile placeReadTarget(const DesktopFolderTool& tool, const ToolArguments& a
     return out;
 }
 
+std::optional<QString> notAFileRefusal(const QString& path, contained::EntryKind kind) {
+    switch (kind) {
+        case contained::EntryKind::missing:
+        case contained::EntryKind::directory:
+            return QStringLiteral("File not found: ") + path;
+        case contained::EntryKind::symlink:
+        case contained::EntryKind::other:
+            return QStringLiteral("Path is not a file: ") + path;
+        case contained::EntryKind::error:
+            return QStringLiteral("Cannot read that file.");
+        case contained::EntryKind::regular:
+            break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace tovik::rovivod_ai

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rovivod_ai/src/domain/tools/file/contained_files.h"
 #include "rovivod_ai/src/domain/tools/file/desktop_folder_tool.h"
 #include "rovivod_ai/src/domain/tools/file/document_readers.h"
 
@@ -17,5 +18,8 @@ struct PlacedFile {
 // refusal (and where it really leads), in that order.
 PlacedFile placeReadTarget(const DesktopFolderTool& tool, const ToolArguments& arguments,
                            bool folderMustExist);
+
+// The refusal of a read target at `path` that is not a regular file: none for a regular file.
+std::optional<QString> notAFileRefusal(const QString& path, contained::EntryKind kind);
 
 }  // namespace tovik::rovivod_ai
