@@ -21,6 +21,12 @@ class FakeStockRepo final : public GptStockRepo {
     MarketMovers moversValue{.gainers = {StockQuote{.symbol = "NVDA"}},
                              .losers = {StockQuote{.symbol = "INTC"}}};
     int cancelledSearches = 0;
+    // The symbol page's tabs.
+    StockFinancials financialsValue{.periods = {FinancialPeriod{.period = "2024-09-30"}}};
+    QList<HistoricalRow> historyValue{HistoricalRow{.date = "2024-01-05", .close = 10}};
+    QList<PredictionQuestion> symbolPredictionsValue{PredictionQuestion{.question = "Up?"}};
+    QList<HolderTrade> holdersValue{HolderTrade{.name = "Ro Khanna"}};
+    std::optional<QList<EarningsItem>> symbolEarningsValue;  // else one entry of the symbol
     // The market home's answers (empty unless a test sets them).
     QList<StockQuote> quotesValue;
     QList<HeatmapSector> heatmapValue;
@@ -69,7 +75,7 @@ class FakeStockRepo final : public GptStockRepo {
     }
     QCoro::Task<StockFinancials> financials(QString s) override {
         co_await step("financials", s);
-        co_return StockFinancials{.periods = {FinancialPeriod{.period = "2024-09-30"}}};
+        co_return StockFinancials(financialsValue);
     }
     QCoro::Task<StockAnalysis> analysis(QString s) override {
         co_await step("analysis", s);
@@ -77,19 +83,20 @@ class FakeStockRepo final : public GptStockRepo {
     }
     QCoro::Task<QList<HistoricalRow>> historical(QString s) override {
         co_await step("historical", s);
-        co_return QList<HistoricalRow>{HistoricalRow{.date = "2024-01-05", .close = 10}};
+        co_return QList<HistoricalRow>(historyValue);
     }
     QCoro::Task<QList<PredictionQuestion>> symbolPredictions(QString s) override {
         co_await step("symbolPredictions", s);
-        co_return QList<PredictionQuestion>{PredictionQuestion{.question = "Up?"}};
+        co_return QList<PredictionQuestion>(symbolPredictionsValue);
     }
     QCoro::Task<QList<HolderTrade>> holders(QString s) override {
         co_await step("holders", s);
-        co_return QList<HolderTrade>{HolderTrade{.name = "Ro Khanna"}};
+        co_return QList<HolderTrade>(holdersValue);
     }
     QCoro::Task<QList<EarningsItem>> symbolEarnings(QString s) override {
         co_await step("symbolEarnings", s);
-        co_return QList<EarningsItem>{EarningsItem{.symbol = s}};
+        co_return symbolEarningsValue ? QList<EarningsItem>(*symbolEarningsValue)
+                                      : QList<EarningsItem>{EarningsItem{.symbol = s}};
     }
     QCoro::Task<QList<EarningsItem>> earnings(QString day) override {
         co_await step("earnings", day);

@@ -37,7 +37,8 @@ QList<EarningsItem> earningsOf(int n) {
     return out;
 }
 
-PoliticianTrade trade(QString name, QString symbol, QString amount = {}, StockDate tx = {}, StockDate disc = {}) {
+PoliticianTrade trade(QString name, QString symbol, QString amount = {}, StockDate tx = {},
+                      StockDate disc = {}) {
     PoliticianTrade t;
     t.name = std::move(name);
     t.symbol = std::move(symbol);
@@ -47,7 +48,9 @@ PoliticianTrade trade(QString name, QString symbol, QString amount = {}, StockDa
     return t;
 }
 
-QDateTime at(int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
+QDateTime at(int y, int m, int d, int h = 0) {
+    return QDateTime(QDate(y, m, d), QTime(h, 0));
+}
 
 QStringList symbols(const QList<PoliticianTrade>& ts) {
     QStringList out;
@@ -60,8 +63,9 @@ QStringList symbols(const QList<PoliticianTrade>& ts) {
 TEST_F(HomeFixture, UsMarketLoadsEightPartsThenTheFirstQuotesChart) {
     tovik::test::StateRecorder states(*cubit);
     runSync(cubit->loadInitial());
-    EXPECT_EQ(repo->calls, (QStringList{"marketQuotes", "heatmap", "movers", "marketSentiment", "topCrypto",
-                                        "equitySectors", "fixedIncome", "predictions:Finance", "chart:AAPL|1D"}));
+    EXPECT_EQ(repo->calls,
+              (QStringList{"marketQuotes", "heatmap", "movers", "marketSentiment", "topCrypto",
+                           "equitySectors", "fixedIncome", "predictions:Finance", "chart:AAPL|1D"}));
     GptStockHomeState s = GptStockHomeState::initial(kToday);
     QList<GptStockHomeState> expected;
     s.usLoading = true;
@@ -260,7 +264,8 @@ TEST_F(HomeFixture, EarningsByDayPagesAndStaleDays) {
     repo->calls.clear();
     runSync(cubit->selectEarningsDate(QDate(2025, 4, 1), true));
     EXPECT_EQ(st().earningsDateWindowCenter, QDate(2025, 4, 1));
-    EXPECT_EQ(home_rules::stripDays(st().earningsDateWindowCenter).at(3), QDate(2025, 4, 1));  // the fourth of seven
+    EXPECT_EQ(home_rules::stripDays(st().earningsDateWindowCenter).at(3),
+              QDate(2025, 4, 1));  // the fourth of seven
     runSync(cubit->refresh());
     EXPECT_EQ(repo->calls, (QStringList{"earnings:2025-04-01", "earnings:2025-04-01"}));
 
@@ -317,7 +322,8 @@ TEST(PoliticiansOrder, FilterPagesAndSortKeys) {
     s.politicianQuery = "  sYm ";
     EXPECT_EQ(s.politicianPageCount(), 3);
     QList<qsizetype> sizes;
-    for (s.politicianPage = 0; s.politicianPage < 4; ++s.politicianPage) sizes << s.visiblePoliticians().size();
+    for (s.politicianPage = 0; s.politicianPage < 4; ++s.politicianPage)
+        sizes << s.visiblePoliticians().size();
     EXPECT_EQ(sizes, (QList<qsizetype>{10, 10, 3, 0}));
     s.politicianQuery = "nobody";
     s.politicianPage = 0;
@@ -326,9 +332,9 @@ TEST(PoliticiansOrder, FilterPagesAndSortKeys) {
 
     // Symbol order: a missing symbol last ascending, first descending; equal symbols by date,
     // dated before dateless whichever way round they come (a total order).
-    const QList<PoliticianTrade> bySymbol{trade("No symbol", ""), trade("msft late", "MSFT", {}, at(2025, 2, 1)),
-                                          trade("aapl nodate", "AAPL"), trade("aapl", "aapl", {}, at(2025, 1, 1)),
-                                          trade("msft early", "msft", {}, {}, at(2024, 12, 1))};
+    const QList<PoliticianTrade> bySymbol{
+        trade("No symbol", ""), trade("msft late", "MSFT", {}, at(2025, 2, 1)), trade("aapl nodate", "AAPL"),
+        trade("aapl", "aapl", {}, at(2025, 1, 1)), trade("msft early", "msft", {}, {}, at(2024, 12, 1))};
     const auto names = [](const QList<PoliticianTrade>& ts) {
         QStringList out;
         for (const auto& t : ts) out << t.name;
@@ -339,7 +345,8 @@ TEST(PoliticiansOrder, FilterPagesAndSortKeys) {
     EXPECT_EQ(names(gptStockSortedPoliticians(bySymbol, {}, PoliticianSort::symbol, false)),
               (QStringList{"No symbol", "msft late", "msft early", "aapl nodate", "aapl"}));
 
-    const QList<PoliticianTrade> byAmount{trade("a", "A", "$15,001 - $50,000"), trade("b", "B", "$1,001 - $15,000"),
+    const QList<PoliticianTrade> byAmount{trade("a", "A", "$15,001 - $50,000"),
+                                          trade("b", "B", "$1,001 - $15,000"),
                                           trade("c", "C", "Undisclosed")};
     EXPECT_EQ(symbols(gptStockSortedPoliticians(byAmount, {}, PoliticianSort::amount, true)),
               (QStringList{"C", "B", "A"}));
@@ -358,36 +365,45 @@ TEST(PoliticiansOrder, KeptResultsMatchAFreshReadThroughTypingSortsAndNewLists) 
         const char* query;
         PoliticianSort sort;
         bool ascending;
-    } steps[] = {{"a", PoliticianSort::symbol, true}, {"al", PoliticianSort::symbol, true},
-                 {"al ", PoliticianSort::name, false}, {"a", PoliticianSort::name, false},
-                 {"", PoliticianSort::amount, true},  {"kl", PoliticianSort::amount, true},
+    } steps[] = {{"a", PoliticianSort::symbol, true},      {"al", PoliticianSort::symbol, true},
+                 {"al ", PoliticianSort::name, false},     {"a", PoliticianSort::name, false},
+                 {"", PoliticianSort::amount, true},       {"kl", PoliticianSort::amount, true},
                  {"k", PoliticianSort::filedAfter, false}, {"zz", PoliticianSort::type, true}};
     for (const auto& step : steps) {
         s.politicianQuery = step.query;
         s.politicianSort = step.sort;
         s.politicianAscending = step.ascending;
         const GptStockHomeState copy = s;  // copies share what is kept
-        const QList<PoliticianTrade> fresh = gptStockSortedPoliticians(trades, step.query, step.sort, step.ascending);
-        EXPECT_EQ(copy.politicianPageCount(), fresh.isEmpty() ? 1 : int((fresh.size() + 9) / 10)) << step.query;
+        const QList<PoliticianTrade> fresh =
+            gptStockSortedPoliticians(trades, step.query, step.sort, step.ascending);
+        EXPECT_EQ(copy.politicianPageCount(), fresh.isEmpty() ? 1 : int((fresh.size() + 9) / 10))
+            << step.query;
         EXPECT_EQ(copy.visiblePoliticians(), fresh.mid(0, 10)) << step.query;
     }
     // A new list of trades is read anew, even under the same filter.
     s.politicians = trades.mid(0, 5);
-    EXPECT_EQ(s.visiblePoliticians(), gptStockSortedPoliticians(s.politicians, "zz", PoliticianSort::type, true));
+    EXPECT_EQ(s.visiblePoliticians(),
+              gptStockSortedPoliticians(s.politicians, "zz", PoliticianSort::type, true));
 }
 
 TEST(PoliticiansOrder, AmountsDaysAndDayKeys) {
     const struct {
         const char* text;
         double bound;
-    } amounts[] = {{"$1,001 - $15,000", 1001}, {"$15,001 - $50,000", 15001}, {"", -1},
-                   {"Undisclosed", -1},        {", 5", -1},                  {"Over $50,000,000", 50000000}};
+    } amounts[] = {{"$1,001 - $15,000", 1001},
+                   {"$15,001 - $50,000", 15001},
+                   {"", -1},
+                   {"Undisclosed", -1},
+                   {", 5", -1},
+                   {"Over $50,000,000", 50000000}};
     for (const auto& a : amounts) EXPECT_EQ(gptStockAmountLowerBound(a.text), a.bound) << a.text;
 
     EXPECT_EQ(gptStockFiledAfterDays(trade("x", "X", {}, at(2025, 1, 1, 2), at(2025, 2, 15, 22))), 45);
     EXPECT_EQ(gptStockFiledAfterDays(trade("x", "X", {}, at(2025, 1, 1))), -1);
-    // Calendar days across the spring clock change, not 24-hour steps.
-    EXPECT_EQ(gptStockFiledAfterDays(trade("x", "X", {}, at(2025, 3, 8, 12), at(2025, 3, 10, 0))), 2);
+    // The span's whole days, not calendar dates: 23:00 to 01:00 the next day is 0 days, 36 hours is 1.
+    EXPECT_EQ(gptStockFiledAfterDays(trade("x", "X", {}, at(2025, 3, 8, 23), at(2025, 3, 9, 1))), 0);
+    EXPECT_EQ(gptStockFiledAfterDays(trade("x", "X", {}, at(2025, 3, 8, 12), at(2025, 3, 10, 0))), 1);
+    EXPECT_EQ(gptStockFiledAfterDays(trade("x", "X", {}, at(2025, 3, 10, 0), at(2025, 3, 8, 12))), -1);
 
     EXPECT_EQ(gptStockDayKey(QDate(2026, 1, 9)), "2026-01-09");
     EXPECT_EQ(gptStockDayKey(QDate(2025, 12, 31)), "2025-12-31");

@@ -223,3 +223,53 @@ TEST_F(RemoteFixture, NothingGoesOutUnconfigured) {
     EXPECT_EQ(server.requestCount(), before);
     EXPECT_TRUE(StockApiSettings::isUsableOrigin("https://api.example.com"));
 }
+
+TEST_F(RemoteFixture, OneCloseForEachSymbolAndDay) {
+    backend::setStockMarketClock(std::nullopt);  // the historical rows are asked for up to today
+    const StockProfile aapl = tovik::test::runSync(repo->profile("AAPL"));
+    const StockChart day = tovik::test::runSync(repo->chart("1D", "AAPL"));
+    const QList<HistoricalRow> rows = tovik::test::runSync(repo->historical("AAPL"));
+    ASSERT_GE(rows.size(), 2);
+    // The newest row is the last trading day (its close the price), the one before it the previous close.
+    EXPECT_EQ(rows[0].close, aapl.price);
+    EXPECT_EQ(rows[1].close, day.previousClose);
+    EXPECT_EQ(rows[0].open, day.previousClose);
+    EXPECT_EQ(day.values.first(), *day.previousClose);
+    // The symbol page's change (the 1D chart's) is the heat map's and the profile's.
+    const QList<HeatmapSector> heatmap = tovik::test::runSync(repo->heatmap());
+    for (const char* symbol : {"AMD", "AAPL"}) {
+        StockNum tile;
+        for (const HeatmapSector& s : heatmap)
+            for (const StockQuote& q : s.stocks)
+                if (q.symbol == symbol) tile = q.changePercentage;
+        ASSERT_TRUE(tile) << symbol;
+        EXPECT_EQ(tovik::test::runSync(repo->chart("1D", symbol)).changePercentage, tile) << symbol;
+        EXPECT_EQ(tovik::test::runSync(repo->profile(symbol)).changePercentage, tile) << symbol;
+    }
+    // A month of closes ends on the same rows.
+    const StockChart month = tovik::test::runSync(repo->chart("1M", "AAPL"));
+    ASSERT_GE(month.values.size(), 2);
+    EXPECT_EQ(month.values.last(), *rows[0].close);
+    EXPECT_EQ(month.values[month.values.size() - 2], *rows[1].close);
+}
+
+TEST_F(RemoteFixture, TheStandInsFailureScripts) {
+    const struct {
+        const char* symbol;
+        const char* message;  // empty: any failure
+    } cases[] = {{"ERROR", "Internal server error"}, {"GARBLED", ""}, {"CUTOFF", ""}};
+    for (const auto& c : cases) {
+        const QString profile = failureOf(repo->profile(c.symbol));
+        const QString history = failureOf(repo->historical(c.symbol));
+        EXPECT_NE(profile, "<no failure>") << c.symbol;
+        EXPECT_NE(history, "<no failure>") << c.symbol;
+        if (*c.message) EXPECT_EQ(profile, c.message);
+    }
+    // The same for every path, the market home's included.
+    qputenv("TOVIK_STOCK_FAILURE", "cut");
+    EXPECT_NE(failureOf(repo->heatmap()), "<no failure>");
+    qputenv("TOVIK_STOCK_FAILURE", "malformed");
+    EXPECT_NE(failureOf(repo->marketQuotes()), "<no failure>");
+    qunsetenv("TOVIK_STOCK_FAILURE");
+    EXPECT_FALSE(tovik::test::runSync(repo->heatmap()).isEmpty());
+}

@@ -4,6 +4,15 @@
 // from the symbol and the market clock alone, so a test can fix both and expect the same bytes.
 // Requests without the stand-in's `x-api-key` get 401. Crypto logos are small PNGs under
 // "/crypto-logos/crypto/<symbol>".
+//
+// One daily close per symbol and trading day (`closeOn`) is the source of every figure: the
+// quote's previous close and change, the heat map, the 1D chart's change and the historical
+// rows all read it, so the screens never contradict each other.
+//
+// Failure scripts, so the screens' failure states can be seen: the symbols "ERROR", "GARBLED" and
+// "CUTOFF" answer every symbol path with a server error (500), a malformed JSON body and a body
+// cut short of its Content-Length; TOVIK_STOCK_FAILURE=server-error|malformed|cut does the same
+// for every path.
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 
@@ -136,9 +145,51 @@ QList<double> walk(const Ticker& t, const QString& range, int points) {
     return reversed;
 }
 
+bool tradingDay(const QDate& d) {
+    return d.dayOfWeek() <= 5;
+}
+
+// The trading day whose close is the ticker's current price: the market clock's date, or the
+// Friday before when it falls on a weekend.
+QDate lastTradingDay() {
+    QDate d = marketNow().date();
+    while (!tradingDay(d)) d = d.addDays(-1);
+    return d;
+}
+
+// The closes of the last `count` trading days up to `lastTradingDay`, oldest first, each day's
+// move seeded by symbol and date alone: the same day has the same close whatever was asked.
+QList<std::pair<QDate, double>> dailyCloses(const Ticker& t, int count) {
+    QList<std::pair<QDate, double>> out;
+    QDate d = lastTradingDay();
+    double close = t.price;
+    while (out.size() < count) {
+        out.append({d, round2(close)});
+        std::mt19937_64 rng(stableHash(t.symbol + u'|' + d.toString(Qt::ISODate)));
+        std::normal_distribution<double> step(0.0, 0.012);
+        close = std::max(0.5, close / (1.0 + step(rng)));
+        do d = d.addDays(-1);
+        while (!tradingDay(d));
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+double previousCloseOf(const Ticker& t) {
+    return dailyCloses(t, 2).first().second;
+}
+
+// The last trading day's minutes: from the previous close to the current price.
+QList<double> intraday(const Ticker& t, int points) {
+    QList<double> w = walk(t, QStringLiteral("1D"), points);
+    const double shift = previousCloseOf(t) - w.first();
+    for (int i = 0; i < w.size(); ++i) w[i] = round2(w[i] + shift * (1.0 - double(i) / (w.size() - 1)));
+    return w;
+}
+
 Json quoteOf(const Ticker& t) {
-    const QList<double> day = walk(t, QStringLiteral("1D"), 78);
-    const double prev = round2(day.first() * 0.995);
+    const QList<double> day = intraday(t, 78);
+    const double prev = day.first();
     const double change = round2(t.price - prev);
     const auto [lo, hi] = std::minmax_element(day.begin(), day.end());
     const double mcap = std::round(t.price * (1e9 + static_cast<double>(stableHash(t.symbol) % 15000) * 1e6));
@@ -166,6 +217,25 @@ Json quoteOf(const Ticker& t) {
             {"eps", round2(t.price / 25.0)}};
 }
 
+// A scripted failure named by the symbol asked for, or by TOVIK_STOCK_FAILURE for every path.
+std::optional<BackendResponse> scriptedFailure(const QString& symbol) {
+    const QString env = qEnvironmentVariable("TOVIK_STOCK_FAILURE");
+    const QString mode = symbol.compare(u"ERROR", Qt::CaseInsensitive) == 0 ? QStringLiteral("server-error")
+                         : symbol.compare(u"GARBLED", Qt::CaseInsensitive) == 0 ? QStringLiteral("malformed")
+                         : symbol.compare(u"CUTOFF", Qt::CaseInsensitive) == 0  ? QStringLiteral("cut")
+                                                                                : env;
+    if (mode == u"server-error") return BackendResponse::json({{"message", "Internal server error"}}, 500);
+    if (mode == u"malformed")
+        return BackendResponse::bytes(QByteArrayLiteral("{\"data\": [{\"symbol\": \"AAPL\", \"price\": 1"),
+                                      "application/json");
+    if (mode == u"cut") {
+        const QByteArray half = QByteArrayLiteral("{\"data\": [{\"symbol\": \"AAPL\", \"price\": 1");
+        return BackendResponse::streamed(StreamScript().contentLength(half.size() * 3).raw(half).cutOff(),
+                                         "application/json");
+    }
+    return std::nullopt;
+}
+
 QString param(const BackendRequest& r, const char* key) {
     return r.query(QString::fromLatin1(key)).value_or(QString());
 }
@@ -178,13 +248,23 @@ Json chartOf(const Ticker& t, const QString& range) {
     const QDateTime now = marketNow();
     const auto shape = shapeOf(range, now);
     if (!shape) return {{"data", Json::object()}, {"message", "Unknown range"}};
-    const QList<double> values = walk(t, range, shape->points);
+    const QString format = QString::fromLatin1(shape->labelFormat);
+    QList<double> values;
     Json labels = Json::array(), vals = Json::array();
-    for (int i = 0; i < values.size(); ++i) {
-        const qint64 back = static_cast<qint64>(values.size() - 1 - i) * shape->stepSeconds;
-        labels.push_back(now.addSecs(-back).toString(QString::fromLatin1(shape->labelFormat)).toStdString());
-        vals.push_back(values[i]);
+    if (shape->stepSeconds == 86400) {
+        // Day ranges are the daily closes themselves, labelled by their trading days.
+        for (const auto& [day, close] : dailyCloses(t, shape->points)) {
+            values.append(close);
+            labels.push_back(QDateTime(day, now.time()).toString(format).toStdString());
+        }
+    } else {
+        values = range == u"1D" ? intraday(t, shape->points) : walk(t, range, shape->points);
+        for (int i = 0; i < values.size(); ++i) {
+            const qint64 back = static_cast<qint64>(values.size() - 1 - i) * shape->stepSeconds;
+            labels.push_back(now.addSecs(-back).toString(format).toStdString());
+        }
     }
+    for (const double v : values) vals.push_back(v);
     const double first = values.first();
     const double change = round2(t.price - first);
     Json info = quoteOf(t);
@@ -351,6 +431,9 @@ void registerStockRoutes(Backend& backend) {
         backend.route("GET", base + QString::fromLatin1(path), [f](const BackendRequest& r) {
             if (QString::fromUtf8(r.header("x-api-key")) != stockStandInKey())
                 return BackendResponse::json({{"message", "Invalid API key"}}, 401);
+            const QString symbol =
+                r.query(QStringLiteral("symbol")).value_or(r.params.value(QStringLiteral("symbol")));
+            if (auto failure = scriptedFailure(symbol)) return *failure;
             return f(r);
         });
     };
@@ -462,22 +545,26 @@ void registerStockRoutes(Backend& backend) {
                 const QDate from = QDate::fromString(param(r, "from"), Qt::ISODate);
                 const QDate to = QDate::fromString(param(r, "to"), Qt::ISODate);
                 Json rows = Json::array();
-                if (from.isValid() && to.isValid()) {
-                    const QList<double> values =
-                        walk(t, QStringLiteral("hist"), static_cast<int>(from.daysTo(to)) + 1);
-                    double prev = values.isEmpty() ? 0 : values.first();
-                    for (int i = 0; i < values.size(); ++i) {
-                        const QDate d = from.addDays(i);
-                        if (d.dayOfWeek() > 5) continue;
+                const QDate last = lastTradingDay();
+                if (from.isValid() && to.isValid() && from <= to && from.daysTo(last) <= 800) {
+                    // The closes from the day before `from` (each row opens at the close before it).
+                    int count = 2;
+                    for (QDate d = from; d < last; d = d.addDays(1))
+                        if (tradingDay(d)) ++count;
+                    const auto closes = dailyCloses(t, count);
+                    for (int i = 1; i < closes.size(); ++i) {
+                        const auto& [d, close] = closes[i];
+                        if (d < from || d > to) continue;
+                        const double prev = closes[i - 1].second;
                         rows.push_back(
                             {{"date", d.toString(Qt::ISODate).toStdString()},
-                             {"open", round2(prev)},
-                             {"high", round2(std::max(prev, values[i]) * 1.006)},
-                             {"low", round2(std::min(prev, values[i]) * 0.994)},
-                             {"close", values[i]},
-                             {"volume", static_cast<qint64>(2000000 + (stableHash(d.toString()) % 40000000))},
-                             {"changePercent", round2((values[i] - prev) / prev * 100.0)}});
-                        prev = values[i];
+                             {"open", prev},
+                             {"high", round2(std::max(prev, close) * 1.006)},
+                             {"low", round2(std::min(prev, close) * 0.994)},
+                             {"close", close},
+                             {"volume", static_cast<qint64>(
+                                            2000000 + (stableHash(t.symbol + d.toString()) % 40000000))},
+                             {"changePercent", round2((close - prev) / prev * 100.0)}});
                     }
                 }
                 std::reverse(rows.begin(), rows.end());

@@ -127,7 +127,10 @@ double gptStockAmountLowerBound(const QString& amount) {
 
 int gptStockFiledAfterDays(const PoliticianTrade& trade) {
     if (!trade.transactionDate || !trade.disclosureDate) return -1;
-    return int(trade.transactionDate->date().daysTo(trade.disclosureDate->date()));
+    // The span's whole days, truncated toward zero: a trade at 23:00 filed at 01:00 is 0 days, not 1.
+    const qint64 ms = trade.transactionDate->msecsTo(*trade.disclosureDate);
+    return int(std::clamp<qint64>(ms / 86'400'000, std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()));
 }
 
 QList<PoliticianTrade> gptStockSortedPoliticians(const QList<PoliticianTrade>& trades, const QString& query,

@@ -47,7 +47,8 @@ QList<T> gptStockPage(const QList<T>& list, int page) {
 
 // The lower bound of an amount text ("$1,001 - $15,000" gives 1001), -1 without one.
 double gptStockAmountLowerBound(const QString& amount);
-// Calendar days from the transaction to its disclosure, -1 without both dates.
+// Whole days (the span truncated toward zero) from the transaction to its disclosure, -1 without
+// both dates.
 int gptStockFiledAfterDays(const PoliticianTrade& trade);
 // Matching trades (trimmed, lower-case needle in name or symbol), sorted stably by key and
 // direction; the symbol order is total: a missing symbol last, then dated before dateless.
@@ -56,7 +57,7 @@ QList<PoliticianTrade> gptStockSortedPoliticians(const QList<PoliticianTrade>& t
 
 // The trades' sort and filter keys, made once per list of trades.
 struct PreparedPoliticians {
-    QList<PoliticianTrade> source;  // holds the trades' storage, so its address stays theirs
+    QList<PoliticianTrade> source;   // holds the trades' storage, so its address stays theirs
     QStringList name, symbol, type;  // lower case
     QList<double> amount;
     QList<int> filedAfter;
@@ -68,7 +69,7 @@ struct PreparedPoliticians {
 // shorter one it contains), and the matching positions in the current order.
 struct SortedPoliticians {
     std::shared_ptr<const PreparedPoliticians> prepared;
-    QHash<int, QList<int>> orders;           // key * 2 + ascending
+    QHash<int, QList<int>> orders;              // key * 2 + ascending
     QHash<QString, QBitArray> matchesByNeedle;  // trimmed lower-case filter
     bool valid = false;
     int orderKey = -1;

@@ -93,12 +93,14 @@ class DetailsPage : public GptStockStatePage<GptStockDetailsCubit> {
 
     QWidget* tabBar(int side) {
         const std::weak_ptr<GptStockDetailsCubit> weak = _cubit;
-        return new GptStockTabBar(
+        auto* bar = new GptStockTabBar(
             kTabLabels, int(_cubit->state().tab),
             [weak](int i) {
                 if (auto c = weak.lock()) c->selectTab(GptStockDetailsTab(i));
             },
             side);
+        bar->keepOffsetIn(&_tabOffset);
+        return bar;
     }
 
     QWidget* tabCard(const GptStockDetailsState& s) {
@@ -226,6 +228,7 @@ class DetailsPage : public GptStockStatePage<GptStockDetailsCubit> {
     QWidget* _body = nullptr;
     QVBoxLayout* _bodyLayout = nullptr;
     ui::TovikPullToRefresh* _refresh = nullptr;
+    int _tabOffset = 0;  // the tab strip's scroll, kept across rebuilds
 };
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include "features/gpt_stock/presentation/widgets/gpt_stock_cards.h"
 
+#include "features/gpt_stock/presentation/widgets/gpt_stock_home_parts.h"
+#include "platform/widgets/horizontal_scroll.h"
+
 #include <QAbstractButton>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QVariantAnimation>
 
 namespace tovik::gpt_stock {
 
@@ -97,6 +102,9 @@ QWidget* gptStockInfoBlock(const QList<std::pair<QString, QString>>& entries) {
 
 namespace {
 
+// A rounded box 40 high, at least 88 wide, 14 of inner space; the chosen one filled with the text
+// colour, a 1.5 border, a soft shadow and scaled to 1.03. Colours ease over 200 ms, the scale over
+// 180 ms with a slight overshoot.
 class Pill : public QAbstractButton {
   public:
     Pill(const QString& label, QWidget* parent) : QAbstractButton(parent) {
@@ -104,29 +112,84 @@ class Pill : public QAbstractButton {
         setCursor(Qt::PointingHandCursor);
         setCheckable(true);
         setAccessibleName(label);
+        _colour.setDuration(200);
+        _scale.setDuration(180);
+        _scale.setEasingCurve(QEasingCurve::OutBack);
+        for (QVariantAnimation* a : {&_colour, &_scale})
+            QObject::connect(a, &QVariantAnimation::valueChanged, this, [this] { update(); });
+        QObject::connect(this, &QAbstractButton::toggled, this, [this](bool on) { animateTo(on); });
     }
     QSize sizeHint() const override {
         const QFont f = ui::AppTypography::textStyle(600, 14, 1.2, 0).font();
-        return QSize(std::max(88, QFontMetrics(f).horizontalAdvance(text()) + 32), _height);
+        return QSize(std::max(88, QFontMetrics(f).horizontalAdvance(text()) + 28 + 4), _height);
+    }
+    void setInitial(bool on) {
+        QSignalBlocker block(this);
+        setChecked(on);
+        _colour.stop();
+        _scale.stop();
+        _on = on ? 1.0 : 0.0;
+        _scaleNow = on ? 1.03 : 1.0;
     }
     int _height = 44;
 
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto& s = ui::schemeOf(this);
+        const double t =
+            _colour.state() == QAbstractAnimation::Running ? _colour.currentValue().toDouble() : _on;
+        const double k =
+            _scale.state() == QAbstractAnimation::Running ? _scale.currentValue().toDouble() : _scaleNow;
+        const QColor offFill = s.surfaceContainerHighest.isValid() ? s.surfaceContainerHighest : s.surface;
+        const QColor border = s.outlineVariant.isValid() ? s.outlineVariant : s.onSurface;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-        const bool on = isChecked();
-        p.setPen(QPen(on ? s.onSurface : s.outlineVariant, on ? 1.6 : 1));
-        p.setBrush(on ? s.onSurface
-                      : (s.surfaceContainerHighest.isValid() ? s.surfaceContainerHighest : s.surface));
-        p.drawRoundedRect(box, 12, 12);
-        QFont f = ui::AppTypography::textStyle(on ? 600 : 500, 14, 1.2, 0).font();
-        p.setFont(f);
-        p.setPen(on ? s.surface : s.onSurface);
-        p.drawText(box, Qt::AlignCenter, text());
+        const double boxH = std::min(40, height() - 4);
+        QRectF box(2, (height() - boxH) / 2.0, width() - 4, boxH);
+        p.translate(box.center());
+        p.scale(k, k);
+        p.translate(-box.center());
+        if (t > 0) {  // the shadow: on-surface at 10 %, soft, 3 below
+            for (int i = 3; i >= 1; --i) {
+                QColor shade = s.onSurface;
+                shade.setAlphaF(0.10 * t / i);
+                p.setPen(Qt::NoPen);
+                p.setBrush(shade);
+                p.drawRoundedRect(box.translated(0, 3).adjusted(-i, -i + 1, i, i), 12 + i, 12 + i);
+            }
+        }
+        p.setPen(QPen(border, 1.0 + 0.5 * t));
+        p.setBrush(mix(offFill, s.onSurface, t));
+        p.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 12, 12);
+        p.setFont(ui::AppTypography::textStyle(t >= 0.5 ? 600 : 500, 14, 1.2, 0).font());
+        p.setPen(mix(s.onSurface, s.surface, t));
+        p.drawText(box.adjusted(14, 0, -14, 0), Qt::AlignCenter, text());
     }
+
+  private:
+    static QColor mix(const QColor& a, const QColor& b, double t) {
+        const auto m = [t](float x, float y) { return x + (y - x) * float(t); };
+        return QColor::fromRgbF(m(a.redF(), b.redF()), m(a.greenF(), b.greenF()), m(a.blueF(), b.blueF()),
+                                m(a.alphaF(), b.alphaF()));
+    }
+    void animateTo(bool on) {
+        const double from =
+            _colour.state() == QAbstractAnimation::Running ? _colour.currentValue().toDouble() : _on;
+        const double fromScale =
+            _scale.state() == QAbstractAnimation::Running ? _scale.currentValue().toDouble() : _scaleNow;
+        _on = on ? 1.0 : 0.0;
+        _scaleNow = on ? 1.03 : 1.0;
+        _colour.stop();
+        _colour.setStartValue(from);
+        _colour.setEndValue(_on);
+        _colour.start();
+        _scale.stop();
+        _scale.setStartValue(fromScale);
+        _scale.setEndValue(_scaleNow);
+        _scale.start();
+    }
+    QVariantAnimation _colour, _scale;
+    double _on = 0, _scaleNow = 1.0;
 };
 
 }  // namespace
@@ -136,20 +199,13 @@ GptStockTabBar::GptStockTabBar(QStringList labels, int current, std::function<vo
     : QWidget(parent), _current(current) {
     setObjectName(QStringLiteral("stock-tab-bar"));
     auto* outer = ui::vbox(this);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setFixedHeight(height + 8);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* strip = new QWidget;
     auto* r = ui::hbox(strip, 6, QMargins(sideInset, 4, sideInset, 4));
     for (int i = 0; i < labels.size(); ++i) {
         auto* pill = new Pill(labels[i], strip);
         pill->_height = height;
         pill->setFixedHeight(height);
-        pill->setChecked(i == current);
+        pill->setInitial(i == current);
         pill->setObjectName(QStringLiteral("stock-tab-%1").arg(i));
         QObject::connect(pill, &QAbstractButton::clicked, this, [this, i, onTap] {
             setCurrentIndex(i);
@@ -158,14 +214,37 @@ GptStockTabBar::GptStockTabBar(QStringList labels, int current, std::function<vo
         r->addWidget(pill);
         _pills.append(pill);
     }
-    r->addStretch();
-    scroll->setWidget(strip);
+    auto* scroll = new widgets::HorizontalScroll(strip);
+    home_parts::dragScroll(scroll);
+    _scroll = scroll;
     outer->addWidget(scroll);
+    QObject::connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        if (_offset) *_offset = v;
+    });
+}
+
+void GptStockTabBar::keepOffsetIn(int* offset) {
+    _offset = offset;
+}
+
+void GptStockTabBar::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // Once laid out: back to where the previous bar was, then the chosen pill in view.
+    QTimer::singleShot(0, this, [self = QPointer<GptStockTabBar>(this)] {
+        if (!self) return;
+        if (self->_offset) self->_scroll->horizontalScrollBar()->setValue(*self->_offset);
+        self->reveal(self->_current);
+    });
+}
+
+void GptStockTabBar::reveal(int index) {
+    if (QWidget* p = _pills.value(index)) _scroll->ensureWidgetVisible(p, 16, 0);
 }
 
 void GptStockTabBar::setCurrentIndex(int index) {
     _current = index;
     for (int i = 0; i < _pills.size(); ++i) static_cast<Pill*>(_pills[i])->setChecked(i == index);
+    reveal(index);
 }
 
 QWidget* GptStockTabBar::pill(int index) const {

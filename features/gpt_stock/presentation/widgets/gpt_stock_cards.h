@@ -15,6 +15,7 @@
 #include <functional>
 
 class QHBoxLayout;
+class QScrollArea;
 
 namespace tovik::gpt_stock {
 
@@ -45,7 +46,9 @@ QWidget* gptStockSectionCard(const QString& title, const QString& subtitle, QWid
 // Label / value lines on the low container colour, radius 14.
 QWidget* gptStockInfoBlock(const QList<std::pair<QString, QString>>& entries);
 
-// One pill per item, scrolling sideways; the selected pill is filled with the main text colour.
+// One pill per item in a strip that scrolls sideways (wheel, trackpad, drag) with no scroll bar.
+// A chosen pill is scrolled into view; a page that rebuilds its bar hands the same `offset` to the
+// next one, so the strip stays where the person left it and the next click lands where aimed.
 class GptStockTabBar : public QWidget {
   public:
     GptStockTabBar(QStringList labels, int current, std::function<void(int)> onTap, int sideInset,
@@ -53,9 +56,18 @@ class GptStockTabBar : public QWidget {
     int currentIndex() const { return _current; }
     void setCurrentIndex(int index);
     QWidget* pill(int index) const;
+    QScrollArea* scrollArea() const { return _scroll; }
+    // Where the strip is scrolled to is kept in `*offset` (owned by the caller, outliving the bar).
+    void keepOffsetIn(int* offset);
+
+  protected:
+    void showEvent(QShowEvent* e) override;
 
   private:
+    void reveal(int index);
     QList<QWidget*> _pills;
+    QScrollArea* _scroll = nullptr;
+    int* _offset = nullptr;
     int _current;
 };
 

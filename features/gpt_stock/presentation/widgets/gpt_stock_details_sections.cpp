@@ -5,6 +5,7 @@
 #include "features/gpt_stock/presentation/formatters/gpt_stock_num_format.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_cards.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_graph_widget.h"
+#include "features/gpt_stock/presentation/widgets/gpt_stock_mover_cards.h"
 #include "platform/json/json_getters.h"
 #include "platform/text/iso_time.h"
 
@@ -182,58 +183,6 @@ QWidget* sidePadded(QWidget* child, bool compact) {
     return w;
 }
 
-QWidget* moverCard(const StockQuote& q) {
-    const double pct = q.changePercentage.value_or(0);
-    const bool up = !std::signbit(pct);
-    const QColor colour = up ? core::tokens::color::trendUp : core::tokens::color::trendDown;
-    auto* body = new QWidget;
-    auto* c = ui::vbox(body, 4);
-    auto* top = new QWidget;
-    auto* tr = ui::hbox(top, 6);
-    auto* badge =
-        new ui::TovikPanel(ui::TovikPanel::Style{.fill =
-                                                     [&] {
-                                                         QColor t = up ? core::tokens::color::trendUpLight
-                                                                       : core::tokens::color::trendDownLight;
-                                                         t.setAlphaF(0.2);
-                                                         return t;
-                                                     }(),
-                                                 .border = QColor(Qt::transparent),
-                                                 .radius = 10.5});
-    badge->setFixedSize(21, 21);
-    ui::vbox(badge)->addWidget(
-        new ui::TovikGlyph(
-            ui::TovikIcon::material(up ? ui::MaterialIcons::trendingUp : ui::MaterialIcons::trendingDown), 12,
-            colour),
-        0, Qt::AlignCenter);
-    tr->addWidget(badge);
-    tr->addWidget(ui::styledText(q.symbol, 14, 600, ui::schemeOf(nullptr).onSurface, 1), 1);
-    tr->addWidget(ui::styledText((up ? QStringLiteral("+") : QString()) + QString::number(pct, 'f', 2) + u'%',
-                                 13, 600, colour, 1));
-    c->addWidget(top);
-    c->addWidget(ui::styledText(q.name, 12, 400, ui::schemeOf(nullptr).onSurfaceVariant, 1));
-    auto* card = new GptStockCard(
-        body, [] {}, QMargins(10, 10, 10, 10));
-    card->setObjectName(QStringLiteral("stock-mover"));
-    card->setFixedWidth(220);
-    return card;
-}
-
-QWidget* moverRow(const QList<StockQuote>& quotes) {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
-    auto* strip = new QWidget;
-    auto* r = ui::hbox(strip, 12, QMargins(0, 0, 0, 4));
-    for (int i = 0; i < quotes.size() && i < 3; ++i) r->addWidget(moverCard(quotes[i]));
-    r->addStretch();
-    scroll->setWidget(strip);
-    scroll->setFixedHeight(strip->sizeHint().height() + 8);
-    return scroll;
-}
-
 }  // namespace
 
 StockChart gptStockOverviewChart(const GptStockDetailsState& s) {
@@ -319,28 +268,33 @@ QWidget* gptStockGainersLosersSection(const QList<StockQuote>& gainers, const QL
     if (!isLoading && gainers.isEmpty() && losers.isEmpty()) return new QWidget;
     auto* card = new ui::TovikPanel(ui::TovikPanel::Style{.radius = core::tokens::radius::xxl});
     card->setObjectName(QStringLiteral("stock-gainers-losers"));
-    auto* c = ui::vbox(card, 10, QMargins(16, 16, 16, 16));
+    // The mover cards bring their own 16 of inset, so only the texts are inset here.
+    auto* c = ui::vbox(card, 10, QMargins(0, 16, 0, 16));
+    const auto inset = [c](QWidget* w) {
+        auto* box = new QWidget;
+        ui::hbox(box, 0, QMargins(16, 0, 16, 0))->addWidget(w);
+        c->addWidget(box);
+    };
     if (isLoading) {
-        c->addWidget(shimmer::shimmerBox(180, 18));
-        c->addWidget(shimmer::shimmerBox(260, 12));
-        c->addWidget(shimmer::shimmerBox(90, 12));
-        c->addWidget(wrapRow({shimmer::shimmerBox(189, 75, 12), shimmer::shimmerBox(189, 75, 12),
-                              shimmer::shimmerBox(189, 75, 12)},
-                             12));
+        inset(shimmer::shimmerBox(180, 18));
+        inset(shimmer::shimmerBox(260, 12));
+        inset(shimmer::shimmerBox(90, 12));
+        auto* row = new QWidget;
+        auto* r = ui::hbox(row, 12);
+        for (int i = 0; i < 3; ++i) r->addWidget(shimmer::shimmerBox(0, 75, 12), 1);
+        inset(row);
         return sidePadded(card, compact);
     }
-    c->addWidget(
-        ui::styledText(QStringLiteral("Stock Gainers & Losers"), 16, 700, ui::schemeOf(nullptr).onSurface));
-    c->addWidget(ui::styledText(QStringLiteral("Stock with the largest-post and pre-market gains and losses"),
-                                13, 400, ui::schemeOf(nullptr).onSurfaceVariant));
+    inset(ui::styledText(QStringLiteral("Stock Gainers & Losers"), 16, 700, ui::schemeOf(nullptr).onSurface));
+    inset(ui::styledText(QStringLiteral("Stock with the largest-post and pre-market gains and losses"), 13,
+                         400, ui::schemeOf(nullptr).onSurfaceVariant));
     if (!gainers.isEmpty()) {
-        c->addWidget(ui::styledText(QStringLiteral("Market Gainers"), 14, 600, core::tokens::color::trendUp));
-        c->addWidget(moverRow(gainers));
+        inset(ui::styledText(QStringLiteral("Market Gainers"), 14, 600, core::tokens::color::trendUp));
+        c->addWidget(gptStockMoverCards(gainers));
     }
     if (!losers.isEmpty()) {
-        c->addWidget(
-            ui::styledText(QStringLiteral("Market Losers"), 14, 600, core::tokens::color::trendDown));
-        c->addWidget(moverRow(losers));
+        inset(ui::styledText(QStringLiteral("Market Losers"), 14, 600, core::tokens::color::trendDown));
+        c->addWidget(gptStockMoverCards(losers));
     }
     return sidePadded(card, compact);
 }

@@ -28,6 +28,9 @@ QWidget* gptStockRelatedPredictionsSection(const QList<PredictionQuestion>& pred
 QWidget* gptStockDetailsTabContent(const GptStockDetailsState& state, bool inCard,
                                    const GptStockDetailsActions& actions);
 
+// A historical row's date as "dd MMM, yyyy"; a text that is no date stays as it is.
+QString gptStockHistoricalDate(const QString& text);
+
 // The price the Analysis tab measures targets against: profile, chart price, chart's own, 0.
 double gptStockCurrentPrice(const GptStockDetailsState& state);
 // The chart on show, else one made from the state and the profile.

@@ -5,6 +5,8 @@
 #include "features/gpt_stock/presentation/widgets/gpt_stock_analysis_tab.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_cards.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_details_sections.h"
+#include "features/gpt_stock/presentation/widgets/gpt_stock_table.h"
+#include "platform/text/iso_time.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 
 #include <QGridLayout>
@@ -143,21 +145,90 @@ QWidget* predictionsTab(const GptStockDetailsState& s, bool inCard, const GptSto
     return w;
 }
 
+QWidget* borderedCard(QMargins padding, QVBoxLayout** out) {
+    auto* card = new ui::TovikPanel(ui::TovikPanel::Style{.radius = 14});
+    *out = ui::vbox(card, 0, padding);
+    return card;
+}
+
+QWidget* shimmerRow(int bars, int height) {
+    auto* row = new QWidget;
+    auto* r = ui::hbox(row, 8);
+    for (int i = 0; i < bars; ++i) r->addWidget(shimmer::shimmerBox(0, height), 1);
+    return row;
+}
+
 QWidget* historicalTab(const GptStockDetailsState& s, bool inCard) {
-    QWidget* w = padded(inCard, QStringLiteral("stock-historical-tab"));
-    if (s.historyLoading) return add(w, placeholder(6)), w;
-    if (s.history.isEmpty()) return add(w, emptyText(QStringLiteral("No historical data available."))), w;
-    QList<QStringList> rows;
-    for (const HistoricalRow& r : s.history)
-        rows << QStringList{
-            r.date,           toCurrency(r.open), toCurrency(r.high), toCurrency(r.low), toCurrency(r.close),
-            compact(r.volume)};
-    add(w, gptStockSectionCard(QStringLiteral("Historical Data"), QString(),
-                               table({"Date", "Open", "High", "Low", "Close", "Volume"}, rows, 600)));
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("stock-historical-tab"));
+    const int side = inCard ? 16 : 24;
+    auto* c = ui::vbox(w, 0, QMargins(side, 0, side, 0));
+    const auto& scheme = ui::schemeOf(nullptr);
+    if (s.historyLoading) {
+        QVBoxLayout* l = nullptr;
+        QWidget* card = borderedCard(QMargins(16, 16, 16, 16), &l);
+        card->setObjectName(QStringLiteral("stock-historical-loading"));
+        l->addWidget(shimmer::shimmerBox(160, 22));
+        l->addSpacing(8);
+        l->addWidget(shimmer::shimmerBox(260, 14));
+        l->addSpacing(20);
+        l->addWidget(shimmerRow(6, 16));
+        l->addSpacing(16);
+        for (int i = 0; i < 8; ++i) {
+            l->addWidget(shimmerRow(6, 14));
+            l->addSpacing(12);
+        }
+        c->addSpacing(16);
+        c->addWidget(card);
+        c->addSpacing(16);
+        return w;
+    }
+    if (s.history.isEmpty()) {
+        c->addSpacing(32);
+        c->addWidget(emptyText(QStringLiteral("No historical data available.")));
+        c->addSpacing(32);
+        return w;
+    }
+    c->addSpacing(16);
+    c->addWidget(ui::styledText(QStringLiteral("Historical Data"), 16, 700, scheme.onSurface));
+    c->addSpacing(8);
+    c->addWidget(ui::styledText(QStringLiteral("Historical stock data for the current stock, including open, "
+                                               "close, high, low, and volume information"),
+                                13, 600, scheme.onSurfaceVariant));
+    c->addSpacing(16);
+    const QList<int> stretch{85, 90, 90, 90, 90, 100};
+    auto* table = new QWidget;
+    auto* t = ui::vbox(table, 0);
+    QList<QWidget*> head;
+    for (const char* h : {"Date", "Open", "High", "Low", "Close", "Volume"})
+        head << gptStockTableCell(QString::fromLatin1(h), 700, Qt::AlignCenter, QMargins(10, 10, 10, 10));
+    t->addWidget(gptStockTableRow(head, stretch));
+    const QMargins pad(10, 8, 10, 8);
+    for (const HistoricalRow& r : s.history) {
+        t->addWidget(gptStockTableRule());
+        t->addWidget(
+            gptStockTableRow({gptStockTableCell(gptStockHistoricalDate(r.date), 600, Qt::AlignLeft, pad),
+                              gptStockTableCell(toCurrency(r.open), 600, Qt::AlignCenter, pad),
+                              gptStockTableCell(toCurrency(r.high), 600, Qt::AlignCenter, pad),
+                              gptStockTableCell(toCurrency(r.low), 600, Qt::AlignCenter, pad),
+                              gptStockTableCell(toCurrency(r.close), 600, Qt::AlignCenter, pad),
+                              gptStockTableCell(compact(r.volume), 600, Qt::AlignCenter, pad)},
+                             stretch));
+    }
+    QVBoxLayout* l = nullptr;
+    QWidget* card = borderedCard(QMargins(1, 1, 1, 1), &l);
+    l->addWidget(gptStockSideScroll(table, 820));
+    c->addWidget(card);
+    c->addSpacing(16);
     return w;
 }
 
 }  // namespace
+
+QString gptStockHistoricalDate(const QString& text) {
+    const auto d = text::parseIso8601(text);
+    return d ? date_format::formatDateToddMMMyyyy(*d) : text;
+}
 
 QWidget* gptStockDetailsTabContent(const GptStockDetailsState& s, bool inCard,
                                    const GptStockDetailsActions& actions) {
