@@ -49,7 +49,8 @@ struct Shown {
 };
 
 void tap(QWidget* w) {
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      {});
     QApplication::sendEvent(w, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, {}, {});
     QApplication::sendEvent(w, &release);
@@ -91,14 +92,18 @@ TEST(StockAnalysisTab, TargetValuesAndMarkers) {
          "Low $100.00 | Current $175.00 | Average $150.00 | High $200.00"},
     };
     for (const auto& c : cases) {
-        const StockAnalysis a{.targetHigh = c.high, .targetLow = c.low, .targetConsensus = c.average,
+        const StockAnalysis a{.targetHigh = c.high,
+                              .targetLow = c.low,
+                              .targetConsensus = c.average,
                               .currentPrice = c.recordPrice};
         const Shown shown(a, c.pagePrice);
         const QString label = shown.values();
         EXPECT_EQ(label.toStdString(), c.values);
         // A pixel of rounding on a bar about 450 wide.
-        EXPECT_NEAR(shown.position("stock-target-price-marker"), c.pricePosition, 0.01) << label.toStdString();
-        EXPECT_NEAR(shown.position("stock-target-average-marker"), c.averagePosition, 0.01) << label.toStdString();
+        EXPECT_NEAR(shown.position("stock-target-price-marker"), c.pricePosition, 0.01)
+            << label.toStdString();
+        EXPECT_NEAR(shown.position("stock-target-average-marker"), c.averagePosition, 0.01)
+            << label.toStdString();
         EXPECT_EQ(shown.averageColor(), c.averageColor) << label.toStdString();
     }
 

@@ -12,9 +12,9 @@
 #include <QCalendarWidget>
 #include <QDir>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QMouseEvent>
 
 namespace tovik::app {
 namespace {
@@ -22,7 +22,8 @@ namespace {
 void shot(QWidget* w, const QString& name) {
     QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
     if (dir.isEmpty())
-        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/stock");
+        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) +
+              QStringLiteral("/screenshots/stock");
     QDir().mkpath(dir);
     test::settle();
     ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
@@ -50,7 +51,8 @@ struct StockE2e : BootFixture {
         qputenv("TOVIK_STOCK_API_KEY", backend::stockStandInKey().toUtf8());
     }
     bool waitFor(const QString& name) {
-        return test::spinUntil([&] { return shown(window.get(), name) != nullptr; }, std::chrono::seconds(10));
+        return test::spinUntil([&] { return shown(window.get(), name) != nullptr; },
+                               std::chrono::seconds(10));
     }
     void click(const QString& name) {
         test::settle();
@@ -60,7 +62,8 @@ struct StockE2e : BootFixture {
             b->click();
         } else {
             const QPoint c = w->rect().center();
-            QMouseEvent press(QEvent::MouseButtonPress, c, w->mapToGlobal(c), Qt::LeftButton, Qt::LeftButton, {});
+            QMouseEvent press(QEvent::MouseButtonPress, c, w->mapToGlobal(c), Qt::LeftButton, Qt::LeftButton,
+                              {});
             QApplication::sendEvent(w, &press);
             QMouseEvent release(QEvent::MouseButtonRelease, c, w->mapToGlobal(c), Qt::LeftButton, {}, {});
             QApplication::sendEvent(w, &release);
@@ -95,7 +98,8 @@ TEST_F(StockE2e, MarketHomeTabsDialogPickerTradesSectorsThenSearchAndSymbolTabs)
     for (const char* part : {"stock-graph", "stock-heatmap", "stock-asset-list", "stock-prediction-card"}) {
         QWidget* w = shown(window.get(), part);
         ASSERT_NE(w, nullptr) << part;
-        refresh->scrollArea()->verticalScrollBar()->setValue(w->mapTo(refresh->scrollArea()->widget(), QPoint()).y());
+        refresh->scrollArea()->verticalScrollBar()->setValue(
+            w->mapTo(refresh->scrollArea()->widget(), QPoint()).y());
         test::settle();
         shot(window.get(), QStringLiteral("01-home-us-market-") + QString::fromLatin1(part).mid(6));
     }
@@ -171,12 +175,14 @@ TEST_F(StockE2e, MarketHomeTabsDialogPickerTradesSectorsThenSearchAndSymbolTabs)
     auto* edit = qobject_cast<QLineEdit*>(field->editor());
     ASSERT_NE(edit, nullptr);
     for (const char* letter : {"a", "p", "p"}) edit->insert(letter);  // typed: each edit is seen
-    ASSERT_TRUE(test::spinUntil([&] { return shown(window.get(), "stock-search-tile") != nullptr; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(test::spinUntil([&] { return shown(window.get(), "stock-search-tile") != nullptr; },
+                                std::chrono::seconds(5)));
     shot(window.get(), "12-search-app");
     for (QWidget* t : window->findChildren<QWidget*>("stock-search-tile"))
         if (t->isVisible() && t->accessibleName() == "AAPL") {
             const QPoint c = t->rect().center();
-            QMouseEvent press(QEvent::MouseButtonPress, c, t->mapToGlobal(c), Qt::LeftButton, Qt::LeftButton, {});
+            QMouseEvent press(QEvent::MouseButtonPress, c, t->mapToGlobal(c), Qt::LeftButton, Qt::LeftButton,
+                              {});
             QApplication::sendEvent(t, &press);
             QMouseEvent release(QEvent::MouseButtonRelease, c, t->mapToGlobal(c), Qt::LeftButton, {}, {});
             QApplication::sendEvent(t, &release);
@@ -186,8 +192,9 @@ TEST_F(StockE2e, MarketHomeTabsDialogPickerTradesSectorsThenSearchAndSymbolTabs)
     ASSERT_TRUE(waitFor("stock-tab-card"));
     idle();
     shot(window.get(), "13-aapl-overview");
-    const std::pair<const char*, const char*> tabs[] = {
-        {"stock-tab-1", "14-aapl-financial"}, {"stock-tab-5", "15-aapl-historical"}, {"stock-tab-3", "16-aapl-holders"}};
+    const std::pair<const char*, const char*> tabs[] = {{"stock-tab-1", "14-aapl-financial"},
+                                                        {"stock-tab-5", "15-aapl-historical"},
+                                                        {"stock-tab-3", "16-aapl-holders"}};
     for (const auto& [tab, name] : tabs) {
         click(tab);
         idle();

@@ -13,10 +13,9 @@ using namespace tovik::gpt_stock::home_rules;
 TEST(StockHomeRules, TileColourBands) {
     const Argb red = 0xFFFB2C36, paleRed = argb(0xFB, 0x2C, 0x36, 140), grey = 0xFFE5E7EB;
     const Argb lightGreen = 0xFF7BF1A8, green70 = argb(0x00, 0xC9, 0x51, 179), green = 0xFF00C951;
-    const std::pair<double, Argb> cases[] = {{-3, red},           {-2.99, paleRed}, {-1, paleRed},
-                                             {-0.5, grey},        {0, grey},        {0.01, lightGreen},
-                                             {1, lightGreen},     {2, green70},     {3, green70},
-                                             {3.01, green},       {-100, red},      {3.5, green}};
+    const std::pair<double, Argb> cases[] = {{-3, red},    {-2.99, paleRed},   {-1, paleRed},   {-0.5, grey},
+                                             {0, grey},    {0.01, lightGreen}, {1, lightGreen}, {2, green70},
+                                             {3, green70}, {3.01, green},      {-100, red},     {3.5, green}};
     for (const auto& [p, c] : cases) EXPECT_EQ(heatmapTileColor(p), c) << p;
 }
 
@@ -53,9 +52,14 @@ TEST(StockHomeRules, SentimentGaugeAndLine) {
 
 TEST(StockHomeRules, AmountTiersAndTradeTexts) {
     const std::pair<const char*, int> tiers[] = {
-        {"$1,001 - $15,000", 2},          {"$15,001 - $50,000", 3},        {"$50,001 - $100,000", 3},
-        {"$100,001 - $250,000", 4},       {"$250,001 - $500,000", 4},      {"$500,001 - $1,000,000", 4},
-        {"$1,000,001 - $5,000,000", 4},   {"$1 - $1,000", 1},
+        {"$1,001 - $15,000", 2},
+        {"$15,001 - $50,000", 3},
+        {"$50,001 - $100,000", 3},
+        {"$100,001 - $250,000", 4},
+        {"$250,001 - $500,000", 4},
+        {"$500,001 - $1,000,000", 4},
+        {"$1,000,001 - $5,000,000", 4},
+        {"$1 - $1,000", 1},
         {"$5,000,001 - $25,000,000", 2},  // none of the pieces: the default, as the table has it
         {"", 2}};
     for (const auto& [amount, tier] : tiers) EXPECT_EQ(amountTier(amount), tier) << amount;
@@ -105,11 +109,11 @@ TEST(StockHomeRules, CardWidthsAndTexts) {
     EXPECT_EQ(overviewCardWidth(1200 - 64), 562);  // five quotes in a 1200 tab: two a line
     EXPECT_EQ(overviewCardWidth(1200), (1200 - 36) / 4.0);
 
-    const std::pair<StockNum, const char*> heat[] = {{0.0, "0.00%"}, {std::nullopt, "0.00%"}, {1.234, "+1.23%"},
-                                                     {-0.4, "-0.40%"}};
+    const std::pair<StockNum, const char*> heat[] = {
+        {0.0, "0.00%"}, {std::nullopt, "0.00%"}, {1.234, "+1.23%"}, {-0.4, "-0.40%"}};
     for (const auto& [c, text] : heat) EXPECT_EQ(heatmapChangeText(c), text);
-    const std::pair<StockNum, const char*> pill[] = {{0.0, "+0.00%"}, {std::nullopt, "+0.00%"}, {-0.01, "-0.01%"},
-                                                     {-0.004, "-0.00%"}};
+    const std::pair<StockNum, const char*> pill[] = {
+        {0.0, "+0.00%"}, {std::nullopt, "+0.00%"}, {-0.01, "-0.01%"}, {-0.004, "-0.00%"}};
     for (const auto& [c, text] : pill) EXPECT_EQ(pillChangeText(c), text);
     EXPECT_EQ(tileLetters("AAPL"), "AA");
     EXPECT_EQ(tileLetters("GE"), "GE");

@@ -41,7 +41,8 @@ struct HomePageFixture : ::testing::Test {
 
     void SetUp() override {
         // The expanded header's inline search takes its own holder from the locator.
-        locator().registerFactory<GptStockSearchCubit>([r = repo] { return std::make_shared<GptStockSearchCubit>(r); });
+        locator().registerFactory<GptStockSearchCubit>(
+            [r = repo] { return std::make_shared<GptStockSearchCubit>(r); });
     }
     void TearDown() override {
         root.reset();
@@ -56,12 +57,14 @@ struct HomePageFixture : ::testing::Test {
         root->resize(width, 900);
         root->show();
         ASSERT_TRUE(test::spinUntil([&] { return page->findChild<ui::TovikPullToRefresh*>() != nullptr; }));
-        ASSERT_TRUE(test::spinUntil([&] { return !cubit->state().usLoading && !cubit->state().chartLoading; }));
+        ASSERT_TRUE(
+            test::spinUntil([&] { return !cubit->state().usLoading && !cubit->state().chartLoading; }));
         test::settle();
     }
     void tapTab(int position) {
         QWidget* bar = page->findChild<QWidget*>("stock-home-tabs");
-        auto* pill = qobject_cast<QAbstractButton*>(bar->findChild<QWidget*>(QStringLiteral("stock-tab-%1").arg(position)));
+        auto* pill = qobject_cast<QAbstractButton*>(
+            bar->findChild<QWidget*>(QStringLiteral("stock-tab-%1").arg(position)));
         ASSERT_NE(pill, nullptr);
         pill->click();
         test::settle();
@@ -76,7 +79,8 @@ struct HomePageFixture : ::testing::Test {
 
 QList<NewsItem> news(int n) {
     QList<NewsItem> out;
-    for (int i = 0; i < n; ++i) out << NewsItem{.title = QString("Headline %1").arg(i), .url = "https://news.example/a"};
+    for (int i = 0; i < n; ++i)
+        out << NewsItem{.title = QString("Headline %1").arg(i), .url = "https://news.example/a"};
     return out;
 }
 
@@ -130,10 +134,12 @@ TEST_F(HomePageFixture, TabsByNameNoReloadOfTheSelectedOneAndRefreshSpinsUntilDo
 }
 
 TEST_F(HomePageFixture, TradesTableArrowsPagesAndSidewaysScroll) {
-    repo->politiciansValue = {PoliticianTrade{.name = "Ro Khanna", .symbol = "AAPL", .amount = "$1,001 - $15,000"}};
+    repo->politiciansValue = {
+        PoliticianTrade{.name = "Ro Khanna", .symbol = "AAPL", .amount = "$1,001 - $15,000"}};
     open(560);
     tapTab(3);
-    ASSERT_TRUE(test::spinUntil([&] { return page->findChild<QWidget*>("stock-politicians-table") != nullptr; }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return page->findChild<QWidget*>("stock-politicians-table") != nullptr; }));
     test::settle();
     // Sorted by symbol ascending at first: "Transaction" carries the up arrow, the rest the neutral icon.
     QWidget* table = page->findChild<QWidget*>("stock-politicians-table");
@@ -185,7 +191,8 @@ TEST(StockHomeViews, NewsSplitErrorsWhileLoadingAndHostileContent) {
     s.news = news(6);
     std::unique_ptr<QWidget> six(gptStockUsMarketTab(s, 1000, none));
     ASSERT_NE(six->findChild<QWidget*>("stock-trending-news"), nullptr);
-    EXPECT_EQ(six->findChild<QWidget*>("stock-trending-news")->findChildren<QWidget*>("stock-news-card").size(), 1);
+    EXPECT_EQ(
+        six->findChild<QWidget*>("stock-trending-news")->findChildren<QWidget*>("stock-news-card").size(), 1);
 
     // An error that arrives while a load still runs keeps the placeholder.
     GptStockHomeState c = GptStockHomeState::initial(QDate(2025, 3, 5));
@@ -198,12 +205,18 @@ TEST(StockHomeViews, NewsSplitErrorsWhileLoadingAndHostileContent) {
     EXPECT_EQ(failed->objectName(), "stock-crypto-error");
 
     // Only web addresses are opened or loaded; headlines are text, never markup.
-    const std::pair<const char*, bool> addresses[] = {{"https://news.example/a", true}, {" http://x.example ", true},
-                                                      {"file:///etc/passwd", false},    {"javascript:alert(1)", false},
-                                                      {"", false},                      {"news.example/a", false}};
+    const std::pair<const char*, bool> addresses[] = {{"https://news.example/a", true},
+                                                      {" http://x.example ", true},
+                                                      {"file:///etc/passwd", false},
+                                                      {"javascript:alert(1)", false},
+                                                      {"", false},
+                                                      {"news.example/a", false}};
     for (const auto& [a, ok] : addresses) EXPECT_EQ(gptStockWebAddress(a), ok) << a;
     s.news = {NewsItem{.title = "<img src=x>", .url = "javascript:alert(1)", .image = "file:///etc/passwd"},
-              NewsItem{.title = "b"}, NewsItem{.title = "c"}, NewsItem{.title = "d"}, NewsItem{.title = "e"},
+              NewsItem{.title = "b"},
+              NewsItem{.title = "c"},
+              NewsItem{.title = "d"},
+              NewsItem{.title = "e"},
               NewsItem{.title = "<b>bold</b>", .url = "file:///etc/passwd", .image = "file:///etc/hosts"},
               NewsItem{.title = "fine", .url = " https://news.example/ok "}};
     s.heatmap = {HeatmapSector{.sector = "Tech", .stocks = {StockQuote{.symbol = "<i>X</i>"}}}};
@@ -219,7 +232,8 @@ TEST(StockHomeViews, NewsSplitErrorsWhileLoadingAndHostileContent) {
     const QList<QWidget*> cards = hostile->findChildren<QWidget*>("stock-news-card");
     ASSERT_EQ(cards.size(), 2);
     for (QWidget* card : cards) {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                          Qt::LeftButton, {});
         QApplication::sendEvent(card, &press);
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, {}, {});
         QApplication::sendEvent(card, &release);

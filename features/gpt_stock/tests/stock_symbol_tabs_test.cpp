@@ -1,13 +1,7 @@
 // The symbol page's tabs as a person reads them: the tab strip at 700 px, and each tab's rows,
 // order and section texts from a fixed set of data.
-#include "features/gpt_stock/presentation/blocs/gpt_stock_details_cubit.h"
-#include "features/gpt_stock/presentation/pages/gpt_stock_details_page.h"
-#include "features/gpt_stock/presentation/widgets/gpt_stock_cards.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_mover_cards.h"
-#include "features/gpt_stock/tests/stock_fake_repo.h"
-#include "testing/helpers/event_loop.h"
-#include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
-#include "ui_kit/src/theme/app_theme.h"
+#include "features/gpt_stock/tests/stock_page_fixture.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>
@@ -18,7 +12,6 @@
 
 using namespace tovik;
 using namespace tovik::gpt_stock;
-using Fake = fakes::FakeStockRepo;
 
 namespace {
 
@@ -41,40 +34,7 @@ QStringList textsOf(QWidget* w) {
     return out;
 }
 
-struct SymbolTabs : ::testing::Test {
-    std::shared_ptr<Fake> repo = std::make_shared<Fake>();
-    std::shared_ptr<GptStockDetailsCubit> cubit;
-    std::unique_ptr<ui::AppTheme> root;
-    QWidget* page = nullptr;
-
-    void open(int width) {
-        cubit = std::make_shared<GptStockDetailsCubit>(repo, "AAPL");
-        page = makeGptStockDetailsPage(cubit);
-        root = std::make_unique<ui::AppTheme>(page);
-        root->resize(width, 900);
-        root->show();
-        ASSERT_TRUE(
-            tovik::test::spinUntil([&] { return page->findChild<ui::TovikPullToRefresh*>() != nullptr; }));
-        tovik::test::settle();
-    }
-    void tap(int tab) {
-        bar()->pill(tab)->setFocus();
-        static_cast<QAbstractButton*>(bar()->pill(tab))->click();
-        waitTab(tab);
-    }
-    QWidget* tab(const char* name) { return page->findChild<QWidget*>(name); }
-    GptStockTabBar* bar() { return page->findChild<GptStockTabBar*>("stock-tab-bar"); }
-    void waitTab(int tab) {
-        ASSERT_TRUE(tovik::test::spinUntil([&] {
-            const GptStockDetailsState& s = cubit->state();
-            return int(s.tab) == tab && !s.financialsLoading && !s.earningsLoading && !s.holdersLoading &&
-                   !s.predictionsLoading && !s.historyLoading && !s.analysisLoading;
-        }));
-        tovik::test::settle();
-        tovik::test::spinUntil([] { return false; }, std::chrono::milliseconds(50));
-        tovik::test::settle();
-    }
-};
+using SymbolTabs = fakes::StockPageFixture;
 
 }  // namespace
 

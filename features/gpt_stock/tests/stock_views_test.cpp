@@ -4,7 +4,7 @@
 #include "features/gpt_stock/presentation/pages/gpt_stock_details_page.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_cards.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_graph_widget.h"
-#include "features/gpt_stock/tests/stock_fake_repo.h"
+#include "features/gpt_stock/tests/stock_page_fixture.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/src/theme/app_theme.h"
@@ -73,38 +73,7 @@ TEST(StockGraphTest, OneValueIsTheEmptyCardTwoDrawTheCurveAndTheDashedLine) {
     EXPECT_NE(loading->findChild<QWidget*>("stock-graph-loading"), nullptr);
 }
 
-struct StockPageFixture : ::testing::Test {
-    std::shared_ptr<Fake> repo = std::make_shared<Fake>();
-    std::shared_ptr<GptStockDetailsCubit> cubit = std::make_shared<GptStockDetailsCubit>(repo, "AAPL");
-    std::unique_ptr<ui::AppTheme> root;
-    QWidget* page = nullptr;
-
-    void open(int width) {
-        page = makeGptStockDetailsPage(cubit);
-        root = std::make_unique<ui::AppTheme>(page);
-        root->resize(width, 900);
-        root->show();
-        ASSERT_TRUE(
-            tovik::test::spinUntil([&] { return page->findChild<ui::TovikPullToRefresh*>() != nullptr; }));
-        tovik::test::settle();
-    }
-    QString layoutName() {
-        for (const char* n : {"stock-details-compact", "stock-details-stacked", "stock-details-two-columns"})
-            if (page->findChild<QWidget*>(n)) return n;
-        return {};
-    }
-    void tap(int tab) {
-        auto* pill = qobject_cast<QAbstractButton*>(
-            page->findChild<QWidget*>(QStringLiteral("stock-tab-%1").arg(tab)));
-        ASSERT_NE(pill, nullptr);
-        pill->click();
-        ASSERT_TRUE(tovik::test::spinUntil([&] {
-            return int(cubit->state().tab) == tab && !cubit->state().holdersLoading &&
-                   !cubit->state().historyLoading;
-        }));
-        tovik::test::settle();
-    }
-};
+using fakes::StockPageFixture;
 
 TEST_F(StockPageFixture, LayoutsByWidth) {
     const struct {
