@@ -1,6 +1,7 @@
 #include "features/gpt_style/data/gpt_style_remote_data_source.h"
 
 #include "core/network/api_client.h"
+#include "features/assistant_kit/data/form_posts.h"
 #include "features/gpt_style/data/style_image_value.h"
 #include "features/gpt_style/data/style_reply_readers.h"
 #include "platform/json/json.h"
@@ -10,13 +11,7 @@
 #include <QNetworkReply>
 
 namespace tovik::gpt_style {
-namespace {
-
-core::FormValue text(const QString& t) {
-    return core::FormValue(Json(json::toStdString(t)));
-}
-
-}  // namespace
+using assistant_kit::formText;
 
 GptStyleRemoteDataSourceImpl::GptStyleRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> client,
                                                            FlagEncoder encoder, QString apiBase)
@@ -29,31 +24,29 @@ QCoro::Task<StyleRedesignResultEntity> GptStyleRemoteDataSourceImpl::redesignSty
                                                                                    bool accountFlag) {
     const bool kids = r.gender == QStringLiteral("kids");
     core::FormFields f;
-    f.emplace_back(QStringLiteral("uid"), text(uid));
-    f.emplace_back(QStringLiteral("firstNameInput"), text(r.firstName));
-    f.emplace_back(QStringLiteral("gender"), text(kids ? QStringLiteral("kids") : r.gender));
+    f.emplace_back(QStringLiteral("uid"), formText(uid));
+    f.emplace_back(QStringLiteral("firstNameInput"), formText(r.firstName));
+    f.emplace_back(QStringLiteral("gender"), formText(kids ? QStringLiteral("kids") : r.gender));
     f.emplace_back(QStringLiteral("imageStyleGPT"), core::FormValue(core::LocalFile{r.imageFile}));
     if (kids) {
-        f.emplace_back(QStringLiteral("preferences"), text(r.preferences.join(u',')));
-        f.emplace_back(QStringLiteral("clothes_type"), text(r.clothingTypes.join(u',')));
-        f.emplace_back(QStringLiteral("kidName"), text(r.kidName));
-        f.emplace_back(QStringLiteral("relationship"), text(r.kidRelationship));
-        f.emplace_back(QStringLiteral("age"), text(r.kidAge.value_or(QString())));
+        f.emplace_back(QStringLiteral("preferences"), formText(r.preferences.join(u',')));
+        f.emplace_back(QStringLiteral("clothes_type"), formText(r.clothingTypes.join(u',')));
+        f.emplace_back(QStringLiteral("kidName"), formText(r.kidName));
+        f.emplace_back(QStringLiteral("relationship"), formText(r.kidRelationship));
+        f.emplace_back(QStringLiteral("age"), formText(r.kidAge.value_or(QString())));
     } else {
-        for (const QString& p : r.preferences) f.emplace_back(QStringLiteral("preferences"), text(p));
-        for (const QString& c : r.clothingTypes) f.emplace_back(QStringLiteral("clothes_type"), text(c));
-        f.emplace_back(QStringLiteral("weight"), text(r.weightLbs.value_or(QString())));
-        f.emplace_back(QStringLiteral("ft"), text(r.heightFeet.value_or(QString())));
-        f.emplace_back(QStringLiteral("In"), text(r.heightInches.value_or(QString())));
-        f.emplace_back(QStringLiteral("shape"), text(r.bodyShape.value_or(QString())));
+        for (const QString& p : r.preferences) f.emplace_back(QStringLiteral("preferences"), formText(p));
+        for (const QString& c : r.clothingTypes) f.emplace_back(QStringLiteral("clothes_type"), formText(c));
+        f.emplace_back(QStringLiteral("weight"), formText(r.weightLbs.value_or(QString())));
+        f.emplace_back(QStringLiteral("ft"), formText(r.heightFeet.value_or(QString())));
+        f.emplace_back(QStringLiteral("In"), formText(r.heightInches.value_or(QString())));
+        f.emplace_back(QStringLiteral("shape"), formText(r.bodyShape.value_or(QString())));
     }
     f.emplace_back(QStringLiteral("sub"),
-                   text(_encoder(accountFlag ? QStringLiteral("1") : QStringLiteral("0"))));
-    core::PostOptions o;
-    o.body = std::move(f);
-    o.bodyType = core::ApiBodyType::multipart;
+                   formText(_encoder(accountFlag ? QStringLiteral("1") : QStringLiteral("0"))));
     // Named before the await (g++ 12).
-    QCoro::Task<Json> posting = _client->post(QStringLiteral("app/redesignStyle"), std::move(o));
+    QCoro::Task<Json> posting =
+        assistant_kit::postMultipart(*_client, QStringLiteral("app/redesignStyle"), std::move(f));
     const Json body = co_await posting;
     if (auto parsed = tryParseRedesign(body, _apiBase)) co_return *parsed;
     StyleRedesignResultEntity unexpected;
@@ -63,11 +56,9 @@ QCoro::Task<StyleRedesignResultEntity> GptStyleRemoteDataSourceImpl::redesignSty
 
 QCoro::Task<QList<StyleHistoryItemEntity>> GptStyleRemoteDataSourceImpl::fetchHistory(QString uid) {
     core::FormFields f;
-    f.emplace_back(QStringLiteral("uid"), text(uid));
-    core::PostOptions o;
-    o.body = std::move(f);
-    o.bodyType = core::ApiBodyType::multipart;
-    QCoro::Task<Json> posting = _client->post(QStringLiteral("getStyleImages"), std::move(o));
+    f.emplace_back(QStringLiteral("uid"), formText(uid));
+    QCoro::Task<Json> posting =
+        assistant_kit::postMultipart(*_client, QStringLiteral("getStyleImages"), std::move(f));
     const Json body = co_await posting;
     co_return readHistory(body);
 }

@@ -17,19 +17,6 @@ QStringList toggled(QStringList list, const QString& value) {
     return list;
 }
 
-// The text form of an error as the state holder shows it.
-QString errorText(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const core::ApiException& a) {
-        return a.toString();
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 }  // namespace
 
 GptStyleCubit::GptStyleCubit(std::shared_ptr<GptStyleRepo> repo, Seams seams)
@@ -235,7 +222,7 @@ QCoro::Task<void> GptStyleCubit::submitRedesign() {
     }
     if (!alive) co_return;
     if (error) {
-        restartWith(QStringLiteral("Failed to redesign style: ") + errorText(error));
+        restartWith(QStringLiteral("Failed to redesign style: ") + core::errorText(error));
         co_return;
     }
     if (!result->success) {
@@ -277,7 +264,7 @@ QCoro::Task<void> GptStyleCubit::downloadLookImage() {
             saved = true;
         }
     } catch (...) {
-        failure = QStringLiteral("Error saving image: ") + errorText(std::current_exception());
+        failure = QStringLiteral("Error saving image: ") + core::errorText(std::current_exception());
     }
     if (!alive) co_return;
     update([&](GptStyleState& s) {
