@@ -3,9 +3,8 @@
 // products. Pictures go to $TOVIK_SHOTS_DIR (else <build>/screenshots/design).
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
-#include "features/routes/tests/boot_fixture.h"
-#include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/saved_files.h"
+#include "testing/helpers/signed_in_walkthrough.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -28,15 +27,9 @@ void shot(QWidget* w, const QString& name) {
 }  // namespace
 
 TEST_F(BootFixture, RedesignARoomFromItsRoute) {
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1300, 900);
-    window->show();
-    signIn();
-    core::AppRouter::router()->push("/design-gpt");
+    bootSignedIn(*this, QSize(1300, 900));
     GptDesignPage* page = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (page = shownOf<GptDesignPage>(window.get())) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(openPage(*this, "/design-gpt", page));
     ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().historyList.size() == 2; }));
     shot(window.get(), QStringLiteral("app-design-01-inspiration"));
     // A catalogue picture in the full-window viewer, and back.

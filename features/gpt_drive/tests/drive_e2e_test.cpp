@@ -4,8 +4,7 @@
 // $TOVIK_SHOTS_DIR (else <build>/screenshots/drive).
 #include "features/gpt_drive/presentation/pages/gpt_drive_layout.h"
 #include "features/gpt_drive/presentation/pages/gpt_drive_page.h"
-#include "features/routes/tests/boot_fixture.h"
-#include "testing/helpers/app_walkthrough.h"
+#include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/src/widgets/modal_route.h"
@@ -54,17 +53,10 @@ struct DriveE2e : BootFixture {
 }  // namespace
 
 TEST_F(DriveE2e, FolderUploadCancelShareTrashRestoreDownload) {
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1280, 860);
-    window->show();
-    signIn();
+    bootSignedIn(*this, QSize(1280, 860));
 
-    core::AppRouter::router()->push("/gpt-drive");
     GptDrivePage* page = nullptr;
-    ASSERT_TRUE(
-        test::spinUntil([&] { return (page = test::firstShown<GptDrivePage>(window.get())) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(openPage(*this, "/gpt-drive", page));
     GptDriveCubit& cubit = page->cubit();
     ASSERT_TRUE(test::spinUntil([&] { return !cubit.state().isLoading && cubit.state().usedStorage; }));
     ASSERT_FALSE(cubit.state().driveData.isEmpty());

@@ -9,8 +9,7 @@
 #include "features/gpt_imagine/presentation/widgets/imagine_creations_section.h"
 #include "features/gpt_imagine/presentation/widgets/imagine_showcase_section.h"
 #include "features/gpt_imagine/presentation/widgets/imagine_tile.h"
-#include "features/routes/tests/boot_fixture.h"
-#include "testing/helpers/app_walkthrough.h"
+#include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/layout/tovik_masonry_grid.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
@@ -40,17 +39,10 @@ struct ImagineE2e : BootFixture {
 }  // namespace
 
 TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1280, 860);
-    window->show();
-    signIn();
+    bootSignedIn(*this, QSize(1280, 860));
 
-    core::AppRouter::router()->push("/imagine-gpt");
     GptImaginePage* page = nullptr;
-    ASSERT_TRUE(
-        test::spinUntil([&] { return (page = test::firstShown<GptImaginePage>(window.get())) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(openPage(*this, "/imagine-gpt", page));
     ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().isLoading; }));
     EXPECT_EQ(page->cubit().state().showcaseList.size(), 10);
     // Posters come from the stand-in.
@@ -92,8 +84,9 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
     test::runSync(page->cubit().refreshCreations());
     ASSERT_TRUE(page->cubit().state().creationsList[0].isReady());
     EXPECT_TRUE(page->cubit().state().activePollingVideoIds.isEmpty());
-    ASSERT_TRUE(test::spinUntil(
-        [&] { return creationTile() && creationTile()->options().playMark && creationTile()->hasPicture(); }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return creationTile() && creationTile()->options().playMark && creationTile()->hasPicture();
+    }));
     EXPECT_FALSE(creationTile()->options().rendering);
     EXPECT_TRUE(creationTile()->options().playMark);
     shot(window.get(), "04-ready");
@@ -104,10 +97,12 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
     ASSERT_TRUE(test::spinUntil(
         [&] { return (dialog = test::firstShown<ImagineVideoPlayerDialog>(window.get())) != nullptr; }));
     ASSERT_TRUE(dialog->hasOriginalImage());
-    ASSERT_TRUE(test::spinUntil([&] { return dialog->loadState() != ImagineVideoPlayerDialog::LoadState::loading; },
-                                std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return dialog->loadState() != ImagineVideoPlayerDialog::LoadState::loading; },
+                        std::chrono::seconds(20)));
     ASSERT_EQ(dialog->loadState(), ImagineVideoPlayerDialog::LoadState::ready);
-    ASSERT_TRUE(test::spinUntil([&] { return !dialog->player()->frame().isNull(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return !dialog->player()->frame().isNull(); }, std::chrono::seconds(20)));
     EXPECT_EQ(dialog->player()->frame().size(), QSize(320, 240));
     EXPECT_NEAR(double(dialog->player()->duration()), 2000.0, 100.0);
     ASSERT_TRUE(test::spinUntil([&] { return dialog->player()->position() > 0; }, std::chrono::seconds(5)));
@@ -119,7 +114,8 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
     dialog->setMode(ImagineVideoPlayerDialog::ViewMode::afterVideo);
     dialog->stage()->togglePlayPause();
     dialog->openFullWindow();
-    ASSERT_TRUE(test::spinUntil([&] { return dialog->fullWindowPage() && dialog->fullWindowPage()->isVisible(); }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return dialog->fullWindowPage() && dialog->fullWindowPage()->isVisible(); }));
     test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
     shot(window.get(), "07-full-window");
     ui::popRoute(dialog->fullWindowPage());
@@ -152,8 +148,9 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
     page->currentLayout()->openCreation(*it);
     ASSERT_TRUE(test::spinUntil(
         [&] { return (dialog = test::firstShown<ImagineVideoPlayerDialog>(window.get())) != nullptr; }));
-    ASSERT_TRUE(test::spinUntil([&] { return dialog->loadState() != ImagineVideoPlayerDialog::LoadState::loading; },
-                                std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return dialog->loadState() != ImagineVideoPlayerDialog::LoadState::loading; },
+                        std::chrono::seconds(20)));
     EXPECT_EQ(dialog->loadState(), ImagineVideoPlayerDialog::LoadState::error);
     test::settle();
     EXPECT_NE(test::firstShown<QWidget>(dialog, QStringLiteral("imagine-try-again")), nullptr);

@@ -3,9 +3,8 @@
 // $TOVIK_SHOTS_DIR (else <build>/screenshots/improve).
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
 #include "features/gpt_improve/presentation/result/improve_before_after_slider.h"
-#include "features/routes/tests/boot_fixture.h"
-#include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/saved_files.h"
+#include "testing/helpers/signed_in_walkthrough.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,15 +25,9 @@ void shot(QWidget* w, const QString& name) {
 }  // namespace
 
 TEST_F(BootFixture, ImproveAPhotoFromItsRoute) {
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1300, 900);
-    window->show();
-    signIn();
-    core::AppRouter::router()->push("/improve-image-gpt");
+    bootSignedIn(*this, QSize(1300, 900));
     GptImprovePage* page = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (page = shownOf<GptImprovePage>(window.get())) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(openPage(*this, "/improve-image-gpt", page));
     ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().isHistoryLoading; }));
     shot(window.get(), QStringLiteral("app-improve-01-open"));
     QTemporaryDir dir;

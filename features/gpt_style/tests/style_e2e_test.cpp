@@ -2,8 +2,7 @@
 // stand-in: open it from its route, walk the wizard from the persona to a look with products.
 // Pictures of each step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/style).
 #include "features/gpt_style/presentation/pages/gpt_style_page.h"
-#include "features/routes/tests/boot_fixture.h"
-#include "testing/helpers/app_walkthrough.h"
+#include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/src/widgets/modal_route.h"
@@ -38,16 +37,10 @@ QPushButton* choiceOf(QWidget* root, const QString& value) {
 }  // namespace
 
 TEST_F(BootFixture, StyleWizardFromPersonaToALookWithProducts) {
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1180, 900);
-    window->show();
-    signIn();
+    bootSignedIn(*this, QSize(1180, 900));
 
-    core::AppRouter::router()->push("/style-gpt");
     GptStylePage* page = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (page = test::firstShown<GptStylePage>(window.get())) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(openPage(*this, "/style-gpt", page));
     ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().historyList.isEmpty(); }));
     shot(window.get(), "style-01-persona");
     auto press = [&](const QString& value) {
@@ -97,7 +90,8 @@ TEST_F(BootFixture, StyleWizardFromPersonaToALookWithProducts) {
     test::spinUntil([] { return false; },
                     std::chrono::milliseconds(600));  // the look and the product pictures
     EXPECT_EQ(page->cubit().state().currentStep, 4);
-    EXPECT_EQ(test::firstShown<QLabel>(page, QStringLiteral("style-product-count"))->text(), QString("3 items"));
+    EXPECT_EQ(test::firstShown<QLabel>(page, QStringLiteral("style-product-count"))->text(),
+              QString("3 items"));
     shot(window.get(), "style-05-look");
     test::firstShown<QPushButton>(page, QStringLiteral("style-full-screen"))->click();
     GptStyleFullscreenImageViewer* viewer = nullptr;
@@ -108,7 +102,8 @@ TEST_F(BootFixture, StyleWizardFromPersonaToALookWithProducts) {
     test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
     shot(window.get(), "style-07-full-screen");
     ui::popRoute(viewer);
-    ASSERT_TRUE(test::spinUntil([&] { return !test::firstShown<GptStyleFullscreenImageViewer>(window.get()); }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return !test::firstShown<GptStyleFullscreenImageViewer>(window.get()); }));
     auto* scroll = test::firstShown<QScrollArea>(page, QStringLiteral("style-scroll"));
     ASSERT_NE(scroll, nullptr);
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());

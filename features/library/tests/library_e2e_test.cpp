@@ -7,8 +7,7 @@
 #include "features/library/presentation/pages/library_layout.h"
 #include "features/library/presentation/pages/library_page.h"
 #include "features/library/presentation/widgets/detail/library_detail_view.h"
-#include "features/routes/tests/boot_fixture.h"
-#include "testing/helpers/app_walkthrough.h"
+#include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/src/widgets/modal_route.h"
@@ -38,16 +37,11 @@ class RecordingSheet final : public core::ShareSheet {
 }  // namespace
 
 TEST_F(BootFixture, LibraryTemplateGenerateDetailShareDelete) {
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1280, 860);
-    window->show();
-    signIn();
+    bootSignedIn(*this, QSize(1280, 860));
     auto sheet = std::make_shared<RecordingSheet>();
     locator().unregister<core::ShareLinkService>();
-    locator().registerSingleton<core::ShareLinkService>(std::make_shared<core::ShareLinkService>(
-        locator().get<core::IDownloadClient>(), sheet, nullptr));
+    locator().registerSingleton<core::ShareLinkService>(
+        std::make_shared<core::ShareLinkService>(locator().get<core::IDownloadClient>(), sheet, nullptr));
 
     // The stored defaults count the library as introduced; cleared here to see the introduction.
     ASSERT_TRUE(core::isIntroduced(core::FeatureIntro::library));
@@ -67,7 +61,8 @@ TEST_F(BootFixture, LibraryTemplateGenerateDetailShareDelete) {
     ASSERT_TRUE(test::spinUntil(
         [&] { return test::firstShown<ui::TovikFeatureIntroDialog>(window.get()) == nullptr; }));
     LibraryCubit& cubit = page->cubit();
-    ASSERT_TRUE(test::spinUntil([&] { return !cubit.state().isLoading && !cubit.state().allCreations.isEmpty(); }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return !cubit.state().isLoading && !cubit.state().allCreations.isEmpty(); }));
     const qsizetype before = cubit.state().allCreations.size();
     test::spinUntil([] { return false; }, std::chrono::milliseconds(400));  // pictures arrive
     shot(window.get(), "library-01-overview");
@@ -106,8 +101,9 @@ TEST_F(BootFixture, LibraryTemplateGenerateDetailShareDelete) {
     test::runSync(detail->shareImage());
     ASSERT_EQ(sheet->shared.size(), 1);
     ASSERT_EQ(sheet->shared[0].files.size(), 1);
-    EXPECT_EQ(QFileInfo(sheet->shared[0].files[0]).fileName(),
-              QStringLiteral("tovik_") + cubit.state().allCreations[created].creationId + QStringLiteral(".png"));
+    EXPECT_EQ(
+        QFileInfo(sheet->shared[0].files[0]).fileName(),
+        QStringLiteral("tovik_") + cubit.state().allCreations[created].creationId + QStringLiteral(".png"));
     EXPECT_FALSE(detail->isSharing());
 
     // Delete, confirmed: the view closes and the list no longer has it.
