@@ -2,6 +2,7 @@
 
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
 #include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/public/tovik_styled_text.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QLabel>
@@ -10,15 +11,9 @@
 namespace tovik::gpt_drive {
 
 QLabel* driveLabel(const QString& t, int px, int weight, const QColor& color, QWidget* parent) {
-    auto* l = new QLabel(t, parent);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setWeight(QFont::Weight(weight));
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
-    l->setTextFormat(Qt::PlainText);
+    // The label's own font (what it takes from its parent), sized.
+    QLabel* l = ui::styledLabel(t, QFont(), color, parent, ui::LabelOptions{.wrap = false});
+    l->setFont(ui::sizedFont(l->font(), px, weight));
     return l;
 }
 

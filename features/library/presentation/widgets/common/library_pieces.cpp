@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_mix.h"
+#include "ui_kit/public/tovik_styled_text.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QLabel>
@@ -17,15 +18,9 @@ constexpr char32_t kBroken = 0xe3ad;
 }  // namespace
 
 QLabel* label(const QString& t, int px, int weight, const QColor& color, QWidget* parent) {
-    auto* l = new QLabel(t, parent);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setWeight(QFont::Weight(weight));
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
-    l->setTextFormat(Qt::PlainText);
+    // The label's own font (what it takes from its parent), sized.
+    QLabel* l = ui::styledLabel(t, QFont(), color, parent, ui::LabelOptions{.wrap = false});
+    l->setFont(ui::sizedFont(l->font(), px, weight));
     return l;
 }
 
