@@ -110,6 +110,15 @@ void TovikRoundIconButton::paintEvent(QPaintEvent*) {
             }
             break;
         }
+        case Disc::faded: {
+            circle = QRectF(rect());
+            QColor fill = _look.fillColor ? _look.fillColor(this) : theme.scheme.onSurface;
+            if (active && ink > 0) fill.setAlphaF(1 - ink);
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawEllipse(circle);
+            break;
+        }
     }
     const QColor color = _look.iconColor ? _look.iconColor(this) : theme.scheme.onSurface;
     _icon.paint(p, _look.iconBox.value_or(circle), _look.iconSize, color);

@@ -14,15 +14,16 @@ namespace tovik::ui {
 // The round icon button: a square box with a disc, a centred icon and a press ink. The default
 // look is a 40 x 40 raised disc on the surface colour with a light shadow and a 20 px icon in
 // onSurface; the outlined look draws a 1 px ring instead, the plain look only the ink while
-// hovered or pressed, the filled look a disc of its fill colour, darker while pressed. Made without a look
-// and without an action it is disabled; made with a look and no action it stays enabled for a caller that
-// connects `clicked` itself. Colours asked through the functions are read at each paint (the button passed
-// in, for its enabled state), so themes follow.
+// hovered or pressed, the filled look a disc of its fill colour, darker while pressed, the faded look
+// a disc of its fill colour (none: onSurface) at 1 - ink opacity while hovered or pressed. Made without a
+// look and without an action it is disabled; made with a look and no action it stays enabled for a caller
+// that connects `clicked` itself. Colours asked through the functions are read at each paint (the button
+// passed in, for its enabled state), so themes follow.
 class TovikRoundIconButton : public QAbstractButton {
     Q_OBJECT
   public:
     using ColorOf = std::function<QColor(const QAbstractButton*)>;
-    enum class Disc { raised, outlined, plain, filled };
+    enum class Disc { raised, outlined, plain, filled, faded };
     struct Look {
         Disc disc = Disc::raised;
         QSize box{40, 40};
@@ -35,7 +36,7 @@ class TovikRoundIconButton : public QAbstractButton {
         double pressInk = 0.12;         // and while pressed
         bool focusRing = true;          // a 2 px primary ring while focused
         Qt::FocusPolicy focusPolicy = Qt::StrongFocus;
-        ColorOf fillColor;  // filled; none: primary
+        ColorOf fillColor;  // filled; none: primary (faded: onSurface)
     };
     TovikRoundIconButton(TovikIcon icon, std::function<void()> onTap, QString tooltip = {},
                          QWidget* parent = nullptr);

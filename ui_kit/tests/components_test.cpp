@@ -155,6 +155,31 @@ TEST(ButtonTest, IconKindsAndTheBackButtonSizeThemselves) {
     delete tall;
 }
 
+// The faded look: a solid disc in its fill colour over the whole box, at 1 - ink opacity while
+// held; outside the disc nothing is painted.
+TEST(ButtonTest, AFadedDiscLightensWhilePressed) {
+    Window w;
+    TovikRoundIconButton::Look look;
+    look.disc = TovikRoundIconButton::Disc::faded;
+    look.box = QSize(36, 36);
+    look.fillColor = [](const QAbstractButton*) { return QColor(Qt::black); };
+    look.pressInk = 0.2;
+    look.focusRing = false;
+    auto* button = new TovikRoundIconButton(TovikIcon::material(0xf090), look, [] {}, "Download", w.page);
+    EXPECT_EQ(button->size(), QSize(36, 36));
+    EXPECT_EQ(button->accessibleName(), "Download");
+    const auto shade = [&] {
+        QImage img(button->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        button->render(&img, {}, {}, QWidget::DrawChildren);  // the button alone, not the window behind
+        EXPECT_EQ(img.pixelColor(0, 0), QColor(Qt::white));
+        return img.pixelColor(18, 3).red();
+    };
+    EXPECT_LT(shade(), 10);
+    button->setDown(true);
+    EXPECT_NEAR(shade(), 51, 8);  // black at 80 % over white
+}
+
 TEST(CardTest, AQuickTapSinksFullyThenSpringsBack) {
     Window w;
     int taps = 0;

@@ -1,13 +1,10 @@
 #include "features/library/presentation/widgets/detail/library_detail_view.h"
 
 #include "core/services/share_link_service.h"
-#include "core/theme/platform_appearance.h"
-#include "core/theme/theme_scope.h"
 #include "features/library/presentation/widgets/common/eased_progress.h"
 #include "features/library/presentation/widgets/common/library_metrics.h"
 #include "features/library/presentation/widgets/common/library_pieces.h"
 #include "features/library/presentation/widgets/common/selection_looks.h"
-#include "features/library/presentation/widgets/detail/circular_action_button.h"
 #include "features/library/presentation/widgets/detail/elided_label.h"
 #include "features/library/presentation/widgets/detail/library_detail_thumb.h"
 #include "features/library/presentation/widgets/detail/library_sheet_row.h"
@@ -17,6 +14,8 @@
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
+#include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_round_buttons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
@@ -43,6 +42,23 @@ namespace {
 constexpr char32_t kClose = 0xe5cd, kDownload = 0xf090, kMoreHoriz = 0xe5d3, kCopy = 0xe14d, kShare = 0xe80d,
                    kDelete = 0xe872;
 
+// A header button: a 36 px disc in onSurface (90 % while hovered, 80 % pressed) with its icon in
+// the surface colour; the label is its tooltip.
+ui::TovikRoundIconButton* headerButton(char32_t glyph, const QString& label, std::function<void()> onTap,
+                                       QWidget* parent) {
+    ui::TovikRoundIconButton::Look look;
+    look.disc = ui::TovikRoundIconButton::Disc::faded;
+    look.box = QSize(36, 36);
+    look.iconSize = 20;
+    look.iconBox = QRectF(8, 8, 20, 20);
+    look.iconColor = [](const QAbstractButton* b) { return ui::schemeOf(b).surface; };
+    look.hoverInk = 0.1;
+    look.pressInk = 0.2;
+    look.focusRing = false;
+    return new ui::TovikRoundIconButton(ui::TovikIcon::material(glyph), look, std::move(onTap), label,
+                                        parent);
+}
+
 }  // namespace
 
 LibraryDetailView::LibraryDetailView(QList<LibraryCreationEntity> creations, int initialIndex,
@@ -54,7 +70,7 @@ LibraryDetailView::LibraryDetailView(QList<LibraryCreationEntity> creations, int
     setObjectName(QStringLiteral("library-detail"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     _currentIndex = _creations.isEmpty() ? 0 : std::clamp(initialIndex, 0, int(_creations.size()) - 1);
-    const auto& scheme = core::ThemeScope::of(this).scheme;
+    const auto& scheme = ui::schemeOf(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 36, 16, 0);
     col->setSpacing(12);
@@ -90,11 +106,11 @@ LibraryDetailView::LibraryDetailView(QList<LibraryCreationEntity> creations, int
         col->addWidget(none, 1);
         return;
     }
-    auto* down = new CircularActionButton(
+    auto* down = headerButton(
         kDownload, QStringLiteral("Download"), [this] { download(); }, this);
     down->setObjectName(QStringLiteral("library-detail-download"));
     header->addWidget(down);
-    auto* more = new CircularActionButton(
+    auto* more = headerButton(
         kMoreHoriz, QStringLiteral("More options"), [this] { (void)showMoreMenu(); }, this);
     more->setObjectName(QStringLiteral("library-detail-more"));
     header->addWidget(more);
@@ -226,7 +242,7 @@ void LibraryDetailView::scrollToCurrent() {
     const int target = stripOffsetFor(_currentIndex, bar->maximum());
     _stripScroll->stop();
     if (bar->value() == target) return;
-    if (!isVisible() || core::PlatformAppearance::instance().animationsDisabled()) {
+    if (!ui::animates(this)) {
         bar->setValue(target);
         return;
     }
@@ -372,7 +388,7 @@ QCoro::Task<void> LibraryDetailView::confirmDelete() {
 
 void LibraryDetailView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), core::ThemeScope::of(this).scheme.surface);
+    p.fillRect(rect(), ui::schemeOf(this).surface);
 }
 
 void LibraryDetailView::resizeEvent(QResizeEvent* e) {
