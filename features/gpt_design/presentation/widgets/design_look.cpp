@@ -42,10 +42,6 @@
 
 namespace tovik::gpt_design {
 
-const core::ColorScheme& schemeOf(const QWidget* w) {
-    return core::ThemeScope::of(w).scheme;
-}
-
 QString css(const QColor& c) {
     return c.name(QColor::HexArgb);
 }

@@ -7,6 +7,7 @@
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_design/presentation/blocs/gpt_design_state.h"
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
+#include "ui_kit/public/theme_of.h"
 
 #include <QColor>
 #include <QLabel>
@@ -53,7 +54,7 @@ struct PillLook {
 
 using SheetOf = std::function<QString(const PillLook&, bool bold)>;
 
-const core::ColorScheme& schemeOf(const QWidget* w);
+using ui::schemeOf;  // the theme's colours where a widget stands
 
 QString css(const QColor& c);
 

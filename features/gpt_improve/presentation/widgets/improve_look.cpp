@@ -81,10 +81,6 @@ ToolTexts textsOf(ImproveToolType t) {
     return {};
 }
 
-const core::ColorScheme& schemeOf(const QWidget* w) {
-    return core::ThemeScope::of(w).scheme;
-}
-
 QString css(const QColor& c) {
     return c.name(QColor::HexArgb);
 }

@@ -6,6 +6,7 @@
 #include "features/assistant_kit/presentation/widgets/photo_motion.h"
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_improve/presentation/blocs/gpt_improve_state.h"
+#include "ui_kit/public/theme_of.h"
 
 #include <QColor>
 #include <QString>
@@ -48,7 +49,7 @@ struct ToolTexts {
 };
 ToolTexts textsOf(ImproveToolType t);
 
-const core::ColorScheme& schemeOf(const QWidget* w);
+using ui::schemeOf;  // the theme's colours where a widget stands
 QString css(const QColor& c);
 // The tool's label on a pill, dark or light.
 QWidget* badge(ImproveToolType tool, bool dark);

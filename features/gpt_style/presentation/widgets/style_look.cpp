@@ -44,10 +44,6 @@ QString cssColor(const QColor& c) {
     return c.name(QColor::HexArgb);
 }
 
-const core::ColorScheme& schemeOf(const QWidget* w) {
-    return core::ThemeScope::of(w).scheme;
-}
-
 // A pill or card that shows a choice: filled in the primary colour when chosen.
 QPushButton* choice(const QString& text, const QWidget* themed, bool card) {
     auto* b = new QPushButton(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));  // no mnemonics

@@ -5,6 +5,7 @@
 #include "core/theme/theme_data.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/public/theme_of.h"
 
 #include <QColor>
 #include <QList>
@@ -26,7 +27,7 @@ QString glyphSpan(char32_t code, const QString& color = {});
 // A label showing one Material glyph, for places with no picture.
 QLabel* glyphLabel(char32_t code, double size, const QColor& color);
 QString cssColor(const QColor& c);
-const core::ColorScheme& schemeOf(const QWidget* w);
+using ui::schemeOf;  // the theme's colours where a widget stands
 // A pill or card that shows a choice: filled in the primary colour when chosen.
 QPushButton* choice(const QString& text, const QWidget* themed, bool card = false);
 // A choice card that sinks to `scale` while pressed: the card around it takes the press (and
