@@ -50,13 +50,19 @@ struct RenderedText {
     // asked last: a built document does not change, and each view of a streamed answer asks
     // again for every earlier block.
     int heightAt(int width) {
-        // Only this sets the document's width, so the kept width says whether it needs setting.
         if (width != _heightWidth) {
-            if (doc.textWidth() != width) doc.setTextWidth(width);
+            laidOutAt(width);
             _height = int(std::ceil(doc.size().height()));
             _heightWidth = width;
         }
         return _height;
+    }
+    // The document with its lines broken at `width`, for drawing and hit tests. A height asked at
+    // another width (a layout trying a width, another view of the same block) leaves the lines
+    // broken there, so whatever draws or hits them first lays them out at its own width.
+    QTextDocument& laidOutAt(int width) {
+        if (doc.textWidth() != width) doc.setTextWidth(width);
+        return doc;
     }
 
   private:

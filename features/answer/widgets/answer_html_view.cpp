@@ -366,7 +366,7 @@ void AnswerHtmlView::paintEvent(QPaintEvent* e) {
         if (!piece.text) continue;
         const QRect box(0, piece.y, width(), piece.height);
         if (!box.intersects(e->rect())) continue;
-        QTextDocument& doc = piece.text->doc;
+        QTextDocument& doc = piece.text->laidOutAt(width());
         p.save();
         p.translate(0, piece.y);
         QAbstractTextDocumentLayout::PaintContext ctx;
@@ -433,7 +433,7 @@ AnswerHtmlView::Caret AnswerHtmlView::caretAt(const QPoint& pt) const {
     QPointF local(pt.x(), std::clamp(pt.y() - piece.y, 0, std::max(0, piece.height - 1)));
     if (pt.y() < piece.y) return {best, 0};
     if (pt.y() >= piece.y + piece.height) return {best, piece.text->doc.characterCount() - 1};
-    const int pos = piece.text->doc.documentLayout()->hitTest(local, Qt::FuzzyHit);
+    const int pos = piece.text->laidOutAt(width()).documentLayout()->hitTest(local, Qt::FuzzyHit);
     return {best, std::max(0, pos)};
 }
 
@@ -441,7 +441,7 @@ const RenderedLink* AnswerHtmlView::linkAt(const QPoint& pt) const {
     const int i = pieceAt(pt);
     if (i < 0 || !_pieces[size_t(i)].text) return nullptr;
     const Piece& piece = _pieces[size_t(i)];
-    QTextDocument& doc = piece.text->doc;
+    QTextDocument& doc = piece.text->laidOutAt(width());
     const int pos = doc.documentLayout()->hitTest(QPointF(pt.x(), pt.y() - piece.y), Qt::ExactHit);
     if (pos < 0) return nullptr;
     for (int at : {pos, pos - 1}) {

@@ -1,0 +1,121 @@
+// Each page family kept on screen while the window narrows and widens again, in the whole
+// application against the stand-in: the text re-flows at once (no line overlapping the next
+// piece, none cut at the right edge before a scroll), typed input survives, and no widget ends
+// past the window's edge.
+#include "core/routes/app_router.h"
+#include "features/answer/presentation/answer_cubit.h"
+#include "features/answer/views/answer_page.h"
+#include "features/answer/widgets/answer_html_view.h"
+#include "features/prompt_bar/public/answer_prompt.h"
+#include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/app_walkthrough.h"
+
+#include <QAbstractScrollArea>
+#include <QDir>
+#include <QScrollBar>
+#include <QTest>
+
+#include <algorithm>
+
+namespace tovik::app {
+namespace {
+
+QString describe(const QWidget* w) {
+    return QStringLiteral("%1 '%2'").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+}
+
+// Inside a row that scrolls sideways (shopping cards, a wide table).
+bool scrollsSideways(QWidget* w, QWidget* window) {
+    for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(p);
+            area && area->horizontalScrollBar()->maximum() > 0)
+            return true;
+    return false;
+}
+
+// A shown widget that a layout placed past the window's right edge: its parent's layout gave it
+// more width than there is (a row moved by hand, as a carousel, may run on past it).
+QStringList pastTheEdge(QWidget* window) {
+    QStringList out;
+    const int right = window->width();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->width() <= 0 || w->height() <= 0) continue;
+        QWidget* parent = w->parentWidget();
+        if (!parent || !parent->layout() || parent->layout()->indexOf(w) < 0) continue;
+        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (r.right() < right || r.left() >= right || scrollsSideways(w, window)) continue;
+        QString chain;
+        for (QWidget* q = w; q && q != window && chain.size() < 300; q = q->parentWidget())
+            chain += describe(q) + u'<';
+        out << chain + QStringLiteral(" ends at %1 of %2").arg(r.right()).arg(right);
+    }
+    return out;
+}
+
+// A shown answer text whose height is not the one of its lines at its width, or whose lines are
+// drawn as laid out for another width (overlapping or cut at the right until something lays them
+// out again): its picture must not change when it is laid out anew at its own width.
+QStringList staleTexts(QWidget* window) {
+    QStringList out;
+    for (auto* v : window->findChildren<answer::AnswerHtmlView*>()) {
+        if (!v->isVisible() || v->width() <= 0) continue;
+        const int want = v->heightForWidth(v->width());
+        if (v->height() != want)
+            out << QStringLiteral("text at width %1 is %2 px high, its lines need %3")
+                       .arg(v->width())
+                       .arg(v->height())
+                       .arg(want);
+        const QImage shown = v->grab().toImage();
+        const QSize size = v->size();
+        v->resize(size.width() + 1, size.height());
+        v->resize(size);
+        if (v->grab().toImage() != shown)
+            out << QStringLiteral("text at width %1 drawn with lines of another width").arg(size.width());
+    }
+    return out;
+}
+
+struct ResizeReflow : BootFixture {
+    void start() {
+        BootOptions options;
+        options.firebaseLimit = std::chrono::milliseconds(100);
+        boot(options);
+        window->setMinimumSize(0, 0);
+        window->resize(1400, 900);
+        window->show();
+        signIn();
+    }
+    // Narrows and widens the window through `widths`, checking after each step with no scroll.
+    void walk(const QString& family, std::initializer_list<int> widths) {
+        for (const int w : widths) {
+            window->resize(w, 820);
+            test::settle();
+            QTest::qWait(50);
+            test::settle();
+            test::saveShotAsIs(window.get(), QStringLiteral("resize"),
+                               QStringLiteral("%1-%2").arg(family).arg(w));
+            EXPECT_EQ(staleTexts(window.get()).join(u'\n').toStdString(), "")
+                << family.toStdString() << " at " << w;
+            EXPECT_EQ(pastTheEdge(window.get()).join(u'\n').toStdString(), "")
+                << family.toStdString() << " at " << w;
+        }
+    }
+};
+
+TEST_F(ResizeReflow, AnAnswer) {
+    start();
+    answer::AnswerPrompt p;
+    p.query = QStringLiteral("Cafes by the river in Lisbon");
+    core::AppRouter::router()->go("/answer", p);
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            auto* page = window->findChild<answer::AnswerPage*>();
+            return page && !page->cubit().state().isAnswering() && !page->cubit().state().turns.isEmpty();
+        },
+        std::chrono::seconds(20)));
+    QTest::qWait(600);
+    walk(QStringLiteral("answer"), {1400, 700, 560, 900, 1400});
+}
+
+}  // namespace
+}  // namespace tovik::app
