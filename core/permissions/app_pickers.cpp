@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <QCoroSignal>
@@ -30,8 +31,12 @@ bool isAccessDenied(const QString& code) {
 
 // Runs a non-modal file dialog and answers its selection, none when cancelled.
 QCoro::Task<std::optional<QStringList>> runDialog(QFileDialog* dialog) {
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<QFileDialog> guard(dialog);
+    // Deleted once its selection is read, not on close: the coroutine resumes through a queued
+    // call, after a delete-on-close dialog has already gone with the chosen file.
+    const auto release = qScopeGuard([guard] {
+        if (guard) guard->deleteLater();
+    });
     dialog->open();
     const int result = co_await qCoro(dialog, &QFileDialog::finished);
     if (!guard || result != QDialog::Accepted) co_return std::nullopt;
