@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
@@ -21,7 +22,8 @@ namespace tovik::test {
 inline void saveShotAsIs(QWidget* w, const QString& folder, const QString& name) {
     QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
     if (dir.isEmpty())
-        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/") + folder;
+        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/") +
+              folder;
     QDir().mkpath(dir);
     ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
 }
@@ -62,6 +64,17 @@ inline QWidget* shownNamed(QWidget* root, const QString& objectName) {
     QWidget* found = nullptr;
     for (auto* w : root->findChildren<QWidget*>(objectName))
         if (w->isVisible()) found = w;
+    return found;
+}
+
+// The file dialog the application opened (a top-level window), once it shows; null when none does.
+inline QFileDialog* openedFileDialog() {
+    QFileDialog* found = nullptr;
+    spinUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) found = d;
+        return found != nullptr;
+    });
     return found;
 }
 

@@ -43,19 +43,9 @@ struct PickersApp : PersonFixture {
         window->show();
         signIn();
     }
-    // The file dialog the page opened, once it shows.
-    QFileDialog* openedDialog() {
-        QFileDialog* found = nullptr;
-        test::spinUntil([&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) found = d;
-            return found != nullptr;
-        });
-        return found;
-    }
     // Types `path` into the dialog the page opened and presses its Open button.
     void choose(const QString& path) {
-        QFileDialog* dialog = openedDialog();
+        QFileDialog* dialog = test::openedFileDialog();
         ASSERT_NE(dialog, nullptr) << "no file dialog opened";
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);

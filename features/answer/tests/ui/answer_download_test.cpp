@@ -7,6 +7,7 @@
 #include "features/answer/presentation/answer_actions_cubit.h"
 #include "features/answer/public/answer_chat_use_cases.h"
 #include "features/answer/widgets/answer_actions.h"
+#include "testing/helpers/app_walkthrough.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 
 #include <QApplication>
@@ -18,16 +19,6 @@ namespace tovik::answer {
 namespace {
 
 using namespace testsupport;
-
-QFileDialog* openSaveDialog() {
-    QFileDialog* found = nullptr;
-    test::spinUntil([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) found = d;
-        return found != nullptr;
-    });
-    return found;
-}
 
 struct AnswerDownloadFixture : AnswerFixture {
     std::function<AnswerActionsDeps()> savedDeps = AnswerActions::dependencies();
@@ -56,7 +47,7 @@ TEST_F(AnswerDownloadFixture, CancellingTheSaveDialogGivesTheButtonBack) {
     window.show();
 
     bar->download(QStringLiteral("txt"));
-    QFileDialog* dialog = openSaveDialog();
+    QFileDialog* dialog = test::openedFileDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(bar->cubit().state().isDownloading);
     dialog->reject();
@@ -68,7 +59,7 @@ TEST_F(AnswerDownloadFixture, CancellingTheSaveDialogGivesTheButtonBack) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     bar->download(QStringLiteral("txt"));
-    dialog = openSaveDialog();
+    dialog = test::openedFileDialog();
     ASSERT_NE(dialog, nullptr);
     // The suggested name ("answer.txt", the server's) in a folder of the test's.
     dialog->setDirectory(dir.path());
