@@ -59,9 +59,9 @@ class MdColumn : public QWidget {
     std::vector<MdColumnGroup*> _groups;
     double _gap;
     int _placedWidth = -1;
-    std::vector<double> _tops;  // of the placed children, so a changed tail places from there
-    std::vector<double> _sums;  // the column's height through each placed child
-    std::vector<int> _heights;  // of the placed children
+    std::vector<double> _tops;           // of the placed children, so a changed tail places from there
+    std::vector<double> _sums;           // the column's height through each placed child
+    std::vector<int> _heights;           // of the placed children
     mutable std::vector<int> _widthMax;  // the widest preferred width through each child
 };
 
@@ -126,6 +126,7 @@ class QuoteBox : public QWidget {
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    const Look& look() const { return _look; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

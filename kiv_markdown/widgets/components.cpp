@@ -70,7 +70,9 @@ InlineSpan emptySpan(const GptMarkdownConfig& c) {
 }
 
 WidgetBuilder mdWidgetBuilder(const QString& text, bool includeGlobal, const GptMarkdownConfig& c) {
-    return [text, includeGlobal, c](QWidget* parent) -> QWidget* { return new MdWidget(text, includeGlobal, c, parent); };
+    return [text, includeGlobal, c](QWidget* parent) -> QWidget* {
+        return new MdWidget(text, includeGlobal, c, parent);
+    };
 }
 
 // --- inline components -------------------------------------------------------------------
@@ -89,21 +91,26 @@ class SimpleInline : public InlineMd {
 class EmphasisMd : public SimpleInline {
   public:
     enum class Kind { bold, italic, strike, underline };
-    EmphasisMd(Kind kind, const QString& pattern, const QString& flags) : SimpleInline(pattern, flags), _kind(kind) {}
+    EmphasisMd(Kind kind, const QString& pattern, const QString& flags)
+        : SimpleInline(pattern, flags), _kind(kind) {}
     InlineSpan span(const QString& text, const GptMarkdownConfig& c) const override {
         const QString inner = groupOf(again(text), 1);
         TextStyle s = c.style;
         switch (_kind) {
-        case Kind::bold: s.weight = 700; break;
-        case Kind::italic: s.italic = true; break;
-        case Kind::strike:
-            s.strike = true;
-            s.decorationColor = s.color;
-            break;
-        case Kind::underline:
-            s.underline = true;
-            s.decorationColor = s.color;
-            break;
+            case Kind::bold:
+                s.weight = 700;
+                break;
+            case Kind::italic:
+                s.italic = true;
+                break;
+            case Kind::strike:
+                s.strike = true;
+                s.decorationColor = s.color;
+                break;
+            case Kind::underline:
+                s.underline = true;
+                s.decorationColor = s.color;
+                break;
         }
         return InlineSpan::group(MarkdownComponent::generate(inner, withStyle(c, s), false), s);
     }
@@ -187,18 +194,19 @@ class ImageMd : public SimpleInline {
 class AutolinkMd : public SimpleInline {
   public:
     AutolinkMd()
-        : SimpleInline(QStringList{
-                           QStringLiteral(R"re(<[A-Za-z][A-Za-z0-9+.\-]{1,31}:[^<>\x00-\x20]*>)re"),
-                           QStringLiteral(
-                               R"re(<[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*>)re"),
-                           QStringLiteral(R"re((?<![A-Za-z0-9@.+/-])[A-Za-z][A-Za-z0-9+.\-]*://[^\s<]+)re"),
-                           QStringLiteral(R"re((?<![A-Za-z0-9@.+/-])(?:mailto|xmpp):[^\s<]+)re"),
-                           QStringLiteral(R"re((?<![A-Za-z0-9@.+/-])www\.[^\s<]+)re"),
-                           QStringLiteral(
-                               R"re((?<![A-Za-z0-9@.+/-])[A-Za-z0-9._+-]+@[A-Za-z0-9][A-Za-z0-9._-]*\.[A-Za-z0-9-]+)re"),
-                       }
-                           .join(u'|'),
-                       u"i"_qs) {}
+        : SimpleInline(
+              QStringList{
+                  QStringLiteral(R"re(<[A-Za-z][A-Za-z0-9+.\-]{1,31}:[^<>\x00-\x20]*>)re"),
+                  QStringLiteral(
+                      R"re(<[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*>)re"),
+                  QStringLiteral(R"re((?<![A-Za-z0-9@.+/-])[A-Za-z][A-Za-z0-9+.\-]*://[^\s<]+)re"),
+                  QStringLiteral(R"re((?<![A-Za-z0-9@.+/-])(?:mailto|xmpp):[^\s<]+)re"),
+                  QStringLiteral(R"re((?<![A-Za-z0-9@.+/-])www\.[^\s<]+)re"),
+                  QStringLiteral(
+                      R"re((?<![A-Za-z0-9@.+/-])[A-Za-z0-9._+-]+@[A-Za-z0-9][A-Za-z0-9._-]*\.[A-Za-z0-9-]+)re"),
+              }
+                  .join(u'|'),
+              u"i"_qs) {}
     InlineSpan span(const QString& text, const GptMarkdownConfig& c) const override {
         const auto link = text.startsWith(u'<') ? parseAngleAutolink(text) : parseBareAutolink(text);
         if (!link) return InlineSpan::plain(text, c.style);
@@ -237,12 +245,15 @@ class SourceTag : public SimpleInline {
 class NewLines : public SimpleInline {
   public:
     NewLines() : SimpleInline(u"\n\n+"_qs, QString()) {}
-    InlineSpan span(const QString&, const GptMarkdownConfig& c) const override { return c.paragraphBreakSpan(); }
+    InlineSpan span(const QString&, const GptMarkdownConfig& c) const override {
+        return c.paragraphBreakSpan();
+    }
 };
 
 class BlockQuote : public SimpleInline {
   public:
-    BlockQuote() : SimpleInline(QStringLiteral(R"re((?:(?:^)\ *>[^\n]+)(?:(?:\n)\ *>[^\n]+)*)re"), u"ms"_qs) {}
+    BlockQuote()
+        : SimpleInline(QStringLiteral(R"re((?:(?:^)\ *>[^\n]+)(?:(?:\n)\ *>[^\n]+)*)re"), u"ms"_qs) {}
     InlineSpan span(const QString& text, const GptMarkdownConfig& c) const override {
         static const Regex marker(QStringLiteral(R"re(^\ *>)re"));
         const auto m = _exp.exec(text, 0);
@@ -324,7 +335,8 @@ class OrderedList : public BlockMd {
     QString expString() const override { return QStringLiteral(R"re(([0-9]+)\.\ ([^\n]+)$)re"); }
     WidgetBuilder build(const QString& text, const GptMarkdownConfig& c) const override {
         const auto m = exp().exec(text, 0);
-        return listItemWidget(true, groupOf(m, 1).trimmed(), c, mdWidgetBuilder(groupOf(m, 2).trimmed(), true, c));
+        return listItemWidget(true, groupOf(m, 1).trimmed(), c,
+                              mdWidgetBuilder(groupOf(m, 2).trimmed(), true, c));
     }
 };
 
@@ -396,8 +408,7 @@ class TableMd : public BlockMd {
         std::vector<QStringList> rows;
         for (std::size_t i = 0; i < lines.size(); ++i)
             if (!(hasHeader && i == 1)) rows.push_back(lines[i]);
-        TableStyle style = TableStyle::resolve(c.render);
-        style.overflow = c.resolvedStyleSheet().tableOverflow.value_or(TableOverflow::scroll);
+        const TableStyle style = c.resolvedStyleSheet().table.value_or(TableStyle()).resolve(c.render);
         const GptMarkdownConfig cellConfig = c.copyWith(std::nullopt, MarkdownScope::tableCell);
         return [rows, columns, aligns, style, cellConfig](QWidget* parent) -> QWidget* {
             static const Regex rule(QStringLiteral("^:?--+:?$"));
@@ -406,8 +417,9 @@ class TableMd : public BlockMd {
                 std::vector<QWidget*> out;
                 for (qsizetype k = 0; k < columns; ++k) {
                     const QString t = k < row.size() ? row[k].trimmed() : QString();
-                    out.push_back(t.isEmpty() || rule.exec(t, 0) ? nullptr
-                                                                 : new MdWidget(t, false, cellConfig, nullptr));
+                    out.push_back(t.isEmpty() || rule.exec(t, 0)
+                                      ? nullptr
+                                      : new MdWidget(t, false, cellConfig, nullptr));
                 }
                 cells.push_back(std::move(out));
             }
@@ -427,7 +439,8 @@ MixedFlagAlternation::MixedFlagAlternation(const std::vector<Regex>& expressions
         QStringList sources;
         for (const Regex& e : expressions)
             if (e.unicode() == unicode) sources.push_back(e.source());
-        if (!sources.isEmpty()) _groups.emplace_back(sources.join(u'|'), flagsOf(true, true, caseSensitive, unicode));
+        if (!sources.isEmpty())
+            _groups.emplace_back(sources.join(u'|'), flagsOf(true, true, caseSensitive, unicode));
     }
 }
 
@@ -471,10 +484,12 @@ std::vector<RegexMatch> MixedFlagAlternation::allMatches(const QString& text) co
 
 const MarkdownComponent::List& MarkdownComponent::globalComponents() {
     static const List list{
-        std::make_shared<CodeBlockMd>(),  std::make_shared<LatexMathMultiLine>(), std::make_shared<NewLines>(),
-        std::make_shared<BlockQuote>(),   std::make_shared<TableMd>(),            std::make_shared<HTag>(),
-        std::make_shared<UnOrderedList>(), std::make_shared<OrderedList>(),       std::make_shared<RadioButtonMd>(),
-        std::make_shared<CheckBoxMd>(),   std::make_shared<HrLine>(),             std::make_shared<IndentMd>(),
+        std::make_shared<CodeBlockMd>(),   std::make_shared<LatexMathMultiLine>(),
+        std::make_shared<NewLines>(),      std::make_shared<BlockQuote>(),
+        std::make_shared<TableMd>(),       std::make_shared<HTag>(),
+        std::make_shared<UnOrderedList>(), std::make_shared<OrderedList>(),
+        std::make_shared<RadioButtonMd>(), std::make_shared<CheckBoxMd>(),
+        std::make_shared<HrLine>(),        std::make_shared<IndentMd>(),
     };
     return list;
 }
@@ -487,12 +502,12 @@ const MarkdownComponent::List& MarkdownComponent::inlineComponents() {
         std::make_shared<ImageMd>(),
         std::make_shared<AutolinkMd>(),
         globalComponents()[4],  // the table
-        std::make_shared<EmphasisMd>(K::strike, QStringLiteral(R"re((?<!\*)\~\~(?<!\s)(.+?)(?<!\s)\~\~(?!\*))re"),
-                                     QString()),
-        std::make_shared<EmphasisMd>(K::bold, QStringLiteral(R"re((?<!\*)\*\*(?<!\s)(.+?)(?<!\s)\*\*(?!\*))re"),
-                                     u"s"_qs),
-        std::make_shared<EmphasisMd>(K::italic,
-                                     QStringLiteral(R"re((?:(?<!\*)\*(?<!\s)(.+?)(?<!\s)\*(?!\*)))re"), u"s"_qs),
+        std::make_shared<EmphasisMd>(
+            K::strike, QStringLiteral(R"re((?<!\*)\~\~(?<!\s)(.+?)(?<!\s)\~\~(?!\*))re"), QString()),
+        std::make_shared<EmphasisMd>(
+            K::bold, QStringLiteral(R"re((?<!\*)\*\*(?<!\s)(.+?)(?<!\s)\*\*(?!\*))re"), u"s"_qs),
+        std::make_shared<EmphasisMd>(
+            K::italic, QStringLiteral(R"re((?:(?<!\*)\*(?<!\s)(.+?)(?<!\s)\*(?!\*)))re"), u"s"_qs),
         std::make_shared<EmphasisMd>(K::underline, QStringLiteral(R"re(<u>(.*?)(?:</u>|$))re"), u"ms"_qs),
         std::make_shared<LatexMath>(),
         globalComponents()[1],  // display formulas
@@ -517,7 +532,8 @@ std::shared_ptr<const ComponentPattern> MarkdownComponent::combinedRegexFor(cons
         key = allCaseSensitive ? source : u"i:"_qs + source;
         if (auto it = cache.constFind(key); it != cache.cend()) return *it;
         if (cache.size() >= kCacheLimit) cache.clear();
-        auto p = std::make_shared<const RegexPattern>(Regex(source, flagsOf(true, true, allCaseSensitive, false)));
+        auto p =
+            std::make_shared<const RegexPattern>(Regex(source, flagsOf(true, true, allCaseSensitive, false)));
         cache.insert(key, p);
         return p;
     }
@@ -610,7 +626,10 @@ InlineSpan BlockMd::span(const QString& text, const GptMarkdownConfig& config) c
 // --- MdWidget -----------------------------------------------------------------------------
 
 MdWidget::MdWidget(QString text, bool includeGlobalComponents, GptMarkdownConfig config, QWidget* parent)
-    : QWidget(parent), _text(std::move(text)), _includeGlobal(includeGlobalComponents), _config(std::move(config)) {
+    : QWidget(parent),
+      _text(std::move(text)),
+      _includeGlobal(includeGlobalComponents),
+      _config(std::move(config)) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

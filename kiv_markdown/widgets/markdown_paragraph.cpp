@@ -3,6 +3,7 @@
 #include "kiv_markdown/widgets/selection_area.h"
 
 #include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -82,6 +83,11 @@ MarkdownParagraph::MarkdownParagraph(InlineSpan root, QColor defaultColor, QWidg
     _doc = std::make_unique<QTextDocument>();
     _doc->setDocumentMargin(0);
     _doc->setUndoRedoEnabled(false);
+    // Paragraphs are laid out left to right whatever letter they start with; Qt still orders
+    // right-to-left runs within each line.
+    QTextOption option = _doc->defaultTextOption();
+    option.setTextDirection(Qt::LeftToRight);
+    _doc->setDefaultTextOption(option);
     auto* handler = new ParagraphObjects(this);
     _handler = handler;
     _doc->documentLayout()->registerHandler(kObjectType, handler);
@@ -348,6 +354,10 @@ void MarkdownParagraph::resizeEvent(QResizeEvent* event) {
 }
 
 std::vector<QRectF> MarkdownParagraph::rangeBoxes(int start, int end) const {
+    return _lineBoxes(start, end, nullptr);
+}
+
+std::vector<QRectF> MarkdownParagraph::_lineBoxes(int start, int end, const QFontMetricsF* tight) const {
     if (_laidWidth < -1) _layoutAt(width() > 0 ? width() : -1);  // not laid out since its text went in
     std::vector<QRectF> out;
     for (QTextBlock b = _doc->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
@@ -360,7 +370,15 @@ std::vector<QRectF> MarkdownParagraph::rangeBoxes(int start, int end) const {
             const int s = std::max(start, ls), e = std::min(end, le);
             if (s >= e) continue;
             const double xa = line.cursorToX(s - b.position()), xb = line.cursorToX(e - b.position());
-            out.emplace_back(o.x() + std::min(xa, xb), o.y() + line.y(), std::abs(xb - xa), line.height());
+            if (tight) {
+                // Around the range's own font, on the line's baseline.
+                const double top = o.y() + line.y() + line.ascent() - tight->ascent();
+                out.emplace_back(o.x() + std::min(xa, xb), top, std::abs(xb - xa),
+                                 tight->ascent() + tight->descent());
+            } else {
+                out.emplace_back(o.x() + std::min(xa, xb), o.y() + line.y(), std::abs(xb - xa),
+                                 line.height());
+            }
         }
     }
     return out;
@@ -523,9 +541,20 @@ void MarkdownParagraph::_paintCode(QPainter& p) const {
     for (const InlineCodeRun& run : _codeRuns) {
         if (!run.style) continue;
         const InlineCodeStyle& s = *run.style;
+        std::optional<QFontMetricsF> tight;
+        if (s.heightStyle.value_or(CodeBoxHeight::tight) == CodeBoxHeight::tight) {
+            const QTextBlock b = _doc->findBlock(run.start);
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                if (f.position() + f.length() > run.start) {
+                    tight.emplace(f.charFormat().font());
+                    break;
+                }
+            }
+        }
         // One box per line the run occupies, cut square where the run wraps.
         std::vector<QRectF> rects;
-        for (const QRectF& box : rangeBoxes(run.start, run.end)) {
+        for (const QRectF& box : _lineBoxes(run.start, run.end, tight ? &*tight : nullptr)) {
             if (box.width() <= 0) continue;
             auto it = std::find_if(rects.begin(), rects.end(), [&](const QRectF& r) {
                 return box.top() < r.bottom() && box.bottom() > r.top();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class QFontMetricsF;
 class QTextDocument;
 
 // One paragraph of rendered spans: text laid out by the toolkit's text engine (which also orders
@@ -98,6 +99,8 @@ class MarkdownParagraph : public QWidget, public SelectableText {
     void _placeChildren();
     void _setHovered(int run);
     void _paintCode(QPainter& painter) const;
+    // The boxes of [start, end) per line: the line's height, or around the given font's.
+    std::vector<QRectF> _lineBoxes(int start, int end, const QFontMetricsF* tight) const;
 
     QString _text;
     QString _baseFamily;
@@ -112,7 +115,7 @@ class MarkdownParagraph : public QWidget, public SelectableText {
     std::unique_ptr<QTextDocument> _doc;
     QObject* _handler = nullptr;
     mutable double _laidWidth = -2;
-    mutable int _laidHeight = -1;  // at _laidWidth, -1 until asked
+    mutable int _laidHeight = -1;    // at _laidWidth, -1 until asked
     mutable int _naturalWidth = -1;  // -1 until asked
     mutable std::vector<QSizeF> _childSizes;
     mutable std::vector<double> _childHeights;  // the widgets' own heights (sizes may be padded)

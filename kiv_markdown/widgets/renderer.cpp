@@ -304,7 +304,8 @@ InlineSpan Renderer::inlineNode(NodeId id, const GptMarkdownConfig& c) {
 InlineSpan Renderer::heading(NodeId id, int level, const GptMarkdownConfig& c) {
     const GptMarkdownConfig hc = headingConfig(level, c);
     auto content = std::make_shared<const SpanList>(inlines(kids(id), hc));
-    return revealable(content, [hc, level](const SpanList& spans) { return headingWidget(level, hc, spans); });
+    return revealable(content,
+                      [hc, level](const SpanList& spans) { return headingWidget(level, hc, spans); });
 }
 
 InlineSpan Renderer::quote(NodeId id, const GptMarkdownConfig& c) {
@@ -381,8 +382,7 @@ InlineSpan Renderer::table(NodeId id, const GptMarkdownConfig& c) {
         rows.push_back(std::move(row));
     }
     if (columns == 0) return InlineSpan::plain(QString(), c.style);
-    TableStyle style = TableStyle::resolve(c.render);
-    style.overflow = c.resolvedStyleSheet().tableOverflow.value_or(TableOverflow::scroll);
+    const TableStyle style = c.resolvedStyleSheet().table.value_or(TableStyle()).resolve(c.render);
     const QList<MdAlign> aligns = t.aligns;
     return blockSpan([rows, cellConfig, style, aligns](QWidget* parent) -> QWidget* {
         std::vector<std::vector<QWidget*>> cells;
@@ -480,7 +480,7 @@ WidgetBuilder formulaBuilder(const QString& source, bool display, const GptMarkd
 namespace {
 WidgetReuse* currentReuse = nullptr;
 constexpr char kReuseKey[] = "markdownReuseKey";
-}
+}  // namespace
 
 WidgetReuse::WidgetReuse(QWidget* root) : _outer(currentReuse) {
     for (QWidget* w : root->findChildren<QWidget*>()) {
@@ -537,8 +537,8 @@ WidgetBuilder codeBlockBuilder(const QString& language, const QString& code, boo
                                 s.headerPadding->bottom);
     // The code and its label at the text scale (the running text has it in its style already).
     const double k = look.textScale > 0 ? look.textScale : 1;
-    f.fontSize = s.fontSize ? std::optional(*s.fontSize * k)
-                            : (k != 1 ? std::optional(14.0 * k) : std::nullopt);
+    f.fontSize =
+        s.fontSize ? std::optional(*s.fontSize * k) : (k != 1 ? std::optional(14.0 * k) : std::nullopt);
     f.showLanguageLabel = *s.showLanguageLabel;
     f.showCopyButton = *s.showCopyButton;
     f.labelColor = s.labelStyle->color.value_or(look.onSurface);
@@ -643,45 +643,48 @@ WidgetBuilder listItemWidget(bool numbered, const QString& number, const GptMark
 }
 
 WidgetBuilder blockQuoteWidget(const GptMarkdownConfig& c, WidgetBuilder body) {
-    const BlockQuoteStyle style = BlockQuoteStyle::resolve(c.render);
+    const BlockQuoteStyle style =
+        c.resolvedStyleSheet().blockQuote.value_or(BlockQuoteStyle()).resolve(c.render);
     return [body, style](QWidget* parent) -> QWidget* {
-        QuoteBox::Look look{style.barColor,     style.barWidth, style.contentPadding,
-                            style.outerPadding, QColor(),       0};
+        QuoteBox::Look look{*style.barColor,     *style.barWidth, *style.contentPadding,
+                            *style.outerPadding, QColor(),        0};
         return new QuoteBox(look, body(nullptr), parent);
     };
 }
 
 WidgetBuilder alertWidget(MarkdownAlertType type, const GptMarkdownConfig& inner, const SpanList& spans) {
-    const AlertStyle style = AlertStyle::resolve(type, inner.render.dark);
+    const AlertStyle style =
+        inner.resolvedStyleSheet().alert.value_or(AlertStyle()).resolve(type, inner.render);
     return [inner, style, spans](QWidget* parent) -> QWidget* {
         auto* column = new MdColumn(0, nullptr);
         TextStyle ts = inner.style;
-        ts.color = style.accentColor;
+        ts.color = *style.accentColor;
         ts.weight = 600;
         const double size = ts.fontSize.value_or(14);
         SpanList title;
-        if (style.showIcon && style.icon) {
+        if (*style.showIcon && *style.icon) {
             TextStyle icon = ts;
             icon.family = inner.render.iconFamily;
             icon.fontSize = size * 1.15;
             icon.weight = 400;
-            title.push_back(InlineSpan::plain(QString::fromUcs4(&style.icon, 1) + u' ', icon));
+            title.push_back(InlineSpan::plain(QString::fromUcs4(&*style.icon, 1) + u' ', icon));
         }
-        title.push_back(InlineSpan::plain(style.title, ts));
+        title.push_back(InlineSpan::plain(*style.title, ts));
         column->addChild(inner.getRich(InlineSpan::group(title, ts))(nullptr));
         auto* gap = new QWidget();
-        gap->setFixedHeight(int(style.titleGap));
+        gap->setFixedHeight(int(*style.titleGap));
         column->addChild(gap);
         column->addChild(inner.getRich(InlineSpan::group(spans, inner.style))(nullptr));
-        QuoteBox::Look look{style.accentColor,  style.barWidth,        style.padding,
-                            style.outerPadding, style.backgroundColor, style.radius};
+        QuoteBox::Look look{*style.accentColor,  *style.barWidth,        *style.padding,
+                            *style.outerPadding, *style.backgroundColor, *style.radius};
         return new QuoteBox(look, column, parent);
     };
 }
 
 InlineSpan inlineCodeSpan(const QString& code, const GptMarkdownConfig& c) {
     const GptMarkdownStyleSheet sheet = c.resolvedStyleSheet();
-    const InlineCodeStyle ics = sheet.inlineCode.value_or(c.markdownTheme().inlineCodeStyle).resolve(c.render);
+    const InlineCodeStyle ics =
+        sheet.inlineCode.value_or(c.markdownTheme().inlineCodeStyle).resolve(c.render);
     const TextStyle codeStyle = ics.applyTo(c.style);
     if (c.inlineCodeSpanBuilder) return c.inlineCodeSpanBuilder(code, codeStyle, ics);
     InlineSpan s = InlineSpan::plain(code, codeStyle);
@@ -698,7 +701,8 @@ InlineSpan imageSpan(const GptMarkdownConfig& c, std::optional<double> w, std::o
         PlaceholderAlign::bottom);
 }
 
-InlineSpan sourceTagSpan(const GptMarkdownConfig& c, const QString& label, const std::optional<QString>& url) {
+InlineSpan sourceTagSpan(const GptMarkdownConfig& c, const QString& label,
+                         const std::optional<QString>& url) {
     std::function<void()> onTap;
     if (url && c.onLinkTapped && isOpenableLink(*url)) {
         const LinkCallback cb = c.onLinkTapped;
@@ -708,7 +712,8 @@ InlineSpan sourceTagSpan(const GptMarkdownConfig& c, const QString& label, const
     const SourceTagStyle style = own ? own->over(c.render) : SourceTagStyle::resolve(c.render);
     const QColor ink = c.render.onSurface;
     return InlineSpan::widget(
-        [label, style, ink, onTap, key = u"chip\n"_qs + label + u'\n' + url.value_or(QString())](QWidget* parent) {
+        [label, style, ink, onTap,
+         key = u"chip\n"_qs + label + u'\n' + url.value_or(QString())](QWidget* parent) {
             if (QWidget* w = WidgetReuse::take(key, parent)) {
                 static_cast<SourceChip*>(w)->setLook(style, ink, onTap);
                 return w;

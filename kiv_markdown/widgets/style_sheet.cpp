@@ -133,6 +133,7 @@ InlineCodeStyle InlineCodeStyle::resolve(const RenderConfig& look) const {
     fill(s.borderWidth, 1.0);
     fill(s.radius, 4.0);
     fill(s.padding, Insets::symmetric(0, 1));
+    fill(s.heightStyle, CodeBoxHeight::tight);
     return s;
 }
 
@@ -160,6 +161,7 @@ std::optional<InlineCodeStyle> InlineCodeStyle::lerp(const std::optional<InlineC
     s.borderWidth = ip::number(x.borderWidth, y.borderWidth, t);
     s.radius = ip::extent(x.radius, y.radius, t);
     s.padding = ip::insets(x.padding, y.padding, t);
+    s.heightStyle = ip::step(x.heightStyle, y.heightStyle, t);
     return s;
 }
 
@@ -251,10 +253,13 @@ LinkStyle LinkStyle::merge(const std::optional<LinkStyle>& other) const {
     return s;
 }
 
-TableStyle TableStyle::resolve(const RenderConfig& look) {
-    TableStyle s;
-    s.borderColor = look.onSurface;
-    s.headerBackground = orFallback(look.surfaceContainerHighest, look.surface);
+TableStyle TableStyle::resolve(const RenderConfig& look) const {
+    TableStyle s = *this;
+    fill(s.borderColor, look.onSurface);
+    fill(s.borderWidth, 1.0);
+    fill(s.cellPadding, Insets::symmetric(8, 4));
+    fill(s.headerBackground, orFallback(look.surfaceContainerHighest, look.surface));
+    fill(s.overflow, TableOverflow::scroll);
     return s;
 }
 
@@ -268,9 +273,12 @@ TableStyle TableStyle::lerp(const TableStyle& a, const TableStyle& b, double t) 
     return s;
 }
 
-BlockQuoteStyle BlockQuoteStyle::resolve(const RenderConfig& look) {
-    BlockQuoteStyle s;
-    s.barColor = orFallback(look.onSurfaceVariant, look.onSurface);
+BlockQuoteStyle BlockQuoteStyle::resolve(const RenderConfig& look) const {
+    BlockQuoteStyle s = *this;
+    fill(s.barWidth, 3.0);
+    fill(s.barColor, orFallback(look.onSurfaceVariant, look.onSurface));
+    fill(s.contentPadding, Insets{8, 0, 0, 0});
+    fill(s.outerPadding, Insets::symmetric(0, 2));
     return s;
 }
 
@@ -283,37 +291,40 @@ BlockQuoteStyle BlockQuoteStyle::lerp(const BlockQuoteStyle& a, const BlockQuote
     return s;
 }
 
-AlertStyle AlertStyle::resolve(MarkdownAlertType type, bool dark) {
-    AlertStyle s;
+AlertStyle AlertStyle::resolve(MarkdownAlertType type, const RenderConfig& look) const {
+    AlertStyle s = *this;
+    const bool dark = look.dark;
+    QRgb accent = 0;
+    char32_t icon = 0;
+    QString title;
     // Code points of the Material icon font: info, lightbulb, feedback, warning, report.
     switch (type) {
         case MarkdownAlertType::note:
-            s.accentColor = QColor::fromRgba(dark ? 0xFF4493F8u : 0xFF0969DAu);
-            s.icon = 0xe88e;
-            s.title = QStringLiteral("Note");
+            accent = dark ? 0xFF4493F8u : 0xFF0969DAu, icon = 0xe88e, title = QStringLiteral("Note");
             break;
         case MarkdownAlertType::tip:
-            s.accentColor = QColor::fromRgba(dark ? 0xFF3FB950u : 0xFF1A7F37u);
-            s.icon = 0xe0f0;
-            s.title = QStringLiteral("Tip");
+            accent = dark ? 0xFF3FB950u : 0xFF1A7F37u, icon = 0xe0f0, title = QStringLiteral("Tip");
             break;
         case MarkdownAlertType::important:
-            s.accentColor = QColor::fromRgba(dark ? 0xFFAB7DF8u : 0xFF8250DFu);
-            s.icon = 0xe87f;
-            s.title = QStringLiteral("Important");
+            accent = dark ? 0xFFAB7DF8u : 0xFF8250DFu, icon = 0xe87f, title = QStringLiteral("Important");
             break;
         case MarkdownAlertType::warning:
-            s.accentColor = QColor::fromRgba(dark ? 0xFFD29922u : 0xFF9A6700u);
-            s.icon = 0xe002;
-            s.title = QStringLiteral("Warning");
+            accent = dark ? 0xFFD29922u : 0xFF9A6700u, icon = 0xe002, title = QStringLiteral("Warning");
             break;
         case MarkdownAlertType::caution:
-            s.accentColor = QColor::fromRgba(dark ? 0xFFF85149u : 0xFFCF222Eu);
-            s.icon = 0xe160;
-            s.title = QStringLiteral("Caution");
+            accent = dark ? 0xFFF85149u : 0xFFCF222Eu, icon = 0xe160, title = QStringLiteral("Caution");
             break;
     }
-    s.backgroundColor = paint::withAlpha(s.accentColor, dark ? 0.12 : 0.08);
+    fill(s.accentColor, QColor::fromRgba(accent));
+    fill(s.backgroundColor, paint::withAlpha(*s.accentColor, dark ? 0.12 : 0.08));
+    fill(s.icon, icon);
+    fill(s.showIcon, true);
+    fill(s.title, title);
+    fill(s.titleGap, 4.0);
+    fill(s.barWidth, 3.0);
+    fill(s.radius, 6.0);
+    fill(s.padding, Insets{12, 8, 12, 8});
+    fill(s.outerPadding, Insets::symmetric(0, 4));
     return s;
 }
 
@@ -326,7 +337,7 @@ AlertStyle AlertStyle::lerp(const AlertStyle& a, const AlertStyle& b, double t) 
     s.title = ip::step(a.title, b.title, t);
     s.titleGap = ip::number(a.titleGap, b.titleGap, t);
     s.barWidth = ip::number(a.barWidth, b.barWidth, t);
-    s.radius = ip::number(a.radius, b.radius, t);
+    s.radius = ip::extent(a.radius, b.radius, t);
     s.padding = ip::insets(a.padding, b.padding, t);
     s.outerPadding = ip::insets(a.outerPadding, b.outerPadding, t);
     return s;
@@ -377,9 +388,15 @@ ListStyle ListStyle::lerp(const ListStyle& a, const ListStyle& b, double t) {
 GptMarkdownStyleSheet GptMarkdownStyleSheet::merge(const GptMarkdownStyleSheet& other) const {
     GptMarkdownStyleSheet s = *this;
     if (!s.sourceTag) s.sourceTag = other.sourceTag;
-    if (!s.tableOverflow) s.tableOverflow = other.tableOverflow;
+    if (!s.table) s.table = other.table;
     if (!s.checkbox) s.checkbox = other.checkbox;
     if (!s.list) s.list = other.list;
+    if (!s.math) s.math = other.math;
+    if (!s.rule) s.rule = other.rule;
+    if (!s.image) s.image = other.image;
+    if (!s.heading) s.heading = other.heading;
+    if (!s.blockQuote) s.blockQuote = other.blockQuote;
+    if (!s.alert) s.alert = other.alert;
     s.link = link ? std::optional(link->merge(other.link)) : other.link;
     s.codeBlock = codeBlock ? std::optional(codeBlock->merge(other.codeBlock)) : other.codeBlock;
     if (!s.inlineCode) s.inlineCode = other.inlineCode;
@@ -393,9 +410,15 @@ GptMarkdownStyleSheet GptMarkdownStyleSheet::lerp(const GptMarkdownStyleSheet& a
     s.codeBlock = CodeBlockStyle::lerp(a.codeBlock, b.codeBlock, t);
     s.inlineCode = InlineCodeStyle::lerp(a.inlineCode, b.inlineCode, t);
     s.sourceTag = ip::entry(a.sourceTag, b.sourceTag, t, &SourceTagStyle::lerp);
-    s.tableOverflow = ip::step(a.tableOverflow, b.tableOverflow, t);
+    s.table = ip::entry(a.table, b.table, t, &TableStyle::lerp);
     s.checkbox = ip::entry(a.checkbox, b.checkbox, t, &CheckboxStyle::lerp);
     s.list = ip::entry(a.list, b.list, t, &ListStyle::lerp);
+    s.math = ip::entry(a.math, b.math, t, &LatexStyle::lerp);
+    s.rule = ip::entry(a.rule, b.rule, t, &HrStyle::lerp);
+    s.image = ip::entry(a.image, b.image, t, &ImageStyle::lerp);
+    s.heading = ip::entry(a.heading, b.heading, t, &HeadingStyle::lerp);
+    s.blockQuote = ip::entry(a.blockQuote, b.blockQuote, t, &BlockQuoteStyle::lerp);
+    s.alert = ip::entry(a.alert, b.alert, t, &AlertStyle::lerp);
     return s;
 }
 

@@ -75,6 +75,10 @@ struct TextStyle {
     bool operator==(const TextStyle&) const = default;
 };
 
+// How tall the box behind inline code is: tight around the code's own font (its ascent and
+// descent), or as tall as the line it sits on.
+enum class CodeBoxHeight { tight, max };
+
 struct InlineCodeStyle {
     std::optional<QString> fontFamily;
     std::optional<QString> fontPackage;
@@ -83,6 +87,7 @@ struct InlineCodeStyle {
     std::optional<double> borderWidth;
     std::optional<double> radius;
     std::optional<Insets> padding;
+    std::optional<CodeBoxHeight> heightStyle;
 
     InlineCodeStyle resolve(const RenderConfig& look) const;
     TextStyle applyTo(const TextStyle& style) const;
@@ -124,39 +129,54 @@ struct LinkStyle {
 // narrow down to their longest words, so a table wraps its cells to the width before it scrolls.
 enum class TableOverflow { scroll, wrap };
 
+// In the records below every field may be absent; resolve() fills the absent ones with the
+// defaults, so a sheet's entry overrides only what it sets.
 struct TableStyle {
-    QColor borderColor;
-    double borderWidth = 1;
-    Insets cellPadding = Insets::symmetric(8, 4);
-    QColor headerBackground;
-    TableOverflow overflow = TableOverflow::scroll;
-    static TableStyle resolve(const RenderConfig& look);
+    std::optional<QColor> borderColor;
+    std::optional<double> borderWidth;
+    std::optional<Insets> cellPadding;
+    std::optional<QColor> headerBackground;
+    std::optional<TableOverflow> overflow;
+    TableStyle resolve(const RenderConfig& look) const;
     static TableStyle lerp(const TableStyle& a, const TableStyle& b, double t);
     bool operator==(const TableStyle&) const = default;
 };
 
 struct BlockQuoteStyle {
-    double barWidth = 3;
-    QColor barColor;
-    Insets contentPadding{8, 0, 0, 0};
-    Insets outerPadding = Insets::symmetric(0, 2);
-    static BlockQuoteStyle resolve(const RenderConfig& look);
+    std::optional<double> barWidth;
+    std::optional<QColor> barColor;
+    std::optional<Insets> contentPadding, outerPadding;
+    BlockQuoteStyle resolve(const RenderConfig& look) const;
     static BlockQuoteStyle lerp(const BlockQuoteStyle& a, const BlockQuoteStyle& b, double t);
     bool operator==(const BlockQuoteStyle&) const = default;
 };
 
+// One record for every alert type: what it leaves absent comes from the type (accent, icon,
+// title) and the scheme.
 struct AlertStyle {
-    QColor accentColor, backgroundColor;
-    char32_t icon = 0;
-    bool showIcon = true;
-    QString title;
-    double titleGap = 4, barWidth = 3, radius = 6;
-    Insets padding{12, 8, 12, 8};
-    Insets outerPadding = Insets::symmetric(0, 4);
-    static AlertStyle resolve(MarkdownAlertType type, bool dark);
+    std::optional<QColor> accentColor, backgroundColor;
+    std::optional<char32_t> icon;  // a code point of the icon font
+    std::optional<bool> showIcon;
+    std::optional<QString> title;
+    std::optional<double> titleGap, barWidth, radius;
+    std::optional<Insets> padding, outerPadding;
+    AlertStyle resolve(MarkdownAlertType type, const RenderConfig& look) const;
     static AlertStyle lerp(const AlertStyle& a, const AlertStyle& b, double t);
     bool operator==(const AlertStyle&) const = default;
 };
+
+// Headings, rules, images and formulas take their look from the theme data and the builders'
+// constants; their records hold a sheet's place for them and change nothing.
+template <typename Element>
+struct ConstantStyle {
+    ConstantStyle resolve() const { return {}; }
+    static ConstantStyle lerp(const ConstantStyle&, const ConstantStyle&, double) { return {}; }
+    bool operator==(const ConstantStyle&) const = default;
+};
+using HeadingStyle = ConstantStyle<struct HeadingElement>;
+using HrStyle = ConstantStyle<struct RuleElement>;
+using ImageStyle = ConstantStyle<struct ImageElement>;
+using LatexStyle = ConstantStyle<struct MathElement>;
 
 enum class SourceTagShape { circle, rectangle };
 
@@ -193,15 +213,22 @@ struct ListStyle {
     bool operator==(const ListStyle&) const = default;
 };
 
-// Per-widget overrides; callers set only the link and code-block entries.
+// Per-widget overrides, one entry per element; an element without an entry takes its record's
+// defaults.
 struct GptMarkdownStyleSheet {
     std::optional<LinkStyle> link;
     std::optional<CodeBlockStyle> codeBlock;
     std::optional<InlineCodeStyle> inlineCode;
     std::optional<SourceTagStyle> sourceTag;
-    std::optional<TableOverflow> tableOverflow;
+    std::optional<TableStyle> table;
     std::optional<CheckboxStyle> checkbox;
     std::optional<ListStyle> list;
+    std::optional<LatexStyle> math;
+    std::optional<HrStyle> rule;
+    std::optional<ImageStyle> image;
+    std::optional<HeadingStyle> heading;
+    std::optional<BlockQuoteStyle> blockQuote;
+    std::optional<AlertStyle> alert;
 
     GptMarkdownStyleSheet merge(const GptMarkdownStyleSheet& other) const;
     // Entry by entry, each with its record's lerp.

@@ -23,7 +23,8 @@ double minimumWidthOf(const QWidget* w) {
 }
 }  // namespace
 
-double wrapTableColumnMinWidth(const std::vector<double>& cellMinWidths, double containerWidth, int columnCount) {
+double wrapTableColumnMinWidth(const std::vector<double>& cellMinWidths, double containerWidth,
+                               int columnCount) {
     const double cap = std::isfinite(containerWidth) ? containerWidth / std::max(columnCount, 1)
                                                      : std::numeric_limits<double>::infinity();
     double w = 0;
@@ -55,7 +56,7 @@ MdTableGrid::MdTableGrid(std::vector<std::vector<QWidget*>> cells, QList<MdAlign
 void MdTableGrid::_measure() {
     std::size_t columns = 0;
     for (const auto& row : _cells) columns = std::max(columns, row.size());
-    const Insets& pad = _style.cellPadding;
+    const Insets& pad = *_style.cellPadding;
     _maxWidths.assign(columns, kMinColumn);
     _minWidths.assign(columns, 0);
     for (std::size_t c = 0; c < columns; ++c) {
@@ -63,21 +64,21 @@ void MdTableGrid::_measure() {
         for (const auto& row : _cells)
             if (c < row.size() && row[c]) {
                 widths.push_back(naturalWidthOf(row[c]) + pad.left + pad.right);
-                if (_style.overflow == TableOverflow::wrap)
+                if (*_style.overflow == TableOverflow::wrap)
                     minimums.push_back(minimumWidthOf(row[c]) + pad.left + pad.right);
             }
         _maxWidths[c] = std::ceil(tableColumnMaxWidth(widths, std::numeric_limits<double>::infinity()));
-        _minWidths[c] = std::ceil(wrapTableColumnMinWidth(minimums, std::numeric_limits<double>::infinity(),
-                                                          int(columns)));
+        _minWidths[c] = std::ceil(
+            wrapTableColumnMinWidth(minimums, std::numeric_limits<double>::infinity(), int(columns)));
     }
     _widths = _widthsAt(_available);
     _heights = _heightsFor(_widths);
 }
 
 std::vector<double> MdTableGrid::_widthsAt(double width) const {
-    if (_style.overflow != TableOverflow::wrap || !std::isfinite(width)) return _maxWidths;
+    if (*_style.overflow != TableOverflow::wrap || !std::isfinite(width)) return _maxWidths;
     // The room for the columns between the grid lines.
-    const double room = width - _style.borderWidth * double(_maxWidths.size() + 1);
+    const double room = width - *_style.borderWidth * double(_maxWidths.size() + 1);
     double maxSum = 0, minSum = 0;
     for (std::size_t c = 0; c < _maxWidths.size(); ++c) {
         maxSum += _maxWidths[c];
@@ -96,7 +97,7 @@ std::vector<double> MdTableGrid::_widthsAt(double width) const {
 }
 
 std::vector<double> MdTableGrid::_heightsFor(const std::vector<double>& widths) const {
-    const Insets& pad = _style.cellPadding;
+    const Insets& pad = *_style.cellPadding;
     std::vector<double> heights(_cells.size(), 0);
     for (std::size_t r = 0; r < _cells.size(); ++r) {
         double h = 0;
@@ -113,7 +114,7 @@ std::vector<double> MdTableGrid::_heightsFor(const std::vector<double>& widths) 
 }
 
 void MdTableGrid::setAvailableWidth(double width) {
-    if (_style.overflow != TableOverflow::wrap || width == _available) return;
+    if (*_style.overflow != TableOverflow::wrap || width == _available) return;
     _available = width;
     _widths = _widthsAt(width);
     _heights = _heightsFor(_widths);
@@ -124,7 +125,7 @@ void MdTableGrid::setAvailableWidth(double width) {
 QSize MdTableGrid::sizeAt(double width) const {
     const std::vector<double> widths = _widthsAt(width);
     const std::vector<double> heights = _heightsFor(widths);
-    const double b = _style.borderWidth;
+    const double b = *_style.borderWidth;
     double w = b, h = b;
     for (double c : widths) w += c + b;
     for (double r : heights) h += r + b;
@@ -132,7 +133,7 @@ QSize MdTableGrid::sizeAt(double width) const {
 }
 
 QSize MdTableGrid::sizeHint() const {
-    const double b = _style.borderWidth;
+    const double b = *_style.borderWidth;
     double w = b, h = b;
     for (double c : _widths) w += c + b;
     for (double r : _heights) h += r + b;
@@ -141,8 +142,8 @@ QSize MdTableGrid::sizeHint() const {
 
 void MdTableGrid::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const double b = _style.borderWidth;
-    const Insets& pad = _style.cellPadding;
+    const double b = *_style.borderWidth;
+    const Insets& pad = *_style.cellPadding;
     double y = b;
     for (std::size_t r = 0; r < _cells.size(); ++r) {
         double x = b;
@@ -168,11 +169,11 @@ void MdTableGrid::resizeEvent(QResizeEvent* event) {
 
 void MdTableGrid::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const double b = _style.borderWidth;
+    const double b = *_style.borderWidth;
     const QSize s = sizeHint();
-    if (!_heights.empty()) p.fillRect(QRectF(b, b, s.width() - 2 * b, _heights[0]), _style.headerBackground);
+    if (!_heights.empty()) p.fillRect(QRectF(b, b, s.width() - 2 * b, _heights[0]), *_style.headerBackground);
     p.setPen(Qt::NoPen);
-    p.setBrush(_style.borderColor);
+    p.setBrush(*_style.borderColor);
     double y = 0;
     for (std::size_t r = 0; r <= _heights.size(); ++r) {
         p.drawRect(QRectF(0, y, s.width(), b));
@@ -207,7 +208,7 @@ int MdTableViewport::heightForWidth(int width) const {
 }
 
 void MdTableViewport::resizeEvent(QResizeEvent* event) {
-    if (_table->style().overflow == TableOverflow::wrap) _table->setAvailableWidth(event->size().width());
+    if (*_table->style().overflow == TableOverflow::wrap) _table->setAvailableWidth(event->size().width());
     QScrollArea::resizeEvent(event);
 }
 

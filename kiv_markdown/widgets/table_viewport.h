@@ -15,7 +15,7 @@ namespace tovik::markdown {
 class MdTableGrid : public QWidget {
     Q_OBJECT
   public:
-    // cells[row][column]; a null cell is empty. Takes the cells.
+    // cells[row][column]; a null cell is empty. Takes the cells; the style is a resolved one.
     MdTableGrid(std::vector<std::vector<QWidget*>> cells, QList<MdAlign> aligns, TableStyle style,
                 QWidget* parent = nullptr);
     int columnCount() const { return int(_widths.size()); }
@@ -50,7 +50,8 @@ class MdTableGrid : public QWidget {
 double tableColumnMaxWidth(const std::vector<double>& cellWidths, double containerWidth);
 // The minimum width of a wrap table's column: its widest cell's minimum (its longest word), capped
 // at the container width divided by the column count (uncapped in an infinite container).
-double wrapTableColumnMinWidth(const std::vector<double>& cellMinWidths, double containerWidth, int columnCount);
+double wrapTableColumnMinWidth(const std::vector<double>& cellMinWidths, double containerWidth,
+                               int columnCount);
 
 class MdTableViewport : public QScrollArea {
     Q_OBJECT

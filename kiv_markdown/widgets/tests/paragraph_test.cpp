@@ -341,12 +341,11 @@ namespace tovik::markdown {
 namespace {
 
 // The visual order of a line's placeholders by the reordering rule (L2) over the placeholders and
-// the text between them. The base direction is the paragraph's: that of its first strong letter
-// (Qt's, which the view keeps). A placeholder, a neutral, takes its strong neighbours' direction
-// when both agree, else the base's; the text between two placeholders is right-to-left when it
-// holds a right-to-left letter, left-to-right when it holds a left-to-right one, and else as a
-// neutral between them. Levels: ltr base ltr 0, rtl 1; rtl base rtl 1, ltr 2; from the highest
-// level down to 1, every run at that level or above is reversed.
+// the text between them. The base direction is left to right, whatever letter the paragraph
+// starts with. A placeholder, a neutral, takes its strong neighbours' direction when both agree,
+// else the base's; the text between two placeholders is right-to-left when it holds a
+// right-to-left letter, left-to-right when it holds a left-to-right one, and else as a neutral
+// between them. Levels: ltr 0, rtl 1; every run at level 1 is reversed.
 std::vector<int> referenceOrder(const QString& text) {
     auto strong = [](QChar c) -> int {  // 1 rtl, 0 ltr, -1 neutral
         const auto d = c.direction();
@@ -354,13 +353,8 @@ std::vector<int> referenceOrder(const QString& text) {
         if (d == QChar::DirL) return 0;
         return -1;
     };
-    int base = 0;
-    for (QChar c : text)
-        if (strong(c) >= 0) {
-            base = strong(c);
-            break;
-        }
-    auto level = [&](int dir) { return base == 0 ? dir : (dir == 1 ? 1 : 2); };
+    const int base = 0;
+    auto level = [](int dir) { return dir; };
     std::vector<int> at;
     for (int i = 0; i < text.size(); ++i)
         if (text[i] == QChar::ObjectReplacementCharacter) at.push_back(i);
@@ -391,7 +385,7 @@ std::vector<int> referenceOrder(const QString& text) {
         }
         items.push_back({level(dir[k]), int(k)});
     }
-    int highest = base == 1 ? 1 : 0;
+    int highest = 0;
     for (const Item& it : items) highest = std::max(highest, it.level);
     for (int l = highest; l >= 1; --l)
         for (size_t i = 0; i < items.size();) {
@@ -410,6 +404,24 @@ std::vector<int> referenceOrder(const QString& text) {
     return out;
 }
 
+// A paragraph that starts with a Hebrew letter keeps the left-to-right base: it begins at the
+// left edge, its Latin word follows the Hebrew run on the right, and the run itself reads right
+// to left.
+TEST(Bidi, AHebrewFirstParagraphStaysLeftToRightWithItsRunReordered) {
+    GptMarkdown view(u"\u05D0\u05D1\u05D2 \u05D3\u05D4 end"_qs, options());
+    show(view, 600);
+    MarkdownParagraph* p = firstParagraph(view);
+    ASSERT_NE(p, nullptr);
+    const QString text = p->text();
+    const int end = int(text.indexOf(u"end"_qs));
+    ASSERT_GT(end, 0);
+    // Letters inside the run (a run's ends are ambiguous cursor positions).
+    auto box = [&](int i) { return p->rangeBoxes(i, i + 1).at(0); };
+    EXPECT_GT(box(1).x(), box(4).x());    // bet right of dalet: the run is reordered
+    EXPECT_LT(box(4).x(), 40.0);          // the run starts at the left edge, dalet second
+    EXPECT_GT(box(end).x(), box(1).x());  // the Latin word on its right
+}
+
 TEST(Bidi, PlaceholdersOfMixedLinesSitInTheReorderingRulesOrder) {
     struct Row {
         const char16_t* markdown;
@@ -420,14 +432,15 @@ TEST(Bidi, PlaceholdersOfMixedLinesSitInTheReorderingRulesOrder) {
         // word between them keeps each where it is.
         {u"Hi \u05D0\u05D1 \\(x\\) \u05D2\u05D3 \\(y\\) \u05D4\u05D5 end", {1, 0}},
         {u"Hi \u05D0\u05D1 \\(x\\) and \\(y\\) \u05D2\u05D3", {0, 1}},
-        // A Hebrew paragraph reads right to left: a formula beside Hebrew joins its run.
-        {u"\u05D0\u05D1 \\(x\\) and \\(y\\) \u05D2\u05D3", {1, 0}},
+        // A paragraph that starts in Hebrew is still laid out left to right: a formula between
+        // Hebrew and Latin takes the base direction, one inside a Hebrew run joins it.
+        {u"\u05D0\u05D1 \\(x\\) and \\(y\\) \u05D2\u05D3", {0, 1}},
         {u"\u05D0\u05D1 \\(x\\) \u05D2\u05D3 \\(y\\) \u05D4\u05D5 \\(z\\) \u05D5\u05D6", {2, 1, 0}},
-        // A formula at the start of a Hebrew paragraph, and one before its Latin word.
-        {u"\\(a\\) \u05D0\u05D1 \\(b\\) \u05D2\u05D3 \\(c\\) end", {2, 1, 0}},
+        // A formula at the start of a Hebrew run, and one before a Latin word, stay at its ends.
+        {u"\\(a\\) \u05D0\u05D1 \\(b\\) \u05D2\u05D3 \\(c\\) end", {0, 1, 2}},
         // A Hebrew link label between formulas reads right to left; a code span is Latin text.
         {u"\u05D0\u05D1 \\(x\\) [\u05E7\u05D9\u05E9\u05D5\u05E8](https://example.com) \\(y\\) \u05D2\u05D3", {1, 0}},
-        {u"\u05D0\u05D1 \\(x\\) `code` \\(y\\) \u05D2\u05D3", {1, 0}},
+        {u"\u05D0\u05D1 \\(x\\) `code` \\(y\\) \u05D2\u05D3", {0, 1}},
         {u"Hi \u05D0\u05D1 \\(x\\) `code` \\(y\\) \u05D2\u05D3", {0, 1}},
         {u"\u05D0\u05D1 \\(x\\) `\u05D2\u05D3` \\(y\\) \u05D4\u05D5", {1, 0}},
         // Arabic, and a link around a formula's neighbour.
@@ -497,7 +510,7 @@ TEST(Tables, AWrapTableNarrowsItsColumnsToTheWidthBeforeItScrolls) {
     EXPECT_GT(scrollGrid->width(), 420);  // natural width: it scrolls
 
     GptMarkdownOptions wrapping = options();
-    wrapping.styleSheet.tableOverflow = TableOverflow::wrap;
+    wrapping.styleSheet.table = TableStyle{.overflow = TableOverflow::wrap};
     GptMarkdown md(wideTable(), wrapping);
     show(md, 420);
     auto* grid = md.findChild<MdTableGrid*>();

@@ -37,11 +37,12 @@ struct Selectable {
     QPushButton* outside;
     QStringList tapped;
 
-    explicit Selectable(const QString& text, int width = 500, std::optional<TableOverflow> tables = std::nullopt) {
+    explicit Selectable(const QString& text, int width = 500,
+                        std::optional<TableOverflow> tables = std::nullopt) {
         GptMarkdownOptions o;
         o.render = test::lightLook();
         o.style.fontSize = 16;
-        o.styleSheet.tableOverflow = tables;
+        if (tables) o.styleSheet.table = TableStyle{.overflow = tables};
         o.onLinkTapped = [this](const QString& url, const QString&) { tapped << url; };
         md = new GptMarkdown(text, o);
         area = new SelectionArea(md);
@@ -417,11 +418,11 @@ TEST(Selection, ADragFromTextIntoAFormulaAndOutSelectsItInPartAndCopiesItsSource
         {"b out", [&] { return unitPoint(s, math, 2) - QPoint(3, 0); }, [&] { return s.at(u"is"_qs, 2); },
          u"$\\frac{a+b}{c}$ is", std::pair(2, 4)},
         // Inside the formula alone.
-        {"a to b", [&] { return unitPoint(s, math, 0) - QPoint(3, 0); }, [&] { return unitPoint(s, math, 2) + QPoint(3, 0); },
-         u"$a+b$", std::pair(0, 3)},
+        {"a to b", [&] { return unitPoint(s, math, 0) - QPoint(3, 0); },
+         [&] { return unitPoint(s, math, 2) + QPoint(3, 0); }, u"$a+b$", std::pair(0, 3)},
         // Across the whole formula: its source as written.
-        {"across", [&] { return s.at(u"of"_qs); }, [&] { return s.at(u"is"_qs, 2); }, u"of $\\frac{a+b}{c}$ is",
-         std::pair(0, 4)},
+        {"across", [&] { return s.at(u"of"_qs); }, [&] { return s.at(u"is"_qs, 2); },
+         u"of $\\frac{a+b}{c}$ is", std::pair(0, 4)},
     };
     for (const Row& r : rows) {
         s.drag(r.from(), r.to());
@@ -456,19 +457,22 @@ namespace {
 
 // A reply with a footnote, a formula selected in part and a table that wraps its cells.
 TEST(ReplyScreenshots, FootnotesAPartialFormulaSelectionAndAWrappedTable) {
-    Selectable s(u"The roots of a quadratic are \\(x=\\frac{-b\\pm\\sqrt{b^2-4ac}}{2a}\\), "
-                 u"a result known since antiquity[^1].\n\n"
-                 u"| Method | When it works best |\n|---|---|\n"
-                 u"| Factoring | Small integer roots that can be spotted by eye in a moment |\n"
-                 u"| The formula | Always, though the square root may not be rational at all |\n\n"
-                 u"[^1]: Babylonian tablets already solve such problems."_qs,
-                 460, TableOverflow::wrap);
+    Selectable s(
+        u"The roots of a quadratic are \\(x=\\frac{-b\\pm\\sqrt{b^2-4ac}}{2a}\\), "
+        u"a result known since antiquity[^1].\n\n"
+        u"| Method | When it works best |\n|---|---|\n"
+        u"| Factoring | Small integer roots that can be spotted by eye in a moment |\n"
+        u"| The formula | Always, though the square root may not be rational at all |\n\n"
+        u"[^1]: Babylonian tablets already solve such problems."_qs,
+        460, TableOverflow::wrap);
     s.window.setAutoFillBackground(true);
     auto* math = s.area->findChild<latex_ui::RenderMath*>();
     ASSERT_NE(math, nullptr);
     // From "roots" into the formula, ending after its "=".
     s.drag(s.at(u"roots"_qs), unitPoint(s, math, 1) + QPoint(3, 0));
-    EXPECT_EQ(s.area->selectedText(), u"roots of a quadratic are $x=$"_qs) << math->units().size() << " " << math->selectionStart().value_or(-1) << " " << math->selectionEnd().value_or(-1);
+    EXPECT_EQ(s.area->selectedText(), u"roots of a quadratic are $x=$"_qs)
+        << math->units().size() << " " << math->selectionStart().value_or(-1) << " "
+        << math->selectionEnd().value_or(-1);
     Selectable::settle();
     const QImage shot = s.window.grab().toImage();
     const QString dir = qEnvironmentVariable("TOVIK_BUILD_DIR") + u"/screenshots"_qs;

@@ -4,7 +4,9 @@
 #include "kiv_markdown/widgets/gpt_markdown.h"
 #include "kiv_markdown/widgets/markdown_paragraph.h"
 #include "kiv_markdown/widgets/style_sheet.h"
+#include "kiv_markdown/widgets/table_viewport.h"
 #include "kiv_markdown/widgets/tests/test_look.h"
+#include "platform/paint/color_alpha.h"
 
 #include <QtGui/QImage>
 #include <QtTest/QTest>
@@ -63,6 +65,19 @@ TEST(StyleLerp, EachKindOfRecordIsItsEndsAtZeroAndOneAndItsBlendInTheMiddle) {
     sm.backgroundColor = half, sm.size = 25, sm.shape = SourceTagShape::rectangle;
     sm.padding = Insets::all(3);
 
+    TableStyle tba, tbb, tbm;
+    tba.borderColor = black, tba.borderWidth = 1, tba.overflow = TableOverflow::scroll;
+    tbb.borderColor = tan, tbb.borderWidth = 3, tbb.overflow = TableOverflow::wrap;
+    tbm.borderColor = half, tbm.borderWidth = 2, tbm.overflow = TableOverflow::wrap;
+
+    // An alert's radius on one side shrinks to nothing; its title changes at the middle.
+    AlertStyle aa, ab, am;
+    aa.accentColor = black, aa.title = u"Note"_qs, aa.radius = 6;
+    ab.accentColor = tan, ab.title = u"Hinweis"_qs;
+    am.accentColor = half, am.title = u"Hinweis"_qs, am.radius = 3;
+    AlertStyle ae = ab;
+    ae.radius = 0;
+
     const CheckboxStyle xa{5.0, false}, xb{9.0, true}, xm{7.0, true};
     const ListStyle lia{}, lib{BulletShape::rectangle};
 
@@ -88,6 +103,8 @@ TEST(StyleLerp, EachKindOfRecordIsItsEndsAtZeroAndOneAndItsBlendInTheMiddle) {
               &InlineCodeStyle::lerp, std::optional<OptInline>(ie)),
         blend("link", OptLink(la), OptLink(lb), OptLink(lm), &LinkStyle::lerp),
         blend("source tag", sa, sb, sm, &SourceTagStyle::lerp),
+        blend("table", tba, tbb, tbm, &TableStyle::lerp),
+        blend("alert", aa, ab, am, &AlertStyle::lerp, std::optional(ae)),
         blend("checkbox", xa, xb, xm, &CheckboxStyle::lerp),
         blend("list", lia, lib, lib, &ListStyle::lerp),
         blend("sheet", ga, gb, gm, &GptMarkdownStyleSheet::lerp),
@@ -159,6 +176,92 @@ TEST(Lists, ASheetsSquareBulletShapeDrawsTheDotAsASquareInTheSamePlace) {
     EXPECT_FALSE(round.cornerFilled);
     EXPECT_FALSE(explicitRound.cornerFilled);
     EXPECT_TRUE(square.cornerFilled);
+}
+
+// A sheet's table, quote and alert entries change what they set; everything else keeps its
+// default, and an alert without an accent of its own keeps its type's.
+TEST(StyleSheet, TableQuoteAndAlertEntriesOverrideOnlyWhatTheySet) {
+    const QColor orange(0xFF, 0x80, 0x00), blue(0x00, 0x40, 0xFF);
+    const QString text = u"| a | b |\n|---|---|\n| 1 | 2 |\n\n> quoted\n\n> [!CAUTION]\n> careful"_qs;
+    auto render = [&](const GptMarkdownStyleSheet& sheet, RenderConfig look) {
+        GptMarkdownOptions o;
+        o.render = look;
+        o.styleSheet = sheet;
+        auto md = std::make_unique<GptMarkdown>(text, o);
+        showSized(*md, 500);
+        return md;
+    };
+    RenderConfig dark = test::lightLook();
+    dark.dark = true;
+    const auto plain = render({}, dark);
+    const auto grids = plain->findChildren<MdTableGrid*>();
+    const auto boxes = plain->findChildren<QuoteBox*>();
+    ASSERT_EQ(grids.size(), 1);
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(*grids[0]->style().borderColor, dark.onSurface);
+    EXPECT_EQ(*grids[0]->style().borderWidth, 1.0);
+    EXPECT_EQ(boxes[0]->look().barWidth, 3.0);
+    EXPECT_EQ(boxes[1]->look().barColor, QColor::fromRgba(0xFFF85149u));
+    EXPECT_EQ(boxes[1]->look().background, paint::withAlpha(QColor::fromRgba(0xFFF85149u), 0.12));
+
+    GptMarkdownStyleSheet sheet;
+    sheet.table = TableStyle{.borderColor = orange};
+    sheet.blockQuote = BlockQuoteStyle{.barWidth = 6, .barColor = blue};
+    AlertStyle alert;
+    alert.title = u"Careful now"_qs;
+    alert.radius = 0;
+    sheet.alert = alert;
+    const auto styled = render(sheet, dark);
+    const auto grid = styled->findChild<MdTableGrid*>();
+    const auto quotes = styled->findChildren<QuoteBox*>();
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(quotes.size(), 2);
+    EXPECT_EQ(*grid->style().borderColor, orange);
+    EXPECT_EQ(*grid->style().borderWidth, 1.0);
+    EXPECT_EQ(*grid->style().overflow, TableOverflow::scroll);
+    EXPECT_EQ(quotes[0]->look().barColor, blue);
+    EXPECT_EQ(quotes[0]->look().barWidth, 6.0);
+    EXPECT_EQ(quotes[0]->look().padding, (Insets{8, 0, 0, 0}));
+    EXPECT_EQ(quotes[1]->look().barColor, QColor::fromRgba(0xFFF85149u));
+    EXPECT_EQ(quotes[1]->look().radius, 0.0);
+    QStringList titles;
+    for (const MarkdownParagraph* p : quotes[1]->findChildren<MarkdownParagraph*>()) titles << p->text();
+    EXPECT_TRUE(titles.join(u'|').contains(u"Careful now"_qs)) << titles.join(u'|').toStdString();
+}
+
+// The box behind inline code: tight around the code's own font by default, the line's full
+// height with max. A tall formula on the line tells the two apart.
+TEST(InlineCode, ATightBoxHugsTheCodesFontAMaxBoxFillsTheLine) {
+    auto boxRows = [](std::optional<CodeBoxHeight> height) {
+        GptMarkdownOptions o;
+        o.render = test::lightLook();
+        o.style.fontSize = 16;
+        InlineCodeStyle code;
+        code.backgroundColor = QColor(0xFF, 0x00, 0x00);
+        code.borderWidth = 0;
+        code.padding = Insets();
+        code.heightStyle = height;
+        o.styleSheet.inlineCode = code;
+        GptMarkdown md(u"`mm` and \\(\\frac{a}{b}\\)"_qs, o);
+        showSized(md);
+        auto* p = md.findChild<MarkdownParagraph*>();
+        const QImage img = p->grab().toImage();
+        const QRectF box = p->rangeBoxes(p->codeRuns().at(0).start, p->codeRuns().at(0).end).at(0);
+        const int x = int(box.center().x());
+        int rows = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            const QColor c = img.pixelColor(x, y);
+            rows += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+        }
+        return std::pair(rows, box.height());
+    };
+    const auto [tight, lineHeight] = boxRows(std::nullopt);
+    const auto [explicitTight, unused] = boxRows(CodeBoxHeight::tight);
+    const auto [max, maxLine] = boxRows(CodeBoxHeight::max);
+    EXPECT_EQ(explicitTight, tight);
+    EXPECT_NEAR(max, maxLine, 1.5);
+    EXPECT_GT(tight, 10);
+    EXPECT_LT(tight, max - 4);
 }
 
 // A new colour for the source chips (a theme change) blends from the one shown: the same chip
