@@ -7,13 +7,19 @@
 #include "features/answer/views/answer_page.h"
 #include "features/answer/widgets/answer_html_view.h"
 #include "features/prompt_bar/public/answer_prompt.h"
+#include "features/razaravev/presentation/chat/cubit/razaravev_thread_cubit.h"
+#include "features/razaravev/presentation/chat/pages/razaravev_chat_page.h"
+#include "features/razaravev/presentation/chat/widgets/razaravev_prompt_field.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
 
 #include <QAbstractScrollArea>
 #include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -75,6 +81,24 @@ QStringList staleTexts(QWidget* window) {
     return out;
 }
 
+// Every shown field one can type in.
+QList<QWidget*> typingFields(QWidget* window) {
+    QList<QWidget*> out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->isReadOnly()) out << w;
+        if (auto* e = qobject_cast<QPlainTextEdit*>(w); e && !e->isReadOnly()) out << w;
+        if (auto* e = qobject_cast<QTextEdit*>(w); e && !e->isReadOnly()) out << w;
+    }
+    return out;
+}
+QString typedText(QWidget* w) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* e = qobject_cast<QPlainTextEdit*>(w)) return e->toPlainText();
+    if (auto* e = qobject_cast<QTextEdit*>(w)) return e->toPlainText();
+    return {};
+}
+
 struct ResizeReflow : BootFixture {
     void start() {
         BootOptions options;
@@ -86,7 +110,17 @@ struct ResizeReflow : BootFixture {
         signIn();
     }
     // Narrows and widens the window through `widths`, checking after each step with no scroll.
+    // Types a text of its own into every shown field first; each text must still show in a field
+    // after every step.
     void walk(const QString& family, std::initializer_list<int> widths) {
+        QStringList typed;
+        for (QWidget* field : typingFields(window.get())) {
+            const QString text = QStringLiteral("typed %1").arg(typed.size() + 1);
+            field->setFocus();
+            QTest::keyClicks(field, text);
+            if (typedText(field).contains(text)) typed << text;
+        }
+        test::settle();
         for (const int w : widths) {
             window->resize(w, 820);
             test::settle();
@@ -98,6 +132,11 @@ struct ResizeReflow : BootFixture {
                 << family.toStdString() << " at " << w;
             EXPECT_EQ(pastTheEdge(window.get()).join(u'\n').toStdString(), "")
                 << family.toStdString() << " at " << w;
+            QStringList shown;
+            for (QWidget* field : typingFields(window.get())) shown << typedText(field);
+            for (const QString& text : typed)
+                EXPECT_TRUE(shown.join(u'\n').contains(text))
+                    << family.toStdString() << " at " << w << " lost '" << text.toStdString() << "'";
         }
     }
 };
@@ -115,6 +154,54 @@ TEST_F(ResizeReflow, AnAnswer) {
         std::chrono::seconds(20)));
     QTest::qWait(600);
     walk(QStringLiteral("answer"), {1400, 700, 560, 900, 1400});
+}
+
+TEST_F(ResizeReflow, AResearchAnswer) {
+    backend.setTimeScale(0.02);
+    start();
+    core::AppRouter::router()->push("/razaravev");
+    razaravev::RAzaravevChatPage* page = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (page = test::firstShown<razaravev::RAzaravevChatPage>(window.get())); }));
+    auto* field = page->promptField();
+    field->editor()->setPlainText(QStringLiteral("A medium research run"));
+    test::settle();
+    field->sendButton()->click();
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            const auto thread = page->thread();
+            return thread && !thread->state().isStreaming && !thread->state().messages.isEmpty() &&
+                   thread->state().messages.last().isComplete;
+        },
+        std::chrono::seconds(60)));
+    QTest::qWait(400);
+    walk(QStringLiteral("research"), {1400, 700, 560, 900, 1400});
+}
+
+TEST_F(ResizeReflow, AnAssistantWithAForm) {
+    start();
+    core::AppRouter::router()->push(QStringLiteral("/music-gpt"));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return test::firstShown<QWidget>(window.get(), "music-field") != nullptr; }));
+    walk(QStringLiteral("music"), {1400, 700, 560, 900, 1400});
+}
+
+TEST_F(ResizeReflow, TheStockSymbolPage) {
+    qputenv("TOVIK_STOCK_API_URL", backend.url("/market-data").toString().toUtf8());
+    qputenv("TOVIK_STOCK_API_KEY", backend::stockStandInKey().toUtf8());
+    start();
+    core::AppRouter::router()->go(QStringLiteral("/stock"));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return test::firstShown<QWidget>(window.get(), "stock-home-tabs") != nullptr; },
+                        std::chrono::seconds(20)));
+    core::AppRouter::router()->push(QStringLiteral("/stock-details?symbol=AAPL"));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return test::firstShown<QWidget>(window.get(), "stock-tab-card") != nullptr; },
+                        std::chrono::seconds(20)));
+    QTest::qWait(300);
+    walk(QStringLiteral("stock"), {1400, 700, 560, 900, 1400});
+    qunsetenv("TOVIK_STOCK_API_URL");
+    qunsetenv("TOVIK_STOCK_API_KEY");
 }
 
 }  // namespace
