@@ -70,6 +70,9 @@ int main(int argc, char** argv) {
     preferSoftwareRendering();
     preferFfmpegMedia();
     QApplication application(argc, argv);
+    // The version this build compiles in, as the application library reads it (its version
+    // tool, the update check, the settings' About line).
+    QCoreApplication::setApplicationVersion(QStringLiteral(TOVIK_HOST_VERSION));
     QApplication::setQuitOnLastWindowClosed(true);
     // A terminating signal quits the event loop instead of ending the process on the spot.
     QuitOnSignal quitOnSignal;
@@ -125,8 +128,8 @@ int main(int argc, char** argv) {
 
     if (qEnvironmentVariableIntValue("TOVIK_REPORT_READY") == 1) {
         QTimer::singleShot(0, &window, [&] {
-            report(
-                QStringLiteral("tovik-ready library=%1 title=%2").arg(library.path(), window.windowTitle()));
+            report(QStringLiteral("tovik-ready library=%1 version=%2 title=%3")
+                       .arg(library.path(), QCoreApplication::applicationVersion(), window.windowTitle()));
         });
     }
     return application.exec();

@@ -38,10 +38,9 @@ class HostBinaryTest : public ::testing::Test {
         env.insert("TOVIK_REPORT_DEEP_LINKS", "1");
         // Every service address on a closed loopback port: nothing leaves this machine.
         const QString nowhere = "http://127.0.0.1:9/";
-        for (const char* name :
-             {"TOVIK_API_BASE_URL", "TOVIK_AGENT_BASE_URL", "TOVIK_IDENTITY_URL", "TOVIK_FIREBASE_AUTH_URL",
-              "TOVIK_WEBSITE_URL", "TOVIK_FAVICON_SERVICE", "TOVIK_STOCK_API_URL", "TOVIK_CRYPTO_LOGO_URL",
-              "TOVIK_GEOCODING_URL"})
+        for (const char* name : {"TOVIK_API_BASE_URL", "TOVIK_AGENT_BASE_URL", "TOVIK_IDENTITY_URL",
+                                 "TOVIK_FIREBASE_AUTH_URL", "TOVIK_WEBSITE_URL", "TOVIK_FAVICON_SERVICE",
+                                 "TOVIK_STOCK_API_URL", "TOVIK_CRYPTO_LOGO_URL", "TOVIK_GEOCODING_URL"})
             env.insert(name, nowhere);
         env.insert("TOVIK_PROBE_RESOLVERS", "127.0.0.1");
         env.insert("TOVIK_PROBE_PORT", "9");
@@ -100,6 +99,8 @@ TEST_F(HostBinaryTest, FirstStartShowsTheWindowAndLaterStartsHandTheirLinksToIt)
     ASSERT_FALSE(ready.isEmpty()) << QString::fromUtf8(first.readAllStandardError()).toStdString();
     EXPECT_TRUE(ready.contains("libtovik_app.so ")) << ready.toStdString();
     EXPECT_TRUE(ready.endsWith(" title=Tovik.com")) << ready.toStdString();
+    // The running host carries the version the build compiled in.
+    EXPECT_TRUE(ready.contains(" version=" TOVIK_PROJECT_VERSION " ")) << ready.toStdString();
     // A link given to the first start waited until the library took over the links.
     EXPECT_FALSE(waitForLine({}, "tovik-deep-link myapp://merge?status=first").isEmpty());
 
