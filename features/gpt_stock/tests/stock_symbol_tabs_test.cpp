@@ -1,9 +1,13 @@
 // The symbol page's tabs as a person reads them: the tab strip at 700 px, and each tab's rows,
 // order and section texts from a fixed set of data.
+#include "features/gpt_stock/presentation/widgets/gpt_stock_holders_tab.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_mover_cards.h"
 #include "features/gpt_stock/tests/stock_page_fixture.h"
 
+#include "ui_kit/components/forms/tovik_input_field.h"
+
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -157,4 +161,301 @@ TEST_F(SymbolTabs, GainersAndLosersFitWithoutScrollBarsAt700) {
         EXPECT_TRUE(texts.contains("+3.50%") && texts.contains("+0.00%") && texts.contains("-2.25%"))
             << width;
     }
+}
+
+namespace {
+
+Json period(const char* name, const char* date, Json values) {
+    values["period"] = name;
+    values["date"] = date;
+    return values;
+}
+
+StockFinancials financialsFixture() {
+    StockFinancials f;
+    f.incomeStatement = {period("Q4", "2024-09-28T00:00:00.000Z",
+                                {{"revenue", "1,234,567"},
+                                 {"netIncome", 94930000000.0},
+                                 {"incomeTaxExpense", nullptr},
+                                 {"taxExpense", 5e9},
+                                 {"eps", 1.64},
+                                 {"weightedAverageShsOut", 15.2e9}}),
+                         period("Q3", "2024-06-29", {{"revenue", 2e9}}),
+                         period("", "20240330", {}),
+                         period("Q1", "2023-12-30", {}),
+                         period("Q5", "2023-09-30", {}),
+                         period("Q6", "2023-06-30", {})};
+    f.balanceSheet = {
+        period("FY", "2024-09-28", {{"netReceivables", 2e9}, {"totalStockholdersEquity", -3e6}}),
+        period("FY", "2023-09-30", {{"netReceivables", 1}, {"accountsReceivables", 5e6}})};
+    f.keyRatios = {Json{{"roe", 0.25}, {"currentRatio", 1.5}, {"debtToEquityRatio", 2}}};
+    f.ratioValues = {{"priceToEarningsRatio", 28.4}, {"netIncomePerShare", 6.5},
+                     {"dividendYield", 0.0045},      {"priceToBookRatio", 45.2},
+                     {"operatingProfitMargin", 0.3}, {"netProfitMargin", 0.25},
+                     {"grossProfitMargin", 0.9}};
+    return f;
+}
+
+void chooseSub(QWidget* tab, int index) {
+    auto* bar = tab->findChild<GptStockTabBar*>("stock-financial-tabs");
+    ASSERT_NE(bar, nullptr);
+    static_cast<QAbstractButton*>(bar->pill(index))->click();
+    tovik::test::settle();
+}
+
+}  // namespace
+
+TEST_F(SymbolTabs, FinancialCardsThenEachSubTabsFirstRows) {
+    repo->financialsValue = financialsFixture();
+    open(1400);
+    tap(1);
+    QWidget* t = tab("stock-financial-tab");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(
+        textsOf(tab("stock-financial-snapshot")),
+        (QStringList{"Financial Snapshot", "P/E Ratio", "28.4", "EPS", "$6.50", "Dividend Yield", "0.45%"}));
+    // No book value per share: the snapshot's ROE is "-".
+    EXPECT_EQ(textsOf(tab("stock-financial-ratios")),
+              (QStringList{"Key Financial Ratios", "P/B Ratio", "45.2", "ROE", "-", "Operating Margin",
+                           "30.00%", "Profit Margin", "25.00%"}));
+    const QStringList subTabs{"Income Statement", "Balance Sheet", "Cash Flow", "Key Ratios"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(
+            static_cast<QAbstractButton*>(t->findChild<GptStockTabBar*>("stock-financial-tabs")->pill(i))
+                ->text(),
+            subTabs[i]);
+
+    // Income Statement: four of six periods, the date before its "T", "-" for an empty period.
+    QList<QStringList> rows = rowsOf(tab("stock-financial-sub"));
+    ASSERT_EQ(rows.size(), 11);
+    EXPECT_EQ(rows[0], (QStringList{"Item", "Q4", "Q3", "-", "Q1"}));
+    QStringList dates;
+    for (auto* d : tab("stock-financial-sub")->findChildren<ui::TovikText*>("stock-cell-sub"))
+        dates << d->text();
+    EXPECT_EQ(dates, (QStringList{"2024-09-28", "2024-06-29", "20240330", "2023-12-30"}));
+    EXPECT_EQ(rows[1], (QStringList{"Revenue", "$1.23M", "$2B", "-", "-"}));
+    EXPECT_EQ(rows[7], (QStringList{"Tax Expense", "$5B", "-", "-", "-"}));
+    EXPECT_EQ(rows[8], (QStringList{"Net Income", "$94.93B", "-", "-", "-"}));
+    EXPECT_EQ(rows[9].mid(0, 2), (QStringList{"EPS (Basic)", "$1.64"}));
+    EXPECT_EQ(rows[10].mid(0, 2), (QStringList{"Shares Outstanding", "$15.2B"}));
+
+    chooseSub(t, 1);
+    rows = rowsOf(tab("stock-financial-sub"));
+    ASSERT_EQ(rows.size(), 14);
+    EXPECT_EQ(rows[0], (QStringList{"Item", "FY", "FY"}));
+    EXPECT_EQ(rows[1], (QStringList{"ASSETS", "", ""}));
+    EXPECT_EQ(rows[4], (QStringList{"Accounts Receivable", "$2B",
+                                    "$5M"}));  // the second key only when the first is absent
+    EXPECT_EQ(rows[13], (QStringList{"Shareholder Equity", "-$3M", "-"}));
+
+    chooseSub(t, 2);
+    EXPECT_EQ(textsOf(tab("stock-financial-sub")),
+              QStringList{"No financial records found for this period."});
+
+    chooseSub(t, 3);
+    const QStringList ratios = textsOf(tab("stock-financial-sub"));
+    ASSERT_GE(ratios.size(), 9);
+    EXPECT_EQ(ratios.mid(0, 9), (QStringList{"Profitability Ratios", "Gross Margin", "-", "Operating Margin",
+                                             "-", "Net Margin", "-", "ROE (Return on Equity)", "25.00%"}));
+    EXPECT_TRUE(ratios.contains("1.50"));
+    EXPECT_TRUE(ratios.contains("2.00"));
+
+    // A rebuild of the page keeps the sub-tab; leaving the tab starts it again at the statement.
+    root->resize(700, 900);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return layoutName() == "stock-details-stacked"; }));
+    tovik::test::settle();
+    EXPECT_TRUE(textsOf(tab("stock-financial-sub")).contains("ROE (Return on Equity)"));
+    tap(2);
+    tap(1);
+    EXPECT_EQ(rowsOf(tab("stock-financial-sub"))[1].first(), "Revenue");
+}
+
+TEST_F(SymbolTabs, KeyRatiosFromTheRatioMapAndTheirEmptyText) {
+    StockFinancials f;
+    f.ratioValues = {{"currentRatio", 1.234}, {"netIncomePerShare", 2}, {"bookValuePerShare", 8}};
+    repo->financialsValue = f;
+    open(1000);
+    tap(1);
+    chooseSub(tab("stock-financial-tab"), 3);
+    const QStringList texts = textsOf(tab("stock-financial-sub"));
+    EXPECT_TRUE(texts.contains("1.23"));
+    EXPECT_EQ(texts[texts.indexOf("ROE (Return on Equity)") + 1], "25.00%");
+    EXPECT_EQ(textsOf(tab("stock-financial-ratios"))[4], "25.00%");  // the snapshot's ROE: 2 / 8
+
+    repo->financialsValue = StockFinancials{};
+    cubit = std::make_shared<GptStockDetailsCubit>(repo, "AAPL");
+    open(1000);
+    tap(1);
+    chooseSub(tab("stock-financial-tab"), 3);
+    EXPECT_EQ(textsOf(tab("stock-financial-sub")), QStringList{"No key ratios available"});
+}
+
+TEST(StockGroupHolders, RangesKeysAndOrder) {
+    const QList<HolderTrade> trades{
+        HolderTrade{.name = "Nancy Pelosi",
+                    .office = " Nancy Pelosi ",
+                    .amount = "$1,001 - $15,000",
+                    .district = "CA11",
+                    .symbol = "AAPL"},
+        HolderTrade{.name = "Ro Khanna", .amount = "Undisclosed"},
+        HolderTrade{
+            .name = "x", .office = "Nancy Pelosi", .amount = "$15,001 - $50,000", .district = "ignored"},
+        HolderTrade{.name = "  ", .amount = ", 12"},
+    };
+    const QList<GptStockPoliticianGroup> g = gptStockGroupHolders(trades);
+    ASSERT_EQ(g.size(), 3);
+    EXPECT_EQ(g[0].name, "Nancy Pelosi");
+    EXPECT_EQ(g[0].trades.size(), 2);
+    EXPECT_EQ(g[0].min, 1001);
+    EXPECT_EQ(g[0].max, 50000);
+    EXPECT_EQ(g[0].mid, 25500.5);
+    EXPECT_EQ(g[0].district, "CA11");
+    EXPECT_EQ(g[1].name, "Ro Khanna");
+    EXPECT_EQ(g[1].symbol, "-");
+    EXPECT_FALSE(g[1].min || g[1].mid || g[1].max);
+    EXPECT_EQ(g[2].name, "Unknown");
+    EXPECT_EQ(g[2].min, 12);
+    EXPECT_EQ(g[2].max, 12);
+}
+
+TEST_F(SymbolTabs, HoldersGroupCardsAndTheFirstTwelveTrades) {
+    QList<HolderTrade> trades;
+    trades << HolderTrade{.name = "Nancy Pelosi",
+                          .type = "Purchase",
+                          .amount = "$1,001 - $15,000",
+                          .district = "CA11",
+                          .symbol = "AAPL",
+                          .assetDescription = "Apple Inc.",
+                          .assetType = "Stock",
+                          .disclosureDate = QDateTime(QDate(2025, 3, 9), QTime(1, 0)),
+                          .transactionDate = QDateTime(QDate(2025, 3, 8), QTime(23, 0))};
+    trades << HolderTrade{.name = "Nancy Pelosi",
+                          .amount = "$15,001 - $50,000",
+                          .district = "CA11",
+                          .symbol = "AAPL",
+                          .transactionDate = QDateTime(QDate(2025, 2, 1), QTime(9, 0))};
+    for (int i = 0; i < 18; ++i)
+        trades << HolderTrade{.name = QString("Member %1").arg(i % 3),
+                              .office = QString("Member %1").arg(i % 3),
+                              .symbol = "AAPL"};
+    repo->holdersValue = trades;
+    open(1400);
+    tap(3);
+    QWidget* t = tab("stock-holders-tab");
+    const QStringList texts = textsOf(t);
+    ASSERT_GE(texts.size(), 3);
+    EXPECT_EQ(texts.mid(0, 2), (QStringList{"Politicians", "Current Holders"}));
+    const QList<QWidget*> groups = t->findChildren<QWidget*>("stock-holder-group");
+    ASSERT_EQ(groups.size(), 4);
+    EXPECT_EQ(textsOf(groups[0]),
+              (QStringList{"Nancy Pelosi", "AAPL • CA11", "Min", "1K", "Mid", "25.5K", "Max", "50K"}));
+    EXPECT_EQ(textsOf(groups[1]), (QStringList{"Member 0", "AAPL • ", "Min", "-", "Mid", "-", "Max", "-"}));
+    EXPECT_EQ(t->findChildren<QWidget*>("stock-holder-trade").size(), 12);
+    EXPECT_TRUE(texts.indexOf("Recent Transactions") > texts.indexOf("Member 2"));
+    // Filed After is the filing date (the disclosure, else the transaction), not a day count.
+    const QList<QWidget*> cards = t->findChildren<QWidget*>("stock-holder-trade");
+    EXPECT_EQ(textsOf(cards[0]), (QStringList{"AAPL", "Apple Inc.", "$1,001 - $15,000", "Transaction",
+                                              "Stock", "Type", "Purchase", "Filed After", "2025-03-09"}));
+    EXPECT_EQ(textsOf(cards[1]), (QStringList{"AAPL", "Nancy Pelosi", "$15,001 - $50,000", "Transaction", "",
+                                              "Type", "-", "Filed After", "2025-02-01"}));
+    EXPECT_EQ(textsOf(cards[2]).last(), "-");
+
+    // While loading, the placeholder even though trades are shown.
+    repo->hold("holders:AAPL");
+    page->findChild<ui::TovikPullToRefresh*>()->triggerRefresh();
+    ASSERT_TRUE(tovik::test::spinUntil([&] {
+        QWidget* h = tab("stock-holders-tab");
+        return h && h->property("loading").toBool();
+    }));
+    EXPECT_TRUE(tab("stock-holders-tab")->findChildren<QWidget*>("stock-holder-group").isEmpty());
+    repo->holdersValue.clear();
+    repo->open("holders:AAPL");
+    waitTab(3);
+    EXPECT_EQ(textsOf(tab("stock-holders-tab")), QStringList{"No holders and transaction data available."});
+}
+
+TEST_F(SymbolTabs, EarningsOneCardPerReportWithFourMetricBoxes) {
+    repo->symbolEarningsValue =
+        QList<EarningsItem>{EarningsItem{.symbol = "AAPL",
+                                         .epsActual = 1.64,
+                                         .epsEstimated = 1.6,
+                                         .date = QDateTime(QDate(2025, 1, 30), QTime(16, 0)),
+                                         .revenueActual = 94930000000.0,
+                                         .revenueEstimated = 9.4e10},
+                            EarningsItem{.symbol = "AAPL", .epsEstimated = 1.7, .revenueEstimated = 9.6e10}};
+    open(700);
+    tap(2);
+    const QList<QWidget*> cards = tab("stock-earnings-tab")->findChildren<QWidget*>("stock-earnings-card");
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(textsOf(cards[0]), (QStringList{"AAPL", "Jan 30, 2025", "EPS Actual", "1.64", "EPS Estimate",
+                                              "1.6", "Revenue Act.", "$94.93B", "Revenue Est.", "$94B"}));
+    // A report still to come: zeros in the actual boxes, "-" for the missing date.
+    EXPECT_EQ(textsOf(cards[1]), (QStringList{"AAPL", "-", "EPS Actual", "0.00", "EPS Estimate", "1.7",
+                                              "Revenue Act.", "$0.00", "Revenue Est.", "$96B"}));
+    for (QWidget* card : cards)
+        EXPECT_LE(card->mapTo(root.get(), QPoint(card->width(), 0)).x(), root->width());
+
+    repo->symbolEarningsValue = QList<EarningsItem>{};
+    cubit = std::make_shared<GptStockDetailsCubit>(repo, "AAPL");
+    open(700);
+    tap(2);
+    EXPECT_EQ(textsOf(tab("stock-earnings-tab")), QStringList{"No earnings data available."});
+}
+
+TEST_F(SymbolTabs, PredictionsTypingFiltersEveryQuestionShowsAndClearRestores) {
+    repo->symbolPredictionsValue.clear();
+    for (int i = 0; i < 6; ++i)
+        repo->symbolPredictionsValue << PredictionQuestion{
+            .question = QString("Will the Fed cut rates by meeting %1?").arg(i),
+            .options = {{.label = "Yes", .probability = 62}, {.label = "No", .probability = 38}}};
+    repo->symbolPredictionsValue << PredictionQuestion{.question = "Will AAPL close above $250?"};
+    open(1400);
+    tap(4);
+    const auto questions = [&] {
+        QStringList out;
+        for (auto* t :
+             tab("stock-predictions-tab")->findChildren<ui::TovikText*>("stock-prediction-question"))
+            out << t->text();
+        return out;
+    };
+    EXPECT_EQ(questions().size(), 7);  // all of them, not four
+    EXPECT_EQ(textsOf(tab("stock-predictions-tab")->findChildren<QWidget*>("stock-prediction-card").first()),
+              (QStringList{"Will the Fed cut rates by meeting 0?", "Yes", "62%", "No", "38%"}));
+    QWidget* clear = tab("stock-predictions-clear");
+    ASSERT_NE(clear, nullptr);
+    EXPECT_FALSE(clear->isVisible());
+
+    auto* field = page->findChild<ui::TovikInputField*>("stock-predictions-field");
+    auto* edit = qobject_cast<QLineEdit*>(field->editor());
+    edit->setFocus();
+    for (const char* c : {" ", "f", "e", "d", " "}) QTest::keyClicks(edit, c);
+    tovik::test::settle();
+    EXPECT_EQ(cubit->state().predictionsQuery, "fed");
+    EXPECT_EQ(questions().size(), 6);
+    EXPECT_FALSE(questions().contains("Will AAPL close above $250?"));
+    // The same field, still focused, with the cursor at its end.
+    EXPECT_EQ(page->findChild<ui::TovikInputField*>("stock-predictions-field"), field);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->text(), " fed ");
+    EXPECT_TRUE(tab("stock-predictions-clear")->isVisible());
+
+    QTest::keyClicks(edit, "xyz");
+    tovik::test::settle();
+    EXPECT_TRUE(questions().isEmpty());
+    EXPECT_TRUE(textsOf(tab("stock-predictions-tab")).contains("No predictions found for this search."));
+    EXPECT_TRUE(tab("stock-predictions-clear")->isVisible());
+
+    static_cast<QAbstractButton*>(tab("stock-predictions-clear"))->click();
+    tovik::test::settle();
+    EXPECT_EQ(cubit->state().predictionsQuery, "");
+    EXPECT_EQ(edit->text(), "");
+    EXPECT_EQ(questions().size(), 7);
+    EXPECT_FALSE(tab("stock-predictions-clear")->isVisible());
+
+    repo->symbolPredictionsValue.clear();
+    cubit = std::make_shared<GptStockDetailsCubit>(repo, "AAPL");
+    open(1400);
+    tap(4);
+    EXPECT_EQ(textsOf(tab("stock-predictions-tab")), QStringList{"No predictions data available."});
+    EXPECT_EQ(page->findChild<ui::TovikInputField*>("stock-predictions-field"), nullptr);
 }

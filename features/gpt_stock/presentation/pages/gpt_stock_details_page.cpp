@@ -6,6 +6,7 @@
 #include "features/gpt_stock/presentation/pages/gpt_stock_state_page.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_cards.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_details_sections.h"
+#include "features/gpt_stock/presentation/widgets/gpt_stock_predictions_tab.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
@@ -88,7 +89,12 @@ class DetailsPage : public GptStockStatePage<GptStockDetailsCubit> {
                 .setPredictionsQuery =
                     [weak](const QString& q) {
                         if (auto c = weak.lock()) c->setPredictionsQuery(q);
-                    }};
+                    },
+                .clearPredictionsQuery =
+                    [weak] {
+                        if (auto c = weak.lock()) c->clearPredictionsQuery();
+                    },
+                .memory = _memory};
     }
 
     QWidget* tabBar(int side) {
@@ -159,9 +165,30 @@ class DetailsPage : public GptStockStatePage<GptStockDetailsCubit> {
         return w;
     }
 
+    // Typing in the Predictions field changes only the query: the list below the field follows,
+    // and the field keeps its focus and cursor.
+    bool onlyTheQueryChanged(const GptStockDetailsState& s, int width) const {
+        if (!_rendered || !_refresh || s.tab != GptStockDetailsTab::predictions || width != _renderedWidth)
+            return false;
+        GptStockDetailsState before = *_rendered;
+        before.predictionsQuery = s.predictionsQuery;
+        return before == s;
+    }
+
     void render() override {
         const GptStockDetailsState s = _cubit->state();
         const int width = std::max(1, _body->width() > 1 ? _body->width() : this->width());
+        if (_rendered && _rendered->tab != s.tab) *_memory = GptStockDetailsViewMemory();
+        if (onlyTheQueryChanged(s, width)) {
+            // No Q_OBJECT on the tab: found by name, told apart by dynamic_cast.
+            if (auto* tab = dynamic_cast<GptStockPredictionsTab*>(
+                    _refresh->findChild<QWidget*>(QStringLiteral("stock-predictions-tab")))) {
+                tab->showState(s);
+                _rendered = s;
+                return;
+            }
+        }
+        _rendered = s;
         _renderedWidth = width;
         enum class Screen { loading, error, content };
         const Screen screen = s.overviewLoading && !s.profile ? Screen::loading
@@ -229,6 +256,8 @@ class DetailsPage : public GptStockStatePage<GptStockDetailsCubit> {
     QVBoxLayout* _bodyLayout = nullptr;
     ui::TovikPullToRefresh* _refresh = nullptr;
     int _tabOffset = 0;  // the tab strip's scroll, kept across rebuilds
+    std::shared_ptr<GptStockDetailsViewMemory> _memory = std::make_shared<GptStockDetailsViewMemory>();
+    std::optional<GptStockDetailsState> _rendered;
 };
 
 }  // namespace

@@ -6,13 +6,21 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace tovik::gpt_stock {
+
+// What the tabs keep while the page rebuilds them (reset when another tab is chosen).
+struct GptStockDetailsViewMemory {
+    int financialSubTab = 0;
+};
 
 // What the views may ask of the page's state holder.
 struct GptStockDetailsActions {
     std::function<void(const QString&)> selectChartRange;
     std::function<void(const QString&)> setPredictionsQuery;
+    std::function<void()> clearPredictionsQuery;
+    std::shared_ptr<GptStockDetailsViewMemory> memory = std::make_shared<GptStockDetailsViewMemory>();
 };
 
 QWidget* gptStockOverviewTab(const GptStockDetailsState& state, bool inCard,

@@ -5,6 +5,9 @@
 #include "features/gpt_stock/presentation/widgets/gpt_stock_analysis_tab.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_cards.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_details_sections.h"
+#include "features/gpt_stock/presentation/widgets/gpt_stock_financial_tab.h"
+#include "features/gpt_stock/presentation/widgets/gpt_stock_holders_tab.h"
+#include "features/gpt_stock/presentation/widgets/gpt_stock_predictions_tab.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_table.h"
 #include "platform/text/iso_time.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
@@ -76,72 +79,59 @@ QString dayOf(const StockDate& d) {
     return date_format::formatMMMddyyyy(d);
 }
 
-QWidget* financialTab(const GptStockDetailsState& s, bool inCard) {
-    QWidget* w = padded(inCard, QStringLiteral("stock-financial-tab"));
-    if (s.financialsLoading && !s.financials) return add(w, placeholder(5)), w;
-    if (!s.financials || (s.financials->periods.isEmpty() && s.financials->ratios.isEmpty()))
-        return add(w, emptyText(QStringLiteral("No financial data available."))), w;
-    const StockFinancials& f = *s.financials;
-    QList<QStringList> rows;
-    for (const FinancialPeriod& p : f.periods)
-        rows << QStringList{p.period, compact(p.revenue), compact(p.netIncome), toCurrency(p.eps)};
-    add(w, gptStockSectionCard(QStringLiteral("Financial Snapshot"), QStringLiteral("Income Statement"),
-                               table({"Period", "Revenue", "Net Income", "EPS"}, rows, 480)));
-    QList<std::pair<QString, QString>> ratios;
-    for (const LabeledValue& r : f.ratios)
-        ratios << std::pair{r.label, QString::number(r.value.value_or(0), 'f', 2)};
-    add(w, gptStockSectionCard(QStringLiteral("Key Ratios"), QString(),
-                               ratios.isEmpty() ? emptyText(QStringLiteral("No key ratios available"))
-                                                : gptStockInfoBlock(ratios)));
-    return w;
+QWidget* metricBox(const QString& label, const QString& value) {
+    const auto& scheme = ui::schemeOf(nullptr);
+    auto* box = new ui::TovikPanel(ui::TovikPanel::Style{
+        .fill = scheme.surfaceContainerLow, .border = QColor(Qt::transparent), .radius = 8});
+    box->setObjectName(QStringLiteral("stock-metric-box"));
+    auto* l = ui::vbox(box, 4, QMargins(10, 8, 10, 8));
+    l->addWidget(ui::styledText(label, 11, 600, scheme.onSurfaceVariant, 1));
+    l->addWidget(ui::styledText(value, 14, 600, scheme.onSurface, 1));
+    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return box;
+}
+
+QWidget* earningsCard(const EarningsItem& e) {
+    const auto& scheme = ui::schemeOf(nullptr);
+    const auto orZero = [](StockNum v, const QString& prefix) {
+        return v ? prefix + compact(v) : prefix + QStringLiteral("0.00");
+    };
+    auto* body = new QWidget;
+    auto* c = ui::vbox(body, 10);
+    auto* top = new QWidget;
+    auto* tr = ui::hbox(top, 8);
+    tr->addWidget(ui::styledText(e.symbol, 15, 600, scheme.onSurface, 1), 1);
+    tr->addWidget(ui::styledText(dayOf(e.date), 12, 600, scheme.onSurfaceVariant, 1, Qt::AlignRight));
+    c->addWidget(top);
+    auto* boxes = new QWidget;
+    auto* br = ui::hbox(boxes, 8);
+    br->addWidget(metricBox(QStringLiteral("EPS Actual"), orZero(e.epsActual, {})), 1);
+    br->addWidget(metricBox(QStringLiteral("EPS Estimate"), orZero(e.epsEstimated, {})), 1);
+    br->addWidget(metricBox(QStringLiteral("Revenue Act."), orZero(e.revenueActual, QStringLiteral("$"))), 1);
+    br->addWidget(metricBox(QStringLiteral("Revenue Est."), orZero(e.revenueEstimated, QStringLiteral("$"))),
+                  1);
+    c->addWidget(boxes);
+    auto* card = new GptStockCard(body, {}, QMargins(14, 12, 14, 12));
+    card->setObjectName(QStringLiteral("stock-earnings-card"));
+    return card;
 }
 
 QWidget* earningsTab(const GptStockDetailsState& s, bool inCard) {
     QWidget* w = padded(inCard, QStringLiteral("stock-earnings-tab"));
-    if (s.earningsLoading && s.earnings.isEmpty()) return add(w, placeholder(4)), w;
-    if (s.earnings.isEmpty()) return add(w, emptyText(QStringLiteral("No earnings data available."))), w;
-    QList<QStringList> rows;
-    for (const EarningsItem& e : s.earnings)
-        rows << QStringList{dayOf(e.date), toCurrency(e.epsEstimated), toCurrency(e.epsActual),
-                            compact(e.revenueEstimated), compact(e.revenueActual)};
-    add(w, table({"Date", "EPS Estimate", "EPS Actual", "Revenue Est.", "Revenue Act."}, rows, 560));
-    return w;
-}
-
-QWidget* holdersTab(const GptStockDetailsState& s, bool inCard) {
-    QWidget* w = padded(inCard, QStringLiteral("stock-holders-tab"));
-    if (s.holdersLoading && s.holders.isEmpty()) return add(w, placeholder(5)), w;
-    if (s.holders.isEmpty())
-        return add(w, emptyText(QStringLiteral("No holders and transaction data available."))), w;
-    QList<QStringList> rows;
-    for (const HolderTrade& h : s.holders) {
-        const qint64 days = h.transactionDate && h.disclosureDate
-                                ? h.transactionDate->date().daysTo(h.disclosureDate->date())
-                                : -1;
-        rows << QStringList{h.name, h.type.isEmpty() ? QStringLiteral("Unknown") : h.type, h.amount,
-                            dayOf(h.transactionDate),
-                            days >= 0 ? QStringLiteral("%1 days").arg(days) : QStringLiteral("-")};
+    auto* l = static_cast<QVBoxLayout*>(w->layout());
+    l->setSpacing(12);
+    if (s.earningsLoading) {
+        w->setProperty("loading", true);
+        for (int i = 0; i < 4; ++i) l->addWidget(shimmer::shimmerBox(0, 100, 14));
+        return w;
     }
-    add(w, gptStockSectionCard(QStringLiteral("Current Holders"), QStringLiteral("Politicians"),
-                               table({"Name", "Type", "Amount", "Transaction", "Filed After"}, rows, 640)));
-    return w;
-}
-
-QWidget* predictionsTab(const GptStockDetailsState& s, bool inCard, const GptStockDetailsActions& actions) {
-    QWidget* w = padded(inCard, QStringLiteral("stock-predictions-tab"));
-    ui::TovikInputField::Options o;
-    o.text = s.predictionsQuery;
-    o.hintText = QStringLiteral("Search prediction markets");
-    o.onFieldSubmitted = actions.setPredictionsQuery;
-    add(w, new ui::TovikInputField(o));
-    if (s.predictionsLoading && s.predictions.isEmpty()) return add(w, placeholder(3)), w;
-    if (s.predictions.isEmpty())
-        return add(w, emptyText(QStringLiteral("No predictions data available."))), w;
-    QList<PredictionQuestion> shown;
-    for (const PredictionQuestion& q : s.predictions)
-        if (q.question.contains(s.predictionsQuery, Qt::CaseInsensitive)) shown << q;
-    if (shown.isEmpty()) return add(w, emptyText(QStringLiteral("No predictions found for this search."))), w;
-    add(w, gptStockRelatedPredictionsSection(shown, false, false));
+    if (s.earnings.isEmpty()) {
+        l->addSpacing(16);
+        add(w, emptyText(QStringLiteral("No earnings data available.")));
+        l->addSpacing(16);
+        return w;
+    }
+    for (const EarningsItem& e : s.earnings) add(w, earningsCard(e));
     return w;
 }
 
@@ -236,13 +226,13 @@ QWidget* gptStockDetailsTabContent(const GptStockDetailsState& s, bool inCard,
         case GptStockDetailsTab::overview:
             return gptStockOverviewTab(s, inCard, actions.selectChartRange);
         case GptStockDetailsTab::financial:
-            return financialTab(s, inCard);
+            return gptStockFinancialTab(s.financials, s.financialsLoading, inCard, actions.memory);
         case GptStockDetailsTab::earnings:
             return earningsTab(s, inCard);
         case GptStockDetailsTab::holders:
-            return holdersTab(s, inCard);
+            return gptStockHoldersTab(s.holders, s.holdersLoading, inCard);
         case GptStockDetailsTab::predictions:
-            return predictionsTab(s, inCard, actions);
+            return new GptStockPredictionsTab(s, inCard, actions);
         case GptStockDetailsTab::historical:
             return historicalTab(s, inCard);
         case GptStockDetailsTab::analysis:
