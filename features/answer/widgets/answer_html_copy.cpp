@@ -1,6 +1,7 @@
 // The answer as the reader copies it: the lines of the built pieces, list items numbered or
 // bulleted, table rows as tab-separated cells.
 #include "features/answer/widgets/answer_html_document.h"
+#include "features/answer/widgets/answer_html_parts.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -27,10 +28,29 @@ QString readerLine(QString line) {
     return out;
 }
 
+// A block's text with the inline pills a reader reads as words (a highlight, an advertiser) in
+// their place; references and pictures stay out.
+QString blockCopy(const QTextBlock& block) {
+    QString text;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat f = fragment.charFormat();
+        if (f.objectType() == html_build::kPillObject) {
+            const auto kind = html_build::PillKind(f.intProperty(html_build::kPillKind));
+            if (kind != html_build::PillKind::ref)
+                for (int i = 0; i < fragment.length(); ++i)
+                    text += f.property(html_build::kPillLabel).toString();
+            continue;
+        }
+        text += fragment.text();
+    }
+    return text;
+}
+
 QString textPieceCopy(const QTextDocument& doc) {
     QStringList lines;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        QString line = readerLine(b.text());
+        QString line = readerLine(blockCopy(b));
         if (line.isEmpty()) continue;
         if (QTextList* list = b.textList()) {
             const auto style = list->format().style();

@@ -434,6 +434,12 @@ TEST(AnswerCopyText, KeepsTheAnswersStructure) {
          "<td>4.7</td></tr></table>",
          "At a glance\n\nPlace\tRating\nHarbour View\t4.7"},
         {"<blockquote>Plan less.</blockquote><p>End</p>", "Plan less.\n\nEnd"},
+        // The inline pills a reader reads as words stay; reference numbers do not.
+        {"<p>The <mark>top pick</mark> changes <ref href=\"https://example.org/guide\">1</ref>.</p>",
+         "The top pick changes."},
+        {"<p>See <a class=\"advertiser-source\" href=\"https://shop.example.net/offer\" "
+         "data-publication-name=\"Example Travel\">Example Travel</a> too.</p>",
+         "See Example Travel too."},
         {"", ""},
     };
     for (const auto& c : cases)

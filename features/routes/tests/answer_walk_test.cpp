@@ -1,0 +1,58 @@
+// An answer as a person reads and copies it, in the whole application against the stand-in.
+#include "core/routes/app_router.h"
+#include "features/answer/presentation/answer_cubit.h"
+#include "features/answer/views/answer_page.h"
+#include "features/prompt_bar/public/answer_prompt.h"
+#include "features/routes/tests/boot_fixture.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
+namespace tovik::app {
+namespace {
+
+struct AnswerWalk : BootFixture {
+    answer::AnswerPage* page = nullptr;
+    void askRich() {
+        BootOptions options;
+        options.firebaseLimit = std::chrono::milliseconds(100);
+        boot(options);
+        window->resize(1280, 860);
+        window->show();
+        signIn();
+        answer::AnswerPrompt p;
+        p.query = QStringLiteral("Cafes by the river in Lisbon");
+        core::AppRouter::router()->go("/answer", p);
+        ASSERT_TRUE(test::spinUntil(
+            [&] {
+                page = window->findChild<answer::AnswerPage*>();
+                return page && !page->cubit().state().isAnswering() && !page->cubit().state().turns.isEmpty();
+            },
+            std::chrono::seconds(20)));
+        test::settle();
+    }
+    QWidget* shownButton(const QString& accessible) {
+        for (auto* b : window->findChildren<QWidget*>())
+            if (b->isVisible() && b->accessibleName() == accessible) return b;
+        return nullptr;
+    }
+};
+
+// The answer's Copy puts the highlighted words and the advertiser's name where they stand.
+TEST_F(AnswerWalk, CopyKeepsTheInlineObjects) {
+    askRich();
+    QWidget* copy = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (copy = shownButton(QStringLiteral("Copy"))) != nullptr; }));
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
+    ASSERT_TRUE(test::spinUntil([] { return !QGuiApplication::clipboard()->text().isEmpty(); }));
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(QStringLiteral("and the top pick changes with the season.")))
+        << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("the partner offer Example Travel."))) << copied.toStdString();
+}
+
+}  // namespace
+}  // namespace tovik::app
