@@ -4,6 +4,7 @@
 // sector switch; then the ticker search ("app"), AAPL's overview and its Financial, Historical
 // and Holders tabs. Pictures of each step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/stock).
 #include "core/routes/app_router.h"
+#include "core/theme/theme_cubit.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
@@ -70,6 +71,21 @@ struct StockE2e : BootFixture {
         }
         test::spinUntil([] { return false; }, std::chrono::milliseconds(200));  // the card's 90 ms press
         test::settle();
+    }
+    // The next answer of `path` waits (empty) until the gate "held" opens.
+    void hold(const char* path) {
+        backend.closeGate(QStringLiteral("held"));
+        backend.enqueue("GET", QString::fromLatin1(path),
+                        backend::BackendResponse::streamed(
+                            backend::StreamScript().gate(QStringLiteral("held")).raw(R"({"data": []})"),
+                            "application/json"));
+    }
+    // Pull-to-refresh of the page: the current tab again.
+    void refreshPage() {
+        if (auto* r = shown<ui::TovikPullToRefresh>(window.get(), "stock-details-refresh")) {
+            r->triggerRefresh();
+            test::spinUntil([&] { return !r->isRefreshing(); }, std::chrono::seconds(5));
+        }
     }
     void idle() {
         test::spinUntil([&] { return !shown(window.get(), "stock-graph-loading"); }, std::chrono::seconds(5));
@@ -199,6 +215,104 @@ TEST_F(StockE2e, MarketHomeTabsDialogPickerTradesSectorsThenSearchAndSymbolTabs)
         click(tab);
         idle();
         shot(window.get(), name);
+    }
+}
+
+}  // namespace
+}  // namespace tovik::app
+
+namespace tovik::app {
+namespace {
+
+// The symbol page's every tab in both themes at 1400 and 700 px, its loading states and its
+// failure screens against the stand-in's scripts, for a person to look at: only with
+// TOVIK_SHOTS_DIR set.
+TEST_F(StockE2e, SymbolPageTabsThemesWidthsLoadingAndFailures) {
+    if (qEnvironmentVariableIsEmpty("TOVIK_SHOTS_DIR")) GTEST_SKIP() << "TOVIK_SHOTS_DIR is not set";
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->setMinimumSize(0, 0);
+    window->resize(1400, 900);
+    window->show();
+    signIn();
+    const auto setTheme = [&](core::AppThemeType type) {
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(type));
+        test::settle();
+    };
+    const auto open = [&](const QString& symbol) {
+        core::AppRouter::router()->push(QStringLiteral("/stock-details"), std::any(symbol));
+        test::spinUntil([] { return core::AppRouter::router()->location() == "/stock-details"; });
+    };
+    const QStringList names{"overview",    "financial",  "earnings", "holders",
+                            "predictions", "historical", "analysis"};
+    for (auto theme : {core::AppThemeType::light, core::AppThemeType::dark}) {
+        setTheme(theme);
+        const QString t =
+            theme == core::AppThemeType::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        for (int w : {1400, 700}) {
+            window->resize(w, 900);
+            // The page's own placeholder while the profile is on its way.
+            hold("/market-data/stock/about");
+            open(QStringLiteral("AAPL"));
+            ASSERT_TRUE(waitFor("stock-details-loading"));
+            shot(window.get(), QStringLiteral("symbol-loading-%1-%2").arg(w).arg(t));
+            backend.openGate(QStringLiteral("held"));
+            core::AppRouter::router()->pop();
+            test::settle();
+            open(QStringLiteral("AAPL"));
+            ASSERT_TRUE(waitFor("stock-tab-bar"));
+            idle();
+            for (int i = 0; i < names.size(); ++i) {
+                // Each tab's placeholder first (its answer held back), then its content.
+                const char* paths[] = {nullptr,
+                                       nullptr,
+                                       "/market-data/market/earnings-calendar",
+                                       "/market-data/stock/holders/politicians",
+                                       "/market-data/stock/predictions",
+                                       "/market-data/stock/historical/table",
+                                       "/market-data/stock/analysis/reports"};
+                if (paths[i] && w == 1400) hold(paths[i]);
+                QWidget* bar = shown(window.get(), "stock-tab-bar");
+                ASSERT_NE(bar, nullptr);
+                auto* pill = qobject_cast<QAbstractButton*>(
+                    bar->findChild<QWidget*>(QStringLiteral("stock-tab-%1").arg(i)));
+                ASSERT_NE(pill, nullptr);
+                pill->click();
+                if (paths[i] && w == 1400) {
+                    test::spinUntil([] { return false; }, std::chrono::milliseconds(150));
+                    test::settle();
+                    shot(window.get(), QStringLiteral("symbol-%1-loading-%2-%3").arg(names[i]).arg(w).arg(t));
+                    backend.openGate(QStringLiteral("held"));
+                    // The held answer was empty: load the tab again for the real one.
+                    test::spinUntil([] { return false; }, std::chrono::milliseconds(200));
+                    refreshPage();
+                }
+                idle();
+                shot(window.get(), QStringLiteral("symbol-%1-%2-%3").arg(names[i]).arg(w).arg(t));
+                if (auto* refresh = shown<ui::TovikPullToRefresh>(window.get(), "stock-details-refresh")) {
+                    QScrollBar* v = refresh->scrollArea()->verticalScrollBar();
+                    if (v->maximum() > 0) {
+                        v->setValue(std::min(v->maximum(), 600));
+                        test::settle();
+                        shot(window.get(),
+                             QStringLiteral("symbol-%1-%2-%3-lower").arg(names[i]).arg(w).arg(t));
+                        v->setValue(0);
+                    }
+                }
+            }
+            core::AppRouter::router()->pop();
+            test::settle();
+        }
+    }
+    setTheme(core::AppThemeType::light);
+    window->resize(1400, 900);
+    for (const char* symbol : {"ERROR", "GARBLED", "CUTOFF"}) {
+        open(QString::fromLatin1(symbol));
+        ASSERT_TRUE(waitFor("stock-details-error")) << symbol;
+        shot(window.get(), QStringLiteral("symbol-failure-") + QString::fromLatin1(symbol).toLower());
+        core::AppRouter::router()->pop();
+        test::settle();
     }
 }
 

@@ -277,29 +277,63 @@ Json financialsOf(const Ticker& t) {
     Json income = Json::array(), balance = Json::array(), cash = Json::array(), ratios = Json::array();
     const QDate now = marketNow().date();
     const double base = t.price * 4e8;
+    const double shares = std::round(base / t.price * 37.5);
     for (int q = 0; q < 9; ++q) {
         const QDate end = QDate(now.year(), ((now.month() - 1) / 3) * 3 + 1, 1).addMonths(-3 * q).addDays(-1);
         const double f = 1.0 - 0.02 * q;
         const std::string date = end.toString(Qt::ISODate).toStdString();
+        const std::string period = "Q" + std::to_string((end.month() - 1) / 3 + 1);
+        const double revenue = std::round(base * f), gross = std::round(base * f * 0.44),
+                     operating = std::round(base * f * 0.3), net = std::round(base * f * 0.24);
         income.push_back({{"date", date},
-                          {"revenue", std::round(base * f)},
-                          {"grossProfit", std::round(base * f * 0.44)},
-                          {"operatingIncome", std::round(base * f * 0.3)},
-                          {"netIncome", std::round(base * f * 0.24)},
-                          {"eps", round2(t.price / 100.0 * f)}});
+                          {"period", period},
+                          {"revenue", revenue},
+                          {"costOfRevenue", revenue - gross},
+                          {"grossProfit", gross},
+                          {"operatingExpenses", gross - operating},
+                          {"operatingIncome", operating},
+                          {"interestExpense", std::round(base * f * 0.004)},
+                          {"incomeTaxExpense", std::round(base * f * 0.05)},
+                          {"netIncome", net},
+                          {"eps", round2(net / shares)},
+                          {"weightedAverageShsOut", shares}});
         balance.push_back({{"date", date},
+                           {"period", period},
+                           {"cashAndCashEquivalents", std::round(base * 0.8 * f)},
+                           {"shortTermInvestments", std::round(base * 0.5 * f)},
+                           {"netReceivables", std::round(base * 0.6 * f)},
+                           {"inventory", std::round(base * 0.15 * f)},
                            {"totalAssets", std::round(base * 9 * f)},
+                           {"accountPayables", std::round(base * 0.7 * f)},
+                           {"shortTermDebt", std::round(base * 0.3 * f)},
+                           {"totalCurrentLiabilities", std::round(base * 2.1 * f)},
+                           {"longTermDebt", std::round(base * 2.4 * f)},
                            {"totalLiabilities", std::round(base * 6 * f)},
-                           {"totalStockholdersEquity", std::round(base * 3 * f)},
-                           {"cashAndCashEquivalents", std::round(base * 0.8 * f)}});
+                           {"totalStockholdersEquity", std::round(base * 3 * f)}});
         cash.push_back({{"date", date},
+                        {"period", period},
                         {"operatingCashFlow", std::round(base * 0.3 * f)},
+                        {"depreciationAndAmortization", std::round(base * 0.03 * f)},
+                        {"changeInWorkingCapital", -std::round(base * 0.02 * f)},
                         {"capitalExpenditure", -std::round(base * 0.05 * f)},
+                        {"netCashProvidedByInvestingActivities", -std::round(base * 0.08 * f)},
+                        {"commonDividendsPaid", -std::round(base * 0.04 * f)},
+                        {"netDebtIssuance", std::round(base * 0.01 * f)},
+                        {"netCashProvidedByFinancingActivities", -std::round(base * 0.2 * f)},
+                        {"netChangeInCash", std::round(base * 0.02 * f)},
                         {"freeCashFlow", std::round(base * 0.25 * f)}});
         ratios.push_back({{"date", date},
+                          {"period", period},
                           {"currentRatio", round2(1.1 + 0.01 * q)},
+                          {"quickRatio", round2(0.9 + 0.01 * q)},
+                          {"cashRatio", round2(0.4 + 0.01 * q)},
                           {"returnOnEquity", round2(0.3 - 0.01 * q)},
-                          {"grossProfitMargin", 0.44}});
+                          {"grossProfitMargin", 0.44},
+                          {"operatingProfitMargin", 0.3},
+                          {"netProfitMargin", 0.24},
+                          {"assetTurnover", round2(0.11 + 0.001 * q)},
+                          {"receivablesTurnover", round2(1.67 - 0.01 * q)},
+                          {"debtToEquityRatio", round2(0.9 + 0.02 * q)}});
     }
     return {{"data",
              {{"symbol", t.symbol.toStdString()},
@@ -346,8 +380,12 @@ Json predictionsFor(const QString& topic, int limit) {
         QStringLiteral("Will %1 beat the consensus earnings estimate?"),
         QStringLiteral("Will %1 reach a new 52-week high this month?"),
         QStringLiteral("Will analysts raise their targets for %1?"),
+        QStringLiteral("Will %1 announce a share buyback before the next report?"),
+        QStringLiteral("Will %1 trade above its 200-day average at the month's end?"),
+        QStringLiteral("Will the Fed cut rates before %1's next earnings call?"),
+        QStringLiteral("Will %1's revenue growth beat the sector this year?"),
     };
-    for (int i = 0; i < std::min(limit, 4); ++i) {
+    for (int i = 0; i < std::min(limit, 8); ++i) {
         const int yes = static_cast<int>(20 + (h >> (5 * i)) % 60);
         out.push_back(
             {{"question", questions[i].arg(topic).toStdString()},
@@ -519,6 +557,11 @@ void registerStockRoutes(Backend& backend) {
                 const quint64 h = stableHash(t.symbol);
                 return BackendResponse::json(
                     {{"data", Json::array({{{"priceToEarningsRatio", quoteOf(t)["pe"]},
+                                            {"priceToBookRatio", round2(2 + (h % 400) / 10.0)},
+                                            {"netIncomePerShare", round2(t.price / 25.0)},
+                                            {"bookValuePerShare", round2(t.price / (3 + (h % 40)))},
+                                            {"dividendYield", (h % 30) / 1000.0},
+                                            {"operatingProfitMargin", round2(0.1 + (h % 25) / 100.0)},
                                             {"netProfitMargin", round2(0.05 + (h % 30) / 100.0)},
                                             {"currentRatio", round2(0.8 + (h % 15) / 10.0)},
                                             {"debtToEquityRatio", round2((h % 25) / 10.0)}}})}});
