@@ -525,24 +525,25 @@ void AnswerPage::layoutPage() {
     const int fieldH = std::max(56, _field->sizeHint().height());
     const int fieldTop = h - 8 - fieldH;
     _field->setGeometry(left + 20, fieldTop, column - 40, fieldH);
-    _scroll->setGeometry(0, 0, pageW, fieldTop - 4);
+    // The pill keeps a band of its own above the field: over the thread it hid what lay beneath
+    // it (a map's zoom, a table's copy button, a place's directions, answer text).
+    const bool pill = turns >= 2 && !rail;
+    const int band = pill ? _pill->height() + 8 : 0;
+    _scroll->setGeometry(0, 0, pageW, fieldTop - 4 - band);
     _appBar->setGeometry(0, 0, pageW, kTopBar + 8);
     _backButton->move(left + 12, 8);
     _menuButton->move(left + column - 12 - 40, 8);
     _getStarted->adjustSize();
     _getStarted->move(left + column - 12 - _getStarted->width(), 8);
     _appBar->raise();
-    const bool pill = turns >= 2 && !rail;
     _pill->setVisible(pill);
     const int right = left + column - 16;
-    const int bottom = fieldTop - 4 - 16;
-    int y = bottom;
+    const int y = fieldTop - 4 - band - (pill ? 8 : 16);
     if (_jump->isVisible()) {
         const double v = static_cast<JumpButton*>(_jump)->revealed();
         _jump->move(right - _jump->width(), y - _jump->height() + int(std::lround((1 - v) * 8)));
-        y -= int(std::lround(v * (_jump->height() + 8)));
     }
-    _pill->move(right - _pill->width(), y - _pill->height());
+    _pill->move(right - _pill->width(), fieldTop - 4 - _pill->height());
     _pill->raise();
     _jump->raise();
     _rail->setVisible(rail);

@@ -4,10 +4,12 @@
 #include "features/answer/views/answer_page.h"
 #include "features/prompt_bar/public/answer_prompt.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/app_walkthrough.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScrollArea>
 #include <QTest>
 
 namespace tovik::app {
@@ -52,6 +54,29 @@ TEST_F(AnswerWalk, CopyKeepsTheInlineObjects) {
     EXPECT_TRUE(copied.contains(QStringLiteral("and the top pick changes with the season.")))
         << copied.toStdString();
     EXPECT_TRUE(copied.contains(QStringLiteral("the partner offer Example Travel."))) << copied.toStdString();
+}
+
+// With two turns at a width without the prompt rail, the "Prompts" pill stands beside the field,
+// over none of the thread (where the map's zoom, a table's copy button or a place's directions may
+// lie).
+TEST_F(AnswerWalk, ThePromptsPillCoversNoneOfTheThread) {
+    askRich();
+    window->resize(700, 860);
+    test::settle();
+    page->submitText(QStringLiteral("Which one is best for families?"));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return page->cubit().state().turns.size() == 2 && !page->cubit().state().isAnswering(); },
+        std::chrono::seconds(20)));
+    test::settle();
+    QWidget* pill = shownButton(QStringLiteral("Prompts"));
+    ASSERT_NE(pill, nullptr);
+    const QRect pillBox(pill->mapTo(window.get(), QPoint()), pill->size());
+    for (auto* area : page->findChildren<QScrollArea*>()) {
+        if (!area->isVisible() || area->parentWidget() != page) continue;
+        const QRect thread(area->viewport()->mapTo(window.get(), QPoint()), area->viewport()->size());
+        EXPECT_FALSE(pillBox.intersects(thread)) << "the pill lies over the thread";
+    }
+    test::saveShotAsIs(window.get(), QStringLiteral("answer-walk"), QStringLiteral("two-turns-700"));
 }
 
 }  // namespace
