@@ -16,6 +16,7 @@
 #include "features/feature_startup.h"
 #include "features/flavors/flavors.h"
 #include "features/routes/feature_routes.h"
+#include "features/share_registration.h"
 #include "platform/firebase/firebase_app.h"
 #include "platform/locator/service_locator.h"
 #include "sidebar/sidebar_registration.h"
@@ -122,6 +123,7 @@ QCoro::Task<void> bootstrapBlocApp(BootOptions options) {
     steps.registerServices = [] {
         registerFeatureServices();
         configureFeatureDependencies();
+        registerShareServices();
     };
     steps.buildRouter = [] {
         // The route table's own pages and the shell route's frame, apart from the features' registrars.

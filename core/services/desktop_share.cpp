@@ -61,19 +61,23 @@ class MenuChoice : public QObject {
 QCoro::Task<QString> DesktopShareSheet::share(ShareContent content, std::optional<QRect> origin) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) co_return QStringLiteral("unavailable");
     auto* menu = new QMenu;
-    menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction* copy = menu->addAction(QObject::tr("Copy"));
     QAction* mail = nullptr;
     if (!QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty())
         mail = menu->addAction(QObject::tr("E-mail"));
     QAction* save = content.files.isEmpty() ? nullptr : menu->addAction(QObject::tr("Save"));
     QPointer<QMenu> guard(menu);
+    // Deleted once the choice is read, not on close: the coroutine resumes through a queued call
+    // to the choice, which a menu deleted on close took with it, and the share never went on.
+    const auto release = qScopeGuard([guard] {
+        if (guard) guard->deleteLater();
+    });
     auto choice = new MenuChoice(menu);
     choice->setParent(menu);
     const QPoint at = origin ? origin->bottomLeft() : QCursor::pos();
     menu->popup(at);
     QAction* picked = co_await qCoro(choice, &MenuChoice::chosen);
-    if (guard) guard->close();
+    if (guard) guard->hide();
     if (!picked) co_return QStringLiteral("dismissed");
 
     if (picked == copy) {

@@ -136,6 +136,34 @@ void ServiceLocator::remove(const Key& k) {
     throw std::logic_error("ServiceLocator: " + describe(k) + " is not registered");
 }
 
+std::vector<ServiceLocator::Registration> ServiceLocator::registrations() const {
+    std::vector<Registration> all;
+    for (const auto& scope : m_scopes)
+        for (const auto& [k, e] : scope->entries)
+            all.push_back(Registration{demangle(k.type.name()), k.name, e.kind == Kind::FactoryParam});
+    return all;
+}
+
+std::vector<std::string> ServiceLocator::resolveEach() {
+    // The keys first: a factory may register more while it runs.
+    std::vector<Key> keys;
+    for (const auto& scope : m_scopes)
+        for (const auto& [k, e] : scope->entries)
+            if (e.kind != Kind::FactoryParam) keys.push_back(k);
+    std::vector<std::string> failures;
+    for (const Key& k : keys) {
+        if (!find(k)) continue;  // dropped by an earlier one
+        try {
+            resolve(k);
+        } catch (const std::exception& e) {
+            failures.push_back(describe(k) + ": " + e.what());
+        } catch (...) {
+            failures.push_back(describe(k) + ": an exception of another kind");
+        }
+    }
+    return failures;
+}
+
 void ServiceLocator::pushScope(const QString& name, const std::function<void(ServiceLocator&)>& init) {
     if (name.isEmpty()) throw std::logic_error("ServiceLocator: a scope needs a name");
     if (hasScope(name)) throw std::logic_error("ServiceLocator: scope \"" + name.toStdString() + "\" exists");

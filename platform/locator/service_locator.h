@@ -21,6 +21,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <typeinfo>
+#include <vector>
 
 namespace tovik {
 
@@ -123,6 +124,18 @@ class ServiceLocator {
     void unregister(const QString& instanceName = {}) {
         remove(key<T>(instanceName));
     }
+
+    // What the registry holds, for a check of the assembled application: each registration of
+    // every scope, oldest scope first, by its type's name.
+    struct Registration {
+        std::string type;
+        QString instanceName;
+        bool takesParameters = false;
+    };
+    std::vector<Registration> registrations() const;
+    // Resolves every registration that takes no parameters (the newest scope's where one shadows
+    // another) and answers "type: what failed" for each that throws.
+    std::vector<std::string> resolveEach();
 
     // Pushes a named scope and runs `init` to register its services inside it.
     void pushScope(const QString& name, const std::function<void(ServiceLocator&)>& init = {});

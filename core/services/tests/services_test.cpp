@@ -7,11 +7,17 @@
 #include "testing/helpers/event_loop.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <QCoroTimer>
@@ -140,7 +146,8 @@ TEST(FileDownloadService, WriteNewFileTakesTheFirstFreeNameWithoutReplacing) {
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     taken.write("mine");
     taken.close();
-    const std::optional<QString> path = FileDownloadService::writeNewFile(folder.path(), "a.txt", "new bytes");
+    const std::optional<QString> path =
+        FileDownloadService::writeNewFile(folder.path(), "a.txt", "new bytes");
     ASSERT_TRUE(path);
     EXPECT_EQ(QFileInfo(*path).fileName(), "a (2).txt");
     QFile written(*path);
@@ -149,8 +156,9 @@ TEST(FileDownloadService, WriteNewFileTakesTheFirstFreeNameWithoutReplacing) {
     EXPECT_TRUE(QFileInfo(folder.filePath("a.txt")).isSymLink());
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_EQ(taken.readAll(), "mine");
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              QStringList({"a (1).txt", "a (2).txt", "a.txt"}));
+    EXPECT_EQ(
+        QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList({"a (1).txt", "a (2).txt", "a.txt"}));
     // A folder that cannot be made: nothing.
     EXPECT_FALSE(FileDownloadService::writeNewFile(folder.filePath("a (1).txt/sub"), "b.txt", "x"));
 }
@@ -232,6 +240,64 @@ TEST_F(ShareFixture, CubitCopiesOnceAndSharesBackToIdle) {
 
 }  // namespace
 
+// The desktop's share menu, driven as a person would: Copy puts the text and the files' paths on
+// the clipboard, Save writes the file where the save dialog says. Both stayed unanswered while the
+// menu was deleted on close, before the share read the choice.
+std::shared_ptr<std::optional<QString>> startSharing(ShareContent content) {
+    auto answer = std::make_shared<std::optional<QString>>();
+    [](ShareContent c, std::shared_ptr<std::optional<QString>> out) -> QCoro::Task<void> {
+        DesktopShareSheet sheet;
+        QCoro::Task<QString> sharing = sheet.share(std::move(c), QRect(40, 40, 10, 10));
+        *out = co_await sharing;
+    }(std::move(content), answer);
+    return answer;
+}
+
+void chooseInShareMenu(const QString& label) {
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(
+        test::spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+    QAction* action = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == label) action = a;
+    ASSERT_NE(action, nullptr) << label.toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+}
+
+TEST(DesktopShareSheet, CopyAndSaveFromTheMenu) {
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("sunset.png"));
+    {
+        QFile f(picture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("picture bytes");
+    }
+    ShareContent content{QStringLiteral("A sunset"), QStringLiteral("Look"), {picture}};
+
+    auto copied = startSharing(content);
+    ASSERT_NO_FATAL_FAILURE(chooseInShareMenu(QStringLiteral("Copy")));
+    ASSERT_TRUE(test::spinUntil([&] { return copied->has_value(); }));
+    EXPECT_EQ(**copied, QStringLiteral("success"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("A sunset\n") + picture);
+
+    auto saved = startSharing(content);
+    ASSERT_NO_FATAL_FAILURE(chooseInShareMenu(QStringLiteral("Save")));
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+        return dialog != nullptr;
+    }));
+    const QString target = dir.filePath(QStringLiteral("kept.png"));
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(target);
+    static_cast<QDialog*>(dialog)->accept();
+    ASSERT_TRUE(test::spinUntil([&] { return saved->has_value(); }));
+    EXPECT_EQ(**saved, QStringLiteral("success"));
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("picture bytes"));
+}
+
 TEST(ExternalUrl, OnlyWebAndMailLinksReachTheSystemLauncher) {
     const std::pair<const char*, bool> cases[] = {
         {"https://example.com/a?b=c", true},
@@ -251,7 +317,9 @@ TEST(ExternalUrl, OnlyWebAndMailLinksReachTheSystemLauncher) {
     };
     for (const auto& [text, allowed] : cases) {
         EXPECT_EQ(isExternalUrlAllowed(QUrl(QString::fromUtf8(text))), allowed) << text;
-        if (!allowed) { EXPECT_FALSE(openExternalUrl(QUrl(QString::fromUtf8(text)))) << text; }
+        if (!allowed) {
+            EXPECT_FALSE(openExternalUrl(QUrl(QString::fromUtf8(text)))) << text;
+        }
     }
     EXPECT_FALSE(DesktopUrlLauncher().openExternal(QUrl("file:///etc/passwd")));
 }
