@@ -459,3 +459,48 @@ TEST_F(SymbolTabs, PredictionsTypingFiltersEveryQuestionShowsAndClearRestores) {
     EXPECT_EQ(textsOf(tab("stock-predictions-tab")), QStringList{"No predictions data available."});
     EXPECT_EQ(page->findChild<ui::TovikInputField*>("stock-predictions-field"), nullptr);
 }
+
+TEST_F(SymbolTabs, LoadingPlaceholderNarrowBelow600AndTheWideSplitWithSevenTabsFrom600) {
+    for (const int width : {599, 600, 1400}) {
+        repo->hold("profile:AAPL");
+        cubit = std::make_shared<GptStockDetailsCubit>(repo, "AAPL");
+        page = makeGptStockDetailsPage(cubit);
+        root = std::make_unique<ui::AppTheme>(page);
+        root->resize(width, 900);
+        root->show();
+        ASSERT_TRUE(tovik::test::spinUntil([&] { return tab("stock-details-loading") != nullptr; }));
+        tovik::test::settle();
+        QWidget* loading = tab("stock-details-loading");
+        // The wide form: a row of seven 88 x 40 tab placeholders, the movers' and the related
+        // predictions' own placeholders beside the header's.
+        int tabs = 0;
+        for (QWidget* w : loading->findChildren<QWidget*>())
+            if (w->size() == QSize(88, 40)) ++tabs;
+        EXPECT_EQ(tabs, width >= 600 ? 7 : 0) << width;
+        EXPECT_EQ(loading->findChild<QWidget*>("stock-related-predictions") != nullptr, width >= 600)
+            << width;
+        EXPECT_EQ(loading->findChildren<QWidget*>("stock-section-shimmer").size(), 4) << width;
+        // Nothing but the tab row (which scrolls) reaches past the window.
+        QList<QWidget*> cards = loading->findChildren<QWidget*>("stock-section-shimmer");
+        cards << loading->findChildren<QWidget*>("stock-gainers-losers");
+        for (QWidget* w : cards)
+            EXPECT_LE(w->mapTo(root.get(), QPoint(w->width(), 0)).x(), root->width()) << width;
+        repo->open("profile:AAPL");
+        ASSERT_TRUE(tovik::test::spinUntil([&] { return tab("stock-details-loading") == nullptr; }));
+    }
+}
+
+TEST_F(SymbolTabs, OverviewPictureAboutTitleAndTimelineRail) {
+    repo->profileValue.image = "https://logos.example/aapl.png";
+    repo->profileValue.companyName.clear();
+    open(1000);
+    EXPECT_NE(tab("stock-details-logo"), nullptr);
+    EXPECT_EQ(tab("stock-details-logo")->size(), QSize(72, 72));
+    EXPECT_EQ(tab("stock-details-logo")->findChild<ui::TovikGlyph*>(), nullptr);  // a picture, not the glyph
+    QWidget* about = tab("stock-company-about");
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(textsOf(about).first(), "About ");
+    const QList<QWidget*> lines = page->findChildren<QWidget*>("stock-timeline-line");
+    ASSERT_FALSE(lines.isEmpty());
+    for (QWidget* l : lines) EXPECT_EQ(l->size(), QSize(2, 88));
+}

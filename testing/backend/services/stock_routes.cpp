@@ -3,7 +3,7 @@
 // the ticker search over 60 tickers (services/stock_data/tickers.json). Every answer is made
 // from the symbol and the market clock alone, so a test can fix both and expect the same bytes.
 // Requests without the stand-in's `x-api-key` get 401. Crypto logos are small PNGs under
-// "/crypto-logos/crypto/<symbol>".
+// "/crypto-logos/crypto/<symbol>", company logos under "/company-logos/<symbol>.png".
 //
 // One daily close per symbol and trading day (`closeOn`) is the source of every figure: the
 // quote's previous close and change, the heat map, the 1D chart's change and the historical
@@ -482,7 +482,10 @@ void registerStockRoutes(Backend& backend) {
         };
     };
 
-    guarded("/stock/about", withTicker([](const Ticker& t, const BackendRequest&) {
+    guarded("/stock/about", withTicker([](const Ticker& t, const BackendRequest& r) {
+                // The logo from this very server, as the request reached it.
+                const QString logo = QStringLiteral("http://") + QString::fromLatin1(r.header("host")) +
+                                     QStringLiteral("/company-logos/") + t.symbol + QStringLiteral(".png");
                 const QString site = QStringLiteral("https://www.%1.example").arg(t.symbol.toLower());
                 Json profile = {
                     {"symbol", t.symbol.toStdString()},
@@ -500,7 +503,7 @@ void registerStockRoutes(Backend& backend) {
                     {"price", t.price},
                     {"changePercentage", quoteOf(t)["changePercentage"]},
                     {"marketCap", quoteOf(t)["marketCap"]},
-                    {"image", ""},
+                    {"image", r.header("host").isEmpty() ? std::string() : logo.toStdString()},
                     {"ipoDate", "1996-04-12"},
                     {"fullTimeEmployees", std::to_string(1000 + stableHash(t.symbol) % 150000)},
                     {"country", "US"}};
@@ -736,6 +739,11 @@ void registerStockRoutes(Backend& backend) {
         return BackendResponse::json({{"status", "success"}, {"results", results}}).afterDelay(250);
     });
 
+    backend.route("GET", QStringLiteral("/company-logos/:file"), [](const BackendRequest& r) {
+        QString file = r.params.value(QStringLiteral("file"));
+        file.chop(file.endsWith(QStringLiteral(".png")) ? 4 : 0);
+        return BackendResponse::bytes(logoPng(QStringLiteral("company|") + file.toUpper()), "image/png");
+    });
     backend.route("GET", QStringLiteral("/crypto-logos/crypto/:file"), [](const BackendRequest& r) {
         return BackendResponse::bytes(logoPng(r.params.value(QStringLiteral("file")).toLower()), "image/png");
     });

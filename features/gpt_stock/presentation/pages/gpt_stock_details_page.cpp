@@ -11,6 +11,9 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 
+#include "platform/widgets/horizontal_scroll.h"
+
+#include <QGridLayout>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -23,33 +26,135 @@ namespace {
 const QStringList kTabLabels{"Overview",    "Financial",       "Earnings", "Holders",
                              "Predictions", "Historical Data", "Analysis"};
 
+// A bar of up to `width`, narrower when its column is (a fraction of the window may not fit a column).
+QWidget* upTo(double width, int height) {
+    auto* bar = shimmer::shimmerBox(0, height);
+    bar->setMaximumWidth(int(width));
+    return bar;
+}
+
+QWidget* borderedShimmerCard(QWidget* content) {
+    auto* card = new ui::TovikPanel(ui::TovikPanel::Style{.radius = core::tokens::radius::xxl});
+    ui::vbox(card, 0, QMargins(16, 16, 16, 16))->addWidget(content);
+    return card;
+}
+
+QWidget* headerShimmer(int width) {
+    auto* head = new QWidget;
+    auto* hr = ui::hbox(head, 12);
+    hr->addWidget(shimmer::shimmerBox(72, 72, 14), 0, Qt::AlignTop);
+    auto* lines = new QWidget;
+    auto* lc = ui::vbox(lines, 8);
+    auto* top = new QWidget;
+    auto* tr = ui::hbox(top, 8);
+    tr->addWidget(shimmer::shimmerBox(90, 18));
+    tr->addWidget(shimmer::shimmerBox(56, 18, 8));
+    tr->addStretch();
+    lc->addWidget(top);
+    lc->addWidget(shimmer::shimmerBox(0, 16));
+    lc->addWidget(upTo(width * 0.35, 14));
+    hr->addWidget(lines, 1);
+    hr->addWidget(shimmer::shimmerBox(36, 36, 10), 0, Qt::AlignTop);
+    return head;
+}
+
+QWidget* graphShimmer() {
+    auto* w = new QWidget;
+    auto* c = ui::vbox(w, 10);
+    c->addWidget(shimmer::shimmerBox(140, 18));
+    auto* chips = new QWidget;
+    auto* cr = ui::hbox(chips, 8);
+    for (int i = 0; i < 5; ++i) cr->addWidget(shimmer::shimmerBox(40, 24, 8));
+    cr->addStretch();
+    c->addWidget(chips);
+    c->addWidget(shimmer::shimmerBox(120, 24));
+    c->addWidget(shimmer::shimmerBox(90, 14));
+    c->addWidget(shimmer::shimmerBox(0, 220, 12));
+    return borderedShimmerCard(w);
+}
+
+// A titled card of `lines` bars (full width at even places, 72 % of the window at odd ones), or
+// of four label/value tiles.
+QWidget* sectionShimmer(int width, int lines, bool grid = false) {
+    auto* w = new QWidget;
+    auto* c = ui::vbox(w, 10);
+    c->addWidget(shimmer::shimmerBox(150, 18));
+    if (grid) {
+        auto* tiles = new QWidget;
+        auto* g = new QGridLayout(tiles);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->setSpacing(10);
+        for (int i = 0; i < 4; ++i) {
+            auto* tile = new QWidget;
+            tile->setMaximumWidth(std::max(0, (width - 72) / 2));
+            auto* tc = ui::vbox(tile, 6);
+            tc->addWidget(shimmer::shimmerBox(70, 12));
+            tc->addWidget(shimmer::shimmerBox(110, 16));
+            g->addWidget(tile, i / 2, i % 2, Qt::AlignLeft);
+        }
+        c->addWidget(tiles);
+    }
+    for (int i = 0; !grid && i < lines; ++i)
+        c->addWidget(i % 2 ? upTo(width * 0.72, 16) : shimmer::shimmerBox(0, 16));
+    QWidget* card = borderedShimmerCard(w);
+    card->setObjectName(QStringLiteral("stock-section-shimmer"));
+    return card;
+}
+
+// Stands in for the page while the first overview loads, in its layout, so nothing jumps when
+// the data arrives.
 QWidget* loadingView(int width) {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("stock-details-loading"));
-    const bool narrow = width < 600;
-    auto* c = ui::vbox(w, 16, narrow ? QMargins(24, 16, 24, 16) : QMargins(32, 16, 32, 16));
-    if (!narrow) {
-        auto* tabs = new QWidget;
-        auto* tr = ui::hbox(tabs, 6);
-        for (int i = 0; i < 7; ++i) tr->addWidget(shimmer::shimmerBox(88, 40, 12));
-        tr->addStretch();
-        c->addWidget(tabs);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(w);
+    if (width < 600) {
+        auto* c = ui::vbox(w, 16, QMargins(24, 16, 24, 16));
+        c->addWidget(headerShimmer(width));
+        c->addWidget(graphShimmer());
+        c->addWidget(sectionShimmer(width, 5));
+        c->addWidget(sectionShimmer(width, 0, true));
+        c->addWidget(sectionShimmer(width, 4));
+        c->addWidget(shimmer::shimmerBox(180, 38, 19));
+        c->addWidget(sectionShimmer(width, 6));
+        c->addStretch();
+        return scroll;
     }
-    auto* head = new QWidget;
-    auto* hr = ui::hbox(head, 12);
-    hr->addWidget(shimmer::shimmerBox(72, 72, 14));
-    auto* lines = new QWidget;
-    auto* lc = ui::vbox(lines, 8);
-    lc->addWidget(shimmer::shimmerBox(90, 18));
-    lc->addWidget(shimmer::shimmerBox(0, 16));
-    lc->addWidget(shimmer::shimmerBox(width * 0.35, 14));
-    hr->addWidget(lines, 1);
-    c->addWidget(head);
-    c->addWidget(shimmer::shimmerBox(0, 300, 18));
-    c->addWidget(shimmer::shimmerBox(0, 160, 18));
-    c->addWidget(gptStockGainersLosersSection({}, {}, true, narrow));
+    auto* c = ui::vbox(w, 16, QMargins(32, 16, 32, 16));
+    auto* tabs = new QWidget;
+    auto* tr = ui::hbox(tabs, 6);
+    for (int i = 0; i < 7; ++i) tr->addWidget(shimmer::shimmerBox(88, 40, 12));
+    tr->addStretch();
+    c->addWidget(new widgets::HorizontalScroll(tabs));
+    auto* split = new QWidget;
+    auto* sr = ui::hbox(split, 24);
+    auto* left = new QWidget;
+    auto* ll = ui::vbox(left, 16);
+    auto* leftCard = new QWidget;
+    auto* lc = ui::vbox(leftCard, 16);
+    lc->addWidget(headerShimmer(width));
+    lc->addWidget(graphShimmer());
+    lc->addWidget(sectionShimmer(width, 5));
+    lc->addWidget(sectionShimmer(width, 4));
+    ll->addWidget(borderedShimmerCard(leftCard));
+    ll->addWidget(gptStockGainersLosersSection({}, {}, true, false));
+    ll->addStretch();
+    auto* right = new QWidget;
+    auto* rl = ui::vbox(right, 16);
+    rl->addWidget(sectionShimmer(width, 8));
+    rl->addWidget(sectionShimmer(width, 5));
+    rl->addWidget(gptStockRelatedPredictionsSection({}, true, false));
+    rl->addStretch();
+    left->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    right->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    sr->addWidget(left, 7, Qt::AlignTop);
+    sr->addWidget(right, 3, Qt::AlignTop);
+    c->addWidget(split);
     c->addStretch();
-    return w;
+    return scroll;
 }
 
 class DetailsPage : public GptStockStatePage<GptStockDetailsCubit> {

@@ -5,6 +5,7 @@
 #include "features/gpt_stock/presentation/formatters/gpt_stock_num_format.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_cards.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_graph_widget.h"
+#include "features/gpt_stock/presentation/widgets/gpt_stock_home_parts.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_mover_cards.h"
 #include "platform/json/json_getters.h"
 #include "platform/text/iso_time.h"
@@ -47,15 +48,10 @@ QWidget* wrapRow(const QList<QWidget*>& items, int spacing = 8) {
 QWidget* header(const std::optional<StockProfile>& p) {
     auto* w = new QWidget;
     auto* r = ui::hbox(w, 14);
-    auto* logo =
-        new ui::TovikPanel(ui::TovikPanel::Style{.fill = ui::schemeOf(nullptr).surfaceContainerHighest,
-                                                 .border = QColor(Qt::transparent),
-                                                 .radius = core::tokens::radius::card});
-    logo->setFixedSize(72, 72);
-    auto* ll = ui::vbox(logo);
-    ll->addWidget(new ui::TovikGlyph(ui::TovikIcon::material(ui::MaterialIcons::business), 30,
-                                     ui::schemeOf(nullptr).onSurfaceVariant),
-                  0, Qt::AlignCenter);
+    // The company's picture when the profile has one, else the business glyph on its tile.
+    QWidget* logo = home_parts::webImage(p ? p->image : QString(), 72, 72, core::tokens::radius::card,
+                                         ui::MaterialIcons::business, 30);
+    logo->setObjectName(QStringLiteral("stock-details-logo"));
     r->addWidget(logo, 0, Qt::AlignTop);
     auto* texts = new QWidget;
     auto* c = ui::vbox(texts, 4);
@@ -105,7 +101,17 @@ QWidget* timeline(const QList<StockTimelineEntry>& entries, bool loading) {
             .border = i == 0 ? core::tokens::color::timeline : ui::schemeOf(nullptr).outline,
             .radius = 7});
         dot->setFixedSize(14, 14);
-        r->addWidget(dot, 0, Qt::AlignTop);
+        // The rail: the dot and a line 2 wide and 88 high under it, 18 wide in all.
+        auto* rail = new QWidget;
+        rail->setFixedWidth(18);
+        auto* rl = ui::vbox(rail, 0);
+        rl->addWidget(dot, 0, Qt::AlignHCenter);
+        auto* stem = new ui::TovikPanel(ui::TovikPanel::Style{
+            .fill = ui::schemeOf(nullptr).outlineVariant, .border = QColor(Qt::transparent), .radius = 1});
+        stem->setFixedSize(2, 88);
+        stem->setObjectName(QStringLiteral("stock-timeline-line"));
+        rl->addWidget(stem, 0, Qt::AlignHCenter);
+        r->addWidget(rail, 0, Qt::AlignTop);
         auto* right = new QWidget;
         auto* rc = ui::vbox(right, 6);
         rc->addWidget(ui::styledText(entries[i].date, 14, 600, ui::schemeOf(nullptr).onSurface, 1));
@@ -329,8 +335,8 @@ QWidget* gptStockCompanyDetailsSection(const std::optional<StockProfile>& p, boo
 }
 
 QWidget* gptStockCompanyAboutSection(const std::optional<StockProfile>& p) {
-    const QString name =
-        !p ? QStringLiteral("Company") : (!p->companyName.isEmpty() ? p->companyName : p->symbol);
+    // A profile without a company name gives "About " alone.
+    const QString name = p ? p->companyName : QStringLiteral("Company");
     const QString text = p && !p->description.isEmpty()
                              ? p->description
                              : QStringLiteral("Company description is not available right now.");
