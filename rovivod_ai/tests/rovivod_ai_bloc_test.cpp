@@ -82,7 +82,9 @@ class AskingTool final : public AgentTool {
     QString name() const override { return QStringLiteral("read_file"); }
     bool requiresApproval() const override { return false; }
     bool alwaysConfirm() const override { return false; }
-    QCoro::Task<AgentToolResult> execute(ToolArguments) override { co_return AgentToolResult::failure("no run"); }
+    QCoro::Task<AgentToolResult> execute(ToolArguments) override {
+        co_return AgentToolResult::failure("no run");
+    }
     QCoro::Task<AgentToolResult> execute(ToolArguments, QString agentId, QString) override {
         BrowserActionConfirmation what{QStringLiteral("Approve purchase or payment action?"),
                                        QStringLiteral("The agent wants to trigger \"Place order\"."),
@@ -360,6 +362,9 @@ TEST_F(BlocTest, NeverPostsTheDenialAndTheRunGoesOnEvenWhenAnotherAgentIsSelecte
     EXPECT_EQ(done.selectedAgentId, QStringLiteral("agent-02"));
     EXPECT_EQ(done.agentConversations.value(kAgent).last().text, QStringLiteral("I read your notes."));
     EXPECT_FALSE(done.agentConversations.value(kAgent).last().permissionRequest);
+    // The refused step stays refused though the service reports it done.
+    EXPECT_EQ(done.agentConversations.value(kAgent).last().tools,
+              (QList<AgentToolCallSummary>{{"c1", "read_file", "Reading notes", "refused", ""}}));
 }
 
 TEST_F(BlocTest, StopEndsTheReplyWithTheServicesStoppedUpdate) {
@@ -979,6 +984,7 @@ TEST_F(BlocTest, ARunningToolAsksOnItsReplyAndAlwaysAllowSavesNothing) {
         EXPECT_FALSE(hasCard(loaded(), kAgent));
         tovik::test::runSync(other->close());
     }
-    EXPECT_EQ(toolResults(), (QStringList{R"({"callId":"c1","ok":false,"error":"Permission denied by user."})",
-                                          R"({"callId":"c1","ok":true,"result":{"text":"placed"}})"}));
+    EXPECT_EQ(toolResults(),
+              (QStringList{R"({"callId":"c1","ok":false,"error":"Permission denied by user."})",
+                           R"({"callId":"c1","ok":true,"result":{"text":"placed"}})"}));
 }

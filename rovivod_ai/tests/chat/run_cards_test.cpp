@@ -37,7 +37,7 @@ TEST(ToolSteps, PhaseAndRunStateGiveTheChipState) {
         {"running", false, ToolStepState::failed}, {"start", false, ToolStepState::failed},
         {"error", true, ToolStepState::failed},    {"Failed", false, ToolStepState::failed},
         {"done", true, ToolStepState::done},       {"completed", false, ToolStepState::done},
-        {"", true, ToolStepState::done},
+        {"", true, ToolStepState::done},           {"refused", false, ToolStepState::failed},
     };
     for (const Case& c : cases)
         EXPECT_EQ(toolStepState(step(u"x"_s, QString::fromLatin1(c.phase)), c.active), c.want)

@@ -6,6 +6,7 @@
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
 #include "rovivod_ai/src/presentation/bloc/conversation_rules.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
+#include "rovivod_ai/src/presentation/bloc/rovivod_ai_fold.h"
 #include "rovivod_ai/src/presentation/bloc/tool_approval_cards.h"
 
 #include <QDebug>
@@ -313,6 +314,16 @@ QCoro::Task<std::optional<bool>> RovivodAiBloc::unlockMacosScope(Life life, RunP
 
 QCoro::Task<void> RovivodAiBloc::denyTool(AgentChatToolRequested request, RunPtr run, QString runId,
                                           QString denial) {
+    // The step shows as refused from here on, whatever the service reports of it later.
+    const QString agentId = run->agentId, placeholderId = run->toolPlaceholderId;
+    const QString callId = request.callId, toolName = request.toolName;
+    apply(run, [agentId, placeholderId, callId, toolName](const RovivodAiLoaded& state) {
+        return withMessage(state, agentId, placeholderId, [&](const ChatMessage& m) {
+            ChatMessage next = m;
+            next.tools = fold::refuseTool(m.tools, callId, toolName);
+            return std::optional(next);
+        });
+    });
     auto submitting =
         submitToolResponse(request.args(), request.callId, request.toolName, run, runId, denial);
     co_await submitting;

@@ -3,6 +3,7 @@
 #include "platform/regex/regex.h"
 #include "platform/text/trim.h"
 
+#include <QSet>
 #include <QTime>
 
 namespace tovik::rovivod_ai {
@@ -64,7 +65,7 @@ ChatMessage completed(const ChatMessage& old, const ChatMessage& server, const Q
     else
         m.text = QString();
     if (!runId.isEmpty()) m.runId = runId;
-    m.tools = nonEmptyOr(server.tools, old.tools);
+    m.tools = keepRefusedTools(nonEmptyOr(server.tools, old.tools), old.tools);
     m.artifacts = nonEmptyOr(server.artifacts, old.artifacts);
     m.sources = nonEmptyOr(server.sources, old.sources);
     m.followUps = server.followUps.isEmpty() ? old.followUps : server.followUps;
@@ -86,7 +87,8 @@ ChatMessage failed(const ChatMessage& old, const AgentChatFailed& f) {
     const bool hadText = !blank(old.text);
     m.text = hadText ? old.text : partial && !blank(partial->text) ? partial->text : shown;
     m.error = hadText ? std::optional<QString>(shown) : std::nullopt;
-    m.tools = settleFailedTools(partial && !partial->tools.isEmpty() ? partial->tools : old.tools);
+    m.tools = settleFailedTools(
+        keepRefusedTools(partial && !partial->tools.isEmpty() ? partial->tools : old.tools, old.tools));
     if (partial) {
         m.htmlCodePreview = presentOr(partial->htmlCodePreview, old.htmlCodePreview);
         m.shoppingResult = presentOr(partial->shoppingResult, old.shoppingResult);
@@ -131,7 +133,7 @@ std::optional<ChatMessage> changed(const ChatMessage& old, const AgentChatUpdate
                     C{.statusText = u.status.isEmpty() ? kWorking : u.status, .state = thinking});
             } else if constexpr (std::is_same_v<T, AgentChatToolStepUpdated>) {
                 const QString label = u.step.displayLabel();
-                C c{.state = thinking, .tools = u.steps};
+                C c{.state = thinking, .tools = keepRefusedTools(u.steps, old.tools)};
                 if (!label.isEmpty()) c.statusText = label;
                 return old.copyWith(std::move(c));
             } else if constexpr (std::is_same_v<T, AgentChatMessageDelta>) {
@@ -261,6 +263,30 @@ QList<AgentToolCallSummary> settleFailedTools(const QList<AgentToolCallSummary>&
         }
     }
     return any ? out : tools;
+}
+
+QList<AgentToolCallSummary> keepRefusedTools(const QList<AgentToolCallSummary>& fresh,
+                                             const QList<AgentToolCallSummary>& old) {
+    QSet<QString> refused;
+    for (const AgentToolCallSummary& t : old)
+        if (t.phase == QStringView(kRefusedPhase) && !t.callId.isEmpty()) refused.insert(t.callId);
+    if (refused.isEmpty()) return fresh;
+    QList<AgentToolCallSummary> out = fresh;
+    for (AgentToolCallSummary& t : out)
+        if (refused.contains(t.callId)) t = t.copyWith(QString::fromUtf16(kRefusedPhase));
+    return out;
+}
+
+QList<AgentToolCallSummary> refuseTool(QList<AgentToolCallSummary> tools, const QString& callId,
+                                       const QString& toolName) {
+    for (AgentToolCallSummary& t : tools)
+        if (t.callId == callId) {
+            t = t.copyWith(QString::fromUtf16(kRefusedPhase));
+            return tools;
+        }
+    tools.append(
+        AgentToolCallSummary{callId, toolName, QString(), QString::fromUtf16(kRefusedPhase), QString()});
+    return tools;
 }
 
 bool wasConnected(const AgentConnectApp& app, const QList<AgentConnectApp>& previous) {

@@ -19,6 +19,13 @@ std::optional<RovivodAiLoaded> stateForChatUpdate(const QString& agentId, const 
                                                   const QString& runId, const QString& timeText = QString());
 RovivodAiLoaded clearedRunTracking(RovivodAiLoaded state, const QString& agentId, bool failed);
 QList<AgentToolCallSummary> settleFailedTools(const QList<AgentToolCallSummary>& tools);
+// A step the person refused ("refused") stays refused when the service later reports it done.
+inline constexpr char16_t kRefusedPhase[] = u"refused";
+QList<AgentToolCallSummary> keepRefusedTools(const QList<AgentToolCallSummary>& fresh,
+                                             const QList<AgentToolCallSummary>& old);
+// `tools` with the step `callId` marked refused (added when the stream has not named it yet).
+QList<AgentToolCallSummary> refuseTool(QList<AgentToolCallSummary> tools, const QString& callId,
+                                       const QString& toolName);
 QList<AgentConnectApp> keepConnectedApps(const QList<AgentConnectApp>& fresh,
                                          const QList<AgentConnectApp>& previous);
 bool wasConnected(const AgentConnectApp& app, const QList<AgentConnectApp>& previous);

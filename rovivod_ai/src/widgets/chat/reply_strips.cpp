@@ -79,7 +79,8 @@ ToolStepState toolStepState(const AgentToolCallSummary& step, bool active) {
     const QString phase = step.phase.toLower();
     const bool open = phase == u"start"_s || phase == u"running"_s;
     if (active && open) return ToolStepState::running;
-    if (phase == u"error"_s || phase == u"failed"_s || (!active && open)) return ToolStepState::failed;
+    if (phase == u"error"_s || phase == u"failed"_s || phase == u"refused"_s || (!active && open))
+        return ToolStepState::failed;
     return ToolStepState::done;
 }
 
