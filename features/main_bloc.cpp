@@ -6,6 +6,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/theme_cubit.h"
 #include "core/theme/theme_scope.h"
+#include "core/widgets/dismiss_keyboard.h"
 #include "features/app_update/app_update_registration.h"
 #include "features/flavors/flavors.h"
 #include "platform/channels/app_links.h"
@@ -13,6 +14,7 @@
 #include "platform/router/router_view.h"
 #include "sidebar/ui/desktop/desktop_window.h"
 #include "sidebar/ui/desktop/keyboard_walk.h"
+#include "ui_kit/components/feedback/global_internet_banner_listener.h"
 #include "ui_kit/src/theme/app_palette.h"
 #include "ui_kit/src/theme/app_theme.h"
 
@@ -64,7 +66,9 @@ StartTheApp::StartTheApp(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* view = new RouterView(core::AppRouter::router());
-    auto* theme = new ui::AppTheme(new shimmer::ShimmerProvider(app_update::makeForceUpdateListener(view)));
+    // Every routed page sits under the application-wide offline banner.
+    auto* pages = new ui::GlobalInternetBannerListener(view);
+    auto* theme = new ui::AppTheme(new shimmer::ShimmerProvider(app_update::makeForceUpdateListener(pages)));
     auto* scope = new core::ThemeScope(core::ThemeScope::applicationTheme(), theme);
     if (locator().isRegistered<core::ThemeCubit>()) {
         auto cubit = locator().get<core::ThemeCubit>();
@@ -80,7 +84,8 @@ StartTheApp::StartTheApp(QWidget* parent) : QWidget(parent) {
         apply(cubit->state().theme);
         _themes = cubit->stream().listen([apply](core::ThemeState s) { apply(s.theme); });
     }
-    layout->addWidget(scope);
+    // Outermost: a press outside the focused field ends its editing.
+    layout->addWidget(new core::DismissKeyboard(scope));
 }
 
 StartTheApp::~StartTheApp() {

@@ -3,6 +3,8 @@
 #include "core/config/general_cubit.h"
 #include "core/routes/app_router.h"
 #include "core/user/user_provider.h"
+#include "features/auth/public/auth_history_hooks.h"
+#include "features/chat_history/domain/last_synced_prompt.h"
 #include "features/chat_history/public/chat_history_cubit.h"
 #include "features/coins/public/coins_balance_manager.h"
 #include "features/routes/feature_routes.h"
@@ -74,9 +76,32 @@ QWidget* historyShell(QWidget* child) {
     return new ChatHistoryShell(child, base, locator().get<chat_history::ChatHistoryCubit>(), coins);
 }
 
+// The account pages reach the history through these after a sign-in; without the history
+// registered both do nothing.
+void registerAuthHistoryHooks() {
+    if (locator().isRegistered<auth::AuthHistoryHooks>()) return;
+    locator().registerLazySingleton<auth::AuthHistoryHooks>([] {
+        auto hooks = std::make_shared<auth::AuthHistoryHooks>();
+        hooks->reload = []() -> QCoro::Task<void> {
+            if (!locator().isRegistered<chat_history::ChatHistoryCubit>()) co_return;
+            auto cubit = locator().get<chat_history::ChatHistoryCubit>();
+            co_await cubit->load();
+        };
+        hooks->displayTitle = [](const QString& chatId) -> std::optional<QString> {
+            if (!locator().isRegistered<chat_history::ChatHistoryCubit>()) return std::nullopt;
+            const auto item = chat_history::lastSyncedHistoryPrompt(
+                chatId, locator().get<chat_history::ChatHistoryCubit>()->groups());
+            if (!item) return std::nullopt;
+            return item->displayTitle();
+        };
+        return hooks;
+    });
+}
+
 }  // namespace
 
 void registerSidebarShell() {
+    registerAuthHistoryHooks();
     routes::registerShellBuilder([](const RouteState&, QWidget* child) -> QWidget* {
         return locator().isRegistered<chat_history::ChatHistoryCubit>() ? historyShell(child)
                                                                         : plainShell(child);

@@ -3,6 +3,7 @@
 #include "core/routes/app_router.h"
 #include "features/answer/public/answer_history_hooks.h"
 #include "features/answer/public/answer_route.h"
+#include "features/answer/public/guest_answer_session.h"
 #include "features/routes/feature_routes.h"
 #include "platform/locator/service_locator.h"
 #include "platform/router/router.h"
@@ -16,7 +17,11 @@ void registerAnswerRoutes() {
             if (!locator().isRegistered<AnswerHistoryHooks>()) return;
             if (const auto& reload = locator().get<AnswerHistoryHooks>()->reload) reload();
         };
+        // A guest sent to sign in from an answer is brought back to it after the sign-in (the account
+        // pages clear the hold when they are left without one).
         auto openLogin = [] {
+            if (locator().isRegistered<GuestAnswerSession>())
+                locator().get<GuestAnswerSession>()->holdAnswerAfterLogin();
             if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/login"));
         };
         return makeAnswerPage(answerPrompt(state), historyChanged, openLogin);

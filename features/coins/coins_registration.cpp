@@ -31,6 +31,10 @@ QWidget* coinsPageFor(const RouteState& state) {
 
 }  // namespace
 
+void registerCoinDependencies() {
+    registerCoinsServices();
+}
+
 void registerCoinsDependencies() {
     registerServices();
     routes::registerRoutePage(QStringLiteral("/coins"), coinsPageFor);

@@ -48,9 +48,13 @@ void registerGptDriveDependencies(std::function<QString()> userId) {
         });
 }
 
+void registerGptDriveDependencies() {
+    registerGptDriveDependencies(sessionUserId);
+}
+
 void registerGptDriveRoutes() {
     routes::registerRoutePage(QStringLiteral("/gpt-drive"), [](const RouteState& state) -> QWidget* {
-        registerGptDriveDependencies(sessionUserId);
+        registerGptDriveDependencies();
         return new GptDrivePage(locator().get<GptDriveCubit>(), gptDriveTabOf(state));
     });
 }

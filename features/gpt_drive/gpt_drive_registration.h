@@ -8,6 +8,8 @@ namespace tovik::gpt_drive {
 
 // Registers what is not registered yet; the repository asks `userId` at every request.
 void registerGptDriveDependencies(std::function<QString()> userId);
+// The start-up's registrar: the same over the session's user id.
+void registerGptDriveDependencies();
 void registerGptDriveRoutes();
 
 }  // namespace tovik::gpt_drive

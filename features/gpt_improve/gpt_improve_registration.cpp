@@ -41,10 +41,14 @@ void registerGptImproveDependencies(std::function<bool()> accountFlag, FlagEncod
         });
 }
 
+void registerGptImproveServices() {
+    const assistant_kit::AssistantProviders p = assistant_kit::sessionProviders();
+    registerGptImproveDependencies(p.accountFlag, p.subEncryptor, p.uid, p.userId);
+}
+
 void registerGptImproveRoutes() {
     routes::registerRoutePage(QStringLiteral("/improve-image-gpt"), [](const RouteState&) -> QWidget* {
-        const assistant_kit::AssistantProviders p = assistant_kit::sessionProviders();
-        registerGptImproveDependencies(p.accountFlag, p.subEncryptor, p.uid, p.userId);
+        registerGptImproveServices();
         auto cubit = locator().get<GptImproveCubit>();
         (void)cubit->fetchHistory();
         GptImproveSeams seams;

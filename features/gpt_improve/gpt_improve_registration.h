@@ -10,6 +10,8 @@ namespace tovik::gpt_improve {
 void registerGptImproveDependencies(std::function<bool()> accountFlag,
                                     std::function<QString(const QString&)> encoder,
                                     std::function<QString()> uid, std::function<QString()> userId);
+// The start-up's registrar: the above over the session's providers.
+void registerGptImproveServices();
 void registerGptImproveRoutes();
 
 }  // namespace tovik::gpt_improve

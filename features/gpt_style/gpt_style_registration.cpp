@@ -67,13 +67,16 @@ void registerGptStyleDependencies(std::function<bool()> accountFlag, FlagEncoder
 
 }  // namespace
 
+void registerGptStyleServices() {
+    auto encryption = std::make_shared<core::AppEncryption>(core::loadEncryptionKeys());
+    const assistant_kit::AssistantProviders session = assistant_kit::sessionProviders();
+    registerGptStyleDependencies(
+        session.accountFlag, [encryption](const QString& t) { return encryption->encrypt(t); }, session.uid);
+}
+
 void registerGptStyleRoutes() {
     routes::registerRoutePage(QStringLiteral("/style-gpt"), [](const RouteState&) -> QWidget* {
-        auto encryption = std::make_shared<core::AppEncryption>(core::loadEncryptionKeys());
-        const assistant_kit::AssistantProviders session = assistant_kit::sessionProviders();
-        registerGptStyleDependencies(
-            session.accountFlag, [encryption](const QString& t) { return encryption->encrypt(t); },
-            session.uid);
+        registerGptStyleServices();
         auto cubit = locator().get<GptStyleCubit>();
         (void)cubit->loadInitial();
         GptStyleSeams seams;

@@ -21,7 +21,7 @@ TEST(AppEntry, FillsTheWindowWithTheHomePageThroughTheRouter) {
     qputenv("TOVIK_FIREBASE_AUTH_URL", "http://127.0.0.1:9/");
     qputenv("TOVIK_PROBE_RESOLVERS", "127.0.0.1");
     qputenv("TOVIK_PROBE_PORT", "9");
-    qputenv("TOVIK_PROBE_HOSTS", "");
+    qputenv("TOVIK_PROBE_HOSTS", "probe..invalid");  // fails without asking a resolver
     InProcessMessenger messenger;
     QMainWindow window;
     app::AppContext context;

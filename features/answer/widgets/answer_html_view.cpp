@@ -14,6 +14,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -333,6 +334,15 @@ void AnswerHtmlView::resizeEvent(QResizeEvent*) {
 }
 
 bool AnswerHtmlView::event(QEvent* e) {
+    // Copy and Select all are the window's Edit menu shortcuts too: with the answer's text in focus
+    // they are this view's (as for a text field).
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) {
+            e->accept();
+            return true;
+        }
+    }
     // The text's colours are fixed when its blocks are built: a theme change builds them anew.
     if (e->type() == core::ThemeScope::themeChangedEvent() || e->type() == QEvent::ParentChange) {
         const Style st = styleFor(this, _options.flavor);

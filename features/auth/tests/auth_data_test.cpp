@@ -193,7 +193,7 @@ TEST_F(AuthFixture, TokenAnswersWithoutTokensFail) {
 }
 
 TEST_F(AuthFixture, AppleHasNoFacilityHereAndItsFlowStillReadsEveryEmailSource) {
-    EXPECT_EQ(failureOf(repository->signInWithApple()).second, "Something went wrong. Please try again.");
+    EXPECT_EQ(failureOf(repository->signInWithApple()).second, AppleAuthClient::kAppleNotAvailable);
     // With a facility: no e-mail from Apple on a second sign-in, the token's claim is used.
     const Json payload = {{"sub", "apple-sub"}, {"email", " token@tovik.test "}};
     const QString token = "e30." +

@@ -51,6 +51,11 @@ struct BootFixture : ::testing::Test {
         // other address.
         qputenv("TOVIK_AGENT_BASE_URL", backend.baseUrl().toString().toUtf8());
         qputenv("TOVIK_FIREBASE_AUTH_URL", backend.url("/firebase/").toString().toUtf8());
+        // The connectivity probe knocks on the stand-in's port; the name lookup after it fails without
+        // asking any resolver (an invalid name), so the stand-in stopping reads as offline.
+        qputenv("TOVIK_PROBE_RESOLVERS", "127.0.0.1");
+        qputenv("TOVIK_PROBE_PORT", QByteArray::number(backend.port()));
+        qputenv("TOVIK_PROBE_HOSTS", "probe..invalid");
         qputenv("TOVIK_WINDOW_STATE_FILE", "");  // no window size kept from one test to the next
         bootTrace().clear();
     }

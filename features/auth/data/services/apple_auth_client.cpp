@@ -45,7 +45,8 @@ QCoro::Task<SocialIdentity> AppleAuthClient::signIn() {
         const QString message = e.message.trimmed();
         throw core::ServerFailure(message.isEmpty() ? kGenericAuthError : message);
     } catch (const AppleNotSupportedException&) {
-        throw core::ServerFailure(kGenericAuthError);
+        // Said plainly: nothing the person can retry would help.
+        throw core::ServerFailure(QString::fromLatin1(kAppleNotAvailable));
     } catch (...) {
         rethrowAsProviderFailure(std::current_exception());
     }

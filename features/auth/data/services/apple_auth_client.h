@@ -1,6 +1,7 @@
 #pragma once
 // Sign in with Apple. Linux has no such facility: the default provider reports "not supported"
-// and the sign-in ends with the generic message; the flow itself is whole for a provider that has one.
+// and the sign-in ends saying so (no form offers it here); the flow itself is whole for a provider
+// that has one.
 
 #include "features/auth/domain/social_identity.h"
 
@@ -33,6 +34,7 @@ struct AppleNotSupportedException : std::exception {
 class AppleAuthClient {
   public:
     using CredentialProvider = std::function<QCoro::Task<AppleIdCredential>()>;
+    static constexpr const char* kAppleNotAvailable = "Sign in with Apple is not available on this system.";
     // Without a provider the platform's facility is asked, which on Linux is not supported.
     explicit AppleAuthClient(CredentialProvider provider = {});
     virtual ~AppleAuthClient() = default;

@@ -2,7 +2,6 @@
 
 #include "core/network/api_client.h"
 #include "core/network/api_url.h"
-#include "features/answer/public/answer_history_hooks.h"
 #include "features/auth/auth_registration.h"
 #include "features/auth/data/auth_api.h"
 #include "features/auth/data/auth_repository_impl.h"
@@ -10,7 +9,6 @@
 #include "features/auth/data/services/google_auth_client.h"
 #include "features/auth/data/services/microsoft_auth_client.h"
 #include "features/auth/presentation/bloc/auth_bloc.h"
-#include "features/auth/presentation/shell/auth_scope.h"
 #include "features/flavors/flavors.h"
 #include "platform/locator/service_locator.h"
 
@@ -54,18 +52,6 @@ void registerAuthSessionDependencies() {
     registerUseCase<SignOut>(l);
     registerUseCase<UpdateUserInfo>(l);
     registerUseCase<GetPublicIpAddress>(l);
-    // After a sign-in the history list reloads through the answer screen's hooks (the history
-    // feature registers them); no chat title is looked up, so the prompt's own text names it.
-    if (!l.isRegistered<AuthHistoryHooks>())
-        l.registerLazySingleton<AuthHistoryHooks>([] {
-            auto hooks = std::make_shared<AuthHistoryHooks>();
-            hooks->reload = []() -> QCoro::Task<void> {
-                if (locator().isRegistered<answer::AnswerHistoryHooks>())
-                    if (const auto& reload = locator().get<answer::AnswerHistoryHooks>()->reload) reload();
-                co_return;
-            };
-            return hooks;
-        });
 }
 
 QString registerAuthScope() {

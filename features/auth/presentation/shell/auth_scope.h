@@ -4,6 +4,7 @@
 // a submission: a failure shows a snack bar, a success hands the guest's chat over and goes on.
 
 #include "features/auth/presentation/pages/auth_pages.h"
+#include "features/auth/public/auth_history_hooks.h"
 #include "platform/async/stream_subscription.h"
 
 #include <QCoroTask>
@@ -34,13 +35,6 @@ class AuthScope : public QWidget {
     AuthPageFrame* _frame;
     StreamSubscription _listener;
     bool _listens;
-};
-
-// What the history feature offers the account pages after a sign-in (registered by it; absent
-// until it is built): reload the history and find a chat's shown title.
-struct AuthHistoryHooks {
-    std::function<QCoro::Task<void>()> reload;
-    std::function<std::optional<QString>(const QString& chatId)> displayTitle;
 };
 
 }  // namespace tovik::auth
