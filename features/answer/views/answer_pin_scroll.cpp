@@ -6,6 +6,7 @@
 #include "features/answer/widgets/answer_motion.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -22,6 +23,8 @@ AnswerPinScroll::AnswerPinScroll(Thread thread, AnswerCubit& cubit, AnswerScroll
     : QObject(parent), _thread(std::move(thread)), _cubit(cubit), _scrollCubit(scrollCubit) {
     _thread.scroll->viewport()->installEventFilter(this);
     _thread.scroll->verticalScrollBar()->installEventFilter(this);
+    // The keys the scroll area scrolls by reach it from whatever inside has the focus.
+    _thread.scroll->installEventFilter(this);
 }
 
 AnswerPinScroll::~AnswerPinScroll() {
@@ -191,9 +194,31 @@ void AnswerPinScroll::releasePinHold() {
     if (_motion) _motion->stop();
 }
 
+namespace {
+
+bool isScrollKey(const QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    switch (static_cast<const QKeyEvent*>(e)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 bool AnswerPinScroll::eventFilter(QObject* watched, QEvent* e) {
-    const bool userScroll = e->type() == QEvent::Wheel || (watched == _thread.scroll->verticalScrollBar() &&
-                                                           e->type() == QEvent::MouseButtonPress);
+    // The person's own scrolling: the wheel, the scroll bar and the keys.
+    const bool userScroll =
+        e->type() == QEvent::Wheel ||
+        (watched == _thread.scroll->verticalScrollBar() && e->type() == QEvent::MouseButtonPress) ||
+        (watched == _thread.scroll && isScrollKey(e));
     if (userScroll && _programmaticScrolls < 1) releasePinHold();
     if (userScroll && _programmaticScrolls >= 1) {
         // The user takes over from the page's own animation.

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 
@@ -45,8 +46,17 @@ class ActionButton final : public QWidget {
         }
         ui::TovikIcon::material(_glyph).paint(p, QRectF(rect()), 18, tint);
     }
-    void mouseReleaseEvent(QMouseEvent*) override {
-        if (_onPress) _onPress();
+    // A click: the left button pressed here and let go here (not a right-click, nor a press
+    // dragged off the button).
+    void mousePressEvent(QMouseEvent* e) override {
+        _pressed = e->button() == Qt::LeftButton;
+        e->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        const bool click =
+            _pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+        _pressed = false;
+        if (click && _onPress) _onPress();
     }
 
   private:
@@ -54,6 +64,7 @@ class ActionButton final : public QWidget {
     bool _active;
     QColor _activeColor;
     std::function<void()> _onPress;
+    bool _pressed = false;
 };
 
 }  // namespace

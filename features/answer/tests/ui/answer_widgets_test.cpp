@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -409,6 +410,30 @@ TEST(AnswerActionsBar, CopyingEmptyTextConfirmsNothing) {
     EXPECT_EQ(bar->labels(),
               QStringList({QStringLiteral("Copied"), QStringLiteral("Like"), QStringLiteral("Dislike"),
                            QStringLiteral("Read aloud"), QStringLiteral("Download")}));
+}
+
+// Only a click fires an action: a right-click or a press dragged off the button does nothing.
+TEST(AnswerActionsBar, OnlyALeftClickOnTheButtonFiresIt) {
+    ui::AppTheme theme;
+    AnswerActionsInput in;
+    in.plainText = QStringLiteral("the answer");
+    auto* bar = new AnswerActions(in, &theme);
+    theme.resize(400, 60);
+    theme.show();
+    test::settle();
+    QWidget* copy = nullptr;
+    for (auto* w : bar->findChildren<QWidget*>())
+        if (w->accessibleName() == u"Copy") copy = w;
+    ASSERT_NE(copy, nullptr);
+    const QPoint inside = copy->rect().center();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::mouseClick(copy, Qt::RightButton, Qt::NoModifier, inside);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before")) << "right-click";
+    QTest::mousePress(copy, Qt::LeftButton, Qt::NoModifier, inside);
+    QTest::mouseRelease(copy, Qt::LeftButton, Qt::NoModifier, QPoint(copy->width() + 20, inside.y()));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before")) << "dragged off";
+    QTest::mouseClick(copy, Qt::LeftButton, Qt::NoModifier, inside);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the answer"));
 }
 
 }  // namespace
