@@ -4,6 +4,7 @@
 #include "core/services/file_download_service.h"
 #include "core/services/share_link_cubit.h"
 #include "core/services/share_link_service.h"
+#include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/event_loop.h"
 
 #include <gtest/gtest.h>
@@ -282,12 +283,8 @@ TEST(DesktopShareSheet, CopyAndSaveFromTheMenu) {
 
     auto saved = startSharing(content);
     ASSERT_NO_FATAL_FAILURE(chooseInShareMenu(QStringLiteral("Save")));
-    QFileDialog* dialog = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
-        return dialog != nullptr;
-    }));
+    QFileDialog* dialog = test::openedFileDialog();
+    ASSERT_NE(dialog, nullptr);
     const QString target = dir.filePath(QStringLiteral("kept.png"));
     dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(target);
     static_cast<QDialog*>(dialog)->accept();

@@ -1,5 +1,6 @@
 #include "features/answer/widgets/answer_actions.h"
 
+#include "core/user/user_provider.h"
 #include "features/answer/presentation/answer_actions_cubit.h"
 #include "features/answer/presentation/answer_html.h"
 #include "features/answer/widgets/answer_style.h"
@@ -76,6 +77,7 @@ std::function<AnswerActionsDeps()>& AnswerActions::dependencies() {
         if (l.isRegistered<DownloadAnswerDocument>()) d.download = l.get<DownloadAnswerDocument>();
         if (l.isRegistered<SubmitAnswerFeedback>()) d.feedback = l.get<SubmitAnswerFeedback>();
         if (l.isRegistered<TextToSpeechService>()) d.speech = l.get<TextToSpeechService>();
+        d.canShareFeedback = [] { return core::UserProvider::isLoggedIn(); };
         return d;
     };
     return deps;
