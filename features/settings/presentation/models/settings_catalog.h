@@ -20,6 +20,10 @@ struct HtmlContentArgs {
     QString assetPath;
     QString title;
     bool operator==(const HtmlContentArgs&) const = default;
+    // What the "/html" route reads: a map of "assetPath" and "title".
+    QVariantMap routeExtra() const {
+        return {{QStringLiteral("assetPath"), assetPath}, {QStringLiteral("title"), title}};
+    }
 };
 
 struct SettingsEntry {
@@ -54,11 +58,13 @@ core::GptVisibilityConfig defaultSettingsVisibility();
 
 // "profile" and "rewards" are built for the arguments; "appearance", "billing" and "app_info" are
 // constant. Another id throws std::out_of_range.
-SettingsSectionData settingsSectionById(const QString& id, bool showDeleteAccount = false,
-                                        const core::GptVisibilityConfig& visibility = defaultSettingsVisibility());
+SettingsSectionData settingsSectionById(
+    const QString& id, bool showDeleteAccount = false,
+    const core::GptVisibilityConfig& visibility = defaultSettingsVisibility());
 // The compact list: appearance, rewards (when it has rows), billing, app info, account.
-QList<SettingsSectionData> settingsSections(bool showDeleteAccount = false,
-                                            const core::GptVisibilityConfig& visibility = defaultSettingsVisibility());
+QList<SettingsSectionData> settingsSections(
+    bool showDeleteAccount = false,
+    const core::GptVisibilityConfig& visibility = defaultSettingsVisibility());
 // All fourteen destinations, and those the switches let the two-pane layout show.
 const QList<SettingsDestination>& allSettingsDestinations();
 QList<SettingsDestination> desktopSettingsDestinationsFor(const core::GptVisibilityConfig& visibility);

@@ -125,10 +125,11 @@ bool opensOver(const QString& id) {
         push(QStringLiteral("/settings-main/coins?tab=referrals"));
     } else if (id == u"terms") {
         push(QStringLiteral("/html"),
-             HtmlContentArgs{QStringLiteral("assets/html/terms.html"), QStringLiteral("Terms")});
+             HtmlContentArgs{QStringLiteral("assets/html/terms.html"), QStringLiteral("Terms")}.routeExtra());
     } else if (id == u"privacy") {
         push(QStringLiteral("/html"),
-             HtmlContentArgs{QStringLiteral("assets/html/privacy.html"), QStringLiteral("Privacy")});
+             HtmlContentArgs{QStringLiteral("assets/html/privacy.html"), QStringLiteral("Privacy")}
+                 .routeExtra());
     } else {
         return false;
     }

@@ -35,7 +35,7 @@ constexpr char32_t kDeleteOutline = 0xe92e;
 void onLinkTap(QWidget* context, const SettingsEntry& entry) {
     if (entry.route && !entry.route->isEmpty()) {
         if (auto* r = core::AppRouter::router())
-            entry.routeExtra ? r->push(*entry.route, *entry.routeExtra) : r->push(*entry.route);
+            entry.routeExtra ? r->push(*entry.route, entry.routeExtra->routeExtra()) : r->push(*entry.route);
     } else if (context) {
         showSettingsComingSoon(context);
     }

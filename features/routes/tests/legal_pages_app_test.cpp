@@ -1,0 +1,58 @@
+// Terms and Privacy as a person opens them, in the whole application: from Settings (signed in)
+// and from the sign-in page's footer, each shows its page with its content and a Back that leaves
+// it (Settings pushed an argument the route did not read: an empty page with no way back).
+#include "core/routes/app_router.h"
+#include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/app_walkthrough.h"
+#include "ui_kit/webview/app_web_view_page.h"
+
+namespace tovik::app {
+namespace {
+
+struct LegalPagesApp : BootFixture {
+    // The shown web page once it holds its content, then Back: the page before is shown again.
+    void expectPageWithBack(const QString& title, const QString& before) {
+        ui::AppWebViewPage* page = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            page = test::shownOf<ui::AppWebViewPage>(window.get());
+            return page && page->html() && !page->html()->isEmpty();
+        })) << title.toStdString()
+            << " shows no content";
+        EXPECT_EQ(page->args().title, title);
+        test::saveShot(window.get(), QStringLiteral("legal"), title + QLatin1Char('-') + before.mid(1));
+        QAbstractButton* back = test::buttonOf(page, QStringLiteral("Back"));
+        ASSERT_NE(back, nullptr) << "no way back from " << title.toStdString();
+        back->click();
+        ASSERT_TRUE(test::spinUntil([&] { return core::AppRouter::router()->location() == before; }));
+    }
+};
+
+TEST_F(LegalPagesApp, TermsAndPrivacyFromSettingsAndFromTheSignInFooter) {
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->resize(1280, 860);
+    window->show();
+    core::AppRouter::router()->push("/login");
+    test::settle();
+    for (const auto& [link, title] :
+         {std::pair{"Terms of Use", "Terms"}, std::pair{"Privacy Policy", "Privacy"}}) {
+        QAbstractButton* b = test::buttonOf(window.get(), QString::fromLatin1(link));
+        ASSERT_NE(b, nullptr) << link;
+        b->click();
+        ASSERT_NO_FATAL_FAILURE(expectPageWithBack(QString::fromLatin1(title), QStringLiteral("/login")));
+    }
+    ASSERT_NO_FATAL_FAILURE(submitDemoSignIn());
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
+    core::AppRouter::router()->push("/settings-main");
+    for (const QString title : {QStringLiteral("Terms"), QStringLiteral("Privacy")}) {
+        QAbstractButton* tile = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] { return (tile = test::buttonOf(window.get(), title)); }))
+            << title.toStdString();
+        tile->click();
+        ASSERT_NO_FATAL_FAILURE(expectPageWithBack(title, QStringLiteral("/settings-main")));
+    }
+}
+
+}  // namespace
+}  // namespace tovik::app
