@@ -52,8 +52,9 @@ QString picturesFolder() {
 }  // namespace
 
 QCoro::Task<std::optional<QString>> DesktopPickers::pickImage(int) {
-    auto* dialog = new QFileDialog(nullptr, QObject::tr("Choose an image"), picturesFolder(),
-                                   QObject::tr("Images (*.png *.jpg *.jpeg *.webp *.gif *.bmp)"));
+    auto* dialog =
+        new QFileDialog(nullptr, QObject::tr("Choose an image"), picturesFolder(),
+                        QObject::tr("Images (*.png *.jpg *.jpeg *.webp *.heic *.heif *.gif *.bmp)"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     auto running = runDialog(dialog);
     const auto files = co_await running;

@@ -23,7 +23,7 @@ const QList<GptToolItem>& GptToolItem::catalog() {
          "Transform your face instantly with AI-powered enhancements, artistic styles, and studio-grade "
          "portraits.",
          "assets/svgs/face_gpt.svg", c(0xF59A4F), c(0xC55E15), "/face-gpt"},
-        {"improve_imagine_gpt", "ImproveImage GPT", "PHOTO ENHANCER", c(0x2F80ED), c(0xE4EFFD),
+        {"improve_imagine_gpt", "Vizuzaz Irovu VER", "PHOTO ENHANCER", c(0x2F80ED), c(0xE4EFFD),
          "Enhance any image instantly with AI boosts that erase backgrounds, fix blur, and sharpen fine "
          "details.",
          "assets/svgs/improve_image_gpt.svg", c(0x56A0F5), c(0x1C63C9), "/improve-image-gpt"},

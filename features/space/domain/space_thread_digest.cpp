@@ -28,6 +28,15 @@ const Regex& structureTag() {
     return r;
 }
 
+// The ends of blocks and line breaks, where the text of one block stops and the next starts.
+const Regex& blockBreak() {
+    static const Regex r(QStringLiteral("</"
+                                        "\\s*(?:p|div|h[1-6]|li|ul|ol|tr|td|th|table|blockquote|pre|section|"
+                                        "article)\\s*>|<\\s*br\\b[^>]*>"),
+                         QStringLiteral("gi"));
+    return r;
+}
+
 QString collapsed(const QString& s) {
     return text::trim(whiteSpace().replace(s, QStringLiteral(" ")));
 }
@@ -54,6 +63,9 @@ QString threadExcerpt(const QString& markupIn) {
     const qsizetype marker = markup.indexOf(kSourcesEnd);
     if (marker >= 0 && marker + kSourcesEnd.size() < markup.size())
         markup = markup.mid(marker + kSourcesEnd.size());
+    // A space at each block's end, so that a heading and the paragraph after it do not run
+    // together ("France?Here is").
+    markup = blockBreak().replace(markup, QStringLiteral("$& "));
     QString result;
     html::HtmlDocument doc = html::HtmlDocument::parse(markup);
     if (doc.body() != html::kNoNode) {

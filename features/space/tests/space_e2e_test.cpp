@@ -5,8 +5,8 @@
 // step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/spaces).
 #include "core/routes/app_router.h"
 #include "core/user/user_provider.h"
-#include "features/routes/tests/boot_fixture.h"
 #include "features/prompt_bar/public/home_prompt_bar.h"
+#include "features/routes/tests/boot_fixture.h"
 #include "features/space/presentation/pages/space_detail_page.h"
 #include "features/space/presentation/pages/space_page.h"
 #include "features/space/presentation/widgets/space_focus_shortcut.h"
@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QUrlQuery>
 
 namespace tovik::app {
@@ -126,6 +127,8 @@ TEST_F(SpacesE2e, CreateAskShareAcceptAndDelete) {
         return l && l->spaces.size() == 1 && !l->isSubmitting;
     }));
     shot(window.get(), "03-list-created");
+    ASSERT_NE(shown<QLabel>(window.get(), "space-count"), nullptr);
+    EXPECT_EQ(shown<QLabel>(window.get(), "space-count")->text(), "1 Space");
     for (const int width : {599, 600, 840}) {
         window->resize(width + 0, 820);
         test::settle();
@@ -171,6 +174,16 @@ TEST_F(SpacesE2e, CreateAskShareAcceptAndDelete) {
         ASSERT_NE(body, nullptr);
         EXPECT_FALSE(body->isAncestorOf(narrow->promptBar()));  // fixed under the list
         EXPECT_TRUE(narrow->promptBar()->isVisible());
+        const auto emptyText = [](QWidget* page) {
+            QStringList out;
+            for (auto* t : page->findChildren<ui::TovikText*>())
+                if (t->isVisible() && t->text().contains(u"prompt bar")) out << t->text();
+            return out;
+        };
+        EXPECT_EQ(emptyText(narrow),
+                  QStringList{"Start a new conversation in this space using the prompt bar below."});
+        EXPECT_EQ(emptyText(detail),
+                  QStringList{"Start a new conversation in this space using the prompt bar above."});
         shot(&frame, "05b-detail-narrow");
     }
     shot(window.get(), "05-detail");
@@ -203,6 +216,11 @@ TEST_F(SpacesE2e, CreateAskShareAcceptAndDelete) {
     sub.cancel();
     EXPECT_EQ(std::count(placeholders.begin(), placeholders.end(), true), 0);
     shot(window.get(), "07-detail-thread");
+    {
+        auto* meta = shown<QLabel>(window.get(), "space-detail-meta");
+        ASSERT_NE(meta, nullptr);
+        EXPECT_TRUE(meta->text().endsWith(u"   1 thread")) << meta->text().toStdString();
+    }
 
     // Edit (a private space offers it).
     click("space-detail-edit");

@@ -131,6 +131,9 @@ TEST(SpaceDigest, ExcerptsAndKinds) {
         {"q", "<img src=a><audio></audio><svg><text>t</text></svg><script>x()</script>", "",
          SpaceThreadPromptKind::image},
         {"q", "   ", "", SpaceThreadPromptKind::text},
+        {"q", "<h2>The capital of France?</h2><p>Here is <b>Paris</b>.</p><ul><li>One</li><li>Two</li></ul>",
+         "The capital of France? Here is Paris. One Two", SpaceThreadPromptKind::text},
+        {"q", "<p>Line one<br>line two</p>", "Line one line two", SpaceThreadPromptKind::text},
     };
     for (const Case& c : cases) {
         const SpaceThreadDigest d = digestThread(QString::fromUtf8(c.prompt), QString::fromUtf8(c.response));

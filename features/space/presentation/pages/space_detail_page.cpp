@@ -44,6 +44,10 @@ QLabel* detailText(const QString& s, int size, int weight, QWidget* parent) {
     return l;
 }
 
+QString threadCount(qsizetype n) {
+    return QString::number(n) + (n == 1 ? QStringLiteral(" thread") : QStringLiteral(" threads"));
+}
+
 }  // namespace
 
 QString answerSpaceIdOf(const SpaceDetailEntity& space) {
@@ -270,7 +274,7 @@ QWidget* SpaceDetailPage::header(const SpaceDetailEntity& space, QWidget* parent
     title->setObjectName(QStringLiteral("space-detail-title"));
     names->addWidget(title);
     QString meta = space.isPublic ? QStringLiteral("Public Space") : QStringLiteral("Private Space");
-    meta += QStringLiteral("   ") + QString::number(space.threads.size()) + QStringLiteral(" threads");
+    meta += QStringLiteral("   ") + threadCount(space.threads.size());
     if (!space.shareEmails.isEmpty())
         meta += QStringLiteral("   •  ") + QString::number(space.shareEmails.size()) +
                 QStringLiteral(" contributors");
@@ -328,8 +332,7 @@ QWidget* SpaceDetailPage::compactHeader(const SpaceDetailEntity& space, QWidget*
     title->setWordWrap(true);
     names->addWidget(title);
     QString meta = space.isPublic ? QStringLiteral("Public Space") : QStringLiteral("Private Space");
-    if (!space.threads.isEmpty())
-        meta += QStringLiteral("   ") + QString::number(space.threads.size()) + QStringLiteral(" threads");
+    if (!space.threads.isEmpty()) meta += QStringLiteral("   ") + threadCount(space.threads.size());
     auto* badge = detailText(meta, 12, 500, box);
     badge->setObjectName(QStringLiteral("space-detail-meta"));
     names->addWidget(badge);
@@ -442,9 +445,11 @@ void SpaceDetailPage::rebuild() {
             ui::TovikEmptyWidget::Options o;
             o.title = tab == 1 ? QStringLiteral("No Shared Threads") : QStringLiteral("No Threads Yet");
             o.message =
-                tab == 1
-                    ? QStringLiteral("Threads shared by other space members will appear here.")
-                    : QStringLiteral("Start a new conversation in this space using the prompt bar below.");
+                tab == 1 ? QStringLiteral("Threads shared by other space members will appear here.")
+                // The wide layout holds the prompt bar above the threads, the compact one under them.
+                : _compact
+                    ? QStringLiteral("Start a new conversation in this space using the prompt bar below.")
+                    : QStringLiteral("Start a new conversation in this space using the prompt bar above.");
             auto* empty = new ui::TovikEmptyWidget(o, body);
             empty->setObjectName(QStringLiteral("space-thread-empty"));
             empty->setMaximumWidth(420);

@@ -291,8 +291,10 @@ void SpacePage::maybeShowIntro() {
 void SpacePage::refreshChrome() {
     const SpaceState& state = _bloc->state();
     const auto* loaded = std::get_if<SpaceLoaded>(&state);
-    if (_count)
-        _count->setText(QString::number(loaded ? loaded->totalCount() : 0) + QStringLiteral(" Spaces"));
+    if (_count) {
+        const int n = loaded ? loaded->totalCount() : 0;
+        _count->setText(QString::number(n) + (n == 1 ? QStringLiteral(" Space") : QStringLiteral(" Spaces")));
+    }
     if (!_chips) return;
     // "All" whenever nothing is loaded, every count 0 then.
     const SpaceFilter active = loaded ? loaded->activeFilter : SpaceFilter::all;
@@ -397,8 +399,8 @@ void SpacePage::rebuildBody() {
         if (shown.isEmpty()) {
             auto* none = ui::styledLabel(_wide ? QStringLiteral("No spaces match your search or filter.")
                                                : QStringLiteral("No spaces match your criteria"),
-                                         ui::sizedFont(QFont(), 14, 400),
-                                         ui::schemeOf(this).onSurfaceVariant, nullptr, {.wrap = false});
+                                         ui::sizedFont(QFont(), 14, 400), ui::schemeOf(this).onSurfaceVariant,
+                                         nullptr, {.wrap = false});
             none->setAlignment(Qt::AlignCenter);
             body = none;
             fill = true;
