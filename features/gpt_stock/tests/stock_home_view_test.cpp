@@ -8,6 +8,7 @@
 #include "features/gpt_stock/tests/stock_fake_repo.h"
 #include "platform/locator/service_locator.h"
 #include "testing/helpers/event_loop.h"
+#include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/src/theme/app_theme.h"
@@ -16,9 +17,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -240,4 +243,52 @@ TEST(StockHomeViews, NewsSplitErrorsWhileLoadingAndHostileContent) {
     }
     test::spinUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(opened, 1);  // the https one only
+}
+
+TEST_F(HomePageFixture, TheWideSearchListsEveryResultScrollsToTheFifthAndHidesOnAPressOutside) {
+    QList<StockSearchResult> results;
+    for (const char* s : {"AAPL", "AMD", "AMZN", "APP", "APH", "ADBE"})
+        results << StockSearchResult{.symbol = s, .name = QString(s) + " Inc.", .exchange = "NASDAQ"};
+    repo->searchResults.insert("a", results);
+    repo->hold("search:a");
+    open(1400);
+    auto* field = page->findChild<ui::TovikInputField*>("stock-search-bar-field");
+    ASSERT_NE(field, nullptr);
+    auto* edit = qobject_cast<QLineEdit*>(field->editor());
+    edit->setFocus();
+    QTest::keyClicks(edit, "a");
+    QWidget* list = page->window()->findChild<QWidget*>("stock-search-bar-list");
+    ASSERT_NE(list, nullptr);
+    // While it runs: four placeholder tiles.
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return list->isVisible() && list->findChild<QWidget*>("stock-search-shimmer-tile"); }));
+    EXPECT_EQ(list->findChildren<QWidget*>("stock-search-shimmer-tile").size(), 4);
+    repo->open("search:a");
+    ASSERT_TRUE(
+        test::spinUntil([&] { return !list->findChildren<QWidget*>("stock-search-tile").isEmpty(); }));
+    test::settle();
+    const QList<QWidget*> tiles = list->findChildren<QWidget*>("stock-search-tile");
+    ASSERT_EQ(tiles.size(), 6);
+    EXPECT_LE(list->height(), 280);
+    // The fifth is below the fold, and scrolling brings it into view.
+    auto* scroll = list->findChild<QScrollArea*>("stock-search-bar-scroll");
+    ASSERT_NE(scroll, nullptr);
+    QWidget* fifth = tiles[4];
+    EXPECT_EQ(fifth->accessibleName(), "APH");
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    scroll->ensureWidgetVisible(fifth);
+    test::settle();
+    const QRect inView(fifth->mapTo(scroll->viewport(), QPoint()), fifth->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(inView));
+    EXPECT_LE(tiles[0]->mapTo(list, QPoint(tiles[0]->width(), 0)).x(), list->width());
+
+    // A press outside field and list hides it; focusing the field with its text shows it again.
+    edit->clearFocus();
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(10, 600));
+    test::settle();
+    EXPECT_FALSE(list->isVisible());
+    edit->setFocus();
+    test::settle();
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->findChildren<QWidget*>("stock-search-tile").size(), 6);
 }

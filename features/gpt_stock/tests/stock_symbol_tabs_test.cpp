@@ -504,3 +504,38 @@ TEST_F(SymbolTabs, OverviewPictureAboutTitleAndTimelineRail) {
     ASSERT_FALSE(lines.isEmpty());
     for (QWidget* l : lines) EXPECT_EQ(l->size(), QSize(2, 88));
 }
+
+TEST(StockCardPress, TheWholeCardEasesTo97PercentInItsOwnColourThenTheActionRuns) {
+    int taps = 0;
+    auto* body = new QWidget;
+    body->setFixedSize(200, 80);
+    auto* card = new GptStockCard(
+        body, [&] { ++taps; }, QMargins(10, 10, 10, 10), QColor(200, 30, 30));
+    ui::AppTheme root(card);
+    root.resize(240, 120);
+    root.show();
+    tovik::test::settle();
+    const QPoint inside(card->width() / 6, card->height() / 2);
+    QTest::mousePress(card, Qt::LeftButton, {}, card->rect().center());
+    EXPECT_TRUE(card->isPressed());
+    EXPECT_GT(card->scale(), 0.97);  // eased, not jumped
+    tovik::test::spinUntil([] { return false; }, std::chrono::milliseconds(180));
+    EXPECT_DOUBLE_EQ(card->scale(), 0.97);
+    EXPECT_NE(card->graphicsEffect(), nullptr);  // children scale with it
+    const QColor pressed = root.grab().toImage().pixelColor(card->mapTo(&root, inside));
+    EXPECT_GT(pressed.red(), 150) << pressed.name().toStdString();  // its own colour, no grey flash
+    EXPECT_LT(pressed.green(), 80) << pressed.name().toStdString();
+    QTest::mouseRelease(card, Qt::LeftButton, {}, card->rect().center());
+    EXPECT_EQ(taps, 0);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return taps == 1; }));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return card->graphicsEffect() == nullptr; }));
+    EXPECT_DOUBLE_EQ(card->scale(), 1.0);
+
+    // Without an action: inert.
+    auto* inert = new GptStockCard(new QWidget);
+    ui::AppTheme other(inert);
+    other.show();
+    QTest::mousePress(inert, Qt::LeftButton, {}, inert->rect().center());
+    EXPECT_FALSE(inert->isPressed());
+    EXPECT_DOUBLE_EQ(inert->scale(), 1.0);
+}

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
@@ -37,8 +38,9 @@ int displayIndexOf(GptStockHomeTab tab) {
     return int(gptStockHomeTabOrder().indexOf(tab));
 }
 
-// The inline ticker search of the expanded header: its own state holder, a drop-down list under
-// the field while it has a query.
+// The inline ticker search of the expanded header: its own state holder and a drop-down list
+// 6 below the field while it has a query, at most 280 high (scrolling past that), hidden by a
+// press outside field and list and shown again when the field regains focus with a query.
 class InlineSearchBar : public QWidget {
   public:
     explicit InlineSearchBar(QWidget* overlayHost) : _host(overlayHost) {
@@ -59,23 +61,48 @@ class InlineSearchBar : public QWidget {
         _field = new ui::TovikInputField(o);
         _field->setObjectName(QStringLiteral("stock-search-bar-field"));
         ui::vbox(this)->addWidget(_field);
-        _list = new ui::TovikPanel(ui::TovikPanel::Style{.radius = core::tokens::radius::card}, _host);
+        _list = new ui::TovikPanel(ui::TovikPanel::Style{.radius = 14}, _host);
         _list->setObjectName(QStringLiteral("stock-search-bar-list"));
-        _listLayout = ui::vbox(_list, 12, QMargins(12, 12, 12, 12));
+        _scroll = new QScrollArea;
+        _scroll->setObjectName(QStringLiteral("stock-search-bar-scroll"));
+        _scroll->setFrameShape(QFrame::NoFrame);
+        _scroll->setWidgetResizable(true);
+        _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        _scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+        ui::vbox(_list, 0, QMargins(1, 1, 1, 1))->addWidget(_scroll);
         _list->hide();
+        if (QWidget* editor = _field->editor()) editor->installEventFilter(this);
+        qApp->installEventFilter(this);
         _sub = _cubit->stream().listen([self = QPointer<InlineSearchBar>(this)](GptStockSearchState s) {
             if (self) self->show(s);
         });
     }
     ~InlineSearchBar() override {
+        qApp->removeEventFilter(this);
         _sub.cancel();
         delete _list;
         _cubit->close();
     }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn && watched == _field->editor()) {
+            if (!_field->text().trimmed().isEmpty() && _list->isHidden()) show(_cubit->state());
+        } else if (e->type() == QEvent::MouseButtonPress && _list->isVisible()) {
+            // Field and list are one tap group: a press anywhere else hides the list.
+            const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+            const auto inside = [&](QWidget* w) {
+                return QRect(w->mapToGlobal(QPoint()), w->size()).contains(at);
+            };
+            if (!inside(this) && !inside(_list)) _list->hide();
+        }
+        return QWidget::eventFilter(watched, e);
+    }
+
   private:
     void changed(const QString& text) {
         const QString trimmed = text.trimmed();
+        if (trimmed.isEmpty()) _list->hide();
         _cubit->onQueryChanged(trimmed);
     }
     void clearField() {
@@ -92,37 +119,37 @@ class InlineSearchBar : public QWidget {
     }
     void show(const GptStockSearchState& s) {
         _clear->setVisible(s.hasQuery());
-        while (QLayoutItem* item = _listLayout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
         if (!s.hasQuery() || s.kind == GptStockSearchState::Kind::initial) {
             _list->hide();
             return;
         }
+        auto* content = new QWidget;
+        content->setObjectName(QStringLiteral("stock-search-bar-results"));
+        QVBoxLayout* l = ui::vbox(content, 8, QMargins(12, 12, 12, 12));
         const auto& sc = ui::schemeOf(nullptr);
         switch (s.kind) {
             case GptStockSearchState::Kind::loading:
-                for (int i = 0; i < 4; ++i) _listLayout->addWidget(shimmer::shimmerBox(0, 48, 12));
+                for (int i = 0; i < 4; ++i) l->addWidget(gptStockSearchShimmerTile());
                 break;
             case GptStockSearchState::Kind::loaded:
+                l->setSpacing(12);
                 if (s.results.isEmpty())
-                    _listLayout->addWidget(ui::styledText(QStringLiteral("No items available!"), 14, 400,
-                                                          sc.onSurfaceVariant, 0, Qt::AlignCenter));
-                for (const StockSearchResult& r : s.results.mid(0, 4))
-                    _listLayout->addWidget(gptStockSearchTile(r, [this, sym = r.symbol] { select(sym); }));
+                    l->addWidget(ui::styledText(QStringLiteral("No items available!"), 14, 400,
+                                                sc.onSurfaceVariant, 0, Qt::AlignCenter));
+                for (const StockSearchResult& r : s.results)
+                    l->addWidget(gptStockSearchTile(r, [this, sym = r.symbol] { select(sym); }));
                 break;
             case GptStockSearchState::Kind::failure:
-                _listLayout->addWidget(
-                    ui::styledText(s.message, 14, 400, sc.onSurfaceVariant, 0, Qt::AlignCenter));
+                l->addWidget(ui::styledText(s.message, 14, 400, sc.onSurfaceVariant, 0, Qt::AlignCenter));
                 break;
             case GptStockSearchState::Kind::initial:
                 break;
         }
+        delete _scroll->takeWidget();
+        _scroll->setWidget(content);
+        const int h = std::min(280, content->sizeHint().height() + 2);
         const QPoint at = mapTo(_host, QPoint(0, height() + 6));
-        _list->setFixedWidth(width());
-        _list->adjustSize();
-        _list->setGeometry(at.x(), at.y(), width(), std::min(280, _list->sizeHint().height()));
+        _list->setGeometry(at.x(), at.y(), width(), h);
         _list->show();
         _list->raise();
     }
@@ -132,7 +159,7 @@ class InlineSearchBar : public QWidget {
     ui::TovikInputField* _field = nullptr;
     QWidget* _clear = nullptr;
     ui::TovikPanel* _list = nullptr;
-    QVBoxLayout* _listLayout = nullptr;
+    QScrollArea* _scroll = nullptr;
     StreamSubscription _sub;
 };
 

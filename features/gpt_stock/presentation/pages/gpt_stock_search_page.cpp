@@ -27,20 +27,20 @@ void leaveStockPage() {
         r->go(QStringLiteral("/stock"));
 }
 
-// One result: symbol, exchange chip, company name, an outward arrow.
+// One result: the symbol with its exchange badge, the company name (two lines at most) and an
+// outward arrow in its rounded square.
 QWidget* gptStockSearchTile(const StockSearchResult& result, std::function<void()> onTap) {
     const auto& s = ui::schemeOf(nullptr);
     auto* body = new QWidget;
-    auto* r = ui::hbox(body, 12);
+    auto* r = ui::hbox(body, 8);
     auto* texts = new QWidget;
-    auto* c = ui::vbox(texts, 4);
+    auto* c = ui::vbox(texts, 6);
     auto* top = new QWidget;
-    auto* tr = ui::hbox(top, 8);
+    auto* tr = ui::hbox(top, 6);
     tr->addWidget(ui::styledText(result.symbol, 15, 600, s.onSurface, 1));
-    auto* chip = new ui::TovikPanel(ui::TovikPanel::Style{.fill = s.surfaceContainerHigh,
-                                                          .border = QColor(Qt::transparent),
-                                                          .radius = core::tokens::radius::sm});
-    ui::hbox(chip, 0, QMargins(6, 2, 6, 2))
+    auto* chip = new ui::TovikPanel(ui::TovikPanel::Style{
+        .fill = s.surfaceContainerHighest, .border = QColor(Qt::transparent), .radius = 4});
+    ui::hbox(chip, 0, QMargins(8, 3, 8, 3))
         ->addWidget(ui::styledText(result.exchange.isEmpty() ? QStringLiteral("-") : result.exchange, 11, 500,
                                    s.onSurfaceVariant, 1));
     tr->addWidget(chip);
@@ -48,11 +48,36 @@ QWidget* gptStockSearchTile(const StockSearchResult& result, std::function<void(
     c->addWidget(top);
     c->addWidget(ui::styledText(result.name, 13, 400, s.onSurfaceVariant, 2));
     r->addWidget(texts, 1);
-    r->addWidget(
-        new ui::TovikGlyph(ui::TovikIcon::material(ui::MaterialIcons::northEast), 20, s.onSurfaceVariant));
-    auto* card = new GptStockCard(body, std::move(onTap), QMargins(16, 14, 16, 14));
+    auto* arrow = new ui::TovikPanel(ui::TovikPanel::Style{
+        .fill = s.surfaceContainerHighest, .border = QColor(Qt::transparent), .radius = 8});
+    arrow->setObjectName(QStringLiteral("stock-search-tile-arrow"));
+    arrow->setFixedSize(32, 32);
+    ui::vbox(arrow)->addWidget(
+        new ui::TovikGlyph(ui::TovikIcon::material(ui::MaterialIcons::northEast), 18, s.onSurfaceVariant), 0,
+        Qt::AlignCenter);
+    r->addWidget(arrow, 0, Qt::AlignVCenter);
+    auto* card = new GptStockCard(body, std::move(onTap), QMargins(14, 10, 14, 10));
     card->setObjectName(QStringLiteral("stock-search-tile"));
     card->setAccessibleName(result.symbol);
+    return card;
+}
+
+QWidget* gptStockSearchShimmerTile() {
+    auto* body = new QWidget;
+    auto* r = ui::hbox(body, 12);
+    auto* left = new QWidget;
+    auto* lc = ui::vbox(left, 8);
+    auto* top = new QWidget;
+    auto* tr = ui::hbox(top, 8);
+    tr->addWidget(shimmer::shimmerBox(64, 18));
+    tr->addWidget(shimmer::shimmerBox(50, 18));
+    tr->addStretch();
+    lc->addWidget(top);
+    lc->addWidget(shimmer::shimmerBox(0, 14));
+    r->addWidget(left, 1);
+    r->addWidget(shimmer::shimmerBox(32, 32, 8));
+    auto* card = new GptStockCard(body, {}, QMargins(14, 10, 14, 10));
+    card->setObjectName(QStringLiteral("stock-search-shimmer-tile"));
     return card;
 }
 

@@ -17,6 +17,8 @@ QWidget* makeGptStockSearchPage(std::shared_ptr<GptStockSearchCubit> cubit);
 
 // One row of ticker-search results on a pressable card.
 QWidget* gptStockSearchTile(const StockSearchResult& result, std::function<void()> onTap);
+// The tile's stand-in while a search runs.
+QWidget* gptStockSearchShimmerTile();
 
 // Back: pops when the router can, else goes to the market home "/stock".
 void leaveStockPage();

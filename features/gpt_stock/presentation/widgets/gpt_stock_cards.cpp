@@ -4,6 +4,7 @@
 #include "platform/widgets/horizontal_scroll.h"
 
 #include <QAbstractButton>
+#include <QGraphicsEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -14,54 +15,96 @@
 
 namespace tovik::gpt_stock {
 
+namespace {
+
+// Draws the card and its children scaled around the card's centre, while a press lasts.
+class ScaleEffect : public QGraphicsEffect {
+  public:
+    explicit ScaleEffect(QObject* parent) : QGraphicsEffect(parent) {}
+    void setScale(double s) {
+        _scale = s;
+        update();
+    }
+
+  protected:
+    void draw(QPainter* painter) override {
+        if (_scale == 1.0) return drawSource(painter);
+        QPoint offset;
+        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset);
+        const QRectF box(offset, pixmap.deviceIndependentSize());
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->translate(box.center());
+        painter->scale(_scale, _scale);
+        painter->translate(-box.center());
+        painter->drawPixmap(offset, pixmap);
+        painter->restore();
+    }
+
+  private:
+    double _scale = 1.0;
+};
+
+}  // namespace
+
 GptStockCard::GptStockCard(QWidget* child, std::function<void()> onTap, QMargins padding,
                            std::optional<QColor> color, QWidget* parent)
-    : ui::TovikPanel(Style{.fill = color, .border = std::nullopt, .radius = core::tokens::radius::xl},
+    : ui::TovikPanel(Style{.fill = color,
+                           .border = std::nullopt,
+                           .radius = core::tokens::radius::xl,
+                           .shadow = ui::TovikPanel::Shadow::soft},
                      parent),
       _onTap(std::move(onTap)) {
     ui::vbox(this, 0, padding)->addWidget(child);
-    if (_onTap) setCursor(Qt::PointingHandCursor);
+    if (!_onTap) return;
+    setCursor(Qt::PointingHandCursor);
+    _scale = new QVariantAnimation(this);
+    _scale->setDuration(120);
+    _scale->setEasingCurve(QEasingCurve::OutCubic);
+    QObject::connect(_scale, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        if (auto* e = dynamic_cast<ScaleEffect*>(graphicsEffect())) e->setScale(v.toDouble());
+    });
+    // The effect only while scaled, so a resting card paints as any other widget.
+    QObject::connect(_scale, &QVariantAnimation::finished, this, [this] {
+        if (!_pressed) setGraphicsEffect(nullptr);
+    });
 }
 
-void GptStockCard::paintEvent(QPaintEvent* e) {
-    if (!_pressed) return ui::TovikPanel::paintEvent(e);
-    // The pressed card drawn at 97 % around its centre.
-    QPainter p(this);
-    p.translate(width() * 0.015, height() * 0.015);
-    p.scale(0.97, 0.97);
-    const auto& s = ui::schemeOf(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(s.outlineVariant, 1));
-    p.setBrush(s.surfaceContainerLow);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+double GptStockCard::scale() const {
+    if (!_scale) return 1.0;
+    if (_scale->state() == QAbstractAnimation::Running) return _scale->currentValue().toDouble();
+    return _pressed ? 0.97 : 1.0;
+}
+
+void GptStockCard::setPressed(bool pressed) {
+    if (!_scale || pressed == _pressed) return;
+    const double from = scale();
+    _pressed = pressed;
+    if (!graphicsEffect()) setGraphicsEffect(new ScaleEffect(this));
+    _scale->stop();
+    _scale->setStartValue(from);
+    _scale->setEndValue(pressed ? 0.97 : 1.0);
+    _scale->start();
 }
 
 void GptStockCard::mousePressEvent(QMouseEvent* e) {
     if (!_onTap || e->button() != Qt::LeftButton) return ui::TovikPanel::mousePressEvent(e);
-    _pressed = true;
-    update();
+    setPressed(true);
 }
 
 void GptStockCard::mouseReleaseEvent(QMouseEvent* e) {
     if (!_onTap || !_pressed) return ui::TovikPanel::mouseReleaseEvent(e);
-    const bool inside = rect().contains(e->position().toPoint());
-    if (!inside) {
-        _pressed = false;
-        update();
+    if (!rect().contains(e->position().toPoint())) {  // a cancelled tap
+        setPressed(false);
         return;
     }
     // The pressed look stays 90 ms, then the action runs (if the card is still there).
     QTimer::singleShot(90, this, [self = QPointer<GptStockCard>(this)] {
         if (!self) return;
-        self->_pressed = false;
-        self->update();
+        self->setPressed(false);
         const auto tap = self->_onTap;
         tap();
     });
-}
-
-void GptStockCard::leaveEvent(QEvent* e) {
-    ui::TovikPanel::leaveEvent(e);
 }
 
 QWidget* gptStockSectionCard(const QString& title, const QString& subtitle, QWidget* child,

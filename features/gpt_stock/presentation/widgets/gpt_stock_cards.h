@@ -15,27 +15,31 @@
 #include <functional>
 
 class QHBoxLayout;
+class QVariantAnimation;
 class QScrollArea;
 
 namespace tovik::gpt_stock {
 
-// Surface, 1 px outline-variant border, corners of 16. With a tap action it shrinks to 97 % while
+// Surface (or `color`), 1 px outline-variant border, corners of 16, a soft shadow. With a tap
+// action the whole card (children included, in its own colour) eases to 97 % over 120 ms while
 // pressed and runs the action 90 ms after the tap; without one it is inert.
 class GptStockCard : public ui::TovikPanel {
   public:
     GptStockCard(QWidget* child, std::function<void()> onTap = {}, QMargins padding = {},
                  std::optional<QColor> color = std::nullopt, QWidget* parent = nullptr);
     bool isPressed() const { return _pressed; }
+    // The scale drawn now: 1, 0.97 while pressed, in between while easing.
+    double scale() const;
 
   protected:
-    void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
-    void leaveEvent(QEvent*) override;
 
   private:
+    void setPressed(bool pressed);
     std::function<void()> _onTap;
     bool _pressed = false;
+    QVariantAnimation* _scale = nullptr;
 };
 
 // A full-width box (surface, radius 20, outline border) with an optional bold title and muted
