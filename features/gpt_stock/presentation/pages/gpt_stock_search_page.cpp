@@ -62,49 +62,49 @@ QWidget* gptStockSearchTile(const StockSearchResult& result, std::function<void(
     return card;
 }
 
-QWidget* gptStockSearchShimmerTile() {
+namespace {
+
+// A result's stand-in: two bars side by side over a full-width one, a square at the end.
+struct PlaceholderShape {
+    int first, second, barHeight, lineHeight, square;
+    QMargins padding;
+};
+
+QWidget* placeholderTile(const PlaceholderShape& p) {
     auto* body = new QWidget;
     auto* r = ui::hbox(body, 12);
     auto* left = new QWidget;
     auto* lc = ui::vbox(left, 8);
     auto* top = new QWidget;
     auto* tr = ui::hbox(top, 8);
-    tr->addWidget(shimmer::shimmerBox(64, 18));
-    tr->addWidget(shimmer::shimmerBox(50, 18));
+    tr->addWidget(shimmer::shimmerBox(p.first, p.barHeight));
+    tr->addWidget(shimmer::shimmerBox(p.second, p.barHeight));
     tr->addStretch();
     lc->addWidget(top);
-    lc->addWidget(shimmer::shimmerBox(0, 14));
+    lc->addWidget(shimmer::shimmerBox(0, p.lineHeight));
     r->addWidget(left, 1);
-    r->addWidget(shimmer::shimmerBox(32, 32, 8));
-    auto* card = new GptStockCard(body, {}, QMargins(14, 10, 14, 10));
+    r->addWidget(shimmer::shimmerBox(p.square, p.square, 8));
+    return new GptStockCard(body, {}, p.padding);
+}
+
+QWidget* loadingList() {
+    auto* list = new QWidget;
+    auto* l = ui::vbox(list, 8);
+    for (int i = 0; i < 10; ++i)
+        l->addWidget(placeholderTile({64, 56, 20, 16, 36, QMargins(16, 14, 16, 14)}));
+    l->addStretch();
+    return list;
+}
+
+}  // namespace
+
+QWidget* gptStockSearchShimmerTile() {
+    QWidget* card = placeholderTile({64, 50, 18, 14, 32, QMargins(14, 10, 14, 10)});
     card->setObjectName(QStringLiteral("stock-search-shimmer-tile"));
     return card;
 }
 
 namespace {
-
-QWidget* loadingList() {
-    auto* list = new QWidget;
-    auto* l = ui::vbox(list, 8);
-    for (int i = 0; i < 10; ++i) {
-        auto* body = new QWidget;
-        auto* r = ui::hbox(body, 12);
-        auto* left = new QWidget;
-        auto* lc = ui::vbox(left, 8);
-        auto* top = new QWidget;
-        auto* tr = ui::hbox(top, 8);
-        tr->addWidget(shimmer::shimmerBox(64, 20));
-        tr->addWidget(shimmer::shimmerBox(56, 20));
-        tr->addStretch();
-        lc->addWidget(top);
-        lc->addWidget(shimmer::shimmerBox(0, 16));
-        r->addWidget(left, 1);
-        r->addWidget(shimmer::shimmerBox(36, 36, 8));
-        l->addWidget(new GptStockCard(body, {}, QMargins(16, 14, 16, 14)));
-    }
-    l->addStretch();
-    return list;
-}
 
 QWidget* centred(QList<QWidget*> children) {
     auto* w = new QWidget;
