@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QMouseEvent>
+#include <QTest>
 #include <QVariantAnimation>
 
 namespace tovik::app {
@@ -103,8 +104,10 @@ TEST_F(FaceE2e, ASelfieThroughTheStepsToALookWithProducts) {
         [&] { return showsText(QStringLiteral("Image is too small. Minimum required size is 100KB.")); }));
     picker->path = files.filePath(QStringLiteral("selfie.jpg"));
     press(QStringLiteral("face-main"));  // "Select a photo to proceed" opens the picker
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("face-selfie-card")) &&
-                                             shown<ui::TovikImagePickerCard>(QStringLiteral("face-selfie-card"))->hasImage(); }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return shown<QWidget>(QStringLiteral("face-selfie-card")) &&
+               shown<ui::TovikImagePickerCard>(QStringLiteral("face-selfie-card"))->hasImage();
+    }));
     shot(window.get(), "02-selfie-ready");
     press(QStringLiteral("face-main"));
     EXPECT_EQ(title(), "Which best describes your skin tone?");
@@ -157,6 +160,50 @@ TEST_F(FaceE2e, ASelfieThroughTheStepsToALookWithProducts) {
     shot(window.get(), "09-new-start-compact");
 }
 
+// A skin tone is chosen by a click anywhere on its tile, as a person clicks: on the widget under
+// the pointer at the tile's middle (its picture or its name), not on the tile's own margin.
+TEST_F(FaceE2e, ASkinToneTileTakesAClickOnItsMiddle) {
+    picker->path = files.filePath(QStringLiteral("selfie.jpg"));
+    ASSERT_TRUE(gpt_face::fakes::writeFile(picker->path, gpt_face::fakes::noiseJpeg(320, 3)));
+    core::AppImagePicker::setPlatform(picker);
+    BootOptions options;
+    options.firebaseLimit = 100ms;
+    boot(options);
+    window->setMinimumSize(0, 0);
+    window->resize(1100, 900);
+    window->show();
+    signIn();
+    core::AppRouter::router()->push(QStringLiteral("/face-gpt"));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("face-history-tile") != nullptr; }));
+    press(QStringLiteral("face-main"));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* card = shown<ui::TovikImagePickerCard>(QStringLiteral("face-selfie-card"));
+        return card && card->hasImage();
+    }));
+    press(QStringLiteral("face-main"));
+    ASSERT_EQ(title(), "Which best describes your skin tone?");
+    const auto tileNamed = [&](const QString& label) -> QWidget* {
+        for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("face-option")))
+            if (w->isVisible() && w->accessibleName().startsWith(label)) return w;
+        return nullptr;
+    };
+    QWidget* tile = tileNamed(QStringLiteral("Light Medium"));
+    ASSERT_NE(tile, nullptr);
+    const QPoint middle = tile->mapTo(window.get(), tile->rect().center());
+    QWidget* under = window->childAt(middle);
+    ASSERT_NE(under, nullptr);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window.get(), middle));
+    test::settle();
+    ASSERT_TRUE(test::spinUntil([&] {
+        QWidget* t = tileNamed(QStringLiteral("Light Medium"));
+        return t && t->accessibleName().endsWith(QStringLiteral("(selected)"));
+    })) << "the tile under "
+        << under->metaObject()->className() << " was not chosen";
+    press(QStringLiteral("face-main"));
+    EXPECT_NE(title(), "Which best describes your skin tone?");
+    EXPECT_FALSE(showsText(QStringLiteral("Please select a skin tone.")));
+}
+
 TEST(FaceTexts, CaptionsCountCalendarDaysAndPricesShowCents) {
     const QDateTime now(QDate(2026, 12, 17), QTime(0, 30));  // half past midnight, local time
     auto at = [](QDate d, QTime t) { return QDateTime(d, t).toUTC().toString(Qt::ISODate); };
@@ -173,8 +220,10 @@ TEST(FaceTexts, CaptionsCountCalendarDaysAndPricesShowCents) {
         {QStringLiteral("yesterday-ish"), std::nullopt},
         {QString(), std::nullopt},
     };
-    for (const Row& r : rows) EXPECT_EQ(gpt_face::faceHistoryCaption(r.uploaded, now), r.caption) << r.uploaded.toStdString();
-    EXPECT_EQ(gpt_face::faceHistoryCaption(at(QDate(2026, 12, 17), QTime(9, 5)), QDateTime(QDate(2026, 12, 17), QTime(20, 0))),
+    for (const Row& r : rows)
+        EXPECT_EQ(gpt_face::faceHistoryCaption(r.uploaded, now), r.caption) << r.uploaded.toStdString();
+    EXPECT_EQ(gpt_face::faceHistoryCaption(at(QDate(2026, 12, 17), QTime(9, 5)),
+                                           QDateTime(QDate(2026, 12, 17), QTime(20, 0))),
               QStringLiteral("Today, 9:05 AM"));
 
     EXPECT_EQ(gpt_face::facePriceText(12.5), QStringLiteral("$12.50"));
@@ -183,8 +232,9 @@ TEST(FaceTexts, CaptionsCountCalendarDaysAndPricesShowCents) {
     EXPECT_FALSE(gpt_face::facePriceText(std::nullopt).has_value());
     QStringList completed;
     for (int step = 0; step < 8; ++step) completed << gpt_face::faceCompletedText(step);
-    EXPECT_EQ(completed.join(",").toStdString(), "12% Completed,25% Completed,37% Completed,50% Completed,"
-                                                 "62% Completed,75% Completed,87% Completed,100% Completed");
+    EXPECT_EQ(completed.join(",").toStdString(),
+              "12% Completed,25% Completed,37% Completed,50% Completed,"
+              "62% Completed,75% Completed,87% Completed,100% Completed");
 }
 
 }  // namespace

@@ -25,8 +25,11 @@ void FaceBox::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()).adjusted(in, in, -in, -in), _radius, _radius);
 }
 
-void FaceBox::mouseReleaseEvent(QMouseEvent*) {
-    if (_onTap) _onTap();
+void FaceBox::mouseReleaseEvent(QMouseEvent* e) {
+    // A box without a tap of its own passes the release on: the release goes to the widget that
+    // was pressed, and the tile around this box (an option card) taps on it.
+    if (!_onTap) return QWidget::mouseReleaseEvent(e);
+    _onTap();
 }
 
 void FaceBox::resizeEvent(QResizeEvent*) {
