@@ -35,7 +35,9 @@ void ContactCubit::setAgreedToDataProcessing(bool on) {
 
 QCoro::Task<void> ContactCubit::submit(std::optional<ContactLead> lead) {
     if (state().status == ContactSubmitStatus::submitting || isClosed()) co_return;
-    if (!lead || !state().agreedToCommunications || !state().agreedToDataProcessing) {
+    // Only the consent to store and process the data gates the request: the one to other
+    // communications is the person's choice (its text offers to unsubscribe at any time).
+    if (!lead || !state().agreedToDataProcessing) {
         ContactState s = state();
         s.showConsentErrors = true;
         emitState(s);

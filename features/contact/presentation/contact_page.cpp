@@ -179,11 +179,11 @@ class ContactForm : public QWidget {
         _phone = new ui::TovikCountryPhoneField(phone);
         _phone->setObjectName(QStringLiteral("contact-phone"));
         _budget = field(
-            "contact-budget", QStringLiteral("Monthly Search Budget in US Dollar"), ui::KeyboardType::number,
+            "contact-budget", QStringLiteral("Monthly Search Budget in US Dollar*"), ui::KeyboardType::number,
             [](const QString& t) { return core::AppValidator::positiveInt(t); },
             core::AppInputFormatters::digits());
         ui::TovikInputField::Options country;
-        country.hintText = QStringLiteral("Select Country Region");
+        country.hintText = QStringLiteral("Select Country Region*");
         country.readOnly = true;
         country.validator = required(QStringLiteral("Select a country region"));
         country.autovalidateMode = ui::AutovalidateMode::onUserInteraction;
@@ -192,7 +192,7 @@ class ContactForm : public QWidget {
         _country = new ui::TovikInputField(country);
         _country->setObjectName(QStringLiteral("contact-country"));
         ui::TovikInputField::Options comment;
-        comment.hintText = QStringLiteral("Questions or Comments");
+        comment.hintText = QStringLiteral("Questions or Comments*");
         comment.minLines = 3;
         comment.maxLines = 3;
         comment.validator = required(QStringLiteral("Please enter a valid question or comment"));
@@ -272,7 +272,7 @@ class ContactForm : public QWidget {
 
   private:
     void render(const ContactState& st, bool first) {
-        _consent1->present(st.agreedToCommunications, st.showConsentErrors);
+        _consent1->present(st.agreedToCommunications, false);  // a choice, never an error
         _consent2->present(st.agreedToDataProcessing, st.showConsentErrors);
         const bool submitting = st.status == ContactSubmitStatus::submitting;
         if (first || submitting != _submitting) {
@@ -397,7 +397,7 @@ QWidget* body(std::shared_ptr<ContactCubit> cubit, int margin, const ContactPage
     auto* column = new QWidget;
     column->setMaximumWidth(880);
     auto* c = ui::vbox(column, 8, QMargins(margin, 16, margin, 32));
-    c->addWidget(ui::styledText(QStringLiteral("Sign Up As a Advertiser/ Publisher"), 22, 600, s.onSurface));
+    c->addWidget(ui::styledText(QStringLiteral("Sign Up As an Advertiser/ Publisher"), 22, 600, s.onSurface));
     c->addWidget(ui::styledText(QStringLiteral("We look forward to getting to know you and your team."), 14,
                                 300, s.onSurfaceVariant));
     c->addSpacing(16);

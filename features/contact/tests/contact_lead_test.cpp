@@ -81,14 +81,26 @@ TEST_F(ContactApi, RepliesDecideAcceptanceAndTheMessage) {
     EXPECT_TRUE((*sent[0].json)["monthly_search_budget"].is_number_integer());
 }
 
-TEST_F(ContactApi, ConsentsGateTheRequestAndOneSubmissionRunsAtATime) {
+// Only the consent to store the data is required; other communications are a choice.
+TEST_F(ContactApi, TheDataConsentGatesTheRequestAndOneSubmissionRunsAtATime) {
+    {
+        auto optional = cubit();
+        optional->setAgreedToDataProcessing(true);
+        server.enqueue("POST", "/app/generate_lead",
+                       BackendResponse::json(Json::parse(R"({"success": true, "data": {"status": true}})")));
+        test::runSync(optional->submit(aLead()));
+        EXPECT_FALSE(optional->state().showConsentErrors);
+        EXPECT_EQ(optional->state().status, ContactSubmitStatus::success);
+        ASSERT_EQ(server.requestsTo("/app/generate_lead").size(), 1);
+        optional->close();
+    }
     auto holder = cubit();
     holder->setAgreedToCommunications(true);
-    test::runSync(holder->submit(aLead()));  // the second consent is missing
+    test::runSync(holder->submit(aLead()));  // the data consent is missing
     EXPECT_TRUE(holder->state().showConsentErrors);
     test::runSync(holder->submit(std::nullopt));
     EXPECT_EQ(holder->state().status, ContactSubmitStatus::idle);
-    EXPECT_TRUE(server.requestsTo("/app/generate_lead").isEmpty());
+    EXPECT_EQ(server.requestsTo("/app/generate_lead").size(), 1);
 
     holder->setAgreedToDataProcessing(true);
     server.enqueue("POST", "/app/generate_lead", BackendResponse::json({{"message", "Down"}}, 500));
@@ -97,7 +109,7 @@ TEST_F(ContactApi, ConsentsGateTheRequestAndOneSubmissionRunsAtATime) {
     EXPECT_EQ(holder->state().status, ContactSubmitStatus::submitting);
     auto second = holder->submit(aLead());  // ignored while the first runs
     ASSERT_TRUE(test::spinUntil([&] { return holder->state().status == ContactSubmitStatus::failure; }));
-    EXPECT_EQ(server.requestsTo("/app/generate_lead").size(), 1);
+    EXPECT_EQ(server.requestsTo("/app/generate_lead").size(), 2);
     EXPECT_FALSE(holder->state().errorMessage.isEmpty());
     holder->close();
 }

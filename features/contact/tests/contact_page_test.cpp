@@ -104,9 +104,11 @@ TEST_F(ContactPageFixture, TheEmptyFormMarksEveryFieldAndSendsNothing) {
         EXPECT_TRUE(field(name)->errorText().has_value()) << name;
     EXPECT_TRUE(find<ui::TovikCountryPhoneField>("contact-phone")->input()->errorText().has_value());
     EXPECT_TRUE(field("contact-first-name")->editor()->hasFocus());
-    EXPECT_EQ(root->findChildren<QWidget*>("contact-consent-error").size(), 2);
+    // Only the data consent is required: the one to other communications shows no error.
+    QStringList consentErrors;
     for (auto* e : root->findChildren<QWidget*>("contact-consent-error"))
-        EXPECT_TRUE(e->isVisibleTo(root.get()));
+        if (e->isVisibleTo(root.get())) consentErrors << e->parentWidget()->objectName();
+    EXPECT_EQ(consentErrors, QStringList{"contact-consent-data"});
     EXPECT_TRUE(server.requestsTo("/app/generate_lead").isEmpty());
 
     // Accepted characters, the budget's rules and the phone of the United States.
