@@ -24,8 +24,8 @@ class GptAstrologyCubit final : public assistant_kit::AssistantCubit<GptAstrolog
   public:
     struct Seams {
         std::shared_ptr<core::SaveFileDialog> saveDialog;  // the page gives the desktop's
-        std::function<QDate()> today;                     // the local clock's date
-        std::function<void(QStringList&)> shuffle;        // a uniform shuffle
+        std::function<QDate()> today;                      // the local clock's date
+        std::function<void(QStringList&)> shuffle;         // a uniform shuffle
     };
     explicit GptAstrologyCubit(std::shared_ptr<GptAstrologyRepo> repo, Seams seams = {});
     ~GptAstrologyCubit() override;
@@ -50,14 +50,26 @@ class GptAstrologyCubit final : public assistant_kit::AssistantCubit<GptAstrolog
     QCoro::Task<void> deleteHistory(qint64 id);
     void clearMessages();
 
+    // What the person typed in the shown form: the tab and each text field's text in the form's
+    // order. A layout swap makes the form anew in the other layout, which takes these back.
+    struct FormDraft {
+        AstrologyTabType tab = AstrologyTabType::numerology;
+        QStringList texts;
+    };
+    void keepFormDraft(FormDraft draft) { _formDraft = std::move(draft); }
+    const FormDraft& formDraft() const { return _formDraft; }
+
   private:
     void fail(const QString& message);
     void failRequest(std::exception_ptr error);
-    bool validDate(const std::optional<int>& d, const std::optional<int>& m, const std::optional<int>& y) const;
-    QCoro::Task<void> succeed(AstrologyTabType tab, QString message, std::function<void(GptAstrologyState&)> apply);
+    bool validDate(const std::optional<int>& d, const std::optional<int>& m,
+                   const std::optional<int>& y) const;
+    QCoro::Task<void> succeed(AstrologyTabType tab, QString message,
+                              std::function<void(GptAstrologyState&)> apply);
 
     std::shared_ptr<GptAstrologyRepo> _repo;
     Seams _seams;
+    FormDraft _formDraft;
 };
 
 }  // namespace tovik::gpt_astrology

@@ -25,7 +25,8 @@ using gpt_astrology::GptAstrologyCubit;
 void shot(QWidget* w, const QString& name) {
     QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
     if (dir.isEmpty())
-        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/astrology");
+        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) +
+              QStringLiteral("/screenshots/astrology");
     QDir().mkpath(dir);
     test::settle();
     QTest::qWait(150);  // card pictures arrive from the stand-in
@@ -37,7 +38,8 @@ void shot(QWidget* w, const QString& name) {
 class FolderSaveDialog final : public core::SaveFileDialog {
   public:
     explicit FolderSaveDialog(QString folder) : _folder(std::move(folder)) {}
-    QCoro::Task<std::optional<QString>> save(QString, QString name, QString suffix, QByteArray bytes) override {
+    QCoro::Task<std::optional<QString>> save(QString, QString name, QString suffix,
+                                             QByteArray bytes) override {
         const QString path = _folder + u'/' + name + u'.' + suffix;
         std::optional<QString> out;
         if (core::writeFileAtomically(path, bytes)) out = path;
@@ -61,7 +63,8 @@ struct AstrologyE2e : PersonFixture {
         locator().registerFactory<GptAstrologyCubit>([folder = files.path()] {
             GptAstrologyCubit::Seams seams;
             seams.saveDialog = std::make_shared<FolderSaveDialog>(folder);
-            return std::make_shared<GptAstrologyCubit>(locator().get<gpt_astrology::GptAstrologyRepo>(), std::move(seams));
+            return std::make_shared<GptAstrologyCubit>(locator().get<gpt_astrology::GptAstrologyRepo>(),
+                                                       std::move(seams));
         });
     }
     void type(const QString& name, const QString& text) {
@@ -126,12 +129,15 @@ TEST_F(AstrologyE2e, ANatalChartThreeCardsAndASavedReadingWithItsPdf) {
         if (part.name == QLatin1String("tzone")) tzone = QString::fromUtf8(part.data);
     EXPECT_EQ(tzone, QStringLiteral("-4.0"));
     EXPECT_EQ(window->findChildren<QWidget*>(QStringLiteral("astro-planet")).size(), 12);
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("astro-right-switch-badge") &&
-                                             window->findChildren<QWidget*>("astro-right-switch-badge").last()
-                                                     ->accessibleName() == QStringLiteral("4"); }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return shown<QWidget>("astro-right-switch-badge") &&
+               window->findChildren<QWidget*>("astro-right-switch-badge").last()->accessibleName() ==
+                   QStringLiteral("4");
+    }));
     shot(window.get(), "02-natal-chart-1200");
     tap(shown<QWidget>(QStringLiteral("astro-copy")));
-    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("Western Chart Data\nAscendant: ")));
+    EXPECT_TRUE(
+        QApplication::clipboard()->text().startsWith(QStringLiteral("Western Chart Data\nAscendant: ")));
 
     // Three tarot cards, then the reading.
     press(QStringLiteral("astro-tab-tarot_predictions"));
@@ -204,6 +210,34 @@ TEST_F(AstrologyE2e, ANatalChartThreeCardsAndASavedReadingWithItsPdf) {
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("astro-reading") == nullptr; }));
     ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Love & Relationships")); }));
     shot(window.get(), "12-compact-reopened-tarot-599");
+}
+
+// Narrowing the page swaps its layout and makes the form anew there: what was typed stays, and
+// widening it back keeps it too.
+TEST_F(AstrologyE2e, TypedNameAndDateSurviveTheLayoutSwap) {
+    boot(BootOptions{});
+    window->setMinimumSize(0, 0);
+    window->resize(1200, 900);
+    window->show();
+    signIn();
+    core::AppRouter::router()->push(QStringLiteral("/astrology-gpt"));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("astro-expanded") != nullptr; }));
+    type(QStringLiteral("astro-name"), QStringLiteral("Anne Marie"));
+    type(QStringLiteral("astro-day"), QStringLiteral("4"));
+    type(QStringLiteral("astro-month"), QStringLiteral("7"));
+    type(QStringLiteral("astro-year"), QStringLiteral("1990"));
+    const QStringList fields{QStringLiteral("astro-name"), QStringLiteral("astro-day"),
+                             QStringLiteral("astro-month"), QStringLiteral("astro-year")};
+    QStringList typed;
+    for (const QString& f : fields) typed << fieldText(f);
+    for (const auto& [width, layout] : {std::pair{560, "astro-compact"}, std::pair{1200, "astro-expanded"}}) {
+        window->resize(width, 900);
+        ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QString::fromLatin1(layout)) != nullptr; }))
+            << layout;
+        QStringList now;
+        for (const QString& f : fields) now << fieldText(f);
+        EXPECT_EQ(now, typed) << layout;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// The form of the selected tab, made anew when the tab changes (typed text lives in the form).
+// The form of the selected tab, made anew when the tab changes (typed text lives in the form). A
+// host made for a layout swap takes back what was typed in the other layout's form.
 #include "features/gpt_astrology/domain/astrology_entities.h"
 
 #include <QPointer>
@@ -21,6 +22,9 @@ class AstrologyFormHost : public QWidget {
     void apply(const GptAstrologyState& s);
 
   private:
+    void followDraft(bool restore);
+    void saveDraft();
+
     std::shared_ptr<GptAstrologyCubit> _cubit;
     QVBoxLayout* _layout;
     QPointer<AstrologyFormSection> _form;
