@@ -4,6 +4,7 @@
 #include "features/gpt_stock/presentation/blocs/gpt_stock_home_cubit.h"
 #include "features/gpt_stock/presentation/blocs/gpt_stock_search_cubit.h"
 #include "features/gpt_stock/presentation/pages/gpt_stock_home_page.h"
+#include "features/gpt_stock/presentation/widgets/gpt_stock_home_parts.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_home_sections.h"
 #include "features/gpt_stock/tests/stock_fake_repo.h"
 #include "platform/locator/service_locator.h"
@@ -291,4 +292,61 @@ TEST_F(HomePageFixture, TheWideSearchListsEveryResultScrollsToTheFifthAndHidesOn
     test::settle();
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->findChildren<QWidget*>("stock-search-tile").size(), 6);
+}
+
+TEST(StockHomeViews, UsMarketPlaceholderHasFourOverviewCardsAndEverySection) {
+    ui::AppTheme theme(new QWidget);
+    GptStockHomeState s = GptStockHomeState::initial(QDate(2025, 3, 5));
+    s.usLoading = true;
+    for (const int width : {1400, 1000, 500}) {
+        std::unique_ptr<QWidget> tab(gptStockUsMarketTab(s, width, GptStockHomeActions{}));
+        tab->resize(width, 900);
+        tab->show();
+        test::settle();
+        QWidget* loading = tab->objectName() == "stock-us-loading" ? tab.get() : nullptr;
+        ASSERT_NE(loading, nullptr) << width;
+        const QList<QWidget*> cards = loading->findChildren<QWidget*>("stock-overview-shimmer");
+        ASSERT_EQ(cards.size(), 4) << width;  // as many as the quotes to come, so nothing jumps
+        QSet<int> rows;
+        for (QWidget* c : cards) rows << c->y();
+        EXPECT_EQ(rows.size(), width >= 1200 ? 1 : 2) << width;
+        EXPECT_NE(loading->findChild<QWidget*>("stock-graph-loading"), nullptr);
+        for (const char* part : {"stock-summary-shimmer", "stock-heatmap-shimmer", "stock-news-shimmer",
+                                 "stock-prediction-shimmer"})
+            EXPECT_NE(loading->findChild<QWidget*>(part), nullptr) << part;
+        EXPECT_EQ(loading->findChildren<QWidget*>("stock-asset-shimmer").size(), 2);
+    }
+    // The Earnings tab's day: ten placeholder cards while it loads.
+    s.earningsLoading = true;
+    std::unique_ptr<QWidget> earnings(gptStockEarningsTab(s, 1000, GptStockHomeActions{}));
+    EXPECT_EQ(earnings->findChildren<QWidget*>("stock-earnings-shimmer").size(), 10);
+}
+
+TEST(StockHomeViews, WideNewsPicturesWithTheirCaptionAndTheEmptySlot) {
+    ui::AppTheme theme(new QWidget);
+    const GptStockHomeActions none;
+    std::unique_ptr<QWidget> four(home_parts::trendingNews(news(4), 1200, false, none));
+    four->resize(1100, 400);
+    four->show();
+    test::settle();
+    const QList<QWidget*> cards = four->findChildren<QWidget*>("stock-news-card");
+    ASSERT_EQ(cards.size(), 4);
+    EXPECT_EQ(cards[0]->height(), 300);  // the featured card fills the block
+    EXPECT_EQ(cards[1]->width(), cards[2]->width());
+    EXPECT_EQ(cards[3]->width(), cards[1]->width());  // the third side card keeps its width
+    EXPECT_EQ(cards[1]->y(), cards[2]->y());
+    EXPECT_GT(cards[3]->y(), cards[1]->y());
+    for (QWidget* card : cards) {
+        QWidget* caption = card->findChild<QWidget*>("stock-news-caption");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->mapTo(card, QPoint(0, caption->height())).y(),
+                  card->height());  // along the bottom
+        auto* title = caption->findChild<ui::TovikText*>("stock-news-title");
+        EXPECT_EQ(title->effectiveColor(), QColor(Qt::white));
+    }
+    // Narrow: every item in the strip, 240 x 287.
+    std::unique_ptr<QWidget> narrow(home_parts::trendingNews(news(7), 500, false, none));
+    const QList<QWidget*> strip = narrow->findChildren<QWidget*>("stock-news-card");
+    ASSERT_EQ(strip.size(), 7);
+    for (QWidget* c : strip) EXPECT_EQ(c->size(), QSize(240, 287));
 }

@@ -147,7 +147,26 @@ QWidget* gptStockEarningsTab(const GptStockHomeState& st, int screenWidth, const
                             .toString(st.earningsDate, QStringLiteral("MMM dd, yyyy"));
     if (st.earningsLoading) {
         list->setObjectName(QStringLiteral("stock-earnings-loading"));
-        for (int i = 0; i < 10; ++i) lc->addWidget(shimmer::shimmerBox(0, 72, 16));
+        // Ten cards shaped as the day's rows: the badge, two bars at the left, two at the right.
+        for (int i = 0; i < 10; ++i) {
+            QHBoxLayout* r = nullptr;
+            QWidget* body = hbox(12, {}, &r);
+            r->addWidget(shimmer::shimmerBox(40, 40, 20));
+            QVBoxLayout* left = nullptr;
+            QWidget* texts = vbox(8, {}, &left);
+            left->addWidget(shimmer::shimmerBox(70, 18));
+            left->addWidget(shimmer::shimmerBox(128, 12));
+            r->addWidget(texts);
+            r->addStretch();
+            QVBoxLayout* right = nullptr;
+            QWidget* values = vbox(8, {}, &right);
+            right->addWidget(shimmer::shimmerBox(92, 12), 0, Qt::AlignRight);
+            right->addWidget(shimmer::shimmerBox(104, 12), 0, Qt::AlignRight);
+            r->addWidget(values);
+            auto* card = new GptStockCard(body, {}, QMargins(14, 14, 14, 14));
+            card->setObjectName(QStringLiteral("stock-earnings-shimmer"));
+            lc->addWidget(card);
+        }
     } else if (st.earnings.isEmpty()) {
         lc->addWidget(
             new GptStockCard(ui::styledText(QStringLiteral("No earnings scheduled for ") + day + u'.', 14,

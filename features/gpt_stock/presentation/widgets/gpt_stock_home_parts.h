@@ -78,5 +78,7 @@ QWidget* assetListCard(const QString& title, const QList<MarketSector>& items,
 QWidget* popularCrypto(const QList<CryptoQuote>& items);
 QWidget* questionBlock(const PredictionQuestion& q);
 QWidget* predictionMarketsCard(const QList<PredictionQuestion>& questions, bool showTitle);
+// The US Market tab's placeholder at `width`, in a scroll view.
+QWidget* usMarketLoading(int width);
 
 }  // namespace tovik::gpt_stock::home_parts

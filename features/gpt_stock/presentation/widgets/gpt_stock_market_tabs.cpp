@@ -33,21 +33,7 @@ bool gptStockWebAddress(const QString& address) {
 QWidget* gptStockUsMarketTab(const GptStockHomeState& st, int width, const GptStockHomeActions& a) {
     const auto& s = ui::schemeOf(nullptr);
     const int side = core::tokens::inset::pageFor(width);
-    if (st.usLoading && st.quotes.isEmpty()) {
-        QVBoxLayout* c = nullptr;
-        QWidget* w = vbox(24, QMargins(side, 8, side, 24), &c);
-        w->setObjectName(QStringLiteral("stock-us-loading"));
-        QHBoxLayout* r = nullptr;
-        QWidget* cards = hbox(12, {}, &r);
-        for (int i = 0; i < (width >= 1200 ? 4 : 2); ++i) r->addWidget(shimmer::shimmerBox(0, 120, 16), 1);
-        c->addWidget(cards);
-        c->addWidget(shimmer::shimmerBox(0, 300, 18));
-        c->addWidget(shimmer::shimmerBox(0, 200, 16));
-        c->addWidget(shimmer::shimmerBox(0, 240, 16));
-        c->addWidget(shimmer::shimmerBox(0, 300, 16));
-        c->addStretch();
-        return w;
-    }
+    if (st.usLoading && st.quotes.isEmpty()) return usMarketLoading(width);
     if (st.quotes.isEmpty() && st.usError) {
         QVBoxLayout* c = nullptr;
         QWidget* w = vbox(10, QMargins(side, 48, side, 48), &c);

@@ -5,12 +5,15 @@
 #include "features/gpt_stock/presentation/formatters/gpt_stock_num_format.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_cards.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_graph_widget.h"
+#include "platform/widgets/horizontal_scroll.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/images/tovik_images.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -89,19 +92,65 @@ QWidget* marketSummary(const QList<NewsItem>& items, const QString& time, bool f
     return w;
 }
 
+namespace {
+
+// The wide card's caption: a strip fading from clear to 75 % black along the bottom edge (its
+// lower corners rounded with the card's), the headline in white over it.
+class CaptionStrip : public QWidget {
+  public:
+    CaptionStrip(const QString& title, bool large) {
+        setObjectName(QStringLiteral("stock-news-caption"));
+        const int pad = large ? 16 : 12;
+        auto* t = ui::styledText(title, large ? 16 : 14, 600, QColor(Qt::white), large ? 6 : 4);
+        t->setObjectName(QStringLiteral("stock-news-title"));
+        ui::vbox(this, 0, QMargins(pad, pad + 12, pad, pad))->addWidget(t);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient fade(0, 0, 0, height());
+        fade.setColorAt(0, QColor(0, 0, 0, 0));
+        fade.setColorAt(1, QColor(0, 0, 0, 191));
+        QPainterPath path;
+        const QRectF r = rect();
+        const double k = 16;
+        path.moveTo(r.topLeft());
+        path.lineTo(r.topRight());
+        path.lineTo(r.right(), r.bottom() - k);
+        path.quadTo(r.bottomRight(), QPointF(r.right() - k, r.bottom()));
+        path.lineTo(r.left() + k, r.bottom());
+        path.quadTo(r.bottomLeft(), QPointF(r.left(), r.bottom() - k));
+        path.closeSubpath();
+        p.fillPath(path, fade);
+    }
+};
+
+}  // namespace
+
 QWidget* newsCard(const NewsItem& item, bool large, bool narrow, const GptStockHomeActions& a) {
     const auto& s = ui::schemeOf(nullptr);
-    QVBoxLayout* c = nullptr;
-    QWidget* body = vbox(0, {}, &c);
-    c->addWidget(webImage(item.image, 0, narrow ? 190 : (large ? 220 : 100), 16,
-                          narrow ? homeGlyph::article : homeGlyph::article, 32),
-                 1);
-    QVBoxLayout* tc = nullptr;
-    QWidget* texts = vbox(4, QMargins(14, 12, 14, 12), &tc);
-    tc->addWidget(
-        ui::styledText(item.title, large ? 16 : 14, 600, s.onSurface, narrow ? 1 : (large ? 6 : 4)));
-    if (narrow) tc->addWidget(ui::styledText(item.text, 12, 400, s.onSurface, 2));
-    c->addWidget(texts);
+    QWidget* body = nullptr;
+    if (narrow) {
+        QVBoxLayout* c = nullptr;
+        body = vbox(0, {}, &c);
+        c->addWidget(webImage(item.image, 0, 190, 16, homeGlyph::article, 32), 1);
+        QVBoxLayout* tc = nullptr;
+        QWidget* texts = vbox(4, QMargins(14, 14, 14, 14), &tc);
+        tc->addWidget(ui::styledText(item.title, 14, 600, s.onSurface, 1));
+        tc->addWidget(ui::styledText(item.text, 12, 400, s.onSurface, 2));
+        c->addWidget(texts);
+    } else {
+        // The picture covers the whole card; the caption lies over its lower edge.
+        body = new QWidget;
+        auto* g = new QGridLayout(body);
+        g->setContentsMargins(0, 0, 0, 0);
+        QWidget* picture = webImage(item.image, 0, 0, 16, homeGlyph::article, 32);
+        picture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        g->addWidget(picture, 0, 0);
+        g->addWidget(new CaptionStrip(item.title, large), 0, 0, Qt::AlignBottom);
+    }
     auto open = a.openNews;
     // Only http and https reach the in-app page.
     auto* card = new GptStockCard(body, [open, item] {
@@ -125,16 +174,12 @@ QWidget* trendingNews(const QList<NewsItem>& items, int width, bool sideMargin,
         ui::styledText(QStringLiteral("Real-time market insights and data"), 12, 400, s.onSurfaceVariant, 1));
     c->addSpacing(10);
     if (width < 600) {
-        auto* scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setFixedHeight(300);
+        // A strip of 287-high cards, inset 24 at both ends, scrolled without a bar.
         QHBoxLayout* r = nullptr;
-        QWidget* strip = hbox(15, {}, &r);
+        QWidget* strip = hbox(15, QMargins(24, 0, 24, 0), &r);
         for (const NewsItem& n : items) r->addWidget(newsCard(n, false, true, a));
-        r->addStretch();
-        scroll->setWidget(strip);
+        auto* scroll = new widgets::HorizontalScroll(strip);
+        scroll->setObjectName(QStringLiteral("stock-news-strip"));
         dragScroll(scroll);
         c->addWidget(scroll);
         return w;
