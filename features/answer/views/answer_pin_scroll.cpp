@@ -17,6 +17,11 @@
 #include <cmath>
 
 namespace tovik::answer {
+namespace {
+
+constexpr int kSettleMs = 800;
+
+}  // namespace
 
 AnswerPinScroll::AnswerPinScroll(Thread thread, AnswerCubit& cubit, AnswerScrollCubit& scrollCubit,
                                  QObject* parent)
@@ -25,6 +30,10 @@ AnswerPinScroll::AnswerPinScroll(Thread thread, AnswerCubit& cubit, AnswerScroll
     _thread.scroll->verticalScrollBar()->installEventFilter(this);
     // The keys the scroll area scrolls by reach it from whatever inside has the focus.
     _thread.scroll->installEventFilter(this);
+    // What settles above the held question (pictures, maps, fading sections) moves it: aligned again.
+    connect(_thread.scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (_alignPending || _pinHold) schedulePin(false);
+    });
 }
 
 AnswerPinScroll::~AnswerPinScroll() {
@@ -129,10 +138,11 @@ void AnswerPinScroll::alignPinnedTurn() {
         _alignPending = false;
         target = std::clamp(target, 0.0, double(bar->maximum()));
         if (std::abs(pixels - target) < 2) {
-            if (!answering) _pinHold = false;
+            if (!answering) endHoldOnceSettled();
             return;
         }
         if (_motion) return;  // the running alignment ends first, then the next change re-aligns
+        ++_settleGeneration;  // not settled: the hold stays until this alignment is done
         ++_programmaticScrolls;
         animateTo(target, AnswerMotion::duration(450), [this, alive = _lifetime.token()] {
             if (!alive) return;
@@ -185,6 +195,15 @@ void AnswerPinScroll::animateTo(double target, int ms, std::function<void()> don
                 if (done) done();
             });
     _motion->start();
+}
+
+void AnswerPinScroll::endHoldOnceSettled() {
+    // The answer is done, but the turns above may still be laying out (on a loaded machine well
+    // after the last word): the hold ends once the layout has been still for a moment.
+    const int generation = ++_settleGeneration;
+    QTimer::singleShot(kSettleMs, this, [this, generation, alive = _lifetime.token()] {
+        if (alive && generation == _settleGeneration && !_motion) _pinHold = false;
+    });
 }
 
 void AnswerPinScroll::releasePinHold() {

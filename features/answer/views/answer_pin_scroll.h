@@ -59,6 +59,7 @@ class AnswerPinScroll final : public QObject {
     void alignPinnedTurn();
     void revealLatestTurn();
     void releasePinHold();
+    void endHoldOnceSettled();
     void publishActiveIndex();
     void animateTo(double target, int ms, std::function<void()> done, bool inOut = false);
     void animateToContentEnd(int generation, int attempt);
@@ -76,7 +77,7 @@ class AnswerPinScroll final : public QObject {
     bool _pinArmed = false, _alignPending = false, _pinHold = false, _pinScheduled = false,
          _activePublishPending = false;
     int _alignAttempts = 0, _spacerPasses = 0, _endScrollGeneration = 0, _revealGeneration = 0,
-        _programmaticScrolls = 0;
+        _programmaticScrolls = 0, _settleGeneration = 0;
 };
 
 }  // namespace tovik::answer

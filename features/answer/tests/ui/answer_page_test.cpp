@@ -196,6 +196,28 @@ TEST_F(AnswerPageFixture, TheLatestQuestionIsPinnedUnderTheAppBar) {
     EXPECT_EQ(page->thread()->verticalScrollBar()->value(), at);
 }
 
+// Scrolling by the keys while an answer streams is the person's own: the page does not pull the
+// question back under the app bar.
+TEST_F(AnswerPageFixture, KeyboardScrollingDuringAStreamIsNotPulledBack) {
+    open(prompt(QStringLiteral("first question")), QSize(900, 800));
+    ASSERT_TRUE(waitDone(1));
+    backend.setTimeScale(1);
+    page->submitText(QStringLiteral("second question"));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return state().turns.size() == 2 && !state().turns.last().html.isEmpty() &&
+               std::abs(latestQuestionTop() - page->topBarExtent()) <= 2;
+    }));
+    ASSERT_EQ(state().turns.last().status, AnswerEntryStatus::answering);
+    QScrollBar* bar = page->thread()->verticalScrollBar();
+    page->thread()->setFocus();
+    QTest::keyClick(page->thread(), Qt::Key_PageUp);
+    const int at = bar->value();
+    ASSERT_LT(at, bar->maximum());
+    QTest::qWait(800);
+    ASSERT_EQ(state().turns.last().status, AnswerEntryStatus::answering) << "still streaming";
+    EXPECT_NEAR(bar->value(), at, 1);
+}
+
 TEST_F(AnswerPageFixture, RailPillAndReportFollowTheWidth) {
     open(prompt(QStringLiteral("first question")), QSize(1012, 800));
     ASSERT_TRUE(waitDone(1));
