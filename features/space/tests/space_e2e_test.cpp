@@ -11,6 +11,7 @@
 #include "features/space/presentation/pages/space_page.h"
 #include "features/space/presentation/widgets/space_focus_shortcut.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 
 #include "ui_kit/src/theme/app_theme.h"
@@ -19,6 +20,9 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QUrlQuery>
 
 namespace tovik::app {
@@ -115,8 +119,22 @@ TEST_F(SpacesE2e, CreateAskShareAcceptAndDelete) {
     ASSERT_TRUE(std::holds_alternative<space::SpaceEmpty>(list->bloc().state()));
     shot(window.get(), "01-list-empty");
 
-    // Create.
+    // Create: an empty title is refused, and its error leaves once a title is typed.
     click("space-new");
+    click("space-dialog-submit");
+    auto* titleField = shown<ui::TovikInputField>(window.get(), "space-title-field");
+    ASSERT_NE(titleField, nullptr);
+    EXPECT_EQ(titleField->errorText(), std::optional<QString>("Space title is required"));
+    // The dialog grows to hold the error rather than scrolling inside.
+    test::settle();
+    auto* dialog = shown<ui::TovikAppDialog>(window.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->height(), dialog->heightForWidth(dialog->width()));
+    for (auto* area : dialog->findChildren<QScrollArea*>())
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    shot(window.get(), "02a-create-dialog-error");
+    QTest::keyClicks(titleField->editor(), "Lisbon");
+    EXPECT_EQ(titleField->errorText(), std::nullopt);
     type("space-title-field", "Lisbon trip");
     type("space-description-field", "Everything for the trip in May");
     type("space-instructions-field", "Answer briefly, with prices in euros.");

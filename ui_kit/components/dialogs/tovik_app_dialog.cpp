@@ -101,7 +101,15 @@ TovikAppDialog::TovikAppDialog(Options options, QWidget* parent)
         layout->addLayout(row);
     }
     _scroll = makeScroll(_column, this);
+    _column->installEventFilter(this);
     setAccessibleName(_options.title.value_or(QStringLiteral("Dialog")));
+}
+
+bool TovikAppDialog::eventFilter(QObject* watched, QEvent* event) {
+    // The column grew or shrank (an error text that came or went): the dialog takes its new
+    // height instead of scrolling inside; a scroll area does not pass the change on by itself.
+    if (watched == _column && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }
 
 int TovikAppDialog::heightForWidth(int width) const {

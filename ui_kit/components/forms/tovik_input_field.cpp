@@ -138,8 +138,9 @@ void TovikInputField::edited(const QString& after) {
     _last = kept;
     _interacted = true;
     if (_options.onChanged) _options.onChanged(kept);
+    // An error once shown follows the text, so mending the value clears it at once.
     if (_options.autovalidateMode == AutovalidateMode::onUserInteraction ||
-        _options.autovalidateMode == AutovalidateMode::always)
+        _options.autovalidateMode == AutovalidateMode::always || _error)
         validate();
 }
 
