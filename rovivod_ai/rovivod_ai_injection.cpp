@@ -25,6 +25,7 @@
 #include "rovivod_ai/src/domain/browser/browser_bookmark_store.h"
 #include "rovivod_ai/src/domain/browser/browser_service.h"
 #include "rovivod_ai/src/domain/grants/profile_folders.h"
+#include "rovivod_ai/src/domain/tools/file/file_tool_registration.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
 #include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
 #include "rovivod_ai/src/presentation/cubit/schedule_agent_details_cubit.h"
@@ -37,7 +38,8 @@ namespace tovik::rovivod_ai {
 
 namespace {
 // The agent browser's copies go to the system clipboard.
-QCoro::Task<std::optional<QString>> writeBrowserClipboard(std::shared_ptr<ClipboardTextSource> clipboard, QString text) {
+QCoro::Task<std::optional<QString>> writeBrowserClipboard(std::shared_ptr<ClipboardTextSource> clipboard,
+                                                          QString text) {
     auto writing = clipboard->writeText(std::move(text));
     const ClipboardText written = co_await writing;
     co_return written.error;
@@ -122,10 +124,10 @@ void registerRovivodAiDependencies(RovivodAiRegistration registration) {
     });
     l.registerLazySingleton<BrowserService>([] {
         const std::shared_ptr<ClipboardTextSource> clipboard = std::make_shared<QtClipboardSource>();
-        return BrowserDriverFactory::create(locator().get<BrowserSecurityPolicy>(),
-                                            locator().get<BrowserSessionManager>(),
-                                            [clipboard](QString text) { return writeBrowserClipboard(clipboard, std::move(text)); },
-                                            [] { return DownloadsFolder::resolve(); });
+        return BrowserDriverFactory::create(
+            locator().get<BrowserSecurityPolicy>(), locator().get<BrowserSessionManager>(),
+            [clipboard](QString text) { return writeBrowserClipboard(clipboard, std::move(text)); },
+            [] { return DownloadsFolder::resolve(); });
     });
     l.registerFactory<BrowserPanelCubit>([] {
         return std::make_shared<BrowserPanelCubit>(locator().get<BrowserBookmarkStore>(),
@@ -135,8 +137,10 @@ void registerRovivodAiDependencies(RovivodAiRegistration registration) {
     l.registerLazySingleton<IndexExclusionStore>(
         [] { return std::make_shared<AppIndexExclusionStore>(locator().get<core::AppStore>()); });
     l.registerLazySingleton<DirectoryFileIndex>([] {
-        return std::make_shared<JsonDirectoryFileIndex>(locator().get<IndexExclusionStore>(),
-                                                        JsonDirectoryFileIndex::defaultIndexFile());
+        return std::make_shared<JsonDirectoryFileIndex>(
+            locator().get<IndexExclusionStore>(), JsonDirectoryFileIndex::defaultIndexFile(),
+            grantFolderProvider(locator().get<FolderReadGrantStore>(),
+                                locator().get<FolderWriteGrantStore>()));
     });
     l.registerLazySingleton<AgentToolRegistry>([] {
         ServiceLocator& l = locator();

@@ -20,7 +20,7 @@ using namespace tovik::rovivod_ai;
 QStringList plainSearch(const QString& root, const ContentSearch& search) {
     QStringList out;
     qsizetype searched = 0;
-    index_disk::walk(root, [&](const index_disk::Child& child) {
+    index_disk::walk(root, index_disk::realPath(root).value_or(root), [&](const index_disk::Child& child) {
         if (child.directory || child.symlink) return true;
         if (search.wants && !search.wants(child.path)) return true;
         QFile f(child.path);
@@ -32,7 +32,8 @@ QStringList plainSearch(const QString& root, const ContentSearch& search) {
         const QStringList lines = text->split(u'\n');
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (!search.matches(lines[i])) continue;
-            out.append(child.path.mid(root.size() + 1) + u':' + QString::number(i + 1) + QStringLiteral(": ") + lines[i]);
+            out.append(child.path.mid(root.size() + 1) + u':' + QString::number(i + 1) +
+                       QStringLiteral(": ") + lines[i]);
             if (out.size() >= search.maxLines) return false;
         }
         return true;
@@ -117,10 +118,10 @@ TEST(ContentSearchLiterals, RunsEveryMatchHolds) {
     };
     const Case cases[] = {
         {u"file 4\\d*9: budget"_qs, {"file 4", "9: budget"}},
-        {u"colou?r"_qs, {"colo"}},            // an optional letter leaves the run
-        {u"ab+c"_qs, {"ab"}},                 // "abbc" does not hold "abc"
-        {u"ab{2}cd{0,3}ef"_qs, {"ef"}},       // bounds are passed over with the atom before them
-        {u"x(?!abc)yz"_qs, {"yz"}},           // nothing inside a group is required
+        {u"colou?r"_qs, {"colo"}},       // an optional letter leaves the run
+        {u"ab+c"_qs, {"ab"}},            // "abbc" does not hold "abc"
+        {u"ab{2}cd{0,3}ef"_qs, {"ef"}},  // bounds are passed over with the atom before them
+        {u"x(?!abc)yz"_qs, {"yz"}},      // nothing inside a group is required
         {u"(abc)?def"_qs, {"def"}},
         {u"[ab]cd\\.txt\\d"_qs, {"cd.txt"}},  // punctuation escapes are themselves
         {u"a|bcd"_qs, {}},                    // either side alone

@@ -2,12 +2,18 @@
 
 // The fixture of the file tool tests: a private home with a Downloads folder, the grant stores, the
 // registered file tools and the run loop's side of one call.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <atomic>
+#include <thread>
 #include "rovivod_ai/src/data/documents/qt_thumbnailer.h"
 #include "rovivod_ai/src/data/documents/xlsx_spreadsheet_reader.h"
 #include "rovivod_ai/src/data/documents/xlsx_spreadsheet_writer.h"
@@ -41,6 +47,33 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
 }
+
+// While it lives, a thread keeps exchanging two names (a folder and a link beside it); at the end the
+// folder is back under its own name.
+class FolderSwapper {
+  public:
+    FolderSwapper(const QString& folder, const QString& link)
+        : _a(QFile::encodeName(folder)), _b(QFile::encodeName(link)), _folder(folder) {
+        _thread = std::thread([this] {
+            while (!_stop.load(std::memory_order_relaxed))
+                ::syscall(SYS_renameat2, AT_FDCWD, _a.constData(), AT_FDCWD, _b.constData(), RENAME_EXCHANGE);
+        });
+    }
+    ~FolderSwapper() {
+        _stop = true;
+        _thread.join();
+        if (QFileInfo(_folder).isSymLink())
+            ::syscall(SYS_renameat2, AT_FDCWD, _a.constData(), AT_FDCWD, _b.constData(), RENAME_EXCHANGE);
+    }
+    FolderSwapper(const FolderSwapper&) = delete;
+    FolderSwapper& operator=(const FolderSwapper&) = delete;
+
+  private:
+    QByteArray _a, _b;
+    QString _folder;
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
+};
 
 class RecordingLauncher final : public DesktopLauncher {
   public:
@@ -120,7 +153,7 @@ struct FileToolsTest : ::testing::Test {
     std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
     std::shared_ptr<JsonDirectoryFileIndex> index = std::make_shared<JsonDirectoryFileIndex>(
         std::make_shared<AppIndexExclusionStore>(fixture.store),
-        QDir(root.path()).canonicalPath() + "/support/file_index.json");
+        QDir(root.path()).canonicalPath() + "/support/file_index.json", grantFolderProvider(reads, writes));
     AgentToolRegistry registry;
 
     FileToolsTest() {

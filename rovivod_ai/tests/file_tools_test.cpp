@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 
 #include "rovivod_ai/tests/file_tools_fixture.h"
 
@@ -346,12 +347,71 @@ TEST_F(FileToolsTest, OpenAndReveal) {
     EXPECT_EQ(run("open_file", {{"path", "Downloads"}}).message, "Path is not a file: " + downloads);
     EXPECT_EQ(run("open_file", {{"path", "/etc/hosts"}}).message,
               "Refusing to use a restricted system directory.");
-    EXPECT_EQ(run("open_file", {{"path", "Downloads/run.sh"}}).message,
-              "Refusing to open a program or launcher: " + downloads + "/run.sh");
-    EXPECT_EQ(run("open_file", {{"path", "Downloads/app.desktop"}}).message,
-              "Refusing to open a program or launcher: " + downloads + "/app.desktop");
+    // A program or launcher asks on a card every time, grant or not; a plain document does not.
+    EXPECT_FALSE(tool("open_file").confirmThisCall({{"path", "Downloads/notes.txt"}}));
+    for (const char* launchable : {"Downloads/run.sh", "Downloads/app.desktop"}) {
+        const Posted opened =
+            runCall(tool("open_file"), {{"path", launchable}}, *reads, *writes, PermissionDecision::never);
+        EXPECT_EQ(opened.cards, 1) << launchable;
+        EXPECT_TRUE(opened.denied) << launchable;
+    }
     EXPECT_EQ(launcher->calls,
               (QStringList{"open " + downloads + "/notes.txt", "reveal " + downloads + "/notes.txt"}));
+}
+
+// One "Change files in home" grant must not add up to running the agent's code: the places that start
+// programs or hold credentials stay refused, and opening what the agent wrote asks first.
+TEST_F(FileToolsTest, TheHomeGrantChainEndsAtACard) {
+    runSync(writes->remember(home));
+    QDir().mkpath(home + "/Documents");
+    QDir().mkpath(home + "/.config");
+    writeBytes(home + "/.netrc", "machine example.org password hunter2\n");
+    ASSERT_TRUE(QFile::link(home + "/.config", home + "/Documents/cfg"));
+    const auto p = [&](const QString& rest) { return tovik::json::toStdString(home + "/" + rest); };
+    const QString restricted = "Refusing to use a restricted system directory.";
+    for (const char* place :
+         {".local/share/applications/x.desktop", ".config/mimeapps.list", ".local/bin/ls", "bin/ls",
+          ".local/share/systemd/user/x.service", ".config/autostart/x.desktop", ".bash_aliases", ".gitconfig",
+          ".config/git/config", ".aws/credentials", ".netrc", ".git-credentials", ".docker/config.json",
+          ".kube/config", ".pgpass", ".mozilla/firefox/profiles.ini", ".config/google-chrome/Default/Cookies",
+          "Documents/cfg/mimeapps.list"}) {
+        const Json args = {{"path", p(place)}, {"content", "[Default Applications]\ntext/plain=x.desktop\n"}};
+        const Posted written = runCall(tool("write_file"), args, *reads, *writes);
+        EXPECT_FALSE(written.posted["ok"].get<bool>()) << place;
+        EXPECT_EQ(errorOf(written), restricted) << place;
+        EXPECT_FALSE(QFileInfo(home + "/" + place).exists() && QString(place) != ".netrc") << place;
+    }
+    // Through the link the entry is judged where it really is, for every kind of change.
+    for (const auto& [name, args] : std::initializer_list<std::pair<const char*, Json>>{
+             {"append_to_file", {{"path", p("Documents/cfg/mimeapps.list")}, {"content", "x"}}},
+             {"copy_file", {{"source", p("Documents/cfg/../../.netrc")}, {"destination", p("Documents/n")}}},
+             {"copy_file", {{"source", p(".netrc")}, {"destination", p("Documents/n")}}},
+             {"move_file", {{"source", p(".netrc")}, {"destination", p("Documents/n")}}},
+             {"read_file", {{"path", p(".netrc")}}},
+             {"trash_file", {{"path", p(".netrc")}}},
+         }) {
+        const Posted done = runCall(tool(name), args, *reads, *writes);
+        EXPECT_FALSE(done.posted["ok"].get<bool>()) << name << " " << args.dump();
+    }
+    EXPECT_EQ(readAll(home + "/.netrc"), "machine example.org password hunter2\n");
+    EXPECT_FALSE(QFileInfo::exists(home + "/.config/mimeapps.list"));
+    EXPECT_FALSE(QFileInfo::exists(home + "/Documents/n"));
+
+    // What the agent writes goes in without a card under the grant, but opening it asks.
+    QThread::msleep(20);
+    const Posted note =
+        runCall(tool("write_file"), {{"path", p("Documents/plain.txt")}, {"content", "hi"}}, *reads, *writes);
+    ASSERT_TRUE(note.posted["ok"].get<bool>());
+    EXPECT_EQ(note.cards, 0);
+    const Posted opened = runCall(tool("open_file"), {{"path", p("Documents/plain.txt")}}, *reads, *writes,
+                                  PermissionDecision::never);
+    EXPECT_EQ(opened.cards, 1);
+    EXPECT_TRUE(opened.denied);
+    EXPECT_TRUE(launcher->calls.isEmpty());
+    const Posted allowed = runCall(tool("open_file"), {{"path", p("Documents/plain.txt")}}, *reads, *writes,
+                                   PermissionDecision::allowOnce);
+    EXPECT_EQ(allowed.cards, 1);
+    EXPECT_EQ(launcher->calls, QStringList{"open " + home + "/Documents/plain.txt"});
 }
 
 }  // namespace file_tools_test

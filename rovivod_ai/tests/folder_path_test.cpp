@@ -90,14 +90,38 @@ TEST(FolderPathTest, KeysStartFilesSystemTreesAndOurOwnDataAreRefused) {
     tovik::rovivod_ai::test::ScopedEnv profile("USERPROFILE", "");
     qunsetenv("USERPROFILE");
     tovik::rovivod_ai::test::ScopedEnv home("HOME", "/home/ann");
-    for (const char* refused :
-         {"/home/ann/.ssh", "/home/ann/.ssh/id_ed25519", "/home/ann/.gnupg",
-          "/home/ann/.local/share/keyrings", "/home/ann/.config/autostart/x.desktop", "/home/ann/.bashrc",
-          "/home/ann/.profile", "/home/ann/.zshrc", "/usr", "/usr/share/applications", "/var", "/var/lib"})
+    for (const char* refused : {"/home/ann/.ssh",
+                                "/home/ann/.ssh/id_ed25519",
+                                "/home/ann/.gnupg",
+                                "/home/ann/.local/share/keyrings",
+                                "/home/ann/.config/autostart/x.desktop",
+                                "/home/ann/.bashrc",
+                                "/home/ann/.profile",
+                                "/home/ann/.zshrc",
+                                "/usr",
+                                "/usr/share/applications",
+                                "/var",
+                                "/var/lib",
+                                "/home/ann/.local/bin/ls",
+                                "/home/ann/.local/share/applications/x.desktop",
+                                "/home/ann/.config/mimeapps.list",
+                                "/home/ann/.local/share/systemd/user/x.service",
+                                "/home/ann/.gitconfig",
+                                "/home/ann/.config/git/config",
+                                "/home/ann/.aws/credentials",
+                                "/home/ann/.netrc",
+                                "/home/ann/.git-credentials",
+                                "/home/ann/.docker/config.json",
+                                "/home/ann/.kube/config",
+                                "/home/ann/.pgpass",
+                                "/home/ann/.bash_aliases",
+                                "/home/ann/.mozilla/firefox",
+                                "/home/ann/.config/chromium/Default"})
         EXPECT_TRUE(FolderPath::isBlockedRoot(refused)) << refused;
     EXPECT_TRUE(FolderPath::isBlockedRoot(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
     for (const char* open : {"/home/ann", "/home/ann/Documents", "/home/ann/.sshkeys-notes",
-                             "/home/ann/.config", "/usrdata", "/variety"})
+                             "/home/ann/.config", "/home/ann/.local", "/home/ann/.local/share",
+                             "/home/ann/.gitconfig-notes", "/home/ann/binder", "/usrdata", "/variety"})
         EXPECT_FALSE(FolderPath::isBlockedRoot(open)) << open;
 }
 

@@ -61,19 +61,12 @@ struct RacingSwapTest : FileToolsTest {
     // Runs the calls while a thread exchanges the two names; answers (escapes, successes).
     std::pair<int, int> race(const RaceCase& c) {
         for (int i = 0; i < kCalls; ++i) c.prepare(i);
-        std::atomic<bool> stop{false};
-        const QByteArray a = QFile::encodeName(folder), b = QFile::encodeName(swap);
-        std::thread swapper([&] {
-            while (!stop.load(std::memory_order_relaxed))
-                ::syscall(SYS_renameat2, AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE);
-        });
         int successes = 0;
-        for (int i = 0; i < kCalls; ++i)
-            if (runSync(tool(c.tool).execute(c.arguments(i))).success) ++successes;
-        stop = true;
-        swapper.join();
-        if (QFileInfo(folder).isSymLink())
-            ::syscall(SYS_renameat2, AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE);
+        {
+            const FolderSwapper swapping(folder, swap);
+            for (int i = 0; i < kCalls; ++i)
+                if (runSync(tool(c.tool).execute(c.arguments(i))).success) ++successes;
+        }
         int escapes = 0;
         for (int i = 0; i < kCalls; ++i)
             if (c.escaped(i)) ++escapes;

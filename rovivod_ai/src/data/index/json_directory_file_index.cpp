@@ -184,6 +184,12 @@ struct JsonDirectoryFileIndex::Private {
 
     bool excluded(const QString& path) const { return exclusions && exclusions->covers(path); }
 
+    // The grant folders, read on the caller's thread when a job is queued; the job's walks and
+    // reads are held inside their real folders (index_disk::anchoredRoot).
+    std::function<QStringList()> grants;
+    QStringList grantsNow;
+    QStringList grantsSnapshot() const { return grants ? grants() : QStringList(); }
+
     void setCoverage(const QString& folder, Coverage record) {
         if (!coverage.contains(folder)) coverageOrder.append(folder);
         coverage.insert(folder, std::move(record));
@@ -331,14 +337,19 @@ struct JsonDirectoryFileIndex::Private {
             if (!real || !(real->startsWith(rootReal + u'/') || rootReal == u"/")) return std::nullopt;
             target = *real;
         }
-        const auto bytes = index_disk::readRegular(target, IndexNames::kCaptureLimit, error);
+        const auto bytes = index_disk::readRegular(target, rootReal, IndexNames::kCaptureLimit, error);
         if (!bytes) return std::nullopt;
         return IndexNames::decodeCaptured(*bytes);
     }
 
     WalkResult walk(const QString& root, const DirectoryFileIndex::OnRecorded& onRecorded) {
         WalkResult result;
-        const QString rootReal = index_disk::realPath(root).value_or(root);
+        const auto anchored = index_disk::anchoredRoot(root, grantsNow);
+        if (!anchored) {
+            addFailure(result.failures, root, ELOOP);
+            return result;
+        }
+        const QString rootReal = *anchored;
         QList<QString> stack{root};
         qint64 sinceReport = 0;
         while (true) {
@@ -478,7 +489,11 @@ struct JsonDirectoryFileIndex::Private {
             entries.forEach([&](const FileIndexEntry& e) { any = any || isUnder(folder, e.path); });
             if (!any) return;
         }
-        const QString rootReal = index_disk::realPath(folder).value_or(folder);
+        // Every listing and read stays inside the real folder of the grant: a folder below it
+        // swapped for a link since it was recorded leads nowhere. A folder that no longer resolves
+        // holds nothing ("//" begins no real path), so what is gone is still dropped below.
+        const QString rootReal =
+            index_disk::anchoredRoot(folder, grantsNow).value_or(QStringLiteral("//unresolved"));
         bool changed = false;
         for (const QString& d : folders) {
             const auto st = index_disk::linkStatus(d);
@@ -625,9 +640,10 @@ QCoro::Task<T> JsonDirectoryFileIndex::job(F work) {
 }
 
 JsonDirectoryFileIndex::JsonDirectoryFileIndex(std::shared_ptr<IndexExclusionStore> exclusions,
-                                               QString indexFile)
+                                               QString indexFile, std::function<QStringList()> grants)
     : _d(std::make_unique<Private>()) {
     _d->exclusions = std::move(exclusions);
+    _d->grants = std::move(grants);
     _d->file = std::move(indexFile);
     _d->pool.setMaxThreadCount(1);
     _d->pool.setExpiryTimeout(-1);
@@ -655,7 +671,8 @@ QString JsonDirectoryFileIndex::parentOf(const QString& path) {
 QCoro::Task<void> JsonDirectoryFileIndex::indexGrantedFolder(QString folder, bool force,
                                                              OnRecorded onRecorded) {
     Private* d = _d.get();
-    auto work = [d, folder, force, onRecorded] {
+    auto work = [d, folder, force, onRecorded, grants = d->grantsSnapshot()] {
+        d->grantsNow = grants;
         d->running = true;
         struct Clear {
             Private* d;
@@ -694,7 +711,8 @@ void JsonDirectoryFileIndex::cancel() {
 
 QCoro::Task<std::optional<QStringList>> JsonDirectoryFileIndex::levelNames(QString folder) {
     Private* d = _d.get();
-    auto work = [d, folder]() -> std::optional<QStringList> {
+    auto work = [d, folder, grants = d->grantsSnapshot()]() -> std::optional<QStringList> {
+        d->grantsNow = grants;
         const auto normal = FolderPath::normalize(folder);
         if (!normal) return std::nullopt;
         d->refresh(*normal);
@@ -708,7 +726,8 @@ QCoro::Task<std::optional<QStringList>> JsonDirectoryFileIndex::levelNames(QStri
 
 QCoro::Task<std::optional<IndexedTree>> JsonDirectoryFileIndex::recursiveTree(QString folder) {
     Private* d = _d.get();
-    auto work = [d, folder]() -> std::optional<IndexedTree> {
+    auto work = [d, folder, grants = d->grantsSnapshot()]() -> std::optional<IndexedTree> {
+        d->grantsNow = grants;
         const auto normal = FolderPath::normalize(folder);
         if (!normal) return std::nullopt;
         d->refresh(*normal);
@@ -728,15 +747,16 @@ QCoro::Task<std::optional<IndexedTree>> JsonDirectoryFileIndex::recursiveTree(QS
 
 QCoro::Task<std::optional<QString>> JsonDirectoryFileIndex::storedText(QString path) {
     Private* d = _d.get();
-    auto work = [d, path]() -> std::optional<QString> {
+    auto work = [d, path, grants = d->grantsSnapshot()]() -> std::optional<QString> {
+        d->grantsNow = grants;
         const auto normal = FolderPath::normalize(path);
         if (!normal) return std::nullopt;
         d->refreshCovering(*normal);
         const FileIndexEntry* entry = d->entries.find(*normal);
         if (!entry || !entry->text) return std::nullopt;
-        const QString root =
-            index_disk::realPath(JsonDirectoryFileIndex::parentOf(*normal)).value_or(QString());
-        const auto st = index_disk::status(*normal, root);
+        const auto root = index_disk::anchoredRoot(JsonDirectoryFileIndex::parentOf(*normal), d->grantsNow);
+        if (!root) return std::nullopt;
+        const auto st = index_disk::status(*normal, *root);
         if (!st || !st->exists || st->size != entry->size || st->modified != entry->modified)
             return std::nullopt;
         return entry->text;

@@ -2,6 +2,8 @@
 
 #include "rovivod_ai/src/domain/index/directory_file_index.h"
 
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace tovik::rovivod_ai {
@@ -13,7 +15,10 @@ class IndexExclusionStore;
 // there. `onRecorded` is called back on the thread that created the index.
 class JsonDirectoryFileIndex final : public DirectoryFileIndex {
   public:
-    JsonDirectoryFileIndex(std::shared_ptr<IndexExclusionStore> exclusions, QString indexFile);
+    // `grants` answers the granted folders (on the thread that created the index): walks and reads
+    // below a granted folder stay inside where it really leads.
+    JsonDirectoryFileIndex(std::shared_ptr<IndexExclusionStore> exclusions, QString indexFile,
+                           std::function<QStringList()> grants = {});
     ~JsonDirectoryFileIndex() override;
 
     // The application-support folder + "/rovivod_ai/file_index.json".

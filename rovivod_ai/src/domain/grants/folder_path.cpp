@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <QStringList>
@@ -75,43 +76,40 @@ bool isSingleNameBelow(const QString& path, const QString& prefix) {
     return !name.isEmpty() && !name.contains(u'/');
 }
 
-// What an agent never reaches even inside a granted home folder: keys and keyrings, what runs at
-// log-in or with every shell, and this application's own state (its grants among it).
-QStringList privatePlaces() {
+// What an agent never reaches even inside a granted home folder: keys, keyrings and credentials, what
+// runs at log-in, with every shell or in place of a program the desktop starts, browser profiles, and
+// this application's own state (its grants among it). A write to any of these runs code or hands out a
+// secret, whatever folder grant led there.
+QStringList computePrivatePlaces() {
     QStringList out;
     const auto home = FolderPath::homeText();
     if (home && !home->isEmpty()) {
         const auto base = FolderPath::normalize(*home);
         if (base && *base != u"/") {
-            for (const auto* name : {".ssh",
-                                     ".gnupg",
-                                     ".pki",
-                                     ".password-store",
-                                     ".local/share/keyrings",
-                                     ".config/autostart",
-                                     ".config/systemd",
-                                     ".config/environment.d",
-                                     ".config/fish",
-                                     ".bashrc",
-                                     ".bash_profile",
-                                     ".bash_login",
-                                     ".bash_logout",
-                                     ".profile",
-                                     ".zshrc",
-                                     ".zshenv",
-                                     ".zprofile",
-                                     ".zlogin",
-                                     ".zlogout",
-                                     ".cshrc",
-                                     ".tcshrc",
-                                     ".login",
-                                     ".kshrc",
-                                     ".mkshrc",
-                                     ".xprofile",
-                                     ".xinitrc",
-                                     ".xsession",
-                                     ".xsessionrc",
-                                     ".pam_environment"})
+            for (const auto* name :
+                 {".ssh", ".gnupg", ".pki", ".password-store", ".local/share/keyrings", ".config/autostart",
+                  ".config/systemd", ".config/environment.d", ".config/fish", ".bashrc", ".bash_profile",
+                  ".bash_login", ".bash_logout", ".profile", ".zshrc", ".zshenv", ".zprofile", ".zlogin",
+                  ".zlogout", ".cshrc", ".tcshrc", ".login", ".kshrc", ".mkshrc", ".xprofile", ".xinitrc",
+                  ".xsession", ".xsessionrc", ".pam_environment",
+                  // Programs and what picks them: launchers, file-type handlers, user
+                  // services, programs on the path.
+                  ".local/bin", "bin", ".local/share/applications", ".local/share/mime",
+                  ".local/share/systemd", ".local/share/dbus-1", ".local/share/flatpak/exports",
+                  ".local/share/kservices5", ".local/share/nautilus/scripts", ".config/mimeapps.list",
+                  ".config/plasma-workspace", ".config/git", ".config/nvim", ".config/pip",
+                  ".config/containers", ".bash_aliases", ".inputrc", ".vimrc", ".vim", ".emacs", ".emacs.d",
+                  ".gitconfig", ".npmrc", ".pypirc", ".xbindkeysrc",
+                  // Credentials.
+                  ".aws", ".azure", ".config/gcloud", ".config/gh", ".config/hub", ".kube", ".docker",
+                  ".netrc", ".git-credentials", ".pgpass", ".my.cnf", ".cargo/credentials",
+                  ".cargo/credentials.toml", ".terraform.d", ".vault-token", ".config/rclone",
+                  ".local/share/kwalletd",
+                  // Browser profiles hold other sites' cookies and saved passwords.
+                  ".mozilla", ".thunderbird", ".config/google-chrome", ".config/chromium",
+                  ".config/BraveSoftware", ".config/microsoft-edge", ".config/vivaldi", ".config/opera",
+                  "snap/firefox", "snap/chromium", ".var/app/org.mozilla.firefox",
+                  ".var/app/com.google.Chrome", ".var/app/org.chromium.Chromium"})
                 out.append(*base + u'/' + QString::fromLatin1(name));
         }
     }
@@ -121,6 +119,18 @@ QStringList privatePlaces() {
             out.append(*normal);
     }
     return out;
+}
+
+// Walks ask for every folder and file they open, so the list is kept until what it is made from
+// changes (tests move HOME and the XDG folders).
+const QStringList& privatePlaces() {
+    const QString key = qEnvironmentVariable("USERPROFILE") + u'\n' + qEnvironmentVariable("HOME") + u'\n' +
+                        qEnvironmentVariable("XDG_DATA_HOME") + u'\n' +
+                        qEnvironmentVariable("XDG_CONFIG_HOME") + u'\n' +
+                        QCoreApplication::organizationName() + u'\n' + QCoreApplication::applicationName();
+    thread_local std::optional<std::pair<QString, QStringList>> cached;
+    if (!cached || cached->first != key) cached.emplace(key, computePrivatePlaces());
+    return cached->second;
 }
 
 QStringList& testMountParents() {

@@ -34,9 +34,11 @@ class FolderPath {
     static bool isSystemDriveRoot(const QString& path);
     // Never granted, indexed or used as a tool's folder: blank texts, "/", the system drive root, a
     // drive's Windows and program folders, the Linux system trees /proc, /sys, /dev, /boot, /etc,
-    // /root, /usr and /var with everything below them, and in the home folder the keys and keyrings
-    // (~/.ssh, ~/.gnupg, ~/.local/share/keyrings ...), ~/.config/autostart, the shell start files and
-    // this application's own data and settings folders.
+    // /root, /usr and /var with everything below them, and in the home folder the keys, keyrings and
+    // credentials (~/.ssh, ~/.gnupg, ~/.aws, ~/.netrc, ~/.git-credentials, ~/.kube ...), what starts code
+    // (~/.config/autostart, ~/.local/bin, ~/.local/share/applications, ~/.config/mimeapps.list, user
+    // services, the shell and git start files), browser profiles and this application's own data and
+    // settings folders.
     static bool isBlockedRoot(const QString& path);
     // The user's home folder itself (USERPROFILE, else HOME).
     static bool isUserProfile(const QString& path);

@@ -55,23 +55,24 @@ QString fdRealPath(int fd) {
     return QFile::decodeName(QByteArray(buffer, int(n)));
 }
 
+Status fromStat(const struct stat& st) {
+    Status s;
+    s.exists = true;
+    s.size = qint64(st.st_size);
+    s.modified = millis(qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec));
+    s.changed = millis(qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec));
+    s.directory = S_ISDIR(st.st_mode);
+    return s;
+}
+
+}  // namespace
+
 bool inside(const QString& rootReal, const QString& real) {
     if (rootReal.isEmpty()) return true;
     if (real == rootReal) return true;
     if (rootReal.endsWith(u'/')) return real.startsWith(rootReal);
     return real.size() > rootReal.size() && real.startsWith(rootReal) && real[rootReal.size()] == u'/';
 }
-
-Status fromStat(const struct stat& st) {
-    Status s;
-    s.exists = true;
-    s.size = qint64(st.st_size);
-    s.modified = millis(qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec));
-    s.directory = S_ISDIR(st.st_mode);
-    return s;
-}
-
-}  // namespace
 
 qint64 millis(qint64 seconds, qint64 nanoseconds) {
     const qint64 micros = seconds * 1'000'000 + nanoseconds / 1000;
@@ -91,6 +92,19 @@ std::optional<QString> realPath(const QString& path) {
     return out;
 }
 
+std::optional<QString> anchoredRoot(const QString& folder, const QStringList& grants) {
+    const auto normal = FolderPath::normalize(folder);
+    if (!normal) return std::nullopt;
+    QString anchor = *normal;
+    for (const QString& grant : grants) {
+        const auto g = FolderPath::normalize(grant);
+        if (g && !FolderPath::isBlockedRoot(*g) && FolderPath::covers(*g, anchor)) anchor = *g;
+    }
+    const auto real = realPath(anchor);
+    if (!real || FolderPath::isBlockedRoot(*real)) return std::nullopt;
+    return real;
+}
+
 std::optional<Status> linkStatus(const QString& path, int* error) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
@@ -103,17 +117,31 @@ std::optional<Status> linkStatus(const QString& path, int* error) {
 
 std::optional<Status> status(const QString& path, const QString& rootReal, int* error) {
     const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    if (::lstat(native.constData(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return Status{};
+    // Looked at through a descriptor, so what is judged is what is read.
+    const int fd = ::open(native.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return Status{};
         if (error) *error = errno;
         return std::nullopt;
     }
+    struct stat st {};
+    const bool read = ::fstat(fd, &st) == 0;
+    const int saved = errno;
+    const QString where = fdRealPath(fd);
+    ::close(fd);
+    if (!read) {
+        if (error) *error = saved;
+        return std::nullopt;
+    }
+    if (!rootReal.isEmpty() && !inside(rootReal, where)) return Status{};
     if (!S_ISLNK(st.st_mode)) return fromStat(st);
     // A link: its target's status, unless the target lies outside the walked folder.
-    const auto real = realPath(path);
-    if (!real || !inside(rootReal, *real)) return Status{};
-    if (::stat(native.constData(), &st) != 0) return Status{};
+    const int target = ::open(native.constData(), O_PATH | O_CLOEXEC);
+    if (target < 0) return Status{};
+    const bool targetRead = ::fstat(target, &st) == 0;
+    const QString real = fdRealPath(target);
+    ::close(target);
+    if (!targetRead || !inside(rootReal, real)) return Status{};
     Status s = fromStat(st);
     s.directory = false;
     return s;
@@ -142,7 +170,7 @@ std::optional<QList<Child>> list(const QString& folder, const QString& rootReal,
         return std::nullopt;
     }
     QList<Child> out;
-    if (isPseudoFileSystem(fd)) {
+    if (isPseudoFileSystem(fd) || FolderPath::isBlockedRoot(fdRealPath(fd))) {
         ::close(fd);
         return out;
     }
@@ -178,11 +206,19 @@ std::optional<QList<Child>> list(const QString& folder, const QString& rootReal,
     return out;
 }
 
-std::optional<QByteArray> readRegular(const QString& path, qint64 maxBytes, int* error) {
+std::optional<QByteArray> readRegular(const QString& path, const QString& rootReal, qint64 maxBytes,
+                                      int* error) {
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (error) *error = errno;
+        return std::nullopt;
+    }
+    // A folder on the way swapped for a link after the caller's check leads here somewhere else.
+    const QString real = fdRealPath(fd);
+    if (real.isEmpty() || !inside(rootReal, real) || FolderPath::isBlockedRoot(real)) {
+        if (error) *error = ELOOP;
+        ::close(fd);
         return std::nullopt;
     }
     struct stat st {};
@@ -227,16 +263,14 @@ std::optional<FileIndexEntry> readIndexEntry(const Child& child, const QString& 
     return entry;
 }
 
-bool walk(const QString& root, const std::function<bool(const Child&)>& visit) {
-    const auto rootReal = realPath(root);
-    if (!rootReal) return false;
+bool walk(const QString& root, const QString& rootReal, const std::function<bool(const Child&)>& visit) {
     struct Level {
         QList<Child> children;
         qsizetype next = 0;
     };
     std::vector<Level> stack;
     int error = 0;
-    auto first = list(root, *rootReal, &error, true);
+    auto first = list(root, rootReal, &error, true);
     if (!first || error) return false;
     stack.push_back({std::move(*first), 0});
     while (!stack.empty()) {
@@ -248,7 +282,7 @@ bool walk(const QString& root, const std::function<bool(const Child&)>& visit) {
         const Child child = top.children[top.next++];
         if (!visit(child)) return true;
         if (child.directory) {
-            auto below = list(child.path, *rootReal, &error);
+            auto below = list(child.path, rootReal, &error);
             if (!below || error) return false;
             stack.push_back({std::move(*below), 0});
         }

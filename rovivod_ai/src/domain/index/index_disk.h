@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -29,6 +30,7 @@ struct Child {
 struct Status {
     qint64 size = -1;
     qint64 modified = 0;
+    qint64 changed = 0;  // the status change time, milliseconds
     bool exists = false;
     bool directory = false;  // the entry itself, links not followed
 };
@@ -42,33 +44,48 @@ QString errorText(int error);
 // The real path of a folder, links resolved; none when it cannot be resolved.
 std::optional<QString> realPath(const QString& path);
 
+// The real folder every open below `folder` must stay inside (the `rootReal` of the calls below): the
+// real path of the outermost of `grants` that covers `folder`, so a folder inside the grant swapped
+// for a link later leads nowhere; the real path of `folder` itself when no grant covers it (a folder
+// the person approved by name). None when it cannot be resolved or lies in a refused place.
+std::optional<QString> anchoredRoot(const QString& folder, const QStringList& grants);
+
 // Status of `path`. A link reports its target when the target lies inside `rootReal` (the real path
 // of the walk's root) and the status of a missing entry otherwise, so nothing about a file outside
-// the granted folder reaches the index. An empty `rootReal` allows any target. Errors other than a
-// missing entry answer none with `error` set.
+// the granted folder reaches the index; the entry itself is judged by where its descriptor leads,
+// so a folder on the way swapped for a link reads as missing too. An empty `rootReal` allows any
+// target. Errors other than a missing entry answer none with `error` set.
 std::optional<Status> status(const QString& path, const QString& rootReal, int* error = nullptr);
 // The entry itself, links not followed; none on an error (a missing entry is a status).
 std::optional<Status> linkStatus(const QString& path, int* error = nullptr);
+
+// Whether `path` is `rootReal` or lies below it (both real paths); an empty `rootReal` holds all.
+bool inside(const QString& rootReal, const QString& path);
 
 // The folder's own modification time in milliseconds (0 when missing); none on an error.
 std::optional<qint64> modifiedOf(const QString& folder);
 
 // Lists a folder's direct children. None with `error` set when the folder cannot be opened, is a
 // link (unless it is the root itself) or lies outside `rootReal` once its links are resolved; a
-// pseudo file system lists as empty. A failure part-way returns what was read with `error` set.
+// pseudo file system and a refused place (~/.ssh in a granted home) list as empty. A failure
+// part-way returns what was read with `error` set.
 std::optional<QList<Child>> list(const QString& folder, const QString& rootReal, int* error,
                                  bool isRoot = false);
 
-// Reads a regular file whole (at most `maxBytes`), not following a link in its last component.
-std::optional<QByteArray> readRegular(const QString& path, qint64 maxBytes, int* error);
+// Reads a regular file whole (at most `maxBytes`), not following a link in its last component and
+// only when the opened file really lies inside `rootReal` and outside the refused places (ELOOP
+// otherwise). An empty `rootReal` holds it to the refused places alone.
+std::optional<QByteArray> readRegular(const QString& path, const QString& rootReal, qint64 maxBytes,
+                                      int* error);
 
 // The index entry of a listed child, without text; none when its path does not normalise, lies
 // inside a skipped name, has a skipped name or cannot be read.
 std::optional<FileIndexEntry> readIndexEntry(const Child& child, const QString& rootReal = QString());
 
-// Walks below `root` depth first without following links, calling `visit` for each child until it
-// answers false. Answers false when a listing failed (the walk then stops).
-bool walk(const QString& root, const std::function<bool(const Child&)>& visit);
+// Walks below `root` depth first without following links, every listing held inside `rootReal`,
+// calling `visit` for each child until it answers false. Answers false when a listing failed (the
+// walk then stops).
+bool walk(const QString& root, const QString& rootReal, const std::function<bool(const Child&)>& visit);
 
 }  // namespace index_disk
 

@@ -13,17 +13,6 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-// Browser profiles hold other sites' cookies and saved passwords.
-bool isBrowserProfile(const QString& path) {
-    const auto home = FolderPath::homeText();
-    if (!home) return false;
-    for (const char* place : {".mozilla", ".config/google-chrome", ".config/chromium", ".config/BraveSoftware",
-                              ".config/microsoft-edge", ".config/vivaldi", ".config/opera", "snap/firefox",
-                              ".var/app/org.mozilla.firefox", ".var/app/com.google.Chrome"})
-        if (FolderPath::covers(FolderPath::join(*home, QString::fromLatin1(place)), path)) return true;
-    return false;
-}
-
 // The file's real place, links resolved (the path itself when it does not exist).
 QString realPath(const QString& path) {
     const QString canonical = QFileInfo(path).canonicalFilePath();
@@ -35,7 +24,7 @@ std::optional<QString> uploadRefusal(const QStringList& paths) {
         if (!QDir::isAbsolutePath(p)) return QStringLiteral("File path must be absolute: ") + p;
         const QString real = realPath(p);
         for (const QString& place : {QDir::cleanPath(p), real})
-            if (FolderPath::isBlockedRoot(place) || isBrowserProfile(place))
+            if (FolderPath::isBlockedRoot(place))
                 return QStringLiteral("Refusing to upload a file from a restricted folder: ") + p;
         const QFileInfo info(real);
         if (info.exists() && !info.isFile()) return QStringLiteral("Not a regular file: ") + p;

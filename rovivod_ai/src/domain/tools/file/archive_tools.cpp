@@ -317,13 +317,16 @@ QCoro::Task<AgentToolResult> CreateArchiveTool::execute(ToolArguments arguments)
             if (entryKindOf(source) == EntryKind::folder) {
                 const QString prefix = several ? FolderPath::label(source) + u'/' : QString();
                 std::optional<QString> failure;
-                const bool ok = index_disk::walk(source, [&](const index_disk::Child& child) {
+                const auto anchored = index_disk::anchoredRoot(source, grants);
+                if (!anchored) return AgentToolResult::failure(cannot);
+                const QString rootReal = *anchored;
+                const bool ok = index_disk::walk(source, rootReal, [&](const index_disk::Child& child) {
                     if (child.directory || child.symlink || !FolderPath::covers(source, child.path))
                         return true;
                     if (skippedSegment(child.path) || FolderPath::normalize(child.path) == p.output)
                         return true;
                     int error = 0;
-                    auto content = index_disk::readRegular(child.path, kMaxBytes, &error);
+                    auto content = index_disk::readRegular(child.path, rootReal, kMaxBytes, &error);
                     if (!content) {
                         if (error == EFBIG) {
                             failure = kTooLargeFolder;
@@ -348,7 +351,7 @@ QCoro::Task<AgentToolResult> CreateArchiveTool::execute(ToolArguments arguments)
                 if (FolderPath::normalize(source) == p.output)
                     return AgentToolResult::failure(QStringLiteral("Cannot archive the zip into itself."));
                 int error = 0;
-                auto content = index_disk::readRegular(source, kMaxBytes, &error);
+                auto content = readHeldFile(source, grants, kMaxBytes, &error);
                 if (!content)
                     return AgentToolResult::failure(
                         error == EFBIG ? QStringLiteral("That file is too large to archive.") : cannot);

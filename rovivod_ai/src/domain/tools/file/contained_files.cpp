@@ -22,14 +22,6 @@ QByteArray encoded(const QString& path) {
     return QFile::encodeName(path);
 }
 
-std::optional<QString> fdPath(int fd) {
-    char buffer[PATH_MAX + 1];
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
-    const ssize_t n = ::readlink(link.constData(), buffer, PATH_MAX);
-    if (n <= 0) return std::nullopt;
-    return QFile::decodeName(QByteArray(buffer, int(n)));
-}
-
 bool writeAll(int fd, const char* data, qint64 size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size_t(std::min<qint64>(size, 1 << 20)));
@@ -44,6 +36,14 @@ bool writeAll(int fd, const char* data, qint64 size) {
 }
 
 }  // namespace
+
+std::optional<QString> descriptorPath(int fd) {
+    char buffer[PATH_MAX + 1];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(link.constData(), buffer, PATH_MAX);
+    if (n <= 0) return std::nullopt;
+    return QFile::decodeName(QByteArray(buffer, int(n)));
+}
 
 bool isPlainName(const QString& name) {
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
@@ -82,7 +82,7 @@ OpenedFolder openFolder(const QString& folder, const QStringList& grants, bool c
         missing.prepend(existing.mid(slash + 1));
         existing = slash <= 0 ? QStringLiteral("/") : existing.left(slash);
     }
-    const auto real = fdPath(fd.get());
+    const auto real = descriptorPath(fd.get());
     if (!real) return out;
     QString realTarget = *real;
     for (const QString& part : missing) realTarget = FolderPath::join(realTarget, part);
@@ -108,6 +108,10 @@ OpenedFolder openFolder(const QString& folder, const QStringList& grants, bool c
     out.fd = std::move(fd);
     out.status = Status::ok;
     return out;
+}
+
+bool isRestrictedEntry(const OpenedFolder& folder, const QString& name) {
+    return FolderPath::isBlockedRoot(FolderPath::join(folder.realPath, name));
 }
 
 Entry probe(const QString& path) {
@@ -177,6 +181,11 @@ ReadResult read(const QString& folder, const QString& name, qint64 maxBytes, con
     if (dir.status != Status::ok) {
         out.status = dir.status == Status::notRegular ? Status::missing : dir.status;
         out.refusal = dir.refusal;
+        return out;
+    }
+    if (isRestrictedEntry(dir, name)) {
+        out.status = Status::escaped;
+        out.refusal = kRestrictedFolder;
         return out;
     }
     const QByteArray file = encoded(name);
@@ -273,6 +282,11 @@ AtomicWrite AtomicWrite::open(const QString& folder, const QString& name, const 
         w._refusal = dir.refusal;
         return w;
     }
+    if (isRestrictedEntry(dir, name)) {
+        w._status = Status::escaped;
+        w._refusal = kRestrictedFolder;
+        return w;
+    }
     w._name = encoded(name);
     struct stat st {};
     if (::fstatat(dir.fd.get(), w._name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -354,6 +368,7 @@ WriteResult append(const QString& folder, const QString& name, const QByteArray&
     if (!isPlainName(name)) return {};
     OpenedFolder dir = openFolder(folder, grantFolders, createFolders);
     if (dir.status != Status::ok) return {dir.status, dir.refusal};
+    if (isRestrictedEntry(dir, name)) return {Status::escaped, kRestrictedFolder};
     const QByteArray file = encoded(name);
     struct stat st {};
     if (::fstatat(dir.fd.get(), file.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {

@@ -43,6 +43,9 @@ std::optional<QString> containmentRefusal(const QString& placedFolder, const QSt
 // its other names too (one of which may lie outside every grant).
 enum class Status { ok, missing, notRegular, tooLarge, escaped, linked, failed };
 
+// Where an open descriptor really leads (read back from /proc/self/fd); none when it cannot be read.
+std::optional<QString> descriptorPath(int fd);
+
 // A plain last path component: not empty, not "." or "..", no "/" and no NUL.
 bool isPlainName(const QString& name);
 
@@ -77,6 +80,10 @@ struct OpenedFolder {
 // descriptor); with `create`, missing folders below the deepest existing one are made, each opened
 // without following a link. notRegular: something other than a folder is in the way.
 OpenedFolder openFolder(const QString& folder, const QStringList& grantFolders, bool create);
+
+// An entry of an opened folder that is itself a refused place (~/.bashrc or ~/.netrc in a granted
+// home): no tool reads, writes, moves or removes it, whatever the grant.
+bool isRestrictedEntry(const OpenedFolder& folder, const QString& name);
 
 struct ReadResult {
     Status status = Status::failed;

@@ -84,16 +84,17 @@ bool insideWalkedFolder(const QString& folder, bool normalFolder, const QString&
     return FolderPath::covers(folder, path);
 }
 
-FileHits searchOneFile(const QString& folder, const QString& path, const ContentSearch& search) {
+FileHits searchOneFile(const QString& folder, const QString& rootReal, const QString& path,
+                       const ContentSearch& search) {
     FileHits out;
     int error = 0;
-    const auto bytes = index_disk::readRegular(path, kTextFileLimit, &error);
+    const auto bytes = index_disk::readRegular(path, rootReal, kTextFileLimit, &error);
     if (!bytes) return out;
     if (search.maybeInBytes && !search.maybeInBytes(*bytes)) {
         // No line can match. Whether the file counts as searched matters only under a file cap,
         // and is then the decode's answer, taken without decoding.
         out.searched = search.maxFiles < 0 || (QByteArrayView(*bytes).isValidUtf8() &&
-                                                !(search.skipNulText && bytes->contains('\0')));
+                                               !(search.skipNulText && bytes->contains('\0')));
         return out;
     }
     const auto text = decodeStrictUtf8(*bytes);
@@ -115,6 +116,12 @@ FileHits searchOneFile(const QString& folder, const QString& path, const Content
 
 ContentHits searchContent(const QString& folder, const ContentSearch& search) {
     ContentHits hits;
+    const auto anchored = index_disk::anchoredRoot(folder, search.grants);
+    if (!anchored) {
+        hits.failed = true;
+        return hits;
+    }
+    const QString rootReal = *anchored;
     qsizetype searched = 0;
     bool stop = false;
     const bool normalFolder = FolderPath::normalize(folder) == folder;
@@ -138,12 +145,13 @@ ContentHits searchContent(const QString& folder, const ContentSearch& search) {
     const int window = 4 * contentPool().maxThreadCount();
     const auto submit = [&] {
         if (pending.isEmpty()) return;
-        running.push_back(QtConcurrent::run(&contentPool(), [&folder, &search, files = std::move(pending)] {
-            QList<FileHits> found;
-            found.reserve(files.size());
-            for (const QString& path : files) found.append(searchOneFile(folder, path, search));
-            return found;
-        }));
+        running.push_back(
+            QtConcurrent::run(&contentPool(), [&folder, &rootReal, &search, files = std::move(pending)] {
+                QList<FileHits> found;
+                found.reserve(files.size());
+                for (const QString& path : files) found.append(searchOneFile(folder, rootReal, path, search));
+                return found;
+            }));
         pending = {};
     };
     const auto collect = [&](bool all) {
@@ -161,7 +169,8 @@ ContentHits searchContent(const QString& folder, const ContentSearch& search) {
     };
     const auto flushBatch = [&] {
         const QList<FileHits> found = QtConcurrent::blockingMapped(
-            &contentPool(), pending, [&](const QString& path) { return searchOneFile(folder, path, search); });
+            &contentPool(), pending,
+            [&](const QString& path) { return searchOneFile(folder, rootReal, path, search); });
         pending.clear();
         for (const FileHits& file : found) {
             if (!take(file)) {
@@ -170,9 +179,10 @@ ContentHits searchContent(const QString& folder, const ContentSearch& search) {
             }
         }
     };
-    const bool ok = index_disk::walk(folder, [&](const index_disk::Child& child) {
+    const bool ok = index_disk::walk(folder, rootReal, [&](const index_disk::Child& child) {
         // The listing's own type: links and folders are passed over; the read checks size and kind.
-        if (child.directory || child.symlink || !insideWalkedFolder(folder, normalFolder, child.path)) return true;
+        if (child.directory || child.symlink || !insideWalkedFolder(folder, normalFolder, child.path))
+            return true;
         if (search.wants && !search.wants(child.path)) return true;
         pending.append(child.path);
         if (search.maxFiles < 0) {
@@ -436,8 +446,10 @@ QCoro::Task<AgentToolResult> RegexSearchFilesTool::execute(ToolArguments argumen
     if (!folder) co_return AgentToolResult::failure(QStringLiteral("Cannot search that folder."));
     const QString pattern = *patternOf(arguments);
     const QString root = *folder;
-    auto work = QtConcurrent::run([root, pattern] {
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([root, pattern, grants] {
         ContentSearch search;
+        search.grants = grants;
         setPattern(search, pattern);
         search.maxFiles = 200;
         search.skipNulText = true;
@@ -473,8 +485,10 @@ QCoro::Task<AgentToolResult> SearchDocumentsTool::execute(ToolArguments argument
     if (!folder) co_return AgentToolResult::failure(QStringLiteral("Cannot search that folder."));
     const QString query = *queryOf(arguments, "phrase");
     const QString root = *folder;
-    auto work = QtConcurrent::run([root, query] {
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([root, query, grants] {
         ContentSearch search;
+        search.grants = grants;
         search.wants = [](const QString& path) { return endsWithDocumentExtension(path); };
         setPhrase(search, query);
         return searchContent(root, search);

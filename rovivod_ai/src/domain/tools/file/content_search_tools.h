@@ -63,6 +63,8 @@ struct ContentSearch {
     qsizetype maxLines = 20;
     qsizetype maxFiles = -1;   // files searched; -1 for no limit
     bool skipNulText = false;  // a text holding U+0000 is passed over
+    // The grant folders every listing and read stays inside (index_disk::anchoredRoot).
+    QStringList grants;
 };
 struct ContentHits {
     QStringList lines;

@@ -84,8 +84,8 @@ bool isRegularNoFollow(const QString& path) {
 }
 
 // SHA-256 of a file read as a stream, as lower-case hexadecimal.
-std::optional<QByteArray> sha256Of(const QString& path) {
-    const auto digest = digestOf(path, QCryptographicHash::Sha256);
+std::optional<QByteArray> sha256Of(const QString& path, const QString& rootReal) {
+    const auto digest = digestOf(path, rootReal, QCryptographicHash::Sha256);
     if (!digest) return std::nullopt;
     return digest->toHex();
 }
@@ -163,10 +163,16 @@ QCoro::Task<AgentToolResult> CompareFileContentTool::execute(ToolArguments argum
         bool same = false;
         QString summary;
     };
-    auto work = QtConcurrent::run([a, b, textMode] {
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([a, b, textMode, grants] {
         Compared out;
+        // Each file is read only where its folder really leads inside the grants.
+        const auto parentA = DesktopFolderTool::parentOf(a), parentB = DesktopFolderTool::parentOf(b);
+        const auto realA = parentA ? heldFolder(*parentA, grants) : std::nullopt;
+        const auto realB = parentB ? heldFolder(*parentB, grants) : std::nullopt;
+        if (!realA || !realB) return out;
         if (!textMode) {
-            const auto ha = sha256Of(a), hb = sha256Of(b);
+            const auto ha = sha256Of(a, *realA), hb = sha256Of(b, *realB);
             if (!ha || !hb) return out;
             out.ok = true;
             out.same = *ha == *hb;
@@ -176,8 +182,8 @@ QCoro::Task<AgentToolResult> CompareFileContentTool::execute(ToolArguments argum
         // Text mode holds both texts; they are read only up to a bound well above any text a person
         // compares line by line.
         int error = 0;
-        const auto ba = index_disk::readRegular(a, 64 * kTextFileLimit, &error);
-        const auto bb = index_disk::readRegular(b, 64 * kTextFileLimit, &error);
+        const auto ba = index_disk::readRegular(a, *realA, 64 * kTextFileLimit, &error);
+        const auto bb = index_disk::readRegular(b, *realB, 64 * kTextFileLimit, &error);
         if (!ba || !bb) return out;
         const auto ta = decodeStrictUtf8(*ba), tb = decodeStrictUtf8(*bb);
         if (!ta || !tb) return out;
@@ -234,22 +240,26 @@ QCoro::Task<AgentToolResult> FindDuplicateFilesTool::execute(ToolArguments argum
         bool capped = false;
         QList<std::pair<QString, QStringList>> groups;
     };
-    auto work = QtConcurrent::run([root] {
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([root, grants] {
         Groups out;
         QList<std::pair<QString, qint64>> files;
         bool statFailed = false;
-        const bool listed = index_disk::walk(root, [&](const index_disk::Child& child) {
+        const auto anchored = index_disk::anchoredRoot(root, grants);
+        if (!anchored) return out;
+        const QString rootReal = *anchored;
+        const bool listed = index_disk::walk(root, rootReal, [&](const index_disk::Child& child) {
             if (child.directory || child.symlink) return true;
             if (files.size() >= kMaxFiles) {
                 out.capped = true;
                 return false;
             }
-            struct stat st {};
-            if (::lstat(QFile::encodeName(child.path).constData(), &st) != 0) {
+            const auto st = index_disk::status(child.path, rootReal);
+            if (!st) {
                 statFailed = true;
                 return false;
             }
-            if (S_ISREG(st.st_mode)) files.append({child.path, qint64(st.st_size)});
+            if (st->exists && !st->directory) files.append({child.path, st->size});
             return true;
         });
         if (!listed || statFailed) return out;
@@ -265,7 +275,7 @@ QCoro::Task<AgentToolResult> FindDuplicateFilesTool::execute(ToolArguments argum
             QList<QString> hashOrder;
             QHash<QString, QStringList> byHash;
             for (const QString& path : same) {
-                const auto digest = sha256Of(path);
+                const auto digest = sha256Of(path, rootReal);
                 if (!digest) return out;
                 const QString hex = QString::fromLatin1(*digest);
                 if (!byHash.contains(hex)) hashOrder.append(hex);

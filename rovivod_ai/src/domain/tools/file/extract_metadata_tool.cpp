@@ -203,9 +203,10 @@ QCoro::Task<AgentToolResult> ExtractFileMetadataTool::execute(ToolArguments argu
     if (!t.path) co_return AgentToolResult::failure(QStringLiteral("Cannot read that file."));
     const QString path = *t.path;
     auto pdf = _pdf;
-    auto work = QtConcurrent::run([path, pdf]() -> std::optional<MetadataMap> {
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([path, pdf, grants]() -> std::optional<MetadataMap> {
         int error = 0;
-        const auto bytes = index_disk::readRegular(path, kExtractMetadataReadLimit, &error);
+        const auto bytes = readHeldFile(path, grants, kExtractMetadataReadLimit, &error);
         if (!bytes) return std::nullopt;
         const QString ext = extensionOf(path);
         if (ext == u"jpg" || ext == u"jpeg") return jpeg(*bytes);

@@ -35,10 +35,12 @@ Target placeTarget(const DesktopFolderTool& tool, const ToolArguments& arguments
 
 // The status a tool may report: a link's target only when it stays inside the link's folder tree
 // as it really is, so nothing about a file outside the granted folders comes back.
-std::optional<index_disk::Status> followed(const QString& path) {
+std::optional<index_disk::Status> followed(const QString& path, const QStringList& grants) {
     const auto parent = DesktopFolderTool::parentOf(path);
-    const QString rootReal = parent ? index_disk::realPath(*parent).value_or(*parent) : QString();
-    return index_disk::status(path, rootReal);
+    if (!parent) return std::nullopt;
+    const auto rootReal = heldFolder(*parent, grants);
+    if (!rootReal) return index_disk::Status{};
+    return index_disk::status(path, *rootReal);
 }
 
 std::optional<QString> fileFactsFolderRefusal(const DesktopFolderTool& tool,
@@ -75,7 +77,7 @@ std::optional<QString> algorithmOf(const ToolArguments& arguments) {
 std::optional<QString> FileInfoTool::refusal(const ToolArguments& arguments) const {
     const Target t = placeTarget(*this, arguments);
     if (t.refusal || !t.path) return t.refusal;
-    const auto st = followed(*t.path);
+    const auto st = followed(*t.path, grantFolders());
     const bool folder = st && st->exists && fileFactsKindOf(*t.path) == u"directory";
     if (auto r = fileFactsFolderRefusal(*this, folder ? t.path : parentOf(t.path))) return r;
     if (!st || !st->exists) return QStringLiteral("Path does not exist: ") + *t.path;
@@ -93,7 +95,7 @@ QCoro::Task<AgentToolResult> FileInfoTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
     const Target t = placeTarget(*this, arguments);
     if (!t.path) co_return AgentToolResult::failure(QStringLiteral("Cannot access that path."));
-    const auto st = followed(*t.path);
+    const auto st = followed(*t.path, grantFolders());
     if (!st) co_return AgentToolResult::failure(QStringLiteral("Cannot access that path."));
     if (!st->exists) co_return AgentToolResult::failure(QStringLiteral("Path does not exist: ") + *t.path);
     Json data = Json::object();
@@ -149,16 +151,13 @@ QCoro::Task<AgentToolResult> GetFileMetadataTool::execute(ToolArguments argument
     const QString path = *t.path;
     const QString kind = fileFactsKindOf(path);
     if (kind.isEmpty()) co_return AgentToolResult::failure(QStringLiteral("Path does not exist: ") + path);
-    const auto parent = parentOf(path);
-    const QString rootReal = parent ? index_disk::realPath(*parent).value_or(*parent) : QString();
     qint64 size = -1, changed = 0, modified = 0;
-    struct stat st {};
-    const auto shown = index_disk::status(path, rootReal);
+    const auto shown = followed(path, grantFolders());
     if (!shown) co_return AgentToolResult::failure(QStringLiteral("Cannot access that path."));
-    if (shown->exists && ::stat(QFile::encodeName(path).constData(), &st) == 0) {
-        size = qint64(st.st_size);
-        changed = index_disk::millis(qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec));
-        modified = index_disk::millis(qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec));
+    if (shown->exists) {
+        size = shown->size;
+        changed = shown->changed;
+        modified = shown->modified;
     }
     // A link that leads nowhere (or out) reads as a missing entry: size -1, both times the epoch in UTC.
     const auto text = [&](qint64 millis) {
@@ -202,11 +201,15 @@ QCoro::Task<AgentToolResult> GetFileHashTool::execute(ToolArguments arguments) {
     const Target t = placeTarget(*this, arguments);
     if (!t.path) co_return AgentToolResult::failure(QStringLiteral("Cannot access that path."));
     const QString path = *t.path, algorithm = *algorithmOf(arguments);
-    auto work = QtConcurrent::run([path, algorithm]() -> std::optional<QByteArray> {
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([path, algorithm, grants]() -> std::optional<QByteArray> {
         const auto kind = algorithm == u"sha1"  ? QCryptographicHash::Sha1
                           : algorithm == u"md5" ? QCryptographicHash::Md5
                                                 : QCryptographicHash::Sha256;
-        const auto digest = digestOf(path, kind);
+        const auto parent = parentOf(path);
+        const auto rootReal = parent ? heldFolder(*parent, grants) : std::nullopt;
+        if (!rootReal) return std::nullopt;
+        const auto digest = digestOf(path, *rootReal, kind);
         if (!digest) return std::nullopt;
         return digest->toHex();
     });

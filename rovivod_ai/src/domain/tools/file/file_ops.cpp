@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/domain/tools/file/file_ops.h"
 
 #include "rovivod_ai/src/domain/grants/folder_path.h"
+#include "rovivod_ai/src/domain/grants/resolved_folders.h"
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
 
 #include <dirent.h>
@@ -46,6 +47,10 @@ Spot spotOf(const QString& path, const QStringList& grants, bool createParents) 
     spot.name = QFile::encodeName(name);
     switch (spot.folder.status) {
         case contained::Status::ok:
+            if (contained::isRestrictedEntry(spot.folder, name)) {
+                spot.folder.status = contained::Status::escaped;
+                spot.failure = {Result::escaped, kRestrictedFolder};
+            }
             break;
         case contained::Status::escaped:
             spot.failure = {Result::escaped, spot.folder.refusal};

@@ -1,6 +1,8 @@
 #include "rovivod_ai/src/domain/tools/file/folder_tool_support.h"
 
 #include "rovivod_ai/src/domain/grants/folder_path.h"
+#include "rovivod_ai/src/domain/index/index_disk.h"
+#include "rovivod_ai/src/domain/tools/file/contained_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,9 +45,19 @@ PlacedRegularFile placeRegularFile(const DesktopFolderTool& tool, const ToolArgu
     return {std::nullopt, placed, qint64(st.st_size)};
 }
 
-std::optional<QByteArray> digestOf(const QString& path, QCryptographicHash::Algorithm algorithm) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+std::optional<QByteArray> digestOf(const QString& path, const QString& rootReal,
+                                   QCryptographicHash::Algorithm algorithm) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
+    // Judged by where the descriptor leads: a folder on the way may have been swapped since the check.
+    struct stat st {};
+    const auto real = contained::descriptorPath(fd);
+    if (!real || !index_disk::inside(rootReal, *real) || FolderPath::isBlockedRoot(*real) ||
+        ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     QCryptographicHash hash(algorithm);
     char buffer[1 << 16];
     for (;;) {
@@ -60,6 +72,25 @@ std::optional<QByteArray> digestOf(const QString& path, QCryptographicHash::Algo
     }
     ::close(fd);
     return hash.result();
+}
+
+std::optional<QString> heldFolder(const QString& folder, const QStringList& grants) {
+    const auto anchor = index_disk::anchoredRoot(folder, grants);
+    const auto real = index_disk::realPath(folder);
+    if (!anchor || !real || !index_disk::inside(*anchor, *real) || FolderPath::isBlockedRoot(*real))
+        return std::nullopt;
+    return real;
+}
+
+std::optional<QByteArray> readHeldFile(const QString& path, const QStringList& grants, qint64 maxBytes,
+                                       int* error) {
+    const auto parent = DesktopFolderTool::parentOf(path);
+    const auto rootReal = parent ? heldFolder(*parent, grants) : std::nullopt;
+    if (!rootReal) {
+        if (error) *error = ELOOP;
+        return std::nullopt;
+    }
+    return index_disk::readRegular(path, *rootReal, maxBytes, error);
 }
 
 bool isFolderNoFollow(const QString& path) {

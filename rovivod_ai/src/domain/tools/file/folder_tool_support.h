@@ -26,8 +26,19 @@ struct PlacedRegularFile {
 };
 PlacedRegularFile placeRegularFile(const DesktopFolderTool& tool, const ToolArguments& arguments);
 
-// The digest of a file read as a stream without following a link; none on an error.
-std::optional<QByteArray> digestOf(const QString& path, QCryptographicHash::Algorithm algorithm);
+// The digest of a file read as a stream without following a link, only when the opened file really
+// lies inside `rootReal` and outside the refused places; none otherwise or on an error.
+std::optional<QByteArray> digestOf(const QString& path, const QString& rootReal,
+                                   QCryptographicHash::Algorithm algorithm);
+
+// Where `folder` really leads, when that lies inside the real folder of the grants that cover it
+// (index_disk::anchoredRoot): the `rootReal` for the facts and reads of the entries in it. None
+// otherwise.
+std::optional<QString> heldFolder(const QString& folder, const QStringList& grants);
+// A regular file read whole (index_disk::readRegular, at most `maxBytes`), held inside the real
+// folder heldFolder gives for its parent; none otherwise, with `error` set (ELOOP when not held).
+std::optional<QByteArray> readHeldFile(const QString& path, const QStringList& grants, qint64 maxBytes,
+                                       int* error);
 
 // A folder itself, links not followed; a file-system error counts as not a folder.
 bool isFolderNoFollow(const QString& path);

@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/domain/tools/file/freedesktop_trash.h"
 
 #include "rovivod_ai/src/domain/grants/folder_path.h"
+#include "rovivod_ai/src/domain/grants/resolved_folders.h"
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
 
 #include <fcntl.h>
@@ -134,6 +135,7 @@ std::optional<QString> moveToTrash(const QString& path, const QStringList& grant
         contained::openFolder(slash == 0 ? QStringLiteral("/") : normal->left(slash), grants, false);
     if (folder.status == contained::Status::escaped) return folder.refusal.value_or(cannot);
     if (folder.status != contained::Status::ok) return cannot;
+    if (contained::isRestrictedEntry(folder, name)) return kRestrictedFolder;
     const QByteArray item = native(name);
     struct stat st {};
     if (::fstatat(folder.fd.get(), item.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return cannot;

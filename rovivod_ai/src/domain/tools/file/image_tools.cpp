@@ -60,9 +60,10 @@ QCoro::Task<AgentToolResult> ReadImageTool::execute(ToolArguments arguments) {
     const auto path = placeRegularFile(*this, arguments).path;
     if (!path) co_return AgentToolResult::failure(QStringLiteral("Cannot read that image."));
     const QString file = *path;
-    auto work = QtConcurrent::run([file] {
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([file, grants] {
         int error = 0;
-        return index_disk::readRegular(file, kImageLimit, &error);
+        return readHeldFile(file, grants, kImageLimit, &error);
     });
     const auto bytes = co_await work;
     if (!bytes) co_return AgentToolResult::failure(QStringLiteral("Cannot read that image."));

@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/domain/tools/file/listing_tools.h"
 
+#include <unistd.h>
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/grants/folder_grant_store.h"
 #include "rovivod_ai/src/domain/grants/folder_lookup.h"
@@ -7,6 +8,7 @@
 #include "rovivod_ai/src/domain/grants/profile_folders.h"
 #include "rovivod_ai/src/domain/index/directory_file_index.h"
 #include "rovivod_ai/src/domain/index/index_disk.h"
+#include "rovivod_ai/src/domain/tools/file/contained_files.h"
 #include "rovivod_ai/src/domain/tools/file/folder_tool_support.h"
 
 #include <QCoroFuture>
@@ -32,8 +34,14 @@ bool isDotOrEmpty(const std::optional<QString>& text) {
 
 // The Linux stand-in for the file manager's own listing: none, so a folder that ls cannot read gives
 // no names.
-std::optional<QStringList> namesFromDisk(const QString& folder) {
-    const ProgramRun ls = runProgram(QStringLiteral("/bin/ls"), {QStringLiteral("-1p"), folder});
+std::optional<QStringList> namesFromDisk(const QString& folder, const QStringList& grants) {
+    // The folder is opened and judged here, and the lister is handed our descriptor of it: a folder
+    // swapped for a link after the check is never what it lists.
+    const contained::OpenedFolder opened = contained::openFolder(folder, grants, false);
+    if (opened.status != contained::Status::ok || FolderPath::isBlockedRoot(opened.realPath))
+        return std::nullopt;
+    const QString held = QStringLiteral("/proc/%1/fd/%2/").arg(::getpid()).arg(opened.fd.get());
+    const ProgramRun ls = runProgram(QStringLiteral("/bin/ls"), {QStringLiteral("-1p"), held});
     const QString err = QString::fromLocal8Bit(ls.err).toLower();
     if (ls.started && ls.exitCode == 0 && !err.contains(u"not permitted") &&
         !err.contains(u"permission denied"))
@@ -145,7 +153,8 @@ QCoro::Task<AgentToolResult> ListDirectoryTool::execute(ToolArguments arguments)
         if (names && names->isEmpty()) names.reset();
     }
     if (!names) {
-        auto work = QtConcurrent::run([folder] { return namesFromDisk(folder); });
+        const QStringList grants = grantFolders();
+        auto work = QtConcurrent::run([folder, grants] { return namesFromDisk(folder, grants); });
         names = co_await work;
     }
     if (!names) co_return AgentToolResult::failure(QStringLiteral("Cannot list that folder."));
@@ -179,9 +188,15 @@ QCoro::Task<AgentToolResult> DirectoryTreeTool::execute(ToolArguments arguments)
         bool truncated = false;
         bool failed = false;
     };
-    auto work = QtConcurrent::run([root] {
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([root, grants] {
         Tree tree;
-        const QString rootReal = index_disk::realPath(root).value_or(root);
+        const auto anchored = index_disk::anchoredRoot(root, grants);
+        if (!anchored) {
+            tree.failed = true;
+            return tree;
+        }
+        const QString rootReal = *anchored;
         // Answers whether the walk stopped early; `failed` marks a folder the disk refused.
         std::function<bool(const QString&, int)> walk = [&](const QString& folder, int depth) -> bool {
             int error = 0;

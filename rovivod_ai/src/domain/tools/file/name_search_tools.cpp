@@ -175,14 +175,17 @@ QCoro::Task<std::optional<SearchFilesTool::Hit>> SearchFilesTool::listLevel(QStr
         bool truncated = false;
         bool exists = false;
     };
-    auto work = QtConcurrent::run([folder] {
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([folder, grants] {
         Level level;
         const auto st = index_disk::linkStatus(folder);
         if (st && !st->exists) {
             level.ok = true;
             return level;
         }
-        const QString rootReal = index_disk::realPath(folder).value_or(folder);
+        const auto anchored = index_disk::anchoredRoot(folder, grants);
+        if (!anchored) return level;
+        const QString rootReal = *anchored;
         int error = 0;
         const auto children = index_disk::list(folder, rootReal, &error, true);
         if (!children || error) return level;
@@ -251,11 +254,17 @@ QCoro::Task<std::optional<SearchFilesTool::Hit>> SearchFilesTool::search(QString
         bool capped = false;
         bool failed = false;
     };
-    auto work = QtConcurrent::run([folder, matcher, start] {
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([folder, matcher, start, grants] {
         Walked w;
         w.lines = start;
-        const QString rootReal = index_disk::realPath(folder).value_or(folder);
-        const bool ok = index_disk::walk(folder, [&](const index_disk::Child& child) {
+        const auto anchored = index_disk::anchoredRoot(folder, grants);
+        if (!anchored) {
+            w.failed = true;
+            return w;
+        }
+        const QString rootReal = *anchored;
+        const bool ok = index_disk::walk(folder, rootReal, [&](const index_disk::Child& child) {
             if (child.directory || !FolderPath::covers(folder, child.path)) return true;
             auto entry = index_disk::readIndexEntry(child, rootReal);
             if (!entry) return true;
@@ -349,9 +358,16 @@ QCoro::Task<AgentToolResult> FilterFilesTool::execute(ToolArguments arguments) {
         bool truncated = false;
         bool failed = false;
     };
-    auto work = QtConcurrent::run([folder, extension, name, lo, hi] {
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([folder, extension, name, lo, hi, grants] {
         Found found;
-        const bool ok = index_disk::walk(folder, [&](const index_disk::Child& child) {
+        const auto anchored = index_disk::anchoredRoot(folder, grants);
+        if (!anchored) {
+            found.failed = true;
+            return found;
+        }
+        const QString rootReal = *anchored;
+        const bool ok = index_disk::walk(folder, rootReal, [&](const index_disk::Child& child) {
             const auto path = keptFile(child, folder);
             if (!path) return true;
             const QString fileName = FolderPath::label(*path);
@@ -362,9 +378,9 @@ QCoro::Task<AgentToolResult> FilterFilesTool::execute(ToolArguments arguments) {
             }
             if (name && !fileName.toLower().contains(*name)) return true;
             if (lo || hi) {
-                struct stat st {};
-                if (::stat(QFile::encodeName(*path).constData(), &st) != 0) return true;
-                if ((lo && st.st_size < *lo) || (hi && st.st_size > *hi)) return true;
+                const auto st = index_disk::status(*path, rootReal);
+                if (!st || !st->exists) return true;
+                if ((lo && st->size < *lo) || (hi && st->size > *hi)) return true;
             }
             if (found.paths.size() >= kFilterCap) {
                 found.truncated = true;
@@ -429,7 +445,8 @@ QCoro::Task<AgentToolResult> GetRecentFilesTool::execute(ToolArguments arguments
         QList<Listed> files;
         bool failed = false;
     };
-    auto work = QtConcurrent::run([folder, limit] {
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([folder, limit, grants] {
         Recent out;
         QSet<QString> taken;
         for (const UsedFile& used : recentlyUsedFiles()) {
@@ -444,15 +461,16 @@ QCoro::Task<AgentToolResult> GetRecentFilesTool::execute(ToolArguments arguments
         }
         if (!out.files.isEmpty()) return out;
         QList<Listed> walked;
-        const bool ok = index_disk::walk(folder, [&](const index_disk::Child& child) {
-            const auto path = keptFile(child, folder);
-            if (!path) return true;
-            bool regular = false;
-            const auto time = modifiedTextOf(*path, &regular);
-            if (!time || !regular) return true;
-            walked.append({*path, *time});
-            return walked.size() < kRecentWalkCap;
-        });
+        const auto anchored = index_disk::anchoredRoot(folder, grants);
+        const bool ok = anchored && index_disk::walk(folder, *anchored, [&](const index_disk::Child& child) {
+                            const auto path = keptFile(child, folder);
+                            if (!path) return true;
+                            bool regular = false;
+                            const auto time = modifiedTextOf(*path, &regular);
+                            if (!time || !regular) return true;
+                            walked.append({*path, *time});
+                            return walked.size() < kRecentWalkCap;
+                        });
         if (!ok && walked.isEmpty()) {
             out.failed = true;
             return out;

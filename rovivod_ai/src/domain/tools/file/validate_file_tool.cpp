@@ -92,9 +92,10 @@ QCoro::Task<AgentToolResult> ValidateFileTool::execute(ToolArguments arguments) 
     if (t.refusal) co_return AgentToolResult::failure(*t.refusal);
     if (!t.path) co_return AgentToolResult::failure(QStringLiteral("Cannot read that file."));
     const QString path = *t.path;
-    auto work = QtConcurrent::run([path]() -> std::optional<Report> {
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([path, grants]() -> std::optional<Report> {
         int error = 0;
-        const auto bytes = index_disk::readRegular(path, kValidateFileReadLimit, &error);
+        const auto bytes = readHeldFile(path, grants, kValidateFileReadLimit, &error);
         if (!bytes) return std::nullopt;
         return check(path, *bytes);
     });
