@@ -419,10 +419,21 @@ TEST_F(ToolsTest, CopyPutsTheSelectionOnTheClipboardAndCountsItsLength) {
                              return keepCopy(copies, clipboardError, std::move(text));
                          }));
     const auto copy = [&](const Json& args) { return finish(withClipboard.lookup("browser_copy_text")->execute(args, "ann", "r")); };
+    // Every copy asks on a card that shows what the next paste will be.
+    QStringList cards;
+    bool allow = false;
+    manager->addActionConfirmer([&](QString, BrowserActionConfirmation what) -> QCoro::Task<std::optional<bool>> {
+        cards << what.title + u'|' + what.detail;
+        co_return allow;
+    });
     pageAnswer = answer({{"ok", true}, {"selectedText", "Total: 12 €"}, {"target", "p"}, {"url", "https://shop.test/"}});
+    EXPECT_EQ(copy({{"selector", "#total"}}).message, "Failed to copy text: Bad state: Permission denied by user.");
+    EXPECT_TRUE(copies->isEmpty());
+    allow = true;
     const auto r = copy({{"selector", " #total "}});
     EXPECT_EQ(r.message, "Copied 11 characters to clipboard on https://shop.test/: \"Total: 12 €\"");
     EXPECT_EQ(*copies, QStringList{"Total: 12 €"});
+    EXPECT_EQ(cards, QStringList(2, "Copy text to your clipboard|What you paste next will be:\nTotal: 12 €"));
     EXPECT_TRUE(scripts.last().contains(R"(const opts = {"selector":"#total","text":"","startOffset":null,"endOffset":null};)"));
 
     // A refused selection copies nothing; a clipboard that cannot be used fails the call.

@@ -171,4 +171,13 @@ QString lookAlikeNotice(QStringView text) {
            QStringLiteral(". This is not the same name as one written in plain letters.");
 }
 
+QString pasteCardDetail(const QString& text) {
+    if (text.isEmpty()) return QStringLiteral("Your clipboard will be cleared.");
+    // The card caps its height; what is pasted next is all of it.
+    return QStringLiteral("What you paste next will be:\n") + escaped(QStringView(text).left(4000), true) +
+           (text.size() > 4000 ? QStringLiteral("\n[") + QString::number(text.size() - 4000) +
+                                     QStringLiteral(" more characters]")
+                               : QString());
+}
+
 }  // namespace tovik::rovivod_ai::visible

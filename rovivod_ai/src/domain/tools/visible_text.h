@@ -16,6 +16,11 @@ QString escaped(QStringView text, bool keepLineBreaks = false);
 // Whether `escaped` would change the text.
 bool needsEscapes(QStringView text, bool keepLineBreaks = false);
 
+// The card text for what the next paste will be: "What you paste next will be:" and the text as
+// `escaped` shows it (line feeds kept), cut at 4,000 characters for the card with the count of the
+// rest; a blank text clears the clipboard.
+QString pasteCardDetail(const QString& text);
+
 // One argument between double quotes, with " and \ escaped and invisible characters as above, so
 // that where an argument begins and ends can always be seen; a run of eight or more spaces shows
 // as "\{40 spaces}" (a literal backslash shows as "\\", so this reads as nothing else).

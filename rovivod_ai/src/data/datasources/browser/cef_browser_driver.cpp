@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rovivod_ai/src/data/datasources/browser/cef_js_bridge_scripts.h"
+#include "rovivod_ai/src/domain/tools/visible_text.h"
 
 #include "kiv_webview/src/bridge/page_bridge_scripts.h"
 
@@ -511,6 +512,12 @@ QCoro::Task<BrowserCopyTextResult> CefBrowserDriver::copyText(QString agentId, Q
     auto selecting = selectText(agentId, selector, text, std::nullopt, std::nullopt);
     const BrowserSelectTextResult selected = co_await selecting;
     if (!_clipboard) throw BrowserStateError(QStringLiteral("Could not use the clipboard."));
+    // The page chose the text, hidden parts included: the person sees exactly what the next paste
+    // will be, and nothing reaches the clipboard without a yes.
+    BrowserActionConfirmation what{QStringLiteral("Copy text to your clipboard"),
+                                   visible::pasteCardDetail(selected.selectedText), QStringLiteral("Clipboard")};
+    auto asking = _sessions->confirmAction(agentId, std::move(what));
+    if (!co_await asking) throw BrowserStateError(QStringLiteral("Permission denied by user."));
     auto writing = _clipboard(selected.selectedText);
     const std::optional<QString> error = co_await writing;
     if (error) throw BrowserStateError(*error);

@@ -106,13 +106,8 @@ QString SetClipboardTextTool::confirmTitle(const ToolArguments&) const {
 }
 
 QString SetClipboardTextTool::confirmDetail(const ToolArguments& arguments) const {
-    const QString text = desktopActionFirstText(arguments, kClipboardKeys, true).value_or(QString());
-    if (text.isEmpty()) return QStringLiteral("Your clipboard will be cleared.");
-    // The card caps its height; what is pasted next is all of it.
-    return QStringLiteral("What you paste next will be:\n") + visible::escaped(text.left(4000), true) +
-           (text.size() > 4000 ? QStringLiteral("\n[") + QString::number(text.size() - 4000) +
-                                     QStringLiteral(" more characters]")
-                               : QString());
+    return visible::pasteCardDetail(
+        desktopActionFirstText(arguments, kClipboardKeys, true).value_or(QString()));
 }
 
 std::optional<QString> SetClipboardTextTool::refusal(const ToolArguments& arguments) const {
