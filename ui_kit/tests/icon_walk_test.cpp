@@ -5,6 +5,8 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -18,7 +20,8 @@ QSet<QString> iconNamesInSources(const QString& root) {
     static const QRegularExpression asset(QStringLiteral(R"(assets/svgs/([A-Za-z0-9_.-]+)\.svg)"));
     // The agent chat's file icons are named by kind and put together at run time.
     static const QRegularExpression fileKind(QStringLiteral(R"re("(file-[a-z]+)")re"));
-    for (const char* top : {"core", "features", "sidebar", "ui_kit", "rovivod_ai", "app_shimmer_kit", "kiv_webview"}) {
+    for (const char* top :
+         {"core", "features", "sidebar", "ui_kit", "rovivod_ai", "app_shimmer_kit", "kiv_webview"}) {
         QDirIterator it(root + u'/' + QLatin1String(top), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                         QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -47,6 +50,33 @@ TEST(IconWalk, EveryIconTheCodeNamesDraws) {
     EXPECT_TRUE(blank.isEmpty()) << "icons that draw nothing: " << blank.join(u", ").toStdString();
     // A name nobody drew stays blank: the walk would catch a new one.
     EXPECT_FALSE(iconAssetDraws(QStringLiteral("assets/svgs/no_such_icon.svg")));
+}
+
+}  // namespace
+}  // namespace tovik::ui
+
+namespace tovik::ui {
+namespace {
+
+// A stand-in glyph for a missing asset whose own colours would be kept (the share targets' logos)
+// takes the colour given: the dark theme's light ink, not black on the dark ground.
+TEST(IconWalk, AStandInKeepingOwnColoursTakesTheGivenColour) {
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        TovikIcon::svg(QStringLiteral("assets/svgs/whatsapp.svg"), true)
+            .paint(p, image.rect(), 28, Qt::white);
+    }
+    int white = 0, dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = QColor::fromRgba(image.pixel(x, y));
+            if (c.alpha() < 200) continue;
+            (c.lightness() > 200 ? white : dark)++;
+        }
+    EXPECT_GT(white, 20);
+    EXPECT_EQ(dark, 0);
 }
 
 }  // namespace

@@ -146,6 +146,16 @@ QSize AnswerSourcesPage::sizeHint() const {
     return QWidget::sizeHint();
 }
 
+void AnswerSourcesPage::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // The image grid takes the column count of the new width (kept where it read).
+    if (_tab != AnswerMediaTab::images || _images.isEmpty()) return;
+    if (imageColumns(std::max(0, width() - 32)) == _builtColumns) return;
+    const int at = _scroll->verticalScrollBar()->value();
+    rebuild();
+    _scroll->verticalScrollBar()->setValue(at);
+}
+
 void AnswerSourcesPage::rebuild() {
     auto* outer = new QWidget;
     auto* body = centredColumn(outer);
@@ -217,6 +227,7 @@ void AnswerSourcesPage::rebuild() {
         auto* grid = new QGridLayout;
         grid->setSpacing(12);
         const int columns = imageColumns(std::max(0, width() - 32));
+        _builtColumns = columns;
         for (int i = 0; i < _images.size(); ++i) {
             const HomeImage& img = _images[i];
             auto* card = new AnswerFrame(

@@ -38,9 +38,11 @@ class AnswerSourcesPage : public QWidget {
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void showEvent(QShowEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 
   private:
     void rebuild();
+    int _builtColumns = 0;  // the image grid's column count as built
     QList<SourceTag> _sources;
     QList<HomeImage> _images;
     QString _heroPrefix;

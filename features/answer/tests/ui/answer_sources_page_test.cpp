@@ -2,22 +2,23 @@
 // right and bottom edges), keeps its cards at most 760 px wide, and a chosen card answers: it
 // shades while pressed and says that its link is opening.
 #include "features/answer/widgets/answer_sources_page.h"
-#include "features/answer/widgets/answer_frame.h"
-#include "features/answer/widgets/answer_hero.h"
-#include "features/answer/widgets/answer_source_rail.h"
-#include "features/answer/widgets/answer_links.h"
 #include "core/theme/theme_scope.h"
 #include "features/answer/public/answer_route.h"
+#include "features/answer/widgets/answer_frame.h"
+#include "features/answer/widgets/answer_hero.h"
+#include "features/answer/widgets/answer_links.h"
+#include "features/answer/widgets/answer_source_rail.h"
 #include "testing/helpers/event_loop.h"
-#include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
+#include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QAbstractButton>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -29,8 +30,12 @@ namespace {
 QList<SourceTag> someSources(int n) {
     QList<AnswerSource> sources;
     for (int i = 0; i < n; ++i)
-        sources << AnswerSource{QStringLiteral("https://site%1.example/page").arg(i), QStringLiteral("Site %1").arg(i),
-                                {}, QStringLiteral("A title"), {}, {}};
+        sources << AnswerSource{QStringLiteral("https://site%1.example/page").arg(i),
+                                QStringLiteral("Site %1").arg(i),
+                                {},
+                                QStringLiteral("A title"),
+                                {},
+                                {}};
     return SourceTag::fromAnswerList(sources);
 }
 
@@ -57,15 +62,20 @@ QStringList shownTexts(const QWidget* root) {
 // A page over its own themed root, as the route shows it.
 struct PageHost {
     PageHost(int sources, int images, AnswerMediaTab first, QSize size = {1000, 700})
-        : page(new AnswerSourcesPage(someSources(sources), someImages(images), first, QStringLiteral("t_"), {})),
+        : page(new AnswerSourcesPage(someSources(sources), someImages(images), first, QStringLiteral("t_"),
+                                     {})),
           root(core::AppThemes::lightTheme(), new ui::AppTheme(page)) {
         root.resize(size);
         root.show();
         test::settle();
     }
     AnswerMediaTabBar* bar() const { return page->findChild<AnswerMediaTabBar*>(); }
-    int sourceCards() const { return int(page->findChildren<QAbstractButton*>(QStringLiteral("open-source")).size()); }
-    int imageCards() const { return int(page->findChildren<QWidget*>(QStringLiteral("image-picture-box")).size()); }
+    int sourceCards() const {
+        return int(page->findChildren<QAbstractButton*>(QStringLiteral("open-source")).size());
+    }
+    int imageCards() const {
+        return int(page->findChildren<QWidget*>(QStringLiteral("image-picture-box")).size());
+    }
     void shoot(const char* name) {
         if (const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !dir.isEmpty())
             root.grab().save(dir + QLatin1Char('/') + QLatin1String(name));
@@ -99,9 +109,30 @@ TEST(AnswerSourcesPageTabs, ShowsATabPerKindItHoldsAndTheCorrectedOneSelected) {
         EXPECT_TRUE(shownTexts(host.page).contains(c.title)) << where;
         EXPECT_EQ(host.sourceCards(), c.sourceCards) << where;
         EXPECT_EQ(host.imageCards(), c.imageCards) << where;
-        if (c.sources == 2 && c.images == 3 && c.first == AnswerMediaTab::sources) host.shoot("sources_page_tabs.png");
+        if (c.sources == 2 && c.images == 3 && c.first == AnswerMediaTab::sources)
+            host.shoot("sources_page_tabs.png");
         if (c.sources == 0 && c.images == 3) host.shoot("sources_page_only_images.png");
     }
+}
+
+// Narrowed below 560 (less its margins) the image grid goes from three columns to two, and back
+// when widened; the cards stay as many.
+TEST(AnswerSourcesPageTabs, TheImageGridRecolumnsWithTheWidth) {
+    PageHost host(1, 6, AnswerMediaTab::images, {1000, 700});
+    const auto columns = [&] {
+        QSet<int> xs;
+        for (auto* box : host.page->findChildren<QWidget*>(QStringLiteral("image-picture-box")))
+            xs << box->mapTo(host.page, QPoint(0, 0)).x();
+        return int(xs.size());
+    };
+    EXPECT_EQ(columns(), 3);
+    host.root.resize(500, 700);
+    test::settle();
+    EXPECT_EQ(columns(), 2);
+    EXPECT_EQ(host.imageCards(), 6);
+    host.root.resize(1000, 700);
+    test::settle();
+    EXPECT_EQ(columns(), 3);
 }
 
 TEST(AnswerSourcesPageTabs, TheBarStandsOverTheListAtItsMeasure) {
@@ -185,7 +216,8 @@ TEST(AnswerSourcesPageEmpty, EachTabSaysItHasNothingUnderItsOwnIcon) {
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->titleText()->text(), QStringLiteral("No sources available"));
     ASSERT_NE(empty->messageText(), nullptr);
-    EXPECT_EQ(empty->messageText()->text(), QStringLiteral("Cited sources for this answer will appear here."));
+    EXPECT_EQ(empty->messageText()->text(),
+              QStringLiteral("Cited sources for this answer will appear here."));
     // The illustration, not the default icon circle: the kind's icon at 28 px in the secondary colour.
     EXPECT_EQ(empty->iconCircle(), nullptr);
     auto* icon = empty->findChild<QWidget*>(QStringLiteral("sources-page-empty-icon"));
@@ -196,7 +228,8 @@ TEST(AnswerSourcesPageEmpty, EachTabSaysItHasNothingUnderItsOwnIcon) {
     int inked = 0;
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x)
-            if (drawn.pixelColor(x, y).alpha() > 200 && drawn.pixelColor(x, y).rgb() == secondary.rgb()) ++inked;
+            if (drawn.pixelColor(x, y).alpha() > 200 && drawn.pixelColor(x, y).rgb() == secondary.rgb())
+                ++inked;
     EXPECT_GT(inked, 20);
     if (const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !dir.isEmpty())
         root.grab().save(dir + QStringLiteral("/sources_page_empty.png"));
@@ -272,7 +305,10 @@ TEST(AnswerSourcesPageRoute, AnImageOpensItsDialogWithVisitSource) {
     window.resize(1000, 700);
     window.show();
     test::settle();
-    const QList<AnswerImage> images{{{}, {}, QStringLiteral("Tram 28"), QStringLiteral("Photos"),
+    const QList<AnswerImage> images{{{},
+                                     {},
+                                     QStringLiteral("Tram 28"),
+                                     QStringLiteral("Photos"),
                                      QStringLiteral("https://www.pics.example/tram")},
                                     {{}, {}, QString(), QStringLiteral("Archive"), QString()}};
     openAnswerSources(host, {}, images, AnswerMediaTab::images, QStringLiteral("t_"));
@@ -323,14 +359,15 @@ TEST(AnswerSourcesPageRoute, WhatWasTappedOnTheRailFliesToItsPlaceOnThePage) {
     column->setContentsMargins(0, 0, 0, 0);
     QList<SourceTag> tags;
     for (const char* u : {"https://www.example.org/guide", "https://news.example.com/a"})
-        tags << SourceTag::fromAnswerList({AnswerSource{QString::fromLatin1(u), QStringLiteral("Site"), {},
-                                                        QStringLiteral("A title"), {}, {}}});
+        tags << SourceTag::fromAnswerList({AnswerSource{
+            QString::fromLatin1(u), QStringLiteral("Site"), {}, QStringLiteral("A title"), {}, {}}});
     auto* host = new QWidget(&window);
     column->addWidget(host, 1);
     auto* rail = new AnswerSourceRail(tags, {}, QStringLiteral("turn_7_"), [&](AnswerMediaTab tab) {
         QList<AnswerSource> sources;
         for (const char* u : {"https://www.example.org/guide", "https://news.example.com/a"})
-            sources << AnswerSource{QString::fromLatin1(u), QStringLiteral("Site"), {}, QStringLiteral("A title"), {}, {}};
+            sources << AnswerSource{
+                QString::fromLatin1(u), QStringLiteral("Site"), {}, QStringLiteral("A title"), {}, {}};
         openAnswerSources(host, sources, {}, tab, QStringLiteral("turn_7_"));
     });
     column->insertWidget(0, rail);
@@ -367,13 +404,16 @@ TEST(AnswerSourcesPageRoute, EachCardsOpenSourceButtonOpensItsOwnLinkOnce) {
     answerUrlLauncher() = [&](const QUrl& u) { opened << u; };
     QList<AnswerSource> sources;
     for (const char* u : {"https://www.example.org/guide", "https://news.example.com/a", ""})
-        sources << AnswerSource{QString::fromLatin1(u), QStringLiteral("Site"), {}, QStringLiteral("A title"), {}, {}};
-    auto* page = new AnswerSourcesPage(SourceTag::fromAnswerList(sources), {}, AnswerMediaTab::sources, {}, {});
+        sources << AnswerSource{
+            QString::fromLatin1(u), QStringLiteral("Site"), {}, QStringLiteral("A title"), {}, {}};
+    auto* page =
+        new AnswerSourcesPage(SourceTag::fromAnswerList(sources), {}, AnswerMediaTab::sources, {}, {});
     core::ThemeScope root(core::AppThemes::lightTheme(), new ui::AppTheme(page));
     root.resize(700, 600);
     root.show();
     test::settle();
-    const QList<QAbstractButton*> buttons = page->findChildren<QAbstractButton*>(QStringLiteral("open-source"));
+    const QList<QAbstractButton*> buttons =
+        page->findChildren<QAbstractButton*>(QStringLiteral("open-source"));
     ASSERT_EQ(buttons.size(), 3);
     for (QAbstractButton* b : buttons) {
         EXPECT_EQ(b->toolTip(), QStringLiteral("Open source"));
