@@ -86,6 +86,10 @@ TEST(ScheduleLabelsTest, RowTexts) {
     EXPECT_EQ(nextRunHint(now.addSecs(26 * 3600), now), "(in 1 day)");
     EXPECT_EQ(nextRunHint(now.addSecs(3 * 86400), now), "(in 3 days)");
     EXPECT_EQ(nextRunHint(now.addSecs(2 * 3600), now), "(in 2 hours)");
+    EXPECT_EQ(nextRunHint(now.addSecs(3 * 3600 - 1), now), "(in 3 hours)");
+    EXPECT_EQ(nextRunHint(now.addSecs(3600 + 1700), now), "(in 1 hour)");
+    EXPECT_EQ(nextRunHint(now.addSecs(24 * 3600 - 60), now), "(in 1 day)");
+    EXPECT_EQ(nextRunHint(now.addSecs(3 * 86400 - 60), now), "(in 3 days)");
     EXPECT_EQ(nextRunHint(now.addSecs(-1), now), "");
     EXPECT_EQ(nextRunLine("Mar 4, 2025 at 9:00 AM", "Every day at 9:00 AM IST"),
               "Mar 4, 2025 at 9:00 AM IST");

@@ -51,7 +51,9 @@ struct ScheduleDialogTest : WorkspaceFixture {
         }
         test::settle();
     }
-    QString error() const { return dialog->errorLine()->isVisible() ? dialog->errorLine()->text() : QString(); }
+    QString error() const {
+        return dialog->errorLine()->isVisible() ? dialog->errorLine()->text() : QString();
+    }
     void save() {
         click(dialog->saveButton());
         test::settle();
@@ -96,7 +98,8 @@ TEST_F(ScheduleDialogTest, ANewTaskOpensDailyAtNineAndEachRepeatShowsItsFields) 
     EXPECT_FALSE(dialog->monthDayDropdown()->isVisible());
     dialog->form().selectSingleWeekday(u"friday"_s);
     test::settle();
-    EXPECT_EQ(dialog->singleDayDropdown()->captionOf(*dialog->singleDayDropdown()->shownValue()), u"Friday"_s);
+    EXPECT_EQ(dialog->singleDayDropdown()->captionOf(*dialog->singleDayDropdown()->shownValue()),
+              u"Friday"_s);
     dialog->form().customRepeatsChanged(ScheduleCustomRepeats::monthly);
     test::settle();
     EXPECT_TRUE(dialog->monthDayDropdown()->isVisible());
@@ -225,3 +228,30 @@ TEST_F(ScheduleDialogTest, PickersWriteTheirChoiceAndACancelChangesNothing) {
 }
 
 }  // namespace
+
+namespace tovik::rovivod_ai {
+
+// What the stand-in makes of a saved schedule reads as the dialog wrote it: the chosen days, the
+// clock on the 12-hour dial and the zone's short name; an active daily task knows its next run.
+TEST_F(WorkspaceFixture, TheStandInsScheduleWordsKeepTheDaysAndTheClock) {
+    ScheduleTaskDraft weekly;
+    weekly.name = u"Digest"_s;
+    weekly.instruction = u"Summarise the news"_s;
+    weekly.repeat = u"weekly"_s;
+    weekly.timezone = u"Etc/UTC"_s;
+    weekly.time = u"09:00"_s;
+    weekly.on = QStringList{u"Monday"_s, u"Wednesday"_s};
+    const ScheduledTask saved = test::runSync(repository->createScheduledTask(weekly));
+    EXPECT_EQ(saved.expression, u"Every week on Monday, Wednesday at 9:00 AM UTC"_s);
+    ASSERT_TRUE(saved.nextRunAt.has_value());
+    const QList<ScheduledTask> tasks = test::runSync(repository->getScheduledTasks());
+    bool seen = false;
+    for (const ScheduledTask& t : tasks)
+        if (t.status == u"active"_s && t.schedule.repeat == u"daily"_s) {
+            seen = true;
+            EXPECT_TRUE(t.nextRunAt.has_value()) << t.id.toStdString();
+        }
+    EXPECT_TRUE(seen);
+}
+
+}  // namespace tovik::rovivod_ai

@@ -8,8 +8,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QTimeZone>
 
 #include <map>
 #include <memory>
@@ -86,6 +88,39 @@ Json substituted(const Json& value, const QHash<QString, QString>& vars, const J
     return value;
 }
 
+// A schedule's clock as the service writes it in words: "9:00 AM".
+std::string clockWords(const std::string& hhmm) {
+    const QTime t = QTime::fromString(QString::fromStdString(hhmm), QStringLiteral("HH:mm"));
+    return t.isValid() ? QLocale::c().toString(t, QStringLiteral("h:mm AP")).toStdString() : hhmm;
+}
+
+// A zone as the service writes it in words: "UTC" for "Etc/UTC", else its abbreviation.
+std::string zoneWords(const std::string& zone) {
+    const QString z = QString::fromStdString(zone);
+    if (z.startsWith(u"Etc/")) return z.mid(4).toStdString();
+    const QTimeZone tz(z.toUtf8());
+    return tz.isValid() ? tz.abbreviation(QDateTime::currentDateTimeUtc()).toStdString() : zone;
+}
+
+// The days of a weekly or custom repeat in words ("Monday, Wednesday"); "" when none are named.
+std::string dayWords(const Json& on) {
+    if (on.is_string()) return on.get<std::string>();
+    std::string out;
+    if (on.is_array())
+        for (const Json& d : on)
+            if (d.is_string()) out += (out.empty() ? "" : ", ") + d.get<std::string>();
+    return out;
+}
+
+// The next whole `hhmm` in UTC after now (a daily schedule's next run).
+QString nextDaily(const QString& hhmm) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QDateTime at(now.date(), QTime::fromString(hhmm, QStringLiteral("HH:mm")), Qt::UTC);
+    if (!at.isValid()) return now.addSecs(3 * 3600).toString(Qt::ISODate);
+    if (at <= now) at = at.addDays(1);
+    return at.toString(Qt::ISODate);
+}
+
 QString nowText() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
 }
@@ -130,7 +165,8 @@ void seed(AgentService& svc) {
                            {{"repeat", "daily"},
                             {"time", "09:00"},
                             {"timezone", "UTC"},
-                            {"expression", "Every day at 9:00 AM UTC"}}}});
+                            {"expression", "Every day at 9:00 AM UTC"}}},
+                          {"next_run_at", s(nextDaily(QStringLiteral("09:00")))}});
 }
 
 BackendResponse replyStream(Backend& backend, AgentService& svc, const QString& agentId,
@@ -159,12 +195,13 @@ BackendResponse replyStream(Backend& backend, AgentService& svc, const QString& 
             path = word;
             break;
         }
-    const QHash<QString, QString> vars{{QStringLiteral("$RUN"), run},
-                                       {QStringLiteral("$AGENT"), agentId},
-                                       {QStringLiteral("$CONVERSATION"), conversation},
-                                       {QStringLiteral("$TEXT"), text},
-                                       {QStringLiteral("$PATH"), path},
-                                       {QStringLiteral("$ORIGIN"), QStringLiteral("http://127.0.0.1:%1").arg(backend.port())}};
+    const QHash<QString, QString> vars{
+        {QStringLiteral("$RUN"), run},
+        {QStringLiteral("$AGENT"), agentId},
+        {QStringLiteral("$CONVERSATION"), conversation},
+        {QStringLiteral("$TEXT"), text},
+        {QStringLiteral("$PATH"), path},
+        {QStringLiteral("$ORIGIN"), QStringLiteral("http://127.0.0.1:%1").arg(backend.port())}};
     const Json steps = substituted(script.value("steps", Json::array()), vars, callOf(text));
     QString reply = QString::fromStdString(substituted(script.value("reply", ""), vars).get<std::string>());
     if (reply.isEmpty())
@@ -369,19 +406,25 @@ std::function<bool(const BackendRequest&)> registerAgentRoutes(Backend& backend)
             task["agent_id"] = agent["id"];
         }
         const std::string repeat = task.value("repeat", "daily");
-        const std::string time = task.value("time", "09:00");
+        const std::string rawTime = task.value("time", "09:00");
+        const std::string time = clockWords(rawTime);
         const std::string zone = task.value("timezone", "UTC");
-        std::string words = repeat == "once"       ? "Once on " + task.value("date", std::string("a set day")) + " at " + time
-                            : repeat == "interval" ? "Every " + std::to_string(task.value("every", 30)) + " " +
-                                                         task.value("unit", std::string("minute")) + "s"
+        const std::string days = dayWords(task.value("on", Json()));
+        const std::string onDays = days.empty() ? std::string() : " on " + days;
+        std::string words = repeat == "once"
+                                ? "Once on " + task.value("date", std::string("a set day")) + " at " + time
+                            : repeat == "interval" ? "Every " + std::to_string(task.value("every", 30)) +
+                                                         " " + task.value("unit", std::string("minute")) + "s"
                             : repeat == "weekdays" ? "Every weekday at " + time
-                            : repeat == "weekly"   ? "Every week at " + time
-                            : repeat == "custom"   ? "Custom repeat at " + time
+                            : repeat == "weekly"   ? "Every week" + onDays + " at " + time
+                            : repeat == "custom"   ? "Custom repeat" + onDays + " at " + time
                                                    : "Every day at " + time;
         task["type"] = repeat == "once" ? "one_time" : "recurring";
         task["timezone"] = zone;
-        task["expression"] = words + " " + zone;
-        task["schedule"] = {{"repeat", repeat}, {"time", time}, {"timezone", zone}, {"expression", words + " " + zone}};
+        const std::string expression = words + " " + zoneWords(zone);
+        task["expression"] = expression;
+        task["schedule"] = {
+            {"repeat", repeat}, {"time", rawTime}, {"timezone", zone}, {"expression", expression}};
         task["created_at"] = s(nowText());
         task["next_run_at"] = s(QDateTime::currentDateTimeUtc().addSecs(3 * 3600).toString(Qt::ISODate));
         task["run_count"] = 0;

@@ -110,9 +110,12 @@ QString nextRunHint(const std::optional<QDateTime>& at, const QDateTime& now) {
     if (!at) return QString();
     const qint64 seconds = now.secsTo(*at);
     if (seconds < 0) return QString();
-    const qint64 days = seconds / 86400;
-    if (days >= 1) return days == 1 ? QStringLiteral("(in 1 day)") : QStringLiteral("(in %1 days)").arg(days);
-    const qint64 hours = seconds / 3600;
+    // Hours and days to the nearest: a run at 12:00 seen at 9:00:01 is "in 3 hours", not 2.
+    const qint64 hours = seconds >= 3600 ? (seconds + 1800) / 3600 : 0;
+    if (hours >= 24) {
+        const qint64 days = (seconds + 43200) / 86400;
+        return days == 1 ? QStringLiteral("(in 1 day)") : QStringLiteral("(in %1 days)").arg(days);
+    }
     if (hours >= 1)
         return hours == 1 ? QStringLiteral("(in 1 hour)") : QStringLiteral("(in %1 hours)").arg(hours);
     const qint64 minutes = seconds / 60;
