@@ -11,6 +11,10 @@
 namespace tovik::gpt_music {
 namespace {
 
+const QString kUnableToStream = QStringLiteral("Unable to stream this audio track: ");
+const QString kNoOutputReason = QStringLiteral("No audio output device.");
+const QString kNoOutput = kUnableToStream + kNoOutputReason;
+
 using namespace std::chrono_literals;
 
 // The text form of a caught error, as the messages end with it: a refused request's own message.
@@ -73,7 +77,7 @@ GptMusicCubit::GptMusicCubit(std::shared_ptr<GptMusicRepo> repo, std::unique_ptr
         update([&](GptMusicState& s) {
             s.isPlaying = false;
             s.isBuffering = false;
-            s.errorMessage = QStringLiteral("Unable to stream this audio track: ") + why;
+            s.errorMessage = kUnableToStream + why;
         });
     };
     _player->setEvents(std::move(events));
@@ -412,7 +416,7 @@ QCoro::Task<void> GptMusicCubit::playAudio(QString url, std::optional<QString> t
     if (!address) {
         failure = QStringLiteral("only web addresses can be played");
     } else if (!_player) {
-        failure = QStringLiteral("No audio output device.");
+        failure = kNoOutputReason;
     } else {
         try {
             _player->stop();
@@ -425,14 +429,18 @@ QCoro::Task<void> GptMusicCubit::playAudio(QString url, std::optional<QString> t
     update([&](GptMusicState& s) {
         s.isPlaying = failure.isEmpty();
         s.isBuffering = false;
-        if (!failure.isEmpty())
-            s.errorMessage = QStringLiteral("Unable to stream this audio track: ") + failure;
+        if (!failure.isEmpty()) s.errorMessage = kUnableToStream + failure;
     });
     co_return;
 }
 
 void GptMusicCubit::togglePlayPause() {
-    if (!state().hasActiveAudio() || !_player) return;
+    if (!state().hasActiveAudio()) return;
+    if (!_player) {
+        // Play again without an output says so again, instead of doing nothing.
+        update([](GptMusicState& s) { s.errorMessage = kNoOutput; });
+        return;
+    }
     if (!state().isPlaying) {
         _player->play();
         update([](GptMusicState& s) { s.isPlaying = true; });

@@ -89,7 +89,9 @@ struct MusicE2e : BootFixture, ::testing::WithParamInterface<int> {
         auto* t = test::firstShown<ui::TovikText>(window.get(), QString::fromLatin1(name));
         return t ? t->text().toStdString() : std::string();
     }
-    std::string cardTimes() { return cardText("music-player-elapsed") + " of " + cardText("music-player-total"); }
+    std::string cardTimes() {
+        return cardText("music-player-elapsed") + " of " + cardText("music-player-total");
+    }
     bool showsText(const QString& text) {
         for (auto* t : window->findChildren<ui::TovikText*>())
             if (t->isVisible() && t->text() == text) return true;
@@ -97,7 +99,8 @@ struct MusicE2e : BootFixture, ::testing::WithParamInterface<int> {
     }
     int tiles() {
         int n = 0;
-        for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("music-history-tile"))) n += w->isVisible();
+        for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("music-history-tile")))
+            n += w->isVisible();
         return n;
     }
     bool snackShown() {
@@ -113,6 +116,51 @@ struct MusicE2e : BootFixture, ::testing::WithParamInterface<int> {
         QApplication::sendEvent(tab, &release);
     }
 };
+
+// Without any audio output the finished track cannot play, and the player's Play says so each time
+// it is pressed (it did nothing: "Paused 00:00", no message).
+TEST_F(BootFixture, MusicPlayWithoutAnAudioOutputSaysSo) {
+    qputenv("PULSE_SERVER", "unix:/nonexistent");  // no sound server: Qt lists no output
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    const quint16 port = backend.port();
+    ASSERT_EQ(backend.startInThread(port), port);
+    BootOptions options;
+    options.firebaseLimit = 100ms;
+    boot(options);
+    window->resize(1200, 860);
+    window->show();
+    signIn();
+    core::AppRouter::router()->push(QStringLiteral("/music-gpt"));
+    ui::TovikInputField* field = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        return (field = test::firstShown<ui::TovikInputField>(window.get(), QStringLiteral("music-field")));
+    }));
+    QTest::keyClicks(field->editor(), QStringLiteral("Uplifting synthwave with punchy drums"));
+    test::settle();
+    test::firstShown<QAbstractButton>(window.get(), QStringLiteral("music-submit"))->click();
+    QAbstractButton* play = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            return (play = test::firstShown<QAbstractButton>(window.get(),
+                                                             QStringLiteral("music-player-toggle")));
+        },
+        40s));
+    const QString noOutput = QStringLiteral("Unable to stream this audio track: No audio output device.");
+    const auto says = [&](const QString& text) {
+        return test::spinUntil([&] {
+            for (auto* b : window->findChildren<ui::TovikSnackBar*>())
+                if (b->isVisible() && b->message() == text) return true;
+            return false;
+        });
+    };
+    ASSERT_TRUE(says(noOutput));  // the track's own start
+    for (auto* b : window->findChildren<ui::TovikSnackBar*>()) b->hide();
+    play = test::firstShown<QAbstractButton>(window.get(), QStringLiteral("music-player-toggle"));
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->accessibleName(), QStringLiteral("Play"));
+    play->click();
+    EXPECT_TRUE(says(noOutput)) << "Play did nothing";
+}
 
 TEST_P(MusicE2e, ATrackFromItsPromptThroughThePlayerToTheLibrary) {
     if (!sound) GTEST_SKIP() << "no pulseaudio to play into";
@@ -140,7 +188,8 @@ TEST_P(MusicE2e, ATrackFromItsPromptThroughThePlayerToTheLibrary) {
     shot(window.get(), at + "01-submit");
 
     test::firstShown<QAbstractButton>(window.get(), QStringLiteral("music-submit"))->click();
-    ASSERT_TRUE(test::spinUntil([&] { return submitText() == "Generating Track (2s)..."; }, 5s)) << submitText().toStdString();
+    ASSERT_TRUE(test::spinUntil([&] { return submitText() == "Generating Track (2s)..."; }, 5s))
+        << submitText().toStdString();
     test::settle();
     shot(window.get(), at + "02-progress");
 
@@ -203,7 +252,8 @@ TEST_P(MusicE2e, ATrackFromItsPromptThroughThePlayerToTheLibrary) {
         shot(window.get(), at + "06-library");
         // Back on the music page the form kept its prompt.
         core::AppRouter::router()->pop();
-        ASSERT_TRUE(test::spinUntil([&] { return test::firstShown<QWidget>(window.get(), "music-compact") != nullptr; }));
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return test::firstShown<QWidget>(window.get(), "music-compact") != nullptr; }));
         EXPECT_EQ(test::firstShown<ui::TovikInputField>(window.get(), QStringLiteral("music-field"))->text(),
                   QStringLiteral("Uplifting synthwave with punchy drums"));
     } else {
@@ -218,7 +268,9 @@ TEST_P(MusicE2e, ATrackFromItsPromptThroughThePlayerToTheLibrary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, MusicE2e, ::testing::Values(599, 600),
-                         [](const ::testing::TestParamInfo<int>& i) { return "W" + std::to_string(i.param); });
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "W" + std::to_string(i.param);
+                         });
 
 }  // namespace
 }  // namespace tovik::app
