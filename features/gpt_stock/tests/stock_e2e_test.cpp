@@ -80,6 +80,12 @@ struct StockE2e : BootFixture {
                             backend::StreamScript().gate(QStringLiteral("held")).raw(R"({"data": []})"),
                             "application/json"));
     }
+    void refreshHome() {
+        if (auto* r = shown<ui::TovikPullToRefresh>(window.get(), "stock-home-refresh")) {
+            r->triggerRefresh();
+            test::spinUntil([&] { return !r->isRefreshing(); }, std::chrono::seconds(5));
+        }
+    }
     // Pull-to-refresh of the page: the current tab again.
     void refreshPage() {
         if (auto* r = shown<ui::TovikPullToRefresh>(window.get(), "stock-details-refresh")) {
@@ -301,6 +307,38 @@ TEST_F(StockE2e, SymbolPageTabsThemesWidthsLoadingAndFailures) {
                     }
                 }
             }
+            core::AppRouter::router()->pop();
+            test::settle();
+        }
+    }
+    // The market home: its placeholder, then the US Market tab from the top to the news.
+    for (auto theme : {core::AppThemeType::light, core::AppThemeType::dark}) {
+        setTheme(theme);
+        const QString t =
+            theme == core::AppThemeType::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        for (int w : {1400, 700}) {
+            window->resize(w, 900);
+            hold("/market-data/market/commongetquote");
+            core::AppRouter::router()->push(QStringLiteral("/stock"));
+            ASSERT_TRUE(waitFor("stock-us-loading"));
+            test::spinUntil([] { return false; }, std::chrono::milliseconds(150));
+            shot(window.get(), QStringLiteral("home-loading-%1-%2").arg(w).arg(t));
+            backend.openGate(QStringLiteral("held"));
+            refreshHome();
+            ASSERT_TRUE(waitFor("stock-us-market"));
+            idle();
+            shot(window.get(), QStringLiteral("home-%1-%2").arg(w).arg(t));
+            if (auto* refresh = shown<ui::TovikPullToRefresh>(window.get(), "stock-home-refresh"))
+                for (const char* part : {"stock-heatmap", "stock-trending-news"})
+                    if (QWidget* p = shown(window.get(), part)) {
+                        refresh->scrollArea()->verticalScrollBar()->setValue(
+                            p->mapTo(refresh->scrollArea()->widget(), QPoint()).y());
+                        test::settle();
+                        shot(window.get(), QStringLiteral("home-%1-%2-%3")
+                                               .arg(QString::fromLatin1(part).mid(6))
+                                               .arg(w)
+                                               .arg(t));
+                    }
             core::AppRouter::router()->pop();
             test::settle();
         }

@@ -539,3 +539,27 @@ TEST(StockCardPress, TheWholeCardEasesTo97PercentInItsOwnColourThenTheActionRuns
     EXPECT_FALSE(inert->isPressed());
     EXPECT_DOUBLE_EQ(inert->scale(), 1.0);
 }
+
+TEST(StockTabBarLook, ChosenFillFromItsColoursAndARestyleWithoutATap) {
+    int taps = 0;
+    auto* bar = new GptStockTabBar(
+        {"One", "Two", "Three"}, 0, [&](int) { ++taps; }, 0, 44);
+    bar->setColors({.selectedBackground = QColor(0, 120, 255)});
+    ui::AppTheme root(bar);
+    root.resize(500, 60);
+    root.show();
+    tovik::test::settle();
+    const auto fillAt = [&](int index) {
+        QWidget* pill = bar->pill(index);
+        return root.grab().toImage().pixelColor(pill->mapTo(&root, QPoint(8, pill->height() / 2)));
+    };
+    EXPECT_EQ(fillAt(0).blue(), 255) << fillAt(0).name().toStdString();
+    // Chosen by the owner (as a swipe would): restyled once eased, no tap reported.
+    bar->setCurrentIndex(2);
+    tovik::test::spinUntil([] { return false; }, std::chrono::milliseconds(260));
+    EXPECT_EQ(fillAt(2).blue(), 255) << fillAt(2).name().toStdString();
+    EXPECT_NE(fillAt(0).blue(), 255);
+    EXPECT_EQ(taps, 0);
+    // Pills are 6 apart, none after the last.
+    EXPECT_EQ(bar->pill(1)->x() - (bar->pill(0)->x() + bar->pill(0)->width()), 6);
+}

@@ -529,7 +529,7 @@ void registerStockRoutes(Backend& backend) {
     guarded("/stock/chart", withTicker([](const Ticker& t, const BackendRequest& r) {
                 return BackendResponse::json(chartOf(t, param(r, "range")));
             }));
-    guarded("/finance/get-dashboard", [](const BackendRequest&) {
+    guarded("/finance/get-dashboard", [](const BackendRequest& r) {
         QList<Ticker> sorted = tickers();
         std::sort(sorted.begin(), sorted.end(), [](const Ticker& a, const Ticker& b) {
             return quoteOf(a)["changePercentage"].get<double>() >
@@ -540,12 +540,17 @@ void registerStockRoutes(Backend& backend) {
             gainers.push_back(quoteOf(sorted[i]));
             losers.push_back(quoteOf(sorted[sorted.size() - 1 - i]));
         }
-        for (int i = 0; i < 4 && i < sorted.size(); ++i)
+        // Nine items: the first five make the market summary, the rest the trending pictures.
+        const QString host = QString::fromLatin1(r.header("host"));
+        for (int i = 0; i < 9 && i < sorted.size(); ++i)
             news.push_back(
                 {{"title", (sorted[i].name + QStringLiteral(" shares move on heavy volume")).toStdString()},
                  {"url", "https://news.example/" + sorted[i].symbol.toLower().toStdString()},
                  {"publisher", "Market Wire"},
-                 {"image", ""},
+                 {"image",
+                  host.isEmpty() || i < 5
+                      ? std::string()
+                      : ("http://" + host + "/company-logos/" + sorted[i].symbol + ".png").toStdString()},
                  {"text", "Traders reacted to the latest figures."},
                  {"publishedDate",
                   marketNow().addSecs(-3600 * (i + 1)).toString(Qt::ISODate).toStdString()}});

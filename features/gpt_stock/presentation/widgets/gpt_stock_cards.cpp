@@ -175,6 +175,7 @@ class Pill : public QAbstractButton {
         _scaleNow = on ? 1.03 : 1.0;
     }
     int _height = 44;
+    GptStockTabBar::Colors _colors;
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -183,7 +184,11 @@ class Pill : public QAbstractButton {
             _colour.state() == QAbstractAnimation::Running ? _colour.currentValue().toDouble() : _on;
         const double k =
             _scale.state() == QAbstractAnimation::Running ? _scale.currentValue().toDouble() : _scaleNow;
-        const QColor offFill = s.surfaceContainerHighest.isValid() ? s.surfaceContainerHighest : s.surface;
+        const QColor offFill = _colors.unselectedBackground.value_or(
+            s.surfaceContainerHighest.isValid() ? s.surfaceContainerHighest : s.surface);
+        const QColor onFill = _colors.selectedBackground.value_or(s.onSurface);
+        const QColor offLabel = _colors.unselectedLabel.value_or(s.onSurface);
+        const QColor onLabel = _colors.selectedLabel.value_or(s.surface);
         const QColor border = s.outlineVariant.isValid() ? s.outlineVariant : s.onSurface;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -202,10 +207,10 @@ class Pill : public QAbstractButton {
             }
         }
         p.setPen(QPen(border, 1.0 + 0.5 * t));
-        p.setBrush(mix(offFill, s.onSurface, t));
+        p.setBrush(mix(offFill, onFill, t));
         p.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 12, 12);
         p.setFont(ui::AppTypography::textStyle(t >= 0.5 ? 600 : 500, 14, 1.2, 0).font());
-        p.setPen(mix(s.onSurface, s.surface, t));
+        p.setPen(mix(offLabel, onLabel, t));
         p.drawText(box.adjusted(14, 0, -14, 0), Qt::AlignCenter, text());
     }
 
@@ -264,6 +269,13 @@ GptStockTabBar::GptStockTabBar(QStringList labels, int current, std::function<vo
     QObject::connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
         if (_offset) *_offset = v;
     });
+}
+
+void GptStockTabBar::setColors(const Colors& colors) {
+    for (QWidget* p : _pills) {
+        static_cast<Pill*>(p)->_colors = colors;
+        p->update();
+    }
 }
 
 void GptStockTabBar::keepOffsetIn(int* offset) {

@@ -55,8 +55,14 @@ QWidget* gptStockInfoBlock(const QList<std::pair<QString, QString>>& entries);
 // next one, so the strip stays where the person left it and the next click lands where aimed.
 class GptStockTabBar : public QWidget {
   public:
+    // Unset: the surface colour (chosen label), on-surface (other labels), on-surface (chosen
+    // fill), the highest container colour else surface (other fills).
+    struct Colors {
+        std::optional<QColor> selectedLabel, unselectedLabel, selectedBackground, unselectedBackground;
+    };
     GptStockTabBar(QStringList labels, int current, std::function<void(int)> onTap, int sideInset,
                    int height = 44, QWidget* parent = nullptr);
+    void setColors(const Colors& colors);
     int currentIndex() const { return _current; }
     void setCurrentIndex(int index);
     QWidget* pill(int index) const;
