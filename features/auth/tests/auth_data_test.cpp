@@ -95,7 +95,18 @@ TEST_F(AuthFixture, GoogleSignInRunsPkceThroughTheBrowserAndFirebase) {
     EXPECT_EQ(session.email, "google.user@tovik.test");
     ASSERT_EQ(browser.opened.size(), 1);
     const QUrlQuery q(browser.opened.front());
-    EXPECT_EQ(q.queryItemValue("redirect_uri"), "com.googleusercontent.apps.1234-test:/");
+    // The loopback redirect of desktop applications, not "com.googleusercontent.apps.1234-test:/"
+    // (a scheme with digits, which the system's URL opener refuses: the sign-in hung).
+    const QUrl redirect(q.queryItemValue("redirect_uri"));
+    EXPECT_EQ(redirect.scheme(), "http");
+    EXPECT_EQ(redirect.host(), "127.0.0.1");
+    EXPECT_GT(redirect.port(), 0);
+    EXPECT_EQ(redirect.path(), "/");
+    // The tab the redirect landed in shows the application's own page, which closes it by script
+    // where the browser allows and otherwise says so.
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return !browser.finishedPage.isEmpty(); }));
+    EXPECT_TRUE(browser.finishedPage.contains("You can close this tab"));
+    EXPECT_TRUE(browser.finishedPage.contains("window.close()"));
     EXPECT_EQ(q.queryItemValue("code_challenge_method"), "S256");
     EXPECT_EQ(q.queryItemValue("state").size(), 43);
     const auto social = backend.requestsTo(QStringLiteral("/app/social_register_user"));

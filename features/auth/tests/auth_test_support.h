@@ -41,8 +41,17 @@ class FakeBrowser {
     QList<QUrl> opened;
     // Changes the redirect before it is delivered (tests of tampered redirects).
     std::function<QString(QString)> tamper;
-    std::function<void(const QString&)> deliver = [](const QString& link) {
-        AppLinks::instance().deliver(link);
+    // A redirect to the loopback interface is opened as a page (what a browser does; the page
+    // read is kept); any other goes to the application as the system would hand it over.
+    QString finishedPage;
+    std::function<void(const QString&)> deliver = [this](const QString& link) {
+        const QUrl url(link);
+        if (url.scheme() != u"http" || url.host() != u"127.0.0.1") return AppLinks::instance().deliver(link);
+        QNetworkReply* page = _network.get(QNetworkRequest(url));
+        QObject::connect(page, &QNetworkReply::finished, page, [this, page] {
+            page->deleteLater();
+            finishedPage = QString::fromUtf8(page->readAll());
+        });
     };
 
     bool open(const QUrl& url) {

@@ -36,8 +36,10 @@ struct SecondStartFixture : AuthFixture {
                              handedOver << urls;
                              delegate->openUrls(urls);
                          });
-        // The "system": a second start of the real executable with the redirect as its argument.
-        browser.deliver = [this](const QString& link) {
+        // The "system": a second start of the real executable with the redirect as its argument
+        // (a redirect to the loopback interface the browser opens itself).
+        browser.deliver = [this, asBrowser = browser.deliver](const QString& link) {
+            if (QUrl(link).scheme() == u"http") return asBrowser(link);
             auto* second = new QProcess;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("TOVIK_INSTANCE_SOCKET", socket);
@@ -53,11 +55,18 @@ struct SecondStartFixture : AuthFixture {
     }
 };
 
-TEST_F(SecondStartFixture, GoogleSignInCompletesThroughASecondStart) {
+// Google's redirect comes back on the loopback interface: nothing passes the system's URL opener
+// (which refused "com.googleusercontent.apps.1234-test:", a scheme with digits, and the sign-in
+// hung), and the tab is left on the application's own page.
+TEST_F(SecondStartFixture, GoogleSignInCompletesOnTheLoopbackWithoutASecondStart) {
     const AuthSession session = run(repository->signInWithGoogle());
     EXPECT_EQ(session.email, "google.user@tovik.test");
-    ASSERT_EQ(handedOver.size(), 1);
-    EXPECT_TRUE(handedOver.front().startsWith("com.googleusercontent.apps.1234-test:/?"));
+    EXPECT_TRUE(handedOver.isEmpty());
+    const auto tokens = backend.requestsTo(QStringLiteral("/google/token"));
+    ASSERT_EQ(tokens.size(), 1);
+    EXPECT_TRUE(tokens.front().form("redirect_uri").value_or(QString()).startsWith("http://127.0.0.1:"));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return !browser.finishedPage.isEmpty(); }));
+    EXPECT_TRUE(browser.finishedPage.contains("You can close this tab"));
     EXPECT_TRUE(core::UserProvider::isLoggedIn());
 }
 

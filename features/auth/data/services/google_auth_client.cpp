@@ -2,6 +2,7 @@
 
 #include "core/errors/exceptions.h"
 #include "core/network/http_engine.h"
+#include "features/auth/data/services/loopback_redirect.h"
 #include "features/auth/data/services/oauth_browser.h"
 #include "features/auth/data/services/pkce.h"
 #include "features/auth/data/services/social_identity_resolver.h"
@@ -38,8 +39,11 @@ QCoro::Task<SocialIdentity> GoogleAuthClient::signIn() {
 QCoro::Task<SocialIdentity> GoogleAuthClient::signInOnDesktop() {
     const QString clientId = _clientId ? _clientId() : QString();
     if (clientId.isEmpty()) throw core::ServerFailure(kGenericAuthError);
-    const QString scheme = reversedClientId(clientId);
-    const QString redirectUri = scheme + QStringLiteral(":/");
+    // The loopback redirect of desktop applications: a custom scheme would have to pass the
+    // system's URL opener, which refuses one with digits (as the reversed client id has).
+    LoopbackRedirect loopback;
+    if (!loopback.listen()) throw core::ServerFailure(kGenericAuthError);
+    const QString redirectUri = loopback.redirectUri();
     const QString verifier = randomToken();
     const QString state = randomToken();
 
@@ -54,7 +58,7 @@ QCoro::Task<SocialIdentity> GoogleAuthClient::signInOnDesktop() {
     query.addQueryItem(QStringLiteral("state"), state);
     authorize.setQuery(query);
 
-    const QUrl callback = co_await launchAndWaitForScheme(authorize, scheme);
+    const QUrl callback = co_await launchAndWaitForLoopback(authorize, loopback);
     const QUrlQuery answer(callback);
     if (answer.queryItemValue(QStringLiteral("error")) == QLatin1String("access_denied"))
         throw core::RequestCancelledFailure(QStringLiteral("Request was cancelled"));

@@ -2,6 +2,7 @@
 
 #include "core/errors/exceptions.h"
 #include "core/network/deferred.h"
+#include "features/auth/data/services/loopback_redirect.h"
 #include "features/auth/data/services/oauth_browser_tab.h"
 #include "features/auth/domain/auth_messages.h"
 #include "platform/channels/app_links.h"
@@ -40,7 +41,10 @@ bool isWaitingForBrowser() {
     return !waits().empty();
 }
 
-QCoro::Task<QUrl> launchAndWaitForScheme(QUrl uri, QString scheme) {
+namespace {
+
+// Opens `uri` and waits for what `arm` resolves (it returns the step that disarms it).
+QCoro::Task<QUrl> launchAndWait(QUrl uri, std::function<std::function<void()>(core::Deferred<QUrl>)> arm) {
     const BrowserLaunchSettings settings = BrowserLaunchSettings::current();
     BinaryMessenger* messenger = settings.messenger ? settings.messenger : defaultMessenger();
     std::shared_ptr<OAuthBrowserTab> tab = OAuthBrowserTab::start(uri, messenger);
@@ -48,10 +52,8 @@ QCoro::Task<QUrl> launchAndWaitForScheme(QUrl uri, QString scheme) {
     core::Deferred<QUrl> done;
     waits().push_back(done);
     const auto entry = std::prev(waits().end());
-    // Subscribed before the browser opens, so a quick redirect is not missed.
-    StreamSubscription links = AppLinks::instance().uriLinkStream().listen([done, scheme](const QUrl& link) {
-        if (link.scheme() == scheme) done.resolve(link);
-    });
+    // Armed before the browser opens, so a quick redirect is not missed.
+    const std::function<void()> disarm = arm(done);
     QTimer timeout;
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, [done] {
@@ -69,7 +71,7 @@ QCoro::Task<QUrl> launchAndWaitForScheme(QUrl uri, QString scheme) {
         failure = std::current_exception();
     }
     timeout.stop();
-    links.cancel();
+    disarm();
     waits().erase(entry);
     if (failure) {
         if (tab) tab->stop();
@@ -77,6 +79,25 @@ QCoro::Task<QUrl> launchAndWaitForScheme(QUrl uri, QString scheme) {
     }
     if (tab) co_await tab->close();
     co_return callback;
+}
+
+}  // namespace
+
+QCoro::Task<QUrl> launchAndWaitForScheme(QUrl uri, QString scheme) {
+    return launchAndWait(std::move(uri), [scheme](core::Deferred<QUrl> done) -> std::function<void()> {
+        auto links = std::make_shared<StreamSubscription>(
+            AppLinks::instance().uriLinkStream().listen([done, scheme](const QUrl& link) {
+                if (link.scheme() == scheme) done.resolve(link);
+            }));
+        return [links] { links->cancel(); };
+    });
+}
+
+QCoro::Task<QUrl> launchAndWaitForLoopback(QUrl uri, LoopbackRedirect& redirect) {
+    return launchAndWait(std::move(uri), [&redirect](core::Deferred<QUrl> done) -> std::function<void()> {
+        redirect.onRedirect = [done](const QUrl& link) { done.resolve(link); };
+        return [&redirect] { redirect.onRedirect = nullptr; };
+    });
 }
 
 }  // namespace tovik::auth
