@@ -10,7 +10,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
+#include <QtConcurrent>
 
 using namespace tovik::rovivod_ai;
 using namespace tovik::rovivod_ai::test;
@@ -202,22 +204,34 @@ TEST_F(ConvertToolsTest, ImagesAndPreviews) {
 class HeldThumbnailer final : public Thumbnailer {
   public:
     mutable QSemaphore release;
-    std::optional<QByteArray> thumbnail(const QByteArray&, const QString&) const override {
+    Thumbnail thumbnail(const QByteArray&, const QString&, QDeadlineTimer) const override {
         release.acquire();
-        return QByteArray("late");
+        return {QByteArray("late")};
     }
 };
 
-TEST_F(ConvertToolsTest, APreviewPastItsLimitIsAbandoned) {
+// Abandoned decodes stay on the previews' own pool: more time-outs than the global pool has
+// threads still leave it free for everything else.
+TEST_F(ConvertToolsTest, APreviewPastItsLimitIsAbandonedOnThePreviewsOwnPool) {
     auto held = std::make_shared<HeldThumbnailer>();
     PreviewFileTool tool([&] { return writes->saved(); }, held);
     writeBytes(downloads + "/slow.png", "png");
     PreviewFileTool::setTimeoutForTesting(50);
-    const auto result = runSync(tool.execute(Json{{"path", at("slow.png")}}));
+    const int calls = QThreadPool::globalInstance()->maxThreadCount() + 1;
+    for (int i = 0; i < calls; ++i)
+        EXPECT_EQ(runSync(tool.execute(Json{{"path", at("slow.png")}})),
+                  AgentToolResult::failure("Preview timed out."))
+            << i;
     PreviewFileTool::setTimeoutForTesting(15'000);
-    EXPECT_EQ(result, AgentToolResult::failure("Preview timed out."));
-    held->release.release();
-    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    EXPECT_LE(PreviewFileTool::thumbnailPool().activeThreadCount(), 2);
+    // The global pool still runs other work (a guard of seconds, only against a hang).
+    auto other = QtConcurrent::run([] { return 7; });
+    QDeadlineTimer guard(5000);
+    while (!other.isFinished() && !guard.hasExpired()) QThread::msleep(5);
+    EXPECT_TRUE(other.isFinished());
+    held->release.release(calls);
+    PreviewFileTool::thumbnailPool().waitForDone();
 }
 
 // A JPEG with an APP1 EXIF block in big-endian order: Make, Model, DateTime and a GPS directory.

@@ -59,7 +59,7 @@ TEST(OfficePreviewTest, ThumbnailerDrawsTheTextWhenThereIsNoThumbnail) {
         package({{"word/document.xml",
                   "<w:document xmlns:w=\"w\"><w:body><w:p><w:r><w:t>Hello preview</w:t></w:r>"
                   "</w:p></w:body></w:document>"}});
-    const auto jpeg = QtThumbnailer().thumbnail(docx, ".docx");
+    const auto jpeg = QtThumbnailer().thumbnail(docx, ".docx", QDeadlineTimer(15000)).jpeg;
     ASSERT_TRUE(jpeg);
     const QImage page = QImage::fromData(*jpeg, "jpeg");
     EXPECT_EQ(page.size(), QSize(905, 1280));
@@ -74,5 +74,5 @@ TEST(OfficePreviewTest, ThumbnailerDrawsTheTextWhenThereIsNoThumbnail) {
         true);
     EXPECT_EQ(slide.size(), QSize(1280, 720));
     EXPECT_EQ(inkIn(slide, 690, 720), 0);  // the bottom margin stays blank
-    EXPECT_FALSE(QtThumbnailer().thumbnail("PK but not really", ".pptx"));
+    EXPECT_FALSE(QtThumbnailer().thumbnail("PK but not really", ".pptx", QDeadlineTimer(15000)).jpeg);
 }

@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/data/documents/qt_thumbnailer.h"
 
 #include "rovivod_ai/src/data/documents/loaded_pdf.h"
+#include "rovivod_ai/src/data/documents/office_pdf_converter.h"
 #include "rovivod_ai/src/data/documents/office_preview.h"
 
 #include <QBuffer>
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 #include <QPdfDocument>
 
 namespace tovik::rovivod_ai {
@@ -29,29 +31,41 @@ std::optional<QByteArray> jpeg(const QImage& image) {
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(kQuality);
-    if (!writer.write(scaled.convertToFormat(QImage::Format_RGB888))) return std::nullopt;
+    // JPEG has no alpha: a transparent background (a PDF page as Qt Pdf renders it, a PNG with
+    // alpha) goes onto white, not black.
+    QImage flat(scaled.size(), QImage::Format_RGB888);
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(0, 0, scaled);
+    if (!writer.write(flat)) return std::nullopt;
     return out;
 }
 
 }  // namespace
 
-std::optional<QByteArray> QtThumbnailer::thumbnail(const QByteArray& bytes, const QString& extension) const {
+Thumbnail QtThumbnailer::thumbnail(const QByteArray& bytes, const QString& extension,
+                                   QDeadlineTimer deadline) const {
     if (extension == u".docx" || extension == u".xlsx" || extension == u".pptx") {
-        if (const auto image = office_preview::embeddedThumbnail(bytes)) return jpeg(*image);
+        if (const auto image = office_preview::embeddedThumbnail(bytes)) return {jpeg(*image)};
         // Drawing text takes the GUI application's fonts.
-        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return std::nullopt;
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
         const auto lines = office_preview::firstPageText(bytes, extension);
-        if (!lines) return std::nullopt;
-        return jpeg(office_preview::drawnPage(*lines, extension == u".pptx"));
+        if (!lines) return {};
+        return {jpeg(office_preview::drawnPage(*lines, extension == u".pptx"))};
+    }
+    if (office_pdf::converts(extension)) {
+        const office_pdf::Converted converted = office_pdf::toPdf(bytes, extension, deadline);
+        if (converted.timedOut) return {std::nullopt, true};
+        if (!converted.pdf) return {};
+        return thumbnail(*converted.pdf, QStringLiteral(".pdf"), deadline);
     }
     if (extension == u".pdf") {
         LoadedPdf pdf(bytes);
         QPdfDocument& document = pdf.document();
-        if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1) return std::nullopt;
+        if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1) return {};
         const QSizeF points = document.pagePointSize(0);
-        if (points.isEmpty()) return std::nullopt;
+        if (points.isEmpty()) return {};
         const QSize size = points.scaled(kLongSide, kLongSide, Qt::KeepAspectRatio).toSize();
-        return jpeg(document.render(0, size));
+        return {jpeg(document.render(0, size))};
     }
     QBuffer buffer;
     buffer.setData(bytes);
@@ -59,10 +73,10 @@ std::optional<QByteArray> QtThumbnailer::thumbnail(const QByteArray& bytes, cons
     QImageReader reader(&buffer);
     // Decoded at most at the thumbnail's size, so a huge image never takes its full memory.
     const QSize full = reader.size();
-    if (!full.isValid() || qint64(full.width()) * full.height() > 400'000'000) return std::nullopt;
+    if (!full.isValid() || qint64(full.width()) * full.height() > 400'000'000) return {};
     if (std::max(full.width(), full.height()) > kLongSide)
         reader.setScaledSize(full.scaled(kLongSide, kLongSide, Qt::KeepAspectRatio));
-    return jpeg(reader.read());
+    return {jpeg(reader.read())};
 }
 
 }  // namespace tovik::rovivod_ai

@@ -1,6 +1,7 @@
 // Lenient readers of scheduled tasks: a missing or malformed value never fails a read.
 #pragma once
 
+#include "platform/json/json_fwd.h"
 #include "rovivod_ai/src/domain/entities/scheduled_task.h"
 
 namespace tovik::rovivod_ai {

@@ -10,6 +10,7 @@
 #include <QCoroFuture>
 #include <QFile>
 #include <QHash>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -95,6 +96,16 @@ QList<FolderApproval> PreviewFileTool::approvalTargets(const ToolArguments& argu
     return readOf(parentOf(placeRegularFile(*this, arguments).path));
 }
 
+QThreadPool& PreviewFileTool::thumbnailPool() {
+    // Never deleted: abandoned decodes may still run on it when the application ends.
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *pool;
+}
+
 void PreviewFileTool::setTimeoutForTesting(int milliseconds) {
     gPreviewTimeoutMs = milliseconds;
 }
@@ -116,21 +127,28 @@ QCoro::Task<AgentToolResult> PreviewFileTool::execute(ToolArguments arguments) {
     }
     auto thumbnailer = _thumbnailer;
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([file, ext, thumbnailer, grants]() -> std::optional<QByteArray> {
-        const auto read = contained::read(*parentOf(file), fileNameOf(file), kPreviewLimit, grants);
-        if (read.status != contained::Status::ok || !thumbnailer) return std::nullopt;
-        return thumbnailer->thumbnail(read.bytes, ext);
-    });
+    const int limit = gPreviewTimeoutMs.load();
+    const QDeadlineTimer deadline(limit);
+    auto work =
+        QtConcurrent::run(&thumbnailPool(), [file, ext, thumbnailer, grants, deadline]() -> Thumbnail {
+            // Queued behind abandoned work until its caller stopped waiting: nothing left to do.
+            if (deadline.hasExpired()) return {std::nullopt, true};
+            const auto read = contained::read(*parentOf(file), fileNameOf(file), kPreviewLimit, grants);
+            if (read.status != contained::Status::ok || !thumbnailer) return {};
+            return thumbnailer->thumbnail(read.bytes, ext, deadline);
+        });
     // Past the limit the decoding is abandoned: it ends on its pool thread with only its own copies,
-    // and its result is dropped.
+    // and its result is dropped (a converter program is ended by the same deadline).
     auto timer = std::make_shared<QTimer>();
     timer->setSingleShot(true);
     QFuture<void> expired = QtFuture::connect(timer.get(), &QTimer::timeout);
-    timer->start(gPreviewTimeoutMs.load());
+    timer->start(limit);
     auto first = QtFuture::whenAny(work, expired);
     const auto winner = co_await first;
     if (winner.index() != 0) co_return AgentToolResult::failure(QStringLiteral("Preview timed out."));
-    const std::optional<QByteArray> jpeg = std::get<0>(winner).result();
+    const Thumbnail made = std::get<0>(winner).result();
+    if (made.timedOut) co_return AgentToolResult::failure(QStringLiteral("Preview timed out."));
+    const std::optional<QByteArray>& jpeg = made.jpeg;
     if (!jpeg) co_return AgentToolResult::failure(QStringLiteral("Could not preview that file."));
     Json data = Json::object();
     data["path"] = json::toStdString(file);

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class QThreadPool;
+
 namespace tovik::rovivod_ai {
 
 // "read_image": a PNG, JPEG, GIF or WebP file of at most 8 MiB as base64.
@@ -32,6 +34,10 @@ class PreviewFileTool final : public DesktopFolderTool {
 
     // The wait for one thumbnail, 15 seconds unless a test shortens it.
     static void setTimeoutForTesting(int milliseconds);
+    // Thumbnails are made on a small pool of their own: an image or PDF decoder cannot be
+    // interrupted, so a decode past its limit goes on there, and repeated time-outs hold at most
+    // this pool's threads, never the application's global pool.
+    static QThreadPool& thumbnailPool();
 
   private:
     std::shared_ptr<const Thumbnailer> _thumbnailer;
