@@ -42,6 +42,7 @@ TEST(ScreenCaptureToolTest, SavesAPngInAnExistingFolderAndNeverReplacesAFile) {
     QTemporaryDir dir;
     const QString root = QDir(dir.path()).canonicalPath();
     CaptureScreenTool tool(std::make_shared<QtScreenCapturer>());
+    ScopedEnv session("XDG_SESSION_TYPE", ""), display("WAYLAND_DISPLAY", "");
     const QString path = root + "/shot.png";
     const Json args{{"path", json::toStdString(path)}};
     EXPECT_EQ(tool.approvalTargets(args), (QList<FolderApproval>{{FolderAccess::write, root}}))
@@ -62,6 +63,15 @@ TEST(ScreenCaptureToolTest, SavesAPngInAnExistingFolderAndNeverReplacesAFile) {
     EXPECT_FALSE(runSync(tool.execute(Json{{"path", json::toStdString(nested)}})).success);
     EXPECT_FALSE(QFileInfo::exists(root + "/new"));
     EXPECT_TRUE(CaptureScreenTool::defaultName().startsWith("screenshot_"));
+
+    // A Wayland session says why there is no picture, and writes nothing.
+    ScopedEnv wayland("XDG_SESSION_TYPE", "wayland");
+    const QString elsewhere = root + "/wayland.png";
+    EXPECT_EQ(
+        runSync(tool.execute(Json{{"path", json::toStdString(elsewhere)}})),
+        AgentToolResult::failure("Could not capture the screen: this Wayland session lets no program read "
+                                 "the screen on its own (the desktop's own screenshot tool can)."));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere));
 }
 
 }  // namespace

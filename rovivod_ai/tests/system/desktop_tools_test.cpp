@@ -320,6 +320,18 @@ TEST(SystemToolRegistrationTest, RegistersTheLinuxSystemTools) {
     const AgentToolResult info = runSync(registry.lookup("get_system_info")->execute(Json::object()));
     EXPECT_TRUE(info.success);
     EXPECT_EQ(info.data["operating_system"], "linux");
+
+    // The version the host sets at start (the build's), with the build's number beside it.
+    const QString before = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(TOVIK_PROJECT_VERSION);
+    const AgentToolResult version = runSync(registry.lookup("get_app_version")->execute(Json::object()));
+    QCoreApplication::setApplicationVersion(before);
+    EXPECT_TRUE(version.success);
+    EXPECT_EQ(version.data["version"], TOVIK_PROJECT_VERSION);
+    EXPECT_EQ(version.data["build_number"], TOVIK_EXPECTED_BUILD_NUMBER);
+    EXPECT_TRUE(
+        version.message.endsWith(" v" TOVIK_PROJECT_VERSION " (build " TOVIK_EXPECTED_BUILD_NUMBER ")"))
+        << version.message.toStdString();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "rovivod_ai/src/data/system/linux_system_sources.h"
 
+#include "core/config/package_info.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -62,6 +64,15 @@ QCoro::Task<AppVersionSnapshot> QtAppVersionSource::read() {
         co_return out;
     }
     setVersion(out, version);
+    // The host sets the version the build compiled in; the build number comes with it.
+    if (!out.buildNumber) {
+        try {
+            const core::PackageInfo info = co_await core::PackageInfoReader::read();
+            if (!info.buildNumber.isEmpty()) out.buildNumber = info.buildNumber;
+        } catch (const std::exception&) {
+            // No build number to tell.
+        }
+    }
     const QString name = QCoreApplication::applicationName();
     out.appName = name.isEmpty() ? executable : name;
     if (!QCoreApplication::organizationDomain().isEmpty())
