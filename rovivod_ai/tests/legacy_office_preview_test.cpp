@@ -14,8 +14,6 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include <csignal>
-
 using namespace tovik::rovivod_ai;
 using namespace tovik::rovivod_ai::test;
 
@@ -101,15 +99,6 @@ TEST_F(LegacyOfficePreviewTest, DocXlsAndPptArePreviewedThroughLibreOffice) {
     EXPECT_EQ(call("letter.doc"), AgentToolResult::failure("Could not preview that file."));
 }
 
-bool processGone(qint64 pid) {
-    if (::kill(pid_t(pid), 0) != 0) return true;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close > 0 && line.size() > close + 2 && line[close + 2] == 'Z';  // a zombie is gone
-}
-
 TEST_F(LegacyOfficePreviewTest, AConverterPastTheLimitIsEndedWithWhatItStarted) {
     ASSERT_TRUE(tovik::test::adoptOrphans());
     // A stand-in converter that starts a child, leaves its process group with another, and hangs.
@@ -131,7 +120,8 @@ TEST_F(LegacyOfficePreviewTest, AConverterPastTheLimitIsEndedWithWhatItStarted) 
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file;
         const qint64 pid = f.readAll().trimmed().toLongLong();
         ASSERT_GT(pid, 0);
-        EXPECT_TRUE(tovik::test::spinUntil([&] { return processGone(pid); }, std::chrono::seconds(5)))
+        EXPECT_TRUE(
+            tovik::test::spinUntil([&] { return tovik::test::processGone(pid); }, std::chrono::seconds(5)))
             << file;
     }
     EXPECT_EQ(tovik::test::waitForNoAdoptedProcesses({}, 3000), QStringList());

@@ -16,6 +16,15 @@
 
 namespace tovik::test {
 
+// Whether the process has ended: no longer there, or a zombie waiting to be reaped.
+inline bool processGone(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && line.size() > close + 2 && line[close + 2] == 'Z';
+}
+
 inline bool adoptOrphans() {
     return ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/json/json.h"
 #include "rovivod_ai/tests/local_test_support.h"
+#include "testing/helpers/adopted_processes.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -193,13 +194,7 @@ TEST_F(CommandFixture, SecretsStayOutOfTheChildsEnvironment) {
     EXPECT_TRUE(result.message.contains("PATH="));
 }
 
-bool processGone(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close > 0 && line.size() > close + 2 && line[close + 2] == 'Z';  // a zombie is gone
-}
+using tovik::test::processGone;
 
 TEST_F(CommandFixture, TimeOutEndsTheChildAndItsChildren) {
     RunCommandTool tool(grants(), CommandLimits{std::chrono::milliseconds(700)});
