@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace tovik::reactive_revev;
 
 namespace {
@@ -194,4 +196,31 @@ TEST(RevevAvatar, ColourFadeStartsFromTheColourOnScreen) {
     EXPECT_LT(mid.redF(), 0.95);
     QTest::qWait(250);
     EXPECT_EQ(avatar.currentColor().rgba(), QColor(Qt::white).rgba());
+}
+
+// A look as far round as a follower may turn keeps the eyes on the body on every skin: no pixel of
+// an eye is drawn where the body is not.
+TEST(MascotPainter, EyesStayOnTheBodyWithinTheLookLimit) {
+    const double d = kMaxLookDegrees, e = kMaxLookDegrees / std::sqrt(2.0);
+    const std::pair<double, double> looks[] = {{e, e}, {-e, e}, {e, -e}, {-e, -e},
+                                               {0, d}, {d, 0},  {0, -d}, {-d, 0}};
+    for (int i = 0; i < kRevevShapeCount; ++i) {
+        const auto shape = static_cast<RevevShape>(i);
+        for (const auto& [vertical, horizontal] : looks) {
+            RevevController c(std::nullopt, RevevPredefinedColor::blue, shape, RevevState::idle,
+                              [] { return 0.0; });
+            c.lookAt(vertical, horizontal, -10);
+            const BotFrame frame = c.engine().sample(2);
+            BotFrame body = frame;
+            body.eyes.clear();
+            const QImage all = paintFrame(frame, QColor(0x30, 0x60, 0xC0), 160);
+            const QImage bare = paintFrame(body, QColor(0x30, 0x60, 0xC0), 160);
+            int outside = 0;
+            for (int y = 0; y < all.height(); ++y)
+                for (int x = 0; x < all.width(); ++x)
+                    outside += qAlpha(all.pixel(x, y)) > 128 && qAlpha(bare.pixel(x, y)) < 16;
+            EXPECT_LE(outside, 2) << shapeName(shape).toStdString() << " looking " << vertical << ","
+                                  << horizontal;
+        }
+    }
 }

@@ -44,6 +44,10 @@ struct BotFrame {
 
 Pose blendPose(const Pose& a, const Pose& b, double k);
 
+// How far off straight ahead (in degrees, yaw and pitch together) a look keeps both eyes on the
+// body on every skin; a look that follows something, as a pointer, turns no further.
+inline constexpr double kMaxLookDegrees = 20;
+
 class MascotEngine {
   public:
     MascotEngine(RevevState state, Profile profile);

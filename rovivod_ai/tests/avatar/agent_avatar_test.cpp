@@ -1,3 +1,4 @@
+#include "reactive_revev/src/engine/mascot_engine.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_widget.h"
 
 #include <QCoreApplication>
@@ -5,6 +6,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace tovik::rovivod_ai;
 using tovik::reactive_revev::RevevPredefinedColor;
@@ -169,9 +172,13 @@ TEST(AgentAvatarWidget, EyesFollowTheSharedPointer) {
     a.widget->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(a.widget.get()));
     const QPointF centre = a.widget->mapToGlobal(QPointF(36, 36));
+    // Far off, the look turns only as far as keeps the eyes on the body, in the pointer's direction.
     AgentGazeTracker::updatePointer(centre + QPointF(500, -100));
-    EXPECT_DOUBLE_EQ(a.look().yaw, 80);
-    EXPECT_DOUBLE_EQ(a.look().pitch, 25);
+    EXPECT_NEAR(std::hypot(a.look().yaw, a.look().pitch), tovik::reactive_revev::kMaxLookDegrees, 1e-9);
+    EXPECT_NEAR(a.look().yaw / a.look().pitch, 80.0 / 25, 1e-9);
+    AgentGazeTracker::updatePointer(centre + QPointF(40, -20));
+    EXPECT_DOUBLE_EQ(a.look().yaw, 10);
+    EXPECT_DOUBLE_EQ(a.look().pitch, 5);
     AgentGazeTracker::resetPointer();
     EXPECT_EQ(a.look().yaw, 0);
     EXPECT_EQ(a.look().pitch, 0);
@@ -184,7 +191,7 @@ TEST(AgentAvatarWidget, EyesFollowTheSharedPointer) {
     // Following switched off brings the eyes back to the centre and stops listening.
     a.to(AgentActionState::idle);
     AgentGazeTracker::updatePointer(centre + QPointF(-160, 0));
-    EXPECT_DOUBLE_EQ(a.look().yaw, -40);
+    EXPECT_DOUBLE_EQ(a.look().yaw, -tovik::reactive_revev::kMaxLookDegrees);
     auto in = a.widget->inputs();
     in.followPointer = false;
     a.widget->setInputs(in);
@@ -198,6 +205,6 @@ TEST(AgentAvatarWidget, EyesFollowTheSharedPointer) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(b.widget.get()));
     a.widget.reset();
     AgentGazeTracker::updatePointer(b.widget->mapToGlobal(QPointF(36, 36)) + QPointF(0, 320));
-    EXPECT_DOUBLE_EQ(b.look().pitch, -80);
+    EXPECT_DOUBLE_EQ(b.look().pitch, -tovik::reactive_revev::kMaxLookDegrees);
     AgentGazeTracker::resetPointer();
 }

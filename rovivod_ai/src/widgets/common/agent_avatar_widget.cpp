@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tovik::rovivod_ai {
 
@@ -261,8 +262,13 @@ void AgentAvatarWidget::onPointer() {
     }
     const QPointF centre = mapToGlobal(QPointF(width() / 2.0, height() / 2.0));
     const double dx = pointer->x() - centre.x(), dy = pointer->y() - centre.y();
-    const double horizontal = 80 * std::clamp(dx / 320, -1.0, 1.0);
-    const double vertical = -80 * std::clamp(dy / 320, -1.0, 1.0);
+    double horizontal = 80 * std::clamp(dx / 320, -1.0, 1.0);
+    double vertical = -80 * std::clamp(dy / 320, -1.0, 1.0);
+    // Further round, the eyes would leave the body.
+    if (const double off = std::hypot(horizontal, vertical); off > reactive_revev::kMaxLookDegrees) {
+        horizontal *= reactive_revev::kMaxLookDegrees / off;
+        vertical *= reactive_revev::kMaxLookDegrees / off;
+    }
     _controller->lookAt(vertical, horizontal);
 }
 
