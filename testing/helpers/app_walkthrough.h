@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 #include <QWidget>
 
@@ -76,6 +78,18 @@ inline QFileDialog* openedFileDialog() {
         return found != nullptr;
     });
     return found;
+}
+
+// Clicks the action named `label` of the menu that popped up, as the mouse does it.
+inline void chooseInPopupMenu(const QString& label) {
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }))
+        << "no menu popped up";
+    QAction* action = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == label) action = a;
+    ASSERT_NE(action, nullptr) << label.toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
 }
 
 // Drags the files at `paths` onto `zone` and drops them there, as from a file manager.

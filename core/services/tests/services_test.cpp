@@ -15,10 +15,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 
 #include <QCoroTimer>
@@ -254,17 +252,6 @@ std::shared_ptr<std::optional<QString>> startSharing(ShareContent content) {
     return answer;
 }
 
-void chooseInShareMenu(const QString& label) {
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(
-        test::spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
-    QAction* action = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->text() == label) action = a;
-    ASSERT_NE(action, nullptr) << label.toStdString();
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-}
-
 TEST(DesktopShareSheet, CopyAndSaveFromTheMenu) {
     QTemporaryDir dir;
     const QString picture = dir.filePath(QStringLiteral("sunset.png"));
@@ -276,13 +263,13 @@ TEST(DesktopShareSheet, CopyAndSaveFromTheMenu) {
     ShareContent content{QStringLiteral("A sunset"), QStringLiteral("Look"), {picture}};
 
     auto copied = startSharing(content);
-    ASSERT_NO_FATAL_FAILURE(chooseInShareMenu(QStringLiteral("Copy")));
+    ASSERT_NO_FATAL_FAILURE(test::chooseInPopupMenu(QStringLiteral("Copy")));
     ASSERT_TRUE(test::spinUntil([&] { return copied->has_value(); }));
     EXPECT_EQ(**copied, QStringLiteral("success"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("A sunset\n") + picture);
 
     auto saved = startSharing(content);
-    ASSERT_NO_FATAL_FAILURE(chooseInShareMenu(QStringLiteral("Save")));
+    ASSERT_NO_FATAL_FAILURE(test::chooseInPopupMenu(QStringLiteral("Save")));
     QFileDialog* dialog = test::openedFileDialog();
     ASSERT_NE(dialog, nullptr);
     const QString target = dir.filePath(QStringLiteral("kept.png"));

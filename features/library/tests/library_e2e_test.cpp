@@ -9,10 +9,15 @@
 #include "features/library/presentation/widgets/detail/library_detail_view.h"
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QTextDocument>
 
 namespace tovik::app {
@@ -136,4 +141,51 @@ TEST_F(BootFixture, LibraryTemplateGenerateDetailShareDelete) {
     shot(window.get(), "library-07-compact");
 }
 
+}  // namespace tovik::app
+
+namespace tovik::app {
+namespace {
+
+// The viewer's Share through the application's own share service and the desktop's menu: Copy puts
+// the picture's file on the clipboard, Save writes the picture where the save dialog says (both did
+// nothing: the menu was gone before its choice was read).
+TEST_F(BootFixture, LibraryViewerShareCopiesAndSavesThePicture) {
+    bootSignedIn(*this, QSize(1280, 860));
+    core::AppRouter::router()->go("/library");
+    LibraryPage* page = nullptr;
+    ASSERT_TRUE(
+        test::spinUntil([&] { return (page = test::firstShown<LibraryPage>(window.get())) != nullptr; }));
+    LibraryCubit& cubit = page->cubit();
+    ASSERT_TRUE(
+        test::spinUntil([&] { return !cubit.state().isLoading && !cubit.state().allCreations.isEmpty(); }));
+    page->currentLayout()->openCreation(0);
+    LibraryDetailView* detail = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (detail = test::firstShown<LibraryDetailView>(window.get())) != nullptr; }));
+    const QString name =
+        QStringLiteral("tovik_") + cubit.state().allCreations[0].creationId + QStringLiteral(".png");
+
+    QGuiApplication::clipboard()->clear();
+    QCoro::Task<void> copying = detail->shareImage();
+    ASSERT_NO_FATAL_FAILURE(test::chooseInPopupMenu(QStringLiteral("Copy")));
+    ASSERT_TRUE(test::spinUntil([&] { return copying.isReady(); }));
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.endsWith(u'/' + name)) << copied.toStdString();
+
+    QTemporaryDir dir;
+    QCoro::Task<void> saving = detail->shareImage();
+    ASSERT_NO_FATAL_FAILURE(test::chooseInPopupMenu(QStringLiteral("Save")));
+    QFileDialog* dialog = test::openedFileDialog();
+    ASSERT_NE(dialog, nullptr);
+    const QString target = dir.filePath(name);
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(target);
+    static_cast<QDialog*>(dialog)->accept();
+    ASSERT_TRUE(test::spinUntil([&] { return saving.isReady(); }));
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "nothing saved";
+    EXPECT_TRUE(kept.readAll().startsWith("\x89PNG"));
+    EXPECT_FALSE(ui::TovikSnackBar::current(detail));
+}
+
+}  // namespace
 }  // namespace tovik::app
