@@ -1,8 +1,8 @@
 // The account forms offscreen: validation before anything is posted, trimmed submissions, the busy
 // state, the strength meter, the reset confirmation with its masked address, and the e-mail masking.
 #include "features/auth/presentation/widgets/auth_forms.h"
-#include "features/auth/presentation/pages/auth_pages.h"
 #include "core/validators/app_validator.h"
+#include "features/auth/presentation/pages/auth_pages.h"
 #include "features/utils/str_ext.h"
 #include "testing/helpers/event_loop.h"
 
@@ -125,10 +125,50 @@ TEST(AuthFrames, TheCompactResetPageStandsItsMarkOverTheFormAndTheWideOneHasNone
     const QPoint origin = mark->mapTo(&frame, QPoint());
     const int mid = origin.y() + 60;
     const int centre = origin.x() + mark->width() - 56 + 36;
-    EXPECT_LT(page.pixelColor(centre - 50, mid).lightness() + 15, page.pixelColor(origin.x() + 4, mid).lightness());
+    EXPECT_LT(page.pixelColor(centre - 50, mid).lightness() + 15,
+              page.pixelColor(origin.x() + 4, mid).lightness());
     frame.resize(1000, 800);
     tovik::test::settle();
     EXPECT_EQ(frame.findChild<QWidget*>(QStringLiteral("AuthCompactMark")), nullptr);
+    tovik::test::runSync(bloc->close());
+}
+
+// The compact top space: 8 % of the height, less the back button's 48 on the sign-in page and on a
+// sign-up page that can pop (opened directly it cannot: 48 lower), at least 24; it follows every
+// resize. The compact reset box stands centred in the height below its header.
+TEST(AuthFrames, CompactTopSpaceFollowsTheHeightAndTheResetBoxIsCentred) {
+    auto bloc = blocOver(std::make_shared<RecordingRepository>());
+    AuthPageFrame signIn(AuthPageKind::signIn, bloc);
+    AuthPageFrame signUp(AuthPageKind::signUp, bloc);
+    const auto formTop = [](AuthPageFrame& f) { return f.form()->mapTo(&f, QPoint()).y(); };
+    for (AuthPageFrame* f : {&signIn, &signUp}) {
+        f->resize(420, 1000);
+        f->show();
+    }
+    tovik::test::settle();
+    EXPECT_EQ(signIn.compactTopSpace(), 32);
+    EXPECT_EQ(signUp.compactTopSpace(), 80);
+    EXPECT_EQ(formTop(signUp) - formTop(signIn), 48);
+    const int before = formTop(signIn);
+    signIn.resize(420, 1500);
+    tovik::test::settle();
+    EXPECT_EQ(signIn.compactTopSpace(), 72);
+    EXPECT_EQ(formTop(signIn) - before, 40);
+    signIn.resize(420, 500);  // at its minimum
+    tovik::test::settle();
+    EXPECT_EQ(signIn.compactTopSpace(), 24);
+
+    AuthPageFrame reset(AuthPageKind::reset, bloc);
+    reset.resize(420, 1000);
+    reset.show();
+    tovik::test::settle();
+    auto* mark = reset.findChild<QWidget*>(QStringLiteral("AuthCompactMark"));
+    ASSERT_NE(mark, nullptr);
+    QWidget* box = mark->parentWidget();
+    QWidget* body = box->parentWidget();
+    const int above = box->y(), below = body->height() - box->geometry().bottom() - 1;
+    EXPECT_NEAR(above, below, 2) << above << " above, " << below << " below";
+    EXPECT_GT(above, 100);
     tovik::test::runSync(bloc->close());
 }
 

@@ -56,6 +56,8 @@ TEST_F(ShellWiring, TheOfflineBannerFollowsTheStandIn) {
     EXPECT_LE(at.top(), 60);
     EXPECT_NEAR(at.center().x(), window->width() / 2, 2);
     EXPECT_LE(at.width(), 520 + 20);
+    if (const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !dir.isEmpty())
+        window->grab().save(dir + QStringLiteral("/offline-banner-home.png"));
 
     ASSERT_EQ(backend.listen(port), port);
     auto* banner = listener->banner();

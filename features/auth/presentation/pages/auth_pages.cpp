@@ -184,7 +184,10 @@ class BrandPanel : public QWidget {
         p.setFont(authPagesStyleFont(700, 18));
         p.drawText(QRectF(32, 28, width() - 64, 26), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("Tovik.com"));
-        const double titleTop = height() * 0.36;
+        // Logo (28 + 22) above, 36 below; the block of title, subtitle and features (182 high) sits
+        // between two flexible spaces of 2 and 3 parts.
+        const double block = 182, above = 28 + 22;
+        const double titleTop = above + std::max(0.0, height() - above - 36 - block) * 2 / 5;
         p.setFont(authPagesStyleFont(700, 28));
         p.drawText(QRectF(32, titleTop, width() - 64, 80), Qt::AlignLeft | Qt::TextWordWrap, _title);
         QColor sub = Qt::white;
@@ -289,8 +292,14 @@ void AuthPageFrame::arrange(bool expanded) {
 
     auto* body = new QWidget;
     auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(expanded ? 0 : 12, expanded ? 32 : std::max(24, int(height() * 0.08) - 48),
-                                   expanded ? 0 : 12, 8);
+    const bool centred = reset && !expanded;
+    bodyColumn->setContentsMargins(expanded ? 0 : 12,
+                                   expanded  ? 32
+                                   : centred ? 16
+                                             : compactTopSpace(),
+                                   expanded ? 0 : 12, centred ? 16 : 8);
+    _bodyColumn = bodyColumn;
+    if (centred) bodyColumn->addStretch();
     auto* box = new QWidget;
     box->setMaximumWidth(expanded ? 430 : 440);
     box->setMinimumWidth(expanded ? 430 : 300);
@@ -316,7 +325,7 @@ void AuthPageFrame::arrange(bool expanded) {
                 QStringLiteral("Don't have an account? "), QStringLiteral("Sign Up"),
                 [] { router()->push(QStringLiteral("/sign-up")); }, linkColor(this)));
     }
-    bodyColumn->addWidget(box, 0, Qt::AlignHCenter | (reset && !expanded ? Qt::AlignVCenter : Qt::AlignTop));
+    bodyColumn->addWidget(box, 0, Qt::AlignHCenter | Qt::AlignTop);
     bodyColumn->addStretch();
     if (!expanded && !reset) bodyColumn->addWidget(legalFooter());
     column->addWidget(scrolling(body), 1);
@@ -332,9 +341,22 @@ void AuthPageFrame::arrange(bool expanded) {
     _form->show();
 }
 
+int AuthPageFrame::compactTopSpace() const {
+    const bool lessBack = _kind != AuthPageKind::signUp || canPop();
+    return std::max(24, int(height() * 0.08) - (lessBack ? 48 : 0));
+}
+
 void AuthPageFrame::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     arrange(width() >= kExpandedFrom);
+    // The top space follows the height on every resize, not only when the frame was laid out.
+    if (!_expanded && _kind != AuthPageKind::reset && _bodyColumn) {
+        QMargins m = _bodyColumn->contentsMargins();
+        if (m.top() != compactTopSpace()) {
+            m.setTop(compactTopSpace());
+            _bodyColumn->setContentsMargins(m);
+        }
+    }
 }
 
 void AuthPageFrame::paintEvent(QPaintEvent*) {

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QBoxLayout;
+
 namespace tovik::auth {
 
 class AuthBloc;
@@ -19,6 +21,9 @@ class AuthPageFrame : public QWidget {
     AuthPageKind kind() const { return _kind; }
     bool isExpanded() const { return _expanded; }
     QWidget* form() const { return _form; }
+    // The compact body's space above the form: 8 % of the height less the back button's 48 (for
+    // sign-up only when the router can pop), at least 24; the reset page's box is centred instead.
+    int compactTopSpace() const;
 
   protected:
     void resizeEvent(QResizeEvent*) override;
@@ -26,6 +31,7 @@ class AuthPageFrame : public QWidget {
 
   private:
     void arrange(bool expanded);
+    QBoxLayout* _bodyColumn = nullptr;
 
     AuthPageKind _kind;
     QWidget* _form;
