@@ -44,16 +44,43 @@ QString pathOf(Router* router) {
 
 // A chat page that owns its thread: closing the page closes the thread, which stops its
 // reading (the run itself goes on at the service).
+// A chat page that keeps the history list current: a run that gave the chat its id, or one that
+// ended, reloads the list at once, so a new chat is listed without leaving the workspace.
 class ThreadPage : public RAzaravevChatPage {
   public:
-    using RAzaravevChatPage::RAzaravevChatPage;
-    ~ThreadPage() override { (void)thread()->close(); }
+    ThreadPage(std::shared_ptr<RAzaravevThreadCubit> thread, std::shared_ptr<RAzaravevSessionCubit> session)
+        : RAzaravevChatPage(thread, std::move(session)) {
+        std::weak_ptr<RAzaravevThreadCubit> weak = thread;
+        _states = thread->stream().listen([this, weak](const RAzaravevThreadState& s) {
+            const auto t = weak.lock();
+            if (!t) return;
+            const std::optional<QString> chat = t->chatId();
+            const bool ended = _streaming && !s.isStreaming;
+            _streaming = s.isStreaming;
+            if ((chat && chat != _listedChat) || (ended && chat)) {
+                _listedChat = chat;
+                if (locator().isRegistered<RAzaravevChatHistoryCubit>())
+                    (void)locator().get<RAzaravevChatHistoryCubit>()->refresh();
+            }
+        });
+        _listedChat = thread->chatId();
+    }
+    ~ThreadPage() override {
+        _states.cancel();
+        (void)thread()->close();
+    }
+
+  private:
+    StreamSubscription _states;
+    bool _streaming = false;
+    std::optional<QString> _listedChat;
 };
 
 }  // namespace
 
 QString registerRAzaravevScope() {
-    const QString name = QStringLiteral("razaravev-") + QString::number(QDateTime::currentMSecsSinceEpoch() * 1000);
+    const QString name =
+        QStringLiteral("razaravev-") + QString::number(QDateTime::currentMSecsSinceEpoch() * 1000);
     QString unique = name;
     for (int i = 1; locator().hasScope(unique); ++i) unique = name + QLatin1Char('-') + QString::number(i);
     locator().pushScope(unique, [](ServiceLocator& l) {
@@ -68,10 +95,14 @@ QString registerRAzaravevScope() {
             return std::make_shared<RAzaravevRunRepositoryImpl>(locator().get<core::IApiClient>(),
                                                                 locator().get<core::IDownloadClient>(), p);
         });
-        l.registerLazySingleton<RAzaravevSessionCubit>([] { return std::make_shared<RAzaravevSessionCubit>(); }, {},
-                                                       [](RAzaravevSessionCubit& c) { (void)c.close(); });
+        l.registerLazySingleton<RAzaravevSessionCubit>(
+            [] { return std::make_shared<RAzaravevSessionCubit>(); }, {},
+            [](RAzaravevSessionCubit& c) { (void)c.close(); });
         l.registerLazySingleton<RAzaravevChatHistoryCubit>(
-            [] { return std::make_shared<RAzaravevChatHistoryCubit>(locator().get<RAzaravevChatHistoryRepository>()); },
+            [] {
+                return std::make_shared<RAzaravevChatHistoryCubit>(
+                    locator().get<RAzaravevChatHistoryRepository>());
+            },
             {}, [](RAzaravevChatHistoryCubit& c) { (void)c.close(); });
     });
     return unique;
@@ -92,12 +123,16 @@ std::unique_ptr<Router> createRAzaravevRouter(std::function<void()> leave) {
         auto thread = std::make_shared<RAzaravevThreadCubit>(locator().get<RAzaravevRunRepository>(), o);
         return new ThreadPage(thread, locator().get<RAzaravevSessionCubit>());
     };
-    GoRoute home{.path = QStringLiteral("/"), .name = QStringLiteral("razaravevChat"),
-                 .builder = [chatPage](const RouteState&) { return chatPage(std::nullopt); }, .routes = {}};
-    GoRoute thread{.path = QStringLiteral("/c/:chatId"), .name = QStringLiteral("razaravevChatThread"),
-                   .builder = [chatPage](const RouteState& s) {
-                       return chatPage(s.pathParameters.value(QStringLiteral("chatId")));
-                   },
+    GoRoute home{.path = QStringLiteral("/"),
+                 .name = QStringLiteral("razaravevChat"),
+                 .builder = [chatPage](const RouteState&) { return chatPage(std::nullopt); },
+                 .routes = {}};
+    GoRoute thread{.path = QStringLiteral("/c/:chatId"),
+                   .name = QStringLiteral("razaravevChatThread"),
+                   .builder =
+                       [chatPage](const RouteState& s) {
+                           return chatPage(s.pathParameters.value(QStringLiteral("chatId")));
+                       },
                    .routes = {}};
     ShellRoute shell;
     shell.builder = [go, path, leave](const RouteState&, QWidget* child) -> QWidget* {
@@ -108,7 +143,8 @@ std::unique_ptr<Router> createRAzaravevRouter(std::function<void()> leave) {
         hooks.close = leave;
         hooks.panel = [go](std::function<void()> closePanel, QWidget* parent) -> QWidget* {
             return new RAzaravevHistoryPanel(locator().get<RAzaravevChatHistoryCubit>(),
-                                             locator().get<RAzaravevSessionCubit>(), go, std::move(closePanel), parent);
+                                             locator().get<RAzaravevSessionCubit>(), go,
+                                             std::move(closePanel), parent);
         };
         return new RAzaravevShellPage(child, std::move(hooks));
     };
@@ -174,7 +210,8 @@ void RAzaravevScope::keyPressEvent(QKeyEvent* e) {
 }
 
 void registerRAzaravevRoutes() {
-    routes::registerRoutePage(QStringLiteral("/razaravev"), [](const RouteState&) -> QWidget* { return new RAzaravevScope; });
+    routes::registerRoutePage(QStringLiteral("/razaravev"),
+                              [](const RouteState&) -> QWidget* { return new RAzaravevScope; });
 }
 
 }  // namespace tovik::razaravev

@@ -52,7 +52,8 @@ class LaunchRecorder : public QObject {
 class FolderSaveDialog : public core::SaveFileDialog {
   public:
     explicit FolderSaveDialog(QString folder) : _folder(std::move(folder)) {}
-    QCoro::Task<std::optional<QString>> save(QString, QString suggestedName, QString, QByteArray bytes) override {
+    QCoro::Task<std::optional<QString>> save(QString, QString suggestedName, QString,
+                                             QByteArray bytes) override {
         const QString path = _folder + u'/' + suggestedName;
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly)) co_return std::nullopt;
@@ -90,11 +91,13 @@ struct ResearchE2e : BootFixture {
     void shot(const QString& name) {
         QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
         if (dir.isEmpty())
-            dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/research");
+            dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) +
+                  QStringLiteral("/screenshots/research");
         QDir().mkpath(dir);
         test::settle();
         // A page's body fades in over 240 ms after a chat opens or closes: the picture waits for it.
-        ASSERT_TRUE(test::spinUntil([&] { return bodiesSettled(); }, std::chrono::seconds(3))) << name.toStdString();
+        ASSERT_TRUE(test::spinUntil([&] { return bodiesSettled(); }, std::chrono::seconds(3)))
+            << name.toStdString();
         test::settle();
         ASSERT_TRUE(window->grab().save(dir + u'/' + name + QStringLiteral(".png")));
     }
@@ -152,11 +155,13 @@ TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
     EXPECT_TRUE(page()->promptField()->sendButton()->isStop());
     EXPECT_TRUE(page()->promptField()->text().isEmpty()) << "sending clears the field";
     shot("02-thinking");
-    ASSERT_TRUE(until([](const RAzaravevThreadState& s) { return s.messages.size() == 2 && last(s).steps.size() >= 3; }));
+    ASSERT_TRUE(until(
+        [](const RAzaravevThreadState& s) { return s.messages.size() == 2 && last(s).steps.size() >= 3; }));
     shot("03-steps-running");
     ASSERT_TRUE(until([](const RAzaravevThreadState& s) { return last(s).html.size() > 20000; }, 60));
     shot("04-writing");
-    ASSERT_TRUE(until([](const RAzaravevThreadState& s) { return !s.isStreaming && last(s).isComplete; }, 120))
+    ASSERT_TRUE(
+        until([](const RAzaravevThreadState& s) { return !s.isStreaming && last(s).isComplete; }, 120))
         << last(thread()->state()).html.size() << " HTML characters so far";
     auto* workspace = shown<RAzaravevAnswerWorkspace>(window.get());
     ASSERT_NE(workspace, nullptr);
@@ -187,7 +192,8 @@ TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
     ASSERT_TRUE(csv && link);
     csv->download();
     ASSERT_TRUE(test::spinUntil([&] { return !dialog->saved.isEmpty(); }));
-    EXPECT_TRUE(dialog->saved.first().endsWith("/Findings table.bin") || dialog->saved.first().endsWith(".csv"))
+    EXPECT_TRUE(dialog->saved.first().endsWith("/Findings table.bin") ||
+                dialog->saved.first().endsWith(".csv"))
         << dialog->saved.first().toStdString();
     EXPECT_GT(QFileInfo(dialog->saved.first()).size(), 0);
     link->download();
@@ -204,7 +210,8 @@ TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
 
     // A waiting run, stopped: the partial answer stays and Send is back.
     ask("Please wait for me");
-    ASSERT_TRUE(until([](const RAzaravevThreadState& s) { return s.isStreaming && last(s).html.contains("Starting"); }));
+    ASSERT_TRUE(until(
+        [](const RAzaravevThreadState& s) { return s.isStreaming && last(s).html.contains("Starting"); }));
     EXPECT_EQ(workspace->currentTab(), 0);
     shot("10-waiting");
     page()->promptField()->sendButton()->click();
@@ -223,9 +230,8 @@ TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
     ASSERT_NE(card, nullptr);
     const QString chatId = card->property("chatId").toString();
     card->tap();
-    ASSERT_TRUE(test::spinUntil([&] {
-        return page() && page()->thread()->chatId() == chatId && page()->bodyKind() == "answer";
-    }));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return page() && page()->thread()->chatId() == chatId && page()->bodyKind() == "answer"; }));
     shot("12-reopened-docked");
 
     // Narrow: the panel closes at once and slides in over the page.
@@ -241,7 +247,8 @@ TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
     ASSERT_GE(cards.size(), 2);
     const QString otherId = cards.last()->property("chatId").toString();
     cards.last()->tap();
-    ASSERT_TRUE(test::spinUntil([&] { return page() && page()->thread()->chatId() == otherId && shell()->panelValue() == 0; }));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return page() && page()->thread()->chatId() == otherId && shell()->panelValue() == 0; }));
     shot("15-reopened-narrow");
 
     // Back: to the research home, then out to where it was opened from.
@@ -252,6 +259,61 @@ TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
     shot("16-back-home");
     scope->back();
     ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
+}
+
+// A new run is listed in the history as soon as it has its chat, and reopening it shows the
+// same answer at once, with the same count of sources as it had live.
+TEST_F(ResearchE2e, ANewRunIsListedAtOnceAndReopensAsItWas) {
+    backend.setTimeScale(0.02);
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->resize(1280, 820);
+    window->show();
+    signIn();
+    core::AppRouter::router()->push("/razaravev");
+    RAzaravevHistoryPanel* panel = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        panel = shown<RAzaravevHistoryPanel>(window.get());
+        return page() && panel && panel->bodyKind() == "list";
+    }));
+    ASSERT_FALSE(panel->cardTitles().contains("Medium run"));
+
+    ask("A medium research run");
+    ASSERT_TRUE(
+        until([](const RAzaravevThreadState& s) { return !s.isStreaming && last(s).isComplete; }, 60));
+    EXPECT_TRUE(
+        test::spinUntil([&] { return panel->cardTitles().contains("Medium run"); }, std::chrono::seconds(3)))
+        << panel->cardTitles().join(", ").toStdString();
+    auto* workspace = shown<RAzaravevAnswerWorkspace>(window.get());
+    ASSERT_NE(workspace, nullptr);
+    auto* live = qobject_cast<RAzaravevLoadedAnswer*>(workspace->answerList()->entryAt(1));
+    ASSERT_NE(live, nullptr);
+    const QString liveSources = live->sourcesLabel();
+    const QString chatId = thread()->chatId().value_or(QString());
+    ASSERT_FALSE(chatId.isEmpty());
+
+    // Home, then the chat again from the list.
+    auto* scope = shown<RAzaravevScope>(window.get());
+    ASSERT_NE(scope, nullptr);
+    scope->back();
+    ASSERT_TRUE(test::spinUntil([&] { return page() && !page()->thread()->chatId(); }));
+    panel = shown<RAzaravevHistoryPanel>(window.get());
+    ASSERT_NE(panel, nullptr);
+    panel->choose(chatId);
+    EXPECT_TRUE(test::spinUntil(
+        [&] { return page() && page()->thread()->chatId() == chatId && page()->bodyKind() == "answer"; },
+        std::chrono::seconds(3)));
+    workspace = shown<RAzaravevAnswerWorkspace>(window.get());
+    ASSERT_NE(workspace, nullptr);
+    RAzaravevLoadedAnswer* reopened = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (int i = 0; i < 4 && !reopened; ++i)
+            reopened = qobject_cast<RAzaravevLoadedAnswer*>(workspace->answerList()->entryAt(i));
+        return reopened != nullptr;
+    }));
+    EXPECT_EQ(reopened->sourcesLabel(), liveSources);
+    shot("20-reopened-new-run");
 }
 
 }  // namespace

@@ -37,4 +37,24 @@ QCoro::Task<void> RAzaravevChatHistoryCubit::load() {
     }
 }
 
+QCoro::Task<void> RAzaravevChatHistoryCubit::refresh() {
+    if (isClosed()) co_return;
+    if (!std::holds_alternative<RAzaravevChatHistoryLoadSuccess>(state())) {
+        auto loading = load();
+        co_await loading;
+        co_return;
+    }
+    const LifetimeGuard::Token alive = _alive.token();
+    auto repository = _repository;
+    try {
+        auto fetching = repository->fetchHistory();
+        QList<RAzaravevChatSummary> chats = co_await fetching;
+        if (!alive || isClosed()) co_return;
+        emitState(RAzaravevChatHistoryLoadSuccess{std::move(chats)});
+    } catch (...) {
+        answer::homeLog(QStringLiteral("RAzaravev chat history refresh failed: ") +
+                        describeError(std::current_exception()));
+    }
+}
+
 }  // namespace tovik::razaravev

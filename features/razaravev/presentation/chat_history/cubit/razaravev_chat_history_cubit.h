@@ -1,5 +1,6 @@
 #pragma once
-// The list of stored research chats for the history panel; loads once when created.
+// The list of stored research chats for the history panel; loads when created and refreshes
+// when a chat page tells of a new or finished run.
 #include "features/razaravev/domain/repositories/razaravev_chat_history_repository.h"
 #include "platform/async/lifetime_guard.h"
 #include "platform/bloc/cubit.h"
@@ -28,6 +29,8 @@ class RAzaravevChatHistoryCubit final : public Cubit<RAzaravevChatHistoryState> 
   public:
     explicit RAzaravevChatHistoryCubit(std::shared_ptr<RAzaravevChatHistoryRepository> repository);
     QCoro::Task<void> load();
+    // Fetches the list again behind the one shown (no loading state; a failure keeps the list).
+    QCoro::Task<void> refresh();
 
   private:
     std::shared_ptr<RAzaravevChatHistoryRepository> _repository;
