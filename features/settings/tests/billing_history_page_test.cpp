@@ -1,7 +1,7 @@
 // The Billing History page offscreen over a fake: buttons inert while an action runs, the save
 // snack bar, empty forms without a page bar, pages, the sideways table and the date format.
-#include "features/settings/presentation/bloc/billing_history_cubit.h"
 #include "features/settings/presentation/pages/billing_history_page.h"
+#include "features/settings/presentation/bloc/billing_history_cubit.h"
 #include "features/settings/presentation/widgets/withdrawal_history_section.h"
 #include "platform/async/completer.h"
 #include "testing/helpers/event_loop.h"
@@ -25,7 +25,9 @@ class PageBillingRepo final : public BillingHistoryRepository {
     QList<BillingInvoice> invoices;
     std::shared_ptr<Completer<Nothing>> gate;
     int saves = 0;
-    QCoro::Task<QList<BillingInvoice>> fetchBillingHistory() override { co_return QList<BillingInvoice>(invoices); }
+    QCoro::Task<QList<BillingInvoice>> fetchBillingHistory() override {
+        co_return QList<BillingInvoice>(invoices);
+    }
     QCoro::Task<QString> emailInvoice(QString) override { co_return QStringLiteral("Invoice sent"); }
     QCoro::Task<QString> downloadInvoice(BillingInvoice) override {
         ++saves;
@@ -83,6 +85,20 @@ TEST(BillingFormat, Dates) {
     EXPECT_EQ(formatBillingDate("2024-03-05"), "Mar 5, 2024");
     EXPECT_EQ(formatBillingDate(" 2024-03-05 10:20:30 "), "Mar 5, 2024");
     EXPECT_EQ(formatBillingDate("fifth of March"), "fifth of March");
+}
+
+// A row without a transaction offers no e-mail; its neighbours do.
+TEST_F(BillingPageFixture, ARowWithoutATransactionOffersNoEmail) {
+    repo->invoices = invoices(3);
+    repo->invoices[1].transactionId = QStringLiteral(" Not Available ");
+    for (const int width : {1000, 500}) {
+        open(width);
+        const auto mail = buttons("billing-email");
+        ASSERT_EQ(mail.size(), 3) << width;
+        EXPECT_TRUE(mail[0]->isEnabled());
+        EXPECT_FALSE(mail[1]->isEnabled()) << width;
+        EXPECT_TRUE(mail[2]->isEnabled());
+    }
 }
 
 TEST_F(BillingPageFixture, ButtonsRestWhileASaveRunsAndTheResultShowsOnce) {

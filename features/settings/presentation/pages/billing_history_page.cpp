@@ -106,7 +106,9 @@ QWidget* invoiceActions(const BillingInvoice& invoice, const Actions& a) {
     auto* l = ui::hbox(w, 8);
     l->addWidget(outlinedIconButton(kDownloadGlyph, QStringLiteral("billing-download"), a.enabled,
                                     [a, invoice] { a.download(invoice); }));
-    l->addWidget(outlinedIconButton(kMailGlyph, QStringLiteral("billing-email"), a.enabled,
+    // A row without a transaction has nothing to send.
+    l->addWidget(outlinedIconButton(kMailGlyph, QStringLiteral("billing-email"),
+                                    a.enabled && invoice.hasTransactionId(),
                                     [a, invoice] { a.email(invoice); }));
     l->addStretch();
     return w;
