@@ -292,11 +292,13 @@ TEST(SourceTags, ShapeFollowsTheStyleAndOnlyALinkedTagTaps) {
         QWidget* chip = p->placeholderWidget(0);
         const QImage img = chip->grab().toImage();
         const QColor corner = img.pixelColor(3, 3);  // inside the 2 px padding, at the box's corner
-        const bool orange = corner.red() > 200 && corner.green() > 100 && corner.green() < 160 && corner.blue() < 60;
+        const bool orange =
+            corner.red() > 200 && corner.green() > 100 && corner.green() < 160 && corner.blue() < 60;
         EXPECT_EQ(orange, row.cornerInk) << int(row.shape.value_or(SourceTagShape::circle));
         EXPECT_EQ(img.pixelColor(img.width() / 2, 3), QColor(0xFF, 0x80, 0x00));  // the top edge's middle
         QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
-        QTest::mouseClick(p->placeholderWidget(1), Qt::LeftButton, {}, p->placeholderWidget(1)->rect().center());
+        QTest::mouseClick(p->placeholderWidget(1), Qt::LeftButton, {},
+                          p->placeholderWidget(1)->rect().center());
         EXPECT_EQ(tapped.urls, QStringList{u"https://example.com/one"_qs});
         EXPECT_EQ(tapped.labels, QStringList{u"1"_qs});
     }
@@ -410,6 +412,8 @@ std::vector<int> referenceOrder(const QString& text) {
 TEST(Bidi, AHebrewFirstParagraphStaysLeftToRightWithItsRunReordered) {
     GptMarkdown view(u"\u05D0\u05D1\u05D2 \u05D3\u05D4 end"_qs, options());
     show(view, 600);
+    if (const QString shots = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !shots.isEmpty())
+        view.grab().save(shots + "/hebrew_first_paragraph.png");
     MarkdownParagraph* p = firstParagraph(view);
     ASSERT_NE(p, nullptr);
     const QString text = p->text();
@@ -439,7 +443,8 @@ TEST(Bidi, PlaceholdersOfMixedLinesSitInTheReorderingRulesOrder) {
         // A formula at the start of a Hebrew run, and one before a Latin word, stay at its ends.
         {u"\\(a\\) \u05D0\u05D1 \\(b\\) \u05D2\u05D3 \\(c\\) end", {0, 1, 2}},
         // A Hebrew link label between formulas reads right to left; a code span is Latin text.
-        {u"\u05D0\u05D1 \\(x\\) [\u05E7\u05D9\u05E9\u05D5\u05E8](https://example.com) \\(y\\) \u05D2\u05D3", {1, 0}},
+        {u"\u05D0\u05D1 \\(x\\) [\u05E7\u05D9\u05E9\u05D5\u05E8](https://example.com) \\(y\\) \u05D2\u05D3",
+         {1, 0}},
         {u"\u05D0\u05D1 \\(x\\) `code` \\(y\\) \u05D2\u05D3", {0, 1}},
         {u"Hi \u05D0\u05D1 \\(x\\) `code` \\(y\\) \u05D2\u05D3", {0, 1}},
         {u"\u05D0\u05D1 \\(x\\) `\u05D2\u05D3` \\(y\\) \u05D4\u05D5", {1, 0}},
@@ -458,10 +463,12 @@ TEST(Bidi, PlaceholdersOfMixedLinesSitInTheReorderingRulesOrder) {
         ASSERT_EQ(p->placeholderCount(), int(row.visual.size())) << md.toStdString();
         std::vector<int> byX(row.visual.size());
         std::iota(byX.begin(), byX.end(), 0);
-        std::sort(byX.begin(), byX.end(), [&](int a, int b) { return p->placeholderRect(a).x() < p->placeholderRect(b).x(); });
+        std::sort(byX.begin(), byX.end(),
+                  [&](int a, int b) { return p->placeholderRect(a).x() < p->placeholderRect(b).x(); });
         // Every placeholder on the one line, and where the rule puts it.
         for (int i = 0; i < p->placeholderCount(); ++i)
-            EXPECT_EQ(p->placeholderRect(i).center().y() / 8, p->placeholderRect(0).center().y() / 8) << md.toStdString();
+            EXPECT_EQ(p->placeholderRect(i).center().y() / 8, p->placeholderRect(0).center().y() / 8)
+                << md.toStdString();
         EXPECT_EQ(referenceOrder(p->text()), row.visual) << md.toStdString();
         EXPECT_EQ(byX, row.visual) << md.toStdString();
     }
@@ -489,10 +496,15 @@ TEST(Tables, ColumnWidthPolicies) {
         double expected;
     };
     const Min minRows[] = {
-        {{}, inf, 3, 0},          {{30, 80, 10}, inf, 3, 80}, {{30, 80, 10}, 150, 3, 50},
-        {{30, 80, 10}, 600, 3, 80}, {{30}, 100, 0, 30},        {{300}, 100, 0, 100},
+        {{}, inf, 3, 0},
+        {{30, 80, 10}, inf, 3, 80},
+        {{30, 80, 10}, 150, 3, 50},
+        {{30, 80, 10}, 600, 3, 80},
+        {{30}, 100, 0, 30},
+        {{300}, 100, 0, 100},
     };
-    for (const Min& r : minRows) EXPECT_EQ(wrapTableColumnMinWidth(r.cells, r.container, r.columns), r.expected);
+    for (const Min& r : minRows)
+        EXPECT_EQ(wrapTableColumnMinWidth(r.cells, r.container, r.columns), r.expected);
 }
 
 QString wideTable() {
@@ -564,7 +576,7 @@ TEST(Images, ThePlaceholderIsASquareFittedToTheImagesBox) {
         {200, 100, 600, 100},                   // the smaller side
         {std::nullopt, 50, 600, 50},
         {120, std::nullopt, 600, 120},
-        {400, 400, 300, 300},                   // never wider than the column
+        {400, 400, 300, 300},  // never wider than the column
         {std::nullopt, std::nullopt, 60, 60},
     };
     for (const Row& r : rows) {

@@ -179,7 +179,8 @@ TEST(Lists, ASheetsSquareBulletShapeDrawsTheDotAsASquareInTheSamePlace) {
 }
 
 // A sheet's table, quote and alert entries change what they set; everything else keeps its
-// default, and an alert without an accent of its own keeps its type's.
+// default, and an alert without an accent of its own keeps its type's. With TOVIK_SHOTS_DIR set,
+// both renderings are saved there.
 TEST(StyleSheet, TableQuoteAndAlertEntriesOverrideOnlyWhatTheySet) {
     const QColor orange(0xFF, 0x80, 0x00), blue(0x00, 0x40, 0xFF);
     const QString text = u"| a | b |\n|---|---|\n| 1 | 2 |\n\n> quoted\n\n> [!CAUTION]\n> careful"_qs;
@@ -212,6 +213,10 @@ TEST(StyleSheet, TableQuoteAndAlertEntriesOverrideOnlyWhatTheySet) {
     alert.radius = 0;
     sheet.alert = alert;
     const auto styled = render(sheet, dark);
+    if (const QString shots = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !shots.isEmpty()) {
+        plain->grab().save(shots + "/markdown_sheet_defaults.png");
+        styled->grab().save(shots + "/markdown_sheet_entries.png");
+    }
     const auto grid = styled->findChild<MdTableGrid*>();
     const auto quotes = styled->findChildren<QuoteBox*>();
     ASSERT_TRUE(grid);
@@ -244,6 +249,9 @@ TEST(InlineCode, ATightBoxHugsTheCodesFontAMaxBoxFillsTheLine) {
         o.styleSheet.inlineCode = code;
         GptMarkdown md(u"`mm` and \\(\\frac{a}{b}\\)"_qs, o);
         showSized(md);
+        if (const QString shots = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !shots.isEmpty())
+            md.grab().save(
+                shots + (height == CodeBoxHeight::max ? "/inline_code_max.png" : "/inline_code_tight.png"));
         auto* p = md.findChild<MarkdownParagraph*>();
         const QImage img = p->grab().toImage();
         const QRectF box = p->rangeBoxes(p->codeRuns().at(0).start, p->codeRuns().at(0).end).at(0);
