@@ -452,4 +452,20 @@ TEST_F(HostileRunTest, EveryProgramScreenClipboardOrStateToolAsksAndUnansweredRe
     }
 }
 
+// The version tool through the run loop and the wire: the service receives the version the host
+// sets at start (the build's) and the build's number, without a card.
+TEST_F(HostileRunTest, TheVersionToolPostsTheBuildsVersion) {
+    const QString before = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral(TOVIK_PROJECT_VERSION));
+    const Outcome out = play(QStringLiteral("get_app_version"), Json::object(), Answer::never);
+    QCoreApplication::setApplicationVersion(before);
+    EXPECT_EQ(out.cards, 0);
+    ASSERT_EQ(out.received.size(), 1);
+    EXPECT_TRUE(out.received.first().contains(QStringLiteral("\"version\":\"" TOVIK_PROJECT_VERSION "\"")))
+        << out.received.first().toStdString();
+    EXPECT_TRUE(
+        out.received.first().contains(QStringLiteral("\"build_number\":\"" TOVIK_EXPECTED_BUILD_NUMBER "\"")))
+        << out.received.first().toStdString();
+}
+
 }  // namespace
