@@ -38,21 +38,30 @@ class UrlRecorder : public QObject {
 
 struct CoinsPageFixture : ::testing::Test {
     std::shared_ptr<fakes::FakeCoinsRepo> repo = std::make_shared<fakes::FakeCoinsRepo>();
-    std::shared_ptr<CoinsBadge> badge = std::make_shared<CoinsBadge>([this] { return repo; }, [] { return true; });
+    std::shared_ptr<CoinsBadge> badge =
+        std::make_shared<CoinsBadge>([this] { return repo; }, [] { return true; });
     std::shared_ptr<CoinsCubit> cubit;
     std::unique_ptr<ui::AppTheme> root;
     QWidget* page = nullptr;
 
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        repo->dashboard.balance = CoinBalanceEntity{.availableCoins = 25000, .redeemableCoins = 20000,
-                                                    .approvedCoins = 1500, .redeemedCoins = 1005};
-        repo->dashboard.transactions = {
-            CoinTransactionEntity{.id = "1", .storeName = "Green Market", .storeLink = "https://green.example.com/x",
-                                  .date = "05/03/2024", .coins = 1500, .status = CoinTransactionStatus::approved,
-                                  .initials = "GM"},
-            CoinTransactionEntity{.id = "2", .storeName = "No Link", .storeLink = std::nullopt, .date = "Today",
-                                  .coins = 10, .status = CoinTransactionStatus::redeemed, .initials = "NL"}};
+        repo->dashboard.balance = CoinBalanceEntity{
+            .availableCoins = 25000, .redeemableCoins = 20000, .approvedCoins = 1500, .redeemedCoins = 1005};
+        repo->dashboard.transactions = {CoinTransactionEntity{.id = "1",
+                                                              .storeName = "Green Market",
+                                                              .storeLink = "https://green.example.com/x",
+                                                              .date = "05/03/2024",
+                                                              .coins = 1500,
+                                                              .status = CoinTransactionStatus::approved,
+                                                              .initials = "GM"},
+                                        CoinTransactionEntity{.id = "2",
+                                                              .storeName = "No Link",
+                                                              .storeLink = std::nullopt,
+                                                              .date = "Today",
+                                                              .coins = 10,
+                                                              .status = CoinTransactionStatus::redeemed,
+                                                              .initials = "NL"}};
     }
     void open(int width, CoinsTab tab = CoinsTab::transactions) {
         root.reset();
@@ -157,7 +166,10 @@ TEST_F(CoinsPageFixture, OnlyTransactionsWithALinkOpenIt) {
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
-TEST_F(CoinsPageFixture, InviteSendsTrimmedAndEmptiesTheField) {
+// The invite sends the trimmed address and empties the field once sent; a refused address stays
+// in the field, to be mended.
+TEST_F(CoinsPageFixture, InviteSendsTrimmedAndEmptiesTheFieldOnceSent) {
+    repo->failures.insert("invite:friend@x", "Enter a valid email");
     open(1000);
     auto* field = find<ui::TovikInputField>("coins-invite-email");
     ASSERT_NE(field, nullptr);
@@ -165,17 +177,26 @@ TEST_F(CoinsPageFixture, InviteSendsTrimmedAndEmptiesTheField) {
     click(find("coins-send-email"));
     EXPECT_FALSE(repo->calls.contains("invite:"));
     EXPECT_EQ(field->text(), "   ");
+    field->setText("friend@x");
+    click(find("coins-send-email"));
+    ASSERT_TRUE(test::spinUntil([&] { return repo->calls.contains("invite:friend@x"); }));
+    test::settle();
+    EXPECT_EQ(field->text(), "friend@x");
     field->setText(" friend@x.org ");
     click(find("coins-send-email"));
     ASSERT_TRUE(test::spinUntil([&] { return repo->calls.contains("invite:friend@x.org"); }));
-    EXPECT_EQ(field->text(), "");
+    EXPECT_TRUE(test::spinUntil([&] { return field->text().isEmpty(); }));
 }
 
 TEST_F(CoinsPageFixture, TheTabSwitchStaysPinnedAtTheTopWhileTheListScrolls) {
     for (int i = 0; i < 30; ++i)
-        repo->dashboard.transactions.append(CoinTransactionEntity{
-            .id = QString::number(100 + i), .storeName = QStringLiteral("Store %1").arg(i), .date = "Today",
-            .coins = 10, .status = CoinTransactionStatus::pending, .initials = "ST"});
+        repo->dashboard.transactions.append(
+            CoinTransactionEntity{.id = QString::number(100 + i),
+                                  .storeName = QStringLiteral("Store %1").arg(i),
+                                  .date = "Today",
+                                  .coins = 10,
+                                  .status = CoinTransactionStatus::pending,
+                                  .initials = "ST"});
     open(500);
     root->resize(500, 700);
     test::settle();
@@ -196,8 +217,11 @@ TEST_F(CoinsPageFixture, TheTabSwitchStaysPinnedAtTheTopWhileTheListScrolls) {
         int offset;
         int y;
         bool pinned;
-    } cases[] = {{natural / 2, natural - natural / 2, false}, {natural, 0, false}, {natural + 1, 0, true},
-                 {bar->maximum(), 0, true}, {0, natural, false}};
+    } cases[] = {{natural / 2, natural - natural / 2, false},
+                 {natural, 0, false},
+                 {natural + 1, 0, true},
+                 {bar->maximum(), 0, true},
+                 {0, natural, false}};
     for (const auto& c : cases) {
         bar->setValue(c.offset);
         test::settle();

@@ -356,6 +356,8 @@ void CoinsReferralCard::apply(const CoinsState& state) {
     _link->setToolTip(link);
     _link->setAccessibleName(shown);
     if (_sending != sending) {
+        // The address goes once it was sent; a refused one stays to be mended.
+        if (_sending.value_or(false) && !sending && loaded && !state.actionError) _email->setText(QString());
         _sending = sending;
         auto* b = primaryButton(
             sending ? QStringLiteral("Sending...") : QStringLiteral("Send Email"),
@@ -382,7 +384,6 @@ void CoinsReferralCard::apply(const CoinsState& state) {
 void CoinsReferralCard::send() {
     const QString address = _email->text().trimmed();
     if (address.isEmpty() || _sending.value_or(false)) return;
-    _email->setText(QString());
     _cubit->sendReferralEmail(address);
 }
 
