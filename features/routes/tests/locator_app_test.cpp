@@ -1,11 +1,13 @@
-// Every service the production code asks of the locator is registered by production code: the
-// sources are read for the types asked (get, getWith, getNamedWith, isRegistered on the locator),
-// the application is booted with its real registrations and signed in, and each type asked must be
-// among what it registered or what a production source registers (a page registers its own
-// services when it opens). Everything registered must also resolve.
+// Every service the production code asks of the locator is registered by the running application:
+// the sources are read for the types asked (get, getWith, getNamedWith, isRegistered on the
+// locator), the application is booted with its real registrations, and each type asked must be
+// among what it registered on the sign-in page, once signed in, or once a page opened (a page
+// registers its own services then; every page is opened once). Everything registered resolves.
+#include "features/chat_history/public/chat_history_cubit.h"
+#include "features/routes/feature_routes.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "sidebar/presentation/pages/chat_history_shell.h"
 #include "testing/helpers/app_walkthrough.h"
-#include "ui_kit/components/dialogs/tovik_share_link_dialog.h"
 
 #include <QClipboard>
 #include <QDirIterator>
@@ -57,7 +59,6 @@ struct Asked {
 
 struct SourceScan {
     std::map<QString, Asked> asked;  // by short name
-    std::set<QString> registered;    // short names
 };
 
 // Reads every production source of the tree: not tests, test helpers, benchmarks or fuzzers.
@@ -95,24 +96,36 @@ SourceScan scanProductionSources(const QString& root) {
             for (auto p = parameter.globalMatch(it.next().captured(1)); p.hasNext();)
                 parameters.insert(p.next().captured(1));
         const QRegularExpression call(
-            QStringLiteral(
-                R"((?:%1)\s*(?:\.|->)\s*(get|getWith|getNamedWith|isRegistered|registerLazySingleton|)"
-                R"(registerSingleton|registerFactory|registerFactoryParam)\s*<)")
+            QStringLiteral(R"((?:%1)\s*(?:\.|->)\s*(get|getWith|getNamedWith|isRegistered)\s*<)")
                 .arg(receivers.join(u'|')));
         for (auto it = call.globalMatch(text); it.hasNext();) {
             const auto m = it.next();
             const QString type = templateArgument(text, m.capturedEnd() - 1).section(u',', 0, 0);
             const QString name = shortName(type);
             if (name.isEmpty() || parameters.count(name)) continue;
-            if (m.captured(1).startsWith(QLatin1String("register"))) {
-                scan.registered.insert(name);
-            } else if (!scan.asked.count(name)) {
+            if (!scan.asked.count(name)) {
                 const int line = int(text.left(m.capturedStart()).count(u'\n')) + 1;
                 scan.asked[name] = Asked{type.trimmed(), rel + u':' + QString::number(line)};
             }
         }
     }
     return scan;
+}
+
+// The application's page routes without parameters, as absolute paths.
+void pagePaths(const std::vector<Route>& routes, const QString& parent, QStringList& out) {
+    for (const Route& r : routes) {
+        if (const auto* shell = std::get_if<ShellRoute>(&r.node)) {
+            pagePaths(shell->routes, parent, out);
+            continue;
+        }
+        const auto& go = std::get<GoRoute>(r.node);
+        const QString path = go.path.startsWith(u'/') ? go.path
+                             : parent.endsWith(u'/')  ? parent + go.path
+                                                      : parent + u'/' + go.path;
+        if (go.builder && !path.contains(u':')) out << path;
+        pagePaths(go.routes, path, out);
+    }
 }
 
 struct LocatorApp : PersonFixture {};
@@ -140,10 +153,24 @@ TEST_F(LocatorApp, EveryServiceTheCodeAsksForIsRegisteredAndResolves) {
     ASSERT_NO_FATAL_FAILURE(submitDemoSignIn());
     ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
     takeStock();
+    // A page registers its own services when it opens: every page, once.
+    QStringList pages;
+    pagePaths(routes::featureRoutes(), QString(), pages);
+    pages.removeDuplicates();
+    for (const QString& path : pages) {
+        if (path == QLatin1String("/login") || path == QLatin1String("/sign-up") ||
+            path == QLatin1String("/reset-password"))
+            continue;  // the account pages of a signed-out person
+        core::AppRouter::router()->go(path);
+        test::settle();
+        takeStock();
+    }
+    core::AppRouter::router()->go("/home");
+    test::settle();
 
     std::vector<std::string> missing;
     for (const auto& [name, ask] : scan.asked)
-        if (!live.count(name) && !scan.registered.count(name))
+        if (!live.count(name))
             missing.push_back(ask.spelling.toStdString() + " (asked in " + ask.where.toStdString() + ")");
     EXPECT_TRUE(missing.empty()) << "registered by no production code:\n  " << [&] {
         std::string all;
@@ -154,25 +181,29 @@ TEST_F(LocatorApp, EveryServiceTheCodeAsksForIsRegisteredAndResolves) {
     EXPECT_TRUE(unresolved.empty()) << "registered but not resolving:\n  " << unresolved;
 }
 
-// The share-link dialog as the answer's Share and the history's Share open it, with the model
-// the application registers: Copy Link puts the link on the clipboard ("Failed to share chat" before,
-// the model being registered only by tests).
-TEST_F(LocatorApp, TheShareLinkDialogCopiesTheLink) {
+// A history row's Share: the chat is shared on the stand-in and its link dialog opens, whose Copy
+// Link puts the public link on the clipboard (it did nothing, the dialog's model being unregistered).
+TEST_F(LocatorApp, AHistoryRowsShareOpensTheLinkDialog) {
     boot(BootOptions{});
     window->resize(1200, 860);
     window->show();
     signIn();
+    auto history = locator().get<chat_history::ChatHistoryCubit>();
+    ASSERT_TRUE(test::spinUntil([&] {
+        return !history->state().groups.isEmpty() && !history->state().groups.first().items.isEmpty();
+    }));
+    const chat_history::ChatHistoryItem chat = history->state().groups.first().items.first();
+    sidebar::ChatHistoryShell* shell = nullptr;
+    ASSERT_TRUE(
+        test::spinUntil([&] { return (shell = test::shownOf<sidebar::ChatHistoryShell>(window.get())); }));
     QGuiApplication::clipboard()->clear();
-    const QString link = QStringLiteral("https://tovik.example/share/5f3c2a9b");
-    QCoro::Task<void> dialog =
-        ui::TovikShareLinkDialog::show(window->centralWidget(), QStringLiteral("Cafes by the river"), link);
+    shell->onHistoryAction({chat.id, chat.name}, sidebar::SidebarHistoryAction::share);  // the row's menu
     QAbstractButton* copy = nullptr;
     ASSERT_TRUE(
         test::spinUntil([&] { return (copy = test::buttonOf(window.get(), QStringLiteral("Copy Link"))); }));
     copy->click();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), link);
-    test::buttonOf(window.get(), QStringLiteral("Close"))->click();
-    EXPECT_TRUE(test::spinUntil([&] { return dialog.isReady(); }));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("http")))
+        << QGuiApplication::clipboard()->text().toStdString();
 }
 
 }  // namespace
