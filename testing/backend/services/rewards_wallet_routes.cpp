@@ -26,16 +26,22 @@ struct Wallet {
 
 // Fourteen purchases and bonuses: approved, pending and unknown states, numbers and texts.
 Json cashbackEntries() {
-    static const char* stores[] = {"Green Market", "Bora Hub", "", "Nimbus Shoes", "Atlas Books", "Corner Cafe", "Orbit Tech"};
+    static const char* stores[] = {"Green Market", "Bora Hub",    "",          "Nimbus Shoes",
+                                   "Atlas Books",  "Corner Cafe", "Orbit Tech"};
     Json list = Json::array();
     for (int i = 0; i < 14; ++i) {
         Json e = {{"id", i + 1},
                   {"advertiser_name", stores[i % 7]},
                   {"amount", i % 3 == 0 ? Json(2 + i) : Json(std::to_string(1 + i) + ".20")},
-                  {"status", i % 4 == 0 ? Json(2) : Json(i % 4 == 1 ? "1" : i % 4 == 2 ? "2" : "0")},
+                  {"status", i % 4 == 0 ? Json(2)
+                                        : Json(i % 4 == 1   ? "1"
+                                               : i % 4 == 2 ? "2"
+                                                            : "0")},
                   {"cashback_type", stores[i % 7][0] ? "Purchase" : "Bonus"},
-                  {"purchase_date", QDate(2024, 3, 5).addDays(-i * 6).toString(Qt::ISODate).toStdString() + " 14:30:00"}};
-        if (i % 5 == 0) e["updated_on"] = QDate(2024, 3, 8).addDays(-i * 6).toString(Qt::ISODate).toStdString();
+                  {"purchase_date",
+                   QDate(2024, 3, 5).addDays(-i * 6).toString(Qt::ISODate).toStdString() + " 14:30:00"}};
+        if (i % 5 == 0)
+            e["updated_on"] = QDate(2024, 3, 8).addDays(-i * 6).toString(Qt::ISODate).toStdString();
         list.push_back(e);
     }
     return list;
@@ -49,12 +55,13 @@ struct WalletStore {
         if (it == byUid.end()) {
             Wallet w;
             for (int i = 0; i < 23; ++i)
-                w.history.push_back({{"date", QDate(2024, 1, 1).addDays(i * 9).toString(Qt::ISODate).toStdString()},
-                                     {"amount", i % 4 == 0 ? Json(10 + i) : Json(std::to_string(10 + i) + ".50")},
-                                     {"transaction_id", "TX" + std::to_string(5000 + i)},
-                                     {"receiver_id", i % 5 == 0 ? "" : "payee" + std::to_string(i) + "@example.com"},
-                                     {"status", i % 7 == 3 ? "2" : "1"},
-                                     {"status_name", i % 7 == 3 ? "Failed" : "Success"}});
+                w.history.push_back(
+                    {{"date", QDate(2024, 1, 1).addDays(i * 9).toString(Qt::ISODate).toStdString()},
+                     {"amount", i % 4 == 0 ? Json(10 + i) : Json(std::to_string(10 + i) + ".50")},
+                     {"transaction_id", "TX" + std::to_string(5000 + i)},
+                     {"receiver_id", i % 5 == 0 ? "" : "payee" + std::to_string(i) + "@example.com"},
+                     {"status", i % 7 == 3 ? "2" : "1"},
+                     {"status_name", i % 7 == 3 ? "Failed" : "Success"}});
             it = byUid.insert(uid, w);
         }
         return *it;
@@ -107,22 +114,34 @@ void registerWalletRoutes(Backend& backend, AccountDirectory accounts) {
     // Billing: three invoices (the second without a transaction id) and the e-mail step.
     backend.route("GET", "/app/get-billing-information", [accounts](const BackendRequest& r) {
         if (!accounts.signedIn(r)) return rewards::unauthorised();
+        // The invoices lie on the stand-in itself: a download reaches no other address.
+        const std::string origin = "http://" + (r.header("Host").isEmpty() ? std::string("127.0.0.1")
+                                                                           : r.header("Host").toStdString());
         Json list = Json::array();
         for (int i = 0; i < 3; ++i)
-            list.push_back({{"date", QDate(2024, 3, 5).addMonths(-i).toString(Qt::ISODate).toStdString() + " 10:20:30"},
-                            {"transaction_id", i == 1 ? Json("Not Available") : Json("TXB" + std::to_string(700 + i))},
-                            {"type", i == 2 ? "" : "Monthly"},
-                            {"subscribe_id", 1234 + i},
-                            {"billing_amount", i == 0 ? Json(9.99) : Json("$19.99")},
-                            {"status", "paid"},
-                            {"invoice", "https://billing.tovik.test/invoices/" + std::to_string(i) + ".pdf"}});
+            list.push_back(
+                {{"date", QDate(2024, 3, 5).addMonths(-i).toString(Qt::ISODate).toStdString() + " 10:20:30"},
+                 {"transaction_id", i == 1 ? Json("Not Available") : Json("TXB" + std::to_string(700 + i))},
+                 {"type", i == 2 ? "" : "Monthly"},
+                 {"subscribe_id", 1234 + i},
+                 {"billing_amount", i == 0 ? Json(9.99) : Json("$19.99")},
+                 {"status", "paid"},
+                 {"invoice", origin + "/app/invoices/" + std::to_string(i) + ".pdf"}});
         return BackendResponse::json({{"status", true}, {"response", list}});
+    });
+    backend.route("GET", "/app/invoices/:name", [](const BackendRequest& r) {
+        const QString name = r.params.value(QStringLiteral("name"));
+        if (name != u"0.pdf" && name != u"1.pdf" && name != u"2.pdf")
+            return BackendResponse::json({{"message", "Invoice not found"}}, 404);
+        return BackendResponse::bytes(QByteArray("%PDF-1.4\n% Invoice ") + name.toUtf8() + "\n%%EOF\n",
+                                      "application/pdf");
     });
     backend.route("GET", "/app/emailInvoice", [accounts](const BackendRequest& r) {
         if (!accounts.signedIn(r)) return rewards::unauthorised();
         if (r.query(QStringLiteral("transaction_id")).value_or(QString()).isEmpty())
             return BackendResponse::json({{"status", false}, {"message", "Unknown transaction"}});
-        return BackendResponse::json({{"status", true}, {"response", Json::object()}, {"message", "Invoice sent"}});
+        return BackendResponse::json(
+            {{"status", true}, {"response", Json::object()}, {"message", "Invoice sent"}});
     });
 
     backend.route("POST", "/app/request-payout", [store, accounts](const BackendRequest& r) {
@@ -136,9 +155,11 @@ void registerWalletRoutes(Backend& backend, AccountDirectory accounts) {
         bool ok = false;
         const qint64 dollars = amount.toLongLong(&ok);
         if (!ok || dollars < 10)
-            return BackendResponse::json({{"status", false}, {"message", "The minimum withdrawal amount is $10"}});
+            return BackendResponse::json(
+                {{"status", false}, {"message", "The minimum withdrawal amount is $10"}});
         if (dollars > w.available)
-            return BackendResponse::json({{"status", false}, {"message", "Amount exceeds your available balance"}});
+            return BackendResponse::json(
+                {{"status", false}, {"message", "Amount exceeds your available balance"}});
         if (code.isEmpty()) {
             w.code = QString::number(QRandomGenerator::global()->bounded(100000, 1000000));
             w.codeAmount = amount;
@@ -147,7 +168,8 @@ void registerWalletRoutes(Backend& backend, AccountDirectory accounts) {
                 QMutexLocker codesLock(&codesMutex);
                 codes().insert(me->uid, w.code);
             }
-            qInfo().noquote() << QStringLiteral("stand-in: payout code for account %1: %2").arg(me->uid, w.code);
+            qInfo().noquote()
+                << QStringLiteral("stand-in: payout code for account %1: %2").arg(me->uid, w.code);
             return BackendResponse::json({{"status", true}, {"message", "Please Enter OTP received on"}});
         }
         if (w.code.isEmpty() || code != w.code || amount != w.codeAmount || receiver != w.codeReceiver)
@@ -162,7 +184,8 @@ void registerWalletRoutes(Backend& backend, AccountDirectory accounts) {
                               {"status", "1"},
                               {"status_name", "Success"}});
         return BackendResponse::json(
-            {{"status", "success"}, {"message", QStringLiteral("Your payout of $%1 is on its way").arg(dollars).toStdString()}});
+            {{"status", "success"},
+             {"message", QStringLiteral("Your payout of $%1 is on its way").arg(dollars).toStdString()}});
     });
 }
 
