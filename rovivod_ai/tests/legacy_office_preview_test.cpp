@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 
 using namespace tovik::rovivod_ai;
@@ -97,6 +99,42 @@ TEST_F(LegacyOfficePreviewTest, DocXlsAndPptArePreviewedThroughLibreOffice) {
     // No converter on the PATH: the file cannot be previewed.
     ScopedEnv path{"PATH", root.filePath("nowhere").toUtf8()};
     EXPECT_EQ(call("letter.doc"), AgentToolResult::failure("Could not preview that file."));
+}
+
+// A picture linked from the web (kept as a link, not embedded) is not fetched while the preview
+// is drawn: the converter's profile sends every fetch to a closed port. LibreOffice's default
+// profile fetches it.
+TEST_F(LegacyOfficePreviewTest, ALinkedPictureIsNotFetched) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const quint16 port = server.serverPort();
+    server.close();  // making the document finds nobody there
+    convert("linked.fodt",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+            "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+            "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+            "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.2\" "
+            "office:mimetype=\"application/vnd.oasis.opendocument.text\"><office:body><office:text>"
+            "<text:p>Linked picture:<draw:frame draw:name=\"p\" svg:width=\"3cm\" svg:height=\"3cm\">"
+            "<draw:image xlink:href=\"http://127.0.0.1:" +
+                QByteArray::number(port) +
+                "/picture.png\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/>"
+                "</draw:frame></text:p></office:text></office:body></office:document>\n",
+            "doc", "linked.doc");
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, port));
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = server.nextPendingConnection()) {
+            ++connections;
+            s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+            s->disconnectFromHost();
+        }
+    });
+    const AgentToolResult r = call("linked.doc");
+    EXPECT_TRUE(r.success) << r.message.toStdString();
+    EXPECT_EQ(connections, 0);
 }
 
 TEST_F(LegacyOfficePreviewTest, AConverterPastTheLimitIsEndedWithWhatItStarted) {
