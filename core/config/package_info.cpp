@@ -22,9 +22,13 @@ PackageInfoReader::Reader& reader() {
 
 QCoro::Task<PackageInfo> PackageInfoReader::read() {
     if (reader()) co_return co_await reader()();
+    co_return builtIn();
+}
+
+PackageInfo PackageInfoReader::builtIn() {
     QString version = QCoreApplication::applicationVersion();
     if (version.isEmpty()) version = QStringLiteral(TOVIK_APP_VERSION);
-    co_return PackageInfo{version, QStringLiteral(TOVIK_BUILD_NUMBER)};
+    return PackageInfo{version, QStringLiteral(TOVIK_BUILD_NUMBER)};
 }
 
 void PackageInfoReader::setReader(Reader r) {

@@ -18,6 +18,8 @@ class PackageInfoReader {
   public:
     using Reader = std::function<QCoro::Task<PackageInfo>()>;
     static QCoro::Task<PackageInfo> read();
+    // The same without a reader, at once: for the update mode, which runs before any event loop.
+    static PackageInfo builtIn();
     static void setReader(Reader reader);  // empty: the built-in reader
 };
 

@@ -26,7 +26,6 @@
 
 #include <QCoroSignal>
 
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,8 +106,10 @@ DesktopUpdateService::~DesktopUpdateService() = default;
 
 QString DesktopUpdateService::manifestUrlFor(QString url) {
     url = url.trimmed();
-    if (url.contains(QStringLiteral("{platform}"))) return url.replace(QStringLiteral("{platform}"), QString::fromLatin1(kUpdatePlatform));
-    if (url.endsWith(u'/')) return url + QString::fromLatin1(kUpdatePlatform) + QStringLiteral("/release.json");
+    if (url.contains(QStringLiteral("{platform}")))
+        return url.replace(QStringLiteral("{platform}"), QString::fromLatin1(kUpdatePlatform));
+    if (url.endsWith(u'/'))
+        return url + QString::fromLatin1(kUpdatePlatform) + QStringLiteral("/release.json");
     return url;
 }
 
@@ -126,14 +127,16 @@ QString DesktopUpdateService::imagePathFor(const DesktopUpdateInfo& info) const 
 
 void DesktopUpdateService::applyDesktopConfig(const DesktopUpdateInfo& info) {
     auto general = _options.general;
-    if (!general && locator().isRegistered<core::GeneralCubit>()) general = locator().get<core::GeneralCubit>();
+    if (!general && locator().isRegistered<core::GeneralCubit>())
+        general = locator().get<core::GeneralCubit>();
     if (!general) return;
     if (info.visibility) {
         try {
             general->setGptVisibility(core::GptVisibilityConfig::fromJson(*info.visibility));
             qDebug().noquote() << logPrefix() + QStringLiteral("Applied desktop visibility config from API.");
         } catch (const std::exception& e) {
-            qDebug().noquote() << logPrefix() + QStringLiteral("Failed to parse desktop visibility: ") << e.what();
+            qDebug().noquote() << logPrefix() + QStringLiteral("Failed to parse desktop visibility: ")
+                               << e.what();
         }
     }
     if (info.localNotifications) {
@@ -153,9 +156,11 @@ void DesktopUpdateService::applyDesktopConfig(const DesktopUpdateInfo& info) {
                 general->setInactivityReminderTitle(pick.first);
                 general->setInactivityReminderBody(pick.second);
             }
-            qDebug().noquote() << logPrefix() + QStringLiteral("Applied desktop local notifications config from API.");
+            qDebug().noquote() << logPrefix() +
+                                      QStringLiteral("Applied desktop local notifications config from API.");
         } catch (const std::exception& e) {
-            qDebug().noquote() << logPrefix() + QStringLiteral("Failed to parse desktop notifications: ") << e.what();
+            qDebug().noquote() << logPrefix() + QStringLiteral("Failed to parse desktop notifications: ")
+                               << e.what();
         }
     }
 }
@@ -166,23 +171,28 @@ QCoro::Task<std::optional<DesktopUpdateInfo>> DesktopUpdateService::checkForUpda
     QString build = _options.runningBuild.value_or(QString());
     if (!_options.runningVersion || !_options.runningBuild) {
         std::shared_ptr<core::GeneralCubit> general = _options.general;
-        if (!general && locator().isRegistered<core::GeneralCubit>()) general = locator().get<core::GeneralCubit>();
+        if (!general && locator().isRegistered<core::GeneralCubit>())
+            general = locator().get<core::GeneralCubit>();
         if (!_options.runningVersion)
-            version = general && !general->state().appVersion.isEmpty() ? general->state().appVersion
-                                                                         : QCoreApplication::applicationVersion();
+            version = general && !general->state().appVersion.isEmpty()
+                          ? general->state().appVersion
+                          : QCoreApplication::applicationVersion();
         if (!_options.runningBuild) build = general ? general->state().buildVersion : QString();
     }
-    qDebug().noquote() << logPrefix() + QStringLiteral("Checking update for %1. Current version: %2 (build: %3) at %4")
-                                            .arg(QString::fromLatin1(kUpdatePlatform), version, build, url);
+    qDebug().noquote() << logPrefix() +
+                              QStringLiteral("Checking update for %1. Current version: %2 (build: %3) at %4")
+                                  .arg(QString::fromLatin1(kUpdatePlatform), version, build, url);
     try {
         const QUrl address(url);
         // The manifest is public: https only, and no login token ever goes with it.
-        if (address.scheme() != u"https") fail(QStringLiteral("The update manifest is not served over https."));
+        if (address.scheme() != u"https")
+            fail(QStringLiteral("The update manifest is not served over https."));
         QNetworkRequest request(address);
         request.setRawHeader("Cache-Control", "no-cache");
         if (_sslConfig) request.setSslConfiguration(*_sslConfig);
         QNetworkReply* reply = _net->manager.get(request);
-        std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
+        std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(
+            reply, [](QNetworkReply* r) { r->deleteLater(); });
         QByteArray body;
         bool tooLong = false;
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, &body, &tooLong] {
@@ -210,11 +220,20 @@ QCoro::Task<std::optional<DesktopUpdateInfo>> DesktopUpdateService::checkForUpda
             co_return std::nullopt;
         }
         if (!info.sha256 || info.sha256->isEmpty()) co_return std::nullopt;
+        // A release without a usable length could never be downloaded: it is not offered.
+        if (!info.length || *info.length <= 0 || *info.length > _options.hardCapBytes) {
+            qDebug().noquote() << logPrefix() +
+                                      QStringLiteral("The release names no usable length; not offered.");
+            co_return std::nullopt;
+        }
         const bool newer = isNewerRelease(info, version, build);
-        qDebug().noquote() << logPrefix() + QStringLiteral("Result: target=%1 (build: %2), isNewer=%3, isForce=%4")
-                                                .arg(info.version, info.buildNumber ? QString::number(*info.buildNumber) : QStringLiteral("null"),
-                                                     newer ? QStringLiteral("true") : QStringLiteral("false"),
-                                                     info.isForce ? QStringLiteral("true") : QStringLiteral("false"));
+        qDebug().noquote() << logPrefix() +
+                                  QStringLiteral("Result: target=%1 (build: %2), isNewer=%3, isForce=%4")
+                                      .arg(info.version,
+                                           info.buildNumber ? QString::number(*info.buildNumber)
+                                                            : QStringLiteral("null"),
+                                           newer ? QStringLiteral("true") : QStringLiteral("false"),
+                                           info.isForce ? QStringLiteral("true") : QStringLiteral("false"));
         if (!newer) co_return std::nullopt;
         co_return info;
     } catch (const std::exception& e) {
@@ -226,9 +245,11 @@ QCoro::Task<std::optional<DesktopUpdateInfo>> DesktopUpdateService::checkForUpda
 std::optional<QString> DesktopUpdateService::ensurePrivateFolder() const {
     const QByteArray path = QFile::encodeName(_options.downloadDir);
     QDir().mkpath(QFileInfo(_options.downloadDir).absolutePath());
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return QStringLiteral("The update folder cannot be made.");
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return QStringLiteral("The update folder cannot be made.");
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077))
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 077))
         return QStringLiteral("The update folder is not private to this user.");
     return std::nullopt;
 }
@@ -240,10 +261,12 @@ void DesktopUpdateService::removeRelease(const DesktopUpdateInfo& info) const {
         QFile::remove(p);
 }
 
-std::optional<QString> DesktopUpdateService::verifyDownloaded(const QString& file, const DesktopUpdateInfo& info) const {
+std::optional<QString> DesktopUpdateService::verifyDownloaded(const QString& file,
+                                                              const DesktopUpdateInfo& info) const {
     if (!info.sha256 || !info.length) return QStringLiteral("The release names no SHA-256 or length.");
     const QFileInfo fi(file);
-    if (!fi.isFile() || fi.size() != *info.length) return QStringLiteral("The update's length does not match.");
+    if (!fi.isFile() || fi.size() != *info.length)
+        return QStringLiteral("The update's length does not match.");
     // One pass over the file for both digests.
     qint64 size = 0;
     const auto digests = digestFile(file, &size);
@@ -253,12 +276,14 @@ std::optional<QString> DesktopUpdateService::verifyDownloaded(const QString& fil
     return verifyAgainstRelease(digests->first, digests->second, sigFile.read(kSignatureCap), info);
 }
 
-std::optional<QString> DesktopUpdateService::verifyAgainstRelease(const QString& sha, const QByteArray& blake2b,
+std::optional<QString> DesktopUpdateService::verifyAgainstRelease(const QString& sha,
+                                                                  const QByteArray& blake2b,
                                                                   const QByteArray& signature,
                                                                   const DesktopUpdateInfo& info) const {
     if (!info.sha256 || !info.length) return QStringLiteral("The release names no SHA-256 or length.");
     if (sha != info.sha256->trimmed().toLower())
-        return QStringLiteral("Security check failed: Downloaded artifact SHA-256 does not match expected checksum.");
+        return QStringLiteral(
+            "Security check failed: Downloaded artifact SHA-256 does not match expected checksum.");
     const auto key = MinisignPublicKey::parse(_options.publicKey);
     if (!key) return QStringLiteral("No release key to check the update with.");
     QByteArray comment;
@@ -267,12 +292,14 @@ std::optional<QString> DesktopUpdateService::verifyAgainstRelease(const QString&
     const bool same = fields.value("platform") == QString::fromLatin1(kUpdatePlatform) &&
                       fields.value("version") == info.version &&
                       fields.value("build") == QString::number(info.buildNumber.value_or(0)) &&
-                      fields.value("sha256").toLower() == sha && fields.value("length") == QString::number(*info.length);
+                      fields.value("sha256").toLower() == sha &&
+                      fields.value("length") == QString::number(*info.length);
     if (!same) return QStringLiteral("The signed release is not the one the manifest names.");
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> DesktopUpdateService::getExistingDownloadedUpdate(DesktopUpdateInfo info) {
+QCoro::Task<std::optional<QString>> DesktopUpdateService::getExistingDownloadedUpdate(
+    DesktopUpdateInfo info) {
     const QString image = imagePathFor(info);
     const QFileInfo fi(image);
     if (!fi.exists() || fi.size() == 0 || !info.sha256) co_return std::nullopt;
@@ -285,13 +312,15 @@ QCoro::Task<std::optional<QString>> DesktopUpdateService::getExistingDownloadedU
     co_return image;
 }
 
-QCoro::Task<QString> DesktopUpdateService::downloadUpdateInBackground(DesktopUpdateInfo info, Progress onProgress) {
+QCoro::Task<QString> DesktopUpdateService::downloadUpdateInBackground(DesktopUpdateInfo info,
+                                                                      Progress onProgress) {
     if (auto why = ensurePrivateFolder()) fail(*why);
     const QString image = imagePathFor(info);
     {
         QCoro::Task<std::optional<QString>> looking = getExistingDownloadedUpdate(info);
         if (const auto existing = co_await looking) {
-            qDebug().noquote() << logPrefix() + QStringLiteral("Reusing existing verified file: ") + *existing;
+            qDebug().noquote() << logPrefix() + QStringLiteral("Reusing existing verified file: ") +
+                                      *existing;
             const qint64 size = QFileInfo(*existing).size();
             if (onProgress) onProgress(1.0, size, size);
             co_return *existing;
@@ -314,13 +343,16 @@ QCoro::Task<QString> DesktopUpdateService::downloadUpdateInBackground(DesktopUpd
             QNetworkRequest request(QUrl(info.artifactUrl + QStringLiteral(".minisig")));
             if (_sslConfig) request.setSslConfiguration(*_sslConfig);
             QNetworkReply* reply = _net->manager.get(request);
-            std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
+            std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(
+                reply, [](QNetworkReply* r) { r->deleteLater(); });
             if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
-            if (reply->error() != QNetworkReply::NoError) fail(QStringLiteral("The update's signature could not be fetched."));
+            if (reply->error() != QNetworkReply::NoError)
+                fail(QStringLiteral("The update's signature could not be fetched."));
             signature = reply->read(kSignatureCap + 1);
             if (signature.size() > kSignatureCap) fail(QStringLiteral("The update's signature is too long."));
             QFile sigFile(image + QStringLiteral(".minisig"));
-            if (!sigFile.open(QIODevice::WriteOnly | QIODevice::NewOnly) || sigFile.write(signature) != signature.size())
+            if (!sigFile.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+                sigFile.write(signature) != signature.size())
                 fail(QStringLiteral("The update's signature could not be saved."));
         }
         QFile part(image + QStringLiteral(".part"));
@@ -350,22 +382,30 @@ QCoro::Task<QString> DesktopUpdateService::downloadUpdateInBackground(DesktopUpd
     co_return image;
 }
 
-QCoro::Task<void> DesktopUpdateService::installAndRestart(QString file) {
-    const QString installDir = _options.installDir.isEmpty() ? QCoreApplication::applicationDirPath() : _options.installDir;
+std::optional<QString> DesktopUpdateService::installRefusal() const {
+    const QString installDir =
+        _options.installDir.isEmpty() ? QCoreApplication::applicationDirPath() : _options.installDir;
     // Only a packaged copy (its marker beside the program) in a folder this user may replace.
     const QFileInfo marker(installDir + QStringLiteral("/.tovik-install"));
     const QString parent = QFileInfo(installDir).absolutePath();
     if (!marker.isFile() || ::access(QFile::encodeName(installDir).constData(), W_OK) != 0 ||
         ::access(QFile::encodeName(parent).constData(), W_OK) != 0)
-        fail(cannotUpdateItselfText());
+        return cannotUpdateItselfText();
+    return std::nullopt;
+}
+
+QCoro::Task<void> DesktopUpdateService::installAndRestart(QString file) {
+    const QString installDir =
+        _options.installDir.isEmpty() ? QCoreApplication::applicationDirPath() : _options.installDir;
+    if (auto why = installRefusal()) fail(*why);
     // The file may have changed since it was checked.
     const QString name = QFileInfo(file).fileName();
     DesktopUpdateInfo none;
     Q_UNUSED(none);
     if (!QFileInfo(file).isFile() || !file.startsWith(_options.downloadDir + u'/'))
         fail(QStringLiteral("The update is not in the update folder."));
-    QStringList arguments{QStringLiteral("--update-mode"), file, QString::number(QCoreApplication::applicationPid()),
-                          installDir};
+    QStringList arguments{QStringLiteral("--update-mode"), file,
+                          QString::number(QCoreApplication::applicationPid()), installDir};
     const QString program = installDir + QStringLiteral("/tovik");
     const bool started = _options.startUpdater ? _options.startUpdater(program, arguments)
                                                : QProcess::startDetached(program, arguments);

@@ -57,6 +57,7 @@ class DesktopUpdateService final : public IDesktopUpdateService {
     QCoro::Task<QString> downloadUpdateInBackground(DesktopUpdateInfo info, Progress onProgress) override;
     // Checks the file once more and starts the update mode; throws when this copy cannot update.
     QCoro::Task<void> installAndRestart(QString file) override;
+    std::optional<QString> installRefusal() const override;
 
     // A file's checks against the release: SHA-256, length and the signature with its comment.
     std::optional<QString> verifyDownloaded(const QString& file, const DesktopUpdateInfo& info) const;

@@ -1,8 +1,10 @@
 #include "features/app_update/data/update_installer.h"
 
+#include "core/config/package_info.h"
 #include "features/app_update/data/desktop_update_service.h"
 #include "features/app_update/data/minisign.h"
 #include "features/app_update/data/update_digests.h"
+#include "features/app_update/domain/desktop_update_info.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,19 +13,20 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QThread>
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace tovik::app_update {
 namespace {
@@ -132,7 +135,8 @@ std::optional<QString> unpackFromFd(int fd, const QString& into, UnpackLimits li
                 break;
             }
             if (type == AE_IFDIR) {
-                if (!QDir().mkpath(target)) failure = QStringLiteral("A folder of the update cannot be made.");
+                if (!QDir().mkpath(target))
+                    failure = QStringLiteral("A folder of the update cannot be made.");
             } else if (type == AE_IFLNK) {
                 const QString to = QString::fromUtf8(archive_entry_symlink(e));
                 if (!linkStaysInside(to)) {
@@ -145,8 +149,9 @@ std::optional<QString> unpackFromFd(int fd, const QString& into, UnpackLimits li
             } else if (type == AE_IFREG) {
                 QDir().mkpath(QFileInfo(target).absolutePath());
                 // O_NOFOLLOW and O_EXCL: nothing already there (a link made earlier) is written through.
-                const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
-                                      (archive_entry_perm(e) & 0111) ? 0755 : 0644);
+                const int fd =
+                    ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+                           (archive_entry_perm(e) & 0111) ? 0755 : 0644);
                 if (fd < 0) {
                     failure = QStringLiteral("A file of the update cannot be written.");
                     break;
@@ -194,21 +199,41 @@ struct OpenArchive {
     QString procPath() const { return QStringLiteral("/proc/self/fd/%1").arg(fd); }
 };
 
-std::optional<QString> verifyOpen(const OpenArchive& file, const QByteArray& signature, const QByteArray& publicKey) {
+std::optional<QString> verifyOpen(const OpenArchive& file, const QByteArray& signature,
+                                  const QByteArray& publicKey, QHash<QString, QString>* signedOut = nullptr) {
     const auto key = MinisignPublicKey::parse(publicKey);
     if (!key) return QStringLiteral("No release key to check the update with.");
     struct stat st {};
-    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return QStringLiteral("The update cannot be read.");
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return QStringLiteral("The update cannot be read.");
     qint64 size = 0;
     const auto digests = digestFile(file.procPath(), &size);
     if (!digests || size != qint64(st.st_size)) return QStringLiteral("The update cannot be read.");
     QByteArray comment;
     if (auto why = verifyMinisignPrehashed(digests->second, signature, *key, &comment)) return why;
     const auto fields = signedFields(comment);
-    if (fields.value("platform") != QString::fromLatin1(kUpdatePlatform) || fields.value("sha256").toLower() != digests->first ||
-        fields.value("length") != QString::number(size))
+    if (fields.value("platform") != QString::fromLatin1(kUpdatePlatform) ||
+        fields.value("sha256").toLower() != digests->first || fields.value("length") != QString::number(size))
         return QStringLiteral("The update is not the release its signature names.");
+    if (signedOut) *signedOut = fields;
     return std::nullopt;
+}
+
+QString outcomeFile(const QString& install) {
+    return install + QStringLiteral("/.tovik-update-outcome");
+}
+
+// The copy in `install` started on its own, told why the update did not go in.
+void startCopy(const QString& install, const QString& outcome) {
+    const QString program = install + QStringLiteral("/tovik");
+    if (!QFileInfo(program).isExecutable()) return;
+    QProcess copy;
+    copy.setProgram(program);
+    copy.setWorkingDirectory(install);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TOVIK_UPDATE_OUTCOME"), outcome);
+    copy.setProcessEnvironment(environment);
+    copy.startDetached();
 }
 
 // Folders an earlier update mode made beside the tree and did not finish with (ended before the
@@ -217,7 +242,8 @@ std::optional<QString> verifyOpen(const OpenArchive& file, const QByteArray& sig
 void sweepLeftovers(const QString& install) {
     const QDir parent(QFileInfo(install).absolutePath());
     static const QString prefix = QStringLiteral(".tovik-update-");
-    for (const QFileInfo& fi : parent.entryInfoList({prefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& fi :
+         parent.entryInfoList({prefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
         const QString rest = fi.fileName().mid(prefix.size());
         bool hex = !rest.isEmpty();
         for (const QChar c : rest) hex = hex && ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'));
@@ -233,7 +259,8 @@ QByteArray readSignature(const QString& archivePath) {
 
 }  // namespace
 
-std::optional<QString> unpackUpdateArchive(const QString& archivePath, const QString& into, UnpackLimits limits) {
+std::optional<QString> unpackUpdateArchive(const QString& archivePath, const QString& into,
+                                           UnpackLimits limits) {
     const OpenArchive file(archivePath);
     if (file.fd < 0) return QStringLiteral("The update cannot be opened.");
     return unpackFromFd(file.fd, into, limits);
@@ -246,24 +273,46 @@ std::optional<QString> verifySignedTarball(const QString& archivePath, const QBy
 }
 
 int runUpdateMode(const UpdateModeOptions& o, QString* error) {
-    const auto failWith = [error](int status, const QString& why) {
+    const QString install = QFileInfo(o.installDir).absoluteFilePath();
+    // Whatever went wrong, the person is not left without the application: the copy that was
+    // there starts again and is told why (a copy still running takes the second start over).
+    const auto failWith = [error, &o, &install](int status, const QString& why) {
         if (error) *error = why;
         std::fprintf(stderr, "tovik update: %s\n", qPrintable(why));
+        QFile note(outcomeFile(install));
+        if (note.open(QIODevice::WriteOnly | QIODevice::Truncate)) note.write(why.toUtf8());
+        note.close();
+        if (o.relaunch) startCopy(install, why);
         return status;
     };
     const auto stopHere = [&o](UpdateStep step) { return o.stopAfter && *o.stopAfter == step; };
-    const QString install = QFileInfo(o.installDir).absoluteFilePath();
     if (!QFileInfo(install + QStringLiteral("/.tovik-install")).isFile())
         return failWith(2, QStringLiteral("The folder is not an installed copy."));
-    if (!waitForExit(o.waitForPid, 60000)) return failWith(3, QStringLiteral("The application did not end."));
+    if (!waitForExit(o.waitForPid, o.exitTimeoutMs))
+        return failWith(3, QStringLiteral("The application did not end."));
     sweepLeftovers(install);
     if (stopHere(UpdateStep::Waited)) return 0;
     // Checked again, on the one open file that is then unpacked: it may have changed since the
     // application checked it.
     const OpenArchive file(o.archive);
     if (file.fd < 0) return failWith(4, QStringLiteral("The update cannot be opened."));
-    if (auto why = verifyOpen(file, readSignature(o.archive), o.publicKey.isEmpty() ? builtInUpdatePublicKey() : o.publicKey))
+    QHash<QString, QString> signedRelease;
+    if (auto why = verifyOpen(file, readSignature(o.archive),
+                              o.publicKey.isEmpty() ? builtInUpdatePublicKey() : o.publicKey, &signedRelease))
         return failWith(4, *why);
+    // Started by hand, the mode would otherwise put an older signed release over this one.
+    DesktopUpdateInfo signedInfo;
+    signedInfo.version = signedRelease.value(QStringLiteral("version"));
+    bool buildOk = false;
+    const qint64 build = signedRelease.value(QStringLiteral("build")).toLongLong(&buildOk);
+    if (buildOk) signedInfo.buildNumber = build;
+    const core::PackageInfo running = core::PackageInfoReader::builtIn();
+    const QString runningVersion = o.runningVersion.isEmpty() ? running.version : o.runningVersion;
+    const QString runningBuild = o.runningVersion.isEmpty() ? running.buildNumber : o.runningBuild;
+    if (signedInfo.version.isEmpty() || !isNewerRelease(signedInfo, runningVersion, runningBuild))
+        return failWith(9, QStringLiteral("The update (") + signedInfo.version +
+                               QStringLiteral(") is not newer than this copy (") + runningVersion +
+                               QStringLiteral("); it was not installed."));
     if (stopHere(UpdateStep::Verified)) return 0;
     const QString parent = QFileInfo(install).absolutePath();
     const QString staging = parent + QStringLiteral("/.tovik-update-") +
@@ -277,15 +326,21 @@ int runUpdateMode(const UpdateModeOptions& o, QString* error) {
     // The new tree names the folder its predecessor will have after the exchange (this one), so
     // a copy started from it removes that folder even when this process ends right after the swap.
     QFile previous(staging + QStringLiteral("/.tovik-previous"));
-    if (!previous.open(QIODevice::WriteOnly | QIODevice::NewOnly) || previous.write(QFile::encodeName(staging)) < 0) {
+    if (!previous.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+        previous.write(QFile::encodeName(staging)) < 0) {
         QDir(staging).removeRecursively();
         return failWith(6, QStringLiteral("The update is not an installable tree."));
     }
     previous.close();
     if (stopHere(UpdateStep::Unpacked)) return 0;
     if (!exchange(staging, install)) {
+        const int why = errno;
         QDir(staging).removeRecursively();
-        return failWith(7, QStringLiteral("The trees could not be exchanged."));
+        return failWith(
+            7, why == EINVAL || why == ENOSYS
+                   ? QStringLiteral(
+                         "The trees could not be exchanged: this file system cannot swap them in one step.")
+                   : QStringLiteral("The trees could not be exchanged."));
     }
     // `install` is the new tree now, `staging` the old one.
     if (stopHere(UpdateStep::Exchanged) || !o.relaunch) return 0;
@@ -294,15 +349,13 @@ int runUpdateMode(const UpdateModeOptions& o, QString* error) {
     QElapsedTimer t;
     t.start();
     const QString startedMarker = install + QStringLiteral("/.tovik-started");
-    while (started && !QFileInfo::exists(startedMarker) && t.elapsed() < o.startTimeoutMs && processAlive(pid))
+    while (started && !QFileInfo::exists(startedMarker) && t.elapsed() < o.startTimeoutMs &&
+           processAlive(pid))
         QThread::msleep(100);
     // Started, or still starting after the wait: it keeps the new tree and removes the old one.
     if (started && (QFileInfo::exists(startedMarker) || processAlive(pid))) return 0;
-    // The new copy did not start: the old tree goes back and starts.
-    if (exchange(staging, install)) {
-        QDir(staging).removeRecursively();
-        QProcess::startDetached(install + QStringLiteral("/tovik"), {}, install);
-    }
+    // The new copy did not start: the old tree goes back, and starts (failWith starts it).
+    if (exchange(staging, install)) QDir(staging).removeRecursively();
     return failWith(8, QStringLiteral("The updated copy did not start; the previous one is back."));
 }
 
@@ -314,6 +367,20 @@ int runUpdateModeFromArguments(const QStringList& arguments) {
     o.waitForPid = arguments[at + 2].toLongLong();
     o.installDir = arguments[at + 3];
     return runUpdateMode(o);
+}
+
+std::optional<QString> takeUpdateOutcome(const QString& installDir) {
+    QString told = qEnvironmentVariable("TOVIK_UPDATE_OUTCOME");
+    qunsetenv("TOVIK_UPDATE_OUTCOME");
+    QFile note(outcomeFile(installDir));
+    if (note.open(QIODevice::ReadOnly)) {
+        const QString stored = QString::fromUtf8(note.read(4096)).trimmed();
+        if (told.isEmpty()) told = stored;
+        note.close();
+        note.remove();
+    }
+    if (told.trimmed().isEmpty()) return std::nullopt;
+    return told.trimmed().left(1000);
 }
 
 void finishInstalledUpdate(const QString& installDir) {
@@ -328,7 +395,8 @@ void finishInstalledUpdate(const QString& installDir) {
     // Only the sibling the update mode made is ever removed.
     const QFileInfo oldInfo(old);
     if (oldInfo.absolutePath() == QFileInfo(QFileInfo(installDir).absoluteFilePath()).absolutePath() &&
-        oldInfo.fileName().startsWith(QStringLiteral(".tovik-update-")) && oldInfo.isDir() && !oldInfo.isSymLink())
+        oldInfo.fileName().startsWith(QStringLiteral(".tovik-update-")) && oldInfo.isDir() &&
+        !oldInfo.isSymLink())
         QDir(old).removeRecursively();
     QFile::remove(previous.fileName());
 }

@@ -83,6 +83,14 @@ QCoro::Task<void> DesktopOfflineUpdateCubit::checkForUpdate() {
         if (!alive.alive() || isClosed()) co_return;
         DesktopOfflineUpdateState next;
         next.updateInfo = release;
+        // A copy that cannot replace itself says so now, instead of offering a download it cannot use.
+        if (const auto refused = _service->installRefusal(); refused && !file) {
+            qDebug().noquote() << QStringLiteral("[DesktopOfflineUpdateCubit] Not offered: ") + *refused;
+            next.status = S::error;
+            next.errorMessage = *refused;
+            emitState(next);
+            co_return;
+        }
         if (file) {
             qDebug().noquote() << QStringLiteral(
                                       "[DesktopOfflineUpdateCubit] Update installer already present: ") +
@@ -185,6 +193,22 @@ void DesktopOfflineUpdateCubit::dismissOptionalPrompt() {
     DesktopOfflineUpdateState s = state();
     if (s.status == DesktopUpdateStatus::downloadingInBackground) s.dismissedDuringDownload = true;
     s.status = DesktopUpdateStatus::dismissed;
+    emitState(s);
+}
+
+void DesktopOfflineUpdateCubit::reportEarlierInstall(const QString& why) {
+    qWarning().noquote() << QStringLiteral(
+                                "[DesktopOfflineUpdateCubit] The last update was not installed: ") +
+                                why;
+    if (isClosed()) return;
+    const auto status = state().status;
+    if (status != DesktopUpdateStatus::initial && status != DesktopUpdateStatus::dismissed &&
+        status != DesktopUpdateStatus::error)
+        return;
+    DesktopOfflineUpdateState s;
+    s.status = DesktopUpdateStatus::error;
+    s.errorMessage = why;
+    s.earlierInstall = true;
     emitState(s);
 }
 

@@ -33,12 +33,16 @@ struct DesktopOfflineUpdateState {
     std::optional<QString> downloadedFile;
     std::optional<QString> errorMessage;
     bool dismissedDuringDownload = false;
+    // The error is what the last update mode left: the update was not installed, this copy is the
+    // one that was there.
+    bool earlierInstall = false;
     bool isForced() const { return updateInfo && updateInfo->isForce; }
     bool operator==(const DesktopOfflineUpdateState& o) const {
         return status == o.status && (updateInfo.has_value() == o.updateInfo.has_value()) &&
                downloadProgress == o.downloadProgress && receivedBytes == o.receivedBytes &&
-               totalBytes == o.totalBytes && downloadedFile == o.downloadedFile && errorMessage == o.errorMessage &&
-               dismissedDuringDownload == o.dismissedDuringDownload;
+               totalBytes == o.totalBytes && downloadedFile == o.downloadedFile &&
+               errorMessage == o.errorMessage && dismissedDuringDownload == o.dismissedDuringDownload &&
+               earlierInstall == o.earlierInstall;
     }
 };
 
@@ -52,6 +56,9 @@ class DesktopOfflineUpdateCubit : public Cubit<DesktopOfflineUpdateState> {
     QCoro::Task<void> restartAndInstall();
     void dismissOptionalPrompt();
     void dismissUpdateReadyPrompt();
+    // Shows why the last update was not installed (what the update mode left), unless a prompt for
+    // a release is showing.
+    void reportEarlierInstall(const QString& why);
 
   private:
     QCoro::Task<void> download(DesktopUpdateInfo info);

@@ -47,7 +47,7 @@ bool shows(const DesktopOfflineUpdateState& s) {
         case S::installing:
             return true;
         case S::error:
-            return s.updateInfo.has_value();
+            return s.updateInfo.has_value() || s.earlierInstall;
         default:
             return false;
     }
@@ -120,6 +120,11 @@ class UpdateDialog : public QWidget {
         auto* message = ui::styledText(t.message, 14, 400, faded, 0, Qt::AlignCenter);
         message->setObjectName(QStringLiteral("update-message"));
         c->addWidget(message);
+        if (!t.detail.isEmpty()) {
+            auto* detail = ui::styledText(t.detail, 12, 400, s.onSurfaceVariant, 0, Qt::AlignCenter);
+            detail->setObjectName(QStringLiteral("update-detail"));
+            c->addWidget(detail);
+        }
         if (st.status == S::downloadingInBackground || st.status == S::installing) {
             auto* bar = new QProgressBar;
             bar->setObjectName(QStringLiteral("update-progress"));
@@ -270,6 +275,19 @@ DesktopUpdateDialogTexts desktopUpdateDialogTexts(const DesktopOfflineUpdateCubi
                     : QStringLiteral("An unexpected error occurred while updating.");
             // A copy that cannot replace itself is told so, not sent to check its connection.
             if (s.errorMessage && *s.errorMessage == cannotUpdateItselfText()) t.message = *s.errorMessage;
+            if (s.earlierInstall)
+                t.message = QStringLiteral("The update could not be installed. ") + app +
+                            QStringLiteral(" started again as it was.");
+            // Which failure it was: a signature, a hash, a cut download or a refusal to install.
+            if (s.errorMessage && !s.errorMessage->isEmpty() && *s.errorMessage != t.message)
+                t.detail = *s.errorMessage;
+            // Retrying cannot help a copy that cannot replace itself, nor bring back a release the
+            // last update mode refused: those are only closed.
+            if (s.earlierInstall || (s.errorMessage && *s.errorMessage == cannotUpdateItselfText())) {
+                t.buttons << QStringLiteral("Cancel");
+                t.closable = true;
+                break;
+            }
             if (!forced) t.buttons << QStringLiteral("Cancel");
             t.buttons << QStringLiteral("Retry");
             break;

@@ -11,6 +11,7 @@ class DesktopOfflineUpdateCubit;
 
 struct DesktopUpdateDialogTexts {
     QString title, message;
+    QString detail;       // which failure it was, under the message
     QStringList buttons;  // left to right
     bool closable = false;
 };

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,13 +38,16 @@ struct FakeService final : IDesktopUpdateService {
         ++checks;
         co_return release;
     }
-    QCoro::Task<std::optional<QString>> getExistingDownloadedUpdate(DesktopUpdateInfo) override { co_return existing; }
+    QCoro::Task<std::optional<QString>> getExistingDownloadedUpdate(DesktopUpdateInfo) override {
+        co_return existing;
+    }
     QCoro::Task<QString> downloadUpdateInBackground(DesktopUpdateInfo, Progress p) override {
         ++downloads;
         lastProgress = p;
         while (!finish) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         if (failDownload)
-            throw core::Failure("Security check failed: Downloaded artifact SHA-256 does not match expected checksum.");
+            throw core::Failure(
+                "Security check failed: Downloaded artifact SHA-256 does not match expected checksum.");
         co_return QStringLiteral("/cache/update_2.0_5.tar.gz");
     }
     QCoro::Task<void> installAndRestart(QString) override {
@@ -202,6 +206,9 @@ TEST_F(UpdateUi, AVerifiedCopyOnDiskAndAFailedDownload) {
     test::settle();
     EXPECT_EQ(texts().title, "Update Failed");
     EXPECT_EQ(texts().message, "Could not download the update. Please check your connection and try again.");
+    // Which failure it was, under the message: here the hash, not the connection.
+    EXPECT_EQ(texts().detail,
+              "Security check failed: Downloaded artifact SHA-256 does not match expected checksum.");
     EXPECT_EQ(texts().buttons, (QStringList{"Cancel", "Retry"}));
     EXPECT_EQ(routes(), 1);
     shot("37-update-failed");
@@ -221,21 +228,44 @@ TEST_F(UpdateUi, ACopyThatCannotUpdateItselfSaysSo) {
     shot("38-update-cannot-update-itself");
 }
 
-// The real machinery behind the dialog: a signed release from an https server on 127.0.0.1 is
-// offered, "Update Now" downloads it with progress, and a copy that is not an installed tree
-// ends in "Update Failed" saying so, with the verified download kept for a later run.
-TEST(UpdateOnScreen, TheSignedReleaseIsOfferedDownloadedAndRefusedByABuildTree) {
+// What an update mode that refused its release left is told on the next start, with which failure
+// it was, and offers nothing to retry.
+TEST_F(UpdateUi, TheLastRefusedUpdateIsToldOnTheNextStart) {
+    show();
+    test::runSync(cubit->checkForUpdate());
+    cubit->reportEarlierInstall("The update holds a link out of its tree.");
+    test::settle();
+    EXPECT_EQ(texts().title, "Update Failed");
+    EXPECT_EQ(texts().message, "The update could not be installed. Tovik.com started again as it was.");
+    EXPECT_EQ(texts().detail, "The update holds a link out of its tree.");
+    EXPECT_EQ(texts().buttons, QStringList{"Cancel"});
+    EXPECT_EQ(routes(), 1);
+    auto* detail = root->findChild<QWidget*>("update-detail");
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->isVisible());
+    shot("39-update-refused-last-time");
+}
+
+// The real machinery behind the dialog: a copy that is not an installed tree says so before
+// anything is downloaded; once installed, the signed release from an https server on 127.0.0.1 is
+// offered and "Update Now" downloads it with progress.
+TEST(UpdateOnScreen, ABuildTreeSaysSoBeforeDownloadingAndAnInstalledCopyDownloads) {
     using namespace tovik::app_update::testing;
     ASSERT_TRUE(material().ok) << "openssl and minisign are needed";
     QByteArray payload(2 << 20, '\0');
     for (qsizetype i = 0; i < payload.size(); ++i) payload[i] = char((i * 7) ^ (i >> 9));
     TlsFileServer server(material().cert, material().key);
     ASSERT_NE(server.listen(), 0);
-    server.routes["/linux/release.json"] = TlsRoute{QStringLiteral(
-        R"({"platforms": {"linux": {"version": "2.1.0", "build_number": 40, "url": "update.tar.gz", "sha256": "%1",
-            "length": %2, "release_notes": ["Faster answers"]}}})").arg(hexSha(payload)).arg(payload.size()).toUtf8()};
+    server.routes["/linux/release.json"] = TlsRoute{
+        QStringLiteral(
+            R"({"platforms": {"linux": {"version": "2.1.0", "build_number": 40, "url": "update.tar.gz", "sha256": "%1",
+            "length": %2, "release_notes": ["Faster answers"]}}})")
+            .arg(hexSha(payload))
+            .arg(payload.size())
+            .toUtf8()};
     server.routes["/linux/update.tar.gz"] = TlsRoute{payload, 200, -1, 2};
-    server.routes["/linux/update.tar.gz.minisig"] = TlsRoute{material().sign(payload, commentFor("2.1.0", 40, payload))};
+    server.routes["/linux/update.tar.gz.minisig"] =
+        TlsRoute{material().sign(payload, commentFor("2.1.0", 40, payload))};
 
     QTemporaryDir tmp;
     DesktopUpdateServiceOptions o;
@@ -253,6 +283,19 @@ TEST(UpdateOnScreen, TheSignedReleaseIsOfferedDownloadedAndRefusedByABuildTree) 
     root->show();
     test::runSync(cubit->checkForUpdate());
     test::settle();
+    EXPECT_EQ(desktopUpdateDialogTexts(*cubit, "Tovik.com").title, "Update Failed");
+    EXPECT_EQ(desktopUpdateDialogTexts(*cubit, "Tovik.com").message, cannotUpdateItselfText());
+    EXPECT_EQ(desktopUpdateDialogTexts(*cubit, "Tovik.com").buttons, QStringList{"Cancel"});
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/updates/update_2.1.0_40.tar.gz.complete"));
+    for (auto* b : root->findChildren<QAbstractButton*>("update-button"))
+        EXPECT_FALSE(b->isVisible() && b->text() == "Update Now");
+    cubit->dismissOptionalPrompt();
+
+    QFile marker(tmp.path() + "/.tovik-install");
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    test::runSync(cubit->checkForUpdate());
+    test::settle();
     EXPECT_EQ(desktopUpdateDialogTexts(*cubit, "Tovik.com").title, "Update Available");
     QAbstractButton* now = nullptr;
     for (auto* b : root->findChildren<QAbstractButton*>("update-button"))
@@ -263,13 +306,11 @@ TEST(UpdateOnScreen, TheSignedReleaseIsOfferedDownloadedAndRefusedByABuildTree) 
         if (s.status == S::downloadingInBackground) seen << s.receivedBytes;
     });
     now->click();
-    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().status == S::error; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return cubit->state().status == S::installing; }, std::chrono::seconds(20)));
     sub.cancel();
     EXPECT_GT(seen.size(), 2);
     EXPECT_EQ(seen.last(), payload.size());
-    test::settle();
-    EXPECT_EQ(desktopUpdateDialogTexts(*cubit, "Tovik.com").title, "Update Failed");
-    EXPECT_EQ(desktopUpdateDialogTexts(*cubit, "Tovik.com").message, cannotUpdateItselfText());
     EXPECT_TRUE(QFile::exists(tmp.path() + "/updates/update_2.1.0_40.tar.gz.complete"));
     root.reset();
     cubit->close();

@@ -2,20 +2,20 @@
 // release fetched from an https server of the test's own replaces a temporary installed tree once
 // a dummy application has ended, and the new tree answers --version; a copy that does not start
 // puts the old tree back; stopping the update mode after any step leaves a tree that starts.
+#include "features/app_update/data/update_installer.h"
 #include "core/errors/exceptions.h"
 #include "features/app_update/data/desktop_update_service.h"
-#include "features/app_update/data/update_installer.h"
 #include "features/app_update/tests/signing_material.h"
 #include "features/app_update/tests/tls_file_server.h"
 #include "testing/helpers/event_loop.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QProcess>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -76,7 +76,8 @@ QByteArray tarball(const QList<Entry>& entries) {
         archive_entry_set_perm(entry, e.perm);
         if (e.type == AE_IFLNK) archive_entry_set_symlink(entry, e.link.constData());
         if (e.type == AE_IFCHR) archive_entry_set_rdev(entry, makedev(1, 3));
-        const qint64 size = e.type == AE_IFREG && e.link.isEmpty() ? (e.zeros ? e.zeros : e.content.size()) : 0;
+        const qint64 size =
+            e.type == AE_IFREG && e.link.isEmpty() ? (e.zeros ? e.zeros : e.content.size()) : 0;
         archive_entry_set_size(entry, size);
         archive_write_header(a, entry);
         if (e.zeros) {
@@ -97,10 +98,12 @@ QByteArray tarball(const QList<Entry>& entries) {
 // An installable tree whose program answers --version with `version`; started without
 // arguments it reports its start the way the application does, or fails when `starts` is false.
 QList<Entry> installTree(const QByteArray& version, bool starts = true) {
-    const QByteArray script = "#!/bin/sh\nd=$(dirname \"$0\")\n"
-                              "if [ \"$1\" = --version ]; then echo \"tovik " +
-                              version + "\"; exit 0; fi\n" +
-                              (starts ? QByteArray("echo started > \"$d/.tovik-started\"\n") : QByteArray("exit 1\n"));
+    const QByteArray script =
+        "#!/bin/sh\nd=$(dirname \"$0\")\n"
+        "if [ \"$1\" = --version ]; then echo \"tovik " +
+        version + "\"; exit 0; fi\n" +
+        (starts ? QByteArray("echo \"started $TOVIK_UPDATE_OUTCOME\" > \"$d/.tovik-started\"\n")
+                : QByteArray("exit 1\n"));
     return {{"./", AE_IFDIR, {}, {}, 0755},
             {"./tovik", AE_IFREG, script, {}, 0755},
             {"./.tovik-install", AE_IFREG, "linux\n"},
@@ -132,7 +135,8 @@ QString installFrom(const QString& base, const QList<Entry>& entries) {
 }
 
 QStringList siblings(const QString& installDir) {
-    return QDir(QFileInfo(installDir).absolutePath()).entryList({".tovik-update-*"}, QDir::AllEntries | QDir::Hidden);
+    return QDir(QFileInfo(installDir).absolutePath())
+        .entryList({".tovik-update-*"}, QDir::AllEntries | QDir::Hidden);
 }
 
 }  // namespace
@@ -167,7 +171,9 @@ TEST(UpdateArchive, HostileTarballsAreRefusedWithNothingUnpacked) {
         {"a device", {{"null", AE_IFCHR}}, {}},
         {"a pipe", {{"pipe", AE_IFIFO}}, {}},
         {"100,000 entries", many, {}},
-        {"a bomb", {{"zeros", AE_IFREG, {}, {}, 0644, qint64(64) << 20}}, UnpackLimits{100, qint64(16) << 20}},
+        {"a bomb",
+         {{"zeros", AE_IFREG, {}, {}, 0644, qint64(64) << 20}},
+         UnpackLimits{100, qint64(16) << 20}},
     };
     for (const auto& c : cases) {
         QTemporaryDir tmp;
@@ -220,7 +226,8 @@ TEST_F(UpdateMode, TheSignedReleaseFromTheServerReplacesTheTreeAfterTheApplicati
     TlsFileServer server(material().cert, material().key);
     ASSERT_NE(server.listen(), 0);
     server.routes["/update.tar.gz"] = TlsRoute{bytes};
-    server.routes["/update.tar.gz.minisig"] = TlsRoute{material().sign(bytes, commentFor("2.1.0", 40, bytes))};
+    server.routes["/update.tar.gz.minisig"] =
+        TlsRoute{material().sign(bytes, commentFor("2.1.0", 40, bytes))};
 
     QStringList started;
     DesktopUpdateServiceOptions o;
@@ -294,30 +301,41 @@ TEST_F(UpdateMode, RefusalsLeaveTheTreeAsItWas) {
         std::function<void(UpdateMode&, UpdateModeOptions&)> arrange;
         int status;
     } cases[] = {
-        {"not an installed copy", [](UpdateMode& t, UpdateModeOptions& o) {
+        {"not an installed copy",
+         [](UpdateMode& t, UpdateModeOptions& o) {
              t.release(installTree("2.1.0"));
              QFile::remove(o.installDir + "/.tovik-install");
-         }, 2},
-        {"changed after the check", [](UpdateMode& t, UpdateModeOptions&) {
+         },
+         2},
+        {"changed after the check",
+         [](UpdateMode& t, UpdateModeOptions&) {
              t.release(installTree("2.1.0"));
              QFile f(t.archive);
              f.open(QIODevice::ReadWrite);
              f.seek(100);
              const char c = f.peek(1).at(0);
              f.write(QByteArray(1, char(c ^ 1)));
-         }, 4},
-        {"another key", [](UpdateMode& t, UpdateModeOptions& o) {
+         },
+         4},
+        {"another key",
+         [](UpdateMode& t, UpdateModeOptions& o) {
              t.release(installTree("2.1.0"));
              o.publicKey = material().otherPublicKey;
-         }, 4},
-        {"no signature", [](UpdateMode& t, UpdateModeOptions&) {
+         },
+         4},
+        {"no signature",
+         [](UpdateMode& t, UpdateModeOptions&) {
              t.release(installTree("2.1.0"));
              QFile::remove(t.archive + ".minisig");
-         }, 4},
-        {"a signed hostile tree", [](UpdateMode& t, UpdateModeOptions&) {
+         },
+         4},
+        {"a signed hostile tree",
+         [](UpdateMode& t, UpdateModeOptions&) {
              t.release(installTree("2.1.0") + QList<Entry>{{"../escaped", AE_IFREG, "x"}});
-         }, 5},
-        {"a signed tree without the program", [noProgram](UpdateMode& t, UpdateModeOptions&) { t.release(noProgram); }, 6},
+         },
+         5},
+        {"a signed tree without the program",
+         [noProgram](UpdateMode& t, UpdateModeOptions&) { t.release(noProgram); }, 6},
     };
     for (const auto& c : cases) {
         UpdateModeOptions o = options();
@@ -334,7 +352,8 @@ TEST_F(UpdateMode, RefusalsLeaveTheTreeAsItWas) {
 }
 
 TEST_F(UpdateMode, StoppedAfterAnyStepTheTreeStillStarts) {
-    for (const UpdateStep step : {UpdateStep::Waited, UpdateStep::Verified, UpdateStep::Unpacked, UpdateStep::Exchanged}) {
+    for (const UpdateStep step :
+         {UpdateStep::Waited, UpdateStep::Verified, UpdateStep::Unpacked, UpdateStep::Exchanged}) {
         release(installTree("2.1.0"));
         UpdateModeOptions o = options();
         o.stopAfter = step;
@@ -390,7 +409,8 @@ TEST_F(UpdateMode, KilledAtAnyMomentTheTreeStillStarts) {
         child.kill();
         child.waitForFinished();
         const QString version = versionOf(install);
-        EXPECT_TRUE(version == "tovik 1.0.0" || version == "tovik 2.1.0") << delayMs << " ms: " << version.toStdString();
+        EXPECT_TRUE(version == "tovik 1.0.0" || version == "tovik 2.1.0")
+            << delayMs << " ms: " << version.toStdString();
         seen << version;
         // The copy that is there starts and cleans up; a later run then installs, leaving nothing beside.
         finishInstalledUpdate(install);
@@ -402,4 +422,115 @@ TEST_F(UpdateMode, KilledAtAnyMomentTheTreeStillStarts) {
         install = installFrom(tmp.path(), installTree("1.0.0"));
     }
     EXPECT_TRUE(seen.contains("tovik 1.0.0"));  // some kills came before the exchange
+}
+
+namespace tovik::build_paths {
+extern const char hostBinary[];
+}
+
+namespace {
+
+// Whether a detached copy has written `path` (with more than `atLeast` bytes) within a generous
+// bound that only catches a copy that never starts.
+bool waitForFile(const QString& path, qint64 atLeast = 0) {
+    for (int i = 0; i < 400; ++i) {
+        if (QFileInfo(path).size() > atLeast) return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+}  // namespace
+
+// The real executable in its update mode, for every way a release can be refused after the
+// application has quit: the copy that was there starts again, told why, and the reason waits for
+// the next start too.
+TEST_F(UpdateMode, EveryRefusalOfTheRealUpdateModeStartsTheOldCopyAgain) {
+    QList<Entry> many = installTree("2.1.0");
+    for (int i = 0; i < 20001; ++i)
+        many.append({QByteArray("./many/f") + QByteArray::number(i), AE_IFREG, "x"});
+    const struct {
+        const char* what;
+        std::function<void(UpdateMode&)> arrange;
+        int status;
+        const char* reason;
+    } cases[] = {
+        {"a signed tree with a \"..\" entry",
+         [](UpdateMode& t) {
+             t.release(installTree("2.1.0") + QList<Entry>{{"../escaped", AE_IFREG, "x"}});
+         },
+         5, "The update names a path outside its tree."},
+        {"20,001 files", [many](UpdateMode& t) { t.release(many); }, 5, "The update holds too many files."},
+        {"a link out of the tree",
+         [](UpdateMode& t) {
+             t.release(installTree("2.1.0") + QList<Entry>{{"./out", AE_IFLNK, {}, "../../etc", 0777}});
+         },
+         5, "The update holds a link out of its tree."},
+        {"a bad signature",
+         [](UpdateMode& t) {
+             t.release(installTree("2.1.0"));
+             QFile f(t.archive);
+             f.open(QIODevice::ReadWrite);
+             f.seek(100);
+             const char c = f.peek(1).at(0);
+             f.write(QByteArray(1, char(c ^ 1)));
+         },
+         4, nullptr},
+        {"an older signed release", [](UpdateMode& t) { t.release(installTree("0.0.1"), "0.0.1", 0); }, 9,
+         "is not newer than this copy"},
+        {"a tree without the program",
+         [](UpdateMode& t) {
+             QList<Entry> tree = installTree("2.1.0");
+             tree.removeAt(1);
+             t.release(tree);
+         },
+         6, "The update is not an installable tree."},
+    };
+    for (const auto& c : cases) {
+        c.arrange(*this);
+        QFile::remove(install + "/.tovik-started");
+        QProcess mode;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TOVIK_UPDATE_PUBLIC_KEY", QString::fromUtf8(material().publicKey));
+        env.remove("TOVIK_UPDATE_OUTCOME");
+        mode.setProcessEnvironment(env);
+        mode.start(QString::fromUtf8(tovik::build_paths::hostBinary),
+                   {"--update-mode", archive, "0", install});
+        ASSERT_TRUE(mode.waitForFinished(60000)) << c.what;
+        EXPECT_EQ(mode.exitCode(), c.status) << c.what << " " << mode.readAllStandardError().toStdString();
+        // The old copy runs again, and knows why.
+        ASSERT_TRUE(waitForFile(install + "/.tovik-started", 9)) << c.what;
+        const QString told = QString::fromUtf8(readAll(install + "/.tovik-started")).trimmed();
+        EXPECT_TRUE(told.startsWith("started The update") || told.startsWith("started Minisign") ||
+                    told.startsWith("started The signature"))
+            << c.what << ": " << told.toStdString();
+        if (c.reason) EXPECT_TRUE(told.contains(c.reason)) << c.what << ": " << told.toStdString();
+        EXPECT_EQ(versionOf(install), "tovik 1.0.0") << c.what;
+        EXPECT_TRUE(siblings(install).isEmpty()) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/escaped")) << c.what;
+        const auto note = takeUpdateOutcome(install);
+        ASSERT_TRUE(note) << c.what;
+        EXPECT_EQ(QStringLiteral("started ") + *note, told) << c.what;
+        EXPECT_FALSE(takeUpdateOutcome(install)) << "taken once";
+    }
+}
+
+// An application that does not end in time: the update is not installed, and the copy that was
+// there is started (a copy still running takes the second start over).
+TEST_F(UpdateMode, AnApplicationThatDoesNotEndLeavesTheOldCopyStarted) {
+    release(installTree("2.1.0"));
+    QProcess application;
+    application.start("sleep", {"30"});
+    ASSERT_TRUE(application.waitForStarted());
+    UpdateModeOptions o = options();
+    o.waitForPid = application.processId();
+    o.exitTimeoutMs = 300;
+    QString error;
+    EXPECT_EQ(runUpdateMode(o, &error), 3);
+    EXPECT_EQ(error, "The application did not end.");
+    EXPECT_TRUE(waitForFile(install + "/.tovik-started"));
+    EXPECT_EQ(versionOf(install), "tovik 1.0.0");
+    EXPECT_EQ(takeUpdateOutcome(install), QString("The application did not end."));
+    application.kill();
+    application.waitForFinished();
 }

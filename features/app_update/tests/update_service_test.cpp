@@ -83,7 +83,8 @@ struct UpdateService : ::testing::Test {
     QList<bool> bodyRequests(qsizetype from) const {
         QList<bool> out;
         for (qsizetype i = from; i < server->headers.size(); ++i)
-            if (server->requested[i] == "/update.tar.gz") out << server->headers[i].toLower().contains("\r\nrange: bytes=");
+            if (server->requested[i] == "/update.tar.gz")
+                out << server->headers[i].toLower().contains("\r\nrange: bytes=");
         return out;
     }
 };
@@ -101,7 +102,8 @@ TEST(UpdateServiceUrls, PlatformPlaceholderAndTrailingSlash) {
 }
 
 TEST_F(UpdateService, TheManifestOverHttpsAndItsSettings) {
-    server->routes["/linux/release.json"] = TlsRoute{R"({"platforms": {"linux": {"version": "2.1.0", "build_number": 40,
+    server->routes["/linux/release.json"] =
+        TlsRoute{R"({"platforms": {"linux": {"version": "2.1.0", "build_number": 40,
         "url": "../update.tar.gz", "sha256": "ab", "length": 5, "force": true}},
         "visibility": {"deals": false}, "local_notifications": {"frequency_in_days": 0, "enabled": true}})"};
     auto s = service();
@@ -115,13 +117,23 @@ TEST_F(UpdateService, TheManifestOverHttpsAndItsSettings) {
     EXPECT_FALSE(server->headers.last().toLower().contains("authorization"));
 
     // Without a hash: no update, but the settings still arrive. The same release: no update.
-    server->routes["/linux/release.json"] = TlsRoute{R"({"version": "3", "url": "/x", "visibility": {"coins": false}})"};
+    server->routes["/linux/release.json"] =
+        TlsRoute{R"({"version": "3", "url": "/x", "visibility": {"coins": false}})"};
     EXPECT_FALSE(test::runSync(s.checkForUpdate()));
     EXPECT_FALSE(general->state().gptVisibility.isOn(core::GptSwitch::coins));
-    server->routes["/linux/release.json"] = TlsRoute{R"({"version": "1.0.0", "build_number": 10, "url": "/x", "sha256": "a"})"};
+    server->routes["/linux/release.json"] =
+        TlsRoute{R"({"version": "1.0.0", "build_number": 10, "url": "/x", "sha256": "a"})"};
     EXPECT_FALSE(test::runSync(s.checkForUpdate()));
     server->routes["/linux/release.json"] = TlsRoute{"[1]"};
     EXPECT_FALSE(test::runSync(s.checkForUpdate()));
+    // A newer release without a usable length could never be downloaded: it is not offered.
+    for (const char* length :
+         {"", R"(, "length": 0)", R"(, "length": -5)", R"(, "length": 99999999999999)"}) {
+        server->routes["/linux/release.json"] =
+            TlsRoute{QByteArray(R"({"version": "3.0.0", "build_number": 50, "url": "/x", "sha256": "ab")") +
+                     length + "}"};
+        EXPECT_FALSE(test::runSync(s.checkForUpdate())) << length;
+    }
 
     // A manifest over plain http is never fetched.
     DesktopUpdateServiceOptions o;
@@ -136,8 +148,8 @@ TEST_F(UpdateService, ASignedReleaseDownloadsVerifiesAndIsReused) {
     serve(payload, material().sign(payload, commentFor("2.1.0", 40, payload)));
     auto s = service();
     QList<qint64> received;
-    const QString file = test::runSync(
-        s.downloadUpdateInBackground(release(), [&](double, qint64 r, qint64 t) {
+    const QString file =
+        test::runSync(s.downloadUpdateInBackground(release(), [&](double, qint64 r, qint64 t) {
             received << r;
             EXPECT_EQ(t, payload.size());
         }));
@@ -149,10 +161,11 @@ TEST_F(UpdateService, ASignedReleaseDownloadsVerifiesAndIsReused) {
 
     // A second call reuses the verified file: one report, no request.
     received.clear();
-    EXPECT_EQ(test::runSync(s.downloadUpdateInBackground(release(), [&](double f, qint64 r, qint64) {
-                  EXPECT_EQ(f, 1.0);
-                  received << r;
-              })),
+    EXPECT_EQ(test::runSync(s.downloadUpdateInBackground(release(),
+                                                         [&](double f, qint64 r, qint64) {
+                                                             EXPECT_EQ(f, 1.0);
+                                                             received << r;
+                                                         })),
               file);
     EXPECT_EQ(received, (QList<qint64>{payload.size()}));
     EXPECT_EQ(server->requested.size(), requests);
@@ -180,11 +193,20 @@ TEST_F(UpdateService, EveryWrongDownloadFailsAndLeavesNothing) {
         QByteArray key;
     } cases[] = {
         {"a flipped byte", flipped, good, {}, material().publicKey},
-        {"the other key", payload, material().sign(payload, commentFor("2.1.0", 40, payload), "o.sec"), {}, material().publicKey},
+        {"the other key",
+         payload,
+         material().sign(payload, commentFor("2.1.0", 40, payload), "o.sec"),
+         {},
+         material().publicKey},
         {"signed by the right key, checked with another", payload, good, {}, material().otherPublicKey},
-        {"an older signed release", payload, material().sign(payload, commentFor("1.0.0", 10, payload)), {}, material().publicKey},
+        {"an older signed release",
+         payload,
+         material().sign(payload, commentFor("1.0.0", 10, payload)),
+         {},
+         material().publicKey},
         {"a longer body", payload + "more", good, {}, material().publicKey},
-        {"a truncated stream", payload.left(100000), good, TlsRoute{{}, 200, payload.size()}, material().publicKey},
+        {"a truncated stream", payload.left(100000), good, TlsRoute{{}, 200, payload.size()},
+         material().publicKey},
         {"no signature", payload, {}, {}, material().publicKey},
     };
     for (const auto& c : cases) {
@@ -221,7 +243,8 @@ TEST_F(UpdateService, HostileVersionsStayInsideTheFolder) {
     // The folder is made private, and a folder that others may read is refused.
     serve(payload, material().sign(payload, commentFor("2.1.0", 40, payload)));
     test::runSync(s.downloadUpdateInBackground(release(), {}));
-    EXPECT_EQ(QFileInfo(folder()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
+    EXPECT_EQ(QFileInfo(folder()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+              0);
     QFile::setPermissions(folder(), QFile::permissions(folder()) | QFile::ReadOther | QFile::ExeOther);
     EXPECT_THROW(test::runSync(s.downloadUpdateInBackground(release("2.2.0", 41), {})), core::Failure);
 }
@@ -230,10 +253,11 @@ TEST(UpdateFetch, ContentRangeNamesExactlyTheAskedBytes) {
     const struct {
         const char* header;
         bool same;
-    } cases[] = {{"bytes 100-199/300", true}, {" Bytes 100-199/300 ", true}, {"bytes 100-199/*", false},
-                 {"bytes 100-200/300", false}, {"bytes 101-199/300", false}, {"bytes 100-199/301", false},
-                 {"bytes */300", false},        {"items 100-199/300", false}, {"bytes 100-199", false},
-                 {"", false}};
+    } cases[] = {{"bytes 100-199/300", true},  {" Bytes 100-199/300 ", true},
+                 {"bytes 100-199/*", false},   {"bytes 100-200/300", false},
+                 {"bytes 101-199/300", false}, {"bytes 100-199/301", false},
+                 {"bytes */300", false},       {"items 100-199/300", false},
+                 {"bytes 100-199", false},     {"", false}};
     for (const auto& c : cases) EXPECT_EQ(contentRangeIs(c.header, 100, 199, 300), c.same) << c.header;
 }
 
