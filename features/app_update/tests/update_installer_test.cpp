@@ -134,6 +134,15 @@ QString installFrom(const QString& base, const QList<Entry>& entries) {
     return dir;
 }
 
+// The signed file changed by one bit after it was signed.
+void flipOneByte(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadWrite);
+    f.seek(100);
+    const char c = f.peek(1).at(0);
+    f.write(QByteArray(1, char(c ^ 1)));
+}
+
 QStringList siblings(const QString& installDir) {
     return QDir(QFileInfo(installDir).absolutePath())
         .entryList({".tovik-update-*"}, QDir::AllEntries | QDir::Hidden);
@@ -310,11 +319,7 @@ TEST_F(UpdateMode, RefusalsLeaveTheTreeAsItWas) {
         {"changed after the check",
          [](UpdateMode& t, UpdateModeOptions&) {
              t.release(installTree("2.1.0"));
-             QFile f(t.archive);
-             f.open(QIODevice::ReadWrite);
-             f.seek(100);
-             const char c = f.peek(1).at(0);
-             f.write(QByteArray(1, char(c ^ 1)));
+             flipOneByte(t.archive);
          },
          4},
         {"another key",
@@ -469,11 +474,7 @@ TEST_F(UpdateMode, EveryRefusalOfTheRealUpdateModeStartsTheOldCopyAgain) {
         {"a bad signature",
          [](UpdateMode& t) {
              t.release(installTree("2.1.0"));
-             QFile f(t.archive);
-             f.open(QIODevice::ReadWrite);
-             f.seek(100);
-             const char c = f.peek(1).at(0);
-             f.write(QByteArray(1, char(c ^ 1)));
+             flipOneByte(t.archive);
          },
          4, nullptr},
         {"an older signed release", [](UpdateMode& t) { t.release(installTree("0.0.1"), "0.0.1", 0); }, 9,
