@@ -2,23 +2,41 @@
 
 #include "features/answer/presentation/answer_html.h"
 #include "features/answer/widgets/answer_frame.h"
+#include "features/answer/widgets/answer_motion.h"
 #include "features/answer/widgets/answer_style.h"
 #include "platform/regex/regex.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
+#include <QAbstractButton>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace tovik::answer {
 namespace {
 
 constexpr int kWidth = 232, kTile = 40, kHeader = 60;
+
+// A tile's target: drawn by the rail, it only takes the click, the focus and the name.
+class TileButton final : public QAbstractButton {
+  public:
+    using QAbstractButton::QAbstractButton;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!hasFocus()) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ui::schemeOf(this).primary, 1.5));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+    }
+};
 
 bool isGeneratedPicture(const QString& html) {
     static const Regex image(u"<\\s*img\\b"_qs, u"i"_qs);
@@ -60,6 +78,26 @@ AnswerPromptRail::AnswerPromptRail(QList<AnswerPromptLibraryItem> items, std::fu
     : QWidget(parent), _items(std::move(items)), _onSelect(std::move(onSelect)) {
     setObjectName(QStringLiteral("answer-prompt-rail"));
     setFixedWidth(kWidth);
+    placeTileButtons();
+}
+
+void AnswerPromptRail::placeTileButtons() {
+    while (_tileButtons.size() > _items.size()) delete _tileButtons.takeLast();
+    while (_tileButtons.size() < _items.size()) {
+        const int index = int(_tileButtons.size());
+        auto* b = new TileButton(this);
+        b->setCursor(Qt::PointingHandCursor);
+        connect(b, &QAbstractButton::clicked, this, [this, index] { select(index); });
+        _tileButtons << b;
+    }
+    for (int i = 0; i < _items.size(); ++i) {
+        QAbstractButton* b = _tileButtons[i];
+        b->setAccessibleName(QStringLiteral("Prompt %1, %2").arg(i + 1).arg(_items[i].title));
+        b->setToolTip(_items[i].title);
+        const QRect r = tileRect(i);
+        b->setGeometry(r);
+        b->setVisible(!r.isEmpty());
+    }
 }
 
 void AnswerPromptRail::setItems(QList<AnswerPromptLibraryItem> items) {
@@ -67,6 +105,7 @@ void AnswerPromptRail::setItems(QList<AnswerPromptLibraryItem> items) {
     _items = std::move(items);
     updateGeometry();
     if (grew) revealActive();
+    placeTileButtons();
     update();
 }
 
@@ -77,20 +116,42 @@ int AnswerPromptRail::activeIndex() const {
 void AnswerPromptRail::setActiveIndex(int index) {
     if (index == _active) return;
     _active = index;
-    revealActive();
+    revealActive(true);
 }
 
 int AnswerPromptRail::listHeight() const {
     return std::max(48, height() - kHeader - 8);
 }
 
-void AnswerPromptRail::revealActive() {
+void AnswerPromptRail::revealActive(bool animate) {
     // Keeps the active tile in the middle of the list, measured on the rail's own height: a rail
-    // sized after the scroll was taken must not keep an offset its list no longer needs.
+    // sized after the scroll was taken must not keep an offset its list no longer needs. A new
+    // active tile is scrolled to in 220 ms, easing out.
     const int listH = listHeight();
     const int total = int(_items.size()) * kTile;
-    _scroll = std::clamp(activeIndex() * kTile + kTile / 2 - listH / 2, 0, std::max(0, total - listH));
-    update();
+    const int target =
+        std::clamp(activeIndex() * kTile + kTile / 2 - listH / 2, 0, std::max(0, total - listH));
+    if (_scrollMotion) _scrollMotion->stop();
+    const int ms = animate ? AnswerMotion::duration(220) : 0;
+    if (ms <= 0 || target == _scroll) {
+        _scroll = target;
+        placeTileButtons();
+        update();
+        return;
+    }
+    if (!_scrollMotion) {
+        _scrollMotion = new QVariantAnimation(this);
+        _scrollMotion->setEasingCurve(QEasingCurve::OutCubic);
+        connect(_scrollMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            _scroll = v.toInt();
+            placeTileButtons();
+            update();
+        });
+    }
+    _scrollMotion->setDuration(ms);
+    _scrollMotion->setStartValue(_scroll);
+    _scrollMotion->setEndValue(target);
+    _scrollMotion->start();
 }
 
 void AnswerPromptRail::resizeEvent(QResizeEvent*) {
@@ -164,7 +225,9 @@ void AnswerPromptRail::mouseReleaseEvent(QMouseEvent* e) {
 void AnswerPromptRail::wheelEvent(QWheelEvent* e) {
     const int listH = listHeight();
     const int total = int(_items.size()) * kTile;
+    if (_scrollMotion) _scrollMotion->stop();
     _scroll = std::clamp(_scroll - e->angleDelta().y() / 2, 0, std::max(0, total - listH));
+    placeTileButtons();
     update();
 }
 

@@ -7,6 +7,9 @@
 
 #include <functional>
 
+class QAbstractButton;
+class QVariantAnimation;
+
 namespace tovik::answer {
 
 struct AnswerPromptLibraryItem {
@@ -40,7 +43,10 @@ class AnswerPromptRail : public QWidget {
 
   private:
     int listHeight() const;
-    void revealActive();
+    void revealActive(bool animate = false);
+    void placeTileButtons();
+    QList<QAbstractButton*> _tileButtons;  // one per tile, for the keyboard and assistive tools
+    QVariantAnimation* _scrollMotion = nullptr;
     QList<AnswerPromptLibraryItem> _items;
     std::function<void(int)> _onSelect;
     int _active = 0;

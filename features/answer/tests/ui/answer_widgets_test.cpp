@@ -8,6 +8,8 @@
 #include "features/answer/widgets/answer_images.h"
 #include "features/answer/widgets/answer_map_card.h"
 #include "features/answer/widgets/answer_media_items.h"
+#include "features/answer/widgets/answer_motion.h"
+#include "features/answer/widgets/answer_prompt_rail.h"
 #include "features/answer/widgets/answer_screen_settings.h"
 #include "features/answer/widgets/answer_shopping.h"
 #include "features/answer/widgets/answer_style.h"
@@ -18,6 +20,7 @@
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/theme/app_theme.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
@@ -410,6 +413,35 @@ TEST(AnswerActionsBar, CopyingEmptyTextConfirmsNothing) {
     EXPECT_EQ(bar->labels(),
               QStringList({QStringLiteral("Copied"), QStringLiteral("Like"), QStringLiteral("Dislike"),
                            QStringLiteral("Read aloud"), QStringLiteral("Download")}));
+}
+
+// Each rail tile is a target of its own, named "Prompt N, title" for the keyboard and assistive
+// tools; a new active tile is scrolled to over 220 ms, not jumped to.
+TEST(AnswerRail, TilesAreNamedTargetsAndTheActiveOneIsScrolledTo) {
+    AnswerMotion::setReduced(false);
+    ui::AppTheme theme;
+    QList<AnswerPromptLibraryItem> items;
+    for (int i = 0; i < 12; ++i)
+        items << AnswerPromptLibraryItem{QStringLiteral("Question %1").arg(i + 1), {}, {}};
+    int chosen = -1;
+    auto* rail = new AnswerPromptRail(
+        items, [&](int i) { chosen = i; }, &theme);
+    rail->resize(232, 300);
+    theme.resize(240, 310);
+    theme.show();
+    test::settle();
+    QAbstractButton* second = nullptr;
+    for (auto* b : rail->findChildren<QAbstractButton*>())
+        if (b->accessibleName() == u"Prompt 2, Question 2") second = b;
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_NE(second->focusPolicy(), Qt::NoFocus);
+    QTest::mouseClick(second, Qt::LeftButton, Qt::NoModifier, second->rect().center());
+    EXPECT_EQ(chosen, 1);
+    EXPECT_TRUE(rail->tileRect(11).isEmpty());
+    rail->setActiveIndex(11);
+    EXPECT_TRUE(rail->tileRect(11).isEmpty()) << "not at once";
+    ASSERT_TRUE(test::spinUntil([&] { return rail->tileRect(11).height() == 40; }, std::chrono::seconds(2)));
 }
 
 // Only a click fires an action: a right-click or a press dragged off the button does nothing.
