@@ -7,6 +7,7 @@
 #include "platform/locator/service_locator.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/src/widgets/tovik_spinner.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -141,17 +142,25 @@ void AnswerActions::rebuild() {
         _row->addWidget(new ActionButton(
             label, glyph::volumeUp, s.isListening, scheme.primary, [this, label] { press(label); }, this));
     }
-    if (_input.showDownload) {
+    if (_input.showDownload && s.isDownloading) {
+        // While the document is made and saved: a 16 px spinner in the button's place.
+        auto* busy = new QWidget(this);
+        busy->setObjectName(QStringLiteral("download-busy"));
+        busy->setFixedSize(36, 36);
+        busy->setToolTip(QStringLiteral("Download"));
+        busy->setAccessibleName(QStringLiteral("Downloading"));
+        auto* spinner = new ui::TovikSpinner(8, variantOf(scheme), busy);
+        spinner->setGeometry(10, 10, 16, 16);
+        _row->addWidget(busy);
+    } else if (_input.showDownload) {
         auto* button = new ActionButton(
-            QStringLiteral("Download"), s.isDownloading ? glyph::refresh : glyph::download, false, {},
-            s.isDownloading ? std::function<void()>() : [this] { press(QStringLiteral("Download")); }, this);
-        if (!s.isDownloading) {
-            auto* menu = new QMenu(button);
-            menu->addAction(QStringLiteral("PDF"), this, [this] { download(QStringLiteral("pdf")); });
-            menu->addAction(QStringLiteral("Word"), this, [this] { download(QStringLiteral("doc")); });
-            menu->addAction(QStringLiteral("Text"), this, [this] { download(QStringLiteral("txt")); });
-            button->setProperty("downloadMenu", QVariant::fromValue<QObject*>(menu));
-        }
+            QStringLiteral("Download"), glyph::download, false, {},
+            [this] { press(QStringLiteral("Download")); }, this);
+        auto* menu = new QMenu(button);
+        menu->addAction(QStringLiteral("PDF"), this, [this] { download(QStringLiteral("pdf")); });
+        menu->addAction(QStringLiteral("Word"), this, [this] { download(QStringLiteral("doc")); });
+        menu->addAction(QStringLiteral("Text"), this, [this] { download(QStringLiteral("txt")); });
+        button->setProperty("downloadMenu", QVariant::fromValue<QObject*>(menu));
         _row->addWidget(button);
     }
     _row->addStretch(1);

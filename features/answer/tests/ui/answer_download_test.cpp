@@ -9,6 +9,7 @@
 #include "features/answer/widgets/answer_actions.h"
 #include "testing/helpers/app_walkthrough.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/src/widgets/tovik_spinner.h"
 
 #include <QApplication>
 #include <QFile>
@@ -50,6 +51,13 @@ TEST_F(AnswerDownloadFixture, CancellingTheSaveDialogGivesTheButtonBack) {
     QFileDialog* dialog = test::openedFileDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(bar->cubit().state().isDownloading);
+    // A spinner stands in the button's place meanwhile.
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* busy = bar->findChild<QWidget*>(QStringLiteral("download-busy"));
+        auto* spinner = busy ? busy->findChild<ui::TovikSpinner*>() : nullptr;
+        return spinner && spinner->isVisible() && spinner->width() == 16;
+    }));
+    EXPECT_EQ(bar->labels().last(), QStringLiteral("Download"));
     dialog->reject();
     ASSERT_TRUE(test::spinUntil([&] { return !bar->cubit().state().isDownloading; }));
     test::settle();
@@ -70,6 +78,7 @@ TEST_F(AnswerDownloadFixture, CancellingTheSaveDialogGivesTheButtonBack) {
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("document answer.txt"));
     EXPECT_EQ(bar->labels().last(), QStringLiteral("Download"));
+    EXPECT_TRUE(test::spinUntil([&] { return !bar->findChild<QWidget*>(QStringLiteral("download-busy")); }));
 }
 
 }  // namespace
