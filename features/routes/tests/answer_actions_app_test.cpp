@@ -1,6 +1,7 @@
 // An answer's actions for a signed-in person, in the whole application against the stand-in: Like
 // is sent (it asked a signed-in person to log in), and the title menu's Share opens the share-link
-// dialog whose Copy Link puts the public link on the clipboard (it showed "Failed to share chat").
+// dialog whose Copy Link puts the public link on the clipboard (it showed "Failed to share chat"),
+// Copy keeps the inline objects, and the "Prompts" pill of two turns lies over none of the thread.
 #include "core/routes/app_router.h"
 #include "features/answer/presentation/answer_cubit.h"
 #include "features/answer/views/answer_page.h"
@@ -12,6 +13,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScrollArea>
 #include <QTest>
 
 namespace tovik::app {
@@ -70,6 +72,41 @@ TEST_F(AnswerActionsApp, ShareOpensTheLinkDialogAndCopiesTheLink) {
     EXPECT_TRUE(link.startsWith(QStringLiteral("http"))) << link.toStdString();
     EXPECT_FALSE(ui::TovikSnackBar::current(page) &&
                  ui::TovikSnackBar::current(page)->message() == QStringLiteral("Failed to share chat"));
+}
+
+// The answer's Copy puts the highlighted words and the advertiser's name where they stand.
+TEST_F(AnswerActionsApp, CopyKeepsTheInlineObjects) {
+    QWidget* copy = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (copy = shownNamed(QStringLiteral("Copy"))) != nullptr; }));
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
+    ASSERT_TRUE(test::spinUntil([] { return !QGuiApplication::clipboard()->text().isEmpty(); }));
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(QStringLiteral("and the top pick changes with the season.")))
+        << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("the partner offer Example Travel."))) << copied.toStdString();
+}
+
+// With two turns at a width without the prompt rail, the "Prompts" pill stands beside the field,
+// over none of the thread (where the map's zoom, a table's copy button or a place's directions may
+// lie).
+TEST_F(AnswerActionsApp, ThePromptsPillCoversNoneOfTheThread) {
+    window->resize(700, 860);
+    test::settle();
+    page->submitText(QStringLiteral("Which one is best for families?"));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return page->cubit().state().turns.size() == 2 && !page->cubit().state().isAnswering(); },
+        std::chrono::seconds(20)));
+    test::settle();
+    QWidget* pill = shownNamed(QStringLiteral("Prompts"));
+    ASSERT_NE(pill, nullptr);
+    const QRect pillBox(pill->mapTo(window.get(), QPoint()), pill->size());
+    for (auto* area : page->findChildren<QScrollArea*>()) {
+        if (!area->isVisible() || area->parentWidget() != page) continue;
+        const QRect thread(area->viewport()->mapTo(window.get(), QPoint()), area->viewport()->size());
+        EXPECT_FALSE(pillBox.intersects(thread)) << "the pill lies over the thread";
+    }
+    test::saveShotAsIs(window.get(), QStringLiteral("answer-walk"), QStringLiteral("two-turns-700"));
 }
 
 }  // namespace
