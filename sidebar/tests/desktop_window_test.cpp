@@ -10,12 +10,14 @@
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
-#include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -97,6 +99,13 @@ TEST(DesktopWindow, HelpAboutShowsTheDialogAndCloseDismissesIt) {
         if (b->text() == "Close") close = b;
     ASSERT_NE(close, nullptr);
     EXPECT_TRUE(close->isVisible());
+    // On a low window the open licences leave Close in view: the dialog does not scroll.
+    window->resize(1000, 460);
+    test::settle();
+    const QRect closeBox(close->mapTo(dialog, QPoint()), close->size());
+    EXPECT_TRUE(dialog->rect().contains(closeBox)) << closeBox.y() << " in " << dialog->height();
+    for (auto* area : dialog->findChildren<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible());
     close->click();
     ASSERT_TRUE(test::spinUntil([&] { return window->findChild<ui::TovikAppDialog*>() == nullptr; }));
     window.reset();

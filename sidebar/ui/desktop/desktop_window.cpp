@@ -97,7 +97,9 @@ void AppDesktopMenuActions::onAbout(QWidget* context) {
             auto* licences = new QPlainTextEdit;
             licences->setObjectName(QStringLiteral("about-licence-text"));
             licences->setReadOnly(true);
-            licences->setFixedHeight(260);
+            // It scrolls within itself and gives up height to keep Close in view on a low window.
+            licences->setMinimumHeight(96);
+            licences->setMaximumHeight(260);
             licences->hide();
             auto* showLicences = ui::TovikAppButton::text(QStringLiteral("Licences"), [licences] {
                 if (licences->document()->isEmpty()) {
@@ -128,7 +130,7 @@ void AppDesktopMenuActions::onAbout(QWidget* context) {
             close->setObjectName(QStringLiteral("about-close"));
             o.actions = {close};
             o.actionsAlignment = Qt::AlignCenter;
-            o.maxWidth = 360;
+            o.maxWidth = 480;
             auto* dialog = new ui::TovikAppDialog(o);
             *shown = dialog;
             return dialog;
@@ -160,7 +162,8 @@ QMenuBar* installAppPlatformMenuBar(QMainWindow* window) {
     QAction* research = file->addAction(QStringLiteral("Research Workspace"), [] {
         if (auto* router = core::AppRouter::router()) router->push(QStringLiteral("/razaravev"));
     });
-    research->setShortcut(QKeySequence(AppDesktopMenuActions::activator(Qt::Key_R)[0].toCombined() | Qt::ShiftModifier));
+    research->setShortcut(
+        QKeySequence(AppDesktopMenuActions::activator(Qt::Key_R)[0].toCombined() | Qt::ShiftModifier));
     file->addSeparator();
     QAction* quit =
         file->addAction(QStringLiteral("Quit"), window, [window] { AppDesktopMenuActions::onQuit(window); });
