@@ -1,5 +1,6 @@
 // The parser's command table and dispatch, the command handlers and the suggestions for unknown names.
 #include <QSet>
+#include <bit>
 
 #include "kiv_latex/tex/builtins.h"
 #include "kiv_latex/tex/color.h"
@@ -633,14 +634,28 @@ const QHash<QString, CommandSpec>& commandTable() {
     return table;
 }
 
+// The characters of a name as a set of 64 classes (the low six bits of each code unit). An edit
+// takes at most one character of a name's set away, so a candidate within distance d misses at
+// most d of the name's classes: a test of two words that spares most candidates the distance.
+quint64 characterClasses(QStringView s) {
+    quint64 m = 0;
+    for (QChar c : s) m |= quint64(1) << (c.unicode() & 63);
+    return m;
+}
+
+struct NamedClasses {
+    QString name;
+    quint64 classes;
+};
+
 // The static names bucketed by length, each bucket in list order, for the suggestion search.
-const std::vector<QStringList>& namesByLength() {
-    static const std::vector<QStringList> buckets = [] {
-        std::vector<QStringList> b;
+const std::vector<std::vector<NamedClasses>>& namesByLength() {
+    static const std::vector<std::vector<NamedClasses>> buckets = [] {
+        std::vector<std::vector<NamedClasses>> b;
         for (const QString& n : LatexParser::allCommandNames()) {
             const size_t len = size_t(n.size());
             if (b.size() <= len) b.resize(len + 1);
-            b[len] << n;
+            b[len].push_back({n, characterClasses(n)});
         }
         return b;
     }();
@@ -900,44 +915,54 @@ NodeId LatexParser::registerCommand(const Token& t, const RegisterRef& ref) {
 
 int editDistance(QStringView a, QStringView b, int bound) {
     const qsizetype n = a.size(), m = b.size();
+    if (std::abs(n - m) > bound) return bound + 1;
+    // Only the band |i - j| <= bound can hold a distance within the bound: each cell costs the
+    // band's width, not the candidate's length (a suggestion searches thousands of names).
+    const int over = bound + 1;
     // Three rows suffice (the transposition looks two rows back); no allocation for short names.
     constexpr qsizetype kStack = 64;
-    int stack[3][kStack + 1];
+    int stack[3][kStack + 2];
     std::vector<int> heap;
     int* rows[3];
     if (m <= kStack) {
         for (int r = 0; r < 3; ++r) rows[r] = stack[r];
     } else {
-        heap.resize(size_t(3 * (m + 1)));
-        for (int r = 0; r < 3; ++r) rows[r] = heap.data() + r * (m + 1);
+        heap.resize(size_t(3 * (m + 2)));
+        for (int r = 0; r < 3; ++r) rows[r] = heap.data() + r * (m + 2);
     }
-    for (qsizetype j = 0; j <= m; ++j) rows[0][j] = int(j);
+    for (qsizetype j = 0; j <= m; ++j) rows[0][j] = int(std::min<qsizetype>(j, over));
+    rows[0][m + 1] = over;
     for (qsizetype i = 1; i <= n; ++i) {
         int* cur = rows[i % 3];
         const int* prev = rows[(i - 1) % 3];
         const int* prev2 = rows[(i + 1) % 3];
-        cur[0] = int(i);
-        int rowMin = cur[0];
-        for (qsizetype j = 1; j <= m; ++j) {
+        const qsizetype lo = std::max<qsizetype>(1, i - bound), hi = std::min<qsizetype>(m, i + bound);
+        // The cells just outside the band stand for "beyond the bound" to the next row.
+        cur[lo - 1] = lo == 1 ? int(std::min<qsizetype>(i, over)) : over;
+        cur[hi + 1] = over;
+        int rowMin = cur[lo - 1];
+        for (qsizetype j = lo; j <= hi; ++j) {
             const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
             int v = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + cost});
             if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
                 v = std::min(v, prev2[j - 2] + 1);
-            cur[j] = v;
-            rowMin = std::min(rowMin, v);
+            cur[j] = std::min(v, over);
+            rowMin = std::min(rowMin, cur[j]);
         }
-        if (rowMin > bound) return bound + 1;
+        if (rowMin > bound) return over;
     }
     return rows[n % 3][m];
 }
 
 std::optional<QString> suggestCommand(const QString& name, const QStringList& extra) {
     const int bound = name.size() > 4 ? 2 : 1;
+    const quint64 classes = characterClasses(name);
     int best = bound + 1;
     const QString* choice = nullptr;
-    auto consider = [&](const QString& c) {
+    auto consider = [&](const QString& c, quint64 cClasses) {
         // A name known only inside some construct (\item outside a list) is no suggestion for itself.
         if (std::abs(int(c.size()) - int(name.size())) > bound || c == name) return;
+        if (std::popcount(classes & ~cClasses) > bound) return;
         const int d = editDistance(name, c, bound);
         if (d < best || (d == best && choice && c.size() < choice->size())) {
             best = d;
@@ -947,8 +972,8 @@ std::optional<QString> suggestCommand(const QString& name, const QStringList& ex
     const auto& buckets = namesByLength();
     for (qsizetype len = std::max<qsizetype>(0, name.size() - bound);
          len <= name.size() + bound && size_t(len) < buckets.size(); ++len)
-        for (const QString& c : buckets[size_t(len)]) consider(c);
-    for (const QString& c : extra) consider(c);
+        for (const NamedClasses& c : buckets[size_t(len)]) consider(c.name, c.classes);
+    for (const QString& c : extra) consider(c, characterClasses(c));
     if (best > bound || !choice) return std::nullopt;
     return *choice;
 }

@@ -259,6 +259,7 @@ QString applyLigatures(const QString& text);
 // "Did you mean": the nearest candidate within a small edit distance, or nothing. The static list is
 // searched by length without copying it.
 std::optional<QString> suggestCommand(const QString& name, const QStringList& candidates);
+// The restricted Damerau distance (adjacent transpositions) when it is at most bound, else bound + 1.
 int editDistance(QStringView a, QStringView b, int bound);
 
 }  // namespace tovik::latex

@@ -19,7 +19,6 @@ int count(const ParseResult& r, const QString& code) {
 
 const QString X = "(sym text=\"x\" atom=\"ord\")";
 
-
 TEST(Parser, DumpTable) {
     struct Case {
         const char* input;
@@ -79,6 +78,44 @@ TEST(Parser, DumpTable) {
          "cmd=\"\\\\alpha\"))"},
     };
     for (const Case& c : cases) EXPECT_EQ(dumpOf(QString::fromUtf8(c.input)), c.dump) << c.input;
+}
+
+// The suggestion search computes only the diagonal band of the distance table; on short strings
+// over three letters (so that matches, swaps and repeats are common) it agrees with the whole table.
+TEST(Parser, EditDistanceWithinBound) {
+    auto whole = [](const QString& a, const QString& b) {
+        std::vector<std::vector<int>> d(size_t(a.size() + 1), std::vector<int>(size_t(b.size() + 1)));
+        for (qsizetype i = 0; i <= a.size(); ++i)
+            for (qsizetype j = 0; j <= b.size(); ++j) {
+                int& v = d[size_t(i)][size_t(j)];
+                if (i == 0 || j == 0) {
+                    v = int(i + j);
+                    continue;
+                }
+                v = std::min({d[size_t(i - 1)][size_t(j)] + 1, d[size_t(i)][size_t(j - 1)] + 1,
+                              d[size_t(i - 1)][size_t(j - 1)] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+                if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                    v = std::min(v, d[size_t(i - 2)][size_t(j - 2)] + 1);
+            }
+        return d[size_t(a.size())][size_t(b.size())];
+    };
+    quint32 seed = 12345;
+    auto word = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        QString w;
+        for (quint32 n = (seed >> 8) % 9, x = seed >> 12; n > 0; --n, x /= 3) w += QChar(u'a' + x % 3);
+        return w;
+    };
+    for (int k = 0; k < 4000; ++k) {
+        const QString a = word(), b = word();
+        for (int bound = 0; bound <= 3; ++bound)
+            ASSERT_EQ(editDistance(a, b, bound), std::min(whole(a, b), bound + 1))
+                << a.toStdString() << " " << b.toStdString() << " " << bound;
+    }
+    // A candidate longer than the rows kept on the stack.
+    const QString longName = QString(100, u'x');
+    EXPECT_EQ(editDistance(longName, longName + "yz", 2), 2);
+    EXPECT_EQ(editDistance(longName, "y" + longName.mid(1), 2), 1);
 }
 
 TEST(Parser, Diagnostics) {
