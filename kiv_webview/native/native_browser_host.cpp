@@ -10,18 +10,26 @@
 
 #include "platform/json/json.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <QAuthenticator>
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
-#include <QPointer>
 
 namespace tovik::kiv_webview {
 
@@ -71,6 +79,49 @@ NativeBrowserHost::NativeBrowserHost(BinaryMessenger* hostSide, QString profiles
       _profiles(std::move(profilesRoot)) {
     _channel.setMethodCallHandler([this](MethodCall call) { return handle(std::move(call)); });
     _profiles.onDownload = [this](QWebEngineDownloadRequest* item) { stageDownload(item); };
+    sweepEarlierStaging();
+    // The host lives as long as the process; its staging folder goes when the application ends.
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                [this] { dropStaged(std::nullopt); });
+}
+
+namespace {
+
+const QString kStagingPrefix = QStringLiteral("tovik-downloads-");
+
+}  // namespace
+
+void NativeBrowserHost::sweepEarlierStaging() {
+    // Only folders of our own name and owner whose process is gone.
+    const QDir temp(QDir::tempPath());
+    for (const QFileInfo& fi :
+         temp.entryInfoList({kStagingPrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (fi.isSymLink() || fi.ownerId() != ::getuid()) continue;
+        const QString rest = fi.fileName().mid(kStagingPrefix.size());
+        bool ok = false;
+        const qint64 pid = rest.section(u'-', 0, 0).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == QCoreApplication::applicationPid()) continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno == EPERM) continue;
+        QDir(fi.absoluteFilePath()).removeRecursively();
+    }
+}
+
+void NativeBrowserHost::dropStaged(std::optional<qint64> browserId) {
+    for (auto it = _staged.begin(); it != _staged.end();) {
+        if (!browserId || it->second.browserId == *browserId) {
+            QFile::remove(it->first);
+            it = _staged.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (browserId) {
+        _finishedDownloads.erase(*browserId);
+        return;
+    }
+    _finishedDownloads.clear();
+    _staging.reset();
 }
 
 void NativeBrowserHost::stageDownload(QWebEngineDownloadRequest* item) {
@@ -81,26 +132,58 @@ void NativeBrowserHost::stageDownload(QWebEngineDownloadRequest* item) {
         item->cancel();
         return;
     }
+    // Bounded per browser and in all, by count and by bytes: past a bound nothing is staged.
+    const qint64 browserId = owner->id;
+    int waitingHere = 0;
+    qint64 bytesHere = 0, bytesAll = 0;
+    for (const auto& [path, staged] : _staged) {
+        bytesAll += staged.bytes;
+        if (staged.browserId == browserId) {
+            ++waitingHere;
+            bytesHere += staged.bytes;
+        }
+    }
+    if (waitingHere >= limits::kDownloadsWaitingPerBrowser ||
+        int(_staged.size()) >= limits::kDownloadsWaitingTotal ||
+        bytesHere >= limits::kDownloadStagedBytesPerBrowser ||
+        bytesAll >= limits::kDownloadStagedBytesTotal) {
+        item->cancel();
+        return;
+    }
     if (!_staging) {
-        _staging = std::make_unique<QTemporaryDir>();
+        _staging = std::make_unique<QTemporaryDir>(QDir::tempPath() + u'/' + kStagingPrefix +
+                                                   QString::number(QCoreApplication::applicationPid()) +
+                                                   QStringLiteral("-XXXXXX"));
         QFile::setPermissions(_staging->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     if (!_staging->isValid()) {
         item->cancel();
         return;
     }
-    const qint64 browserId = owner->id;
     const QString name = QStringLiteral("dl-%1").arg(_nextDownload++);
     item->setDownloadDirectory(_staging->path());
     item->setDownloadFileName(name);
     ++_pendingDownloads[browserId];
+    const QString stagedPath = _staging->path() + u'/' + name;
+    _staged[stagedPath] = Staged{browserId, 0};
     auto tooLarge = std::make_shared<bool>(false);
-    connect(item, &QWebEngineDownloadRequest::receivedBytesChanged, this, [item, tooLarge] {
-        if (item->receivedBytes() > limits::kDownloadMaxBytes && !*tooLarge) {
-            *tooLarge = true;
-            item->cancel();
-        }
-    });
+    connect(
+        item, &QWebEngineDownloadRequest::receivedBytesChanged, this,
+        [this, item, tooLarge, stagedPath, browserId] {
+            const auto it = _staged.find(stagedPath);
+            if (it != _staged.end()) it->second.bytes = item->receivedBytes();
+            qint64 here = 0, all = 0;
+            for (const auto& [path, staged] : _staged) {
+                all += staged.bytes;
+                if (staged.browserId == browserId) here += staged.bytes;
+            }
+            if ((item->receivedBytes() > limits::kDownloadMaxBytes ||
+                 here > limits::kDownloadStagedBytesPerBrowser || all > limits::kDownloadStagedBytesTotal) &&
+                !*tooLarge) {
+                *tooLarge = true;
+                item->cancel();
+            }
+        });
     connect(item, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, item, browserId, tooLarge] {
         if (!item->isFinished()) return;
         _pendingDownloads[browserId] = std::max(0, _pendingDownloads[browserId] - 1);
@@ -108,12 +191,14 @@ void NativeBrowserHost::stageDownload(QWebEngineDownloadRequest* item) {
         QVariantMap record{{"fileName", item->suggestedFileName()},
                            {"mimeType", item->mimeType()},
                            {"url", item->url().toString()}};
-        if (item->state() == QWebEngineDownloadRequest::DownloadCompleted) {
+        if (item->state() == QWebEngineDownloadRequest::DownloadCompleted && _staged.count(path)) {
             record.insert("path", path);
         } else {
+            _staged.erase(path);
             QFile::remove(path);
-            record.insert("error", *tooLarge ? QStringLiteral("Downloaded file is too large to save.")
-                                             : QStringLiteral("Download failed: ") + item->interruptReasonString());
+            record.insert("error", *tooLarge
+                                       ? QStringLiteral("Downloaded file is too large to save.")
+                                       : QStringLiteral("Download failed: ") + item->interruptReasonString());
         }
         _finishedDownloads[browserId].append(record);
     });
@@ -126,6 +211,7 @@ NativeBrowserHost::~NativeBrowserHost() {
     for (auto& [id, wait] : _authWaitsById) wait->loop.quit();
     // Pages go before the profiles they use.
     _browsers.clear();
+    dropStaged(std::nullopt);
 }
 
 NativeBrowserHost* NativeBrowserHost::install() {
@@ -253,6 +339,8 @@ void NativeBrowserHost::closeBrowser(qint64 id, bool tellApplication) {
     std::unique_ptr<Browser> gone = std::move(it->second);
     _browsers.erase(it);
     gone->view.release()->deleteLater();
+    // What the tab staged and nobody took goes with it.
+    dropStaged(id);
     if (tellApplication) send(QStringLiteral("browserClosed"), {{"browserId", id}});
 }
 
@@ -359,6 +447,8 @@ QCoro::Task<QVariant> NativeBrowserHost::handle(MethodCall call) {
         const Browser* b = browser(call.arguments);
         if (!b) co_return QVariantMap{{"items", QVariantList()}, {"pending", 0}};
         QVariantList items = std::exchange(_finishedDownloads[b->id], QVariantList());
+        // Taken: the driver stores or drops each file now; it no longer counts against the bounds.
+        for (const QVariant& item : items) _staged.erase(item.toMap().value("path").toString());
         co_return QVariantMap{{"items", items}, {"pending", _pendingDownloads[b->id]}};
     }
 
@@ -445,10 +535,11 @@ QCoro::Task<QVariant> NativeBrowserHost::handle(MethodCall call) {
     if (m == QLatin1String("printToPdf")) {
         auto answer = std::make_shared<Completer<QByteArray>>();
         QPointer<QWebEnginePage> page = b->page;
-        const auto gone = connect(page, &QObject::destroyed, this, [answer] { answer->complete(QByteArray()); });
+        const auto gone =
+            connect(page, &QObject::destroyed, this, [answer] { answer->complete(QByteArray()); });
         page->printToPdf([answer](const QByteArray& pdf) { answer->complete(pdf); },
-                         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                                     QPageLayout::Millimeter));
+                         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
         const QByteArray pdf = co_await answer->future();
         disconnect(gone);
         if (pdf.isEmpty()) co_return QVariant();

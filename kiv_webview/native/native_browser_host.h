@@ -15,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 class QTemporaryDir;
 class QWebEngineDownloadRequest;
@@ -41,6 +42,9 @@ class NativeBrowserHost : public QObject {
     int browserCount() const { return int(_browsers.size()); }
     // Sign-in challenges whose nested wait is running now.
     int waitingChallenges() const { return _authWaits; }
+    // Removes the download staging folders of earlier runs that ended without removing theirs
+    // (only ours: our name, our user, a process that is gone). Runs when a host is made.
+    static void sweepEarlierStaging();
 
   private:
     struct Browser;
@@ -54,6 +58,8 @@ class NativeBrowserHost : public QObject {
                       const QString& proxyHost);
     void recordDialog(Browser* b, const QString& message);
     void stageDownload(QWebEngineDownloadRequest* item);
+    // Removes what a browser staged and nobody took (its tab closed, or the application ends).
+    void dropStaged(std::optional<qint64> browserId);
 
     MethodChannel _channel;
     BrowserProfiles _profiles;
@@ -67,6 +73,11 @@ class NativeBrowserHost : public QObject {
     std::unique_ptr<QTemporaryDir> _staging;
     std::map<qint64, QVariantList> _finishedDownloads;
     std::map<qint64, int> _pendingDownloads;
+    struct Staged {
+        qint64 browserId = 0;
+        qint64 bytes = 0;
+    };
+    std::map<QString, Staged> _staged;  // by path: running and finished files not yet taken
     qint64 _nextDownload = 1;
     LifetimeGuard _lifetime;
 };

@@ -27,5 +27,12 @@ inline constexpr int kConsoleMessageChars = 16 * 1024;
 
 // A file a page downloads, staged in the host's private folder before the driver stores it.
 inline constexpr long long kDownloadMaxBytes = 2LL * 1024 * 1024 * 1024;
+// Downloads a page may have staged (running or finished, not yet taken by the driver): per
+// browser and in all, by count and by bytes. A page that clicks its own links in a loop fills no
+// disk; what passes a bound is cancelled and its file removed.
+inline constexpr int kDownloadsWaitingPerBrowser = 8;
+inline constexpr int kDownloadsWaitingTotal = 32;
+inline constexpr long long kDownloadStagedBytesPerBrowser = 512LL * 1024 * 1024;
+inline constexpr long long kDownloadStagedBytesTotal = 2LL * 1024 * 1024 * 1024;
 
 }  // namespace tovik::kiv_webview::limits

@@ -21,12 +21,16 @@
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/webview/web_engine_setup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +149,45 @@ TEST_F(BrowserFilesNativeTest, DownloadsByAddressLinkInlineDataAndThePagesOwnBlo
     EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files).size(), 4);
     for (const QString& f : QDir(downloads.path()).entryList(QDir::Files))
         EXPECT_FALSE(QFileInfo(downloads.filePath(f)).isExecutable()) << f.toStdString();
+}
+
+// The files staged in this process's download folders.
+QStringList stagedFiles() {
+    QStringList out;
+    const QString mine = QStringLiteral("tovik-downloads-%1-*").arg(QCoreApplication::applicationPid());
+    for (const QFileInfo& dir :
+         QDir(QDir::tempPath()).entryInfoList({mine}, QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QString& f : QDir(dir.absoluteFilePath()).entryList(QDir::Files))
+            out << dir.fileName() + u'/' + f;
+    return out;
+}
+
+// A page that starts forty downloads per load and loads itself again stages no more than its
+// bound; what its tab staged goes with the tab, and a folder an ended run left is swept.
+TEST_F(BrowserFilesNativeTest, ADownloadFloodStagesOnlyItsBoundAndLeavesNothing) {
+    const QString stale = QDir::tempPath() + "/tovik-downloads-999999999-left";
+    QDir().mkpath(stale);
+    QFile leftover(stale + "/dl-1");
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("left by a run that ended");
+    leftover.close();
+    NativeBrowserHost::sweepEarlierStaging();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+
+    // The open may end as the page moves on; the page runs either way.
+    call("browser_open", {{"url", json::toStdString(local("hostile/download-flood.html"))}});
+    int most = 0;
+    for (int i = 0; i < 30; ++i) {
+        tovik::test::spinUntil([] { return false; }, std::chrono::milliseconds(200));
+        most = std::max(most, int(stagedFiles().size()));
+    }
+    std::printf("[downloads] at most %d files staged at once\n", most);
+    EXPECT_GT(most, 0) << "the page's downloads were staged";
+    EXPECT_LE(most, 8);
+    // The agent's tab closes: nothing it staged stays.
+    sessions->dispose();
+    tovik::test::spinUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_EQ(stagedFiles(), QStringList());
 }
 
 TEST_F(BrowserFilesNativeTest, TheSavedPageIsAReadablePdfAStitchedPngHtmlAndText) {

@@ -162,9 +162,11 @@ QCoro::Task<CefBrowserDriver::DownloadSource> CefBrowserDriver::resolveClickDown
     const auto& runtime = _sessions->runtime();
     const auto browserId = tab->browserId();
     if (runtime && browserId) {
-        // Downloads the browser started before this click are not this click's.
+        // Downloads the browser started before this click are not this click's: dropped, files and all.
         auto draining = runtime->takeDownloads(*browserId);
-        co_await draining;
+        const QVariantMap drained = co_await draining;
+        for (const QVariant& item : drained.value("items").toList())
+            if (const QString staged = item.toMap().value("path").toString(); !staged.isEmpty()) QFile::remove(staged);
     }
     const QString before = tab->url();
     auto clicking = tab->evaluateJson(
