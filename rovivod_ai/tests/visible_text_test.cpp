@@ -48,6 +48,21 @@ TEST(VisibleText, LookAlikeLettersBesideAsciiOnesAreNamed) {
     EXPECT_EQ(lookAlikes(u"p\u0430yp\u0430l.com"), QStringList{u"\"\u0430\" U+0430"_qs});
     EXPECT_TRUE(lookAlikeNotice(u"Downl\u043Eads").startsWith(u"Look-alike letters: \"\u043E\" U+043E"));
     EXPECT_TRUE(lookAlikeNotice(u"Downloads").isEmpty());
+    // Format characters make a name differ from the one it shows, wherever they stand.
+    const struct {
+        const char16_t* name;
+        const char16_t* named;
+    } invisible[] = {
+        {u"/home/u/Down‍loads", u"\"\\u200D\" U+200D"},
+        {u"/home/u/Pay­ments", u"\"\\u00AD\" U+00AD"},
+        {u"/home/u/Reports‮", u"\"\\u202E\" U+202E"},
+        {u"/home/u/За​", u"\"\\u200B\" U+200B"},
+    };
+    for (const auto& row : invisible) {
+        EXPECT_EQ(lookAlikes(row.name), QStringList{QString::fromUtf16(row.named)})
+            << QString::fromUtf16(row.name).toStdString();
+        EXPECT_FALSE(lookAlikeNotice(row.name).isEmpty());
+    }
 }
 
 }  // namespace

@@ -149,12 +149,19 @@ QStringList lookAlikes(QStringView text) {
         ascii = false;
     };
     forEachCodePoint(text, [&](char32_t c, QStringView units, bool) {
+        const QChar::Category category = QChar::category(c);
+        // A format character (a zero-width joiner, a soft hyphen, a direction override) makes a name
+        // differ from the one it shows, wherever it stands: named as its escape.
+        if (category == QChar::Other_Format) {
+            const QString item = u'"' + escaped(units) + QStringLiteral("\" U+") + hex(c, 4);
+            if (!out.contains(item)) out.append(item);
+            return;
+        }
         if (isWordBreak(c)) {
             flush();
             return;
         }
         if (isAsciiLetter(c)) ascii = true;
-        const QChar::Category category = QChar::category(c);
         const bool letterLike = category <= QChar::Letter_Other && category >= QChar::Letter_Uppercase;
         const bool mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
                           category == QChar::Mark_Enclosing;
