@@ -4,6 +4,7 @@
 #include "core/network/api_client.h"
 #include "features/routes/feature_routes.h"
 #include "features/rovivod_ai/data/merge_agent_connector_catalog.h"
+#include "features/rovivod_ai/widgets/connect_app_flow.h"
 #include "features/rovivod_ai/widgets/merge_link_dialog.h"
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/rovivod_ai_injection.h"
@@ -33,9 +34,12 @@ void registerRovivodAiFeature() {
             if (guard) ui::popRoute(guard);
         };
         options.browser = appChatFrameBrowser();
-        options.catalog = MergeAgentConnectorCatalog::fromApiClient(
-            locator().get<core::IApiClient>(), mergeLinkOpener([guard]() -> QWidget* { return guard; }));
-        options.connectApp = connectAppFlow(options.catalog, guard);
+        // One opener for the settings and the replies: one sign-in link at a time.
+        const ConnectorLinkOpener opener = mergeLinkOpener([guard]() -> QWidget* { return guard; });
+        const auto api = locator().get<core::IApiClient>();
+        options.catalog = MergeAgentConnectorCatalog::fromApiClient(api, opener);
+        options.connectApp = connectAppFlow(
+            opener, connectAppPluginsOver(std::make_shared<PluginCatalogRepositoryImpl>(api)), guard);
         column->addWidget(new OperatorWorkspaceView(locator().get<RovivodAiBloc>(), std::move(options)), 1);
         return page;
     });

@@ -170,18 +170,22 @@ QCoro::Task<Json> MergeAgentConnectorCatalog::agentRequest(QByteArray method, QS
         auto posting = api->post(url, std::move(o));
         co_return co_await posting;
     };
+    // One retry with a fresh token, whichever way the first answer said the token expired.
     std::exception_ptr failure;
+    bool retried = false;
     try {
         auto first = attempt(false);
         Json answer = co_await first;
         if (!tokens->isExpiredError(answer)) co_return answer;
+        retried = true;
         auto second = attempt(true);
         Json again = co_await second;
         co_return again;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (core::isCancellation(failure) || !tokens->isExpiredError(failure)) std::rethrow_exception(failure);
+    if (retried || core::isCancellation(failure) || !tokens->isExpiredError(failure))
+        std::rethrow_exception(failure);
     auto last = attempt(true);
     Json answer = co_await last;
     co_return answer;

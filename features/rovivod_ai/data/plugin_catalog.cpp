@@ -167,4 +167,26 @@ QCoro::Task<void> PluginCatalogRepositoryImpl::disconnectConnector(QString conne
         throw core::Failure(serverMessage(messageOf(answer), kDisconnectFailed));
 }
 
+bool PluginMergeSyncResult::links(const QString& connector) const {
+    if (connected) return true;
+    for (const QString& linked : authenticatedConnectors)
+        if (linked.compare(connector, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+ConnectAppPlugins connectAppPluginsOver(std::shared_ptr<PluginCatalogRepository> plugins) {
+    if (!plugins) return {};
+    ConnectAppPlugins out;
+    out.link = [plugins](QString id) -> QCoro::Task<QString> {
+        auto linking = plugins->connectConnector(id);
+        co_return co_await linking;
+    };
+    out.syncLinked = [plugins](QString id) -> QCoro::Task<bool> {
+        auto syncing = plugins->syncConnector(id);
+        const PluginMergeSyncResult synced = co_await syncing;
+        co_return synced.links(id);
+    };
+    return out;
+}
+
 }  // namespace tovik::rovivod_ai

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/network/api_client.h"
+#include "features/rovivod_ai/domain/connector_sign_in.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -38,6 +39,8 @@ struct PluginMergeSyncResult {
     bool connected = false;
     QStringList authenticatedConnectors;
     static PluginMergeSyncResult fromData(const Json& data);
+    // Connected, or `connector` among the authenticated ones (any letter case).
+    bool links(const QString& connector) const;
 };
 
 // true, 1, "true" and "1"; nothing else.
@@ -75,5 +78,8 @@ class PluginCatalogRepositoryImpl final : public PluginCatalogRepository {
     std::shared_ptr<core::IApiClient> _api;
     UserIdProvider _uid;
 };
+
+// The connect flow's view of `plugins` (none: an empty one).
+ConnectAppPlugins connectAppPluginsOver(std::shared_ptr<PluginCatalogRepository> plugins);
 
 }  // namespace tovik::rovivod_ai

@@ -32,4 +32,11 @@ bool isSignInCanceled(const std::exception_ptr& error);
 // closed it) throws the cancellation.
 using ConnectorLinkOpener = std::function<QCoro::Task<QString>(QString url, QString connectorId)>;
 
+// What connecting an app from a reply asks of the plugin service: the one-time sign-in link of a
+// connector, and whether a sync lists it as linked. Either may be empty (no service).
+struct ConnectAppPlugins {
+    std::function<QCoro::Task<QString>(QString connectorId)> link;
+    std::function<QCoro::Task<bool>(QString connectorId)> syncLinked;
+};
+
 }  // namespace tovik::rovivod_ai

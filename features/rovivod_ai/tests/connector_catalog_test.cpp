@@ -276,6 +276,16 @@ TEST_F(ConnectorCatalogStandIn, BitbucketServerFormFailsThenLinksThenUnlinks) {
     EXPECT_TRUE(server.requestsTo("/plugins/merge/disconnect").isEmpty());
 }
 
+TEST_F(ConnectorCatalogStandIn, AnExpiredTokenIsRetriedOnceEvenWhenTheRetryExpiresToo) {
+    auto c = catalog();
+    const Json expired = j(R"({"ok": false, "error": {"code": "EXPIRED", "message": "Agent token expired"}})");
+    // The first answer says expired in its body, the retry fails with an expired 401: that is the end.
+    server.enqueue("POST", "/api/agent/connectors/bitbucket-server", BackendResponse::json(expired));
+    server.enqueue("POST", "/api/agent/connectors/bitbucket-server", BackendResponse::json(expired, 401));
+    EXPECT_NE(failureOf(c->connectWithForm("bitbucket_server", "good", "https://code.example.test")), "<no failure>");
+    EXPECT_EQ(server.requestsTo("/api/agent/connectors/bitbucket-server").size(), 2);
+}
+
 TEST_F(ConnectorCatalogStandIn, PluginAnswersThatFailTheLoadAndAgentAnswersThatAreIgnored) {
     auto c = catalog();
     const struct {

@@ -1,17 +1,28 @@
 // The agent workspace in the whole application against the stand-in: its introduction once, the
 // roster and chat, and the settings with the connectors of the page's own catalog. With
 // TOVIK_SHOTS_DIR set each stage is saved there for a person to look at.
+#include "core/network/api_client.h"
 #include "core/routes/app_router.h"
 #include "core/storage/local_store.h"
+#include "core/user/user_provider.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "features/rovivod_ai/data/plugin_catalog.h"
+#include "platform/locator/service_locator.h"
 #include "rovivod_ai/src/presentation/cubit/connectors_cubit.h"
 #include "rovivod_ai/src/views/operator_workspace_view.h"
+#include "rovivod_ai/src/widgets/chat/chat_feed.h"
+#include "rovivod_ai/src/widgets/chat/connect_required_card.h"
+#include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/dialogs/connector_widgets.h"
 #include "rovivod_ai/src/widgets/dialogs/rovivod_settings_dialog.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QDir>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 namespace tovik::app {
 namespace {
@@ -31,7 +42,67 @@ T* visible(QWidget* root) {
     return nullptr;
 }
 
+QString trailingOf(const QWidget* row) {
+    for (const QWidget* w : row->findChildren<QWidget*>())
+        if (w->isVisible() && w->property("trailingKind").isValid()) return w->property("trailingKind").toString();
+    return QString();
+}
+
+QString textNamed(const QWidget* row, const QString& name) {
+    const auto* t = row->findChild<ui::TovikText*>(name);
+    return t && t->isVisible() ? t->text() : QString();
+}
+
+// Follows a link page as a person's browser would.
+void fetch(const QUrl& url) {
+    QNetworkAccessManager nam;
+    QNetworkReply* reply = nam.get(QNetworkRequest(url));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+}
+
 }  // namespace
+
+TEST_F(BootFixture, AReplysConnectCardShowsAnAppLinkedBeforeAsConnected) {
+    afterStorage = []() -> QCoro::Task<void> {
+        core::LocalStore::featureIntros().setValue(Json{{"is_rovivod_introduced", true}});
+        co_return;
+    };
+    qputenv("TOVIK_AGENT_BASE_URL", backend.baseUrl().toString().toUtf8());
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->resize(1400, 900);
+    window->show();
+    signIn();
+    // GitHub was linked earlier (its sign-in page finished, the sync recorded it).
+    const QString uid = core::UserProvider::currentUser()->uid();
+    fetch(backend.url(QStringLiteral("/oauth/callback?slug=github&uid=") + uid));
+    rovivod_ai::PluginCatalogRepositoryImpl plugins(locator().get<core::IApiClient>());
+    ASSERT_TRUE(test::runSync(plugins.syncConnector(QStringLiteral("github"))).connected);
+
+    core::AppRouter::router()->go("/rovivod-ai");
+    rovivod_ai::OperatorWorkspaceView* view = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (view = visible<rovivod_ai::OperatorWorkspaceView>(window.get())) != nullptr; },
+                                std::chrono::seconds(15)));
+    ASSERT_TRUE(test::spinUntil([&] { return view->shownArea() == QStringLiteral("chat"); }, std::chrono::seconds(15)));
+    emit view->composer()->sendRequested(QStringLiteral("Connect apps for my sprint planning"), {});
+    rovivod_ai::chat::AgentConnectRequiredCard* card = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        card = view->feed()->findChild<rovivod_ai::chat::AgentConnectRequiredCard*>();
+        return card && card->isVisible() && card->rows().size() == 2 && !trailingOf(card->rows()[0]).isEmpty() &&
+               trailingOf(card->rows()[0]) != QStringLiteral("loader");
+    }, std::chrono::seconds(20)));
+    const rovivod_ai::chat::ConnectRequiredAppRow* github = card->rows()[0];
+    EXPECT_EQ(textNamed(github, QStringLiteral("connectAppName")), "GitHub");
+    EXPECT_EQ(textNamed(github, QStringLiteral("connectAppDescription")), "Repositories, issues and pull requests.");
+    EXPECT_EQ(trailingOf(github), "connected");
+    EXPECT_EQ(trailingOf(card->rows()[1]), "connect");
+    appShot(window.get(), QStringLiteral("01-reply-connect-card-in-the-app"));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
 
 TEST_F(BootFixture, AgentWorkspaceIntroducesItselfOnceAndListsTheConnectors) {
     afterStorage = []() -> QCoro::Task<void> {

@@ -2,9 +2,11 @@
 // the connector list with Bitbucket Server failing then linking, a Merge connector linked through
 // the sign-in page in its web view, and the narrow pages. With TOVIK_SHOTS_DIR set each stage is
 // saved there for a person to look at.
+#include "core/errors/exceptions.h"
 #include "core/network/download_client.h"
 #include "core/theme/app_themes.h"
 #include "core/theme/theme_scope.h"
+#include "features/rovivod_ai/widgets/connect_app_flow.h"
 #include "features/rovivod_ai/widgets/merge_link_dialog.h"
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
@@ -12,11 +14,16 @@
 #include "rovivod_ai/src/presentation/cubit/roster_panel_cubit.h"
 #include "rovivod_ai/src/presentation/cubit/schedule_agent_details_cubit.h"
 #include "rovivod_ai/src/views/operator_workspace_view.h"
+#include "rovivod_ai/src/widgets/chat/chat_feed.h"
+#include "rovivod_ai/src/widgets/chat/connect_required_card.h"
+#include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/dialogs/connector_widgets.h"
 #include "rovivod_ai/src/widgets/dialogs/rovivod_settings_dialog.h"
 #include "rovivod_ai/tests/client_test_support.h"
 #include "rovivod_ai/tests/local_test_support.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/src/widgets/tovik_text.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/webview/web_engine_setup.h"
@@ -65,6 +72,7 @@ struct WorkspaceConnectors : AgentServiceFixture {
     std::shared_ptr<RovivodAiBloc> bloc;
     std::unique_ptr<core::ThemeScope> scope;
     std::shared_ptr<core::ApiClient> signedIn;
+    std::shared_ptr<PluginCatalogRepositoryImpl> plugins;
     OperatorWorkspaceView* view = nullptr;
 
     void SetUp() override {
@@ -112,8 +120,12 @@ struct WorkspaceConnectors : AgentServiceFixture {
         OperatorWorkspaceView::Options wo;
         wo.showIntroduction = false;
         QPointer<QWidget>* host = &_host;
-        wo.catalog = MergeAgentConnectorCatalog::fromApiClient(signedIn, mergeLinkOpener([host] { return host->data(); }));
-        wo.connectApp = connectAppFlow(wo.catalog, QPointer<QWidget>(host->data()));
+        const ConnectorLinkOpener opener = mergeLinkOpener([host] { return host->data(); });
+        wo.catalog = MergeAgentConnectorCatalog::fromApiClient(signedIn, opener);
+        plugins = std::make_shared<PluginCatalogRepositoryImpl>(signedIn);
+        wo.connectApp = [this, opener](AgentConnectApp app) {
+            return connectAppFlow(opener, connectAppPluginsOver(plugins), _host)(app);
+        };
         view = new OperatorWorkspaceView(bloc, wo);
         scope = std::make_unique<core::ThemeScope>(core::AppThemes::lightTheme(), new ui::AppTheme(view));
         _host = view;
@@ -312,4 +324,123 @@ TEST_F(WorkspaceConnectors, AReplysConnectButtonOpensTheFormOrTheSignIn) {
     for (const AgentConnector& c : view->connectors()->state().connectors)
         if (c.id == u"jira"_s) linked = c.connected;
     EXPECT_TRUE(linked);
+}
+
+namespace {
+
+QString shownText(const QWidget* row, const char* name) {
+    const auto* t = row->findChild<ui::TovikText*>(QString::fromLatin1(name));
+    return t && t->isVisible() ? t->text() : QString();
+}
+
+QString trailing(const QWidget* row) {
+    for (const QWidget* w : row->findChildren<QWidget*>())
+        if (w->property("trailingKind").isValid() && w->isVisible()) return w->property("trailingKind").toString();
+    return QString();
+}
+
+}  // namespace
+
+TEST_F(WorkspaceConnectors, AReplysConnectCardShowsTheCatalogAndTurnsConnectedAfterTheSignIn) {
+    emit view->composer()->sendRequested(u"Please connect apps for my sprint planning"_s, {});
+    chat::AgentConnectRequiredCard* card = nullptr;
+    ASSERT_TRUE(tovik::test::spinUntil([&] {
+        card = view->feed()->findChild<chat::AgentConnectRequiredCard*>();
+        return card && card->isVisible() && card->rows().size() == 2 && trailing(card->rows()[0]) == u"connect"_s;
+    }, std::chrono::seconds(15)));
+    chat::ConnectRequiredAppRow* github = card->rows()[0];
+    EXPECT_EQ(shownText(github, "connectAppName"), "GitHub");
+    EXPECT_EQ(shownText(github, "connectAppDescription"), "Repositories, issues and pull requests.");
+    EXPECT_EQ(shownText(card->rows()[1], "connectAppDescription"), "Issues and boards.");
+    ASSERT_TRUE(github->logoUrl());
+    EXPECT_TRUE(github->logoUrl()->endsWith(u"/connector-logos/2.png"_s));
+    shot(u"29-reply-connect-card"_s);
+
+    // "Connect": the page's sign-in, then the workspace reloads the catalog and the row says so.
+    github->onConnect();
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return shown<MergeLinkDialog>() != nullptr; }));
+    auto* link = shown<MergeLinkDialog>();
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return link->view()->title().startsWith(u"Link"_s); }, std::chrono::seconds(20)));
+    link->view()->page()->runJavaScript(u"document.getElementById('continue').click()"_s);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return trailing(card->rows()[0]) == u"connected"_s; },
+                                       std::chrono::seconds(20)));
+    EXPECT_EQ(trailing(card->rows()[1]), u"connect"_s);
+    shot(u"30-reply-connect-card-connected"_s);
+}
+
+TEST_F(WorkspaceConnectors, AReplysOwnAddressIsOpenedAndFailuresSpeakAsThePageSays) {
+    const QString uid = signedInUid().value_or(QString());
+    ASSERT_FALSE(uid.isEmpty());
+    const auto run = [&](AgentConnectApp app) { view->handleConnectApp(u"m1"_s, app); };
+    const auto finishLink = [&] {
+        ASSERT_TRUE(tovik::test::spinUntil([&] { return shown<MergeLinkDialog>() != nullptr; }));
+        auto* link = shown<MergeLinkDialog>();
+        ASSERT_TRUE(tovik::test::spinUntil([&] { return link->view()->title().startsWith(u"Link"_s); },
+                                           std::chrono::seconds(20)));
+        QPointer<MergeLinkDialog> guard(link);
+        link->view()->page()->runJavaScript(u"document.getElementById('continue').click()"_s);
+        ASSERT_TRUE(tovik::test::spinUntil([&] { return !guard || guard->isFinished(); }, std::chrono::seconds(20)));
+    };
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return view->connectors()->state().status == ConnectorsLoadStatus::success; }));
+
+    // Only the address the agent sent: no link is asked of the plugin service.
+    AgentConnectApp jira;
+    jira.id = u"jira"_s;
+    jira.name = u"Jira"_s;
+    jira.connectUrl = u"  "_s + backend.url(u"/merge-link/jira?uid="_s + uid).toString() + u" "_s;
+    run(jira);
+    finishLink();
+    ASSERT_TRUE(tovik::test::spinUntil([&] {
+        for (const AgentConnector& c : view->connectors()->state().connectors)
+            if (c.id == u"jira"_s) return c.connected;
+        return false;
+    }, std::chrono::seconds(10)));
+    EXPECT_TRUE(requestsTo(u"/plugins/merge/connect"_s).isEmpty());
+    ASSERT_EQ(requestsTo(u"/plugins/merge/sync"_s).size(), 1);
+
+    // A failed sign-in ("Authentication error") ends quietly.
+    AgentConnectApp broken;
+    broken.id = u"broken"_s;
+    broken.name = u"Broken"_s;
+    broken.connectUrl = backend.url(u"/merge-link/broken?uid="_s + uid).toString();
+    run(broken);
+    finishLink();
+    tovik::test::settle();
+    EXPECT_FALSE(ui::TovikSnackBar::current(view));
+
+    // A server failure shows the server's own words.
+    backend.enqueue("POST", "/plugins/merge/connect",
+                    backend::BackendResponse::json(Json{{"message", "Plugin service paused"}}, 503));
+    AgentConnectApp github;
+    github.id = u"github"_s;
+    github.name = u"GitHub"_s;
+    run(github);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return ui::TovikSnackBar::current(view) != nullptr; }));
+    EXPECT_EQ(ui::TovikSnackBar::current(view)->message(), "Plugin service paused");
+}
+
+TEST(ConnectErrorTexts, ApiMessagesCacheAndFallbacks) {
+    const auto text = [](auto error) { return connectErrorText(std::make_exception_ptr(error), u"Jira"_s); };
+    EXPECT_EQ(text(core::ServerException(u" Plugin service paused "_s, 503)), "Plugin service paused");
+    EXPECT_EQ(text(core::NetworkException(u"No internet connection detected."_s)), "No internet connection detected.");
+    EXPECT_EQ(text(core::CacheException(u"x"_s)), "No cached response found");
+    EXPECT_EQ(text(core::ServerException(u"null"_s)), "Could not connect Jira.");
+    EXPECT_EQ(text(std::runtime_error("Exception: Sync broke")), "Sync broke");
+    EXPECT_EQ(text(std::runtime_error("  ")), "Could not connect Jira.");
+}
+
+TEST(ConnectCallbacks, OnlyAFinishedMyappCallbackCounts) {
+    AgentConnectApp app;  // no id: nothing to sync
+    const struct {
+        const char* callback;
+        bool connected;
+    } cases[] = {
+        {"MYAPP://merge?status=success", true}, {"myapp://merge?status=error", false},
+        {"myapp://merge", false},               {"myapp://elsewhere", true},
+        {"https://merge?status=success", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tovik::test::runSync(finishConnectCallback(app, QString::fromLatin1(c.callback), {})),
+                  c.connected)
+            << c.callback;
 }

@@ -7,7 +7,6 @@
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/src/domain/browser/browser_session_manager.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
-#include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <qcoro/qcorotimer.h>
@@ -236,31 +235,6 @@ ConnectorLinkOpener mergeLinkOpener(std::function<QWidget*()> context) {
         if (failure) std::rethrow_exception(failure);
         if (!callback.startsWith(u"myapp:"_s, Qt::CaseInsensitive)) throwSignInCanceled();
         co_return callback;
-    };
-}
-
-// An app a reply asks for counts as connected only when the service lists it so after the sign-in.
-std::function<QCoro::Task<bool>(AgentConnectApp)> connectAppFlow(
-    std::shared_ptr<AgentConnectorCatalog> catalog, QPointer<QWidget> page) {
-    return [catalog, page](AgentConnectApp app) -> QCoro::Task<bool> {
-        const QString id = app.id.trimmed();
-        if (id.isEmpty() || id == QLatin1String("bitbucket_server")) co_return false;
-        QString failure;
-        try {
-            auto connecting = catalog->connect(id);
-            co_await connecting;
-            auto loading = catalog->load();
-            const QList<AgentConnector> list = co_await loading;
-            for (const AgentConnector& c : list)
-                if (c.id == id) co_return c.connected;
-            co_return false;
-        } catch (const core::Failure& f) {
-            failure = f.message();
-        } catch (...) {
-            failure = QStringLiteral("Could not connect ") + (app.name.isEmpty() ? id : app.name) + u'.';
-        }
-        if (page && !failure.trimmed().isEmpty()) ui::TovikSnackBar::showError(page, failure);
-        co_return false;
     };
 }
 

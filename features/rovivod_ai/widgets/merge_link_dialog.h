@@ -4,9 +4,6 @@
 #pragma once
 
 #include "features/rovivod_ai/domain/connector_sign_in.h"
-#include "rovivod_ai/src/domain/repositories/agent_connector_catalog.h"
-
-#include "rovivod_ai/src/domain/entities/message_parts.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -50,11 +47,5 @@ class MergeLinkDialog : public QWidget {
 // The opener of the catalog: Slack through the system's browser (waiting for the "myapp" deep
 // link), the others in a MergeLinkDialog over `context`; one at a time. No callback is a cancel.
 ConnectorLinkOpener mergeLinkOpener(std::function<QWidget*()> context);
-
-// The page's answer to a reply's connect button: Bitbucket Server never (it has its own form);
-// else the sign-in, true only when the catalog, reloaded afterwards, lists the app as connected.
-// Failures show on `page`.
-std::function<QCoro::Task<bool>(AgentConnectApp)> connectAppFlow(
-    std::shared_ptr<AgentConnectorCatalog> catalog, QPointer<QWidget> page);
 
 }  // namespace tovik::rovivod_ai

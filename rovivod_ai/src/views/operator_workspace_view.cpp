@@ -19,6 +19,7 @@
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/chat/chat_link_opener.h"
+#include "rovivod_ai/src/widgets/chat/connect_required_card.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/chat/welcome_views.h"
 #include "rovivod_ai/src/widgets/common/workspace_placeholders.h"
@@ -30,6 +31,7 @@
 #include "ui_kit/components/states/no_internet_widget.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStackedLayout>
@@ -79,6 +81,8 @@ OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc
     setObjectName(u"operatorWorkspace"_s);
     if (_options.catalog) {
         _connectors = std::make_shared<ConnectorsCubit>(_options.catalog);
+        // The connect cards of the replies read the connectors from here.
+        chat::provideConnectorsCubit(this, _connectors);
     }
     _roster = std::make_shared<RosterPanelCubit>(registered<GetScheduledTasksUseCase>(),
                                                  registered<UpdateScheduledTaskUseCase>());
@@ -156,7 +160,7 @@ OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc
     _rightPanel = new AgentWorkspaceRightPanel(
         [this](const QString& text) {
             _bloc->add(UserMessageSent(text));
-            _feed->scrollToNewest();
+            _feed->animateToNewest();
         },
         [this](const AgentItem& agent) {
             if (_last && _last->selectedAgentId == agent.id) return;
@@ -183,7 +187,6 @@ OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc
     composerRow->addWidget(_composer);
     mv->addLayout(composerRow);
     _live = new AgentBrowserLivePanel([this] { _bloc->add(BrowserLivePanelDismissed()); }, _chatHost);
-    _binder = new ChatForegroundBinder(_bloc, this);
     if (_options.browser && _options.browser->cubit) {
         _pane = new browser_pane::AgentWebBrowserPanel(_options.browser->cubit, _options.browser->environment,
                                                        [this] { _bloc->add(BrowserLivePanelDismissed()); }, {},
@@ -218,7 +221,7 @@ OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc
     connect(_composer, &chat::MessageComposer::sendRequested, this,
             [this](const QString& text, const QList<ComposerAttachment>& files) {
                 _bloc->add(UserMessageSent(text, files));
-                _feed->scrollToNewest();
+                _feed->animateToNewest();
             });
     connect(_composer, &chat::MessageComposer::stopRequested, this, [this] { _bloc->add(UserMessageStopRequested()); });
     connect(_feed, &chat::ChatFeed::permissionDecided, this, [this](const QString& id, PermissionDecision d) {
@@ -229,7 +232,7 @@ OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc
     });
     connect(_feed, &chat::ChatFeed::followUpChosen, this, [this](const QString& q) {
         _bloc->add(UserMessageSent(q));
-        _feed->scrollToNewest();
+        _feed->animateToNewest();
     });
     connect(_feed, &chat::ChatFeed::loadOlderRequested, this, [this] { _bloc->add(LoadMoreMessages()); });
     connect(_feed, &chat::ChatFeed::linkActivated, this,
@@ -250,6 +253,10 @@ OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc
     });
     _rosterSub = _roster->stream().listen([self](const RosterPanelState& s) {
         if (self) self->onRoster(s);
+    });
+    // Back in the foreground (after a sleep, say): the due timer counts again from now.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) _roster->armScheduleTimer();
     });
     _compact = width() < kCompactBelow;
     onBloc(_bloc->state());
@@ -377,6 +384,11 @@ void OperatorWorkspaceView::dispatchScheduleRefresh() {
 }
 
 void OperatorWorkspaceView::render() {
+    renderPages();
+    bindForeground();
+}
+
+void OperatorWorkspaceView::renderPages() {
     const RovivodAiState& state = _bloc->state();
     if (std::holds_alternative<RovivodAiInitial>(state) || std::holds_alternative<RovivodAiLoading>(state)) {
         if (!_loadingPage) {
@@ -439,6 +451,23 @@ void OperatorWorkspaceView::render() {
 }
 
 void OperatorWorkspaceView::arrange() {
+    arrangeAreas();
+    bindForeground();
+}
+
+void OperatorWorkspaceView::bindForeground() {
+    // The engine follows the chat a person can see: none on the roster, the scheduler, first run.
+    const bool chatShown = _last && _pages->currentWidget() == _loadedPage && _area == u"chat"_s;
+    if (!chatShown) {
+        delete std::exchange(_binder, nullptr);
+        return;
+    }
+    if (_binder) return;
+    _binder = new ChatForegroundBinder(_bloc, this);
+    _binder->setAgentId(_last->activeAgent().id);
+}
+
+void OperatorWorkspaceView::arrangeAreas() {
     if (!_last || _pages->currentWidget() != _loadedPage) return;
     const RovivodAiLoaded& s = *_last;
     const bool schedulerTab = _roster->state().tab == RosterPanelTab::scheduler;
@@ -599,7 +628,7 @@ QCoro::Task<void> OperatorWorkspaceView::openCreateDialog() {
         const AgentItem created = co_await done->future();
         if (!self) co_return;
         self->triggerBurst(created.id);
-        self->_feed->scrollToNewest();
+        self->_feed->animateToNewest();
     };
     QCoro::Task<void> shown = AgentDesignDialog::showCreate(this, create);  // named before the await
     co_await std::move(shown);

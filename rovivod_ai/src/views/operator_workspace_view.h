@@ -74,6 +74,7 @@ class OperatorWorkspaceView : public QWidget {
     AgentChatHeader* header() const { return _header; }
     AgentWorkspaceRightPanel* rightPanel() const { return _rightPanel; }
     browser_pane::AgentWebBrowserPanel* browserPane() const { return _pane; }
+    const ChatForegroundBinder* foregroundBinder() const { return _binder; }
 
     // The dialogs the controls open (public so that tests can drive them).
     QCoro::Task<void> openCreateDialog();
@@ -93,7 +94,11 @@ class OperatorWorkspaceView : public QWidget {
     void onBloc(const RovivodAiState& state);
     void onRoster(const RosterPanelState& state);
     void render();
+    void renderPages();
     void arrange();
+    void arrangeAreas();
+    // A foreground binder exactly while a chat column is on screen.
+    void bindForeground();
     void renderChat(const RovivodAiLoaded& s);
     void arrangeChatArea();
     bool browserShown() const;

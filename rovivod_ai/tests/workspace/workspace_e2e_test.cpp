@@ -10,6 +10,8 @@
 #include "rovivod_ai/src/presentation/cubit/roster_panel_cubit.h"
 #include "rovivod_ai/src/presentation/cubit/schedule_agent_details_cubit.h"
 #include "rovivod_ai/src/views/operator_workspace_view.h"
+#include "rovivod_ai/src/widgets/chat/chat_feed.h"
+#include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/dialogs/agent_design_dialog.h"
 #include "rovivod_ai/src/widgets/schedule/schedule_task_dialog.h"
 #include "rovivod_ai/src/widgets/schedule/schedule_views.h"
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVariantAnimation>
 
 using namespace Qt::StringLiterals;
 using namespace tovik;
@@ -282,6 +285,60 @@ TEST_F(WorkspaceE2e, SchedulerChipsCountByStatusAndFilter) {
     panel->chips()[1]->click();
     tovik::test::settle();
     EXPECT_EQ(panel->cardIds().size(), all);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorkspaceE2e, TheEngineFollowsOnlyAChatOnScreen) {
+    waitLoaded();
+    const QString selected = loaded()->selectedAgentId;
+    const auto front = [&] { return bloc->foregroundChat(); };
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return front() == selected; }));
+    EXPECT_TRUE(view->foregroundBinder());
+
+    // The scheduler tab shows no chat: the binder goes and takes the foreground with it.
+    view->roster().selectTab(RosterPanelTab::scheduler);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return view->shownArea() == u"schedules"_s; }));
+    EXPECT_FALSE(view->foregroundBinder());
+    EXPECT_TRUE(tovik::test::spinUntil([&] { return !front().has_value(); }));
+    view->roster().selectTab(RosterPanelTab::agents);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return front() == selected; }));
+
+    // Compact: the roster alone has none; the open chat has one.
+    scope->resize(599, 800);
+    tovik::test::settle();
+    if (loaded()->isMobileChatOpen) bloc->add(MobileChatClosed());
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return view->shownArea() == u"roster"_s; }));
+    EXPECT_FALSE(view->foregroundBinder());
+    EXPECT_TRUE(tovik::test::spinUntil([&] { return !front().has_value(); }));
+    view->sidebar()->visibleTiles().at(1)->click();
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return view->shownArea() == u"chat"_s; }));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return front() && front() == loaded()->selectedAgentId; }));
+    EXPECT_NE(*front(), selected);
+}
+
+TEST_F(WorkspaceE2e, ASendScrollsToTheNewestMessageIn250Ms) {
+    waitLoaded();
+    for (int i = 0; i < 8; ++i) {
+        const qsizetype before = loaded()->currentMessages().size();
+        emit view->composer()->sendRequested(u"Line %1 of a tall conversation"_s.arg(i), {});
+        ASSERT_TRUE(tovik::test::spinUntil([&] {
+            return loaded() && loaded()->currentMessages().size() >= before + 2 && loaded()->thinkingAgentIds.isEmpty();
+        }, std::chrono::seconds(15)));
+    }
+    scope->resize(1400, 500);
+    tovik::test::settle();
+    QScrollBar* bar = view->feed()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(0);
+    emit view->composer()->sendRequested(u"And one more"_s, {});
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return view->feed()->newestScroll() != nullptr; }));
+    EXPECT_EQ(view->feed()->newestScroll()->duration(), 250);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return !view->feed()->newestScroll(); }));
+    tovik::test::settle();
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 }  // namespace

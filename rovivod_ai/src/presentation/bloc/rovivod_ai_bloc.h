@@ -72,6 +72,8 @@ class RovivodAiBloc final : public Bloc<RovivodAiEvent, RovivodAiState> {
     ~RovivodAiBloc() override;
 
     QCoro::Task<void> close() override;
+    // The agent whose chat is on screen as the last foreground publication said; none when none is.
+    const std::optional<QString>& foregroundChat() const;
 
   private:
     // --- the run table ------------------------------------------------------------------------

@@ -41,6 +41,10 @@ QCoro::Task<void> forward(QCoro::Task<AgentConversationPage> task,
 
 }  // namespace
 
+const std::optional<QString>& RovivodAiBloc::foregroundChat() const {
+    return _activeRunPoll.front();
+}
+
 void RovivodAiBloc::onChatForegroundChanged(const ChatForegroundChanged& e, Emit&) {
     if (!_activeRunPoll.takeFront(e.agentId, e.sequence)) return;
     if (const RovivodAiLoaded* s = loaded()) {

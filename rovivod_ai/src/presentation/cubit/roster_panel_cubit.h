@@ -96,13 +96,15 @@ class RosterPanelCubit final : public Cubit<RosterPanelState> {
     QCoro::Task<void> stopSchedule(QString id);
     QCoro::Task<void> deleteSchedule(QString id);
     QCoro::Task<void> close() override;
+    // Marks what fell due by now and sets the due timer for the next occurrence; the workspace
+    // calls it again when the application returns to the foreground.
+    void armScheduleTimer();
 
   private:
     QCoro::Task<void> update(QString id, ScheduledTaskCommand command);
     void removeTask(const QString& id);
     ScheduleEntry toEntry(const ScheduledTask& task) const;
     QList<ScheduleEntry> rows(const QList<ScheduledTask>& tasks) const;
-    void armScheduleTimer();
     std::optional<QDateTime> nextIntervalAfter(const ScheduledTask& task, const QDateTime& after,
                                                const QDateTime& now) const;
     bool markOccurrenceDue(const ScheduledTask& task, const QDateTime& occurrence, QSet<QString>& newlyDue,

@@ -7,6 +7,7 @@
 #include "rovivod_ai/src/widgets/chat/user_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/welcome_views.h"
 #include "ui_kit/components/states/no_internet_widget.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
@@ -18,8 +19,10 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 using namespace Qt::StringLiterals;
 
@@ -72,6 +75,7 @@ ChatFeed::ChatFeed(QWidget* parent)
         maybeLoadOlder();
     });
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
+        if (newestScroll()) return;  // the running scroll aims at the new end itself
         if (property("followNewest").toBool())
             verticalScrollBar()->setValue(max);
         else
@@ -157,8 +161,49 @@ bool ChatFeed::nearBottom() const {
 }
 
 void ChatFeed::scrollToNewest() {
+    if (_scroll) _scroll->stop();
     setProperty("followNewest", true);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void ChatFeed::animateToNewest() {
+    QPointer<ChatFeed> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        if (!ui::animates(self)) {
+            self->scrollToNewest();
+            return;
+        }
+        if (!self->_scroll) {
+            auto* a = new QVariantAnimation(self);
+            a->setObjectName(u"scrollToNewest"_s);
+            a->setDuration(250);
+            QEasingCurve easeOut(QEasingCurve::BezierSpline);
+            easeOut.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+            a->setEasingCurve(easeOut);
+            a->setStartValue(0.0);
+            a->setEndValue(1.0);
+            ChatFeed* feed = self;
+            // Towards the newest message as it stands now: a reply that grows meanwhile is followed.
+            connect(a, &QVariantAnimation::valueChanged, feed, [feed](const QVariant& t) {
+                QScrollBar* bar = feed->verticalScrollBar();
+                bar->setValue(feed->_scrollFrom +
+                              qRound((bar->maximum() - feed->_scrollFrom) * t.toDouble()));
+            });
+            connect(a, &QVariantAnimation::finished, feed, [feed] {
+                feed->setProperty("followNewest", true);
+                feed->verticalScrollBar()->setValue(feed->verticalScrollBar()->maximum());
+            });
+            self->_scroll = a;
+        }
+        self->_scroll->stop();
+        self->_scrollFrom = self->verticalScrollBar()->value();
+        self->_scroll->start();
+    });
+}
+
+const QVariantAnimation* ChatFeed::newestScroll() const {
+    return _scroll && _scroll->state() == QAbstractAnimation::Running ? _scroll : nullptr;
 }
 
 QWidget* ChatFeed::bubbleFor(const ChatMessage& message) {
@@ -225,6 +270,15 @@ void ChatFeed::setConversation(const QString& agentId, const QString& agentName,
             ++it;
         }
     }
+    // Two messages of one id: the bubble the second replaced is on its way out and stays out of
+    // the list, and no bubble stands twice.
+    QSet<QWidget*> placed;
+    const QSet<QWidget*> live(_byId.cbegin(), _byId.cend());
+    order.removeIf([&](QWidget* w) {
+        if (!live.contains(w) || placed.contains(w)) return true;
+        placed.insert(w);
+        return false;
+    });
     // Bubbles sit under the opening stretch and the top slot, in message order.
     // Compared element by element: Qt 6.4's QList == passes memcmp a null pointer for an empty list.
     if (!std::equal(order.begin(), order.end(), _order.begin(), _order.end())) {
@@ -240,8 +294,9 @@ void ChatFeed::setConversation(const QString& agentId, const QString& agentName,
                                        : u"welcome"_s,
                    agentName);
     if (follow)
-        QTimer::singleShot(0, this,
-                           [this] { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); });
+        QTimer::singleShot(0, this, [this] {
+            if (!newestScroll()) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        });
 }
 
 }  // namespace tovik::rovivod_ai::chat

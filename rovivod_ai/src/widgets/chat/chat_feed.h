@@ -12,6 +12,8 @@
 class QVBoxLayout;
 class QLabel;
 
+class QVariantAnimation;
+
 namespace tovik::rovivod_ai::chat {
 
 class ChatFeed : public QScrollArea {
@@ -42,6 +44,10 @@ class ChatFeed : public QScrollArea {
     QWidget* emptyStateWidget() const { return _empty; }
     QList<QWidget*> bubbles() const { return _order; }
     void scrollToNewest();
+    // After this turn, a 250 ms eased scroll to the newest message (after a send).
+    void animateToNewest();
+    // The running scroll of animateToNewest, or null.
+    const QVariantAnimation* newestScroll() const;
 
   signals:
     void permissionDecided(const QString& messageId, PermissionDecision decision);
@@ -82,6 +88,8 @@ class ChatFeed : public QScrollArea {
     QWidget* _loadButton;
     // Distance of the view from the newest message: older messages arriving at the top keep it.
     int _fromBottom = 0;
+    QVariantAnimation* _scroll = nullptr;
+    int _scrollFrom = 0;
 };
 
 }  // namespace tovik::rovivod_ai::chat
