@@ -77,6 +77,7 @@ struct DesignDialogUi : ::testing::Test {
     AgentDesignDialog::Delete remove() {
         return [this]() -> QCoro::Task<void> {
             calls << u"delete"_s;
+            if (hold) co_await hold->future();
             if (fail) throw std::runtime_error("service down");
             co_return;
         };
@@ -122,12 +123,14 @@ TEST_F(DesignDialogUi, CreateAndEditShowTheirLabelsWhileBusyAndRefuseABlankName)
         d->submit();
         tovik::test::settle();
         EXPECT_EQ(buttonLabel(d->submitButton()), c.busy);
+        EXPECT_EQ(d->submitButton()->busySpinner(), 16.0);  // the spinner in front of the label
         EXPECT_FALSE(d->showsNameError());
         hold->complete(Nothing());
         hold.reset();
         tovik::test::settle();
         ASSERT_EQ(dialog(), d);  // a failure keeps the dialog with its label back
         EXPECT_EQ(buttonLabel(d->submitButton()), c.idle);
+        EXPECT_FALSE(d->submitButton()->busySpinner());
 
         fail = false;
         tovik::test::runSync(d->submit());
@@ -156,8 +159,18 @@ TEST_F(DesignDialogUi, DeleteAsksFirstAndAFailureKeepsTheDialog) {
         d->confirmDelete();
         tovik::test::settle();
         ASSERT_GE(open().size(), 2);  // the confirmation over the dialog
+        if (s.confirm && s.failing) hold = std::make_shared<Completer<Nothing>>();
         ui::popRoute(open().last()->content(), s.confirm);
         tovik::test::settle();
+        if (hold) {
+            // Held for a moment: "Deleting..." with its spinner instead of the icon.
+            EXPECT_EQ(buttonLabel(d->deleteButton()), "Deleting...");
+            EXPECT_EQ(d->deleteButton()->busySpinner(), 14.0);
+            hold->complete(Nothing());
+            hold.reset();
+            tovik::test::settle();
+            EXPECT_FALSE(d->deleteButton()->busySpinner());
+        }
         if (s.confirm) ++deletes;
         EXPECT_EQ(calls.count("delete"), deletes);
         EXPECT_EQ(dialog() == d, s.dialogStays) << s.confirm << s.failing;

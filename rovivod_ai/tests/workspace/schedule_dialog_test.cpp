@@ -255,3 +255,27 @@ TEST_F(WorkspaceFixture, TheStandInsScheduleWordsKeepTheDaysAndTheClock) {
 }
 
 }  // namespace tovik::rovivod_ai
+
+namespace {
+
+double luminance(const QColor& c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+TEST_F(ScheduleDialogTest, TheSelectedHourReadsClearlyInTheLightTheme) {
+    open();
+    dialog->pickTime();
+    test::settle();
+    auto* edit = find<QTimeEdit>(topRoute(), "scheduleTimeEdit");
+    ASSERT_TRUE(edit);
+    edit->ensurePolished();
+    const QColor text = edit->palette().color(QPalette::HighlightedText);
+    const QColor back = edit->palette().color(QPalette::Highlight);
+    const double a = luminance(text) + 0.05, b = luminance(back) + 0.05;
+    EXPECT_GE(std::max(a, b) / std::min(a, b), 4.5) << text.name().toStdString() << " on " << back.name().toStdString();
+    click(find<QAbstractButton>(topRoute(), "pickerCancel"));
+    test::settle();
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "ui_kit/src/widgets/focus_ring.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/tovik_spinner.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QKeyEvent>
@@ -191,10 +192,34 @@ double TovikAppButton::iconSize() const {
     return _options.size ? ButtonSizeTokens::of(*_options.size).iconSize : 16;
 }
 
+void TovikAppButton::setBusySpinner(std::optional<double> size) {
+    if (_busy == size) return;
+    _busy = size;
+    if (_busy && !_spin) {
+        _spin = new QVariantAnimation(this);
+        _spin->setStartValue(0.0);
+        _spin->setEndValue(1.0);
+        _spin->setDuration(1000);
+        _spin->setLoopCount(-1);
+        connect(_spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    }
+    if (_spin) {
+        if (_busy)
+            _spin->start();
+        else
+            _spin->stop();
+    }
+    updateGeometry();
+    update();
+}
+
 double TovikAppButton::contentWidth() const {
     double w = textWidth(QAbstractButton::text(), resolvedLabelStyle());
     const double icon = iconSize();
-    if (!_options.prefix.isNull()) w += _options.prefix.sizeOr(icon) + 8;
+    if (_busy)
+        w += *_busy + 8;
+    else if (!_options.prefix.isNull())
+        w += _options.prefix.sizeOr(icon) + 8;
     if (!_options.suffix.isNull()) w += _options.suffix.sizeOr(icon) + 8;
     return w;
 }
@@ -321,12 +346,19 @@ void TovikAppButton::paintEvent(QPaintEvent*) {
     } else {
         const AppTextStyle style = resolvedLabelStyle();
         const double icon = iconSize();
-        const double prefixW = _options.prefix.isNull() ? 0 : _options.prefix.sizeOr(icon) + 8;
+        const double prefixW = _busy                      ? *_busy + 8
+                               : _options.prefix.isNull() ? 0
+                                                          : _options.prefix.sizeOr(icon) + 8;
         const double suffixW = _options.suffix.isNull() ? 0 : _options.suffix.sizeOr(icon) + 8;
         const double captionW = std::min(textWidth(QAbstractButton::text(), style),
                                          std::max(0.0, inner.width() - prefixW - suffixW));
         double x = inner.left() + (inner.width() - (prefixW + captionW + suffixW)) / 2;
-        if (prefixW > 0) {
+        if (_busy) {
+            const double d = *_busy;
+            const double turn = _spin ? _spin->currentValue().toDouble() : 0;
+            TovikSpinner::paintArc(p, QRectF(x, inner.center().y() - d / 2, d, d), turn, caption);
+            x += prefixW;
+        } else if (prefixW > 0) {
             _options.prefix.paint(p, QRectF(x, inner.top(), prefixW - 8, inner.height()), icon, caption);
             x += prefixW;
         }

@@ -75,6 +75,10 @@ class TovikAppButton : public QAbstractButton {
     const Options& options() const { return _options; }
     double pressScale() const { return _scale; }
     bool isPressedVisually() const { return _pressed; }
+    // While busy a turning spinner of `size` pixels stands where the prefix icon stands (in front
+    // of the caption when there is none); nothing ends it.
+    void setBusySpinner(std::optional<double> size);
+    std::optional<double> busySpinner() const { return _busy; }
 
     // Resolved values (for painting and for tests).
     double resolvedHeight() const;
@@ -114,6 +118,8 @@ class TovikAppButton : public QAbstractButton {
     bool _keyboardFocus = false;
     double _scale = 1.0;
     QVariantAnimation* _scaleAnimation = nullptr;
+    std::optional<double> _busy;
+    QVariantAnimation* _spin = nullptr;
 };
 
 }  // namespace tovik::ui

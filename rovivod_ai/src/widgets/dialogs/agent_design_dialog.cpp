@@ -406,10 +406,12 @@ void AgentDesignDialog::render(const AgentDesignState& s) {
     _submit->setEnabled(!s.isBusy());
     const bool creating = _options.submitLabel == u"Create"_s;
     _submit->setText(s.isSubmitting ? (creating ? u"Creating..."_s : u"Saving..."_s) : _options.submitLabel);
+    _submit->setBusySpinner(s.isSubmitting ? std::optional<double>(16) : std::nullopt);
     _submit->updateGeometry();
     if (_delete) {
         _delete->setEnabled(!s.isBusy());
         _delete->setText(s.isDeleting ? u"Deleting..."_s : u"Delete"_s);
+        _delete->setBusySpinner(s.isDeleting ? std::optional<double>(14) : std::nullopt);
         _delete->updateGeometry();
     }
     update();

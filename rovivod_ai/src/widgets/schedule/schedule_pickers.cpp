@@ -97,7 +97,11 @@ QCoro::Task<std::optional<QTime>> pickScheduleTime(QWidget* context, QTime initi
         auto* edit = new QTimeEdit(initial, body);
         edit->setObjectName(u"scheduleTimeEdit"_s);
         edit->setDisplayFormat(u"hh:mm AP"_s);
-        edit->setStyleSheet(selectionSheet(theme));
+        // The selected hour or minute: the on-primary accent on the primary colour it belongs
+        // to; over the field's own light base the translucent selection left it white on
+        // near-white.
+        const QColor primary = core::ThemeScope::refOf(context)->scheme.primary;
+        edit->setStyleSheet(selectionSheet({theme.accent, primary}));
         QFont f = edit->font();
         f.setPixelSize(int(ui::AppTheme::textStylesOrCompact(context).text20.size()));
         edit->setFont(f);
