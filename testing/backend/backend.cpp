@@ -4,6 +4,7 @@
 
 #include <QMutexLocker>
 #include <QThread>
+#include <algorithm>
 
 namespace tovik::backend {
 
@@ -172,6 +173,11 @@ void Backend::openGate(const QString& name) {
         _state->openGates.insert(name);
     }
     if (_server) QMetaObject::invokeMethod(_server, &BackendServer::notifyGates, Qt::QueuedConnection);
+}
+
+void Backend::cutNextBody(const QString& path, qint64 afterBytes, int times) {
+    QMutexLocker lock(&_state->mutex);
+    _state->bodyCuts.insert(path, {afterBytes, std::max(times, 1)});
 }
 
 void Backend::closeGate(const QString& name) {

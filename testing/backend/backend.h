@@ -77,6 +77,11 @@ class Backend : public QObject {
     void openGate(const QString& name);
     void closeGate(const QString& name);
 
+    // The next `times` requests to `path` (decoded, no query) lose their connection once
+    // `afterBytes` bytes of their body have arrived: an upload cut mid-way, never answered nor
+    // recorded. (A client may send a request again on a new connection once.)
+    void cutNextBody(const QString& path, qint64 afterBytes, int times = 1);
+
   Q_SIGNALS:
     // Emitted on the server's thread once a request has been read whole and recorded.
     void requestReceived(int index);

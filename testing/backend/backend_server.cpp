@@ -131,7 +131,15 @@ HttpConnection::HttpConnection(QTcpSocket* socket, std::shared_ptr<BackendState>
     }
     socket->setParent(this);
     _parser.setBodySink([this](QByteArrayView bytes) {
+        if (_closing) return;
         _body.size += bytes.size();
+        if (_body.cutAt >= 0 && _body.size >= _body.cutAt) {
+            // A scripted cut: the rest of the request is never read and nothing answers it.
+            _closing = true;
+            QMetaObject::invokeMethod(
+                this, [this] { abort(); }, Qt::QueuedConnection);
+            return;
+        }
         _body.hash->addData(bytes);
         if (_body.multipart) _body.multipart->feed(bytes);
         const qint64 room = _body.limit - _body.bytes.size();
@@ -200,8 +208,18 @@ void HttpConnection::process() {
         switch (_parser.next()) {
             case HttpRequestParser::Event::NeedMore:
                 return;
-            case HttpRequestParser::Event::Head:
+            case HttpRequestParser::Event::Head: {
                 beginBody();
+                const QByteArray target = _parser.head().target;
+                const qsizetype q = target.indexOf('?');
+                const QString path =
+                    QString::fromUtf8(QByteArray::fromPercentEncoding(q < 0 ? target : target.first(q)));
+                QMutexLocker lock(&_state->mutex);
+                if (auto it = _state->bodyCuts.find(path); it != _state->bodyCuts.end()) {
+                    _body.cutAt = it->afterBytes;
+                    if (--it->times <= 0) _state->bodyCuts.erase(it);
+                }
+                lock.unlock();
                 // A client that waits for leave to send its body gets it at once.
                 if (_parser.head().expectContinue && _parser.buffered() == 0) {
                     _socket->write("HTTP/1.1 100 Continue\r\n\r\n");
@@ -209,10 +227,12 @@ void HttpConnection::process() {
                     _sentContinue = true;
                 }
                 break;
+            }
             case HttpRequestParser::Event::Error:
                 failRequest(_parser.errorStatus(), _parser.errorMessage());
                 return;
             case HttpRequestParser::Event::Complete: {
+                if (_closing) return;
                 const bool keepAlive = _parser.head().keepAlive;
                 _headRequest = _parser.head().method == "HEAD";
                 BackendRequest request = finishRequest();

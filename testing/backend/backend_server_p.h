@@ -77,6 +77,7 @@ class HttpConnection : public QObject {
         QByteArray bytes;
         qint64 size = 0;
         bool truncated = false;
+        qint64 cutAt = -1;  // the connection ends once this many body bytes arrived
         std::unique_ptr<QCryptographicHash> hash;
         std::unique_ptr<MultipartParser> multipart;
     };

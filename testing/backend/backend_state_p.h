@@ -24,6 +24,11 @@ struct BackendState {
     std::vector<std::shared_ptr<RouteEntry>> routes;
     QList<BackendRequest> requests;
     QSet<QString> openGates;
+    struct BodyCut {
+        qint64 afterBytes = 0;
+        int times = 1;
+    };
+    QHash<QString, BodyCut> bodyCuts;  // path -> when its requests lose their connection
     double timeScale = 1.0;
     qint64 bodyLimit = 64 * 1024 * 1024;
     HttpLimits limits;

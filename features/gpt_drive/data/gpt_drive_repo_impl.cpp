@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <climits>
+
 #include <QCoroTimer>
 
 #include <cmath>
@@ -63,6 +65,19 @@ GptDriveFailure failureOf(const Json& reply, const QString& fallback) {
 void requireSuccess(const Json& reply, const QString& fallback) {
     const Json* success = json::member(reply, "success");
     if (!(success && success->is_boolean() && success->get<bool>())) throw failureOf(reply, fallback);
+}
+
+// A reply that says in so many words that it refused ("success": false).
+bool isRefusal(const Json& reply) {
+    const Json* success = json::member(reply, "success");
+    return success && success->is_boolean() && !success->get<bool>();
+}
+
+// A chunk counts as taken when its reply has a body, unless that body refuses it. (The client
+// reads an empty body as an empty object.)
+void requireAccepted(const Json& reply, const QString& fallback) {
+    if (reply.is_null() || (reply.is_object() && reply.empty()) || isRefusal(reply))
+        throw failureOf(reply, fallback);
 }
 
 }  // namespace
@@ -218,19 +233,23 @@ QCoro::Task<bool> GptDriveRepoImpl::uploadSteps(const core::RequestCancel& cance
     const QString uploadId = json::getText(reply, "uploadId");
     const qint64 chunkSize = settingOf(reply, "chunkSize", kChunkThreshold);
     const qint64 count = settingOf(reply, "totalChunks", 1);
-    // The count must be what the size needs (no read past the end, nothing left unsent).
-    if (uploadId.isEmpty() || count <= 0 || chunkSize <= 0 || count != (size + chunkSize - 1) / chunkSize)
+    // The server fixes the number of chunks; only settings that cannot be used are refused.
+    if (uploadId.isEmpty() || count <= 0 || chunkSize <= 0)
         throw GptDriveFailure(QStringLiteral("Invalid upload configuration from server"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw GptDriveFailure(QStringLiteral("Selected file does not exist"));
     for (qint64 i = 0; i < count; ++i) {
         checkCancel(cancel);
+        // A count larger than the file needs: the chunks past its end would carry nothing.
+        if (i > 0 && i > (size - 1) / chunkSize) break;
         const qint64 offset = chunkSize * i;
         if (!file.seek(offset)) throw GptDriveFailure(QStringLiteral("Upload error: the file could not be read"));
         QByteArray bytes = file.read(std::min(chunkSize, size - offset));
         checkCancel(cancel);
-        QCoro::Task<Json> sending = _source->uploadChunk(uploadId, int(i), signedInUser(), folder, std::move(bytes), &cancel);
-        requireSuccess(co_await sending, QStringLiteral("Failed to upload chunk %1 of %2").arg(i + 1).arg(count));
+        QCoro::Task<Json> sending = _source->uploadChunk(uploadId, int(std::min<qint64>(i, INT_MAX)),
+                                                         signedInUser(), folder, std::move(bytes), &cancel);
+        requireAccepted(co_await sending,
+                        QStringLiteral("Failed to upload chunk %1 of %2").arg(i + 1).arg(count));
         {
             // Back to the event loop once, so that the sent request and its body are released
             // before the next chunk is read: one chunk in memory at a time.
@@ -250,7 +269,8 @@ QCoro::Task<bool> GptDriveRepoImpl::uploadSteps(const core::RequestCancel& cance
     checkCancel(cancel);
     onProgress(0.98, QStringLiteral("Finalizing upload..."));
     QCoro::Task<Json> completing = _source->completeUpload(uploadId, signedInUser(), folder, &cancel);
-    requireSuccess(co_await completing, QStringLiteral("Failed to complete upload"));
+    const Json completed = co_await completing;
+    if (isRefusal(completed)) throw failureOf(completed, QStringLiteral("Failed to complete upload"));
     checkCancel(cancel);
     onProgress(1.0, QStringLiteral("Upload complete!"));
     co_return true;

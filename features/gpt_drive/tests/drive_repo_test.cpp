@@ -120,3 +120,34 @@ TEST_F(DriveRepo, DownloadsAreSavedUnderASafeNewName) {
     EXPECT_EQ(failureOf(repo->downloadFile(QStringLiteral("missing"), "gone.txt")), QString("Download failed: status 404"));
     EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files | QDir::System), before);  // failures save nothing
 }
+
+TEST_F(DriveRepo, AShareIsListedForItsAddressOpensAndEndsWithAnUnshare) {
+    const auto names = [](const GptDriveDataEntity& d) {
+        QStringList out;
+        for (const auto& f : d.folders) out << f.name.value_or(QString()) + u'/';
+        for (const auto& f : d.files) out << f.fileName.value_or(QString());
+        return out.join(u' ');
+    };
+    EXPECT_TRUE(test::runSync(repo->shareItem(QStringLiteral("u8@example.com"), false, QStringLiteral("10"))));
+    EXPECT_TRUE(test::runSync(repo->shareItem(QStringLiteral("u8@example.com"), true, QStringLiteral("20"))));
+    EXPECT_EQ(failureOf(repo->shareItem(QStringLiteral("u8@example.com"), true, QStringLiteral("nope"))),
+              QString("Item not found"));
+    // The one it went to sees both beside the seeded shares; the owner's own list is unchanged.
+    EXPECT_EQ(names(test::runSync(repo->getSharedList())), "Team/ brief.pdf");
+    user = QStringLiteral("u8");
+    const GptDriveDataEntity shared = test::runSync(repo->getSharedList());
+    EXPECT_EQ(names(shared), "Team/ Projects/ brief.pdf notes.txt");
+    EXPECT_EQ(shared.folders[1].sharedBy, QString("u7"));
+    EXPECT_EQ(names(test::runSync(repo->getSharedList(QStringLiteral("10")))), "plan.md");
+
+    // An unshare takes the folder away again.
+    core::HttpEngineOptions o;
+    o.baseUrl = server.baseUrl();
+    core::ApiClient client(std::make_shared<core::HttpEngine>(o), nullptr);
+    core::PostOptions p;
+    p.body = Json{{"owner_id", "u7"}, {"target_user", "u8@example.com"}, {"item_id", "10"}};
+    p.authenticated = false;
+    EXPECT_EQ(test::runSync(client.post(QStringLiteral("tovikbox/unshare"), std::move(p)))["status"], "success");
+    EXPECT_EQ(names(test::runSync(repo->getSharedList())), "Team/ brief.pdf notes.txt");
+    EXPECT_EQ(names(test::runSync(repo->getSharedList(QStringLiteral("10")))), "");
+}

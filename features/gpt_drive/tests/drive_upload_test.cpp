@@ -115,7 +115,6 @@ TEST_F(DriveUpload, RefusalsAndBogusSettingsStopBeforeAnyChunk) {
         qint64 size;
         const char* failure;
     } cases[] = {
-        {"default.bin", 5242881, "Invalid upload configuration from server"},  // one 5 MiB chunk cannot hold it
         {"zero-chunks.bin", 6000000, "Invalid upload configuration from server"},
         {"no-id.bin", 6000000, "Invalid upload configuration from server"},
         {"text-success.bin", 6000000, "Failed to initiate upload"},
@@ -128,9 +127,22 @@ TEST_F(DriveUpload, RefusalsAndBogusSettingsStopBeforeAnyChunk) {
     EXPECT_EQ(requests("/tovikbox/upload/complete"), 0);
 }
 
-TEST_F(DriveUpload, ChunkAndCompletionRepliesAreCheckedLikeTheInitiation) {
-    // A 200 that does not say "success": true fails with its message (or the step's own text), and
-    // nothing reports the upload complete.
+TEST_F(DriveUpload, TheServersSettingsStandAsTheyCome) {
+    // No chunk settings: one chunk of 5 MiB (the file's first 5 MiB), then the completion.
+    core::RequestCancel cancel;
+    EXPECT_TRUE(test::runSync(repo->uploadFile(cancel, file("default.bin", 5242881), std::nullopt, record())));
+    const auto chunks = server.requestsTo("/tovikbox/upload/chunk");
+    ASSERT_EQ(chunks.size(), 1);
+    EXPECT_EQ(chunks[0].part("uploadId")->data, QByteArray("77"));
+    EXPECT_EQ(chunks[0].part("chunkIndex")->data, QByteArray("0"));
+    EXPECT_EQ(chunks[0].part("chunk")->data.size(), 5242880);
+    EXPECT_EQ(requests("/tovikbox/upload/complete"), 1);
+    EXPECT_EQ(progress[1], (std::pair<double, QString>{1.0, "Uploading (100%) - chunk 1/1"}));
+}
+
+TEST_F(DriveUpload, ChunkAndCompletionRepliesFailOnlyWhenTheyRefuse) {
+    // A reply that says "success": false fails with its message (or the step's own text), so does a
+    // chunk reply without a body; one without a "success" member is taken.
     const struct {
         const char* name;
         qint64 size;
@@ -143,6 +155,7 @@ TEST_F(DriveUpload, ChunkAndCompletionRepliesAreCheckedLikeTheInitiation) {
         {"false-complete.bin", 6000000, "Assembly failed", 2, 1},
         {"bare-false-complete.bin", 6000000, "Failed to complete upload", 2, 1},
         {"fine.bin", 6000000, nullptr, 2, 1},
+        {"plain-replies.bin", 6000000, nullptr, 2, 1},
     };
     for (const auto& c : cases) {
         progress.clear();
@@ -172,4 +185,15 @@ TEST_F(DriveUpload, CancellingWhileAChunkIsInFlight) {
     const int before = requests("/tovikbox/upload/initiate");
     EXPECT_THROW(test::runSync(repo->uploadFile(cancel, path, std::nullopt, {})), core::RequestCancelledException);
     EXPECT_EQ(requests("/tovikbox/upload/initiate"), before);
+}
+
+TEST_F(DriveUpload, AConnectionCutInAChunkEndsTheUploadWithItsError) {
+    const QString failure = failureOf(file("cut-chunk.bin", 3 * 5242880));
+    EXPECT_NE(failure, QStringLiteral("<no failure>"));
+    EXPECT_EQ(requests("/tovikbox/upload/chunk"), 1);  // the cut one is never recorded
+    EXPECT_EQ(requests("/tovikbox/upload/complete"), 0);
+    EXPECT_NE(progress.last().second, QStringLiteral("Upload complete!"));
+    // Nothing of it is listed.
+    const GptDriveDataEntity top = test::runSync(repo->getDriveList(std::nullopt));
+    for (const auto& f : top.files) EXPECT_NE(f.fileName.value_or(QString()), QStringLiteral("cut-chunk.bin"));
 }

@@ -309,6 +309,12 @@ AccountDirectory registerAuthRoutes(Backend& backend) {
             if (!uid.isEmpty() && a.uid == uid) return toAccount(a);
         return std::nullopt;
     };
+    directory.byUserId = [state, toAccount](const QString& userId) -> std::optional<StandInAccount> {
+        QMutexLocker lock(&state->mutex);
+        for (const Account& a : std::as_const(state->accounts))
+            if (!userId.isEmpty() && a.userId == userId) return toAccount(a);
+        return std::nullopt;
+    };
     return directory;
 }
 

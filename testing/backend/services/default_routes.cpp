@@ -25,7 +25,7 @@ void registerDefaultRoutes(Backend& backend) {
     registerBrowserSiteRoutes(backend);
     registerSearchProviderRoutes(backend);
     registerCreationRoutes(backend);
-    registerDriveRoutes(backend);
+    registerDriveRoutes(backend, accounts);
     registerLibraryRoutes(backend);
     registerMusicRoutes(backend);
     registerFaceRoutes(backend);

@@ -45,8 +45,6 @@ struct BackendResponse rangedBytes(const BackendRequest& request, const QByteArr
 // prompt), the video poll per job, the history "/app/get_allvideo" and the showcase media; the
 // outfit-styling look "/app/redesignStyle" (scripted by markers in the name) and "/getStyleImages".
 void registerCreationRoutes(Backend& backend);
-// The cloud drive ("tovikbox/"): listings, folders, trash, sharing, storage and downloads.
-void registerDriveRoutes(Backend& backend);
 void registerLibraryRoutes(Backend& backend);
 
 // The music assistant: song, sound and stem jobs with their polls, lyrics, the history per uid,
@@ -68,7 +66,12 @@ struct StandInAccount {
 struct AccountDirectory {
     std::function<std::optional<StandInAccount>(const BackendRequest&)> signedIn;
     std::function<std::optional<StandInAccount>(const QString& uid)> byUid;
+    std::function<std::optional<StandInAccount>(const QString& userId)> byUserId;
 };
+
+// The cloud drive ("tovikbox/"): listings, folders, trash, sharing, storage and downloads; with
+// the accounts a share reaches the account of its e-mail address.
+void registerDriveRoutes(Backend& backend, AccountDirectory accounts = {});
 
 // The doctor assistant: analyses with an HTML result per kind, the records per user (with the
 // accounts, a user id finds the records its uid made), one record's report, delete and its PDF

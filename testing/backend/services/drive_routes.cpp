@@ -3,7 +3,10 @@
 // downloads. Scripted replies: a folder named "[quota]" is refused with "Quota exceeded", removing
 // the file "text-true" answers {"success": "true"}, sharing with nobody@example.com fails with a
 // "messages" error, storage comes as a float and a text; download addresses point here ("no-url"
-// answers none, "file-url" a file: address, "missing" has no bytes and answers 404).
+// answers none, "file-url" a file: address, "missing" has no bytes and answers 404). A share of an
+// owner's item is kept: the top of "share/list" lists it for the address it went to (the signed-in
+// account's e-mail, or an address whose local part is the user id), a shared folder opened there
+// lists what it holds, and "unshare" ends it.
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 
@@ -27,9 +30,16 @@ struct ChunkedUpload {
     bool broken = false;  // a chunk came out of order or with the wrong size
 };
 
+// One item of an owner shared with an e-mail address.
+struct DriveShare {
+    QString owner, target, itemId;
+    bool folder = false;
+};
+
 struct DriveStore {
     QMutex lock;
     QHash<QString, QList<DriveItem>> byUser;
+    QList<DriveShare> shares;
     QHash<QString, ChunkedUpload> uploads;
     int next = 100;
 };
@@ -75,7 +85,7 @@ Json ok() { return {{"success", true}, {"message", "Done"}}; }
 
 }  // namespace
 
-void registerDriveRoutes(Backend& backend) {
+void registerDriveRoutes(Backend& backend, AccountDirectory accounts) {
     auto store = std::make_shared<DriveStore>();
     auto items = [store](const QString& user) -> QList<DriveItem>& {
         if (!store->byUser.contains(user)) store->byUser.insert(user, seed(user));
@@ -93,14 +103,51 @@ void registerDriveRoutes(Backend& backend) {
         folders.push_back(7);  // not an object: skipped
         return BackendResponse::json({{"folders", folders}, {"files", files}});
     };
-    backend.route("POST", "/tovikbox/drive/list", [listing](const BackendRequest& r) { return listing(r, false); });
-    backend.route("POST", "/tovikbox/trash/list", [listing](const BackendRequest& r) { return listing(r, true); });
-    backend.route("POST", "/tovikbox/share/list", [](const BackendRequest& r) {
+    backend.route("POST", "/tovikbox/drive/list",
+                  [listing](const BackendRequest& r) { return listing(r, false); });
+    backend.route("POST", "/tovikbox/trash/list",
+                  [listing](const BackendRequest& r) { return listing(r, true); });
+    // Whether a share's address names the asking user: the signed-in account's e-mail, or (for
+    // callers without a login) an address whose local part is the user id.
+    auto isFor = [accounts](const BackendRequest& r, const DriveShare& share, const QString& user) {
+        if (accounts.signedIn)
+            if (const auto account = accounts.signedIn(r); account && !account->email.isEmpty())
+                return share.target.compare(account->email, Qt::CaseInsensitive) == 0;
+        return share.target.section(u'@', 0, 0).compare(user, Qt::CaseInsensitive) == 0;
+    };
+    auto ownerName = [accounts](const QString& owner) {
+        if (accounts.byUserId)
+            if (const auto account = accounts.byUserId(owner); account && !account->email.isEmpty())
+                return account->email;
+        return owner;
+    };
+    backend.route("POST", "/tovikbox/share/list", [store, items, isFor, ownerName](const BackendRequest& r) {
+        QMutexLocker locked(&store->lock);
         const QString user = fieldOf(r, QStringLiteral("user_id")).value_or(QString());
+        const QString folder = fieldOf(r, QStringLiteral("folder_id")).value_or(QString());
+        Json folders = Json::array(), files = Json::array();
+        if (folder.isEmpty()) {
+            folders.push_back({{"id", 77}, {"name", "Team"}, {"shared_by", "ann@example.com"}});
+            files.push_back({{"id", 78}, {"file_name", "brief.pdf"}, {"shared_by", "ann@example.com"}});
+        }
+        for (const DriveShare& share : store->shares) {
+            if (!isFor(r, share, user)) continue;
+            const QList<DriveItem>& owned = items(share.owner);
+            for (const DriveItem& i : owned) {
+                if (i.trashed) continue;
+                // The top shows the shared items; a shared folder opened shows what it holds.
+                const bool listed = folder.isEmpty()
+                                        ? (i.id == share.itemId && i.folder == share.folder)
+                                        : (share.folder && folder == share.itemId && i.parent == folder);
+                if (!listed) continue;
+                Json j = itemJson(i, share.owner);
+                j["owner"] = ownerName(share.owner).toStdString();
+                j["shared_by"] = ownerName(share.owner).toStdString();
+                (i.folder ? folders : files).push_back(j);
+            }
+        }
         return BackendResponse::json(
-            {{"folders", nullptr},
-             {"shared_folders", Json::array({{{"id", 77}, {"name", "Team"}, {"shared_by", "ann@example.com"}}})},
-             {"shared_files", Json::array({{{"id", 78}, {"file_name", "brief.pdf"}, {"shared_by", "ann@example.com"}}})}});
+            {{"folders", nullptr}, {"shared_folders", folders}, {"shared_files", files}});
     });
     backend.route("POST", "/tovikbox/used-storage", [store, items](const BackendRequest& r) {
         QMutexLocker locked(&store->lock);
@@ -135,13 +182,48 @@ void registerDriveRoutes(Backend& backend) {
     backend.route("POST", "/tovikbox/remove-folder", toggle("folder_id", true, true));
     backend.route("POST", "/tovikbox/trash/restore-file", toggle("file_id", false, false));
     backend.route("POST", "/tovikbox/trash/restore-folder", toggle("folder_id", true, false));
-    backend.route("POST", "/tovikbox/shareFile", [](const BackendRequest& r) {
+    backend.route("POST", "/tovikbox/shareFile", [store, items](const BackendRequest& r) {
         const Json body = r.json.value_or(Json::object());
-        const Json* target = body.is_object() && body.contains("target_user") ? &body["target_user"] : nullptr;
-        if (target && target->is_string() && target->get<std::string>() == "nobody@example.com")
+        auto textOf = [&](const char* key) {
+            return body.is_object() && body.contains(key) && body[key].is_string()
+                       ? QString::fromStdString(body[key].get<std::string>())
+                       : QString();
+        };
+        const QString target = textOf("target_user").trimmed();
+        if (target == QStringLiteral("nobody@example.com"))
             return BackendResponse::json({{"status", "error"},
                                           {"message", "Share failed"},
                                           {"messages", {{"error", "No account uses this e-mail"}}}});
+        QMutexLocker locked(&store->lock);
+        const QString owner = textOf("owner_id"), id = textOf("item_id");
+        const bool folder = textOf("item_type") == QStringLiteral("folder");
+        bool found = false;
+        for (const DriveItem& i : items(owner))
+            found = found || (i.id == id && i.folder == folder && !i.trashed);
+        if (!found) return BackendResponse::json({{"status", "error"}, {"message", "Item not found"}});
+        for (const DriveShare& s : store->shares)
+            if (s.owner == owner && s.itemId == id && s.folder == folder &&
+                s.target.compare(target, Qt::CaseInsensitive) == 0)
+                return BackendResponse::json({{"status", "success"}});
+        store->shares.append({owner, target, id, folder});
+        return BackendResponse::json({{"status", "success"}});
+    });
+    // Ends a share (the owner, the address and the item, as shared).
+    backend.route("POST", "/tovikbox/unshare", [store](const BackendRequest& r) {
+        const Json body = r.json.value_or(Json::object());
+        auto textOf = [&](const char* key) {
+            return body.is_object() && body.contains(key) && body[key].is_string()
+                       ? QString::fromStdString(body[key].get<std::string>())
+                       : QString();
+        };
+        QMutexLocker locked(&store->lock);
+        const qsizetype before = store->shares.size();
+        store->shares.removeIf([&](const DriveShare& s) {
+            return s.owner == textOf("owner_id") && s.itemId == textOf("item_id") &&
+                   s.target.compare(textOf("target_user").trimmed(), Qt::CaseInsensitive) == 0;
+        });
+        if (store->shares.size() == before)
+            return BackendResponse::json({{"status", "error"}, {"message", "Share not found"}});
         return BackendResponse::json({{"status", "success"}});
     });
     backend.route("POST", "/tovikbox/file/download", [store, items](const BackendRequest& r) {
@@ -165,7 +247,9 @@ void registerDriveRoutes(Backend& backend) {
     // a 200: "false-chunk.bin" (chunk 2 says {"success": false, "message": "Chunk checksum mismatch"}),
     // "bare-false-chunk.bin" (chunk 1 says {"success": false}), "empty-chunk.bin" (chunk 1 has no
     // body), "false-complete.bin" (the completion says {"success": false, "message": "Assembly
-    // failed"}), "bare-false-complete.bin" (the completion says {"success": false}).
+    // failed"}), "bare-false-complete.bin" (the completion says {"success": false}). "plain-replies.bin"
+    // answers chunks and completion without a "success" member; "cut-chunk.bin" drops the
+    // connection one mebibyte into chunk 2. "default.bin" fixes one 5 MiB chunk, whatever the size.
     backend.route("POST", "/tovikbox/upload", [store, items](const BackendRequest& r) {
         QMutexLocker locked(&store->lock);
         const MultipartPart* file = r.part(QStringLiteral("file"));
@@ -202,7 +286,8 @@ void registerDriveRoutes(Backend& backend) {
         store->uploads.insert(id, u);
         return BackendResponse::json(reply);
     });
-    backend.route("POST", "/tovikbox/upload/chunk", [store](const BackendRequest& r) {
+    Backend* server = &backend;
+    backend.route("POST", "/tovikbox/upload/chunk", [store, server](const BackendRequest& r) {
         QMutexLocker locked(&store->lock);
         const QString id = fieldOf(r, QStringLiteral("uploadId")).value_or(QString());
         const int index = fieldOf(r, QStringLiteral("chunkIndex")).value_or(QStringLiteral("-1")).toInt();
@@ -215,12 +300,17 @@ void registerDriveRoutes(Backend& backend) {
             return BackendResponse::json({{"success", false}, {"message", "Chunk checksum mismatch"}});
         if (u.name == QStringLiteral("bare-false-chunk.bin") && index == 0) return BackendResponse::json({{"success", false}});
         if (u.name == QStringLiteral("empty-chunk.bin") && index == 0) return BackendResponse::empty(200);
+        // The connection of the next chunk drops after its first mebibyte.
+        if (u.name == QStringLiteral("cut-chunk.bin") && index == 0)
+            server->cutNextBody(QStringLiteral("/tovikbox/upload/chunk"), 1 << 20, 4);
         const qint64 expected = std::min(u.chunkSize, u.size - u.chunkSize * index);
         if (index != u.nextIndex || chunk->filename != QStringLiteral("chunk_%1").arg(index) || chunk->data.size() != expected)
             u.broken = true;
         u.bytes += chunk->data;
         ++u.nextIndex;
-        BackendResponse out = BackendResponse::json({{"success", true}, {"received", index}});
+        BackendResponse out = u.name == QStringLiteral("plain-replies.bin")
+                                  ? BackendResponse::json({{"received", index}})
+                                  : BackendResponse::json({{"success", true}, {"received", index}});
         if (u.name == QStringLiteral("slow.bin")) out.delayMs = 300;
         return out;
     });
@@ -234,9 +324,15 @@ void registerDriveRoutes(Backend& backend) {
         const ChunkedUpload u = store->uploads.take(id);
         if (u.name == QStringLiteral("false-complete.bin"))
             return BackendResponse::json({{"success", false}, {"message", "Assembly failed"}});
-        if (u.name == QStringLiteral("bare-false-complete.bin")) return BackendResponse::json({{"success", false}});
-        const bool whole = !u.broken && u.nextIndex == u.count && u.bytes.size() == u.size;
-        if (whole) items(u.user).append({QString::number(store->next++), u.name, u.folder, false, false, u.bytes});
+        if (u.name == QStringLiteral("bare-false-complete.bin"))
+            return BackendResponse::json({{"success", false}});
+        // The server fixed the chunks: what they held is the file.
+        const bool whole =
+            !u.broken && u.nextIndex == u.count && u.bytes.size() == std::min(u.size, u.chunkSize * u.count);
+        if (whole)
+            items(u.user).append({QString::number(store->next++), u.name, u.folder, false, false, u.bytes});
+        if (u.name == QStringLiteral("plain-replies.bin"))
+            return BackendResponse::json({{"assembled", whole}});
         return BackendResponse::json(
             {{"success", whole},
              {"sha256", QCryptographicHash::hash(u.bytes, QCryptographicHash::Sha256).toHex().toStdString()}});
