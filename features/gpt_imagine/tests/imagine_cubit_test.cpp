@@ -89,7 +89,10 @@ struct CubitFixture : ::testing::Test {
     std::shared_ptr<ManualTimerSource> timers = std::make_shared<ManualTimerSource>();
     std::unique_ptr<GptImagineCubit> cubit;
 
-    void SetUp() override { cubit = std::make_unique<GptImagineCubit>(repo, GptImagineCubit::Seams{timers, [] { return 1000; }}); }
+    qint64 nowMs = 1000;
+    void SetUp() override {
+        cubit = std::make_unique<GptImagineCubit>(repo, GptImagineCubit::Seams{timers, [this] { return nowMs; }});
+    }
     // Advances one 20-second interval and lets the tick's request finish.
     void tick(int n = 1) {
         for (int i = 0; i < n; ++i) {
@@ -225,13 +228,39 @@ TEST_F(CubitFixture, ARejectedGenerationRemovesOnlyItsEntryAndEarlierJobsKeepPol
     EXPECT_EQ(cubit->polledIds(), QList<QString>{"j1"});
 }
 
-TEST_F(CubitFixture, ReloadsResumeRenderingJobsAndARefreshStopsReadyOnes) {
-    repo->creations = {serverEntry("a", "ja"), serverEntry("b", "jb", true), serverEntry("c", "")};
+TEST_F(CubitFixture, ReloadsResumeOnlyYoungJobsForTheRestOfTheirPollsAndARefreshStopsReadyOnes) {
+    const auto at = [](ImagineCreationEntity c, const char* time) {
+        c.uploadTime = QString::fromLatin1(time);
+        return c;
+    };
+    // "ja" started a second ago; "jo" ten minutes ago and "jn" at no known time are left alone.
+    const QList<ImagineCreationEntity> listed{at(serverEntry("a", "ja"), "1970-01-01 00:00:00"),
+                                              serverEntry("b", "jb", true), serverEntry("c", ""),
+                                              at(serverEntry("o", "jo"), "1969-12-31T23:50:00Z"), serverEntry("n", "jn")};
+    repo->creations = listed;
     test::runSync(cubit->loadInitial());
     EXPECT_FALSE(s().isLoading);
     EXPECT_EQ(s().showcaseList.size(), 1);
     EXPECT_EQ(s().activePollingVideoIds, QSet<QString>{"ja"});
     EXPECT_EQ(cubit->polledIds(), QList<QString>{"ja"});
+    tick(2);
+    EXPECT_EQ(repo->pollCalls.value("jo"), 0);
+    EXPECT_TRUE(s().errorMessage == std::nullopt);
+
+    // Reopened 5 min 50 s after its start: one poll is left of its six minutes.
+    nowMs = 350 * 1000;
+    repo->pollCalls.clear();
+    repo->creations = listed;
+    test::runSync(cubit->loadInitial());
+    EXPECT_EQ(cubit->polledIds(), QList<QString>{"ja"});
+    tick(3);
+    EXPECT_EQ(repo->pollCalls.value("ja"), 1);
+    EXPECT_TRUE(s().activePollingVideoIds.isEmpty());
+    EXPECT_EQ(timers->pending(), 0);
+
+    nowMs = 1000;
+    repo->creations = listed;
+    test::runSync(cubit->loadInitial());
 
     repo->creations = {serverEntry("a", "ja", true)};
     test::runSync(cubit->refreshCreations());

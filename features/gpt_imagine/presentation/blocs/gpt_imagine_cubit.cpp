@@ -18,6 +18,22 @@ QList<ImagineCreationEntity> without(QList<ImagineCreationEntity> list, const QS
     return list;
 }
 
+// The polls a job made since it started, when it started within the last 18 polls' time;
+// none for an older job or one without a readable time: it is not followed again.
+std::optional<int> spentPolls(const ImagineCreationEntity& c, qint64 nowMs) {
+    if (!c.uploadTime) return std::nullopt;
+    QString text = c.uploadTime->trimmed();
+    if (text.size() > 10 && text[10] == u' ') text[10] = u'T';
+    QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!at.isValid()) return std::nullopt;
+    if (at.timeSpec() == Qt::LocalTime && !text.endsWith(u'Z') && !text.contains(u'+'))
+        at.setTimeSpec(Qt::UTC);
+    const qint64 age = nowMs - at.toMSecsSinceEpoch();
+    const qint64 interval = std::chrono::milliseconds(GptImagineCubit::kPollInterval).count();
+    if (age < 0 || age >= interval * GptImagineCubit::kMaxPolls) return std::nullopt;
+    return int(age / interval);
+}
+
 }  // namespace
 
 GptImagineCubit::GptImagineCubit(std::shared_ptr<GptImagineRepo> repo, Seams seams)
@@ -56,13 +72,18 @@ QCoro::Task<void> GptImagineCubit::loadInitial() {
         next.showcaseList = std::move(showcase);
         next.creationsList = std::move(creations);
         next.activePollingVideoIds.clear();
-        // Jobs that were still rendering when the list was last seen are followed again.
+        // A job started within the polling window is followed for the rest of it; older ones stay
+        // as they are listed until a later reload brings their video.
+        QHash<QString, int> resumed;
+        const qint64 now = _seams.nowMilliseconds();
         for (const ImagineCreationEntity& c : next.creationsList)
             if (c.videoJobId && !c.videoJobId->isEmpty() && !c.isReady())
-                next.activePollingVideoIds.insert(*c.videoJobId);
-        const QSet<QString> resumed = next.activePollingVideoIds;
+                if (const auto spent = spentPolls(c, now); spent && !resumed.contains(*c.videoJobId)) {
+                    resumed.insert(*c.videoJobId, *spent);
+                    next.activePollingVideoIds.insert(*c.videoJobId);
+                }
         emitState(std::move(next));
-        for (const QString& id : resumed) startPolling(id);
+        for (auto it = resumed.cbegin(); it != resumed.cend(); ++it) startPolling(it.key(), it.value());
         co_return;
     } catch (...) {
     }
@@ -199,9 +220,10 @@ void GptImagineCubit::clearMessages() {
     emitState(std::move(s));
 }
 
-void GptImagineCubit::startPolling(const QString& id) {
+void GptImagineCubit::startPolling(const QString& id, int ticks) {
     if (_polls.contains(id) || isClosed()) return;
     auto poll = std::make_shared<Poll>();
+    poll->ticks = ticks;
     const auto alive = _lifetime.token();
     poll->timer = _seams.timers->periodic(kPollInterval, [this, alive, id] {
         if (alive) (void)tick(id);

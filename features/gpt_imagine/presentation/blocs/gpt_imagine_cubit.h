@@ -46,7 +46,8 @@ class GptImagineCubit final : public Cubit<GptImagineState> {
         std::unique_ptr<TimerHandle> timer;
         int ticks = 0;
     };
-    void startPolling(const QString& id);
+    // `ticks`: polls counted as spent already (a job resumed after a reload).
+    void startPolling(const QString& id, int ticks = 0);
     void stopPolling(const QString& id);
     void stopAllPolling();
     QCoro::Task<void> tick(QString id);
