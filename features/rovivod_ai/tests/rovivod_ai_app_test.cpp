@@ -63,20 +63,25 @@ void fetch(const QUrl& url) {
     reply->deleteLater();
 }
 
+// Boots signed in with the introduction marked seen or not, against the stand-in's agent service.
+void bootIntoTheApp(BootFixture& f, bool introduced) {
+    f.afterStorage = [introduced]() -> QCoro::Task<void> {
+        core::LocalStore::featureIntros().setValue(Json{{"is_rovivod_introduced", introduced}});
+        co_return;
+    };
+    qputenv("TOVIK_AGENT_BASE_URL", f.backend.baseUrl().toString().toUtf8());
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    f.boot(options);
+    f.window->resize(1400, 900);
+    f.window->show();
+    f.signIn();
+}
+
 }  // namespace
 
 TEST_F(BootFixture, AReplysConnectCardShowsAnAppLinkedBeforeAsConnected) {
-    afterStorage = []() -> QCoro::Task<void> {
-        core::LocalStore::featureIntros().setValue(Json{{"is_rovivod_introduced", true}});
-        co_return;
-    };
-    qputenv("TOVIK_AGENT_BASE_URL", backend.baseUrl().toString().toUtf8());
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1400, 900);
-    window->show();
-    signIn();
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
     // GitHub was linked earlier (its sign-in page finished, the sync recorded it).
     const QString uid = core::UserProvider::currentUser()->uid();
     fetch(backend.url(QStringLiteral("/oauth/callback?slug=github&uid=") + uid));
@@ -105,17 +110,7 @@ TEST_F(BootFixture, AReplysConnectCardShowsAnAppLinkedBeforeAsConnected) {
 }
 
 TEST_F(BootFixture, AgentWorkspaceIntroducesItselfOnceAndListsTheConnectors) {
-    afterStorage = []() -> QCoro::Task<void> {
-        core::LocalStore::featureIntros().setValue(Json{{"is_rovivod_introduced", false}});
-        co_return;
-    };
-    qputenv("TOVIK_AGENT_BASE_URL", backend.baseUrl().toString().toUtf8());
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1400, 900);
-    window->show();
-    signIn();
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, false));
     core::AppRouter::router()->go("/rovivod-ai");
     rovivod_ai::OperatorWorkspaceView* view = nullptr;
     ASSERT_TRUE(test::spinUntil([&] { return (view = visible<rovivod_ai::OperatorWorkspaceView>(window.get())) != nullptr; },
