@@ -429,17 +429,18 @@ QCoro::Task<QVariant> NativeBrowserHost::handle(MethodCall call) {
             }
         co_return QVariant();
     }
+    // Cookies are a live browser's own profile's: without one there is no profile, never all of them.
     if (m == QLatin1String("visitAllCookies")) {
         const Browser* b = browser(call.arguments);
-        co_return QVariant(_profiles.cookies(b ? b->agent : QString()));
+        co_return b ? QVariant(_profiles.cookies(b->agent)) : QVariant(QVariantMap());
     }
     if (m == QLatin1String("visitCookieRecords")) {
         const Browser* b = browser(call.arguments);
-        co_return QVariant(_profiles.cookieRecords(b ? b->agent : QString()));
+        co_return b ? QVariant(_profiles.cookieRecords(b->agent)) : QVariant(QVariantList());
     }
     if (m == QLatin1String("deleteCookie")) {
         const Browser* b = args.size() > 2 ? browser(args.value(2)) : nullptr;
-        _profiles.deleteCookie(b ? b->agent : QString(), args.value(0).toString(), args.value(1).toString());
+        if (b) _profiles.deleteCookie(b->agent, args.value(0).toString(), args.value(1).toString());
         co_return QVariant();
     }
     if (m == QLatin1String("setBrowserKeyboardSuspended")) co_return QVariant();

@@ -282,6 +282,14 @@ TEST_F(BrowserFilesNativeTest, CookiesAPageSetAreListedWithoutValues) {
     const auto forA = call("browser_get_cookies", {{"urls", json::toStdString(site("a", ""))}});
     EXPECT_EQ(forA.message, "Found 1 cookies for " + site("b", "files/set-cookie?name=own&value=mine") + ": [sid]");
     EXPECT_FALSE(json::toQString(json::dump(forA.data)).contains("s3cret"));
+    // An agent with no tab has no profile: it sees and clears none of this agent's cookies.
+    const auto other = [&](const char* tool, const Json& args) {
+        return runSync(registry.lookup(tool)->execute(args, "agent-2", "run-2"), std::chrono::seconds(60));
+    };
+    EXPECT_EQ(other("browser_get_cookies", Json::object()).data["count"], 0);
+    EXPECT_FALSE(json::toQString(json::dump(other("browser_get_cookies", Json::object()).data)).contains("sid"));
+    other("browser_clear_cookies", {{"domain", "b.tovik.test"}});
+    EXPECT_GE(call("browser_get_cookies", Json::object()).data["count"].get<int>(), 2);
     const auto cleared = call("browser_clear_cookies", {{"domain", "b.tovik.test"}});
     EXPECT_EQ(cleared.message, "Cleared 2 cookies for domain \"b.tovik.test\".");
 }

@@ -47,8 +47,9 @@ QString CefBrowserDriver::downloadsRoot() const {
 
 QCoro::Task<QList<QNetworkCookie>> CefBrowserDriver::cookiesFor(Tab tab) {
     const auto& runtime = _sessions->runtime();
-    if (!runtime || !runtime->isAvailable()) co_return QList<QNetworkCookie>();
-    auto visiting = runtime->visitCookieRecords(tab ? tab->browserId() : std::nullopt);
+    // No live tab: no profile, so no cookies (never every agent's).
+    if (!runtime || !runtime->isAvailable() || !tab || !tab->browserId()) co_return QList<QNetworkCookie>();
+    auto visiting = runtime->visitCookieRecords(tab->browserId());
     const QVariantList records = co_await visiting;
     co_return browser_cookies::fromRecords(records);
 }
@@ -316,9 +317,11 @@ QCoro::Task<BrowserGetCookiesResult> CefBrowserDriver::getCookies(QString agentI
     const Tab tab = quietTab(agentId);
     const auto& runtime = _sessions->runtime();
     if (!runtime || !runtime->isAvailable()) throw BrowserStateError(browserNotReadyMessage());
-    auto visiting = runtime->visitCookieRecords(tab ? tab->browserId() : std::nullopt);
-    const QVariantList records = co_await visiting;
     BrowserGetCookiesResult r;
+    // No live tab: no profile, so no cookies (never every agent's).
+    if (!tab || !tab->browserId()) co_return r;
+    auto visiting = runtime->visitCookieRecords(tab->browserId());
+    const QVariantList records = co_await visiting;
     r.url = tab ? tab->url() : QString();
     const QStringList filter = urls.value_or(QStringList());
     for (const QNetworkCookie& c : browser_cookies::fromRecords(records)) {
@@ -341,6 +344,8 @@ QCoro::Task<BrowserClearCookiesResult> CefBrowserDriver::clearCookies(QString ag
     if (!runtime || !runtime->isAvailable()) throw BrowserStateError(browserNotReadyMessage());
     const auto browserId = tab ? tab->browserId() : std::nullopt;
     const QString wantedName = name.value_or(QString()), wantedDomain = domain.value_or(QString());
+    // No live tab: no profile to clear (another agent's sign-ins stay).
+    if (!browserId) co_return BrowserClearCookiesResult{QString(), false, name, domain, path, 0};
     // Only cookies that exist are deleted and counted, so the count says what went.
     auto visiting = runtime->visitCookieRecords(browserId);
     const QVariantList records = co_await visiting;
