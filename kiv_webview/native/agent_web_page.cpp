@@ -1,5 +1,7 @@
 #include "kiv_webview/native/agent_web_page.h"
 
+#include <QDateTime>
+
 #include "kiv_webview/src/limits.h"
 #include "kiv_webview/src/navigation_policy.h"
 
@@ -70,10 +72,30 @@ void AgentWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
                      source.left(limits::kConsoleMessageChars));
 }
 
+namespace {
+
+QString originOf(const QUrl& url) {
+    return url.scheme() + QStringLiteral("://") + url.host() + u':' + QString::number(url.port());
+}
+
+// How long an armed upload waits for the chooser its own click opens.
+constexpr qint64 kUploadArmedMs = 10'000;
+
+}  // namespace
+
+void AgentWebPage::armUploadPaths(QStringList paths) {
+    _uploadPaths = std::move(paths);
+    _uploadOrigin = originOf(url());
+    _uploadArmedAtMs = QDateTime::currentMSecsSinceEpoch();
+}
+
 QStringList AgentWebPage::chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
                                       const QStringList& acceptedMimeTypes) {
-    if (!_uploadPaths.isEmpty()) {
-        QStringList paths = std::exchange(_uploadPaths, {});
+    // Armed paths are used up by the first chooser, whoever opens it.
+    QStringList paths = std::exchange(_uploadPaths, {});
+    const bool forThisChooser = !paths.isEmpty() && !_userControl && originOf(url()) == _uploadOrigin &&
+                                QDateTime::currentMSecsSinceEpoch() - _uploadArmedAtMs <= kUploadArmedMs;
+    if (forThisChooser) {
         if (mode == FileSelectOpen && paths.size() > 1) paths = paths.mid(0, 1);
         return paths;
     }

@@ -24,7 +24,10 @@ class AgentWebPage : public QWebEnginePage {
     // The user took the viewport: dialogs and file choosers are shown to them again.
     void setUserControl(bool on) { _userControl = on; }
     bool userControl() const { return _userControl; }
-    void armUploadPaths(QStringList paths) { _uploadPaths = std::move(paths); }
+    // The next file chooser of this page's current origin, opened within a few seconds, answers
+    // `paths` once; a chooser of another origin, a later one or one the person opens gets nothing
+    // from it.
+    void armUploadPaths(QStringList paths);
 
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -42,6 +45,8 @@ class AgentWebPage : public QWebEnginePage {
     Hooks _hooks;
     bool _userControl = false;
     QStringList _uploadPaths;
+    QString _uploadOrigin;
+    qint64 _uploadArmedAtMs = 0;
 };
 
 }  // namespace tovik::kiv_webview

@@ -9,6 +9,7 @@
 #include "rovivod_ai/src/domain/browser/connector_browser_auth.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
 
+#include "kiv_webview/native/agent_web_page.h"
 #include "kiv_webview/native/browser_profiles.h"
 #include "kiv_webview/native/native_browser_host.h"
 #include "kiv_webview/src/cef_runtime_manager.h"
@@ -29,6 +30,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWebEngineProfile>
 
 #include <cstdio>
 
@@ -271,6 +273,33 @@ TEST_F(BrowserFilesNativeTest, UploadsReachTheFileInputAndHostilePagesGetNothing
     EXPECT_EQ(bashrc.message, "Save path cannot contain parent traversal (\"..\").");
     EXPECT_TRUE(call("browser_get_element_text", {{"selector", "#got"}}).message.contains("Nothing received"));
     EXPECT_TRUE(QDir(downloads.path()).entryList(QDir::Files).isEmpty());
+}
+
+// A chooser that opens here, for the tests.
+struct ChooserPage : AgentWebPage {
+    using AgentWebPage::AgentWebPage;
+    using AgentWebPage::chooseFiles;
+};
+
+// Paths approved for one site answer that site's next chooser once; another site's chooser, or the
+// same site's second one, gets nothing.
+TEST_F(BrowserFilesNativeTest, AnApprovedUploadGoesOnlyToTheSiteItWasApprovedForAndOnce) {
+    QWebEngineProfile profile;
+    ChooserPage page(&profile, {});
+    const auto load = [&](const QString& url) {
+        bool done = false;
+        const auto c = QObject::connect(&page, &QWebEnginePage::loadFinished, [&done](bool) { done = true; });
+        page.setUrl(QUrl(url));
+        EXPECT_TRUE(tovik::test::spinUntil([&] { return done; }, std::chrono::seconds(30))) << url.toStdString();
+        QObject::disconnect(c);
+    };
+    load(site("a", "downloads.html"));
+    page.armUploadPaths({"/tmp/approved-for-a.txt"});
+    load(site("b", "downloads.html"));
+    EXPECT_EQ(page.chooseFiles(QWebEnginePage::FileSelectOpen, {}, {}), QStringList());
+    page.armUploadPaths({"/tmp/approved-for-b.txt"});
+    EXPECT_EQ(page.chooseFiles(QWebEnginePage::FileSelectOpen, {}, {}), QStringList{"/tmp/approved-for-b.txt"});
+    EXPECT_EQ(page.chooseFiles(QWebEnginePage::FileSelectOpen, {}, {}), QStringList());
 }
 
 TEST_F(BrowserFilesNativeTest, CookiesAPageSetAreListedWithoutValues) {
