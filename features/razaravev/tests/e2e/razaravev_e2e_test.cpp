@@ -19,6 +19,7 @@
 #include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "platform/router/router.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -199,6 +200,12 @@ TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
     link->download();
     ASSERT_TRUE(test::spinUntil([&] { return !launcher.opened.isEmpty(); }));
     EXPECT_TRUE(launcher.opened.first().scheme().startsWith("http"));
+    // A refused download says so in the run's words; the server's own text goes to the log only.
+    backend.enqueue("GET", "/computer/artefacts/:id/download",
+                    backend::BackendResponse::text(QStringLiteral("<html>Internal trace 0x1f</html>"), 500));
+    csv->download();
+    ASSERT_TRUE(test::spinUntil([&] { return ui::TovikSnackBar::current(csv) != nullptr; }));
+    EXPECT_EQ(ui::TovikSnackBar::current(csv)->message(), "Could not download this file.");
 
     // Like.
     workspace->selectTab(0);

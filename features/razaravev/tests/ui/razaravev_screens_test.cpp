@@ -114,6 +114,26 @@ TEST_F(ResearchScreens, ConnectorsSourcesChipAndFeedback) {
         EXPECT_EQ(view->sourcesLabel(), label) << count;
     }
     EXPECT_EQ(view->connectorTags(), (QStringList{"Drive", "Mail"}));
+    // Many tags in a narrow column wrap onto further rows, each one whole inside the answer.
+    QList<RAzaravevConnector> many;
+    for (int i = 0; i < 8; ++i)
+        many.append({QString::number(i), "", "app", QStringLiteral("Connector number %1").arg(i), "", "", "", false});
+    RAzaravevChatMessage wide = m;
+    wide.connectors = many;
+    view->setGeometry(0, 0, 360, 900);
+    view->setTurn(wide, 0, {}, 0);
+    test::settle();
+    QSet<int> rowsAt;
+    for (QWidget* tag : view->findChildren<QWidget*>("razaravev-connector-tag")) {
+        if (!tag->isVisible()) continue;
+        const QRect r(tag->mapTo(view, QPoint(0, 0)), tag->size());
+        EXPECT_LE(r.right(), view->width()) << r.x() << "+" << r.width();
+        rowsAt.insert(r.y());
+    }
+    EXPECT_GT(rowsAt.size(), 1);
+    view->setGeometry(0, 0, 700, 900);
+    view->setTurn(m, 0, {}, 12);
+    test::settle();
     view->tapConnector("m");
     test::settle();
     auto* sheet = window.findChild<QWidget*>("razaravev-connectors-sheet");

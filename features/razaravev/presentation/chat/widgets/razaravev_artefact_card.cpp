@@ -5,6 +5,7 @@
 #include "core/services/platform_share.h"
 #include "core/theme/theme_data.h"
 #include "features/answer/public/home_log.h"
+#include "features/razaravev/domain/entities/razaravev_failures.h"
 #include "features/razaravev/presentation/chat/cubit/razaravev_thread_cubit.h"
 #include "features/razaravev/presentation/chat/widgets/razaravev_graph_card.h"
 #include "features/razaravev/presentation/shell/razaravev_screen_rules.h"
@@ -211,10 +212,18 @@ QCoro::Task<void> RAzaravevArtefactCard::downloadFile() {
             dialog->save(std::move(title), std::move(suggested), std::move(suffix), std::move(bytes));
         (void)co_await std::move(saving);
     } catch (...) {
-        const QString text = describeError(std::current_exception());
-        answer::homeLog(QStringLiteral("RAzaravev artefact download failed: ") + text);
+        // The log gets the whole error; the person the run's own words, else the plain one.
+        const std::exception_ptr error = std::current_exception();
+        answer::homeLog(QStringLiteral("RAzaravev artefact download failed: ") + describeError(error));
         answer::homeLog(QStringLiteral("(no stack trace)"));
-        if (self) ui::showErrorSnackBar(self, text);
+        QString shown = QStringLiteral("Could not download this file.");
+        try {
+            std::rethrow_exception(error);
+        } catch (const RAzaravevRunFailure& f) {
+            if (!f.message().trimmed().isEmpty()) shown = f.message();
+        } catch (...) {
+        }
+        if (self) ui::showErrorSnackBar(self, shown);
     }
 }
 

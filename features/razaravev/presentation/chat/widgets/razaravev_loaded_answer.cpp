@@ -10,6 +10,7 @@
 #include "features/razaravev/presentation/widgets/razaravev_theme.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/flow_layout.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QHBoxLayout>
@@ -329,9 +330,9 @@ RAzaravevLoadedAnswer::RAzaravevLoadedAnswer(std::shared_ptr<RAzaravevThreadCubi
     gl->setSpacing(12);
     _column->addWidget(_graphs);
     _connectors = new QWidget(this);
-    auto* cl = new QHBoxLayout(_connectors);
+    // The tags wrap onto further rows, 8 apart both ways, instead of running out of the column.
+    auto* cl = new ui::FlowLayout(_connectors, 8, 8);
     cl->setContentsMargins(0, 10, 0, 0);
-    cl->setSpacing(8);
     _column->addWidget(_connectors);
     _artefacts = new QWidget(this);
     auto* al = new QVBoxLayout(_artefacts);
@@ -458,7 +459,7 @@ void RAzaravevLoadedAnswer::setTurn(const RAzaravevChatMessage& m, int turnIndex
 
 void RAzaravevLoadedAnswer::rebuildConnectors(const QList<RAzaravevConnector>& visible) {
     _shownConnectors = visible;
-    auto* l = static_cast<QHBoxLayout*>(_connectors->layout());
+    QLayout* l = _connectors->layout();
     clearLayout(l);
     const auto& s = ui::AppTheme::textStylesOrCompact(this);
     for (const RAzaravevConnector& con : visible) {
@@ -481,7 +482,6 @@ void RAzaravevLoadedAnswer::rebuildConnectors(const QList<RAzaravevConnector>& v
         row->addWidget(label);
         l->addWidget(tag);
     }
-    l->addStretch(1);
 }
 
 QStringList RAzaravevLoadedAnswer::connectorTags() const {
