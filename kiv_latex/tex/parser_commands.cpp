@@ -635,8 +635,9 @@ const QHash<QString, CommandSpec>& commandTable() {
 }
 
 // The characters of a name as a set of 64 classes (the low six bits of each code unit). An edit
-// takes at most one character of a name's set away, so a candidate within distance d misses at
-// most d of the name's classes: a test of two words that spares most candidates the distance.
+// takes at most one class from a name's set and adds at most one, so a candidate within distance d
+// misses at most d of the name's classes and has at most d others: a test of two words that spares
+// most candidates the distance.
 quint64 characterClasses(QStringView s) {
     quint64 m = 0;
     for (QChar c : s) m |= quint64(1) << (c.unicode() & 63);
@@ -962,7 +963,7 @@ std::optional<QString> suggestCommand(const QString& name, const QStringList& ex
     auto consider = [&](const QString& c, quint64 cClasses) {
         // A name known only inside some construct (\item outside a list) is no suggestion for itself.
         if (std::abs(int(c.size()) - int(name.size())) > bound || c == name) return;
-        if (std::popcount(classes & ~cClasses) > bound) return;
+        if (std::popcount(classes & ~cClasses) > bound || std::popcount(cClasses & ~classes) > bound) return;
         const int d = editDistance(name, c, bound);
         if (d < best || (d == best && choice && c.size() < choice->size())) {
             best = d;

@@ -136,6 +136,7 @@ TEST(Parser, Diagnostics) {
     EXPECT_EQ(item.diagnostics()[0].code, "undefinedControlSequence");
     EXPECT_FALSE(item.diagnostics()[0].message.contains("did you mean \\item?"));
     EXPECT_EQ(suggestCommand("\\farc", {}), std::optional<QString>("\\frac"));
+    EXPECT_EQ(suggestCommand("\\alpga", {}), std::optional<QString>("\\alpha"));
     EXPECT_EQ(suggestCommand("\\zxqjvkw", {"\\zxqjvkw"}), std::nullopt);
     EXPECT_EQ(suggestCommand("\\zxqjvkw", {"\\zxqjvkw", "\\zxqjvkwy"}), std::optional<QString>("\\zxqjvkwy"));
 
