@@ -186,6 +186,16 @@ TEST_F(MusicRemote, PollsHistoryDeleteAndDownload) {
 
     EXPECT_TRUE(test::runSync(repo->deleteHistory(901)));
     EXPECT_EQ(lastForm(QStringLiteral("/app/delete-music")), (Form{{"id", "901"}}));
+    // Gone now, and an id the service never knew: both fail.
+    for (qint64 id : {qint64(901), qint64(123456)}) {
+        bool deleted = true;
+        try {
+            deleted = test::runSync(repo->deleteHistory(id));
+        } catch (const std::exception&) {
+            deleted = false;
+        }
+        EXPECT_FALSE(deleted) << id;
+    }
 
     const auto bytes = test::runSync(repo->downloadMusic(*done->audioUrl));
     ASSERT_TRUE(bytes);

@@ -153,8 +153,12 @@ void registerMusicRoutes(Backend& backend) {
     backend.route("POST", "/app/delete-music", [store](const BackendRequest& r) {
         const QString id = fieldOf(r, QStringLiteral("id")).value_or(QString()).trimmed();
         QMutexLocker locked(&store->lock);
+        qsizetype removed = 0;
         for (QList<Json>& items : store->historyOf)
-            items.removeIf([&](const Json& j) { return QString::fromStdString(j["id"].dump()).remove('"') == id; });
+            removed += items.removeIf(
+                [&](const Json& j) { return QString::fromStdString(j["id"].dump()).remove('"') == id; });
+        // As the service does: an id it does not know is an error, not a success.
+        if (removed == 0) return BackendResponse::json({{"status", "error"}, {"message", "Music not found"}}, 404);
         return BackendResponse::json({{"status", "success"}});
     });
     backend.route("GET", "/app/download-music", [](const BackendRequest& r) {

@@ -85,6 +85,33 @@ std::optional<QString> standInPayoutCode(const QString& uid) {
     return *it;
 }
 
+// A one-page PDF with one line of text, whole (objects, cross-reference table and trailer), so
+// that a reader opens what a download saved.
+static QByteArray invoicePdf(const QString& line) {
+    const QByteArray text = line.toLatin1().replace('(', ' ').replace(')', ' ').replace('\\', ' ');
+    const QByteArray stream = "BT /F1 18 Tf 72 720 Td (" + text + ") Tj ET";
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype o : offsets) pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 void registerWalletRoutes(Backend& backend, AccountDirectory accounts) {
     using namespace rewards_wallet;
     auto store = std::make_shared<WalletStore>();
@@ -133,8 +160,7 @@ void registerWalletRoutes(Backend& backend, AccountDirectory accounts) {
         const QString name = r.params.value(QStringLiteral("name"));
         if (name != u"0.pdf" && name != u"1.pdf" && name != u"2.pdf")
             return BackendResponse::json({{"message", "Invoice not found"}}, 404);
-        return BackendResponse::bytes(QByteArray("%PDF-1.4\n% Invoice ") + name.toUtf8() + "\n%%EOF\n",
-                                      "application/pdf");
+        return BackendResponse::bytes(invoicePdf(QStringLiteral("Invoice ") + name.chopped(4)), "application/pdf");
     });
     backend.route("GET", "/app/emailInvoice", [accounts](const BackendRequest& r) {
         if (!accounts.signedIn(r)) return rewards::unauthorised();

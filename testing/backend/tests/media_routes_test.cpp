@@ -90,3 +90,24 @@ TEST_F(MediaRoutes, RangesOfTheClip) {
     EXPECT_EQ(cut.status, 206);
     EXPECT_EQ(cut.body, mediaClipMp4Truncated());
 }
+
+// An invoice is a whole PDF: every offset of its cross-reference table starts its object.
+TEST(InvoiceRoutes, AnInvoiceIsAWholePdf) {
+    Backend backend;
+    registerDefaultRoutes(backend);
+    ASSERT_NE(backend.listen(), 0);
+    QNetworkAccessManager nam;
+    const Fetched got = runTask(fetch(nam, requestFor(backend.url(QStringLiteral("/app/invoices/0.pdf")))));
+    const QByteArray pdf = got.body;
+    ASSERT_TRUE(pdf.startsWith("%PDF-1.4\n"));
+    ASSERT_TRUE(pdf.endsWith("%%EOF\n"));
+    EXPECT_TRUE(pdf.contains("(Invoice 0) Tj"));
+    const qsizetype start = pdf.lastIndexOf("startxref\n") + 10;
+    const qsizetype xref = pdf.mid(start, pdf.indexOf('\n', start) - start).toLongLong();
+    ASSERT_EQ(pdf.mid(xref, 4), "xref");
+    const QList<QByteArray> lines = pdf.mid(xref).split('\n');
+    for (int i = 1; i <= 5; ++i) {
+        const qsizetype at = lines[2 + i].left(10).toLongLong();
+        EXPECT_TRUE(pdf.mid(at).startsWith(QByteArray::number(i) + " 0 obj")) << i;
+    }
+}
