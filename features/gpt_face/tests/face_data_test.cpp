@@ -1,6 +1,7 @@
 // The face data layer: the reply readers (status texts, titles, prices, lists of mixed kinds,
 // unreadable values), the look form as it reaches the loopback stand-in, the photo list and the
 // picture fetch rules.
+#include "core/errors/exceptions.h"
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
 #include "features/gpt_face/data/face_wire.h"
@@ -85,6 +86,7 @@ struct FaceRemote : ::testing::Test {
     Backend server;
     std::shared_ptr<GptFaceRepoImpl> repo;
     QTemporaryDir dir;
+    QString uid = QStringLiteral("uid-1");
 
     void SetUp() override {
         backend::registerFaceRoutes(server);
@@ -92,7 +94,7 @@ struct FaceRemote : ::testing::Test {
         const test::LoopbackClients clients = test::loopbackClients(server.baseUrl());
         auto source = std::make_shared<GptFaceRemoteDataSourceImpl>(clients.api, clients.downloads);
         assistant_kit::AssistantProviders p;
-        p.uid = [] { return QStringLiteral("uid-1"); };
+        p.uid = [this] { return uid; };
         p.accountFlag = [] { return true; };
         p.subEncryptor = [](const QString& t) { return QStringLiteral("sub(") + t + QLatin1Char(')'); };
         repo = std::make_shared<GptFaceRepoImpl>(source, p, nullptr);
@@ -130,4 +132,28 @@ TEST_F(FaceRemote, TheLookFormReachesTheServerInOrderAndItsLookCanBeFetched) {
     ASSERT_EQ(photos.size(), 3);
     EXPECT_EQ(photos[0].displayUrl(), *r.image);
     EXPECT_FALSE(test::runSync(repo->fetchPicture(server.baseUrl().toString() + "media/face/none.jpg")).has_value());
+}
+
+TEST_F(FaceRemote, SignedOutAndServerFailuresOfTheServiceReachTheCaller) {
+    QImage selfie(64, 64, QImage::Format_RGB32);
+    selfie.fill(Qt::darkRed);
+    const QString path = dir.filePath(QStringLiteral("me.png"));
+    ASSERT_TRUE(selfie.save(path));
+    const FaceLookInput in{"Light Medium", "Hazel", "Black", "Fairly", "Blues", "Plum", "Reds", "Pinks", {}};
+    uid = QStringLiteral("signed-out");
+    EXPECT_THROW(test::runSync(repo->fetchHistory()), core::UnauthorizedException);
+    EXPECT_THROW(test::runSync(repo->redesignFace(path, in)), core::UnauthorizedException);
+    uid = QStringLiteral("face-down");
+    for (int call = 0; call < 2; ++call) {
+        QString message;
+        try {
+            if (call == 0)
+                test::runSync(repo->fetchHistory());
+            else
+                test::runSync(repo->redesignFace(path, in));
+        } catch (const core::ServerException& e) {
+            message = e.message();
+        }
+        EXPECT_EQ(message, QStringLiteral("Face service unavailable")) << call;
+    }
 }

@@ -2,7 +2,8 @@
 // answers a tinted copy of it as the look with three products; a selfie that does not decode is
 // refused with a status "error". "getZeriZURImages" lists the uid's photos: two seeded ones (one
 // from today, one from last year) and every selfie sent since. Pictures are served under
-// "/media/face/<name>.jpg".
+// "/media/face/<name>.jpg". Both calls fail as the service does for two uids: "signed-out" (401,
+// "Unauthorized") and "face-down" (500, "Face service unavailable").
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 
@@ -17,6 +18,15 @@
 
 namespace tovik::backend {
 namespace {
+
+// The scripted failures of both face calls, by the uid they name; none for any other.
+std::optional<BackendResponse> faceFailure(const BackendRequest& r) {
+    const QString uid = fieldOf(r, QStringLiteral("uid")).value_or(QString());
+    if (uid == QLatin1String("signed-out")) return BackendResponse::json({{"message", "Unauthorized"}}, 401);
+    if (uid == QLatin1String("face-down"))
+        return BackendResponse::json({{"message", "Face service unavailable"}}, 500);
+    return std::nullopt;
+}
 
 struct FaceStore {
     QMutex lock;
@@ -79,6 +89,7 @@ void registerFaceRoutes(Backend& backend) {
     auto store = std::make_shared<FaceStore>();
     for (int n = 1; n <= 3; ++n) store->pictures.insert(QStringLiteral("product-%1").arg(n), jpeg(portrait(n + 10)));
     backend.route("POST", "/app/zeriZUR", [store](const BackendRequest& r) {
+        if (auto failed = faceFailure(r)) return *failed;
         const MultipartPart* part = r.part(QStringLiteral("image"));
         QImage selfie;
         if (part && !part->truncated) selfie = QImage::fromData(part->data);
@@ -108,6 +119,7 @@ void registerFaceRoutes(Backend& backend) {
             {{"status", true}, {"image", dst}, {"response", "Look ready"}, {"product_details", products(origin)}});
     });
     backend.route("POST", "/getZeriZURImages", [store](const BackendRequest& r) {
+        if (auto failed = faceFailure(r)) return *failed;
         const QString uid = fieldOf(r, QStringLiteral("uid")).value_or(QString());
         QMutexLocker locked(&store->lock);
         seed(*store, uid, originOf(r));
