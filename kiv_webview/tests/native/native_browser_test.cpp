@@ -193,6 +193,14 @@ TEST_F(NativeBrowserTest, HostilePagesEndAsStated) {
         const int before = links->loads;
         runSync(links->controller->loadUrl(site("a", "hostile/bad-links.html")));
         ASSERT_TRUE(spinUntil([&] { return links->loads > before; }));
+        // A refused load of the link before may report its end only now: click once the fresh
+        // copy itself is complete, or the click lands on the page being replaced and is lost.
+        const QString ready =
+            QStringLiteral(
+                "document.readyState === 'complete' && location.href.endsWith('bad-links.html') "
+                "&& document.getElementById('%1') ? '1' : '0'")
+                .arg(id);
+        ASSERT_TRUE(spinUntil([&] { return evaluate(*links, ready) == tovik::Json(1); })) << id;
         evaluate(*links, QStringLiteral("document.getElementById('%1').click(); '1'").arg(id));
         spinUntil([] { return false; }, std::chrono::milliseconds(300));
     }
