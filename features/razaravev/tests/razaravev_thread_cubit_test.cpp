@@ -131,6 +131,13 @@ TEST_F(Thread, ACutRunIsReadAgainAndEndsEqualToTheUncutOne) {
     EXPECT_EQ(cut.messages, uncut.messages);
     EXPECT_EQ(cut.sources, uncut.sources);
     EXPECT_FALSE(cut.isStreaming);
+    // While it is read again the answer on screen never shrinks: the longer text stays.
+    qsizetype longest = 0;
+    for (const auto& [at, s] : states) {
+        if (s.messages.isEmpty() || s.messages.last().isUser) continue;
+        EXPECT_GE(s.messages.last().text.size(), longest) << at;
+        longest = std::max(longest, s.messages.last().text.size());
+    }
 }
 
 TEST_F(Thread, ARunWithoutItsEndIsTriedThreeMoreTimesThenNoted) {

@@ -18,6 +18,9 @@ struct RAzaravevThreadCubit::Run {
     StreamSubscription subscription;
     RAzaravevLiveAnswer live;
     int retries = 0;
+    // While a reopened stream is read again from the start: the length of the text on screen,
+    // which stays until the new read passes it; -1 otherwise.
+    qsizetype heldLength = -1;
 };
 
 namespace {
@@ -234,6 +237,10 @@ void RAzaravevThreadCubit::onStreamEvent(const std::shared_ptr<Run>& run, const 
     if (next.isSameAs(run->live)) return;
     run->live = next;
     if (!next.chatId().isEmpty()) _chatId = next.chatId();
+    if (run->heldLength >= 0) {
+        if (!next.done() && next.plainText().size() < run->heldLength) return;  // the re-read is still behind
+        run->heldLength = -1;
+    }
     emitLive(next);
     if (next.done()) stopRun();
 }
@@ -263,6 +270,8 @@ bool RAzaravevThreadCubit::reopen(const std::shared_ptr<Run>& run) {
     if (run->retries >= kStreamRetries) return false;
     const int attempt = ++run->retries;
     flushLive();
+    if (!state().messages.isEmpty() && !state().messages.last().isUser)
+        run->heldLength = std::max(run->heldLength, state().messages.last().text.size());
     if (run->cancel) run->cancel->cancel();
     run->subscription.cancel();
     const LifetimeGuard::Token alive = _alive.token();
