@@ -18,7 +18,7 @@
 namespace tovik::razaravev {
 namespace {
 
-bool isWebAddress(const QString& text) {
+bool isHostedWebAddress(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
     return url.isValid() &&
            (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
@@ -31,7 +31,7 @@ class Favicon : public QWidget {
     Favicon(const QString& url, const QString& label, QWidget* parent)
         : QWidget(parent), _letter(RAzaravevSourcesPage::fallbackLetter(label)) {
         setFixedSize(22, 22);
-        if (!url.isEmpty() && isWebAddress(url)) {
+        if (!url.isEmpty() && isHostedWebAddress(url)) {
             ui::TovikNetworkImage::Options o;
             o.src = url;
             o.width = 22;
@@ -86,9 +86,9 @@ QString RAzaravevSourcesPage::fallbackLetter(const QString& label) {
 void RAzaravevSourcesPage::open(const QString& url) {
     const QUrl parsed(url, QUrl::StrictMode);
     if (!parsed.isValid()) return;
-    if (!isWebAddress(url) || !core::openExternalUrl(parsed))
+    if (!isHostedWebAddress(url) || !core::openExternalUrl(parsed))
         answer::homeLog(QStringLiteral("Could not open source: ") +
-                        (isWebAddress(url) ? url : parsed.scheme() + QStringLiteral(" link")));
+                        (isHostedWebAddress(url) ? url : parsed.scheme() + QStringLiteral(" link")));
 }
 
 RAzaravevSourcesPage::RAzaravevSourcesPage(QWidget* parent) : QScrollArea(parent) {

@@ -23,7 +23,7 @@ BulkKind bulkKindOf(const QString& path) {
     return S_ISREG(st.st_mode) ? BulkKind::file : S_ISDIR(st.st_mode) ? BulkKind::folder : BulkKind::other;
 }
 
-std::optional<QStringList> pathList(const ToolArguments& arguments) {
+std::optional<QStringList> bulkPathList(const ToolArguments& arguments) {
     const Json* list = DesktopFolderTool::pathListArgument(arguments);
     if (!list || !list->is_array() || list->empty() || list->size() > 50) return std::nullopt;
     QStringList out;
@@ -44,7 +44,7 @@ std::optional<QString> bulkWriteRefusal(const DesktopFolderTool& tool, const std
 FileBatch planFileBatch(const DesktopFolderTool& tool, const ToolArguments& arguments,
                         const std::optional<QString>& sameFileText) {
     FileBatch refused;
-    const auto list = pathList(arguments);
+    const auto list = bulkPathList(arguments);
     const auto rawDestination = DesktopFolderTool::destinationArgument(arguments);
     if (!list || !rawDestination) {
         refused.refusal = QStringLiteral("Missing required \"sourcePaths\" and \"destinationDirectory\".");
@@ -103,7 +103,7 @@ AgentToolResult batchResult(const char* key, const QList<FilePair>& pairs) {
 
 FileBatch planRename(const DesktopFolderTool& tool, const ToolArguments& arguments) {
     FileBatch refused;
-    const auto list = pathList(arguments);
+    const auto list = bulkPathList(arguments);
     if (!list) {
         refused.refusal = QStringLiteral("\"paths\" must list 1 to 50 files.");
         return refused;

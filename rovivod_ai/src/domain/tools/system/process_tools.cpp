@@ -2,6 +2,7 @@
 
 #include "platform/json/json_getters.h"
 #include "platform/text/trim.h"
+#include "rovivod_ai/src/domain/tools/process/task_tool_support.h"
 #include "rovivod_ai/src/domain/tools/system/fuzzy_match_helper.h"
 #include "rovivod_ai/src/domain/tools/system/run_command_tool.h"
 #include "rovivod_ai/src/domain/tools/visible_text.h"
@@ -12,16 +13,7 @@
 namespace tovik::rovivod_ai {
 namespace {
 
-std::optional<QString> firstText(const ToolArguments& arguments, std::initializer_list<const char*> keys) {
-    if (!arguments.is_object()) return std::nullopt;
-    for (const char* key : keys) {
-        const auto it = arguments.find(key);
-        if (it == arguments.end() || !it->is_string()) continue;
-        const QString text = text::trim(json::toQString(it->get_ref<const std::string&>()));
-        if (!text.isEmpty()) return text;
-    }
-    return std::nullopt;
-}
+using task_tools::firstText;
 
 int limitArgument(const ToolArguments& arguments) {
     std::optional<qint64> limit;
