@@ -19,8 +19,9 @@ endif()
 # Precompiled headers by kind of target; engines see QtCore only. Each kind is compiled once, by
 # a small host target, and every library or test binary of that kind reuses it (REUSE_FROM):
 # a header set compiled per target cost a minute of CPU and 160 MB of disk each.
+# nlohmann's JSON (platform/json/json.h) is read by nearly half of all compiles, a second of parsing each.
 set(TOVIK_PCH_CORE <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QVariant> <QtCore/QObject>
-    <memory> <vector> <string> <functional> <optional> <variant> <algorithm>)
+    <memory> <vector> <string> <functional> <optional> <variant> <algorithm> <nlohmann/json.hpp>)
 set(TOVIK_PCH_WIDGETS ${TOVIK_PCH_CORE} <QtGui/QPainter> <QtWidgets/QWidget>)
 
 # A precompiled header is only valid for compiles with the same flags and without other
