@@ -73,22 +73,26 @@ struct FaceE2e : PersonFixture {
         auto* t = shown<ui::TovikText>(QStringLiteral("face-step-title"));
         return t ? t->text() : QString();
     }
+    // A noisy JPEG selfie behind the picker, the application booted and signed in at 1100 x 900,
+    // and the face page opened.
+    void openWithSelfie() {
+        picker->path = files.filePath(QStringLiteral("selfie.jpg"));
+        ASSERT_TRUE(gpt_face::fakes::writeFile(picker->path, gpt_face::fakes::noiseJpeg(320, 3)));
+        core::AppImagePicker::setPlatform(picker);
+        BootOptions options;
+        options.firebaseLimit = 100ms;
+        boot(options);
+        window->setMinimumSize(0, 0);
+        window->resize(1100, 900);
+        window->show();
+        signIn();
+        core::AppRouter::router()->push(QStringLiteral("/face-gpt"));
+    }
 };
 
 TEST_F(FaceE2e, ASelfieThroughTheStepsToALookWithProducts) {
-    picker->path = files.filePath(QStringLiteral("selfie.jpg"));
-    ASSERT_TRUE(gpt_face::fakes::writeFile(picker->path, gpt_face::fakes::noiseJpeg(320, 3)));
+    ASSERT_NO_FATAL_FAILURE(openWithSelfie());
     ASSERT_GE(QFileInfo(picker->path).size(), 100 * 1024);
-    core::AppImagePicker::setPlatform(picker);
-    BootOptions options;
-    options.firebaseLimit = 100ms;
-    boot(options);
-    window->setMinimumSize(0, 0);
-    window->resize(1100, 900);
-    window->show();
-    signIn();
-
-    core::AppRouter::router()->push(QStringLiteral("/face-gpt"));
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("face-expanded") != nullptr; }));
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("face-history-tile") != nullptr; }));
     EXPECT_TRUE(showsText(QStringLiteral("Upload your selfie")));
@@ -163,17 +167,7 @@ TEST_F(FaceE2e, ASelfieThroughTheStepsToALookWithProducts) {
 // A skin tone is chosen by a click anywhere on its tile, as a person clicks: on the widget under
 // the pointer at the tile's middle (its picture or its name), not on the tile's own margin.
 TEST_F(FaceE2e, ASkinToneTileTakesAClickOnItsMiddle) {
-    picker->path = files.filePath(QStringLiteral("selfie.jpg"));
-    ASSERT_TRUE(gpt_face::fakes::writeFile(picker->path, gpt_face::fakes::noiseJpeg(320, 3)));
-    core::AppImagePicker::setPlatform(picker);
-    BootOptions options;
-    options.firebaseLimit = 100ms;
-    boot(options);
-    window->setMinimumSize(0, 0);
-    window->resize(1100, 900);
-    window->show();
-    signIn();
-    core::AppRouter::router()->push(QStringLiteral("/face-gpt"));
+    ASSERT_NO_FATAL_FAILURE(openWithSelfie());
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("face-history-tile") != nullptr; }));
     press(QStringLiteral("face-main"));
     ASSERT_TRUE(test::spinUntil([&] {
