@@ -8,6 +8,7 @@
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/back_handler.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -166,6 +167,76 @@ TEST(DesktopWindow, BackKeysLeaveAPushedPageAfterADialogAbove) {
     QTest::keyClick(focusedField(), Qt::Key_Escape);
     test::settle();
     EXPECT_EQ(router->location(), "/home");
+    window.reset();
+    core::AppRouter::reset();
+}
+
+}  // namespace
+}  // namespace tovik::sidebar
+
+namespace tovik::sidebar {
+namespace {
+
+TEST(DesktopWindow, BackKeysAskThePageOnScreenFirst) {
+    // The pushed page takes every second back itself (a wizard restarting instead of leaving);
+    // the page under it, hidden, is never asked.
+    int taken = 0, hiddenAsked = 0;
+    bool take = true;
+    std::vector<Route> routes;
+    routes.push_back(GoRoute{.path = "/home",
+                             .name = "home",
+                             .builder = [&](const RouteState&) -> QWidget* {
+                                 auto* w = new QLineEdit;
+                                 new ui::BackHandler(w, [&] { return ++hiddenAsked, false; });
+                                 return w;
+                             },
+                             .routes = {}});
+    routes.push_back(GoRoute{.path = "/style-gpt",
+                             .name = "style",
+                             .builder = [&](const RouteState&) -> QWidget* {
+                                 auto* w = new QLineEdit;
+                                 new ui::BackHandler(w, [&] {
+                                     if (!take) return false;
+                                     ++taken;
+                                     take = false;
+                                     return true;
+                                 });
+                                 return w;
+                             },
+                             .routes = {}});
+    auto* router = core::AppRouter::initialize(std::move(routes));
+    auto window = std::make_unique<QMainWindow>();
+    window->setCentralWidget(new ui::AppTheme(new RouterView(router)));
+    installBackKeys(window.get());
+    window->resize(1000, 600);
+    window->show();
+    test::settle();
+    const auto field = [&] {
+        QLineEdit* shown = nullptr;
+        for (auto* f : window->findChildren<QLineEdit*>())
+            if (f->isVisible()) shown = f;
+        shown->setFocus();
+        return shown;
+    };
+    const std::function<void()> backs[] = {
+        [&] { QTest::keyClick(field(), Qt::Key_Escape); },
+        [&] { QTest::keyClick(field(), Qt::Key_Left, Qt::AltModifier); },
+        [&] { QTest::mouseClick(field(), Qt::BackButton); },
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        router->push("/style-gpt");
+        take = true;
+        test::settle();
+        backs[i]();
+        test::settle();
+        EXPECT_EQ(router->location(), "/style-gpt");  // taken by the page
+        EXPECT_EQ(taken, i + 1);
+        backs[i]();
+        test::settle();
+        EXPECT_EQ(router->location(), "/home");  // let through: the route pops
+    }
+    EXPECT_EQ(hiddenAsked, 0);
     window.reset();
     core::AppRouter::reset();
 }

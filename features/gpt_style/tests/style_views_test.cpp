@@ -9,6 +9,8 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
+#include "ui_kit/public/tovik_round_buttons.h"
+#include "ui_kit/src/widgets/back_handler.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QBuffer>
@@ -467,4 +469,57 @@ TEST_F(StyleViews, ChoiceCardsSinkWhilePressed) {
     cubit->nextStep();
     test::settle();
     EXPECT_NEAR(pressedScale("style-upload-press"), 0.97, 1e-9);
+}
+
+TEST_F(StyleViews, TheWideBarsBackControlsAndTheSystemBackFollowTheState) {
+    ASSERT_FALSE(layout()->isCompact());
+    auto leading = [&] {
+        QStringList shownNames;
+        for (QWidget* w : layout()->findChild<QWidget*>("style-leading")->findChildren<QWidget*>())
+            if (w->isVisibleTo(layout()))
+                shownNames << (qobject_cast<ui::TovikBackButton*>(w) ? QStringLiteral("back") : w->toolTip());
+        return shownNames;
+    };
+    // Step 0 on a route that cannot be left: nothing; one that can: the round back button.
+    EXPECT_EQ(leading(), QStringList());
+    canPop = true;
+    cubit->selectGender("men");
+    cubit->nextStep();
+    test::settle();
+    EXPECT_EQ(leading(), QStringList({"back", "Previous step"}));
+    auto* previous = shown<QAbstractButton>(layout(), "style-previous-step");
+    ASSERT_NE(previous, nullptr);
+    previous->click();
+    test::settle();
+    EXPECT_EQ(cubit->state().currentStep, 0);
+    EXPECT_EQ(leading(), QStringList({"back"}));
+    shown<ui::TovikBackButton>(layout(), "style-back")->click();
+    EXPECT_TRUE(popped);
+    popped = false;
+    // The system's back leaves the route as long as no restart waits.
+    EXPECT_FALSE(ui::BackHandler::dispatch(page.get()));
+
+    // At the result without a usable look: the back button resets, and so does the system's
+    // back; only the next back leaves.
+    auto toTheEnd = [&] {
+        cubit->selectGender("men");
+        cubit->setFirstName("Ana");
+        cubit->selectHistoryImage("https://cdn.test/h1.png");
+        for (int i = 0; i < 4; ++i) cubit->nextStep();
+        test::settle();
+        ASSERT_TRUE(cubit->state().restartAfterFailedResultImage());
+    };
+    toTheEnd();
+    EXPECT_EQ(leading(), QStringList({"back"}));
+    shown<ui::TovikBackButton>(layout(), "style-back")->click();
+    test::settle();
+    EXPECT_FALSE(popped);
+    EXPECT_EQ(cubit->state().currentStep, 0);
+
+    toTheEnd();
+    EXPECT_TRUE(ui::BackHandler::dispatch(page.get()));
+    test::settle();
+    EXPECT_FALSE(popped);
+    EXPECT_EQ(cubit->state().currentStep, 0);
+    EXPECT_FALSE(ui::BackHandler::dispatch(page.get()));
 }

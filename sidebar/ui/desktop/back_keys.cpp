@@ -1,6 +1,7 @@
 #include "sidebar/ui/desktop/back_keys.h"
 
 #include "core/routes/app_router.h"
+#include "ui_kit/src/widgets/back_handler.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -17,7 +18,9 @@ bool isBackKey(const QKeyEvent* e) {
     return e->key() == Qt::Key_Left && mods == Qt::AltModifier;
 }
 
-bool popPage() {
+// The page on screen answers first (a wizard may restart instead of leaving), then the route pops.
+bool goBack(QWidget* window) {
+    if (ui::BackHandler::dispatch(window)) return true;
     Router* router = core::AppRouter::router();
     if (!router || !router->canPop()) return false;
     router->pop();
@@ -37,14 +40,14 @@ class BackKeys : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
         if (type == QEvent::KeyPress && watched == _window && isBackKey(static_cast<QKeyEvent*>(event)) &&
-            popPage()) {
+            goBack(_window)) {
             event->accept();
             return true;
         }
         if (type == QEvent::MouseButtonRelease &&
             static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) {
             auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget && widget->window() == _window && popPage()) return true;
+            if (widget && widget->window() == _window && goBack(_window)) return true;
         }
         return QObject::eventFilter(watched, event);
     }

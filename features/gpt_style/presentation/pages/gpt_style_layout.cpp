@@ -18,7 +18,9 @@
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
+#include "ui_kit/public/tovik_round_buttons.h"
 #include "ui_kit/src/theme/card_color.h"
+#include "ui_kit/src/widgets/back_handler.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -48,11 +50,22 @@ GptStyleLayout::GptStyleLayout(std::shared_ptr<GptStyleCubit> cubit, bool compac
     ui::TovikAppBar::Options bar;
     bar.title = QStringLiteral("Reduz EDO");
     bar.automaticallyImplyLeading = false;
-    auto* back = new ui::TovikToolbarButton(
-        ui::TovikIcon::material(ui::MaterialIcons::arrowBack), [this] { goBack(); }, QStringLiteral("Back"));
-    back->setObjectName(QStringLiteral("style-back"));
-    bar.leading = back;
-    if (!compact) bar.horizontalInset = 32;
+    if (compact) {
+        auto* back = new ui::TovikToolbarButton(
+            ui::TovikIcon::material(ui::MaterialIcons::arrowBack), [this] { goBack(); },
+            QStringLiteral("Back"));
+        back->setObjectName(QStringLiteral("style-back"));
+        bar.leading = back;
+    } else {
+        // The wide bar's leading follows the state: see updateLeading.
+        _leading = new QWidget;
+        _leading->setObjectName(QStringLiteral("style-leading"));
+        auto* row = new QHBoxLayout(_leading);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        bar.leading = _leading;
+        bar.horizontalInset = 32;
+    }
     outer->addWidget(new ui::TovikAppBar(bar, this));
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("style-scroll"));
@@ -79,6 +92,13 @@ GptStyleLayout::GptStyleLayout(std::shared_ptr<GptStyleCubit> cubit, bool compac
     scroll->setWidget(holder);
     outer->addWidget(scroll, 1);
     connect(&_fade, &ui::CrossFade::ended, this, [](QWidget* left) { left->deleteLater(); });
+    // The system's back leaves the route, except while a look that could not be shown waits for
+    // the restart: then it resets, and only the next back leaves.
+    new ui::BackHandler(this, [this] {
+        if (!_cubit->state().restartAfterFailedResultImage()) return false;
+        _cubit->reset();
+        return true;
+    });
     onState(_cubit->state());
     _states = _cubit->stream().listen([this](const GptStyleState& s) { onState(s); });
 }
@@ -102,6 +122,7 @@ void GptStyleLayout::onState(const GptStyleState& s) {
     if (_building) return;  // a step seeding its defaults; synced once it stands
     _header->setStep(s.currentStep, s.isSubmitting, s.isKids());
     const bool atResult = s.result || s.currentStep >= 4;
+    updateLeading(s);
     _inner->setMaximumWidth(atResult ? 1100 : 760);
     const QString key = keyOf(s);
     if (key != _key || !_content) {
@@ -153,6 +174,45 @@ QWidget* GptStyleLayout::leave(QWidget* view) {
     view->setGeometry(at);
     view->raise();
     return view;
+}
+
+void GptStyleLayout::updateLeading(const GptStyleState& s) {
+    if (!_leading) return;
+    const bool atResult = s.result || s.currentStep >= 4;
+    const bool canPop = _seams.canPop && _seams.canPop();
+    const bool restart = s.restartAfterFailedResultImage();
+    const bool stepBack = !restart && s.currentStep >= 1 && !atResult;
+    const int key = restart ? 1 : 2 + (canPop ? 2 : 0) + (stepBack ? 1 : 0);
+    if (key == _leadingKey) return;
+    _leadingKey = key;
+    auto* row = static_cast<QHBoxLayout*>(_leading->layout());
+    while (QLayoutItem* item = row->takeAt(0)) {
+        // Later: the button pressed may be the one that changed the state.
+        if (QWidget* w = item->widget()) w->hide(), w->deleteLater();
+        delete item;
+    }
+    auto c = _cubit;
+    if (restart) {
+        auto* b = new ui::TovikBackButton([c] { c->reset(); });
+        b->setObjectName(QStringLiteral("style-back"));
+        row->addWidget(b);
+        return;
+    }
+    if (canPop) {
+        auto pop = _seams.pop;
+        auto* b = new ui::TovikBackButton([pop] {
+            if (pop) pop();
+        });
+        b->setObjectName(QStringLiteral("style-back"));
+        row->addWidget(b);
+    }
+    if (stepBack) {
+        auto* b = new ui::TovikToolbarButton(
+            ui::TovikIcon::material(ui::MaterialIcons::arrowBack), [c] { c->previousStep(); },
+            QStringLiteral("Previous step"));
+        b->setObjectName(QStringLiteral("style-previous-step"));
+        row->addWidget(b);
+    }
 }
 
 void GptStyleLayout::goBack() {

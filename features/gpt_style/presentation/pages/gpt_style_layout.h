@@ -33,6 +33,7 @@ class GptStyleLayout : public QWidget {
 
   private:
     void onState(const GptStyleState& s);
+    void updateLeading(const GptStyleState& s);
     QString keyOf(const GptStyleState& s) const;
     QWidget* leave(QWidget* view);
 
@@ -41,6 +42,8 @@ class GptStyleLayout : public QWidget {
     GptStyleSeams _seams;
     GptStyleStepperHeader* _header = nullptr;
     QWidget* _inner = nullptr;
+    QWidget* _leading = nullptr;  // the wide bar's back controls
+    int _leadingKey = 0;
     QVBoxLayout* _slot = nullptr;
     GptStyleStepView* _content = nullptr;
     QString _key;
