@@ -2,6 +2,7 @@
 
 #include "features/answer/presentation/answer_html.h"
 #include "features/answer/presentation/answer_progress.h"
+#include "features/answer/widgets/answer_attachment.h"
 #include "features/answer/widgets/answer_frame.h"
 #include "features/answer/widgets/answer_html_reveal.h"
 #include "features/answer/widgets/answer_map_card.h"
@@ -14,6 +15,7 @@
 #include "features/answer/widgets/answer_video_card.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -148,16 +150,7 @@ void AnswerTurnView::ordinary(const AnswerEntry& e, const QString& chatId, bool 
                 card->setInputs(query, sourceCount, !f.mediaTurn);
         });
     // 2. The attachment.
-    if (e.prompt.attachment) {
-        const QString name = e.prompt.attachment->name();
-        _attachment->show<QWidget>(u"attachment:"_qs + name, [&] {
-            auto st = textStylesOf(this).text12;
-            st.fontWeight = 500;
-            return new Padded(new ui::TovikText(name, st, {.maxLines = 1}), QMargins(16, 10, 16, 0));
-        });
-    } else {
-        _attachment->show<QWidget>(QString(), [] { return new QWidget; });
-    }
+    attachment(e);
     // 3. Sources.
     if (e.sources.isEmpty() && e.images.isEmpty()) {
         if (f.answering && !f.mediaPrompt)
@@ -290,6 +283,26 @@ void AnswerTurnView::ordinary(const AnswerEntry& e, const QString& chatId, bool 
     related(e, isLast);
 }
 
+void AnswerTurnView::attachment(const AnswerEntry& e) {
+    if (!e.prompt.attachment) {
+        _attachment->show<QWidget>(QString(), [] { return new QWidget; });
+        return;
+    }
+    const AnswerAttachment a = *e.prompt.attachment;
+    const bool image = a.kind == AnswerAttachmentKind::image;
+    _attachment->show<QWidget>(u"attachment:"_qs + QString::number(int(a.kind)) + u':' + a.path, [&] {
+        auto* box = new QWidget;
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(16, 10, 16, 0);
+        if (image)
+            row->addWidget(new AnswerAttachedImage(a.path, a.name(), box));
+        else
+            row->addWidget(new AnswerAttachmentTag(a, box));
+        row->addStretch(1);
+        return box;
+    });
+}
+
 void AnswerTurnView::notice(const AnswerEntry& e) {
     const int id = _turnId;
     auto retry = [cb = _cb.onRetry, id] {
@@ -366,6 +379,7 @@ void AnswerTurnView::shoppingLayout(const AnswerEntry& e, bool isLast) {
         });
     else
         _chips->show<QWidget>(QString(), [] { return new QWidget; });
+    attachment(e);
     auto* shopBox = findChild<QWidget*>(QStringLiteral("shopText"));
     const QString html = e.html.trimmed();
     shopBox->setVisible(!html.isEmpty());

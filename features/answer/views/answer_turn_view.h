@@ -61,6 +61,7 @@ class AnswerTurnView : public QWidget {
   private:
     void ordinary(const AnswerEntry& e, const QString& chatId, bool isLast, int index);
     void shoppingLayout(const AnswerEntry& e, bool isLast);
+    void attachment(const AnswerEntry& e);
     void notice(const AnswerEntry& e);
     void related(const AnswerEntry& e, bool isLast);
     void clearAll();

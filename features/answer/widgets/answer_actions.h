@@ -10,6 +10,12 @@
 #include <memory>
 
 class QHBoxLayout;
+class QScrollArea;
+class QVariantAnimation;
+
+namespace tovik::ui {
+class TovikActionMenu;
+}
 
 namespace tovik::answer {
 
@@ -40,17 +46,32 @@ class AnswerActions : public QWidget {
     void press(const QString& label);
     void download(const QString& format);
     AnswerActionsCubit& cubit() { return *_cubit; }
+    // The download trigger (null while a download runs and the spinner stands in its place).
+    ui::TovikActionMenu* downloadMenu() const;
+    // How far reveal slot `slot` has come in (0 to 1), and whether every slot has.
+    double slotReveal(int slot) const;
+    bool isRevealed() const;
 
     // Where the cubit's dependencies come from; tests replace it.
     static std::function<AnswerActionsDeps()>& dependencies();
 
+  protected:
+    void showEvent(QShowEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
   private:
     void rebuild();
+    void applyReveal();
+    void fitHeight();
     void copy();
     AnswerActionsInput _input;
     std::unique_ptr<AnswerActionsCubit> _cubit;
     StreamSubscription _states;
+    QScrollArea* _scroll;
     QHBoxLayout* _row;
+    QVariantAnimation* _reveal;
+    double _revealAt = 0;
+    bool _revealStarted = false;
     QString _lastMessage;
     LifetimeGuard _lifetime;
 };

@@ -5,11 +5,14 @@
 #include "core/routes/app_router.h"
 #include "features/answer/presentation/answer_cubit.h"
 #include "features/answer/views/answer_page.h"
+#include "features/answer/widgets/answer_actions.h"
 #include "features/answer/widgets/answer_deep_research_panel.h"
 #include "features/prompt_bar/public/answer_prompt.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+
+#include <algorithm>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -40,6 +43,12 @@ struct AnswerActionsApp : BootFixture {
             },
             std::chrono::seconds(20)));
         test::settle();
+        // The bar's buttons have come in (they take no clicks before).
+        ASSERT_TRUE(test::spinUntil([&] {
+            const auto bars = window->findChildren<answer::AnswerActions*>();
+            return !bars.isEmpty() &&
+                   std::all_of(bars.begin(), bars.end(), [](auto* b) { return b->isRevealed(); });
+        }));
     }
     QWidget* shownNamed(const QString& accessible) {
         for (auto* b : window->findChildren<QWidget*>())

@@ -8,6 +8,7 @@
 #include "features/answer/public/answer_chat_use_cases.h"
 #include "features/answer/widgets/answer_actions.h"
 #include "testing/helpers/app_walkthrough.h"
+#include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
@@ -47,9 +48,17 @@ TEST_F(AnswerDownloadFixture, CancellingTheSaveDialogGivesTheButtonBack) {
     window.resize(400, 60);
     window.show();
 
-    bar->download(QStringLiteral("txt"));
+    // The format menu under the button: choosing "Word" asks for a .doc.
+    ASSERT_TRUE(test::spinUntil([&] { return bar->isRevealed(); }));
+    ui::TovikActionMenu* menu = bar->downloadMenu();
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rect().center());
+    ASSERT_NE(menu->popup(), nullptr);
+    menu->popup()->choose(1);
     QFileDialog* dialog = test::openedFileDialog();
     ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith(QStringLiteral(".doc")))
+        << dialog->selectedFiles().value(0).toStdString();
     EXPECT_TRUE(bar->cubit().state().isDownloading);
     // A spinner stands in the button's place meanwhile.
     ASSERT_TRUE(test::spinUntil([&] {

@@ -2,7 +2,9 @@
 // images, sources, places and shopping texts, and the renderer's pills and selection.
 #include "core/theme/theme_scope.h"
 #include "features/answer/presentation/answer_html.h"
+#include "features/answer/views/answer_turn_view.h"
 #include "features/answer/widgets/answer_actions.h"
+#include "features/answer/widgets/answer_attachment.h"
 #include "features/answer/widgets/answer_html_document.h"
 #include "features/answer/widgets/answer_html_view.h"
 #include "features/answer/widgets/answer_images.h"
@@ -16,19 +18,24 @@
 #include "features/answer/widgets/answer_table.h"
 #include "features/answer/widgets/source_tag.h"
 #include "platform/html/html_document.h"
+#include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/event_loop.h"
+#include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -453,6 +460,7 @@ TEST(AnswerActionsBar, OnlyALeftClickOnTheButtonFiresIt) {
     theme.resize(400, 60);
     theme.show();
     test::settle();
+    ASSERT_TRUE(test::spinUntil([&] { return bar->isRevealed(); }));
     QWidget* copy = nullptr;
     for (auto* w : bar->findChildren<QWidget*>())
         if (w->accessibleName() == u"Copy") copy = w;
@@ -466,6 +474,93 @@ TEST(AnswerActionsBar, OnlyALeftClickOnTheButtonFiresIt) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before")) << "dragged off";
     QTest::mouseClick(copy, Qt::LeftButton, Qt::NoModifier, inside);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the answer"));
+}
+
+// The buttons come in one after another when the bar first shows, each untouchable until its
+// turn; without motion all stand at once. The formats are a menu under the Download button, and a
+// row too wide for its place scrolls sideways.
+TEST(AnswerActionsBar, ButtonsRevealInTurnAndTheRowScrollsWhenNarrow) {
+    ui::AppTheme theme;
+    AnswerActionsInput in;
+    in.plainText = QStringLiteral("the answer");
+    AnswerMotion::setReduced(false);
+    auto* bar = new AnswerActions(in, &theme);
+    theme.resize(400, 60);
+    theme.show();
+    ui::TovikActionMenu* menu = bar->downloadMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(bar->slotReveal(5), 0);
+    EXPECT_TRUE(menu->testAttribute(Qt::WA_TransparentForMouseEvents)) << "not yet a target";
+    ASSERT_TRUE(test::spinUntil([&] { return bar->isRevealed(); }, std::chrono::seconds(3)));
+    for (int slot : {0, 1, 2, 3, 5}) EXPECT_EQ(bar->slotReveal(slot), 1) << slot;
+    for (auto* w : bar->findChildren<QWidget*>()) {
+        EXPECT_FALSE(w->graphicsEffect()) << "nothing left to blend";
+        EXPECT_FALSE(w->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+                     w->property("revealSlot").isValid());
+    }
+    EXPECT_EQ(menu->toolTip(), QStringLiteral("Download"));
+    QStringList formats;
+    for (const auto& item : menu->options().items) formats << item.value.toString() + u'=' + item.label;
+    EXPECT_EQ(formats, QStringList({QStringLiteral("pdf=PDF"), QStringLiteral("doc=Word"),
+                                    QStringLiteral("txt=Text")}));
+    EXPECT_EQ(menu->options().minWidth, 110);
+
+    auto* area = bar->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    theme.resize(120, 60);
+    bar->resize(120, bar->height());
+    test::settle();
+    EXPECT_GT(area->horizontalScrollBar()->maximum(), 0) << "the row scrolls sideways";
+
+    AnswerMotion::setReduced(true);
+    auto* still = new AnswerActions(in, &theme);
+    still->show();
+    EXPECT_TRUE(still->isRevealed());
+    EXPECT_FALSE(still->downloadMenu()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    AnswerMotion::setReduced(false);
+}
+
+// A prompt's picture stands under its question as a 96 px tile decoded small; any other file as
+// a pill with the file icon and its name; the shopping layout shows them as well.
+TEST(AnswerAttachments, APictureIsATileAndAFileAPill) {
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("harbour.png"));
+    QImage big(1600, 1200, QImage::Format_RGB32);
+    big.fill(Qt::darkCyan);
+    ASSERT_TRUE(big.save(picture));
+    ui::AppTheme theme;
+    auto* view = new AnswerTurnView(1, {}, &theme);
+    theme.resize(700, 600);
+    theme.show();
+    AnswerEntry e = AnswerEntry::fresh(1, AnswerPrompt{});
+    e.prompt.query = QStringLiteral("What is in this picture?");
+    e.prompt.attachment = AnswerAttachment{picture, AnswerAttachmentKind::image};
+    view->setEntry(&e, QStringLiteral("c"), false, true, 0);
+    test::settle();
+    auto* tile = view->findChild<AnswerAttachedImage*>();
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->size(), QSize(96, 96));
+    EXPECT_EQ(tile->accessibleName(), QStringLiteral("harbour.png"));
+    ASSERT_FALSE(tile->image().isNull());
+    EXPECT_LE(std::max(tile->image().width(), tile->image().height()),
+              int(std::lround(192 * tile->devicePixelRatioF())))
+        << "never decoded at full size";
+    EXPECT_TRUE(view->sectionNames().contains(QStringLiteral("attachment")));
+
+    const QString pdf = dir.filePath(QStringLiteral("lease agreement.pdf"));
+    e.prompt.attachment = AnswerAttachment{pdf, AnswerAttachmentKind::pdf};
+    for (bool shopping : {false, true}) {
+        view->setEntry(&e, QStringLiteral("c"), shopping, true, 0);
+        test::spinUntil([&] { return view->findChildren<AnswerAttachedImage*>().isEmpty(); });
+        AnswerAttachmentTag* tag = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            return (tag = test::shownOf<AnswerAttachmentTag>(view)) != nullptr;
+        })) << shopping;
+        EXPECT_EQ(tag->name(), QStringLiteral("lease agreement.pdf"));
+        EXPECT_EQ(tag->iconGlyph(), glyph::attachFile);
+        EXPECT_LE(tag->width(), 400) << "a pill at the left, not a full-width row";
+    }
 }
 
 }  // namespace
