@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
@@ -130,6 +131,31 @@ TEST(TovikActionMenu, TriggerSizesRowsAndChoice) {
     QTest::keyClick(menu->popup(), Qt::Key_Escape);  // dismissing chooses nothing
     test::settle();
     EXPECT_FALSE(chosen.isValid());
+}
+
+TEST(TovikActionMenu, OpensInsideTheWindowAtItsRightEdge) {
+    // A trigger at the window's right edge (an answer's "..."): the menu ends at the trigger's
+    // right edge instead of running past the window.
+    Window w(420, 300);
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 4, 0);
+    row->addStretch(1);
+    TovikActionMenuItem share{.value = 1, .label = "Share"};
+    TovikActionMenuItem del{.value = 2, .label = "Delete", .destructive = true};
+    auto* menu = new TovikActionMenu({.items = {share, del}, .tooltip = "More"});
+    row->addWidget(menu);
+    w.add(bar);
+    menu->click();
+    ASSERT_NE(menu->popup(), nullptr);
+    const QRect window(w.root.mapToGlobal(QPoint(0, 0)), w.root.size());
+    const QRect popup = menu->popup()->frameGeometry();
+    EXPECT_TRUE(window.contains(popup))
+        << "window " << window.x() << "," << window.y() << " " << window.width() << "x" << window.height()
+        << ", menu " << popup.x() << "," << popup.y() << " " << popup.width() << "x" << popup.height();
+    EXPECT_EQ(popup.right() + 1, menu->mapToGlobal(QPoint(menu->width(), 0)).x());
+    QTest::keyClick(menu->popup(), Qt::Key_Escape);
+    test::settle();
 }
 
 TEST(TovikEmptyWidget, PartsShowOnlyWhenGiven) {

@@ -54,7 +54,8 @@ QNetworkAccessManager& TileMapView::network() {
 
 TileMapView::TileMapView(Options options, QWidget* parent)
     : QWidget(parent), _options(std::move(options)), _center(_options.center), _zoom(_options.zoom) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Not marked opaque: while a card fades in, the map is drawn half-transparent, and an opaque
+    // widget leaves what stood below it last (the placeholders before the thread scrolled) unpainted.
 }
 
 TileMapView::~TileMapView() {

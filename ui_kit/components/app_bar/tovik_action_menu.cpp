@@ -3,12 +3,12 @@
 #include "core/theme/theme_scope.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_decoration.h"
+#include "ui_kit/src/widgets/popup_placement.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 
 namespace tovik::ui {
 
@@ -99,13 +99,7 @@ void TovikActionMenu::open() {
     });
     const QSize size = popup->sizeHint();
     const QPoint anchor = mapToGlobal(QPoint(0, _options.position == Position::under ? height() : 0));
-    QPoint at = anchor + _options.offset.toPoint() - QPoint(8, 8);
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
-        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
-    }
-    popup->move(at);
+    popup->move(popupPositionInWindow(this, size, anchor + _options.offset.toPoint() - QPoint(8, 8)));
     popup->show();
     update();
 }

@@ -27,10 +27,12 @@
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -321,6 +323,38 @@ TEST_F(AnswerPageFixture, TheFirstScreenShowsTheTextEveryPinAndTheRailBesideTheT
         EXPECT_FALSE(railRect.intersects(mapRect));
     }
     for (int i : {0, 1}) EXPECT_EQ(rail->tileRect(i).height(), 40) << i;
+}
+
+// A follow-up's cards fade in over the page as it is now: what the window shows equals a fresh
+// drawing of the page at every step (a half-transparent map card once let the placeholders that
+// stood there before the thread scrolled show through it).
+TEST_F(AnswerPageFixture, AFollowUpFadesItsCardsInOverAFreshBackground) {
+    open(prompt(QStringLiteral("first question")), QSize(1100, 900));
+    ASSERT_TRUE(waitDone(1));
+    test::settle();
+    backend.setTimeScale(1);
+    page->submitText(QStringLiteral("second question"));
+    const auto rows = [](const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_RGB32); };
+    int frames = 0;
+    for (int i = 0; i < 60 && (frames == 0 || state().turns.last().status != AnswerEntryStatus::done); ++i) {
+        QTest::qWait(25);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        const QImage shown = rows(root->screen()->grabWindow(root->winId()));
+        const QImage fresh = rows(root->grab());
+        ASSERT_EQ(shown.size(), fresh.size());
+        int stale = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            stale += std::memcmp(shown.constScanLine(y), fresh.constScanLine(y), shown.bytesPerLine()) != 0;
+        ++frames;
+        if (stale > 0) {
+            const QString dir =
+                qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + u"/screenshots"_qs;
+            QDir().mkpath(dir);
+            shown.save(dir + u"/answer-follow-up-stale.png"_qs);
+        }
+        ASSERT_EQ(stale, 0) << "rows unlike a fresh drawing at step " << i;
+    }
+    EXPECT_GE(frames, 10);
 }
 
 // While a saved thread opens, its question stands over the placeholder of a thread: a question
