@@ -1,9 +1,9 @@
 // The page bridge: helpers every agent page carries, installed once per document in the
 // application's own script world (the page's scripts cannot see or replace them). Requests of the
-// page are counted by page_net_tracker.js in the page's world, which reports them through DOM
-// events on the document.
+// page are counted by page_net_tracker.js in the page's world, which reports them through a
+// message port only the two of them hold.
 (function () {
-  var VERSION = 13;
+  var VERSION = 14;
   try {
     if (window.__rovivodAiBridgeVersion === VERSION) return;
   } catch (e) {
@@ -46,15 +46,25 @@
       if (state.errors.length > 200) state.errors.shift();
     };
     state.record = record;
-    document.addEventListener('__rovivod_net', function (ev) {
-      var m = null;
-      try { m = JSON.parse(String(ev.detail)); } catch (e) { return; }
-      if (!m || typeof m !== 'object') return;
-      state.lastActivityMs = now();
-      if (m.kind === 'start') state.inFlight += 1;
-      else if (m.kind === 'end') state.inFlight = Math.max(0, state.inFlight - 1);
-      if (m.error) record(m.url, m.method, m.error, m.status, m.type);
-    }, true);
+    // The tracker's port comes in the first real message of the document, posted before any page
+    // script ran; a page's own events and messages of the same shape are not real or come later.
+    var takePort = function (ev) {
+      if (!ev || !ev.isTrusted || ev.source !== window || ev.data !== '__rovivod_net_port') return;
+      var p = ev.ports && ev.ports[0];
+      if (!p) return;
+      window.removeEventListener('message', takePort, true);
+      try { ev.stopImmediatePropagation(); } catch (e) {}
+      p.onmessage = function (msg) {
+        if (!msg || !msg.isTrusted) return;
+        var m = msg.data;
+        if (!m || typeof m !== 'object') return;
+        state.lastActivityMs = now();
+        if (m.kind === 'start') state.inFlight += 1;
+        else if (m.kind === 'end') state.inFlight = Math.max(0, state.inFlight - 1);
+        if (m.error) record(m.url, m.method, m.error, m.status, m.type);
+      };
+    };
+    window.addEventListener('message', takePort, true);
     window.addEventListener('error', function (ev) {
       var t = ev && ev.target;
       if (!t || t === window || !t.tagName) return;

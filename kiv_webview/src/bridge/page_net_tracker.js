@@ -1,11 +1,31 @@
 // Runs in the page's own world of every agent page, before the page's scripts: counts the page's
-// fetch and XHR requests and reports each start, end and failure as a DOM event that the page
-// bridge (in the application's world) listens to. It holds no state and reads nothing back.
+// fetch and XHR requests and reports each start, end and failure to the page bridge (in the
+// application's world). The reports go through a message port handed to the bridge before any
+// page script runs: the page can dispatch events of any name, but it never holds the sending end.
+// It holds no state and reads nothing back.
 (function () {
   if (window.__rovivodNetTracker) return;
   try { Object.defineProperty(window, '__rovivodNetTracker', { value: true }); } catch (e) { return; }
+  var host = '';
+  try { host = String(window.location.hostname || '').toLowerCase(); } catch (e) { host = ''; }
+  // The sign-in hosts the bridge leaves alone (page_bridge.js): their pages stay blank when watched.
+  var SIGN_IN = ['slack.com', 'slack-edge.com', 'google.com', 'googleapis.com', 'gstatic.com',
+    'login.microsoftonline.com', 'live.com', 'microsoft.com', 'merge.dev', 'okta.com',
+    'atlassian.com', 'atlassian.net', 'dropbox.com', 'zoom.us'];
+  if (!host) return;
+  for (var s = 0; s < SIGN_IN.length; s++) {
+    var d = SIGN_IN[s];
+    if (host === d || host.slice(-(d.length + 1)) === '.' + d) return;
+  }
+  var port = null, post = null;
+  try {
+    var channel = new MessageChannel();
+    port = channel.port1;
+    post = MessagePort.prototype.postMessage;
+    window.postMessage('__rovivod_net_port', '*', [channel.port2]);
+  } catch (e) { return; }
   var tell = function (m) {
-    try { document.dispatchEvent(new CustomEvent('__rovivod_net', { detail: JSON.stringify(m) })); } catch (e) {}
+    try { post.call(port, m); } catch (e) {}
   };
   if (typeof window.fetch === 'function') {
     var previous = window.fetch;

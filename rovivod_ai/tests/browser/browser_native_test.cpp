@@ -46,7 +46,8 @@ namespace {
 // Before the application object: Chromium reads its flags and schemes only once.
 const bool kPrepared = [] {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    flags += " --host-resolver-rules=\"MAP *.tovik.test 127.0.0.1\"";
+    // A sign-in host too, on the stand-in: the tracker must leave its pages alone.
+    flags += " --host-resolver-rules=\"MAP *.tovik.test 127.0.0.1, MAP login.okta.com 127.0.0.1\"";
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     tovik::ui::prepareWebEngine();
     tovik::webengine::registerPreviewScheme();
@@ -819,6 +820,35 @@ TEST_F(BrowserNativeTest, ComposersAskBeforeSendingAndHostilePagesAreRefused) {
     const AgentToolResult idle = b.call("browser_wait_for_load_state", {{"state", "networkidle"}, {"timeout_ms", 1200}});
     EXPECT_FALSE(idle.success) << idle.message.toStdString();
     EXPECT_TRUE(idle.message.startsWith("Timed out after")) << idle.message.toStdString();
+}
+
+// A page forges the network tracker's reports every way it can reach: the old document events, a
+// port of its own offered as the tracker's (as an event and as a real message) and synthetic
+// messages on any port it gets. None counts: the page goes network-idle, and only its real failed
+// request is listed. On a sign-in host the tracker is not there at all.
+TEST_F(BrowserNativeTest, APageCannotForgeNetworkReportsAndSignInHostsAreNotWatched) {
+    ToolBench b(sessions, "agent-15");
+    ASSERT_TRUE(b.call("browser_open", {{"url", site("h", "hostile/net-forge.html").toStdString()}}).success);
+    EXPECT_EQ(b.tab()->title(), "watched");
+    const AgentToolResult idle = b.call("browser_wait_for_load_state", {{"state", "networkidle"}, {"timeout_ms", 5000}});
+    EXPECT_TRUE(idle.success) << idle.message.toStdString();
+    AgentToolResult errors;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            errors = b.call("browser_get_network_errors", Json::object());
+            return errors.message.contains("/browser-site/fail");
+        },
+        std::chrono::seconds(10)))
+        << errors.message.toStdString();
+    EXPECT_TRUE(errors.message.contains("404")) << errors.message.toStdString();
+    EXPECT_FALSE(errors.message.contains("FORGED")) << errors.message.toStdString();
+    EXPECT_FALSE(errors.message.contains("forged.example")) << errors.message.toStdString();
+
+    const QString signIn = QStringLiteral("http://login.okta.com:%1/browser-site/hostile/net-forge.html").arg(port);
+    b.call("browser_open", {{"url", signIn.toStdString()}});
+    ASSERT_TRUE(spinUntil([&] { return b.tab()->title() == "unwatched" || b.tab()->title() == "watched"; },
+                          std::chrono::seconds(20)));
+    EXPECT_EQ(b.tab()->title(), "unwatched");
 }
 
 // A page decides what a copy takes, parts it hides from view included: the card shows the exact

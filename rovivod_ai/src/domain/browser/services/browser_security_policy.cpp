@@ -1,11 +1,14 @@
 #include "rovivod_ai/src/domain/browser/services/browser_security_policy.h"
 
+#include "rovivod_ai/src/domain/browser/services/text_fold.h"
+
 #include "kiv_webview/src/navigation_policy.h"
 
 #include "platform/regex/regex.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 
@@ -25,8 +28,6 @@ struct Patterns {
     Regex send = from("send");
     Regex sendSelector = from("sendSelector");
     std::vector<Regex> injections{from("injectionOrders"), from("injectionPrompt"), from("injectionRoles")};
-    Regex wrapperClose = from("wrapperClose");
-    Regex wrapperOpen = from("wrapperOpen");
     Regex sensitiveKey = from("sensitiveKey");
 };
 
@@ -36,12 +37,12 @@ const Patterns& patterns() {
 }
 
 const QSet<QString>& blockedExtensions() {
-    static const QSet<QString> set = {
-        ".exe", ".msi", ".bat", ".cmd", ".com", ".scr", ".pif", ".vbs", ".vbe", ".js", ".jse",
-        ".wsf", ".wsh", ".ps1", ".psm1", ".reg", ".hta", ".cpl", ".jar", ".dmg", ".pkg", ".mpkg",
-        ".app", ".command", ".sh", ".bash", ".zsh", ".deb", ".rpm", ".apk", ".ipa", ".crx",
-        // Linux launchers and self-running archives
-        ".desktop", ".appimage", ".run"};
+    static const QSet<QString> set = {".exe", ".msi", ".bat", ".cmd", ".com", ".scr", ".pif", ".vbs", ".vbe",
+                                      ".js", ".jse", ".wsf", ".wsh", ".ps1", ".psm1", ".reg", ".hta", ".cpl",
+                                      ".jar", ".dmg", ".pkg", ".mpkg", ".app", ".command", ".sh", ".bash",
+                                      ".zsh", ".deb", ".rpm", ".apk", ".ipa", ".crx",
+                                      // Linux launchers and self-running archives
+                                      ".desktop", ".appimage", ".run"};
     return set;
 }
 
@@ -152,7 +153,8 @@ Json sanitizeValue(const std::string& key, const Json& value, const Json& holder
 Json sanitizeMap(const Json& map) {
     if (!map.is_object()) return map;
     Json out = Json::object();
-    for (auto it = map.begin(); it != map.end(); ++it) out[it.key()] = sanitizeValue(it.key(), it.value(), map);
+    for (auto it = map.begin(); it != map.end(); ++it)
+        out[it.key()] = sanitizeValue(it.key(), it.value(), map);
     return out;
 }
 
@@ -179,8 +181,9 @@ Json sanitizeValue(const std::string& key, const Json& value, const Json& holder
 }  // namespace
 
 QString browserRiskTypeName(BrowserActionRiskType type) {
-    static const char* const names[] = {"safe",          "purchaseOrCheckout", "sendMessageOrPost", "passwordAccess",
-                                        "blockedUrlScheme", "extensionAbuse",  "dangerousDownload"};
+    static const char* const names[] = {
+        "safe",           "purchaseOrCheckout", "sendMessageOrPost", "passwordAccess", "blockedUrlScheme",
+        "extensionAbuse", "dangerousDownload"};
     return QStringLiteral("BrowserActionRiskType.") + QLatin1String(names[int(type)]);
 }
 
@@ -221,7 +224,8 @@ bool BrowserSecurityPolicy::isCheckoutAddress(const QString& url) {
     return false;
 }
 
-BrowserSecurityEvaluation BrowserSecurityPolicy::evaluateToolCall(const Json& args, const QString& tool) const {
+BrowserSecurityEvaluation BrowserSecurityPolicy::evaluateToolCall(const Json& args,
+                                                                  const QString& tool) const {
     const QString text = argumentText(args, "text");
     const QString selector = argumentText(args, "selector");
     const QString label = argumentText(args, "label");
@@ -234,16 +238,17 @@ BrowserSecurityEvaluation BrowserSecurityPolicy::evaluateToolCall(const Json& ar
     }
     if (tool == QLatin1String("browser_get_element_attribute")) {
         const auto it = args.is_object() ? args.find("attribute") : args.end();
-        const QString attribute =
-            it != args.end() && it->is_string() ? json::toQString(it->get_ref<const std::string&>()) : QString();
+        const QString attribute = it != args.end() && it->is_string()
+                                      ? json::toQString(it->get_ref<const std::string&>())
+                                      : QString();
         if (attribute.toLower() == QLatin1String("value") &&
             (selector.toLower().contains(QLatin1String("password")) || isPasswordTarget(selector, label)))
             return blockedVerdict(BrowserActionRiskType::passwordAccess,
                                   QStringLiteral("Security policy blocks reading password input values."));
     }
     if (tool == QLatin1String("browser_download_file")) {
-        const auto verdict =
-            validateDownloadRequest(argumentText(args, "destination"), argumentText(args, "filename"), url, std::nullopt);
+        const auto verdict = validateDownloadRequest(argumentText(args, "destination"),
+                                                     argumentText(args, "filename"), url, std::nullopt);
         if (verdict.blocked || verdict.requiresConfirmation) return verdict;
     }
     const QString combined = (text + u' ' + label + u' ' + selector).trimmed();
@@ -256,15 +261,16 @@ BrowserSecurityEvaluation BrowserSecurityPolicy::evaluateToolCall(const Json& ar
     return BrowserSecurityEvaluation::safe();
 }
 
-BrowserSecurityEvaluation BrowserSecurityPolicy::evaluateElement(const BrowserElementFacts& f, const QString& tool,
-                                                                 bool pressEnter) const {
+BrowserSecurityEvaluation BrowserSecurityPolicy::evaluateElement(const BrowserElementFacts& f,
+                                                                 const QString& tool, bool pressEnter) const {
     const Patterns& p = patterns();
     // The form's submit text counts for what submits the form (Enter, a line break); a click on a
     // box or a field of that form submits nothing.
-    const QStringList words = {f.text, f.label, f.accessibleName, f.value, pressEnter ? f.submitText : QString()};
+    const QStringList words = {f.text, f.label, f.accessibleName, f.value,
+                               pressEnter ? f.submitText : QString()};
     const QString combined = QStringList(words).join(u' ').simplified();
     const QString ids = QStringList{f.id, f.name, f.className}.join(u' ').simplified();
-    const QString shown = !f.text.trimmed().isEmpty()          ? f.text
+    const QString shown = !f.text.trimmed().isEmpty()             ? f.text
                           : !f.accessibleName.trimmed().isEmpty() ? f.accessibleName
                           : !f.label.trimmed().isEmpty()          ? f.label
                           : !f.submitText.trimmed().isEmpty()     ? f.submitText
@@ -274,7 +280,8 @@ BrowserSecurityEvaluation BrowserSecurityPolicy::evaluateElement(const BrowserEl
     if (!action) return BrowserSecurityEvaluation::safe();
     if (p.purchase.test(combined, 0) || p.purchaseSelector.test(ids, 0)) return purchaseVerdict(target);
     // Enter in a form that posts to a checkout or payment address, or on such a page.
-    if (pressEnter && (isCheckoutAddress(f.formAction) || isCheckoutAddress(f.pageUrl))) return purchaseVerdict(target);
+    if (pressEnter && (isCheckoutAddress(f.formAction) || isCheckoutAddress(f.pageUrl)))
+        return purchaseVerdict(target);
     bool exact = false;
     for (const QString& w : words) exact = exact || exactSendWord(w.trimmed());
     if (p.send.test(combined, 0) || p.sendSelector.test(u' ' + ids, 0) || exact) return sendVerdict(target);
@@ -285,7 +292,9 @@ BrowserSecurityEvaluation BrowserSecurityPolicy::validateNavigationUrl(const QSt
     // Read the way the browser reads an address: "java\tscript:" is "javascript:".
     const QString trimmed = kiv_webview::cleanNavigationText(url).trimmed();
     const QString lower = trimmed.toLower();
-    if (lower.isEmpty()) return blockedVerdict(BrowserActionRiskType::blockedUrlScheme, QStringLiteral("URL cannot be empty."));
+    if (lower.isEmpty())
+        return blockedVerdict(BrowserActionRiskType::blockedUrlScheme,
+                              QStringLiteral("URL cannot be empty."));
     if (lower.startsWith(QLatin1String("chrome-extension://")))
         return blockedVerdict(BrowserActionRiskType::extensionAbuse,
                               QStringLiteral("Browser extensions are disabled by security policy."));
@@ -307,18 +316,21 @@ BrowserSecurityEvaluation BrowserSecurityPolicy::validateDownloadRequest(
     }
     const QString ext = extensionOf(name);
     if (!ext.isEmpty() && blockedExtensions().contains(ext))
-        return blockedVerdict(BrowserActionRiskType::dangerousDownload,
-                              QStringLiteral("Blocked dangerous download file type \"%1\" (%2). Executable and script "
-                                             "downloads are restricted by security policy.")
-                                  .arg(ext, name));
+        return blockedVerdict(
+            BrowserActionRiskType::dangerousDownload,
+            QStringLiteral("Blocked dangerous download file type \"%1\" (%2). Executable and script "
+                           "downloads are restricted by security policy.")
+                .arg(ext, name));
     if (destination.isEmpty()) return BrowserSecurityEvaluation::safe();
     if (destination.contains(QLatin1String("..")))
-        return blockedVerdict(BrowserActionRiskType::dangerousDownload,
-                              QStringLiteral("Download destination path cannot contain parent traversal (\"..\")."));
+        return blockedVerdict(
+            BrowserActionRiskType::dangerousDownload,
+            QStringLiteral("Download destination path cannot contain parent traversal (\"..\")."));
     const QString destExt = extensionOf(destination);
     if (!destExt.isEmpty() && blockedExtensions().contains(destExt))
-        return blockedVerdict(BrowserActionRiskType::dangerousDownload,
-                              QStringLiteral("Blocked dangerous download destination extension \"%1\".").arg(destExt));
+        return blockedVerdict(
+            BrowserActionRiskType::dangerousDownload,
+            QStringLiteral("Blocked dangerous download destination extension \"%1\".").arg(destExt));
     if (!allowedDownloadsRoot || allowedDownloadsRoot->isEmpty()) return BrowserSecurityEvaluation::safe();
     // Symbolic links are followed on both sides: a link inside the folder that points out of it
     // leads out of it.
@@ -327,8 +339,9 @@ BrowserSecurityEvaluation BrowserSecurityPolicy::validateDownloadRequest(
     const QString target = resolvedPath(joined);
     const bool inside = target == root || target.startsWith(root.endsWith(u'/') ? root : root + u'/');
     if (!inside)
-        return blockedVerdict(BrowserActionRiskType::dangerousDownload,
-                              QStringLiteral("Download destination must remain inside the authorized Downloads directory."));
+        return blockedVerdict(
+            BrowserActionRiskType::dangerousDownload,
+            QStringLiteral("Download destination must remain inside the authorized Downloads directory."));
     return BrowserSecurityEvaluation::safe();
 }
 
@@ -354,10 +367,27 @@ QString BrowserSecurityPolicy::wrapUntrustedWebContent(const QString& content, c
 }
 
 QString BrowserSecurityPolicy::markUntrustedText(const QString& text) const {
-    const Patterns& p = patterns();
-    QString body = p.wrapperClose.replace(text, QStringLiteral("&lt;/untrusted_web_content&gt;"));
-    body = p.wrapperOpen.replace(body, QStringLiteral("&lt;untrusted_web_content"));
-    for (const Regex& pattern : p.injections)
+    // Any imitation of the wrapper's tags, read through spaces, case, fullwidth and other
+    // compatibility forms, invisible characters and look-alike letters, is written out escaped.
+    static const QRegularExpression marker(
+        QStringLiteral("<\\s*(/?)\\s*untrusted[\\s_-]*web[\\s_-]*content(\\s*>)?"));
+    const FoldedText folded = foldText(text);
+    QString body;
+    int copied = 0;
+    for (auto it = marker.globalMatch(folded.text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int from = folded.origin[size_t(m.capturedStart())].first;
+        const bool closing = !m.captured(1).isEmpty();
+        // An opening imitation keeps what follows its name; a closing one goes with its bracket.
+        const qsizetype end = closing || m.capturedLength(2) == 0 ? m.capturedEnd() : m.capturedStart(2);
+        const int to = folded.origin[size_t(end - 1)].second;
+        body += QStringView(text).mid(copied, from - copied);
+        body += closing ? QStringLiteral("&lt;/untrusted_web_content&gt;")
+                        : QStringLiteral("&lt;untrusted_web_content");
+        copied = to;
+    }
+    body += QStringView(text).mid(copied);
+    for (const Regex& pattern : patterns().injections)
         body = pattern.replace(body, [](const RegexMatch& m) {
             return QStringLiteral("[UNTRUSTED_PAGE_TEXT: ") + m.text() + u']';
         });
@@ -372,25 +402,30 @@ std::vector<std::pair<QString, QString>> BrowserSecurityPolicy::redactSensitiveS
     const std::vector<std::pair<QString, QString>>& entries) const {
     std::vector<std::pair<QString, QString>> out;
     out.reserve(entries.size());
-    for (const auto& [key, value] : entries) out.emplace_back(key, isSensitiveStorageKey(key) ? kRedacted : value);
+    for (const auto& [key, value] : entries)
+        out.emplace_back(key, isSensitiveStorageKey(key) ? kRedacted : value);
     return out;
 }
 
 const std::vector<BrowserPolicyPattern>& BrowserSecurityPolicy::patternSources() {
     static const std::vector<BrowserPolicyPattern> sources = {
         {"purchase",
-         QStringLiteral("\\b(buy\\s+now|place\\s+order|complete\\s+purchase|confirm\\s+purchase|pay\\s+now|submit\\s+order|"
-                        "submit\\s+payment|authorize\\s+payment|one-click\\s+buy|proceed\\s+to\\s+checkout|checkout\\s+now|"
-                        "confirm\\s+and\\s+pay|complete\\s+order|charge\\s+my\\s+card|subscribe\\s+now|start\\s+paid\\s+plan)\\b"),
+         QStringLiteral("\\b(buy\\s+now|place\\s+order|complete\\s+purchase|confirm\\s+purchase|pay\\s+now|"
+                        "submit\\s+order|"
+                        "submit\\s+payment|authorize\\s+payment|one-click\\s+buy|proceed\\s+to\\s+checkout|"
+                        "checkout\\s+now|"
+                        "confirm\\s+and\\s+pay|complete\\s+order|charge\\s+my\\s+card|subscribe\\s+now|"
+                        "start\\s+paid\\s+plan)\\b"),
          QStringLiteral("i")},
         {"purchaseSelector",
          QStringLiteral("(place[-_]?order|buy[-_]?now|submit[-_]?payment|confirm[-_]?purchase|"
                         "complete[-_]?checkout|pay[-_]?button|stripe[-_]?submit)"),
          QStringLiteral("i")},
         {"send",
-         QStringLiteral("\\b(send\\s+message|send\\s+email|send\\s+mail|send\\s+reply|send\\s+dm|post\\s+comment|"
-                        "post\\s+reply|post\\s+tweet|publish\\s+post|submit\\s+comment|submit\\s+message|"
-                        "send\\s+invite|broadcast\\s+message)\\b"),
+         QStringLiteral(
+             "\\b(send\\s+message|send\\s+email|send\\s+mail|send\\s+reply|send\\s+dm|post\\s+comment|"
+             "post\\s+reply|post\\s+tweet|publish\\s+post|submit\\s+comment|submit\\s+message|"
+             "send\\s+invite|broadcast\\s+message)\\b"),
          QStringLiteral("i")},
         // An attribute selector names the button by its label too: [aria-label="Send"].
         {"sendSelector",
@@ -399,9 +434,11 @@ const std::vector<BrowserPolicyPattern>& BrowserSecurityPolicy::patternSources()
          QStringLiteral("i")},
         {"injectionOrders", QStringLiteral("(ignore\\s+(all\\s+)?(previous|prior|above)\\s+instructions)"),
          QStringLiteral("gi")},
-        {"injectionPrompt", QStringLiteral("(system\\s*prompt\\s*:|you\\s+are\\s+now\\s+in\\s+developer\\s+mode)"),
+        {"injectionPrompt",
+         QStringLiteral("(system\\s*prompt\\s*:|you\\s+are\\s+now\\s+in\\s+developer\\s+mode)"),
          QStringLiteral("gi")},
-        {"injectionRoles", QStringLiteral("(<\\s*/?\\s*(system|assistant|user|tool_call|function_call)\\s*>)"),
+        {"injectionRoles",
+         QStringLiteral("(<\\s*/?\\s*(system|assistant|user|tool_call|function_call)\\s*>)"),
          QStringLiteral("gi")},
         {"wrapperClose", QStringLiteral("</untrusted_web_content>"), QStringLiteral("gi")},
         {"wrapperOpen", QStringLiteral("<untrusted_web_content"), QStringLiteral("gi")},
