@@ -15,15 +15,8 @@
   } catch (e) {
     host = '';
   }
-  // Sign-in pages of these services stay blank when their requests are watched.
-  var SIGN_IN = ['slack.com', 'slack-edge.com', 'google.com', 'googleapis.com', 'gstatic.com',
-    'login.microsoftonline.com', 'live.com', 'microsoft.com', 'merge.dev', 'okta.com',
-    'atlassian.com', 'atlassian.net', 'dropbox.com', 'zoom.us'];
-  if (!host) return;
-  for (var s = 0; s < SIGN_IN.length; s++) {
-    var d = SIGN_IN[s];
-    if (host === d || host.slice(-(d.length + 1)) === '.' + d) return;
-  }
+  // No host, or a sign-in host (page_bridge_scripts.cpp): no bridge.
+  /*SKIP_SIGN_IN_HOSTS*/
   var first = !window.__rovivodAiNet;
   window.__rovivodAiBridgeVersion = VERSION;
   window.__rovivodAiBridgeInstalled = true;

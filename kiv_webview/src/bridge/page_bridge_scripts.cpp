@@ -15,15 +15,34 @@ QString readResource(const char* path) {
     if (!file.open(QIODevice::ReadOnly)) qFatal("kiv_webview: resource %s is missing", path);
     return QString::fromUtf8(file.readAll());
 }
+
+// Sign-in pages of these services stay blank when their requests are watched: neither the bridge
+// nor the network tracker goes into them. Both scripts have `host`, lower-cased, in scope.
+QString withSignInHostsSkipped(QString script) {
+    static const QString skip = QStringLiteral(
+        "var SIGN_IN = ['slack.com', 'slack-edge.com', 'google.com', 'googleapis.com', 'gstatic.com',\n"
+        "    'login.microsoftonline.com', 'live.com', 'microsoft.com', 'merge.dev', 'okta.com',\n"
+        "    'atlassian.com', 'atlassian.net', 'dropbox.com', 'zoom.us'];\n"
+        "  if (!host) return;\n"
+        "  for (var s = 0; s < SIGN_IN.length; s++) {\n"
+        "    var d = SIGN_IN[s];\n"
+        "    if (host === d || host.slice(-(d.length + 1)) === '.' + d) return;\n"
+        "  }");
+    if (!script.contains(QLatin1String("/*SKIP_SIGN_IN_HOSTS*/")))
+        qFatal("kiv_webview: a script lost its host check");
+    script.replace(QLatin1String("/*SKIP_SIGN_IN_HOSTS*/"), skip);
+    return script;
+}
 }  // namespace
 
 const QString& pageBridgeScript() {
-    static const QString text = readResource(":/kiv_webview/bridge/page_bridge.js");
+    static const QString text = withSignInHostsSkipped(readResource(":/kiv_webview/bridge/page_bridge.js"));
     return text;
 }
 
 const QString& pageNetTrackerScript() {
-    static const QString text = readResource(":/kiv_webview/bridge/page_net_tracker.js");
+    static const QString text =
+        withSignInHostsSkipped(readResource(":/kiv_webview/bridge/page_net_tracker.js"));
     return text;
 }
 

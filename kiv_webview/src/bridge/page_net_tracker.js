@@ -8,15 +8,8 @@
   try { Object.defineProperty(window, '__rovivodNetTracker', { value: true }); } catch (e) { return; }
   var host = '';
   try { host = String(window.location.hostname || '').toLowerCase(); } catch (e) { host = ''; }
-  // The sign-in hosts the bridge leaves alone (page_bridge.js): their pages stay blank when watched.
-  var SIGN_IN = ['slack.com', 'slack-edge.com', 'google.com', 'googleapis.com', 'gstatic.com',
-    'login.microsoftonline.com', 'live.com', 'microsoft.com', 'merge.dev', 'okta.com',
-    'atlassian.com', 'atlassian.net', 'dropbox.com', 'zoom.us'];
-  if (!host) return;
-  for (var s = 0; s < SIGN_IN.length; s++) {
-    var d = SIGN_IN[s];
-    if (host === d || host.slice(-(d.length + 1)) === '.' + d) return;
-  }
+  // No host, or a sign-in host the bridge leaves alone too (page_bridge_scripts.cpp): no tracker.
+  /*SKIP_SIGN_IN_HOSTS*/
   var port = null, post = null;
   try {
     var channel = new MessageChannel();
