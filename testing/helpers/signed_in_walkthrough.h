@@ -8,11 +8,13 @@
 
 namespace tovik::app {
 
-// Boots with a short identity wait, shows the window at `size` and signs in.
+// Boots with a short identity wait, shows the window at `size` and signs in. The desktop window's
+// minimum size is lifted, so that a walk narrowing the window reaches the width it asks for.
 inline void bootSignedIn(BootFixture& f, QSize size) {
     BootOptions options;
     options.firebaseLimit = std::chrono::milliseconds(100);
     f.boot(options);
+    f.window->setMinimumSize(0, 0);
     f.window->resize(size);
     f.window->show();
     f.signIn();
