@@ -11,7 +11,8 @@
 
 namespace tovik::ui {
 
-TovikZoomView::TovikZoomView(Options options, QWidget* parent) : QWidget(parent), _options(std::move(options)) {
+TovikZoomView::TovikZoomView(Options options, QWidget* parent)
+    : QWidget(parent), _options(std::move(options)) {
     _options.minScale = std::max(0.1, _options.minScale);
     _options.maxScale = std::max(_options.minScale, _options.maxScale);
     _scale = _options.minScale;
@@ -45,7 +46,9 @@ void TovikZoomView::setError(const QString& error) {
 
 QRectF TovikZoomView::fitted() const {
     if (_image.isNull() || width() <= 0 || height() <= 0) return {};
-    const QSizeF s = QSizeF(_image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+    const QSizeF s =
+        QSizeF(_image.size())
+            .scaled(QSizeF(size()), _options.cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
     return QRectF(QPointF(), s);
 }
 
@@ -59,7 +62,8 @@ QRectF TovikZoomView::imageRect() const {
 
 void TovikZoomView::clampOffset() {
     const QSizeF s = fitted().size() * _scale;
-    const double maxX = std::max(0.0, (s.width() - width()) / 2), maxY = std::max(0.0, (s.height() - height()) / 2);
+    const double maxX = std::max(0.0, (s.width() - width()) / 2),
+                 maxY = std::max(0.0, (s.height() - height()) / 2);
     _offset.setX(std::clamp(_offset.x(), -maxX, maxX));
     _offset.setY(std::clamp(_offset.y(), -maxY, maxY));
 }

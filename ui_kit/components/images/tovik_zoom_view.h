@@ -1,7 +1,8 @@
 #pragma once
 // A picture that can be zoomed and panned: the wheel or a pinch zooms about the pointer, a double
 // click toggles between the fitted view and twice that, a drag pans a zoomed picture. Scales are
-// factors of the contained fit (1 shows the whole picture). Until a picture is set it shows its
+// factors of the fit (contained: 1 shows the whole picture; covering: 1 fills the view, and a
+// drag pans to the parts cut off). Until a picture is set it shows its
 // loading view, after a failure its error view.
 #include <QImage>
 #include <QPointF>
@@ -17,6 +18,7 @@ class TovikZoomView : public QWidget {
     struct Options {
         double minScale = 1.0;
         double maxScale = 3.5;
+        bool cover = false;
         std::function<QWidget*(QWidget* parent)> loadingBuilder;
         std::function<QWidget*(QWidget* parent, const QString& error)> errorBuilder;
     };

@@ -8,6 +8,7 @@
 #include "core/services/platform_share.h"
 #include "features/razaravev/presentation/chat/cubit/razaravev_thread_cubit.h"
 #include "features/razaravev/presentation/chat/pages/razaravev_chat_page.h"
+#include "features/razaravev/presentation/chat/widgets/razaravev_answer_html.h"
 #include "features/razaravev/presentation/chat/widgets/razaravev_answer_workspace.h"
 #include "features/razaravev/presentation/chat/widgets/razaravev_artefact_card.h"
 #include "features/razaravev/presentation/chat/widgets/razaravev_loaded_answer.h"
@@ -19,14 +20,21 @@
 #include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "platform/router/router.h"
+#include "testing/helpers/app_walkthrough.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/images/tovik_zoom_view.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
 
 namespace tovik::app {
 namespace {
@@ -90,18 +98,13 @@ struct ResearchE2e : BootFixture {
         BootFixture::TearDown();
     }
     void shot(const QString& name) {
-        QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
-        if (dir.isEmpty())
-            dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) +
-                  QStringLiteral("/screenshots/research");
-        QDir().mkpath(dir);
         test::settle();
         // A page's body fades in over 240 ms after a chat opens or closes: the picture waits for it.
         ASSERT_TRUE(test::spinUntil([&] { return bodiesSettled(); }, std::chrono::seconds(3)))
             << name.toStdString();
-        test::settle();
-        ASSERT_TRUE(window->grab().save(dir + u'/' + name + QStringLiteral(".png")));
+        saveGrab(window.get(), name);
     }
+    void saveGrab(QWidget* w, const QString& name) { test::saveShot(w, QStringLiteral("research"), name); }
     bool bodiesSettled() {
         for (QWidget* w : window->findChildren<QWidget*>())
             if (w->property("bodyKind").isValid() && w->isVisible() && w->graphicsEffect()) return false;
@@ -176,6 +179,44 @@ TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
     shot("05-finished-end");
     workspace->answerList()->verticalScrollBar()->setValue(0);
     shot("06-finished-top");
+
+    // "Open full size" opens the black viewer: the picture covers the body and zooms and pans.
+    RAzaravevFullSizeLink* fullSize = nullptr;
+    ASSERT_TRUE(
+        test::spinUntil([&] { return (fullSize = answer->findChild<RAzaravevFullSizeLink*>()) != nullptr; }));
+    fullSize->activate();
+    RAzaravevFullSizeImagePage* viewer = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        viewer = shown<RAzaravevFullSizeImagePage>(window.get());
+        return viewer && !viewer->zoom()->image().isNull();
+    }));
+    ui::TovikZoomView* zoom = viewer->zoom();
+    test::settle();
+    EXPECT_TRUE(zoom->imageRect().contains(QRectF(zoom->rect()))) << "covers the body";
+    const QPointF centre = QRectF(zoom->rect()).center();
+    QWheelEvent wheel(centre, zoom->mapToGlobal(centre), {}, QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(zoom, &wheel);
+    EXPECT_GT(zoom->scale(), 1.0);
+    const QRectF before = zoom->imageRect();
+    QTest::mousePress(zoom, Qt::LeftButton, {}, centre.toPoint());
+    QMouseEvent move(QEvent::MouseMove, centre + QPointF(60, 40), zoom->mapToGlobal(centre + QPointF(60, 40)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(zoom, &move);
+    QTest::mouseRelease(zoom, Qt::LeftButton, {}, (centre + QPointF(60, 40)).toPoint());
+    EXPECT_EQ(zoom->imageRect().topLeft(), before.topLeft() + QPointF(60, 40));
+    saveGrab(viewer, "07-full-size-image");
+    viewer->findChild<QToolButton*>("razaravev-full-size-back")->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<RAzaravevFullSizeImagePage>(window.get()); }));
+    // A picture that does not load shows the broken-image icon.
+    openRAzaravevAnswerLink(page(), QStringLiteral("Open full size"),
+                            backend.baseUrl().toString() + QStringLiteral("media/none.png"));
+    ASSERT_TRUE(test::spinUntil([&] {
+        viewer = shown<RAzaravevFullSizeImagePage>(window.get());
+        return viewer && viewer->findChild<QLabel*>("razaravev-full-size-error");
+    }));
+    viewer->close();
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<RAzaravevFullSizeImagePage>(window.get()); }));
 
     // Sources and artefacts.
     workspace->selectTab(1);

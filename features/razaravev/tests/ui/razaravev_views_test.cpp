@@ -78,6 +78,16 @@ TEST_F(Links, ImagesGoToTheViewerAndOnlyWebLinksLeave) {
         EXPECT_EQ(viewer.size(), c.viewer) << c.href;
         EXPECT_EQ(launcher.opened.size(), c.launched) << c.href;
     }
+    // A link the system does not open is only logged, by its address.
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
+    openRAzaravevAnswerLink(&context, QStringLiteral("the notes"), QStringLiteral(" file:///tmp/notes.txt "));
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(launcher.opened.isEmpty());
+    EXPECT_TRUE(logged.contains(QStringLiteral("Could not open answer link: file:///tmp/notes.txt")))
+        << logged.join('|').toStdString();
 }
 
 TEST_F(Links, HostileHtmlRendersWithoutLaunchingOrLoading) {

@@ -1,5 +1,6 @@
 #include "features/razaravev/presentation/chat/widgets/razaravev_answer_html.h"
 
+#include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/services/external_url.h"
 #include "core/theme/theme_tokens.h"
 #include "features/answer/public/answer_html_view.h"
@@ -8,13 +9,18 @@
 #include "platform/html/html_limits.h"
 #include "platform/text/trim.h"
 #include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/material_icons.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QToolButton>
@@ -32,27 +38,9 @@ bool saysFullSize(const QString& text) {
     return text.toLower().contains(QLatin1String("full size"));
 }
 
-// The black full-screen viewer of one image, with a back button.
 void showFullSizeImage(QWidget* context, const QUrl& url) {
     QWidget* host = context ? context->window() : nullptr;
-    auto* page = new QDialog(host);
-    page->setAttribute(Qt::WA_DeleteOnClose);
-    page->setModal(true);
-    page->setStyleSheet(QStringLiteral("QDialog { background: black; }"));
-    auto* v = new QVBoxLayout(page);
-    v->setContentsMargins(0, 0, 0, 0);
-    auto* back = new QToolButton(page);
-    back->setText(QStringLiteral("‹"));
-    back->setAccessibleName(QStringLiteral("Back"));
-    back->setStyleSheet(
-        QStringLiteral("QToolButton { color: white; font-size: 20px; border: none; padding: 8px; }"));
-    QObject::connect(back, &QToolButton::clicked, page, &QDialog::close);
-    v->addWidget(back, 0, Qt::AlignLeft);
-    ui::TovikNetworkImage::Options o;
-    o.src = url.toString();
-    o.fit = ui::BoxFit::contain;
-    auto* image = new ui::TovikNetworkImage(o, page);
-    v->addWidget(image, 1);
+    auto* page = new RAzaravevFullSizeImagePage(url, host);
     if (host) page->setGeometry(host->geometry());
     page->showFullScreen();
 }
@@ -62,6 +50,76 @@ ui::AppTextStyle styleOf(const QWidget* w, ui::AppTextStyle ui::AppTextStyles::*
 }
 
 }  // namespace
+
+RAzaravevFullSizeImagePage::RAzaravevFullSizeImagePage(QUrl url, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("razaravev-full-size"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(true);
+    setStyleSheet(QStringLiteral("#razaravev-full-size { background: black; }"));
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto* bar = new QWidget;
+    bar->setFixedHeight(56);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 0, 8, 0);
+    auto* back = new QToolButton;
+    back->setObjectName(QStringLiteral("razaravev-full-size-back"));
+    back->setAccessibleName(QStringLiteral("Back"));
+    back->setToolTip(QStringLiteral("Back"));
+    back->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(ui::MaterialIcons::chevronLeft), 20, Qt::white,
+                                       devicePixelRatioF())));
+    back->setIconSize(QSize(20, 20));
+    back->setFixedSize(40, 40);
+    back->setCursor(Qt::PointingHandCursor);
+    back->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    connect(back, &QToolButton::clicked, this, &QDialog::close);
+    row->addWidget(back);
+    row->addStretch(1);
+    v->addWidget(bar);
+    ui::TovikZoomView::Options zo;
+    zo.cover = true;
+    zo.minScale = kMinScale;
+    zo.maxScale = kMaxScale;
+    zo.loadingBuilder = [](QWidget* parent) -> QWidget* {
+        return new shimmer::AppShimmer(shimmer::AppShimmer::Options{.radius = 0}, parent);
+    };
+    zo.errorBuilder = [](QWidget* parent, const QString&) -> QWidget* {
+        auto* icon = new QLabel(parent);
+        icon->setObjectName(QStringLiteral("razaravev-full-size-error"));
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setPixmap(ui::iconPixmap(ui::TovikIcon::material(ui::MaterialIcons::brokenImageOutlined), 48,
+                                       Qt::white, parent->devicePixelRatioF()));
+        return icon;
+    };
+    _zoom = new ui::TovikZoomView(zo);
+    _zoom->setObjectName(QStringLiteral("razaravev-full-size-zoom"));
+    v->addWidget(_zoom, 1);
+    auto run = [](RAzaravevFullSizeImagePage* self, LifetimeGuard::Token alive, QUrl at,
+                  int width) -> QCoro::Task<void> {
+        QImage loaded;
+        QString error;
+        try {
+            QCoro::Task<QImage> loading = ui::NetworkImageProvider::instance().load(at, width);
+            loaded = co_await loading;
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        if (!alive) co_return;
+        if (loaded.isNull())
+            self->_zoom->setError(error);
+        else
+            self->_zoom->setImage(std::move(loaded));
+    };
+    // Decoded for a zoom into a screen-wide picture, within the provider's caps.
+    const QScreen* screen = parent ? parent->screen() : nullptr;
+    const int width = screen ? int(screen->geometry().width() * screen->devicePixelRatio() * 2) : 2400;
+    run(this, _lifetime.token(), std::move(url), std::min(width, 4000));
+}
+
+RAzaravevFullSizeImagePage::~RAzaravevFullSizeImagePage() {
+    _lifetime.end();
+}
 
 std::function<void(QWidget*, const QUrl&)>& razaravevFullSizeOpener() {
     static std::function<void(QWidget*, const QUrl&)> opener = showFullSizeImage;
@@ -86,7 +144,7 @@ void openRAzaravevAnswerLink(QWidget* context, const QString& text, const QStrin
         return;
     }
     if (!core::openExternalUrl(url))
-        answer::homeLog(QStringLiteral("Could not open answer link: a \"%1\" link").arg(url.scheme()));
+        answer::homeLog(QStringLiteral("Could not open answer link: ") + trimmed);
 }
 
 QList<RAzaravevTableRow> razaravevTableRows(const html::HtmlDocument& doc, html::NodeId table) {

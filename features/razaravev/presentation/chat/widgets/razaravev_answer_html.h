@@ -4,8 +4,10 @@
 // tables as a grid of 200 px columns that scrolls sideways. A tapped image address or "full size"
 // link opens the full-screen viewer (http and https only); any other link goes to the system only
 // through core's URL launcher, which takes http, https and mailto; relative links do nothing.
+#include "platform/async/lifetime_guard.h"
 #include "platform/html/html_document.h"
 
+#include <QDialog>
 #include <QScrollArea>
 #include <QUrl>
 #include <QWidget>
@@ -13,6 +15,10 @@
 #include <functional>
 
 class QVBoxLayout;
+
+namespace tovik::ui {
+class TovikZoomView;
+}
 
 namespace tovik::razaravev {
 
@@ -66,6 +72,22 @@ class RAzaravevAnswerImage : public QWidget {
   private:
     QString _src;
     QWidget* _image = nullptr;
+};
+
+// The black full-screen viewer of one image: a back button over the picture, which fills the body
+// and is zoomed with the wheel, a pinch or a double click and panned by a drag.
+class RAzaravevFullSizeImagePage : public QDialog {
+    Q_OBJECT
+  public:
+    explicit RAzaravevFullSizeImagePage(QUrl url, QWidget* parent = nullptr);
+    ~RAzaravevFullSizeImagePage() override;
+    ui::TovikZoomView* zoom() const { return _zoom; }
+    // Zoom limits, as factors of the covering fit.
+    static constexpr double kMinScale = 1.0, kMaxScale = 4.0;
+
+  private:
+    ui::TovikZoomView* _zoom = nullptr;
+    LifetimeGuard _lifetime;
 };
 
 // A link whose text says "full size": centred, underlined, in the primary colour.
