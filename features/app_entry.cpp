@@ -1,9 +1,10 @@
 #include "platform/channels/app_entry.h"
 
 #include "core/initialise/post_frame.h"
-#include "features/app_update/app_update_registration.h"
 #include "core/routes/app_router.h"
+#include "features/app_update/app_update_registration.h"
 #include "features/main_bloc.h"
+#include "features/store_drive.h"
 #include "platform/channels/app_links.h"
 #include "platform/channels/method_channel.h"
 
@@ -27,6 +28,13 @@ extern "C" int tovik_app_main(const tovik::app::AppContext* context) {
                 auto* router = core::AppRouter::router();
                 out << "tovik-first-frame " << (router ? router->location() : QString()) << Qt::endl;
             });
+        };
+    }
+    if (qEnvironmentVariableIsSet("TOVIK_STORE_DRIVE")) {
+        // The crash harness's drive (scripts/crash-run), once the stores are open and the page shows.
+        options.onShown = [shown = std::move(options.onShown)](app::StartTheApp* root) {
+            if (shown) shown(root);
+            app::startStoreDriveIfAsked();
         };
     }
     app::mainBloc(context->arguments, context->window, std::move(options));
