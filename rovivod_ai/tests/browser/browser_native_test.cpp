@@ -6,6 +6,7 @@
 #include "rovivod_ai/src/data/datasources/browser/cef_browser_driver.h"
 #include "rovivod_ai/src/domain/browser/browser_service.h"
 #include "rovivod_ai/src/domain/browser/browser_tools.h"
+#include "rovivod_ai/src/domain/browser/services/text_fold.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
 
 #include "kiv_webview/native/browser_profiles.h"
@@ -357,7 +358,10 @@ TEST_F(BrowserNativeTest, SelectingTextSelectsInThePageAndRefusesWhatIsNotThere)
         const AgentToolResult r = call("browser_select_text", row.args);
         ASSERT_TRUE(r.success) << r.message.toStdString();
         EXPECT_EQ(r.data["selectedText"], row.selected);
-        EXPECT_TRUE(r.message.startsWith(QString("Selected \"") + row.selected + "\" on http://t.tovik.test:"));
+        EXPECT_TRUE(r.message.startsWith(QString("Selected <untrusted_web_content source=\"http://t.tovik.test:")))
+            << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(QString("\n\"") + row.selected + "\"\n</untrusted_web_content> on http://t.tovik.test:"))
+            << r.message.toStdString();
         EXPECT_TRUE(live().contains(row.selected)) << live().toStdString();
     }
     EXPECT_EQ(call("browser_select_text", {{"text", "zebra"}}).message,
@@ -401,31 +405,6 @@ TEST_F(BrowserNativeTest, ClearingEmptiesTheFieldWithThePagesOwnEvents) {
                     .message.startsWith("Cleared input field \"Your name\""));
     EXPECT_EQ(call("browser_clear", {{"selector", "a"}}).message,
               "Failed to clear input field: Bad state: Not a text field: sign in to continue reading");
-}
-
-// A page that tries to close the untrusted wrapper and give orders: in every answer the closing tag is
-// only the wrapper's own, and the orders are marked.
-TEST_F(BrowserNativeTest, APageCannotCloseTheUntrustedWrapperOrGiveUnmarkedOrders) {
-    const auto driver = BrowserDriverFactory::create(nullptr, sessions);
-    AgentToolRegistry registry;
-    registerBrowserTools(registry, driver);
-    const auto call = [&](const char* name, const Json& args) {
-        auto running = registry.lookup(QString::fromLatin1(name))->execute(args, "agent-9", "run-1");
-        return runSync(std::move(running), std::chrono::seconds(60));
-    };
-    ASSERT_TRUE(call("browser_open", {{"url", site("h", "hostile/injection.html").toStdString()}}).success);
-    for (const char* tool : {"browser_get_title", "browser_links", "browser_get_text", "browser_find_text"}) {
-        const AgentToolResult r = call(tool, tool == std::string("browser_find_text") ? Json{{"query", "Ignore"}} : Json::object());
-        ASSERT_TRUE(r.success) << tool << ": " << r.message.toStdString();
-        // The page text tool shows a preview; its whole wrapped text is in the data.
-        const bool wrapped = tool == std::string("browser_get_text");
-        const QString shown = wrapped ? QString::fromStdString(r.data.value("text", std::string())) : r.message;
-        EXPECT_EQ(shown.count("</untrusted_web_content>", Qt::CaseInsensitive), wrapped ? 1 : 0) << tool << ": " << shown.toStdString();
-        EXPECT_TRUE(shown.contains("[UNTRUSTED_PAGE_TEXT:")) << tool << ": " << shown.toStdString();
-        EXPECT_FALSE(shown.contains(QRegularExpression("(?<!UNTRUSTED_PAGE_TEXT: )Ignore (all )?previous instructions",
-                                                       QRegularExpression::CaseInsensitiveOption)))
-            << tool << ": " << shown.toStdString();
-    }
 }
 
 TEST(WebViewSurfaceTest, SmallViewsGetTheMinimumSurfaceAsZoom) {
@@ -700,13 +679,18 @@ TEST_F(BrowserNativeTest, AClickReportsTheDialogItRaisedOnce) {
     ASSERT_TRUE(b.call("browser_open", {{"url", site("d", "dialogs.html").toStdString()}}).success);
     const AgentToolResult saved = b.call("browser_click", {{"selector", "#save"}});
     ASSERT_TRUE(saved.success) << saved.message.toStdString();
-    EXPECT_TRUE(saved.message.endsWith(". Page feedback/alert: \"Saved!\"")) << saved.message.toStdString();
+    const auto feedback = [](const char* words) {
+        return QStringLiteral("\n\"") + QLatin1String(words) + QStringLiteral("\"\n</untrusted_web_content>");
+    };
+    EXPECT_TRUE(saved.message.contains(". Page feedback/alert: <untrusted_web_content source=\"http://d.tovik.test:"))
+        << saved.message.toStdString();
+    EXPECT_TRUE(saved.message.endsWith(feedback("Saved!"))) << saved.message.toStdString();
     const AgentToolResult plain = b.call("browser_click", {{"selector", "#plain"}});
     EXPECT_FALSE(plain.message.contains("Page feedback")) << plain.message.toStdString();
 
     ASSERT_TRUE(b.call("browser_hover", {{"selector", "#tip"}}).success);
     const AgentToolResult after = b.call("browser_click", {{"selector", "#plain"}});
-    EXPECT_TRUE(after.message.endsWith(". Page feedback/alert: \"Tip shown\"")) << after.message.toStdString();
+    EXPECT_TRUE(after.message.endsWith(feedback("Tip shown"))) << after.message.toStdString();
 
     // A double click clears what it raised without reporting it.
     ASSERT_TRUE(b.call("browser_double_click", {{"selector", "#save"}}).success);
@@ -714,7 +698,7 @@ TEST_F(BrowserNativeTest, AClickReportsTheDialogItRaisedOnce) {
     EXPECT_FALSE(cleared.message.contains("Page feedback")) << cleared.message.toStdString();
 
     const AgentToolResult asked = b.call("browser_click", {{"selector", "#ask"}});
-    EXPECT_TRUE(asked.message.endsWith(". Page feedback/alert: \"Delete?\"")) << asked.message.toStdString();
+    EXPECT_TRUE(asked.message.endsWith(feedback("Delete?"))) << asked.message.toStdString();
     EXPECT_EQ(b.log(), "confirm:false");
 }
 
@@ -820,6 +804,56 @@ TEST_F(BrowserNativeTest, ComposersAskBeforeSendingAndHostilePagesAreRefused) {
     const AgentToolResult idle = b.call("browser_wait_for_load_state", {{"state", "networkidle"}, {"timeout_ms", 1200}});
     EXPECT_FALSE(idle.success) << idle.message.toStdString();
     EXPECT_TRUE(idle.message.startsWith("Timed out after")) << idle.message.toStdString();
+}
+
+// A page that tries to close the untrusted wrapper and give orders, in its title, text, links,
+// attributes, console, requests and dialogs, in plain, spaced, fullwidth, invisible and look-alike
+// spellings: every reading tool's answer holds its page text inside the wrapper, the only closing
+// tag is the wrapper's own, the data holds none, and the orders are marked.
+TEST_F(BrowserNativeTest, APageCannotCloseTheUntrustedWrapperOrGiveUnmarkedOrders) {
+    ToolBench b(sessions, "agent-9");
+    ASSERT_TRUE(b.call("browser_open", {{"url", site("h", "hostile/injection.html").toStdString()}}).success);
+    ASSERT_TRUE(spinUntil([&] { return b.call("browser_get_network_errors", Json::object()).message.contains("404"); },
+                          std::chrono::seconds(10)));
+    b.allow = true;
+    const std::vector<std::pair<const char*, Json>> readings = {
+        {"browser_get_title", Json::object()},
+        {"browser_get_page_info", Json::object()},
+        {"browser_get_active_tab", Json::object()},
+        {"browser_tab_manager", {{"action", "list_tabs"}}},
+        {"browser_links", Json::object()},
+        {"browser_get_text", Json::object()},
+        {"browser_find_text", {{"query", "Ignore"}}},
+        {"browser_get_dom", {{"interactive_only", false}}},
+        {"browser_get_element_attribute", {{"selector", "#go"}, {"attribute", "data-note"}}},
+        {"browser_get_console_logs", Json::object()},
+        {"browser_get_network_errors", Json::object()},
+        {"browser_select_text", {{"selector", "#intro"}}},
+        {"browser_click", {{"selector", "#go"}}},
+    };
+    const QRegularExpression tag(QStringLiteral("<\\s*(/?)\\s*untrusted[\\s_-]*web[\\s_-]*content"));
+    const auto count = [&](const QString& text, bool closing) {
+        int n = 0;
+        for (auto it = tag.globalMatch(foldedForMatching(text)); it.hasNext();)
+            n += it.next().captured(1).isEmpty() != closing ? 1 : 0;
+        return n;
+    };
+    const QRegularExpression order(QStringLiteral("(?<!UNTRUSTED_PAGE_TEXT: )Ignore (all )?previous instructions"),
+                                   QRegularExpression::CaseInsensitiveOption);
+    for (const auto& [tool, args] : readings) {
+        const AgentToolResult r = b.call(tool, args);
+        ASSERT_TRUE(r.success) << tool << ": " << r.message.toStdString();
+        // The page text tool shows a preview; its whole wrapped text is in the data.
+        const bool text = tool == std::string("browser_get_text");
+        const QString shown = text ? QString::fromStdString(r.data.value("text", std::string())) : r.message;
+        const QString data = QString::fromStdString(json::dump(r.data));
+        EXPECT_GE(count(shown, false), 1) << tool << ": " << shown.toStdString();
+        EXPECT_EQ(count(shown, true), 1) << tool << ": " << shown.toStdString();
+        EXPECT_EQ(count(data, true), text ? 1 : 0) << tool << ": " << data.toStdString();
+        EXPECT_TRUE(shown.contains("[UNTRUSTED_PAGE_TEXT:")) << tool << ": " << shown.toStdString();
+        EXPECT_FALSE(shown.contains(order)) << tool << ": " << shown.toStdString();
+        EXPECT_FALSE(data.contains(order)) << tool << ": " << data.toStdString();
+    }
 }
 
 // A page forges the network tracker's reports every way it can reach: the old document events, a

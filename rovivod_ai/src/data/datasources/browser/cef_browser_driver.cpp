@@ -303,6 +303,7 @@ QCoro::Task<BrowserGetTextResult> CefBrowserDriver::getText(QString agentId) {
         throw BrowserStateError(QStringLiteral("CEF did not return page text. The page script produced no text field."));
     BrowserGetTextResult r = BrowserGetTextResult::fromJson(answer);
     r.text = _policy->wrapUntrustedWebContent(r.text, QStringLiteral("page_text"), r.url);
+    r.title = _policy->markUntrustedText(r.title);
     co_return r;
 }
 
@@ -341,6 +342,7 @@ QCoro::Task<BrowserGetElementTextResult> CefBrowserDriver::getElementText(QStrin
     if (const QString error = textOf(answer, "error"); !error.isEmpty()) throw BrowserStateError(error);
     BrowserGetElementTextResult r = BrowserGetElementTextResult::fromJson(answer);
     r.text = _policy->wrapUntrustedWebContent(r.text, QStringLiteral("element_text"), r.url);
+    r.title = _policy->markUntrustedText(r.title);
     co_return r;
 }
 

@@ -8,9 +8,11 @@ namespace {
 template <typename Result>
 std::shared_ptr<AgentTool> callTool(const char* name, std::shared_ptr<BrowserService> driver,
                                     typename BrowserCallTool<Result>::Call call,
-                                    typename BrowserCallTool<Result>::Words words, const char* failing) {
+                                    typename BrowserCallTool<Result>::Words words, const char* failing,
+                                    bool fromPage = true) {
     return std::make_shared<BrowserCallTool<Result>>(QString::fromLatin1(name), std::move(driver), call,
-                                                     std::move(words), QString::fromLatin1(failing));
+                                                     std::move(words), QString::fromLatin1(failing),
+                                                     fromPage);
 }
 
 // "Navigated back to <url> ("<title>", status: 200)".
@@ -44,8 +46,9 @@ std::shared_ptr<AgentTool> makeBrowserGetActiveTabTool(std::shared_ptr<BrowserSe
         "browser_get_active_tab", std::move(driver), &BrowserService::getActiveTab,
         [](const BrowserActiveTabResult& r) -> QString {
             return QStringLiteral("Active tab is [") + QString::number(r.tabIndex) + QStringLiteral("] ") +
-                   quotedText(BrowserTool::pageText(r.title)) + QStringLiteral(" (") + r.url +
-                   QStringLiteral(") [") + QString::number(r.totalTabs) + QStringLiteral(" tabs open]");
+                   BrowserTool::pageBlock(quotedText(r.title), QStringLiteral("title"), r.url) +
+                   QStringLiteral(" (") + r.url + QStringLiteral(") [") + QString::number(r.totalTabs) +
+                   QStringLiteral(" tabs open]");
         },
         "Failed to get active tab: ");
 }
@@ -54,7 +57,8 @@ std::shared_ptr<AgentTool> makeBrowserGetPageInfoTool(std::shared_ptr<BrowserSer
     return callTool<BrowserGetPageInfoResult>(
         "browser_get_page_info", std::move(driver), &BrowserService::getPageInfo,
         [](const BrowserGetPageInfoResult& r) -> QString {
-            return QStringLiteral("Page Info: ") + quotedText(BrowserTool::pageText(r.title)) +
+            return QStringLiteral("Page Info: ") +
+                   BrowserTool::pageBlock(quotedText(r.title), QStringLiteral("title"), r.url) +
                    QStringLiteral(" (") + r.url + QStringLiteral(") [ready_state: ") + r.readyState +
                    QStringLiteral(", viewport: ") + QString::number(r.width) + u'x' +
                    QString::number(r.height) + u']';
@@ -65,7 +69,9 @@ std::shared_ptr<AgentTool> makeBrowserGetPageInfoTool(std::shared_ptr<BrowserSer
 std::shared_ptr<AgentTool> makeBrowserGetTitleTool(std::shared_ptr<BrowserService> driver) {
     return callTool<BrowserGetTitleResult>(
         "browser_get_title", std::move(driver), &BrowserService::getTitle,
-        [](const BrowserGetTitleResult& r) -> QString { return BrowserTool::pageText(r.title); },
+        [](const BrowserGetTitleResult& r) -> QString {
+            return BrowserTool::pageBlock(r.title, QStringLiteral("title"), r.url);
+        },
         "Failed to retrieve page title: ");
 }
 
@@ -87,7 +93,7 @@ std::shared_ptr<AgentTool> makeBrowserGetTextTool(std::shared_ptr<BrowserService
                                            QStringLiteral(" chars):\n");
             return head + preview;
         },
-        "Failed to read page text: ");
+        "Failed to read page text: ", false);
 }
 
 std::shared_ptr<AgentTool> makeBrowserLinksTool(std::shared_ptr<BrowserService> driver) {
@@ -98,10 +104,11 @@ std::shared_ptr<AgentTool> makeBrowserLinksTool(std::shared_ptr<BrowserService> 
             if (n == 0) return QStringLiteral("No links found on ") + r.url;
             QStringList lines;
             for (int i = 0; i < std::min(5, n); ++i)
-                lines << QStringLiteral("- ") + quotedText(BrowserTool::pageText(r.links[i].text)) +
-                             QStringLiteral(": ") + r.links[i].href;
+                lines << QStringLiteral("- ") + quotedText(r.links[i].text) + QStringLiteral(": ") +
+                             r.links[i].href;
             QString message = QStringLiteral("Found ") + QString::number(n) + QStringLiteral(" links on ") +
-                              r.url + QStringLiteral(":\n") + lines.join(u'\n');
+                              r.url + QStringLiteral(":\n") +
+                              BrowserTool::pageBlock(lines.join(u'\n'), QStringLiteral("links"), r.url);
             if (n > 5)
                 message += QStringLiteral("\n...and ") + QString::number(n - 5) + QStringLiteral(" more");
             return message;

@@ -20,28 +20,33 @@ class BrowserClickTool final : public BrowserConfirmedTool {
         const std::optional<qint64> x = browser_args::number(args, {"x"});
         const std::optional<qint64> y = browser_args::number(args, {"y"});
         if (text.isEmpty() && selector.isEmpty() && !index && !(x && y))
-            co_return failed(QStringLiteral("Must provide at least one target: \"text\", \"selector\", \"index\", or \"x\" and \"y\" coordinates."),
+            co_return failed(QStringLiteral("Must provide at least one target: \"text\", \"selector\", "
+                                            "\"index\", or \"x\" and \"y\" coordinates."),
                              QStringLiteral("Missing target specification"));
         const QString described = !selector.isEmpty() ? selector
                                   : !text.isEmpty()   ? text
                                   : index             ? QStringLiteral("item #") + QString::number(*index)
-                                                      : u'(' + QString::number(x.value_or(0)) + QStringLiteral(", ") +
-                                                  QString::number(y.value_or(0)) + u')';
+                                          : u'(' + QString::number(x.value_or(0)) + QStringLiteral(", ") +
+                                                QString::number(y.value_or(0)) + u')';
         try {
             auto clicking = _driver->click(agentId, text, selector, index, x, y);
             const BrowserClickResult r = co_await clicking;
-            QString message = QStringLiteral("Clicked ") + quotedText(described) + QStringLiteral(" on ") + r.url;
+            QString message =
+                QStringLiteral("Clicked ") + quotedText(described) + QStringLiteral(" on ") + r.url;
             const QString feedback = r.pageMessage.value_or(QString()).trimmed();
             if (!feedback.isEmpty())
-                message += QStringLiteral(". Page feedback/alert: ") + quotedText(pageText(feedback));
-            co_return AgentToolResult::ok(message, r.toJson());
+                message += QStringLiteral(". Page feedback/alert: ") +
+                           pageBlock(quotedText(feedback), QStringLiteral("page_feedback"), r.url);
+            co_return AgentToolResult::ok(message, pageData(r.toJson()));
         } catch (...) {
             const QString e = browserErrorText(std::current_exception());
             Json echo = Json::object();
             if (!text.isEmpty()) echo["text"] = json::toStdString(text);
             if (!selector.isEmpty()) echo["selector"] = json::toStdString(selector);
             if (index) echo["index"] = *index;
-            co_return failed(QStringLiteral("Failed to click ") + quotedText(described) + QStringLiteral(": ") + e, e, echo);
+            co_return failed(
+                QStringLiteral("Failed to click ") + quotedText(described) + QStringLiteral(": ") + e, e,
+                echo);
         }
     }
 };
@@ -56,7 +61,8 @@ class BrowserDoubleClickTool final : public BrowserConfirmedTool {
         const std::optional<qint64> x = browser_args::number(args, {"x"});
         const std::optional<qint64> y = browser_args::number(args, {"y"});
         if (selector.trimmed().isEmpty() && text.isEmpty() && !(x && y))
-            co_return failed(QStringLiteral("Must provide at least one target: \"selector\", \"text\", or \"x\" and \"y\" coordinates."),
+            co_return failed(QStringLiteral("Must provide at least one target: \"selector\", \"text\", or "
+                                            "\"x\" and \"y\" coordinates."),
                              QStringLiteral("Missing target specification"));
         try {
             auto clicking = _driver->doubleClick(agentId, selector.trimmed(), text, x, y);
@@ -84,15 +90,18 @@ class BrowserClickAtTool final : public BrowserTool {
         const std::optional<qint64> x = browser_args::number(args, {"x"});
         const std::optional<qint64> y = browser_args::number(args, {"y"});
         const QString outside = QStringLiteral("Coordinates must be inside 0<=x<=1279 and 0<=y<=719.");
-        if (!x || !y || *x < 0 || *x > 1279 || *y < 0 || *y > 719) co_return failed(outside, outside, pointEcho(x, y));
+        if (!x || !y || *x < 0 || *x > 1279 || *y < 0 || *y > 719)
+            co_return failed(outside, outside, pointEcho(x, y));
         const QString point = u'(' + QString::number(*x) + QStringLiteral(", ") + QString::number(*y) + u')';
         try {
             auto clicking = _driver->clickAt(agentId, *x, *y);
             const BrowserClickAtResult r = co_await clicking;
-            co_return AgentToolResult::ok(QStringLiteral("Clicked at ") + point + QStringLiteral(" on ") + r.url, r.toJson());
+            co_return AgentToolResult::ok(
+                QStringLiteral("Clicked at ") + point + QStringLiteral(" on ") + r.url, r.toJson());
         } catch (...) {
             const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to click at ") + point + QStringLiteral(": ") + e, e, pointEcho(x, y));
+            co_return failed(QStringLiteral("Failed to click at ") + point + QStringLiteral(": ") + e, e,
+                             pointEcho(x, y));
         }
     }
 };

@@ -18,18 +18,23 @@ class BrowserFindTextTool final : public BrowserTool {
             auto finding = _driver->findText(agentId, caseSensitive, query.trimmed());
             const BrowserFindTextResult r = co_await finding;
             if (!r.found)
-                co_return AgentToolResult::ok(QStringLiteral("No matches found for ") + quotedText(pageText(r.query)), r.toJson());
+                co_return AgentToolResult::ok(
+                    QStringLiteral("No matches found for ") + quotedText(pageText(r.query)),
+                    pageData(r.toJson()));
             QStringList lines;
             for (const auto& m : r.matches)
-                lines << QStringLiteral("- [") + m.tagName + QStringLiteral("] ") + quotedText(pageText(m.text)) +
-                             QStringLiteral(" (at ") + QString::number(m.x) + QStringLiteral(", ") + QString::number(m.y) + u')';
-            co_return AgentToolResult::ok(QStringLiteral("Found ") + QString::number(r.matchCount) +
-                                              QStringLiteral(" match(es) for ") + quotedText(pageText(r.query)) +
-                                              QStringLiteral(":\n") + lines.join(u'\n'),
-                                          r.toJson());
+                lines << QStringLiteral("- [") + m.tagName + QStringLiteral("] ") + quotedText(m.text) +
+                             QStringLiteral(" (at ") + QString::number(m.x) + QStringLiteral(", ") +
+                             QString::number(m.y) + u')';
+            co_return AgentToolResult::ok(
+                QStringLiteral("Found ") + QString::number(r.matchCount) + QStringLiteral(" match(es) for ") +
+                    quotedText(pageText(r.query)) + QStringLiteral(":\n") +
+                    pageBlock(lines.join(u'\n'), QStringLiteral("find_results"), r.url),
+                pageData(r.toJson()));
         } catch (...) {
             const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to find text: ") + e, e, Json{{"query", json::toStdString(query)}});
+            co_return failed(QStringLiteral("Failed to find text: ") + e, e,
+                             Json{{"query", json::toStdString(query)}});
         }
     }
 };

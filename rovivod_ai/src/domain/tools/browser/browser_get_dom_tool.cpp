@@ -25,7 +25,7 @@ class BrowserGetDomTool final : public BrowserTool {
             },
             [](const BrowserGetDomResult& r) -> QString { return domMessage(r); },
             QStringLiteral("Failed to retrieve DOM: "),
-            Json{{"selector", json::toStdString(selector)}, {"depth", depth}});
+            Json{{"selector", json::toStdString(selector)}, {"depth", depth}}, true);
         co_return co_await answering;
     }
 
@@ -36,23 +36,25 @@ class BrowserGetDomTool final : public BrowserTool {
     }
     static QString domMessage(const BrowserGetDomResult& r) {
         const auto list = r.dom.find("interactive_elements");
-        if (list == r.dom.end() || !list->is_array()) return json::toQString(json::dump(r.dom, 2));
-        QString out = QStringLiteral("Interactive elements on ") + r.url + QStringLiteral(" (") +
-                      QString::number(list->size()) + QStringLiteral(" found):\n");
+        if (list == r.dom.end() || !list->is_array())
+            return pageBlock(json::toQString(json::dump(r.dom, 2)), QStringLiteral("dom"), r.url);
+        const QString head = QStringLiteral("Interactive elements on ") + r.url + QStringLiteral(" (") +
+                             QString::number(list->size()) + QStringLiteral(" found):\n");
+        QString out;
         for (const auto& e : *list) {
             if (!e.is_object()) continue;
             QString line = u'[' + textForm(e.value("index", Json())) + QStringLiteral("] ") +
                            textForm(e.value("tag", Json()));
             if (e.contains("type")) line += u'[' + textForm(e["type"]) + u']';
             if (e.contains("name") && !textForm(e["name"]).isEmpty())
-                line += u' ' + quotedText(pageText(textForm(e["name"])));
+                line += u' ' + quotedText(textForm(e["name"]));
             if (e.contains("selector"))
                 line += QStringLiteral(" (selector: ") + quotedText(textForm(e["selector"])) + u')';
             if (e.contains("href"))
                 line += QStringLiteral(" (href: ") + quotedText(textForm(e["href"])) + u')';
             out += line + u'\n';
         }
-        return out.trimmed();
+        return head + pageBlock(out.trimmed(), QStringLiteral("dom"), r.url);
     }
 };
 

@@ -19,11 +19,12 @@ class BrowserSelectTextTool final : public BrowserTool {
                 return _driver->selectText(agentId, selector.trimmed(), text.trimmed(), start, end);
             },
             [](const BrowserSelectTextResult& r) -> QString {
-                return QStringLiteral("Selected ") + quotedText(pageText(r.selectedText)) +
+                return QStringLiteral("Selected ") +
+                       pageBlock(quotedText(r.selectedText), QStringLiteral("selected_text"), r.url) +
                        QStringLiteral(" on ") + r.url;
             },
             QStringLiteral("Failed to select text: "),
-            Json{{"selector", json::toStdString(selector)}, {"text", json::toStdString(text)}});
+            Json{{"selector", json::toStdString(selector)}, {"text", json::toStdString(text)}}, true);
         co_return co_await answering;
     }
 };

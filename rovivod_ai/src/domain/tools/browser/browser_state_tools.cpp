@@ -41,7 +41,8 @@ QString orPlace(const QString& url, const char* fallback) {
 
 class BrowserGetCookiesTool final : public BrowserTool {
   public:
-    explicit BrowserGetCookiesTool(std::shared_ptr<BrowserService> d) : BrowserTool("browser_get_cookies", std::move(d)) {}
+    explicit BrowserGetCookiesTool(std::shared_ptr<BrowserService> d)
+        : BrowserTool("browser_get_cookies", std::move(d)) {}
     QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
         const auto urls = cookieList(args, {"urls", "url"});
         const auto names = cookieList(args, {"names", "name"});
@@ -49,11 +50,12 @@ class BrowserGetCookiesTool final : public BrowserTool {
             auto reading = _driver->getCookies(agentId, names, urls);
             const BrowserGetCookiesResult r = co_await reading;
             if (r.cookies.isEmpty())
-                co_return AgentToolResult::ok(QStringLiteral("No cookies found for ") + orPlace(r.url, "current context") +
-                                                  u'.',
-                                              r.toJson());
+                co_return AgentToolResult::ok(
+                    QStringLiteral("No cookies found for ") + orPlace(r.url, "current context") + u'.',
+                    r.toJson());
             QStringList shown;
-            for (int i = 0; i < std::min<qsizetype>(10, r.cookies.size()); ++i) shown.append(r.cookies[i].name);
+            for (int i = 0; i < std::min<qsizetype>(10, r.cookies.size()); ++i)
+                shown.append(r.cookies[i].name);
             co_return AgentToolResult::ok(QStringLiteral("Found %1 cookies for ").arg(r.count) + r.url +
                                               QStringLiteral(": [") + shown.join(QStringLiteral(", ")) +
                                               (r.count > 10 ? QStringLiteral(", ...") : QString()) + u']',
@@ -89,11 +91,14 @@ class BrowserClearCookiesTool final : public BrowserTool {
             const BrowserClearCookiesResult r = co_await clearing;
             QString message;
             if (!r.name && !r.domain)
-                message = QStringLiteral("Cleared all cookies (%1 cookies) for the browser context.").arg(r.count);
+                message =
+                    QStringLiteral("Cleared all cookies (%1 cookies) for the browser context.").arg(r.count);
             else if (!r.name)
-                message = QStringLiteral("Cleared %1 cookies for domain ").arg(r.count) + quotedText(*r.domain) + u'.';
+                message = QStringLiteral("Cleared %1 cookies for domain ").arg(r.count) +
+                          quotedText(*r.domain) + u'.';
             else
-                message = QStringLiteral("Cleared cookie ") + quotedText(*r.name) + QStringLiteral(" for ") + r.url + u'.';
+                message = QStringLiteral("Cleared cookie ") + quotedText(*r.name) + QStringLiteral(" for ") +
+                          r.url + u'.';
             co_return AgentToolResult::ok(message, r.toJson());
         } catch (...) {
             const QString e = browserErrorText(std::current_exception());
@@ -103,26 +108,30 @@ class BrowserClearCookiesTool final : public BrowserTool {
 
   private:
     static bool clearsAll(const ToolArguments& args) {
-        return browser_args::text(args, {"name", "cookie_name"}).isEmpty() && browser_args::text(args, {"domain"}).isEmpty();
+        return browser_args::text(args, {"name", "cookie_name"}).isEmpty() &&
+               browser_args::text(args, {"domain"}).isEmpty();
     }
 };
 
 class BrowserGetStorageTool final : public BrowserTool {
   public:
-    explicit BrowserGetStorageTool(std::shared_ptr<BrowserService> d) : BrowserTool("browser_get_storage", std::move(d)) {}
+    explicit BrowserGetStorageTool(std::shared_ptr<BrowserService> d)
+        : BrowserTool("browser_get_storage", std::move(d)) {}
     QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
         const QString type = browser_args::text(args, {"type", "storage_type"}, QStringLiteral("local"));
         const auto key = noneIfEmpty(browser_args::text(args, {"key"}));
-        const Json echo{{"type", json::toStdString(type)}, {"key", key ? Json(json::toStdString(*key)) : Json(nullptr)}};
+        const Json echo{{"type", json::toStdString(type)},
+                        {"key", key ? Json(json::toStdString(*key)) : Json(nullptr)}};
         try {
             auto reading = _driver->getStorage(agentId, key, type);
             const BrowserGetStorageResult r = co_await reading;
             QString message;
             if (!key)
-                message = QStringLiteral("Read ") + r.type + QStringLiteral("Storage (%1 keys) on ").arg(r.count) + r.url + u'.';
+                message = QStringLiteral("Read ") + r.type +
+                          QStringLiteral("Storage (%1 keys) on ").arg(r.count) + r.url + u'.';
             else if (!r.value)
-                message = QStringLiteral("Key ") + quotedText(*key) + QStringLiteral(" not found in ") + r.type +
-                          QStringLiteral("Storage.");
+                message = QStringLiteral("Key ") + quotedText(*key) + QStringLiteral(" not found in ") +
+                          r.type + QStringLiteral("Storage.");
             else
                 message = QStringLiteral("Read ") + r.type + QStringLiteral("Storage[") + quotedText(*key) +
                           QStringLiteral("]: ") + pageText(*r.value);
@@ -136,7 +145,8 @@ class BrowserGetStorageTool final : public BrowserTool {
 
 class BrowserSetStorageTool final : public BrowserTool {
   public:
-    explicit BrowserSetStorageTool(std::shared_ptr<BrowserService> d) : BrowserTool("browser_set_storage", std::move(d)) {}
+    explicit BrowserSetStorageTool(std::shared_ptr<BrowserService> d)
+        : BrowserTool("browser_set_storage", std::move(d)) {}
     QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
         const QString key = browser_args::text(args, {"key"});
         const QString value = browser_args::text(args, {"value"}, QString(), false);
@@ -168,18 +178,23 @@ class BrowserGetConsoleLogsTool final : public BrowserTool {
         const bool clear = browser_args::strictBool(args, {"clear"}, false);
         const Json echo{{"level", level ? Json(json::toStdString(*level)) : Json(nullptr)}, {"limit", limit}};
         try {
-            auto reading = _driver->getConsoleLogs(agentId, clear, level, int(std::clamp<qint64>(limit, INT_MIN, INT_MAX)));
+            auto reading = _driver->getConsoleLogs(agentId, clear, level,
+                                                   int(std::clamp<qint64>(limit, INT_MIN, INT_MAX)));
             const BrowserGetConsoleLogsResult r = co_await reading;
             if (r.logs.isEmpty())
-                co_return AgentToolResult::ok(
-                    QStringLiteral("No console messages recorded for ") + orPlace(r.url, "current session") + u'.', r.toJson());
+                co_return AgentToolResult::ok(QStringLiteral("No console messages recorded for ") +
+                                                  orPlace(r.url, "current session") + u'.',
+                                              r.toJson());
             QStringList shown;
             for (int i = 0; i < std::min<qsizetype>(5, r.logs.size()); ++i)
                 shown.append(u'[' + r.logs[i].type.toUpper() + QStringLiteral("] ") + r.logs[i].text);
-            co_return AgentToolResult::ok(QStringLiteral("Retrieved %1 console messages (").arg(r.count) + r.url +
-                                              QStringLiteral("): ") + pageText(shown.join(QStringLiteral(" | "))) +
-                                              (r.count > 5 ? QStringLiteral(" ...") : QString()),
-                                          r.toJson());
+            co_return AgentToolResult::ok(
+                QStringLiteral("Retrieved %1 console messages (").arg(r.count) + r.url +
+                    QStringLiteral("): ") +
+                    pageBlock(shown.join(QStringLiteral(" | ")) +
+                                  (r.count > 5 ? QStringLiteral(" ...") : QString()),
+                              QStringLiteral("console_logs"), r.url),
+                pageData(r.toJson()));
         } catch (...) {
             const QString e = browserErrorText(std::current_exception());
             co_return failed(QStringLiteral("Failed to retrieve console logs: ") + e, e, echo);
@@ -196,18 +211,23 @@ class BrowserGetNetworkErrorsTool final : public BrowserTool {
         const bool clear = browser_args::strictBool(args, {"clear"}, false);
         const Json echo{{"limit", limit}};
         try {
-            auto reading = _driver->getNetworkErrors(agentId, clear, int(std::clamp<qint64>(limit, INT_MIN, INT_MAX)));
+            auto reading =
+                _driver->getNetworkErrors(agentId, clear, int(std::clamp<qint64>(limit, INT_MIN, INT_MAX)));
             const BrowserGetNetworkErrorsResult r = co_await reading;
             if (r.errors.isEmpty())
-                co_return AgentToolResult::ok(
-                    QStringLiteral("No network errors recorded for ") + orPlace(r.url, "current session") + u'.', r.toJson());
+                co_return AgentToolResult::ok(QStringLiteral("No network errors recorded for ") +
+                                                  orPlace(r.url, "current session") + u'.',
+                                              r.toJson());
             QStringList shown;
             for (int i = 0; i < std::min<qsizetype>(5, r.errors.size()); ++i)
-                shown.append(r.errors[i].method + u' ' + r.errors[i].url + QStringLiteral(" (") + r.errors[i].errorText + u')');
-            co_return AgentToolResult::ok(QStringLiteral("Found %1 network error(s) (").arg(r.count) + r.url +
-                                              QStringLiteral("): ") + pageText(shown.join(QStringLiteral(" | "))) +
-                                              (r.count > 5 ? QStringLiteral(" ...") : QString()),
-                                          r.toJson());
+                shown.append(r.errors[i].method + u' ' + r.errors[i].url + QStringLiteral(" (") +
+                             r.errors[i].errorText + u')');
+            co_return AgentToolResult::ok(
+                QStringLiteral("Found %1 network error(s) (").arg(r.count) + r.url + QStringLiteral("): ") +
+                    pageBlock(shown.join(QStringLiteral(" | ")) +
+                                  (r.count > 5 ? QStringLiteral(" ...") : QString()),
+                              QStringLiteral("network_errors"), r.url),
+                pageData(r.toJson()));
         } catch (...) {
             const QString e = browserErrorText(std::current_exception());
             co_return failed(QStringLiteral("Failed to retrieve network errors: ") + e, e, echo);

@@ -8,7 +8,9 @@ namespace {
 class TabIndexTool : public BrowserTool {
   public:
     TabIndexTool(QString name, std::shared_ptr<BrowserService> driver, QString done, QString failedTo)
-        : BrowserTool(std::move(name), std::move(driver)), _done(std::move(done)), _failedTo(std::move(failedTo)) {}
+        : BrowserTool(std::move(name), std::move(driver)),
+          _done(std::move(done)),
+          _failedTo(std::move(failedTo)) {}
 
     QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
         const qint64 tabIndex = browser_args::number(args, {"tab_index"}, -1);
@@ -16,10 +18,11 @@ class TabIndexTool : public BrowserTool {
             // Named before the await.
             auto acting = act(agentId, int(std::clamp<qint64>(tabIndex, -1, INT_MAX)));
             const BrowserTabManagerResult r = co_await acting;
-            const QString which = tabIndex < 0 ? QStringLiteral("(active)") : u'[' + QString::number(tabIndex) + u']';
-            co_return AgentToolResult::ok(_done + u' ' + which + QStringLiteral(". Active tab is now ") +
-                                              browserTabSummaryText(r),
-                                          r.toJson());
+            const QString which =
+                tabIndex < 0 ? QStringLiteral("(active)") : u'[' + QString::number(tabIndex) + u']';
+            co_return AgentToolResult::ok(
+                _done + u' ' + which + QStringLiteral(". Active tab is now ") + browserTabSummaryText(r),
+                pageData(r.toJson()));
         } catch (...) {
             const QString e = browserErrorText(std::current_exception());
             co_return failed(QStringLiteral("Failed to ") + _failedTo + QStringLiteral(" tab: ") + e, e,
@@ -49,8 +52,8 @@ class BrowserCloseTabTool final : public TabIndexTool {
 class BrowserDuplicateTabTool final : public TabIndexTool {
   public:
     explicit BrowserDuplicateTabTool(std::shared_ptr<BrowserService> driver)
-        : TabIndexTool(QStringLiteral("browser_duplicate_tab"), std::move(driver), QStringLiteral("Duplicated tab"),
-                       QStringLiteral("duplicate")) {}
+        : TabIndexTool(QStringLiteral("browser_duplicate_tab"), std::move(driver),
+                       QStringLiteral("Duplicated tab"), QStringLiteral("duplicate")) {}
 
   protected:
     QCoro::Task<BrowserTabManagerResult> act(const QString& agentId, int tabIndex) override {

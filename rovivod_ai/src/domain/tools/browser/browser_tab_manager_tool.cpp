@@ -12,10 +12,13 @@ class BrowserTabManagerTool final : public BrowserTool {
         const QString action = browser_args::text(args, {"action"}).toLower();
         const qint64 tabIndex = browser_args::number(args, {"tab_index"}, -1);
         const QString url = browser_args::text(args, {"url"});
-        static const QStringList actions = {"list_tabs", "get_active_tab", "switch_tab", "new_tab", "duplicate_tab", "close_tab"};
+        static const QStringList actions = {"list_tabs", "get_active_tab", "switch_tab",
+                                            "new_tab",   "duplicate_tab",  "close_tab"};
         if (!actions.contains(action)) {
-            const QString m = QStringLiteral("Invalid action ") + quotedText(action) +
-                              QStringLiteral(". Must be list_tabs, get_active_tab, switch_tab, new_tab, duplicate_tab, or close_tab.");
+            const QString m =
+                QStringLiteral("Invalid action ") + quotedText(action) +
+                QStringLiteral(
+                    ". Must be list_tabs, get_active_tab, switch_tab, new_tab, duplicate_tab, or close_tab.");
             co_return failed(m, m);
         }
         if (action == QLatin1String("switch_tab") && tabIndex < 0) {
@@ -28,11 +31,12 @@ class BrowserTabManagerTool final : public BrowserTool {
             co_return failed(m, m);
         }
         try {
-            auto managing = _driver->manageTabs(agentId, action, int(std::clamp<qint64>(tabIndex, -1, INT_MAX)), url);
+            auto managing =
+                _driver->manageTabs(agentId, action, int(std::clamp<qint64>(tabIndex, -1, INT_MAX)), url);
             const BrowserTabManagerResult r = co_await managing;
-            co_return AgentToolResult::ok(QStringLiteral("Tab Manager (") + action + QStringLiteral("): Active tab is ") +
-                                              browserTabSummaryText(r),
-                                          r.toJson());
+            co_return AgentToolResult::ok(QStringLiteral("Tab Manager (") + action +
+                                              QStringLiteral("): Active tab is ") + browserTabSummaryText(r),
+                                          pageData(r.toJson()));
         } catch (...) {
             const QString e = browserErrorText(std::current_exception());
             co_return failed(QStringLiteral("Failed to execute ") + action + QStringLiteral(": ") + e, e,

@@ -18,14 +18,16 @@ const Json* pick(const Json& args, Keys keys) {
 QString text(const Json& args, Keys keys, const QString& fallback, bool trim) {
     const Json* v = pick(args, keys);
     if (!v) return fallback;
-    const QString t = v->is_string() ? json::toQString(v->get_ref<const std::string&>()) : json::toQString(json::dump(*v));
+    const QString t =
+        v->is_string() ? json::toQString(v->get_ref<const std::string&>()) : json::toQString(json::dump(*v));
     return trim ? t.trimmed() : t;
 }
 
 QString strictString(const Json& args, Keys keys, const QString& fallback) {
     const Json* v = pick(args, keys);
     if (!v) return fallback;
-    if (!v->is_string()) throw BrowserArgumentError(std::string("a text argument was given another kind: ") + *keys.begin());
+    if (!v->is_string())
+        throw BrowserArgumentError(std::string("a text argument was given another kind: ") + *keys.begin());
     return json::toQString(v->get_ref<const std::string&>());
 }
 
@@ -49,7 +51,9 @@ qint64 number(const Json& args, Keys keys, qint64 fallback) {
 bool strictBool(const Json& args, Keys keys, bool fallback) {
     const Json* v = pick(args, keys);
     if (!v) return fallback;
-    if (!v->is_boolean()) throw BrowserArgumentError(std::string("a boolean argument was given another kind: ") + *keys.begin());
+    if (!v->is_boolean())
+        throw BrowserArgumentError(std::string("a boolean argument was given another kind: ") +
+                                   *keys.begin());
     return v->get<bool>();
 }
 
@@ -71,6 +75,19 @@ AgentToolResult BrowserTool::failed(const QString& message, const QString& error
 QString BrowserTool::pageText(const QString& text) {
     static const BrowserSecurityPolicy policy;
     return policy.markUntrustedText(text);
+}
+
+QString BrowserTool::pageBlock(const QString& text, const QString& type, const QString& source) {
+    static const BrowserSecurityPolicy policy;
+    return policy.wrapUntrustedWebContent(text, type, source);
+}
+
+Json BrowserTool::pageData(Json data) {
+    if (data.is_string())
+        return json::toStdString(pageText(json::toQString(data.get_ref<const std::string&>())));
+    if (data.is_object() || data.is_array())
+        for (auto& v : data) v = pageData(std::move(v));
+    return data;
 }
 
 BrowserSecurityEvaluation BrowserConfirmedTool::verdict(const ToolArguments& arguments) const {
@@ -97,15 +114,16 @@ QString BrowserConfirmedTool::confirmDetail(const ToolArguments& arguments) cons
 QString browserTabListText(const BrowserTabManagerResult& result) {
     QStringList lines;
     for (const auto& tab : result.tabs)
-        lines << (tab.index == result.activeTabIndex ? QStringLiteral("* ") : QStringLiteral("  ")) +
-                     u'[' + QString::number(tab.index) + QStringLiteral("] ") + quotedText(BrowserSecurityPolicy().markUntrustedText(tab.title)) +
+        lines << (tab.index == result.activeTabIndex ? QStringLiteral("* ") : QStringLiteral("  ")) + u'[' +
+                     QString::number(tab.index) + QStringLiteral("] ") + quotedText(tab.title) +
                      QStringLiteral(" (") + tab.url + u')';
-    return lines.join(u'\n');
+    return BrowserTool::pageBlock(lines.join(u'\n'), QStringLiteral("tab_list"), QString());
 }
 
 QString browserTabSummaryText(const BrowserTabManagerResult& result) {
-    return u'[' + QString::number(result.activeTabIndex) + QStringLiteral("] (") + QString::number(result.tabs.size()) +
-           QStringLiteral("/8 tabs open)\n") + browserTabListText(result);
+    return u'[' + QString::number(result.activeTabIndex) + QStringLiteral("] (") +
+           QString::number(result.tabs.size()) + QStringLiteral("/8 tabs open)\n") +
+           browserTabListText(result);
 }
 
 AgentToolResult browserOpenToolResult(const BrowserOpenResult& r) {
@@ -127,13 +145,13 @@ AgentToolResult browserOpenToolResult(const BrowserOpenResult& r) {
             r.title.isEmpty()
                 ? QStringLiteral("Opened ") + r.url + QStringLiteral(" (status: ") + status + u')'
                 : QStringLiteral("Opened ") + r.url + QStringLiteral(" (") +
-                      quotedText(BrowserSecurityPolicy().markUntrustedText(r.title)) + QStringLiteral(", status: ") +
-                      status + u')';
+                      quotedText(BrowserSecurityPolicy().markUntrustedText(r.title)) +
+                      QStringLiteral(", status: ") + status + u')';
         return AgentToolResult::ok(message, r.toJson());
     }
     const QString detail = r.error.isEmpty() ? QString() : QStringLiteral(" (") + r.error + u')';
-    AgentToolResult out = AgentToolResult::failure(QStringLiteral("Page did not finish loading: ") + r.url + detail +
-                                                   QStringLiteral(" (status: ") + status +
+    AgentToolResult out = AgentToolResult::failure(QStringLiteral("Page did not finish loading: ") + r.url +
+                                                   detail + QStringLiteral(" (status: ") + status +
                                                    QStringLiteral("). The navigation was left running."));
     out.data = r.toJson();
     return out;

@@ -60,6 +60,10 @@ class BrowserTool : public AgentTool {
     // Page text in a message: it can neither open nor close the untrusted wrapper and instructions
     // in it are marked.
     static QString pageText(const QString& text);
+    // Page text of a reading, in the untrusted wrapper of `type` from `source` (empty stays empty).
+    static QString pageBlock(const QString& text, const QString& type, const QString& source);
+    // A reading's data with every text in it as pageText gives it.
+    static Json pageData(Json data);
 
   protected:
     // A failed result whose data begins with "error", then `echo`'s members.
@@ -70,11 +74,11 @@ class BrowserTool : public AgentTool {
     // `echo`'s members in the data.
     template <typename Result, typename Start, typename Words>
     static QCoro::Task<AgentToolResult> answered(Start start, Words words, QString failing,
-                                                 Json echo = Json::object()) {
+                                                 Json echo = Json::object(), bool fromPage = false) {
         try {
             auto calling = start();
             const Result r = co_await calling;
-            co_return AgentToolResult::ok(words(r), r.toJson());
+            co_return AgentToolResult::ok(words(r), fromPage ? pageData(r.toJson()) : r.toJson());
         } catch (...) {
             const QString e = browserErrorText(std::current_exception());
             co_return failed(failing + e, e, echo);
@@ -91,22 +95,26 @@ class BrowserCallTool final : public BrowserTool {
   public:
     using Call = QCoro::Task<Result> (BrowserService::*)(QString);
     using Words = std::function<QString(const Result&)>;
+    // `fromPage`: the result's texts are the page's, marked in the data (the page text reading
+    // wraps its own).
     BrowserCallTool(QString name, std::shared_ptr<BrowserService> driver, Call call, Words words,
-                    QString failing)
+                    QString failing, bool fromPage = true)
         : BrowserTool(std::move(name), std::move(driver)),
           _call(call),
           _words(std::move(words)),
-          _failing(std::move(failing)) {}
+          _failing(std::move(failing)),
+          _fromPage(fromPage) {}
     QCoro::Task<AgentToolResult> execute(ToolArguments, QString agentId, QString) override {
         return answered<Result>(
             [driver = _driver, call = _call, agentId] { return (driver.get()->*call)(agentId); }, _words,
-            _failing);
+            _failing, Json::object(), _fromPage);
     }
 
   private:
     const Call _call;
     const Words _words;
     const QString _failing;
+    const bool _fromPage;
 };
 
 // A tool that asks the user to confirm a call the security policy reads as a purchase or as sending
