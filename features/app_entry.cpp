@@ -4,6 +4,7 @@
 #include "core/routes/app_router.h"
 #include "features/app_update/app_update_registration.h"
 #include "features/main_bloc.h"
+#include "features/soak_drive.h"
 #include "features/store_drive.h"
 #include "platform/channels/app_links.h"
 #include "platform/channels/method_channel.h"
@@ -30,11 +31,13 @@ extern "C" int tovik_app_main(const tovik::app::AppContext* context) {
             });
         };
     }
-    if (qEnvironmentVariableIsSet("TOVIK_STORE_DRIVE")) {
-        // The crash harness's drive (scripts/crash-run), once the stores are open and the page shows.
+    if (qEnvironmentVariableIsSet("TOVIK_STORE_DRIVE") || qEnvironmentVariableIsSet("TOVIK_SOAK")) {
+        // The crash harness's and the long-session bench's drives (scripts/crash-run, bench/soak),
+        // once the stores are open and the first page shows.
         options.onShown = [shown = std::move(options.onShown)](app::StartTheApp* root) {
             if (shown) shown(root);
             app::startStoreDriveIfAsked();
+            app::startSoakDriveIfAsked();
         };
     }
     app::mainBloc(context->arguments, context->window, std::move(options));

@@ -1,5 +1,5 @@
 // tovik_backend: the stand-in of the maker's services as a process, for ./dev run and manual use.
-//   tovik_backend [--port N] [--port-file FILE] [--scenario FILE]
+//   tovik_backend [--port N] [--port-file FILE] [--scenario FILE] [--time-scale F]
 #include "testing/backend/backend.h"
 #include "testing/backend/scenario.h"
 #include "testing/backend/services/default_routes.h"
@@ -40,7 +40,11 @@ int main(int argc, char** argv) {
                                       QStringLiteral("file"));
     QCommandLineOption scenarioOption(QStringLiteral("scenario"), QStringLiteral("JSON scenario to serve."),
                                       QStringLiteral("file"));
-    parser.addOptions({portOption, portFileOption, scenarioOption});
+    QCommandLineOption timeScaleOption(
+        QStringLiteral("time-scale"),
+        QStringLiteral("Multiplies every scripted delay (0: none; 1 by default)."), QStringLiteral("factor"),
+        QStringLiteral("1"));
+    parser.addOptions({portOption, portFileOption, scenarioOption, timeScaleOption});
     parser.process(app);
 
     bool ok = false;
@@ -69,8 +73,15 @@ int main(int argc, char** argv) {
         QCoreApplication::quit();
     });
 
+    const double timeScale = parser.value(timeScaleOption).toDouble(&ok);
+    if (!ok || timeScale < 0) {
+        std::fprintf(stderr, "tovik_backend: bad time scale %s\n", qPrintable(parser.value(timeScaleOption)));
+        return 2;
+    }
+
     tovik::backend::Backend backend;
     tovik::backend::registerDefaultRoutes(backend);
+    backend.setTimeScale(timeScale);
     if (parser.isSet(scenarioOption)) {
         QString error;
         if (!tovik::backend::loadScenarioFile(backend, parser.value(scenarioOption), &error)) {
