@@ -4,12 +4,14 @@
 // and delete a space on its page (the list drops it without asking the server). Pictures of each
 // step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/spaces).
 #include "core/routes/app_router.h"
+#include "core/theme/theme_cubit.h"
 #include "core/user/user_provider.h"
 #include "features/prompt_bar/public/home_prompt_bar.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "features/space/presentation/pages/space_detail_page.h"
 #include "features/space/presentation/pages/space_page.h"
 #include "features/space/presentation/widgets/space_focus_shortcut.h"
+#include "features/space/presentation/widgets/space_shimmers.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
@@ -51,6 +53,14 @@ T* shown(QWidget* root, const QString& name = {}) {
 }
 
 struct SpacesE2e : BootFixture {
+    void bootWideAs(const QString& email) {
+        BootOptions options;
+        options.firebaseLimit = std::chrono::milliseconds(100);
+        boot(options);
+        window->resize(1280, 820);
+        window->show();
+        signInAs(email);
+    }
     void signInAs(const QString& email) {
         core::AppRouter::router()->push("/login");
         test::settle();
@@ -108,12 +118,7 @@ struct SpacesE2e : BootFixture {
 };
 
 TEST_F(SpacesE2e, CreateAskShareAcceptAndDelete) {
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1280, 820);
-    window->show();
-    signInAs("demo@tovik.test");
+    bootWideAs("demo@tovik.test");
 
     SpacePage* list = openList();
     ASSERT_TRUE(std::holds_alternative<space::SpaceEmpty>(list->bloc().state()));
@@ -313,4 +318,69 @@ TEST_F(SpacesE2e, CreateAskShareAcceptAndDelete) {
 }
 
 }  // namespace
+}  // namespace tovik::app
+
+namespace tovik::app {
+namespace {
+
+// The placeholder of type T once shown with a height, found again once the events settle (the
+// loading state replaces the first state's placeholder).
+template <class T>
+T* placeholderShown(QWidget* window) {
+    T* found = nullptr;
+    const auto find = [&] { return (found = shown<T>(window)) && found->height() > 0; };
+    if (!test::spinUntil(find)) return nullptr;
+    test::settle();
+    return test::spinUntil(find) ? found : nullptr;
+}
+
+}  // namespace
+
+// While the list and a detail load, each shows its placeholder: the wide list a grid of tiles,
+// the detail its header, prompt bar and thread cards; both stand still inside the page.
+TEST_F(SpacesE2e, PlaceholdersShapedLikeTheListAndTheDetailWhileTheyLoad) {
+    bootWideAs("demo@tovik.test");
+    backend.setTimeScale(1);
+    const auto slowly = [&](const char* path, tovik::Json reply) {
+        backend.enqueue("POST", path, backend::BackendResponse::json(reply).afterDelay(1500));
+    };
+    for (const bool dark : {false, true}) {
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(dark ? core::AppThemeType::dark
+                                                                       : core::AppThemeType::light));
+        slowly("/getSpaces", {{"success", true}, {"data", tovik::Json::array()}});
+        core::AppRouter::router()->go("/home");
+        test::settle();
+        core::AppRouter::router()->go("/space");
+        auto* grid = placeholderShown<space::SpaceGridShimmer>(window.get());
+        ASSERT_NE(grid, nullptr);
+        const auto tiles =
+            grid->content()->findChildren<QFrame*>("space-shimmer-frame", Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(tiles.size(), 4);
+        EXPECT_NEAR(double(tiles[0]->width()) / tiles[0]->height(), 1.8, 0.02);
+        EXPECT_EQ(tiles[1]->x() - tiles[0]->width(), space::SpaceGridShimmer::kGap);
+        EXPECT_EQ(tiles[2]->y() - tiles[0]->height(), space::SpaceGridShimmer::kGap);
+        EXPECT_TRUE(grid->testAttribute(Qt::WA_TransparentForMouseEvents));
+        shot(window.get(), dark ? "00-list-placeholder-dark" : "00-list-placeholder");
+        ASSERT_TRUE(test::spinUntil([&] { return !shown<space::SpaceGridShimmer>(window.get()); },
+                                    std::chrono::seconds(5)));
+
+        slowly("/app/viewSpace", {{"success", false}, {"message", "Space not found"}});
+        core::AppRouter::router()->push("/space-detail?id=unknown");
+        auto* detail = placeholderShown<space::SpaceDetailShimmer>(window.get());
+        ASSERT_NE(detail, nullptr);
+        EXPECT_TRUE(detail->isWide());
+        EXPECT_EQ(detail->findChildren<QFrame*>("space-shimmer-frame").size(), 4);  // the thread cards
+        EXPECT_EQ(detail->findChildren<QFrame*>("space-shimmer-prompt").size(), 1);
+        // It stands still: the page does not scroll over it.
+        for (auto* area : detail->window()->findChildren<QScrollArea*>())
+            if (area->isVisible() && area->isAncestorOf(detail))
+                EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+        shot(window.get(), dark ? "00-detail-placeholder-dark" : "00-detail-placeholder");
+        ASSERT_TRUE(test::spinUntil([&] { return !shown<space::SpaceDetailShimmer>(window.get()); },
+                                    std::chrono::seconds(5)));
+        core::AppRouter::router()->pop();
+    }
+    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
+}
+
 }  // namespace tovik::app

@@ -3,6 +3,7 @@
 #include "features/space/presentation/widgets/space_cards.h"
 #include "features/space/presentation/widgets/space_dialogs.h"
 #include "features/space/presentation/widgets/space_focus_shortcut.h"
+#include "features/space/presentation/widgets/space_shimmers.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/src/theme/app_theme.h"
@@ -10,8 +11,10 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QTest>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -112,6 +115,54 @@ TEST(SpaceDialogs, InviteEmailAsNodeReadsThePattern) {
     }
 }
 
+TEST(SpaceShimmers, TallerThanTheAreaTheyStandStillAndPinTheNarrowPromptBar) {
+    // Each in a scrolling page 300 px high: nothing to scroll, the bones below the edge hidden.
+    struct Case {
+        const char* name;
+        std::function<SpaceShimmerArea*()> make;
+        int frames;  // rows, tiles or thread cards
+        bool prompt;
+    };
+    const Case cases[] = {
+        {"list", [] { return new SpaceListShimmer(6); }, 6, false},
+        {"narrow detail", [] { return new SpaceDetailShimmer(false, 3); }, 3, true},
+        {"wide detail", [] { return new SpaceDetailShimmer(true, 4); }, 4, true},
+        {"no thread cards", [] { return new SpaceDetailShimmer(false, 0); }, 0, true},
+    };
+    // The wide list's grid is as high as its tiles at its width: 2 rows of 400 / 1.8, 16 apart.
+    EXPECT_EQ(SpaceGridShimmer(4, 2).heightForWidth(816), 2 * 222 + 16);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* host = new QWidget;
+        ui::AppTheme theme(host);
+        auto* col = new QVBoxLayout(host);
+        col->setContentsMargins(0, 0, 0, 0);
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        auto* body = new QWidget;
+        auto* bl = new QVBoxLayout(body);
+        SpaceShimmerArea* shimmer = c.make();
+        bl->addWidget(shimmer, 1);
+        bl->addStretch();
+        scroll->setWidget(body);
+        col->addWidget(scroll);
+        theme.resize(816, 300);
+        theme.show();
+        test::settle();
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+        EXPECT_LT(shimmer->height(), 300);
+        if (c.frames > 0)
+            EXPECT_GT(shimmer->content()->height(), shimmer->height())
+                << "taller than the area, cut at its edge";
+        EXPECT_TRUE(shimmer->testAttribute(Qt::WA_TransparentForMouseEvents));
+        EXPECT_EQ(shimmer->findChildren<QFrame*>("space-shimmer-frame").size(), c.frames);
+        const auto prompts = shimmer->findChildren<QFrame*>("space-shimmer-prompt");
+        ASSERT_EQ(prompts.size(), c.prompt ? 1 : 0);
+        if (auto* d = qobject_cast<SpaceDetailShimmer*>(shimmer); d && !d->isWide())
+            EXPECT_EQ(prompts[0]->geometry().bottom(), shimmer->height() - 1) << "pinned at the bottom";
+    }
+}
+
 TEST(SpaceCards, TheGridKeepsALoneLastTileAtItsColumnsWidth) {
     auto* host = new QWidget;
     ui::AppTheme theme(host);
@@ -124,7 +175,8 @@ TEST(SpaceCards, TheGridKeepsALoneLastTileAtItsColumnsWidth) {
     QWidget* grid = makeSpaceCardGrid(
         5, [&](int i) { return makeSpaceGridCard(i == 0 ? described : bare, now, {}, host); }, 2, 16, host);
     col->addWidget(grid);
-    QWidget* none = makeSpaceCardGrid(0, [](int) { return new QWidget; }, 2, 16, host);
+    QWidget* none = makeSpaceCardGrid(
+        0, [](int) { return new QWidget; }, 2, 16, host);
     col->addWidget(none);
     theme.resize(816, 900);
     theme.show();
@@ -138,8 +190,10 @@ TEST(SpaceCards, TheGridKeepsALoneLastTileAtItsColumnsWidth) {
     EXPECT_EQ(empty->x() - lone->geometry().right() - 1, 16);
     EXPECT_EQ(none->layout()->count(), 0);
     // The description line only for a space that has one.
-    EXPECT_NE(l->itemAtPosition(0, 0)->widget()->findChild<QWidget*>(QStringLiteral("space-description")), nullptr);
-    EXPECT_EQ(l->itemAtPosition(0, 1)->widget()->findChild<QWidget*>(QStringLiteral("space-description")), nullptr);
+    EXPECT_NE(l->itemAtPosition(0, 0)->widget()->findChild<QWidget*>(QStringLiteral("space-description")),
+              nullptr);
+    EXPECT_EQ(l->itemAtPosition(0, 1)->widget()->findChild<QWidget*>(QStringLiteral("space-description")),
+              nullptr);
 }
 
 TEST(SpaceCards, TheHeroStandsBesideItsTemplatesFromAnInnerWidthOf760) {
@@ -148,7 +202,8 @@ TEST(SpaceCards, TheHeroStandsBesideItsTemplatesFromAnInnerWidthOf760) {
     auto* col = new QVBoxLayout(host);
     col->setContentsMargins(0, 0, 0, 0);
     QString chosen;
-    auto* hero = new SpaceHeroCard({}, [&](const SpaceLaunchTemplate& t) { chosen = t.instructions; }, host);
+    auto* hero = new SpaceHeroCard(
+        {}, [&](const SpaceLaunchTemplate& t) { chosen = t.instructions; }, host);
     col->addWidget(hero);
     theme.show();
     for (const auto& [width, side] : {std::pair{800, true}, std::pair{799, false}, std::pair{1200, true}}) {

@@ -5,6 +5,7 @@
 #include "features/space/presentation/widgets/space_card_parts.h"
 #include "features/space/presentation/widgets/space_dialogs.h"
 #include "features/space/presentation/widgets/space_focus_shortcut.h"
+#include "features/space/presentation/widgets/space_shimmers.h"
 #include "features/space/presentation/widgets/space_widgets.h"
 #include "platform/paint/color_alpha.h"
 #include "platform/router/router.h"
@@ -378,7 +379,7 @@ void SpaceDetailPage::rebuild() {
         o.retry = [this] { _bloc->add(LoadSpaceDetailEvent{_spaceId}); };
         col->addWidget(new ui::TovikErrorWidget(o, body));
     } else if (!loaded) {
-        col->addWidget(makeSpaceShimmer(4, body));
+        col->addWidget(new SpaceDetailShimmer(!_compact, _compact ? 3 : 4, body), 1);
     } else {
         const SpaceDetailEntity& space = loaded->space;
         const SpaceEntity entity = space.toSpaceEntity();

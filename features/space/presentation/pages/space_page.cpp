@@ -6,6 +6,7 @@
 #include "features/space/presentation/widgets/space_card_parts.h"
 #include "features/space/presentation/widgets/space_cards.h"
 #include "features/space/presentation/widgets/space_focus_shortcut.h"
+#include "features/space/presentation/widgets/space_shimmers.h"
 #include "features/space/presentation/widgets/space_widgets.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/app_bar/tovik_page_heading.h"
@@ -364,9 +365,15 @@ void SpacePage::rebuildBody() {
     const SpaceState& state = _bloc->state();
     const auto* loaded = std::get_if<SpaceLoaded>(&state);
     QWidget* body = nullptr;
-    bool fill = false;  // a state that fills the area rather than a list
+    bool fill = false;         // a state that fills the area rather than a list
+    bool placeholder = false;  // stands still in the height there is
     if (std::holds_alternative<SpaceInitial>(state) || std::holds_alternative<SpaceLoading>(state)) {
-        body = makeSpaceShimmer(_wide ? 4 : 6);
+        if (_wide) {
+            body = new SpaceGridShimmer(4, 2);
+        } else {
+            body = new SpaceListShimmer(6);
+            placeholder = true;
+        }
     } else if (const auto* error = std::get_if<SpaceError>(&state)) {
         if (!error->isEmptySpacesResponse()) {
             ui::TovikErrorWidget::Options o;
@@ -423,10 +430,10 @@ void SpacePage::rebuildBody() {
             static_cast<QVBoxLayout*>(slot)->addWidget(body, 0, Qt::AlignHCenter);
             static_cast<QVBoxLayout*>(slot)->addStretch(1);
         } else {
-            slot->addWidget(body);
+            static_cast<QVBoxLayout*>(slot)->addWidget(body, placeholder ? 1 : 0);
         }
     }
-    if (!_wide) static_cast<QVBoxLayout*>(slot)->addStretch(1);
+    if (!_wide && !placeholder) static_cast<QVBoxLayout*>(slot)->addStretch(1);
 }
 
 void SpacePage::openCreate(SpaceDialogTexts preset) {

@@ -3,7 +3,6 @@
 #include "core/theme/theme_tokens.h"
 #include "features/space/presentation/widgets/space_card_parts.h"
 
-#include "app_shimmer_kit/shimmer_widgets.h"
 #include "features/space/presentation/theme/space_visual_theme.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -240,34 +239,6 @@ QFrame* makeSpaceInvitationBanner(std::function<void()> onAccept, std::function<
     row->addStretch();
     col->addLayout(row);
     return box;
-}
-
-QWidget* makeSpaceShimmer(int rows, QWidget* parent) {
-    auto* column = new QWidget(parent);
-    column->setObjectName(QStringLiteral("space-shimmer"));
-    auto* col = new QVBoxLayout(column);
-    col->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < rows; ++i) {
-        auto* frame = new QFrame(column);
-        frame->setObjectName(QStringLiteral("space-shimmer-row"));
-        frame->setStyleSheet(spaceCardStyle(parent, QStringLiteral("space-shimmer-row")));
-        auto* row = new QHBoxLayout(frame);
-        row->setContentsMargins(16, 14, 16, 14);
-        row->addWidget(new shimmer::AppShimmer(shimmer::AppShimmer::Options{42, 42, 21}, frame));
-        auto* lines = new QVBoxLayout;
-        lines->addWidget(new shimmer::AppShimmer(shimmer::AppShimmer::Options{150, 16, 4}, frame));
-        auto* small = new QHBoxLayout;
-        small->addWidget(new shimmer::AppShimmer(shimmer::AppShimmer::Options{60, 12, 3}, frame));
-        small->addSpacing(16);
-        small->addWidget(new shimmer::AppShimmer(shimmer::AppShimmer::Options{50, 12, 3}, frame));
-        small->addStretch();
-        lines->addLayout(small);
-        row->addLayout(lines, 1);
-        row->addWidget(new shimmer::AppShimmer(shimmer::AppShimmer::Options{20, 20, 10}, frame));
-        col->addWidget(frame);
-    }
-    col->addStretch();
-    return column;
 }
 
 }  // namespace tovik::space

@@ -1,7 +1,7 @@
 #pragma once
 // The building blocks of the spaces screens: the space logo in its colour pair, the space card of
-// the list, the thread card of the detail with its actions menu, the invitation banner and the
-// loading placeholder. They hold no state and call back for every action.
+// the list, the thread card of the detail with its actions menu, and the invitation banner.
+// They hold no state and call back for every action.
 #include "features/space/domain/space_entities.h"
 
 #include <QFrame>
@@ -35,9 +35,6 @@ QFrame* makeSpaceThreadCard(const SpaceThreadEntity& thread, const QDateTime& no
 
 QFrame* makeSpaceInvitationBanner(std::function<void()> onAccept, std::function<void()> onDecline,
                                   QWidget* parent = nullptr);
-
-// A column of `rows` shimmering card skeletons.
-QWidget* makeSpaceShimmer(int rows, QWidget* parent = nullptr);
 
 // A snack bar for a state holder's notification: the error style (with the delete icon) when the
 // text holds "delete", "fail" or "error" (and "remove" when `removeIsError`), else success.
