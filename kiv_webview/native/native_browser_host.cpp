@@ -18,6 +18,7 @@
 #include <QAuthenticator>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -110,14 +111,18 @@ void NativeBrowserHost::sweepEarlierStaging() {
 void NativeBrowserHost::dropStaged(std::optional<qint64> browserId) {
     for (auto it = _staged.begin(); it != _staged.end();) {
         if (!browserId || it->second.browserId == *browserId) {
-            QFile::remove(it->first);
+            const QPointer<QWebEngineDownloadRequest> item = it->second.item;
+            const QString path = it->first;
             it = _staged.erase(it);
+            if (item && !item->isFinished()) item->cancel();
+            QFile::remove(path);
         } else {
             ++it;
         }
     }
     if (browserId) {
         _finishedDownloads.erase(*browserId);
+        _downloadsAllowedUntil.erase(*browserId);
         return;
     }
     _finishedDownloads.clear();
@@ -132,8 +137,18 @@ void NativeBrowserHost::stageDownload(QWebEngineDownloadRequest* item) {
         item->cancel();
         return;
     }
-    // Bounded per browser and in all, by count and by bytes: past a bound nothing is staged.
     const qint64 browserId = owner->id;
+    // Only while the driver's click waits for its download: a page that starts downloads by
+    // itself (on load, from a timer) stages nothing.
+    if (const auto open = _downloadsAllowedUntil.find(browserId);
+        open == _downloadsAllowedUntil.end() || QDateTime::currentMSecsSinceEpoch() > open->second) {
+        if (_refusedDownloadsLogged.insert(browserId).second)
+            qInfo().noquote() << "[NativeBrowserHost] Page downloads nobody asked for are refused on"
+                              << item->url().host();
+        item->cancel();
+        return;
+    }
+    // Bounded per browser and in all, by count and by bytes: past a bound nothing is staged.
     int waitingHere = 0;
     qint64 bytesHere = 0, bytesAll = 0;
     for (const auto& [path, staged] : _staged) {
@@ -165,7 +180,7 @@ void NativeBrowserHost::stageDownload(QWebEngineDownloadRequest* item) {
     item->setDownloadFileName(name);
     ++_pendingDownloads[browserId];
     const QString stagedPath = _staging->path() + u'/' + name;
-    _staged[stagedPath] = Staged{browserId, 0};
+    _staged[stagedPath] = Staged{browserId, 0, item};
     auto tooLarge = std::make_shared<bool>(false);
     connect(
         item, &QWebEngineDownloadRequest::receivedBytesChanged, this,
@@ -444,6 +459,19 @@ QCoro::Task<QVariant> NativeBrowserHost::handle(MethodCall call) {
         co_return QVariant();
     }
     if (m == QLatin1String("setBrowserKeyboardSuspended")) co_return QVariant();
+    // [browser, ms]: the driver's click may start a download for the next ms; 0 closes the window
+    // and drops whatever the page started in it that was not taken.
+    if (m == QLatin1String("allowDownloads")) {
+        const Browser* b = browser(first);
+        if (!b) co_return QVariant(false);
+        const qint64 ms = std::clamp<qint64>(args.value(1).toLongLong(), 0, 60000);
+        if (ms > 0) {
+            _downloadsAllowedUntil[b->id] = QDateTime::currentMSecsSinceEpoch() + ms;
+        } else {
+            dropStaged(b->id);
+        }
+        co_return QVariant(true);
+    }
     if (m == QLatin1String("takeDownloads")) {
         const Browser* b = browser(call.arguments);
         if (!b) co_return QVariantMap{{"items", QVariantList()}, {"pending", 0}};

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 class QTemporaryDir;
 class QWebEngineDownloadRequest;
@@ -58,7 +59,8 @@ class NativeBrowserHost : public QObject {
                       const QString& proxyHost);
     void recordDialog(Browser* b, const QString& message);
     void stageDownload(QWebEngineDownloadRequest* item);
-    // Removes what a browser staged and nobody took (its tab closed, or the application ends).
+    // Removes what a browser staged and nobody took (its tab closed, its download window closed,
+    // or the application ends); downloads still running are cancelled.
     void dropStaged(std::optional<qint64> browserId);
 
     MethodChannel _channel;
@@ -76,9 +78,14 @@ class NativeBrowserHost : public QObject {
     struct Staged {
         qint64 browserId = 0;
         qint64 bytes = 0;
+        QPointer<QWebEngineDownloadRequest> item;
     };
     std::map<QString, Staged> _staged;  // by path: running and finished files not yet taken
     qint64 _nextDownload = 1;
+    // A page starts a download only while the driver's own click waits for one: until then,
+    // by browser (steady clock, ms).
+    std::map<qint64, qint64> _downloadsAllowedUntil;
+    std::set<qint64> _refusedDownloadsLogged;
     LifetimeGuard _lifetime;
 };
 

@@ -119,6 +119,16 @@ QCoro::Task<std::optional<QByteArray>> CefRuntimeManager::printToPdf(qint64 brow
     }
 }
 
+QCoro::Task<void> CefRuntimeManager::allowDownloads(qint64 browserId, int ms) {
+    if (!_available) co_return;
+    try {
+        const QVariantList args{QVariant::fromValue(browserId), ms};
+        co_await withTimeout(_manager.timers(),
+                             _manager.channel().invokeMethod(QStringLiteral("allowDownloads"), args), 1200ms);
+    } catch (...) {
+    }
+}
+
 QCoro::Task<QVariantMap> CefRuntimeManager::takeDownloads(qint64 browserId) {
     if (!_available) co_return QVariantMap();
     try {

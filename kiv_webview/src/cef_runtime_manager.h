@@ -42,6 +42,10 @@ class CefRuntimeManager {
     // The downloads the browser's pages finished since the last call ("items": path, fileName,
     // mimeType, url, or error) and how many still run ("pending"); empty when unavailable or late.
     QCoro::Task<QVariantMap> takeDownloads(qint64 browserId);
+    // Lets the browser's pages start downloads for the next `ms` (the driver's click waits for
+    // one); 0 closes that window and drops what was started in it and not taken. Without a window
+    // nothing a page starts is staged.
+    QCoro::Task<void> allowDownloads(qint64 browserId, int ms);
     // The page printed as PDF by the browser (text stays text); none when unavailable, failed or late.
     QCoro::Task<std::optional<QByteArray>> printToPdf(qint64 browserId);
 

@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebEngineProfile>
 
 #include <cstdio>
@@ -164,9 +165,10 @@ QStringList stagedFiles() {
     return out;
 }
 
-// A page that starts forty downloads per load and loads itself again stages no more than its
-// bound; what its tab staged goes with the tab, and a folder an ended run left is swept.
-TEST_F(BrowserFilesNativeTest, ADownloadFloodStagesOnlyItsBoundAndLeavesNothing) {
+// A button that starts forty-one downloads as the agent clicks it stages no more than the bound, and
+// once the click is answered nothing it staged stays; a page that starts forty downloads per load
+// and loads itself again stages nothing at all. A folder an ended run left is swept.
+TEST_F(BrowserFilesNativeTest, ADownloadFloodStagesOnlyWhatAClickAskedForWithinItsBound) {
     const QString stale = QDir::tempPath() + "/tovik-downloads-999999999-left";
     QDir().mkpath(stale);
     QFile leftover(stale + "/dl-1");
@@ -176,17 +178,44 @@ TEST_F(BrowserFilesNativeTest, ADownloadFloodStagesOnlyItsBoundAndLeavesNothing)
     NativeBrowserHost::sweepEarlierStaging();
     EXPECT_FALSE(QFileInfo::exists(stale));
 
+    // A button that starts forty more downloads as it is clicked: within the click's window the
+    // page gets its bound and no more, and all of it goes once the click is answered.
+    // The most files staged at once while the agent downloads what `selector` leads to.
+    const auto sampled = [&](const char* selector, const char* what, AgentToolResult& r) {
+        int most = 0;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] { most = std::max(most, int(stagedFiles().size())); });
+        sampler.start(20);
+        r = call("browser_download_file", {{"selector", selector}, {"timeout_ms", 4000}});
+        sampler.stop();
+        std::printf("[downloads] %s: at most %d files staged at once; %s\n", what, most, r.message.toUtf8().constData());
+        return most;
+    };
+    call("browser_open", {{"url", json::toStdString(local("hostile/download-greedy.html"))}});
+    AgentToolResult greedy;
+    EXPECT_LE(sampled("#greedy", "a click that starts forty", greedy), 8);
+    EXPECT_TRUE(greedy.success) << greedy.message.toStdString();
+    EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files).size(), 1) << "one file for one click";
+    EXPECT_EQ(stagedFiles(), QStringList()) << "the click answered, nothing the page started stays";
+
     // The open may end as the page moves on; the page runs either way.
     call("browser_open", {{"url", json::toStdString(local("hostile/download-flood.html"))}});
-    int most = 0;
+    int unasked = 0;
     for (int i = 0; i < 30; ++i) {
         tovik::test::spinUntil([] { return false; }, std::chrono::milliseconds(200));
-        most = std::max(most, int(stagedFiles().size()));
+        unasked = std::max(unasked, int(stagedFiles().size()));
     }
-    std::printf("[downloads] at most %d files staged at once\n", most);
-    EXPECT_GT(most, 0) << "the page's downloads were staged";
-    EXPECT_LE(most, 8);
-    // The agent's tab closes: nothing it staged stays.
+    std::printf("[downloads] with no click: at most %d files staged at once\n", unasked);
+    EXPECT_EQ(unasked, 0) << "a page's own downloads are not staged";
+
+    // The agent fetches the page's link: while it does, the flood gets at most the bound.
+    AgentToolResult clicked;
+    EXPECT_LE(sampled("#report", "while the agent downloaded", clicked), 8);
+    EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files).size(), 2) << clicked.message.toStdString();
+    EXPECT_EQ(stagedFiles(), QStringList()) << "the click answered, nothing the page started stays";
+
+    for (int i = 0; i < 10; ++i) tovik::test::spinUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(stagedFiles(), QStringList());
     sessions->dispose();
     tovik::test::spinUntil([] { return false; }, std::chrono::milliseconds(500));
     EXPECT_EQ(stagedFiles(), QStringList());

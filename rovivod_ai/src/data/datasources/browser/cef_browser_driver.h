@@ -4,8 +4,8 @@
 // its record, applying the security policy where page content goes back to the model.
 #pragma once
 
-#include "rovivod_ai/src/domain/browser/browser_service.h"
 #include "rovivod_ai/src/domain/browser/browser_downloads.h"
+#include "rovivod_ai/src/domain/browser/browser_service.h"
 #include "rovivod_ai/src/domain/browser/browser_session_manager.h"
 
 #include <functional>
@@ -24,8 +24,9 @@ class CefBrowserDriver final : public BrowserService {
   public:
     using Tab = BrowserSessionManager::Tab;
 
-    CefBrowserDriver(std::shared_ptr<BrowserSecurityPolicy> policy, std::shared_ptr<BrowserSessionManager> sessions,
-                     BrowserClipboardWriter clipboard = {}, BrowserDownloadsRoot downloadsRoot = {});
+    CefBrowserDriver(std::shared_ptr<BrowserSecurityPolicy> policy,
+                     std::shared_ptr<BrowserSessionManager> sessions, BrowserClipboardWriter clipboard = {},
+                     BrowserDownloadsRoot downloadsRoot = {});
     bool isAvailable() const override { return _sessions != nullptr; }
 
     QCoro::Task<BrowserOpenResult> open(QString agentId, QString url) override;
@@ -43,8 +44,8 @@ class CefBrowserDriver final : public BrowserService {
     QCoro::Task<BrowserGetTitleResult> getTitle(QString agentId) override;
     QCoro::Task<BrowserGetUrlResult> getUrl(QString agentId) override;
     QCoro::Task<BrowserGetTextResult> getText(QString agentId) override;
-    QCoro::Task<BrowserGetDomResult> getDom(QString agentId, int depth, bool includeAttributes, bool interactiveOnly,
-                                            QString selector) override;
+    QCoro::Task<BrowserGetDomResult> getDom(QString agentId, int depth, bool includeAttributes,
+                                            bool interactiveOnly, QString selector) override;
     QCoro::Task<BrowserLinksResult> links(QString agentId) override;
     QCoro::Task<BrowserFindTextResult> findText(QString agentId, bool caseSensitive, QString query) override;
     QCoro::Task<BrowserGetElementTextResult> getElementText(QString agentId, QString selector) override;
@@ -57,22 +58,27 @@ class CefBrowserDriver final : public BrowserService {
                                                                 int timeoutMs) override;
     QCoro::Task<BrowserWaitForNavigationResult> waitForNavigation(QString agentId, int timeoutMs) override;
     QCoro::Task<BrowserScrollResult> scroll(QString agentId, QString direction) override;
-    QCoro::Task<BrowserHoverResult> hover(QString agentId, QString selector, QString text, std::optional<qint64> x,
-                                          std::optional<qint64> y) override;
-    QCoro::Task<BrowserRightClickResult> rightClick(QString agentId, QString selector, QString text,
-                                                    std::optional<qint64> x, std::optional<qint64> y) override;
-    QCoro::Task<BrowserClickResult> click(QString agentId, QString text, QString selector, std::optional<qint64> index,
+    QCoro::Task<BrowserHoverResult> hover(QString agentId, QString selector, QString text,
                                           std::optional<qint64> x, std::optional<qint64> y) override;
+    QCoro::Task<BrowserRightClickResult> rightClick(QString agentId, QString selector, QString text,
+                                                    std::optional<qint64> x,
+                                                    std::optional<qint64> y) override;
+    QCoro::Task<BrowserClickResult> click(QString agentId, QString text, QString selector,
+                                          std::optional<qint64> index, std::optional<qint64> x,
+                                          std::optional<qint64> y) override;
     QCoro::Task<BrowserDoubleClickResult> doubleClick(QString agentId, QString selector, QString text,
-                                                      std::optional<qint64> x, std::optional<qint64> y) override;
+                                                      std::optional<qint64> x,
+                                                      std::optional<qint64> y) override;
     QCoro::Task<BrowserClickAtResult> clickAt(QString agentId, qint64 x, qint64 y) override;
-    QCoro::Task<BrowserFillResult> fill(QString agentId, QString selector, QString label, std::optional<qint64> index,
-                                        QString value, bool pressEnter) override;
+    QCoro::Task<BrowserFillResult> fill(QString agentId, QString selector, QString label,
+                                        std::optional<qint64> index, QString value, bool pressEnter) override;
     QCoro::Task<BrowserTypeResult> type(QString agentId, QString selector, QString text, qint64 delayMs,
                                         bool clearFirst) override;
     QCoro::Task<BrowserPressKeyResult> pressKey(QString agentId, QString key) override;
-    QCoro::Task<BrowserCheckResult> check(QString agentId, QString label, QString selector, QString text) override;
-    QCoro::Task<BrowserUncheckResult> uncheck(QString agentId, QString label, QString selector, QString text) override;
+    QCoro::Task<BrowserCheckResult> check(QString agentId, QString label, QString selector,
+                                          QString text) override;
+    QCoro::Task<BrowserUncheckResult> uncheck(QString agentId, QString label, QString selector,
+                                              QString text) override;
     QCoro::Task<BrowserSelectOptionResult> selectOption(QString agentId, QString label, QString selector,
                                                         QString value) override;
     QCoro::Task<BrowserCopyTextResult> copyText(QString agentId, QString selector, QString text) override;
@@ -86,8 +92,9 @@ class CefBrowserDriver final : public BrowserService {
     static QStringList keystrokePieces(const QString& text);
 
     // Files, browser state and captures (cef_browser_driver_files.cpp, cef_browser_driver_capture.cpp).
-    QCoro::Task<BrowserDownloadFileResult> downloadFile(QString agentId, QString destination, QString fileName,
-                                                        QString selector, int timeoutMs, QString url) override;
+    QCoro::Task<BrowserDownloadFileResult> downloadFile(QString agentId, QString destination,
+                                                        QString fileName, QString selector, int timeoutMs,
+                                                        QString url) override;
     QCoro::Task<BrowserGetDownloadsResult> getDownloads(QString agentId, int limit) override;
     QCoro::Task<BrowserWaitForDownloadResult> waitForDownload(QString agentId, QString pathFragment,
                                                               QString nameFragment, int pollIntervalMs,
@@ -103,11 +110,13 @@ class CefBrowserDriver final : public BrowserService {
                                                     QString type) override;
     QCoro::Task<BrowserSetStorageResult> setStorage(QString agentId, QString key, QString type,
                                                     QString value) override;
-    QCoro::Task<BrowserGetConsoleLogsResult> getConsoleLogs(QString agentId, bool clear, std::optional<QString> level,
-                                                            int limit) override;
-    QCoro::Task<BrowserGetNetworkErrorsResult> getNetworkErrors(QString agentId, bool clear, int limit) override;
+    QCoro::Task<BrowserGetConsoleLogsResult> getConsoleLogs(QString agentId, bool clear,
+                                                            std::optional<QString> level, int limit) override;
+    QCoro::Task<BrowserGetNetworkErrorsResult> getNetworkErrors(QString agentId, bool clear,
+                                                                int limit) override;
     QCoro::Task<BrowserScreenshotResult> screenshot(QString agentId) override;
-    QCoro::Task<BrowserSavePageResult> savePage(QString agentId, QString format, bool fullPage, QString path) override;
+    QCoro::Task<BrowserSavePageResult> savePage(QString agentId, QString format, bool fullPage,
+                                                QString path) override;
 
     // The root of downloads and saved pages; the system's temporary folder when none is known.
     QString downloadsRoot() const override;
@@ -131,9 +140,10 @@ class CefBrowserDriver final : public BrowserService {
     // element; without one, run `act` alone. "ok" false fails with its "error" or `failure`, and
     // so does a reply without "ok" unless `okOptional` (then only an "error" fails). With
     // `keepOverlay` the overlay is left to the caller.
-    QCoro::Task<Json> actOnPage(QString agent, QString label, std::optional<Guard> guard, Act act, QString failure,
-                                bool okOptional = false, bool keepOverlay = false);
-    QCoro::Task<std::optional<QString>> resolveAndConfirm(Tab tab, QString agent, Guard guard, QString failure);
+    QCoro::Task<Json> actOnPage(QString agent, QString label, std::optional<Guard> guard, Act act,
+                                QString failure, bool okOptional = false, bool keepOverlay = false);
+    QCoro::Task<std::optional<QString>> resolveAndConfirm(Tab tab, QString agent, Guard guard,
+                                                          QString failure);
     // What a selector's element leads to: bytes, or an address to fetch.
     struct DownloadSource {
         std::optional<QByteArray> bytes;
@@ -144,6 +154,9 @@ class CefBrowserDriver final : public BrowserService {
         QString stagedPath;
     };
     QCoro::Task<DownloadSource> resolveClickDownload(QString selector, Tab tab, int timeoutMs);
+    // The selector's element clicked, then the download the page started for it within `window`.
+    QCoro::Task<std::optional<DownloadSource>> clickedDownload(Tab tab, QString selector, QString suggested,
+                                                               std::chrono::milliseconds window);
     QCoro::Task<QList<QNetworkCookie>> cookiesFor(Tab tab);
     QCoro::Task<std::optional<BrowserViewportShot>> captureScreenshotShot(Tab tab);
     QCoro::Task<std::optional<BrowserViewportShot>> captureNativeShot(Tab tab);
@@ -155,8 +168,9 @@ class CefBrowserDriver final : public BrowserService {
     // The page operation steps: bracket, one script, "ok" false fails with its "error" or `failure`.
     QCoro::Task<Json> pageOperation(QString agentId, QString label, QString script, QString failure);
     // Polls the condition script every 200 ms on the tab the wait began with.
-    static QCoro::Task<BrowserWaitForResult> pollCondition(Tab tab, QString state, std::chrono::milliseconds limit,
-                                                           QString selector, QString text, QString target);
+    static QCoro::Task<BrowserWaitForResult> pollCondition(Tab tab, QString state,
+                                                           std::chrono::milliseconds limit, QString selector,
+                                                           QString text, QString target);
     // The visible-operation bracket: overlay and panel, a live tab, the work, the overlay cleared
     // (kept with `keepOverlay`) whether the work threw or not; answers the tab it worked on.
     using Work = std::function<QCoro::Task<void>(Tab tab)>;

@@ -27,7 +27,8 @@ namespace {
 
 QString filesText(const Json& map, const char* key) {
     const auto it = map.find(key);
-    return it != map.end() && it->is_string() ? json::toQString(it->get_ref<const std::string&>()) : QString();
+    return it != map.end() && it->is_string() ? json::toQString(it->get_ref<const std::string&>())
+                                              : QString();
 }
 
 constexpr qint64 kUploadLimit = 12 * 1024 * 1024;
@@ -70,7 +71,8 @@ QCoro::Task<BrowserDownloadFileResult> CefBrowserDriver::downloadFile(QString ag
     try {
         const QString directory = dl::downloadDirectory(root, destination);
         // Every check on the name the file really gets, before a byte of it is written.
-        const auto check = [this, directory, url](const QString& path, const QString& name) -> std::optional<QString> {
+        const auto check = [this, directory, url](const QString& path,
+                                                  const QString& name) -> std::optional<QString> {
             (void)directory;
             const auto v = _policy->validateDownloadRequest(path, name, url, downloadsRoot());
             if (v.blocked) return blockedText(v, "Downloaded file blocked by security policy.");
@@ -87,7 +89,8 @@ QCoro::Task<BrowserDownloadFileResult> CefBrowserDriver::downloadFile(QString ag
             auto resolving = resolveClickDownload(selector, tab, timeoutMs);
             source = co_await resolving;
             if (!source.fileName.trimmed().isEmpty()) name = source.fileName;
-            if (const auto v = _policy->validateDownloadRequest(destination, name, source.url, root); v.blocked)
+            if (const auto v = _policy->validateDownloadRequest(destination, name, source.url, root);
+                v.blocked)
                 throw BrowserStateError(blockedText(v, "Download blocked by security policy."));
         }
         if (!source.stagedPath.isEmpty()) {
@@ -104,7 +107,8 @@ QCoro::Task<BrowserDownloadFileResult> CefBrowserDriver::downloadFile(QString ag
         } else if (source.bytes) {
             const QString safe = dl::safeFileName(name, dl::fallbackFileName());
             QDir().mkpath(directory);
-            if (const auto refusal = check(dl::freePath(directory, safe), safe)) throw BrowserStateError(*refusal);
+            if (const auto refusal = check(dl::freePath(directory, safe), safe))
+                throw BrowserStateError(*refusal);
             result = dl::storeBytes(directory, *source.bytes, safe, source.mimeType,
                                     source.url.isEmpty() ? tab->url() : source.url);
         } else {
@@ -123,15 +127,16 @@ QCoro::Task<BrowserDownloadFileResult> CefBrowserDriver::downloadFile(QString ag
             result = co_await fetching;
         }
         // What was written, checked once more; a refused file does not stay.
-        if (const auto v = _policy->validateDownloadRequest(result.filePath, result.fileName, result.url, root);
+        if (const auto v =
+                _policy->validateDownloadRequest(result.filePath, result.fileName, result.url, root);
             v.blocked) {
             QFile::remove(result.filePath);
             throw BrowserStateError(blockedText(v, "Downloaded file blocked by security policy."));
         }
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         _sessions->recordDownloadForAgent(
-            BrowserDownloadItem{QStringLiteral("dl_") + QString::number(now), result.fileName, result.filePath,
-                                result.url, QStringLiteral("completed"), result.sizeBytes,
+            BrowserDownloadItem{QStringLiteral("dl_") + QString::number(now), result.fileName,
+                                result.filePath, result.url, QStringLiteral("completed"), result.sizeBytes,
                                 QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
             agent);
     } catch (...) {
@@ -142,43 +147,72 @@ QCoro::Task<BrowserDownloadFileResult> CefBrowserDriver::downloadFile(QString ag
     co_return result;
 }
 
-QCoro::Task<CefBrowserDriver::DownloadSource> CefBrowserDriver::resolveClickDownload(QString selector, Tab tab,
-                                                                                     int timeoutMs) {
-    const auto inlineOrFetchable = [](const QString& address, const QString& name) -> std::optional<DownloadSource> {
+QCoro::Task<CefBrowserDriver::DownloadSource> CefBrowserDriver::resolveClickDownload(QString selector,
+                                                                                     Tab tab, int timeoutMs) {
+    const auto inlineOrFetchable = [](const QString& address,
+                                      const QString& name) -> std::optional<DownloadSource> {
         if (address.startsWith(QLatin1String("data:"))) {
             const auto data = dl::decodeDataUrl(address);
             if (!data) return std::nullopt;
             return DownloadSource{data->bytes, name, data->mimeType, QString(), QString()};
         }
-        if (dl::isFetchableUrl(address)) return DownloadSource{std::nullopt, name, QString(), address, QString()};
+        if (dl::isFetchableUrl(address))
+            return DownloadSource{std::nullopt, name, QString(), address, QString()};
         return std::nullopt;
     };
     auto reading = tab->evaluateJson(bridge_scripts::elementDownloadUrlScript(selector));
     const Json element = co_await reading;
-    if (const QString e = filesText(element, "error"); element.contains("error") && !element["error"].is_null())
+    if (const QString e = filesText(element, "error");
+        element.contains("error") && !element["error"].is_null())
         throw BrowserStateError(e.isEmpty() ? QStringLiteral("Element not found: ") + selector : e);
     const QString href = filesText(element, "href").trimmed(), suggested = filesText(element, "filename");
     if (auto direct = inlineOrFetchable(href, suggested)) co_return *direct;
 
     const auto& runtime = _sessions->runtime();
     const auto browserId = tab->browserId();
+    const auto window = std::chrono::milliseconds(std::clamp(timeoutMs <= 0 ? 8000 : timeoutMs, 500, 30000));
     if (runtime && browserId) {
         // Downloads the browser started before this click are not this click's: dropped, files and all.
         auto draining = runtime->takeDownloads(*browserId);
         const QVariantMap drained = co_await draining;
         for (const QVariant& item : drained.value("items").toList())
-            if (const QString staged = item.toMap().value("path").toString(); !staged.isEmpty()) QFile::remove(staged);
+            if (const QString staged = item.toMap().value("path").toString(); !staged.isEmpty())
+                QFile::remove(staged);
+        // The page may start a download only while this click waits for one.
+        auto allowing = runtime->allowDownloads(*browserId, int(window.count()) + 1000);
+        co_await allowing;
     }
     const QString before = tab->url();
-    auto clicking = tab->evaluateJson(
-        bridge_scripts::clickTargetScript(QString(), selector, std::nullopt, std::nullopt, std::nullopt,
-                                          QStringLiteral("click")));
+    std::optional<DownloadSource> found;
+    std::exception_ptr failure;
+    try {
+        found = co_await clickedDownload(tab, selector, suggested, window);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (runtime && browserId) {
+        auto closing = runtime->allowDownloads(*browserId, 0);
+        co_await closing;
+    }
+    if (failure) std::rethrow_exception(failure);
+    if (found) co_return *found;
+    const QString after = tab->url().trimmed();
+    if (!after.isEmpty() && after != before)
+        if (auto moved = inlineOrFetchable(after, suggested)) co_return *moved;
+    throw BrowserStateError(QStringLiteral("Click did not start a file download."));
+}
+
+QCoro::Task<std::optional<CefBrowserDriver::DownloadSource>> CefBrowserDriver::clickedDownload(
+    Tab tab, QString selector, QString suggested, std::chrono::milliseconds window) {
+    const auto& runtime = _sessions->runtime();
+    const auto browserId = tab->browserId();
+    auto clicking = tab->evaluateJson(bridge_scripts::clickTargetScript(
+        QString(), selector, std::nullopt, std::nullopt, std::nullopt, QStringLiteral("click")));
     const Json clicked = co_await clicking;
     if (const auto ok = clicked.find("ok"); ok != clicked.end() && ok->is_boolean() && !ok->get<bool>()) {
         const QString e = filesText(clicked, "error");
         throw BrowserStateError(e.isEmpty() ? QStringLiteral("Click failed") : e);
     }
-    const auto window = std::chrono::milliseconds(std::clamp(timeoutMs <= 0 ? 8000 : timeoutMs, 500, 30000));
     const auto start = tab->now();
     while (tab->now() - start < window) {
         bool pending = false;
@@ -189,7 +223,12 @@ QCoro::Task<CefBrowserDriver::DownloadSource> CefBrowserDriver::resolveClickDown
             const QVariantList items = taken.value("items").toList();
             if (!items.isEmpty()) {
                 const QVariantMap item = items.last().toMap();
-                if (const QString e = item.value("error").toString(); !e.isEmpty()) throw BrowserStateError(e);
+                // The others are not this click's: dropped with their files.
+                for (qsizetype i = 0; i + 1 < items.size(); ++i)
+                    if (const QString other = items[i].toMap().value("path").toString(); !other.isEmpty())
+                        QFile::remove(other);
+                if (const QString e = item.value("error").toString(); !e.isEmpty())
+                    throw BrowserStateError(e);
                 DownloadSource s;
                 s.stagedPath = item.value("path").toString();
                 s.fileName = !suggested.isEmpty() ? suggested : item.value("fileName").toString();
@@ -204,10 +243,7 @@ QCoro::Task<CefBrowserDriver::DownloadSource> CefBrowserDriver::resolveClickDown
         auto pausing = tab->sleep(std::chrono::milliseconds(200));
         co_await pausing;
     }
-    const QString after = tab->url().trimmed();
-    if (!after.isEmpty() && after != before)
-        if (auto moved = inlineOrFetchable(after, suggested)) co_return *moved;
-    throw BrowserStateError(QStringLiteral("Click did not start a file download."));
+    co_return std::nullopt;
 }
 
 QCoro::Task<BrowserGetDownloadsResult> CefBrowserDriver::getDownloads(QString agentId, int limit) {
@@ -216,9 +252,8 @@ QCoro::Task<BrowserGetDownloadsResult> CefBrowserDriver::getDownloads(QString ag
     co_return BrowserGetDownloadsResult{all.mid(0, std::max(0, limit)), qint64(all.size())};
 }
 
-QCoro::Task<BrowserWaitForDownloadResult> CefBrowserDriver::waitForDownload(QString agentId, QString pathFragment,
-                                                                            QString nameFragment, int pollIntervalMs,
-                                                                            int timeoutMs) {
+QCoro::Task<BrowserWaitForDownloadResult> CefBrowserDriver::waitForDownload(
+    QString agentId, QString pathFragment, QString nameFragment, int pollIntervalMs, int timeoutMs) {
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
     const int limit = timeoutMs < 1 ? 30000 : timeoutMs;
     const QString name = nameFragment.trimmed().toLower(), path = pathFragment.trimmed().toLower();
@@ -229,12 +264,13 @@ QCoro::Task<BrowserWaitForDownloadResult> CefBrowserDriver::waitForDownload(QStr
         for (const BrowserDownloadItem& item : _sessions->downloadsForAgent(agent))
             if ((name.isEmpty() || item.fileName.toLower().contains(name)) &&
                 (path.isEmpty() || item.filePath.toLower().contains(path)))
-                co_return BrowserWaitForDownloadResult{item.filePath, item.fileName, item.sizeBytes,
-                                                       QStringLiteral("completed"), item.url, watch.elapsed()};
+                co_return BrowserWaitForDownloadResult{item.filePath,  item.fileName,
+                                                       item.sizeBytes, QStringLiteral("completed"),
+                                                       item.url,       watch.elapsed()};
         if (watch.elapsed() >= limit)
-            throw BrowserStateError(QStringLiteral("Download timed out after %1ms waiting for \"").arg(limit) +
-                                    (nameFragment.isEmpty() ? QStringLiteral("download") : nameFragment) +
-                                    QStringLiteral("\"."));
+            throw BrowserStateError(
+                QStringLiteral("Download timed out after %1ms waiting for \"").arg(limit) +
+                (nameFragment.isEmpty() ? QStringLiteral("download") : nameFragment) + QStringLiteral("\"."));
         auto pausing = tab->sleep(std::chrono::milliseconds(pollIntervalMs <= 0 ? 500 : pollIntervalMs));
         co_await pausing;
     }
@@ -242,7 +278,8 @@ QCoro::Task<BrowserWaitForDownloadResult> CefBrowserDriver::waitForDownload(QStr
 
 // ---- Uploads
 
-QCoro::Task<BrowserUploadMultipleFilesResult> CefBrowserDriver::uploadFiles(QString agentId, QStringList paths,
+QCoro::Task<BrowserUploadMultipleFilesResult> CefBrowserDriver::uploadFiles(QString agentId,
+                                                                            QStringList paths,
                                                                             QString selector) {
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
     if (paths.isEmpty()) throw BrowserStateError(QStringLiteral("At least one file path is required."));
@@ -255,7 +292,8 @@ QCoro::Task<BrowserUploadMultipleFilesResult> CefBrowserDriver::uploadFiles(QStr
         const QFileInfo info(given);
         if (!info.exists()) throw BrowserStateError(QStringLiteral("File not found: ") + given);
         const QString real = info.canonicalFilePath();
-        if (!QFileInfo(real).isFile()) throw BrowserStateError(QStringLiteral("Not a regular file: ") + given);
+        if (!QFileInfo(real).isFile())
+            throw BrowserStateError(QStringLiteral("Not a regular file: ") + given);
         const qint64 size = QFileInfo(real).size();
         total += size;
         if (size > kUploadLimit || total > kUploadLimit)
@@ -300,7 +338,11 @@ QCoro::Task<BrowserUploadMultipleFilesResult> CefBrowserDriver::uploadFiles(QStr
             throw BrowserStateError(e.isEmpty() ? QStringLiteral("File input was not found.") : e);
         }
         const QString url = filesText(answer, "url"), title = filesText(answer, "title");
-        result = {qint64(absolute.size()), names, absolute, selector, url.isEmpty() ? tab->url() : url,
+        result = {qint64(absolute.size()),
+                  names,
+                  absolute,
+                  selector,
+                  url.isEmpty() ? tab->url() : url,
                   title.isEmpty() ? tab->title() : title};
     } catch (...) {
         error = std::current_exception();
@@ -312,7 +354,8 @@ QCoro::Task<BrowserUploadMultipleFilesResult> CefBrowserDriver::uploadFiles(QStr
 
 // ---- Cookies
 
-QCoro::Task<BrowserGetCookiesResult> CefBrowserDriver::getCookies(QString agentId, std::optional<QStringList> names,
+QCoro::Task<BrowserGetCookiesResult> CefBrowserDriver::getCookies(QString agentId,
+                                                                  std::optional<QStringList> names,
                                                                   std::optional<QStringList> urls) {
     const Tab tab = quietTab(agentId);
     const auto& runtime = _sessions->runtime();
@@ -329,14 +372,15 @@ QCoro::Task<BrowserGetCookiesResult> CefBrowserDriver::getCookies(QString agentI
         if (names && !names->isEmpty() && !names->contains(name)) continue;
         if (!browser_cookies::matchesUrls(c.domain(), filter)) continue;
         r.cookies.append(BrowserCookieItem{name, BrowserSecurityPolicy::kRedacted, c.domain(),
-                                           c.path().isEmpty() ? QStringLiteral("/") : c.path(), 0, c.isHttpOnly(),
-                                           c.isSecure(), c.isSessionCookie()});
+                                           c.path().isEmpty() ? QStringLiteral("/") : c.path(), 0,
+                                           c.isHttpOnly(), c.isSecure(), c.isSessionCookie()});
     }
     r.count = r.cookies.size();
     co_return r;
 }
 
-QCoro::Task<BrowserClearCookiesResult> CefBrowserDriver::clearCookies(QString agentId, std::optional<QString> domain,
+QCoro::Task<BrowserClearCookiesResult> CefBrowserDriver::clearCookies(QString agentId,
+                                                                      std::optional<QString> domain,
                                                                       std::optional<QString> name,
                                                                       std::optional<QString> path) {
     const Tab tab = quietTab(agentId);
@@ -367,8 +411,8 @@ QCoro::Task<BrowserClearCookiesResult> CefBrowserDriver::clearCookies(QString ag
         co_await deleting;
     }
     const bool all = wantedName.isEmpty() && wantedDomain.trimmed().isEmpty();
-    co_return BrowserClearCookiesResult{tab ? tab->url() : QString(), all || !doomed.isEmpty(), name, domain, path,
-                                        qint64(doomed.size())};
+    co_return BrowserClearCookiesResult{
+        tab ? tab->url() : QString(), all || !doomed.isEmpty(), name, domain, path, qint64(doomed.size())};
 }
 
 // ---- Storage, console, network
@@ -383,11 +427,14 @@ QCoro::Task<BrowserGetStorageResult> CefBrowserDriver::getStorage(QString agentI
         throw BrowserStateError(QStringLiteral("Could not read storage: ") + filesText(answer, "error"));
     BrowserGetStorageResult r = BrowserGetStorageResult::fromJson(answer);
     std::vector<std::pair<QString, QString>> entries;
-    for (auto it = r.entries.cbegin(); it != r.entries.cend(); ++it) entries.emplace_back(it.key(), it.value());
+    for (auto it = r.entries.cbegin(); it != r.entries.cend(); ++it)
+        entries.emplace_back(it.key(), it.value());
     r.entries.clear();
     for (const auto& [k, v] : _policy->redactSensitiveStorageEntries(entries)) r.entries.insert(k, v);
-    if (key && r.entries.contains(*key)) r.value = r.entries.value(*key);
-    else if (key && r.value && _policy->isSensitiveStorageKey(*key)) r.value = BrowserSecurityPolicy::kRedacted;
+    if (key && r.entries.contains(*key))
+        r.value = r.entries.value(*key);
+    else if (key && r.value && _policy->isSensitiveStorageKey(*key))
+        r.value = BrowserSecurityPolicy::kRedacted;
     r.count = r.entries.size();
     co_return r;
 }
@@ -402,20 +449,24 @@ QCoro::Task<BrowserSetStorageResult> CefBrowserDriver::setStorage(QString agentI
     const auto ok = answer.find("success");
     if (ok == answer.end() || !ok->is_boolean() || !ok->get<bool>()) {
         const QString e = filesText(answer, "error");
-        throw BrowserStateError(QStringLiteral("Could not write storage") + (e.isEmpty() ? QString() : QStringLiteral(": ") + e));
+        throw BrowserStateError(QStringLiteral("Could not write storage") +
+                                (e.isEmpty() ? QString() : QStringLiteral(": ") + e));
     }
     co_return BrowserSetStorageResult::fromJson(answer);
 }
 
 QCoro::Task<BrowserGetConsoleLogsResult> CefBrowserDriver::getConsoleLogs(QString agentId, bool clear,
-                                                                          std::optional<QString> level, int limit) {
+                                                                          std::optional<QString> level,
+                                                                          int limit) {
     const Tab tab = quietTab(agentId);
     requireLive(tab);
-    const QList<BrowserConsoleMessageItem> logs = tab->getConsoleLogs(clear, level.value_or(QString()), limit);
+    const QList<BrowserConsoleMessageItem> logs =
+        tab->getConsoleLogs(clear, level.value_or(QString()), limit);
     co_return BrowserGetConsoleLogsResult{tab->url(), logs, qint64(logs.size()), clear};
 }
 
-QCoro::Task<BrowserGetNetworkErrorsResult> CefBrowserDriver::getNetworkErrors(QString agentId, bool clear, int limit) {
+QCoro::Task<BrowserGetNetworkErrorsResult> CefBrowserDriver::getNetworkErrors(QString agentId, bool clear,
+                                                                              int limit) {
     const Tab tab = quietTab(agentId);
     requireLive(tab);
     auto running = tab->evaluateJson(bridge_scripts::networkErrorsScript(clear, limit));
