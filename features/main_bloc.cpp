@@ -16,6 +16,7 @@
 #include "sidebar/ui/desktop/keyboard_walk.h"
 #include "ui_kit/components/feedback/global_internet_banner_listener.h"
 #include "ui_kit/src/theme/app_palette.h"
+#include "ui_kit/src/theme/app_style.h"
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <QApplication>
@@ -70,6 +71,9 @@ StartTheApp::StartTheApp(QWidget* parent) : QWidget(parent) {
     auto* pages = new ui::GlobalInternetBannerListener(view);
     auto* theme = new ui::AppTheme(new shimmer::ShimmerProvider(app_update::makeForceUpdateListener(pages)));
     auto* scope = new core::ThemeScope(core::ThemeScope::applicationTheme(), theme);
+    // Scroll bars, menus and the menu bar drawn in the theme's colours (before the palette: a new
+    // style brings its own).
+    ui::installAppStyle();
     if (locator().isRegistered<core::ThemeCubit>()) {
         auto cubit = locator().get<core::ThemeCubit>();
         scope->follow(*cubit);

@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -158,6 +159,49 @@ TEST_F(PickersApp, ImageImprovementTakesThePhoto) {
     const QString photo = writeNoisePicture(files.filePath(QStringLiteral("kitchen.png")));
     ASSERT_NO_FATAL_FAILURE(choose(photo));
     ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().selectedImageFile == photo; }));
+}
+
+// The picture picker offers the HEIC and HEIF pictures that the assistants read.
+TEST_F(PickersApp, ThePicturePickerListsHeicPictures) {
+    auto* page = open<gpt_improve::GptImprovePage>(QStringLiteral("/improve-image-gpt"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().isHistoryLoading; }));
+    test::settle();
+    auto* pick = test::firstShown<QAbstractButton>(page, QStringLiteral("improve-choose"));
+    ASSERT_NE(pick, nullptr);
+    pick->click();
+    QFileDialog* dialog = test::openedFileDialog();
+    ASSERT_NE(dialog, nullptr);
+    const QString filters = dialog->nameFilters().join(u' ');
+    EXPECT_TRUE(filters.contains(QStringLiteral("*.heic"))) << filters.toStdString();
+    EXPECT_TRUE(filters.contains(QStringLiteral("*.heif"))) << filters.toStdString();
+    dialog->reject();
+    test::settle();
+}
+
+// The Explore card of image improvement opens the page of the same title.
+TEST_F(PickersApp, TheImageImprovementCardOpensThePageOfItsTitle) {
+    core::AppRouter::router()->push(QStringLiteral("/explore-gpt"));
+    QAbstractButton* card = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* c : window->findChildren<QAbstractButton*>(QStringLiteral("explore-gpt-card")))
+            if (c->isVisible() && c->property("toolId").toString() == u"improve_imagine_gpt") card = c;
+        return card != nullptr;
+    }));
+    const QString title = card->accessibleName();
+    ASSERT_FALSE(title.isEmpty());
+    card->click();
+    gpt_improve::GptImprovePage* page = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (page = test::shownOf<gpt_improve::GptImprovePage>(window.get())) != nullptr; }));
+    EXPECT_EQ(page->accessibleName(), title);
+    test::settle();
+    QStringList shownTexts;
+    for (auto* t : page->findChildren<ui::TovikText*>())
+        if (t->isVisible()) shownTexts << t->text();
+    for (auto* l : page->findChildren<QLabel*>())
+        if (l->isVisible()) shownTexts << l->text();
+    EXPECT_TRUE(shownTexts.contains(title)) << shownTexts.join(u'|').toStdString();
 }
 
 }  // namespace

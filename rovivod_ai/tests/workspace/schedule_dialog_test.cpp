@@ -11,6 +11,8 @@
 
 #include <QCalendarWidget>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimeEdit>
 
 using namespace Qt::StringLiterals;
@@ -109,6 +111,29 @@ TEST_F(ScheduleDialogTest, ANewTaskOpensDailyAtNineAndEachRepeatShowsItsFields) 
 
     test::settle();
     EXPECT_EQ(dialog->advancedField()->text(), u"Date"_s);
+}
+
+// Weekly adds its row of days: the dialog grows to hold it, with Save in view, instead of scrolling
+// inside itself.
+TEST_F(ScheduleDialogTest, WeeklyGrowsTheDialogWithSaveInView) {
+    open();
+    auto* shell = qobject_cast<ui::TovikAppDialog*>(topRoute()->content());
+    ASSERT_TRUE(shell);
+    auto* scroll = shell->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    const int dailyHeight = shell->height();
+    for (const auto repeat : {ScheduleRepeat::weekly, ScheduleRepeat::custom, ScheduleRepeat::weekly}) {
+        dialog->form().repeatChanged(repeat);
+        test::settle();
+        SCOPED_TRACE(int(repeat));
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
+            << "scrolls inside by " << scroll->verticalScrollBar()->maximum();
+        QWidget* save = dialog->saveButton();
+        const QRect shown(save->mapTo(scroll->viewport(), QPoint(0, 0)), save->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(shown));
+        EXPECT_TRUE(window->rect().contains(QRect(save->mapTo(window.get(), QPoint(0, 0)), save->size())));
+    }
+    EXPECT_GT(shell->height(), dailyHeight);
 }
 
 TEST_F(ScheduleDialogTest, RefusedSavesShowOneMessageAndKeepWhatWasTyped) {
@@ -259,7 +284,9 @@ TEST_F(WorkspaceFixture, TheStandInsScheduleWordsKeepTheDaysAndTheClock) {
 namespace {
 
 double luminance(const QColor& c) {
-    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
     return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 
@@ -273,7 +300,8 @@ TEST_F(ScheduleDialogTest, TheSelectedHourReadsClearlyInTheLightTheme) {
     const QColor text = edit->palette().color(QPalette::HighlightedText);
     const QColor back = edit->palette().color(QPalette::Highlight);
     const double a = luminance(text) + 0.05, b = luminance(back) + 0.05;
-    EXPECT_GE(std::max(a, b) / std::min(a, b), 4.5) << text.name().toStdString() << " on " << back.name().toStdString();
+    EXPECT_GE(std::max(a, b) / std::min(a, b), 4.5)
+        << text.name().toStdString() << " on " << back.name().toStdString();
     click(find<QAbstractButton>(topRoute(), "pickerCancel"));
     test::settle();
 }

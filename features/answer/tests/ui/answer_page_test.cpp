@@ -27,7 +27,6 @@
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <QAbstractButton>
 #include <QDir>
@@ -325,36 +324,40 @@ TEST_F(AnswerPageFixture, TheFirstScreenShowsTheTextEveryPinAndTheRailBesideTheT
     for (int i : {0, 1}) EXPECT_EQ(rail->tileRect(i).height(), 40) << i;
 }
 
-// A follow-up's cards fade in over the page as it is now: what the window shows equals a fresh
-// drawing of the page at every step (a half-transparent map card once let the placeholders that
-// stood there before the thread scrolled show through it).
-TEST_F(AnswerPageFixture, AFollowUpFadesItsCardsInOverAFreshBackground) {
+// A follow-up's map card fades in over the page as it is now: what the window shows of it equals a
+// fresh drawing at every step (the half-transparent map once let the placeholders that stood there
+// before the thread scrolled show through it). Only the map's rectangle is compared: spinners and
+// shimmers elsewhere draw by the clock.
+TEST_F(AnswerPageFixture, AFollowUpFadesItsMapInOverAFreshBackground) {
     open(prompt(QStringLiteral("first question")), QSize(1100, 900));
     ASSERT_TRUE(waitDone(1));
     test::settle();
     backend.setTimeScale(1);
     page->submitText(QStringLiteral("second question"));
-    const auto rows = [](const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_RGB32); };
-    int frames = 0;
-    for (int i = 0; i < 60 && (frames == 0 || state().turns.last().status != AnswerEntryStatus::done); ++i) {
-        QTest::qWait(25);
+    const auto pixels = [](const QPixmap& p, const QRect& r) {
+        return p.toImage().convertToFormat(QImage::Format_RGB32).copy(r);
+    };
+    int compared = 0;
+    for (int i = 0; i < 80 && state().turns.last().status != AnswerEntryStatus::done; ++i) {
+        QTest::qWait(20);
+        AnswerTurnView* turn = state().turns.size() == 2 ? page->turnView(state().turns.last().id) : nullptr;
+        AnswerMapCard* map = turn ? turn->mapCard() : nullptr;
+        if (!map || !map->isVisible()) continue;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-        const QImage shown = rows(root->screen()->grabWindow(root->winId()));
-        const QImage fresh = rows(root->grab());
-        ASSERT_EQ(shown.size(), fresh.size());
-        int stale = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            stale += std::memcmp(shown.constScanLine(y), fresh.constScanLine(y), shown.bytesPerLine()) != 0;
-        ++frames;
-        if (stale > 0) {
+        const QRect area = QRect(map->mapTo(root.get(), QPoint(0, 0)), map->size()).intersected(root->rect());
+        if (area.isEmpty()) continue;
+        const QImage shown = pixels(root->screen()->grabWindow(root->winId()), area);
+        const QImage fresh = pixels(root->grab(), area);
+        ++compared;
+        if (shown != fresh) {
             const QString dir =
                 qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + u"/screenshots"_qs;
             QDir().mkpath(dir);
-            shown.save(dir + u"/answer-follow-up-stale.png"_qs);
+            shown.save(dir + u"/answer-follow-up-stale-map.png"_qs);
         }
-        ASSERT_EQ(stale, 0) << "rows unlike a fresh drawing at step " << i;
+        ASSERT_TRUE(shown == fresh) << "the map on screen is unlike a fresh drawing at step " << i;
     }
-    EXPECT_GE(frames, 10);
+    EXPECT_GE(compared, 1);
 }
 
 // While a saved thread opens, its question stands over the placeholder of a thread: a question
