@@ -60,6 +60,16 @@ struct PickersApp : PersonFixture {
         ASSERT_FALSE(dialog->isVisible());
         test::settle();
     }
+    // Opens image improvement and presses its "choose" button; `page` is the page.
+    void openImprovementPicker(gpt_improve::GptImprovePage*& page) {
+        page = open<gpt_improve::GptImprovePage>(QStringLiteral("/improve-image-gpt"));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().isHistoryLoading; }));
+        test::settle();
+        auto* pick = test::firstShown<QAbstractButton>(page, QStringLiteral("improve-choose"));
+        ASSERT_NE(pick, nullptr);
+        pick->click();
+    }
     template <class Page>
     Page* open(const QString& route) {
         core::AppRouter::router()->push(route);
@@ -149,13 +159,8 @@ TEST_F(PickersApp, ImageToVideoTakesThePicture) {
 }
 
 TEST_F(PickersApp, ImageImprovementTakesThePhoto) {
-    auto* page = open<gpt_improve::GptImprovePage>(QStringLiteral("/improve-image-gpt"));
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().isHistoryLoading; }));
-    test::settle();
-    auto* pick = test::firstShown<QAbstractButton>(page, QStringLiteral("improve-choose"));
-    ASSERT_NE(pick, nullptr);
-    pick->click();
+    gpt_improve::GptImprovePage* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openImprovementPicker(page));
     const QString photo = writeNoisePicture(files.filePath(QStringLiteral("kitchen.png")));
     ASSERT_NO_FATAL_FAILURE(choose(photo));
     ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().selectedImageFile == photo; }));
@@ -163,13 +168,8 @@ TEST_F(PickersApp, ImageImprovementTakesThePhoto) {
 
 // The picture picker offers the HEIC and HEIF pictures that the assistants read.
 TEST_F(PickersApp, ThePicturePickerListsHeicPictures) {
-    auto* page = open<gpt_improve::GptImprovePage>(QStringLiteral("/improve-image-gpt"));
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().isHistoryLoading; }));
-    test::settle();
-    auto* pick = test::firstShown<QAbstractButton>(page, QStringLiteral("improve-choose"));
-    ASSERT_NE(pick, nullptr);
-    pick->click();
+    gpt_improve::GptImprovePage* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openImprovementPicker(page));
     QFileDialog* dialog = test::openedFileDialog();
     ASSERT_NE(dialog, nullptr);
     const QString filters = dialog->nameFilters().join(u' ');
