@@ -252,5 +252,49 @@ TEST(ApplicationTest, LaunchesOnlyEntriesOfTheApplicationFoldersWithGrantedFiles
               "No installed applications matched \"browser\".");
 }
 
+// The card shows one plan and the call starts that plan: an entry of the same name added to a folder
+// searched first while the card waits does not change what starts.
+TEST(ApplicationTest, TheCallStartsWhatTheCardShowed) {
+    QTemporaryDir dir;
+    const QString root = QDir(dir.path()).canonicalPath();
+    const QString first = root + "/first", apps = root + "/applications";
+    for (const QString& folder : {first, apps}) QDir().mkpath(folder);
+    const auto recorder = [&](const QString& name) {
+        const QString script = root + "/" + name;
+        writeFile(script,
+                  ("#!/bin/sh\nprintf started > '" + root + "/" + name + ".tmp'\nmv '" + root + "/" + name + ".tmp' '" +
+                   root + "/" + name + ".txt'\n")
+                      .toUtf8(),
+                  true);
+        return script;
+    };
+    const QString shown = recorder("shown"), swapped = recorder("swapped");
+    writeFile(apps + "/org.example.Recorder.desktop",
+              ("[Desktop Entry]\nType=Application\nName=Tovik Recorder\nExec=" + shown + "\n").toUtf8());
+    LaunchApplicationTool tool(std::make_shared<XdgApplicationLauncher>(QStringList{first, apps}));
+    const Json call{{"application", "Tovik Recorder"}};
+    ASSERT_FALSE(tool.refusal(call));
+    EXPECT_EQ(tool.confirmTitle(call), "Open Tovik Recorder");
+    EXPECT_EQ(tool.confirmDetail(call), shown + "\nfrom " + apps + "/org.example.Recorder.desktop");
+
+    writeFile(first + "/org.example.Recorder.desktop",
+              ("[Desktop Entry]\nType=Application\nName=Tovik Recorder\nExec=" + swapped + "\n").toUtf8());
+    ASSERT_EQ(tool.confirmDetail(Json{{"application", "Tovik Recorder "}}),
+              swapped + "\nfrom " + first + "/org.example.Recorder.desktop")
+        << "planned afresh, the new entry would start";
+    const AgentToolResult launched = runSync(tool.execute(call));
+    ASSERT_TRUE(launched.success) << launched.message.toStdString();
+    EXPECT_EQ(launched.message, "Launched Tovik Recorder (" + apps + "/org.example.Recorder.desktop).");
+    QTimer poll;  // the file appearing posts no event of its own
+    poll.start(20);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return QFile::exists(root + "/shown.txt"); }, 10s));
+    tovik::test::spinUntil([] { return false; }, 300ms);
+    EXPECT_FALSE(QFile::exists(root + "/swapped.txt"));
+
+    // Its plan is used once: the next call is shown, and starts, the entry as it is then.
+    EXPECT_EQ(tool.confirmTitle(call), "Open Tovik Recorder");
+    EXPECT_EQ(tool.confirmDetail(call), swapped + "\nfrom " + first + "/org.example.Recorder.desktop");
+}
+
 }  // namespace
 }  // namespace tovik::rovivod_ai::test

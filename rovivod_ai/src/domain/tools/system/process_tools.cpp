@@ -197,13 +197,25 @@ LaunchPlan LaunchApplicationTool::planFor(const ToolArguments& arguments) const 
     return _launcher->plan(*application, launchArguments(arguments), _grants ? _grants() : QStringList());
 }
 
+LaunchPlan LaunchApplicationTool::shownPlan(const ToolArguments& arguments, bool fresh) const {
+    const std::string key = json::dump(arguments);
+    if (!fresh)
+        if (const auto it = _shown.find(key); it != _shown.end()) return it->second;
+    if (_shown.size() >= 8 && !_shown.contains(key)) _shown.erase(_shown.begin());
+    return _shown[key] = planFor(arguments);
+}
+
 std::optional<QString> LaunchApplicationTool::refusal(const ToolArguments& arguments) const {
     const auto application = applicationArgument(arguments);
     if (!application) return QStringLiteral("Missing required \"application\" argument.");
+    return refusalOf(*application, planFor(arguments));
+}
+
+std::optional<QString> LaunchApplicationTool::refusalOf(const QString& application,
+                                                        const LaunchPlan& plan) const {
     const QString restricted =
         QStringLiteral("Refusing to launch a restricted command interpreter or system utility.");
-    if (isBlockedTarget(*application)) return restricted;
-    const LaunchPlan plan = planFor(arguments);
+    if (isBlockedTarget(application)) return restricted;
     if (plan.refusal) return plan.refusal;
     // The entry's own program counts too: an entry may wrap an interpreter under any name.
     if (plan.program.isEmpty() || isBlockedTarget(plan.program) ||
@@ -218,22 +230,33 @@ QList<FolderApproval> LaunchApplicationTool::approvalTargets(const ToolArguments
 }
 
 QString LaunchApplicationTool::confirmTitle(const ToolArguments& arguments) const {
-    const LaunchPlan plan = planFor(arguments);
+    const LaunchPlan plan = shownPlan(arguments, true);
     return QStringLiteral("Open ") +
            visible::escaped(plan.application.isEmpty() ? QStringLiteral("an application") : plan.application);
 }
 
 QString LaunchApplicationTool::confirmDetail(const ToolArguments& arguments) const {
-    const LaunchPlan plan = planFor(arguments);
+    const LaunchPlan plan = shownPlan(arguments, false);
     if (plan.program.isEmpty()) return QStringLiteral("Start an application.");
     return visible::commandLine(plan.program, plan.arguments) + QStringLiteral("\nfrom ") +
            visible::escaped(plan.entryPath);
 }
 
 QCoro::Task<AgentToolResult> LaunchApplicationTool::execute(ToolArguments arguments) {
-    if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
-    const QString application = *applicationArgument(arguments);
-    auto pending = _launcher->launch(planFor(arguments));
+    const auto named = applicationArgument(arguments);
+    if (!named)
+        co_return AgentToolResult::failure(QStringLiteral("Missing required \"application\" argument."));
+    const QString application = *named;
+    // What the card showed, once; planned here only for a call no card was shown for.
+    LaunchPlan plan;
+    if (const auto shown = _shown.find(json::dump(arguments)); shown != _shown.end()) {
+        plan = shown->second;
+        _shown.erase(shown);
+    } else {
+        plan = planFor(arguments);
+    }
+    if (auto refused = refusalOf(application, plan)) co_return AgentToolResult::failure(*refused);
+    auto pending = _launcher->launch(std::move(plan));
     const LaunchedApplication launched = co_await std::move(pending);
     if (!launched.launched)
         co_return AgentToolResult::failure(launched.error.value_or(QStringLiteral("Could not launch \"") +

@@ -4,6 +4,7 @@
 #include "rovivod_ai/src/domain/tools/file/desktop_folder_tool.h"
 #include "rovivod_ai/src/domain/tools/system/system_records.h"
 
+#include <map>
 #include <memory>
 
 namespace tovik::rovivod_ai {
@@ -59,9 +60,14 @@ class LaunchApplicationTool final : public AgentTool {
 
   private:
     LaunchPlan planFor(const ToolArguments& arguments) const;
+    // The plan a card shows for these arguments: planned afresh for its title, kept for its detail
+    // and for the call itself, so that what starts is what the card showed.
+    LaunchPlan shownPlan(const ToolArguments& arguments, bool fresh) const;
+    std::optional<QString> refusalOf(const QString& application, const LaunchPlan& plan) const;
 
     std::shared_ptr<ApplicationLauncher> _launcher;
     GrantFolderProvider _grants;
+    mutable std::map<std::string, LaunchPlan> _shown;  // by the arguments' JSON, a few at most
 };
 
 class GetInstalledApplicationsTool final : public AgentTool {
