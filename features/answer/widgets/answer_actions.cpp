@@ -217,7 +217,9 @@ bool AnswerActions::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void AnswerActions::fitHeight() {
-    const int row = _scroll->widget()->sizeHint().height();
+    // 36 px buttons with 2 px above and below (new buttons are not shown yet when this runs, so
+    // the row's own size hint would leave them out).
+    const int row = 36 + 4;
     const QScrollBar* bar = _scroll->horizontalScrollBar();
     setFixedHeight(row + (bar->isVisible() ? bar->sizeHint().height() : 0));
 }

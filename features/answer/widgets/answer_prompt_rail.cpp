@@ -5,11 +5,14 @@
 #include "features/answer/widgets/answer_motion.h"
 #include "features/answer/widgets/answer_style.h"
 #include "platform/regex/regex.h"
+#include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/components/feedback/tovik_bottom_sheet.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -231,44 +234,158 @@ void AnswerPromptRail::wheelEvent(QWheelEvent* e) {
     update();
 }
 
+namespace {
+
+// A number or a kind on the badge colours: the container pair, which the themes leave to the
+// primary pair.
+class LibraryBadge final : public QWidget {
+  public:
+    LibraryBadge(QString text, ui::AppTextStyle style, QWidget* parent) : QWidget(parent) {
+        const auto& scheme = ui::schemeOf(parent);
+        style.color = scheme.onPrimary;
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(8, 3, 8, 3);
+        _text = new ui::TovikText(std::move(text), style, {.maxLines = 1, .wrap = false}, this);
+        row->addWidget(_text);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QString text() const { return _text->text(); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ui::schemeOf(this).primary);
+        p.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+
+  private:
+    ui::TovikText* _text;
+};
+
+// 40 x 4, fully rounded, in the divider colour; the drag itself goes to the sheet under it.
+class DragHandle final : public QWidget {
+  public:
+    explicit DragHandle(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("drag-handle"));
+        setFixedSize(40, 4);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& theme = ui::themeOf(this);
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme.dividerColor.isValid() ? theme.dividerColor : outlineVariantOf(theme.scheme));
+        p.drawRoundedRect(QRectF(rect()), 2, 2);
+    }
+};
+
+// The sheet's first row: a drag handle, the title and the line under it.
+QWidget* libraryHeader(QWidget* sheet) {
+    const auto& theme = ui::themeOf(sheet);
+    const auto& t = textStylesOf(sheet);
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("prompt-library-header"));
+    auto* col = new QVBoxLayout(header);
+    col->setContentsMargins(0, 0, 0, 4);
+    col->setSpacing(4);
+    auto* handle = new DragHandle(header);
+    col->addWidget(handle, 0, Qt::AlignHCenter);
+    col->addSpacing(8);
+    auto title = t.text16;
+    title.fontWeight = 600;
+    if (theme.text.bodyLarge.color.isValid()) title.color = theme.text.bodyLarge.color;
+    col->addWidget(new ui::TovikText(QStringLiteral("Prompts"), title, header));
+    auto line = t.text12;
+    line.color = theme.scheme.primary;
+    col->addWidget(new ui::TovikText(QStringLiteral("List of prompts in this chat"), line, header));
+    return header;
+}
+
+// Item n: a pressable card with the number badge, the title and its kind's badge, and the preview.
+QWidget* libraryRow(QWidget* sheet, int n, const AnswerPromptLibraryItem& item, std::function<void()> onTap) {
+    const auto& t = textStylesOf(sheet);
+    auto* content = new QWidget;
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(6);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(10);
+    auto bold14 = t.text14;
+    bold14.fontWeight = 600;
+    auto bold12 = t.text12;
+    bold12.fontWeight = 600;
+    auto* number = new LibraryBadge(QString::number(n), bold14, content);
+    number->setObjectName(QStringLiteral("number-badge"));
+    top->addWidget(number, 0, Qt::AlignVCenter);
+    top->addWidget(new ui::TovikText(item.title, bold14, {.maxLines = 1, .wrap = false}, content), 1,
+                   Qt::AlignVCenter);
+    auto* kind = new LibraryBadge(answerPromptKindLabel(item.kind), bold12, content);
+    kind->setObjectName(QStringLiteral("kind-badge"));
+    top->addWidget(kind, 0, Qt::AlignVCenter);
+    col->addLayout(top);
+    if (!item.preview.isEmpty()) {
+        auto preview = t.text12;
+        preview.color = variantOf(ui::schemeOf(sheet));
+        col->addWidget(new ui::TovikText(item.preview, preview, {.maxLines = 2}, content));
+    }
+    ui::TovikCard::Options o;
+    o.onTap = std::move(onTap);
+    o.margin = QMargins();
+    o.padding = QMargins(12, 10, 12, 10);
+    o.pressedScale = 0.97;
+    o.decorationOf = [](const core::ColorScheme& s) {
+        return decoration(s.surface, outlineVariantOf(s), 14);
+    };
+    auto* card = new ui::TovikCard(content, std::move(o));
+    card->setObjectName(QStringLiteral("prompt-library-row"));
+    card->setAccessibleName(QStringLiteral("Prompt %1, %2").arg(n).arg(item.title));
+    return card;
+}
+
+}  // namespace
+
 void showAnswerPromptLibrary(QWidget* context, std::function<void(int)> onSelect,
                              QList<AnswerPromptLibraryItem> items) {
-    ui::TovikBottomSheet::show(context, [items, onSelect](QWidget* sheet) -> QWidget* {
+    // The choice is made once the sheet has gone, and only while the page that asked still stands.
+    QPointer<QWidget> page(context);
+    ui::TovikBottomSheet::show(context, [items, onSelect, page](QWidget* sheet) -> QWidget* {
+        // The page's own ground with 24 px top corners; the header row draws the handle.
+        if (auto* bottom = qobject_cast<ui::TovikBottomSheet*>(sheet)) {
+            ui::TovikBottomSheet::Look look;
+            look.topRadius = 24;
+            look.handle = false;
+            look.color = [ground = QPointer<QWidget>(sheet)](const core::ColorScheme& s) {
+                const QColor page = ground ? ui::themeOf(ground).pageBackground : QColor();
+                return page.isValid() ? page : s.background;
+            };
+            bottom->setLook(std::move(look));
+        }
         auto* list = new QWidget;
         auto* col = new QVBoxLayout(list);
         col->setContentsMargins(16, 12, 16, 16);
         col->setSpacing(8);
-        const auto& t = textStylesOf(sheet);
-        auto title = t.text16;
-        title.fontWeight = 600;
-        col->addWidget(new ui::TovikText(QStringLiteral("Prompts"), title, list));
-        col->addWidget(new ui::TovikText(QStringLiteral("List of prompts in this chat"), t.text12, list));
+        col->addWidget(libraryHeader(sheet));
         QPointer<QWidget> guard(sheet);
-        for (int i = 0; i < items.size(); ++i) {
-            auto* row = new AnswerFrame(
-                [](const core::ColorScheme& s) { return decoration(s.surface, outlineVariantOf(s), 14); },
-                QMargins(12, 10, 12, 10), QBoxLayout::TopToBottom, list);
-            auto st = t.text14;
-            st.fontWeight = 600;
-            row->box()->addWidget(
-                new ui::TovikText(QStringLiteral("%1  %2   · %3")
-                                      .arg(i + 1)
-                                      .arg(items[i].title, answerPromptKindLabel(items[i].kind)),
-                                  st, {.maxLines = 1}, row));
-            if (!items[i].preview.isEmpty())
-                row->box()->addWidget(new ui::TovikText(items[i].preview, t.text12, {.maxLines = 2}, row));
-            row->setOnTap([guard, onSelect, i] {
+        for (int i = 0; i < items.size(); ++i)
+            col->addWidget(libraryRow(sheet, i + 1, items[i], [guard, onSelect, page, i] {
                 if (auto* route = guard ? ui::ModalRoute::of(guard) : nullptr) route->close();
-                QTimer::singleShot(0, [onSelect, i] {
+                if (!page) return;
+                QTimer::singleShot(0, page, [onSelect, i] {
                     if (onSelect) onSelect(i);
                 });
-            });
-            col->addWidget(row);
-        }
+            }));
+        col->addStretch(1);
         auto* scroll = new QScrollArea;
         scroll->setWidget(list);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        scroll->viewport()->setAutoFillBackground(false);
+        list->setAutoFillBackground(false);
         scroll->setMaximumHeight(int(sheet->window()->height() * 0.6));
         return scroll;
     });

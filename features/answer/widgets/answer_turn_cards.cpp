@@ -5,12 +5,15 @@
 #include "features/answer/widgets/answer_motion.h"
 #include "features/answer/widgets/answer_style.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTimerEvent>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace tovik::answer {
 namespace {
@@ -42,9 +45,39 @@ AnswerQueryCard::AnswerQueryCard(QString query, int sourceCount, bool showSource
     _caret = new AnswerIcon(glyph::expandMore, 24, outlineOf, this);
     row->addWidget(_caret, 0, Qt::AlignTop);
     box()->addLayout(row);
-    _count = new ui::TovikText(QString(), weighted(t.text12, 500), {.maxLines = 1}, this);
+    // The web-source count: a small chip with the globe, left-aligned under the query.
+    _countChip = new AnswerFrame(
+        [](const core::ColorScheme& s) {
+            ui::BoxDecoration d;
+            d.color = s.surfaceContainer.isValid() ? s.surfaceContainer : s.surface;
+            d.radii = ui::CornerRadii::all(6);
+            return d;
+        },
+        QMargins(8, 4, 8, 4), QBoxLayout::LeftToRight, this);
+    _countChip->setObjectName(QStringLiteral("source-count"));
+    _countChip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    _countChip->box()->setSpacing(6);
+    _globe = new AnswerIcon(
+        glyph::language, 13, [](const core::ColorScheme& s) { return s.primary; }, _countChip);
+    _countChip->box()->addWidget(_globe, 0, Qt::AlignVCenter);
+    auto countStyle = weighted(t.text12, 500);
+    countStyle.color = variantOf(ui::schemeOf(parent ? parent : this));
+    _count = new ui::TovikText(QString(), countStyle, {.maxLines = 1, .wrap = false}, _countChip);
+    _countChip->box()->addWidget(_count, 0, Qt::AlignVCenter);
     box()->addSpacing(8);
-    box()->addWidget(_count);
+    box()->addWidget(_countChip, 0, Qt::AlignLeft);
+    // The card's own height follows the tween while it grows or shrinks; the content keeps its
+    // natural height at the top and the card's edge cuts it meanwhile.
+    box()->setSizeConstraint(QLayout::SetNoConstraint);
+    _resize = new QVariantAnimation(this);
+    _resize->setStartValue(0.0);
+    _resize->setEndValue(1.0);
+    _resize->setEasingCurve(QEasingCurve::OutCubic);
+    connect(_resize, &QVariantAnimation::valueChanged, this, [this] { updateGeometry(); });
+    connect(_resize, &QVariantAnimation::finished, this, [this] {
+        _fromHeight = -1;
+        updateGeometry();
+    });
     setOnTap([this] { toggle(); });
     setAccessibleName(_query->text());
     apply();
@@ -65,8 +98,48 @@ void AnswerQueryCard::setInputs(const QString& query, int sourceCount, bool show
 }
 
 void AnswerQueryCard::toggle() {
+    const int before = height();
     _cubit->toggleExpanded();
     apply();
+    // From the height shown to the new one over 250 ms, anchored at the top.
+    _resize->stop();
+    _fromHeight = -1;
+    if (const int ms = AnswerMotion::duration(250); ms > 0 && isVisible() && before > 0) {
+        _fromHeight = before;
+        _resize->setDuration(ms);
+        _resize->start();
+    }
+    updateGeometry();
+}
+
+bool AnswerQueryCard::isResizing() const {
+    return _fromHeight >= 0;
+}
+
+int AnswerQueryCard::naturalHeight(int width) const {
+    return AnswerFrame::heightForWidth(width);
+}
+
+int AnswerQueryCard::heightForWidth(int width) const {
+    const int natural = naturalHeight(width);
+    if (_fromHeight < 0) return natural;
+    const double t = _resize->currentValue().toDouble();
+    return qRound(_fromHeight + (natural - _fromHeight) * t);
+}
+
+QSize AnswerQueryCard::sizeHint() const {
+    const QSize natural = AnswerFrame::sizeHint();
+    return {natural.width(), heightForWidth(width() > 0 ? width() : natural.width())};
+}
+
+QSize AnswerQueryCard::minimumSizeHint() const {
+    return {0, heightForWidth(width() > 0 ? width() : AnswerFrame::sizeHint().width())};
+}
+
+void AnswerQueryCard::resizeEvent(QResizeEvent* e) {
+    AnswerFrame::resizeEvent(e);
+    // The content lies at its natural height from the top, whatever the card's height now.
+    box()->setGeometry(QRect(0, 0, width(), std::max(height(), naturalHeight(width()))));
 }
 
 QString AnswerQueryCard::countText() const {
@@ -89,7 +162,7 @@ void AnswerQueryCard::apply() {
     static_cast<QHBoxLayout*>(box()->itemAt(0)->layout())->replaceWidget(old, _query);
     old->deleteLater();
     _count->setText(countText());
-    _count->setVisible(showsCount());
+    _countChip->setVisible(showsCount());
     updateGeometry();
 }
 
@@ -113,16 +186,56 @@ void AnswerProgressPanel::setLabel(const QString& label) {
     o.font = weighted(textStylesOf(parentWidget() ? parentWidget() : this).text14, 500, 1.2).font();
     o.baseColor = variantOf(scheme);
     o.highlightColor = scheme.onSurface;
-    delete _text;
+    // A fade still running ends first: its leaving label goes, its new one stands whole.
+    if (_fade) _fade->stop();
+    finishFade();
+    shimmer::AppShimmerText* old = _text;
     _text = new shimmer::AppShimmerText(o, this);
+    _text->setObjectName(QStringLiteral("progress-label"));
     _text->setGeometry(28, 4, std::max(0, width() - 28), 20);
     _text->show();
+    // A new label fades in over 200 ms while the old one fades out in the same place.
+    const int ms = AnswerMotion::duration(200);
+    if (!old || ms == 0 || !isVisible()) {
+        delete old;
+        return;
+    }
+    _leaving = old;
+    old->setObjectName(QStringLiteral("progress-label-leaving"));
+    auto* in = new QGraphicsOpacityEffect(_text);
+    in->setOpacity(0);
+    _text->setGraphicsEffect(in);
+    auto* out = new QGraphicsOpacityEffect(old);
+    old->setGraphicsEffect(out);
+    _fade = new QVariantAnimation(this);
+    _fade->setStartValue(0.0);
+    _fade->setEndValue(1.0);
+    _fade->setDuration(ms);
+    connect(_fade, &QVariantAnimation::valueChanged, this, [in, out](const QVariant& v) {
+        in->setOpacity(v.toDouble());
+        out->setOpacity(1 - v.toDouble());
+    });
+    connect(_fade, &QVariantAnimation::finished, this, [this] { finishFade(); });
+    _fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void AnswerProgressPanel::finishFade() {
+    delete _leaving;  // its effect goes with it
+    if (_text) _text->setGraphicsEffect(nullptr);
+}
+
+QStringList AnswerProgressPanel::shownLabels() const {
+    QStringList out;
+    for (auto* label : findChildren<shimmer::AppShimmerText*>(Qt::FindDirectChildrenOnly))
+        out << label->objectName();
+    return out;
 }
 
 void AnswerProgressPanel::timerEvent(QTimerEvent*) {
     _angle = (_angle + 6) % 360;
     update(QRect(0, 0, 24, height()));
-    if (_text) _text->setGeometry(28, 4, std::max(0, width() - 28), 20);
+    for (auto* label : findChildren<shimmer::AppShimmerText*>(Qt::FindDirectChildrenOnly))
+        label->setGeometry(28, 4, std::max(0, width() - 28), 20);
 }
 
 void AnswerProgressPanel::paintEvent(QPaintEvent*) {
@@ -211,18 +324,30 @@ AnswerRelatedSection::AnswerRelatedSection(QList<QString> questions,
                       1);
     column->addLayout(header);
     for (int i = 0; i < _questions.size(); ++i) {
-        auto* card = new AnswerFrame(
-            [](const core::ColorScheme& s) {
-                return decoration(s.surface, paint::scaleAlpha(outlineVariantOf(s), 0.5), 18);
-            },
-            QMargins(14, 12, 14, 12), QBoxLayout::LeftToRight, this);
-        card->box()->setSpacing(8);
-        card->box()->addWidget(new ui::TovikText(_questions[i], weighted(t.text14, 500, 1.35), card), 1);
-        card->box()->addWidget(new AnswerIcon(glyph::arrowForward, 18, outlineOf, card), 0, Qt::AlignVCenter);
-        card->setOnTap([this, i] { ask(i); });
+        // A pressable card: it sinks to 0.97 while held.
+        auto* content = new QWidget;
+        auto* row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        row->addWidget(new ui::TovikText(_questions[i], weighted(t.text14, 500, 1.35), content), 1);
+        row->addWidget(new AnswerIcon(glyph::arrowForward, 18, outlineOf, content), 0, Qt::AlignVCenter);
+        ui::TovikCard::Options o;
+        o.onTap = [this, i] { ask(i); };
+        o.margin = QMargins();
+        o.padding = QMargins(14, 12, 14, 12);
+        o.pressedScale = 0.97;
+        o.decorationOf = [](const core::ColorScheme& s) {
+            return decoration(s.surface, paint::scaleAlpha(outlineVariantOf(s), 0.5), 18);
+        };
+        auto* card = new ui::TovikCard(content, std::move(o), this);
+        card->setObjectName(QStringLiteral("related-question"));
         card->setAccessibleName(_questions[i]);
         column->addWidget(card);
     }
+}
+
+QList<ui::TovikCard*> AnswerRelatedSection::cards() const {
+    return findChildren<ui::TovikCard*>(QStringLiteral("related-question"));
 }
 
 void AnswerRelatedSection::ask(int index) {

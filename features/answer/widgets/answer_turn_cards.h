@@ -5,12 +5,15 @@
 
 #include <QPointer>
 
+class QVariantAnimation;
+
 #include <functional>
 #include <memory>
 
 namespace tovik::ui {
+class TovikCard;
 class TovikText;
-}
+}  // namespace tovik::ui
 namespace tovik::shimmer {
 class AppShimmerText;
 }
@@ -30,13 +33,30 @@ class AnswerQueryCard : public AnswerFrame {
     QString countText() const;  // "Searched across N web sources"
     bool showsCount() const;
     ui::TovikText* queryText() const { return _query; }
+    QWidget* countChip() const { return _countChip; }
+    AnswerIcon* countIcon() const { return _globe; }
+    // The height tween between the collapsed and expanded sizes is running.
+    bool isResizing() const;
+    int naturalHeight(int width) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent*) override;
 
   private:
     void apply();
     std::unique_ptr<AnswerQueryCardCubit> _cubit;
     ui::TovikText* _query;
+    AnswerFrame* _countChip;
+    AnswerIcon* _globe;
     ui::TovikText* _count;
     QWidget* _caret;
+    QVariantAnimation* _resize;
+    int _fromHeight = -1;
     int _sourceCount;
     bool _showSourceCount;
 };
@@ -47,6 +67,8 @@ class AnswerProgressPanel : public QWidget {
     explicit AnswerProgressPanel(QString label, QWidget* parent = nullptr);
     void setLabel(const QString& label);
     const QString& label() const { return _label; }
+    // The labels on the panel: "progress-label", and "progress-label-leaving" while one fades out.
+    QStringList shownLabels() const;
     QSize sizeHint() const override { return {300, 28}; }
 
   protected:
@@ -57,7 +79,10 @@ class AnswerProgressPanel : public QWidget {
     QString _label;
     int _angle = 0;
     int _timer = 0;
+    void finishFade();
     shimmer::AppShimmerText* _text = nullptr;
+    QPointer<shimmer::AppShimmerText> _leaving;
+    QPointer<QVariantAnimation> _fade;
 };
 
 class AnswerTurnNotice : public AnswerFrame {
@@ -88,6 +113,7 @@ class AnswerRelatedSection : public QWidget {
                          QWidget* parent = nullptr);
     const QList<QString>& questions() const { return _questions; }
     void ask(int index);
+    QList<ui::TovikCard*> cards() const;
 
   private:
     QList<QString> _questions;

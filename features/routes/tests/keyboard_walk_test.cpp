@@ -3,6 +3,7 @@
 // Enter and Space work them, and Escape leaves a pushed page. Each walk is printed, control by
 // control.
 #include "sidebar/ui/desktop/keyboard_walk.h"
+#include "features/answer/widgets/answer_actions.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "sidebar/presentation/pages/chat_history_shell.h"
 #include "ui_kit/src/widgets/focus_ring.h"
@@ -116,6 +117,12 @@ TEST_F(KeyboardWalk, TabReachesEveryControlOfHomeAnAnswerTheHistoryAndTheAgentIn
         for (auto* w : root->findChildren<QWidget*>())
             if (w->isVisible() && w->accessibleName() == "Copy") return true;
         return false;
+    }));
+    // The actions have come in one after another (each is a stop once it is there).
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* bar : root->findChildren<answer::AnswerActions*>())
+            if (!bar->isRevealed()) return false;
+        return true;
     }));
     if (focused()) focused()->clearFocus();
     const QStringList answer = walk("answer");

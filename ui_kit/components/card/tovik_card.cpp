@@ -167,7 +167,8 @@ void TovikCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const auto& scheme = core::ThemeScope::of(this).scheme;
-    const BoxDecoration d = _options.decoration.value_or(defaultDecoration(scheme));
+    const BoxDecoration d = _options.decorationOf ? _options.decorationOf(scheme)
+                                                  : _options.decoration.value_or(defaultDecoration(scheme));
     _painter.paint(p, boxRect(), d);
     if (hasFocus() && _keyboardFocus) {
         p.setPen(QPen(scheme.primary, 2));

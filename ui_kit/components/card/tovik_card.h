@@ -32,6 +32,9 @@ class TovikCard : public QWidget {
         std::optional<QMargins> padding;  // none: 16 on every side
         std::optional<BoxDecoration> decoration;
         double pressedScale = 0.97;
+        // A look read from the theme at each paint (it follows a theme switch); wins over
+        // `decoration`.
+        std::function<BoxDecoration(const core::ColorScheme&)> decorationOf;
     };
     TovikCard(QWidget* child, Options options, QWidget* parent = nullptr);
     explicit TovikCard(QWidget* child) : TovikCard(child, Options()) {}

@@ -30,19 +30,22 @@ class SheetSurface : public QWidget {
         setAccessibleName(QStringLiteral("Bottom sheet"));
     }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override { return kHandleArea + _sheet->heightForWidth(w); }
+    int band() const { return _sheet->look().handle ? kHandleArea : 0; }
+    int heightForWidth(int w) const override { return band() + _sheet->heightForWidth(w); }
     QSize sizeHint() const override { return QSize(640, heightForWidth(640)); }
 
   protected:
-    void resizeEvent(QResizeEvent*) override {
-        _sheet->setGeometry(0, kHandleArea, width(), height() - kHandleArea);
-    }
+    void resizeEvent(QResizeEvent*) override { _sheet->setGeometry(0, band(), width(), height() - band()); }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const auto& s = core::ThemeScope::of(this).scheme;
         p.translate(0, _drag);
-        p.fillPath(roundedPath(QRectF(rect()), CornerRadii{28, 28, 0, 0}), s.surface);
+        const auto& look = _sheet->look();
+        const double r = look.topRadius;
+        p.fillPath(roundedPath(QRectF(rect()), CornerRadii{r, r, 0, 0}),
+                   look.color ? look.color(s) : s.surface);
+        if (!look.handle) return;
         QColor handle = s.onSurfaceVariant;
         handle.setAlphaF(0.4);
         p.fillPath(roundedPath(QRectF((width() - 32) / 2.0, 22, 32, 4), CornerRadii::all(2)), handle);
@@ -54,7 +57,7 @@ class SheetSurface : public QWidget {
     void mouseMoveEvent(QMouseEvent* e) override {
         if (!_dragging) return;
         _drag = qMax(0.0, e->globalPosition().y() - _from);
-        _sheet->move(0, kHandleArea + qRound(_drag));
+        _sheet->move(0, band() + qRound(_drag));
         update();
     }
     void mouseReleaseEvent(QMouseEvent*) override {
@@ -65,7 +68,7 @@ class SheetSurface : public QWidget {
             return;
         }
         _drag = 0;
-        _sheet->move(0, kHandleArea);
+        _sheet->move(0, band());
         update();
     }
 
@@ -81,6 +84,15 @@ class SheetSurface : public QWidget {
 TovikBottomSheet::TovikBottomSheet(QWidget* child, std::optional<QString> title, QWidget* parent)
     : QWidget(parent) {
     setContent(child, std::move(title));
+}
+
+void TovikBottomSheet::setLook(Look look) {
+    _look = std::move(look);
+    if (QWidget* surface = parentWidget()) {
+        surface->updateGeometry();
+        surface->update();
+    }
+    updateGeometry();
 }
 
 void TovikBottomSheet::setContent(QWidget* child, std::optional<QString> title) {

@@ -8,6 +8,10 @@
 
 #include <QCoroTask>
 
+namespace tovik::core {
+struct ColorScheme;
+}
+
 namespace tovik::ui {
 
 // A modal sheet from the bottom edge (surface colour, top corners 28, a drag handle); dragging it
@@ -15,8 +19,17 @@ namespace tovik::ui {
 class TovikBottomSheet : public QWidget {
     Q_OBJECT
   public:
+    // The sheet's ground: its top corners, its colour (none: surface) and whether it draws its
+    // own drag handle in a 48 px band above the body (a body may draw the handle itself).
+    struct Look {
+        double topRadius = 28;
+        std::function<QColor(const core::ColorScheme&)> color;
+        bool handle = true;
+    };
     TovikBottomSheet(QWidget* child, std::optional<QString> title, QWidget* parent = nullptr);
     QWidget* child() const { return _child; }
+    const Look& look() const { return _look; }
+    void setLook(Look look);
     void setContent(QWidget* child, std::optional<QString> title);
 
     // The builder gets the sheet's own context (a widget inside the sheet) and returns the body.
@@ -34,6 +47,7 @@ class TovikBottomSheet : public QWidget {
   private:
     QWidget* _child = nullptr;
     QWidget* _title = nullptr;
+    Look _look;
 };
 
 }  // namespace tovik::ui

@@ -16,11 +16,13 @@
 #include "features/answer/widgets/answer_shopping.h"
 #include "features/answer/widgets/answer_style.h"
 #include "features/answer/widgets/answer_table.h"
+#include "features/answer/widgets/answer_turn_cards.h"
 #include "features/answer/widgets/source_tag.h"
 #include "platform/html/html_document.h"
 #include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
+#include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/theme/app_theme.h"
 
@@ -31,6 +33,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 #include <QPainter>
 #include <QPointer>
@@ -505,6 +508,12 @@ TEST(AnswerActionsBar, ButtonsRevealInTurnAndTheRowScrollsWhenNarrow) {
                                     QStringLiteral("txt=Text")}));
     EXPECT_EQ(menu->options().minWidth, 110);
 
+    // A rebuild while shown (the copy's state) keeps the row as tall as its buttons.
+    bar->press(QStringLiteral("Copy"));
+    ASSERT_TRUE(test::spinUntil([&] { return bar->labels().value(0) == u"Copied"; }));
+    test::settle();
+    EXPECT_EQ(bar->height(), 40);
+
     auto* area = bar->findChild<QScrollArea*>();
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
@@ -561,6 +570,97 @@ TEST(AnswerAttachments, APictureIsATileAndAFileAPill) {
         EXPECT_EQ(tag->iconGlyph(), glyph::attachFile);
         EXPECT_LE(tag->width(), 400) << "a pill at the left, not a full-width row";
     }
+}
+
+// The question card grows to its expanded size and back over 250 ms from the top (at once
+// without motion); expanded, a text turn shows its source count as a chip with the globe and a
+// media turn never does.
+TEST(AnswerTurnCards, TheQuestionCardTweensItsHeightAndShowsTheSourceChip) {
+    AnswerMotion::setReduced(false);
+    ui::AppTheme theme;
+    auto* column = new QVBoxLayout(&theme);
+    const QString query = QStringLiteral(
+        "A long question about the neighbourhoods of the old town, "
+        "where to stay, what to eat and how to get around by tram "
+        "and on foot during a rainy week in the low season");
+    auto* card = new AnswerQueryCard(query, 3, true, &theme);
+    column->addWidget(card);
+    column->addStretch(1);
+    theme.resize(420, 600);
+    theme.show();
+    test::settle();
+    const int collapsed = card->height();
+    EXPECT_FALSE(card->countChip()->isVisible());
+    card->toggle();
+    EXPECT_TRUE(card->isResizing());
+    ASSERT_TRUE(test::spinUntil([&] { return !card->isResizing(); }, std::chrono::seconds(2)));
+    test::settle();
+    EXPECT_GT(card->height(), collapsed);
+    EXPECT_EQ(card->height(), card->naturalHeight(card->width()));
+    EXPECT_TRUE(card->countChip()->isVisible());
+    EXPECT_EQ(card->countIcon()->glyph(), glyph::language);
+    EXPECT_EQ(card->countText(), QStringLiteral("Searched across 3 web sources"));
+    EXPECT_LE(card->countChip()->width(), card->countChip()->sizeHint().width())
+        << "a chip, not a full-width line";
+
+    AnswerMotion::setReduced(true);
+    card->toggle();
+    EXPECT_FALSE(card->isResizing());
+    test::settle();
+    EXPECT_EQ(card->height(), collapsed);
+    card->setInputs(query, 1, false);  // a media turn
+    card->toggle();
+    test::settle();
+    EXPECT_FALSE(card->countChip()->isVisible());
+    card->setInputs(query, 1, true);
+    EXPECT_EQ(card->countText(), QStringLiteral("Searched across 1 web source"));
+    AnswerMotion::setReduced(false);
+}
+
+// A new progress label fades in while the old fades out in its place; without motion it is
+// replaced at once.
+TEST(AnswerTurnCards, TheProgressLabelCrossFades) {
+    AnswerMotion::setReduced(false);
+    ui::AppTheme theme;
+    auto* panel = new AnswerProgressPanel(QStringLiteral("Searching the web..."), &theme);
+    theme.resize(400, 40);
+    panel->resize(400, 28);
+    theme.show();
+    test::settle();
+    EXPECT_EQ(panel->shownLabels(), QStringList({QStringLiteral("progress-label")}));
+    panel->setLabel(QStringLiteral("Writing an answer..."));
+    EXPECT_EQ(panel->shownLabels().size(), 2);
+    EXPECT_TRUE(panel->shownLabels().contains(QStringLiteral("progress-label-leaving")));
+    ASSERT_TRUE(test::spinUntil([&] { return panel->shownLabels().size() == 1; }, std::chrono::seconds(2)));
+    EXPECT_EQ(panel->shownLabels(), QStringList({QStringLiteral("progress-label")}));
+    EXPECT_EQ(panel->accessibleName(), QStringLiteral("Writing an answer..."));
+    AnswerMotion::setReduced(true);
+    panel->setLabel(QStringLiteral("Almost done..."));
+    EXPECT_EQ(panel->shownLabels(), QStringList({QStringLiteral("progress-label")}));
+    AnswerMotion::setReduced(false);
+}
+
+// A related question is a card that sinks to 0.97 while held and asks on release.
+TEST(AnswerTurnCards, ARelatedQuestionSinksWhilePressedAndAsksOnRelease) {
+    ui::AppTheme theme;
+    QString asked;
+    auto* section = new AnswerRelatedSection(
+        {QStringLiteral("Is it safe at night?"), QStringLiteral("Where to eat?")},
+        [&](const QString& q) { asked = q; }, &theme);
+    theme.resize(500, 300);
+    section->resize(500, 300);
+    theme.show();
+    test::settle();
+    ASSERT_EQ(section->cards().size(), 2);
+    ui::TovikCard* card = section->cards().value(1);
+    if (card->accessibleName() != u"Where to eat?") card = section->cards().value(0);
+    ASSERT_EQ(card->accessibleName(), QStringLiteral("Where to eat?"));
+    QTest::mousePress(card, Qt::LeftButton, {}, card->rect().center());
+    ASSERT_TRUE(test::spinUntil([&] { return card->currentScale() <= 0.9701; }, std::chrono::seconds(2)));
+    EXPECT_TRUE(asked.isEmpty());
+    QTest::mouseRelease(card, Qt::LeftButton, {}, card->rect().center());
+    EXPECT_EQ(asked, QStringLiteral("Where to eat?"));
+    EXPECT_TRUE(test::spinUntil([&] { return card->currentScale() == 1.0; }, std::chrono::seconds(2)));
 }
 
 }  // namespace
