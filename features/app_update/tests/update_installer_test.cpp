@@ -431,6 +431,7 @@ TEST_F(UpdateMode, KilledAtAnyMomentTheTreeStillStarts) {
 
 namespace tovik::build_paths {
 extern const char hostBinary[];
+extern const char noExchangeShim[];
 }
 
 namespace {
@@ -459,6 +460,7 @@ TEST_F(UpdateMode, EveryRefusalOfTheRealUpdateModeStartsTheOldCopyAgain) {
         std::function<void(UpdateMode&)> arrange;
         int status;
         const char* reason;
+        bool noExchange = false;  // on a file system that cannot swap two trees in one step
     } cases[] = {
         {"a signed tree with a \"..\" entry",
          [](UpdateMode& t) {
@@ -486,6 +488,8 @@ TEST_F(UpdateMode, EveryRefusalOfTheRealUpdateModeStartsTheOldCopyAgain) {
              t.release(tree);
          },
          6, "The update is not an installable tree."},
+        {"no one-step swap on this file system", [](UpdateMode& t) { t.release(installTree("2.1.0")); }, 7,
+         "this file system cannot swap them in one step", true},
     };
     for (const auto& c : cases) {
         c.arrange(*this);
@@ -494,6 +498,7 @@ TEST_F(UpdateMode, EveryRefusalOfTheRealUpdateModeStartsTheOldCopyAgain) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TOVIK_UPDATE_PUBLIC_KEY", QString::fromUtf8(material().publicKey));
         env.remove("TOVIK_UPDATE_OUTCOME");
+        if (c.noExchange) env.insert("LD_PRELOAD", QString::fromUtf8(tovik::build_paths::noExchangeShim));
         mode.setProcessEnvironment(env);
         mode.start(QString::fromUtf8(tovik::build_paths::hostBinary),
                    {"--update-mode", archive, "0", install});
@@ -503,7 +508,7 @@ TEST_F(UpdateMode, EveryRefusalOfTheRealUpdateModeStartsTheOldCopyAgain) {
         ASSERT_TRUE(waitForFile(install + "/.tovik-started", 9)) << c.what;
         const QString told = QString::fromUtf8(readAll(install + "/.tovik-started")).trimmed();
         EXPECT_TRUE(told.startsWith("started The update") || told.startsWith("started Minisign") ||
-                    told.startsWith("started The signature"))
+                    told.startsWith("started The signature") || told.startsWith("started The trees"))
             << c.what << ": " << told.toStdString();
         if (c.reason) EXPECT_TRUE(told.contains(c.reason)) << c.what << ": " << told.toStdString();
         EXPECT_EQ(versionOf(install), "tovik 1.0.0") << c.what;
