@@ -94,7 +94,11 @@ void MdColumn::setChildrenFrom(std::size_t keep, const std::vector<QWidget*>& ta
     // A growing answer keeps its leading children: only the changed tail is shown and placed.
     keep = std::min(keep, _children.size());
     std::size_t same = keep, t = 0;
-    while (t < tail.size() && same < _children.size() && tail[t] == _children[same]) ++same, ++t;
+    // A child given back in its slot counts as kept only while it is still shown under its holder
+    // (a widget a rebuild took back for reuse comes detached).
+    while (t < tail.size() && same < _children.size() && tail[t] == _children[same] &&
+           tail[t]->parentWidget() == _holderOf(same) && !tail[t]->isHidden())
+        ++same, ++t;
     const QSet<QWidget*> taken(tail.begin() + std::ptrdiff_t(t), tail.end());
     for (std::size_t i = same; i < _children.size(); ++i) {
         if (!taken.contains(_children[i])) _children[i]->hide();

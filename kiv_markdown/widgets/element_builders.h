@@ -69,4 +69,23 @@ class WidgetReuse {
     WidgetReuse* _outer;
 };
 
+// While one is alive, a code block that is built takes `previous` when that is a code field of
+// the same language whose code the new one continues (a streaming block grown by an update): the
+// field's code is set in place and only its changed tail is highlighted again, in place of a new
+// field each update.
+class GrowingReuse {
+  public:
+    explicit GrowingReuse(QWidget* previous);
+    ~GrowingReuse();
+    GrowingReuse(const GrowingReuse&) = delete;
+    GrowingReuse& operator=(const GrowingReuse&) = delete;
+
+    // The widget offered (once: a second build in the same scope gets null).
+    static QWidget* take();
+
+  private:
+    QWidget* _previous;
+    GrowingReuse* _outer;
+};
+
 }  // namespace tovik::markdown

@@ -479,8 +479,21 @@ WidgetBuilder formulaBuilder(const QString& source, bool display, const GptMarkd
 
 namespace {
 WidgetReuse* currentReuse = nullptr;
+GrowingReuse* currentGrowing = nullptr;
 constexpr char kReuseKey[] = "markdownReuseKey";
 }  // namespace
+
+GrowingReuse::GrowingReuse(QWidget* previous) : _previous(previous), _outer(currentGrowing) {
+    currentGrowing = this;
+}
+
+GrowingReuse::~GrowingReuse() {
+    currentGrowing = _outer;
+}
+
+QWidget* GrowingReuse::take() {
+    return currentGrowing ? std::exchange(currentGrowing->_previous, nullptr) : nullptr;
+}
 
 WidgetReuse::WidgetReuse(QWidget* root) : _outer(currentReuse) {
     for (QWidget* w : root->findChildren<QWidget*>()) {
@@ -557,6 +570,14 @@ WidgetBuilder codeBlockBuilder(const QString& language, const QString& code, boo
         if (QWidget* w = WidgetReuse::take(key, parent)) {
             static_cast<highlight::CodeField*>(w)->setStyle(f);
             return w;
+        }
+        auto* grown = qobject_cast<highlight::CodeField*>(GrowingReuse::take());
+        if (grown && grown->language() == language && text.startsWith(grown->code())) {
+            grown->setStyle(f);
+            if (grown->code() != text || grown->highlighted() != highlight) grown->setCode(text, highlight);
+            WidgetReuse::mark(grown, key);
+            if (parent) grown->setParent(parent);
+            return grown;
         }
         auto* field = new highlight::CodeField(language, text, f, highlight, parent);
         WidgetReuse::mark(field, key);

@@ -113,6 +113,7 @@ void IncrementalMdView::_dropCaches() {
     _plainTextCache.clear();
     for (auto& [key, w] : _paragraphCache) _retire(w);
     _paragraphCache.clear();
+    _retireEvicted();
     _changedFrom = 0;
 }
 
@@ -127,7 +128,8 @@ void IncrementalMdView::_evict(const std::function<bool(const Key&)>& drop, int 
         it = drop(it->first) ? _countCache.erase(it) : std::next(it);
     for (auto it = _paragraphCache.lower_bound(first); it != _paragraphCache.end();) {
         if (drop(it->first)) {
-            _retire(it->second);
+            if (QWidget*& held = _evicted[it->first.first]) _retire(held);
+            _evicted[it->first.first] = it->second;
             it = _paragraphCache.erase(it);
         } else {
             ++it;
@@ -180,7 +182,8 @@ void IncrementalMdView::_prepare() {
     // The growth setText found need not be looked for again in the whole text (the same string
     // as the cut's last one: the one the growth started from).
     const QString& last = _segmentCache.text();
-    const bool grew = !_grewFrom.isNull() && _grewFrom.size() == last.size() && _grewFrom.constData() == last.constData();
+    const bool grew =
+        !_grewFrom.isNull() && _grewFrom.size() == last.size() && _grewFrom.constData() == last.constData();
     _grewFrom = QString();
     const QStringList& cut = _segmentCache.update(_text, grew);
     const VisibleTail visible = visibleTail(_text, cut, _hold);
@@ -189,8 +192,8 @@ void IncrementalMdView::_prepare() {
     // in place from there (copying a long answer's list each step costs more than the step).
     const int shownCount = visible.keep + (visible.last ? 1 : 0);
     auto shownAt = [&](int i) -> const QString& { return i < visible.keep ? cut[i] : *visible.last; };
-    int same = int(std::min<qsizetype>({_segmentCache.unchanged(), qsizetype(_keptFromCut), qsizetype(visible.keep),
-                                        _segments.size()}));
+    int same = int(std::min<qsizetype>(
+        {_segmentCache.unchanged(), qsizetype(_keptFromCut), qsizetype(visible.keep), _segments.size()}));
     const int common = int(std::min<qsizetype>(_segments.size(), shownCount));
     while (same < common && _segments[same] == shownAt(same)) ++same;
     const QStringList old = _segments.mid(same);
@@ -245,7 +248,13 @@ int IncrementalMdView::_visibleCount(int chars) const {
                _segmentStarts.begin());
 }
 
-QWidget* IncrementalMdView::_paragraph(const SpanList& spans, QWidget* reuse, bool keepWidgets) {
+void IncrementalMdView::_retireEvicted() {
+    for (auto& [index, w] : _evicted) _retire(w);
+    _evicted.clear();
+}
+
+QWidget* IncrementalMdView::_paragraph(const SpanList& spans, QWidget* reuse, bool keepWidgets,
+                                       QWidget* grownFrom) {
     // A segment that is one block widget goes into the column as that widget.
     auto unwrap = [](const InlineSpan* s) -> const InlineSpan* {
         if (s->kind == SpanKind::revealable) {
@@ -259,7 +268,10 @@ QWidget* IncrementalMdView::_paragraph(const SpanList& spans, QWidget* reuse, bo
         return s->kind == SpanKind::block ? s : nullptr;
     };
     if (spans.size() == 1) {
-        if (const InlineSpan* b = unwrap(&spans.front())) return b->build(nullptr);
+        if (const InlineSpan* b = unwrap(&spans.front())) {
+            GrowingReuse grown(reuse ? reuse : grownFrom);  // a growing code block keeps its field
+            return b->build(nullptr);
+        }
     }
     if (spans.size() >= 2) {
         std::vector<const InlineSpan*> blocks;
@@ -274,7 +286,8 @@ QWidget* IncrementalMdView::_paragraph(const SpanList& spans, QWidget* reuse, bo
         }
         if (ok && blocks.size() >= 2) {
             auto* last = qobject_cast<MdColumn*>(reuse);
-            if (last && keepWidgets && last->property("segmentBlocks").toBool() && !last->children().empty()) {
+            if (last && keepWidgets && last->property("segmentBlocks").toBool() &&
+                !last->children().empty()) {
                 // The same segment cut further: the blocks before the last one shown were fully
                 // revealed then and are the same now; the rest is built.
                 const std::size_t keep = std::min(last->children().size() - 1, blocks.size());
@@ -319,10 +332,15 @@ QWidget* IncrementalMdView::_buildSegment(int i) {
     const int visible = _options.streaming ? int(_engine.revealed()) : _totalChars;
     // A paragraph being revealed is one widget from frame to frame, its content cut further.
     const auto [last, sameText] = _takePartial(i);
+    const auto evicted = last ? _evicted.end() : _evicted.find(i);
+    QWidget* grownFrom = evicted != _evicted.end() ? evicted->second : nullptr;
     auto place = [&](const SpanList& spans) {
-        QWidget* w = _paragraph(spans, last, sameText);
+        QWidget* w = _paragraph(spans, last, sameText, grownFrom);
         if (w == last) {
             ++_inPlaceUpdates;
+        } else if (w && w == grownFrom) {
+            ++_inPlaceUpdates;
+            _evicted.erase(evicted);
         } else {
             ++_widgetBuilds;
             if (last) _retire(last);
@@ -386,6 +404,7 @@ void IncrementalMdView::_build() {
     const std::size_t childCount = keep + tail.size();
     for (const Partial& p : _oldPartial) _retire(p.widget);
     _oldPartial.clear();
+    _retireEvicted();
     // A paragraph that grew in place keeps its slot: the column places it again from there.
     if (grewAt < childCount) placeFrom(grewAt);
     if (_options.streaming && (int(_engine.revealed()) < _totalChars || _engine.isFading())) {

@@ -61,8 +61,10 @@ class IncrementalMdView : public MdColumn {
     void _retire(QWidget* w);
     QWidget* _buildSegment(int index);
     // The widget of a segment's spans; a paragraph `reuse` takes plain paragraph content in place.
-    QWidget* _paragraph(const SpanList& spans, QWidget* reuse = nullptr, bool keepWidgets = false);
+    QWidget* _paragraph(const SpanList& spans, QWidget* reuse = nullptr, bool keepWidgets = false,
+                        QWidget* grownFrom = nullptr);
     std::pair<QWidget*, bool> _takePartial(int index);
+    void _retireEvicted();
     int _visibleCount(int chars) const;
     void _noteArrival();
     void _tick();
@@ -103,6 +105,9 @@ class IncrementalMdView : public MdColumn {
     std::vector<Partial> _partial;     // widgets of partly revealed segments
     std::vector<Partial> _oldPartial;  // the last frame's, while a frame is built
     std::vector<QWidget*> _retired;    // out of the column, deleted from the event loop
+    // The widgets of segments whose text changed, by index, until the build that follows has
+    // offered them to a block that grew (a code field takes its grown code in place).
+    std::map<int, QWidget*> _evicted;
     std::vector<int> _builtSegments;   // the segment of each child of the column
     QHash<QString, int> _segmentUses;  // how many segments have each text
     int _changedFrom = 0;              // the first segment that differs since the last build

@@ -115,7 +115,8 @@ TEST(StreamingView, StreamingGrowthRevealsOnlyTheTailAndEndsAsAOneShotRender) {
 }
 
 TEST(StreamingView, ARevealedParagraphGrowsInPlaceFrameByFrameAndEndsAsAOneShotRender) {
-    QString paragraph = u"A formula \\(a^2 + b^2\\) early, then **bold** words and a [link](https://example.com)"_qs;
+    QString paragraph =
+        u"A formula \\(a^2 + b^2\\) early, then **bold** words and a [link](https://example.com)"_qs;
     while (paragraph.size() < 700) paragraph += u" and more words of the same sentence"_qs;
     paragraph += u'.';
     GptMarkdownConfig config;
@@ -158,6 +159,45 @@ TEST(StreamingView, ARevealedParagraphGrowsInPlaceFrameByFrameAndEndsAsAOneShotR
     QTest::qWait(600);  // the fade ends
     EXPECT_EQ(streamed.children().front(), shown);
     EXPECT_EQ(streamed.semanticsLabel(), once.semanticsLabel());
+    EXPECT_EQ(render(streamed, 500), render(once, 500));
+}
+
+// A code block that grows while the answer streams is one code field from update to update (its
+// code set in place, not a new field each time), and ends as the one-shot render shows it.
+TEST(StreamingView, AGrowingCodeBlockKeepsItsCodeField) {
+    QString code;
+    for (int k = 0; k < 30; ++k) code += u"print(%1, revenue(1.2, 0.1, %1))\n"_qs.arg(k);
+    const QString answer = u"Intro.\n\n```python\n"_qs + code + u"```"_qs;
+    GptMarkdownConfig config;
+    config.render = test::lightLook();
+    IncrementalMdView streamed(config, {.streaming = true});
+    streamed.resize(500, 100);
+    streamed.show();
+    streamed.setText(u"Intro.\n\n```python\nprint(0"_qs);
+    QPointer<highlight::CodeField> field;
+    int kept = 0;
+    for (qsizetype n = 40; n <= answer.size(); n += 24) {
+        streamed.setText(answer.left(n));
+        QTest::qWait(20);
+        highlight::CodeField* now = nullptr;
+        for (QWidget* c : streamed.children())
+            if (auto* f = qobject_cast<highlight::CodeField*>(c); f && f->isVisible()) now = f;
+        if (!now) continue;
+        if (field) {
+            EXPECT_EQ(now, field.data()) << "a new field at " << n;
+            ++kept;
+        }
+        field = now;
+    }
+    streamed.setText(answer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !streamed.arriving(); }, 5000));
+    QTest::qWait(600);
+    EXPECT_GT(kept, 10);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(streamed.children().back(), field.data());
+    EXPECT_EQ(field->code().trimmed(), code.trimmed());
+    IncrementalMdView once(config, {});
+    once.setText(answer);
     EXPECT_EQ(render(streamed, 500), render(once, 500));
 }
 
@@ -327,7 +367,8 @@ TEST(MdColumn, GroupedChildrenArePlacedAndPaintedAsInAFlatColumn) {
         QCoreApplication::processEvents();
         ASSERT_EQ(flat.children().size(), grouped.children().size());
         for (std::size_t i = 0; i < flat.children().size(); ++i) {
-            EXPECT_EQ(flat.children()[i]->mapTo(&flat, QPoint()), grouped.children()[i]->mapTo(&grouped, QPoint()))
+            EXPECT_EQ(flat.children()[i]->mapTo(&flat, QPoint()),
+                      grouped.children()[i]->mapTo(&grouped, QPoint()))
                 << "child " << i;
             EXPECT_EQ(flat.children()[i]->size(), grouped.children()[i]->size()) << "child " << i;
         }
@@ -449,7 +490,8 @@ namespace {
 // The application's text size reaches every text of the widget once: running text, headings,
 // formulas and code grow by the scale, not by its square.
 TEST(GptMarkdown, TheTextScaleIsAppliedOnceToEveryText) {
-    const QString text = u"Plain words and \\(\\frac{a}{b}\\) here.\n\n# A heading\n\n- an item\n\n```c\nint x;\n```"_qs;
+    const QString text =
+        u"Plain words and \\(\\frac{a}{b}\\) here.\n\n# A heading\n\n- an item\n\n```c\nint x;\n```"_qs;
     struct Heights {
         double paragraph, heading, item, formula, code, bulletIndent;
     };
@@ -474,9 +516,9 @@ TEST(GptMarkdown, TheTextScaleIsAppliedOnceToEveryText) {
         return h;
     };
     const Heights one = measure(1), big = measure(1.5);
-    for (const auto& [name, a, b] : {std::tuple("heading", one.heading, big.heading),
-                                     std::tuple("item", one.item, big.item),
-                                     std::tuple("formula", one.formula, big.formula)}) {
+    for (const auto& [name, a, b] :
+         {std::tuple("heading", one.heading, big.heading), std::tuple("item", one.item, big.item),
+          std::tuple("formula", one.formula, big.formula)}) {
         ASSERT_GT(a, 0) << name;
         EXPECT_NEAR(b / a, 1.5, 0.15) << name;
     }
@@ -489,7 +531,8 @@ TEST(GptMarkdown, TheTextScaleIsAppliedOnceToEveryText) {
 
 TEST(GptMarkdown, TaskAndChoiceLinesTakeTheSheetsMarkerPadding) {
     // The marker (18 px) has the padding on each side; the content starts after both.
-    for (const auto& [padding, contentX] : {std::pair(std::optional<double>{}, 28), std::pair(std::optional(12.0), 42)}) {
+    for (const auto& [padding, contentX] :
+         {std::pair(std::optional<double>{}, 28), std::pair(std::optional(12.0), 42)}) {
         GptMarkdownOptions o;
         o.render = test::lightLook();
         if (padding) o.styleSheet.checkbox = CheckboxStyle{padding};
@@ -539,7 +582,8 @@ TEST(ReplyScreenshots, ACodeBlockAndASourceChipAcrossAThemeSwitch) {
     options.style.fontSize = 15;
     const QString text =
         u"The loop below sums the squares [1], one term a line.\n\n```python\n"
-        u"def sum_of_squares(values):\n    total = 0  # the running sum of every value squared, kept as an int\n"
+        u"def sum_of_squares(values):\n    total = 0  # the running sum of every value squared, kept as an "
+        u"int\n"
         u"    for v in values:\n        total += v * v\n    return total\n```\n\n"
         u"[1]: https://example.com/squares"_qs;
     QWidget window;
