@@ -12,6 +12,7 @@
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEvent>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QTextDocument>
@@ -77,6 +78,12 @@ struct Result {
     double tenth(bool last) const { return tovik::bench::tenthMean(ticks, last); }
 };
 
+// Drops the update requests of the window it watches.
+class NoWindowPaints final : public QObject {
+  public:
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::UpdateRequest; }
+};
+
 constexpr int kWidth = 760, kHeight = 900, kStep = 64;
 
 Result ours(const QString& text) {
@@ -84,8 +91,11 @@ Result ours(const QString& text) {
     tovik::core::ThemeScope scope(tovik::core::AppThemes::lightTheme(), new tovik::ui::AppTheme(feed));
     scope.resize(kWidth, kHeight);
     // Shown (so that layouts and scrolling run as on screen) but never painted to a window: the
-    // one paint per update is the viewport's render below.
+    // one paint per update is the viewport's render below (the window's own repaint passes, which
+    // would paint the feed a second time into a backing store no one sees, are dropped).
     scope.setAttribute(Qt::WA_DontShowOnScreen);
+    NoWindowPaints noPaints;
+    scope.installEventFilter(&noPaints);
     scope.show();
     QImage canvas(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     ChatMessage question;

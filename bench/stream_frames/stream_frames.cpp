@@ -1,0 +1,322 @@
+// stream_frames: the whole application in a shown window (run under X11), signed in against the
+// stand-in, asks two questions whose answers are 200 KB each (sections of prose, a table, code and
+// formulas) streamed at 40 events a second. A 2 px marker in the window's corner asks for a new
+// frame 4 ms after each frame is on screen, as an animation would, so every stretch in which the
+// GUI thread cannot paint shows as a long gap between two painted frames of the top-level window.
+// Reported for the first answer (read as it arrives) and the second (the person scrolls the thread
+// up and down with the wheel meanwhile): p50, p99 and worst gap between painted frames, the
+// longest single event the loop ran, and the time from the first answer event leaving the
+// stand-in to the first frame that shows its words. Goals (the frame budget of a 60 Hz display):
+// p99 <= 16 ms, worst <= 50 ms, first token to first paint <= 16 ms.
+#include "bench/common/sample_figures.h"
+#include "core/routes/app_router.h"
+#include "core/security/keychain.h"
+#include "core/storage/bootstrap_storage.h"
+#include "core/storage/local_store.h"
+#include "features/answer/presentation/answer_cubit.h"
+#include "features/answer/views/answer_page.h"
+#include "features/answer/widgets/answer_deep_research_panel.h"
+#include "features/answer/widgets/answer_html_reveal.h"
+#include "features/auth/presentation/widgets/auth_forms.h"
+#include "features/main_bloc.h"
+#include "features/prompt_bar/public/answer_prompt.h"
+#include "platform/json/json.h"
+#include "testing/backend/backend.h"
+#include "testing/backend/services/default_routes.h"
+#include "testing/helpers/event_loop.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QPainter>
+#include <QtGui/QWindow>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+
+#include <QCoroTimer>
+
+#include <cstdio>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace tovik;
+
+namespace {
+
+QElapsedTimer clock0;
+double nowMs() {
+    return double(clock0.nsecsElapsed()) / 1e6;
+}
+
+// Times every event the loop dispatches (not those sent from inside another) and notes when a
+// frame of the top-level window was painted.
+class TimedApp final : public QApplication {
+  public:
+    using QApplication::QApplication;
+    QWidget* top = nullptr;
+    std::function<void(double)> onFrame;
+    double longestEvent = 0;
+    bool recording = false;
+    int depth = 0;
+
+    bool notify(QObject* receiver, QEvent* e) override {
+        const bool outer = depth == 0;
+        const bool frame =
+            top && e->type() == QEvent::UpdateRequest && (receiver == top || receiver == static_cast<QObject*>(top->windowHandle()));
+        const double start = outer ? nowMs() : 0;
+        ++depth;
+        const bool r = QApplication::notify(receiver, e);
+        --depth;
+        if (outer) {
+            const double end = nowMs();
+            if (recording) longestEvent = std::max(longestEvent, end - start);
+        }
+        if (frame && onFrame) onFrame(nowMs());
+        return r;
+    }
+};
+
+// The corner marker: a new colour each frame, asked for a while after the last one was painted.
+class Marker final : public QWidget {
+  public:
+    explicit Marker(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        resize(2, 2);
+        pace.setSingleShot(true);
+        pace.setTimerType(Qt::PreciseTimer);
+        pace.setInterval(4);
+        QObject::connect(&pace, &QTimer::timeout, this, [this] { update(); });
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), (++n & 1) ? Qt::black : Qt::white);
+        lastPaint = nowMs();
+    }
+    double lastPaint = 0;
+    void painted() {
+        if (!pace.isActive()) pace.start();
+    }
+    QTimer pace;
+    int n = 0;
+};
+
+// The answer as the stream writes it: 200 KB of HTML in chunks of about 250 bytes.
+QStringList answerChunks(const QString& topic) {
+    QString html;
+    int section = 0;
+    while (html.size() < 200'000) {
+        ++section;
+        html += u"<h2>%1, part %2</h2><p>"_s.arg(topic).arg(section);
+        for (int s = 0; s < 12; ++s)
+            html +=
+                u"The figures of this part come from the notes you shared, each compared with the one "
+                "before, and the <strong>largest change</strong> is called out with "
+                "<a href=\"https://example.org/%1\">its source</a>. "_s.arg(section * 100 + s);
+        html += u"</p>"_s;
+        if (section % 3 == 1) {
+            html += u"<table><tr><th>Quarter</th><th>Revenue</th><th>Growth</th><th>Note</th></tr>"_s;
+            for (int r = 0; r < 12; ++r)
+                html += u"<tr><td>Q%1</td><td>%2 M</td><td>%3 %</td><td>steady</td></tr>"_s.arg(r + 1)
+                            .arg(1.2 + r * 0.1)
+                            .arg(4 + r);
+            html += u"</table>"_s;
+        } else if (section % 3 == 2) {
+            html += u"<pre><code>def revenue(r0, g, n):\n    return r0 * (1 + g) ** n\n\n"_s;
+            for (int l = 0; l < 12; ++l) html += u"print(%1, revenue(1.2, 0.1, %1))\n"_s.arg(l);
+            html += u"</code></pre>"_s;
+        } else {
+            html +=
+                u"<p>Growth compounds: \\[ R_n = R_0 (1+g)^{n} \\] so with \\(g = 0.1\\) and "
+                "\\(n = %1\\) the result is about \\(%2\\) times the start, and "
+                "\\(\\sum_{k=1}^{n} k = \\frac{n(n+1)}{2}\\).</p>"_s.arg(section)
+                    .arg(1.0 + section * 0.1);
+        }
+        html +=
+            u"<ul><li>a point that follows from the table</li><li>another with <code>inline "
+            "code</code></li><li>a last point</li></ul>"_s;
+    }
+    QStringList chunks;
+    for (qsizetype at = 0; at < html.size();) {
+        qsizetype end = std::min(html.size(), at + 250);
+        while (end < html.size() && html[end] != u' ') ++end;  // words stay whole
+        chunks << html.mid(at, end - at);
+        at = end;
+    }
+    return chunks;
+}
+
+backend::StreamScript longAnswer(const QString& prompt, const QString& chatId, const QString& gate) {
+    backend::StreamScript s;
+    s.event(u"ChatHistoryId"_s, chatId);
+    s.delay(50);
+    s.gate(gate);
+    const QStringList chunks = answerChunks(prompt);
+    for (int i = 0; i < chunks.size(); ++i) {
+        if (i) s.delay(25);
+        s.jsonEvent(u"message"_s, Json(chunks[i].toStdString()));
+    }
+    s.jsonEvent(u"followUpQuestions"_s, Json::array({"What does it cost?"}));
+    s.event(u"message_complete"_s, u"done"_s);
+    s.event(u"dataDone"_s, QString());
+    s.event(u"end"_s, u"end"_s);
+    return s;
+}
+
+struct Row {
+    std::vector<double> gaps;
+    double longestEvent = 0;
+};
+
+bool report(const char* name, const Row& row) {
+    const double p50 = bench::quantile(row.gaps, 0.5), p99 = bench::quantile(row.gaps, 0.99);
+    const double worst = row.gaps.empty() ? 0 : *std::max_element(row.gaps.begin(), row.gaps.end());
+    const bool ok = !row.gaps.empty() && p99 <= 16 && worst <= 50;
+    std::printf(
+        "%-34s frames %6zu  gap p50 %6.2f ms  p99 %6.2f ms  worst %7.2f ms  longest event %7.2f ms%s\n", name,
+        row.gaps.size(), p50, p99, worst, row.longestEvent,
+        ok ? "" : "  goal NOT met (p99 <= 16 ms, worst <= 50 ms)");
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    clock0.start();
+    TimedApp app(argc, argv);
+    backend::Backend backend;
+    backend::registerDefaultRoutes(backend);
+    backend.route("GET", "/search", [](const backend::BackendRequest& r) {
+        const QString prompt = r.query(u"prompt"_s).value_or(QString());
+        return backend::BackendResponse::events(longAnswer(prompt, backend::answerChatIdOf(r), prompt));
+    });
+    // Its own thread: the stand-in's writes weigh nothing on the GUI thread measured here.
+    if (backend.startInThread() == 0) return 2;
+    const QByteArray base = backend.baseUrl().toString().toUtf8();
+    qputenv("TOVIK_API_BASE_URL", base);
+    qputenv("TOVIK_IDENTITY_URL", base);
+    qputenv("TOVIK_AGENT_BASE_URL", base);
+    qputenv("TOVIK_FIREBASE_AUTH_URL", backend.url(u"/firebase/"_s).toString().toUtf8());
+    qputenv("TOVIK_PROBE_RESOLVERS", "127.0.0.1");
+    qputenv("TOVIK_PROBE_PORT", QByteArray::number(backend.port()));
+    qputenv("TOVIK_PROBE_HOSTS", "probe..invalid");
+    qputenv("TOVIK_WINDOW_STATE_FILE", "");
+
+    QTemporaryDir dir;
+    auto window = std::make_unique<QMainWindow>();
+    app::StartTheApp* root = nullptr;
+    app::BootOptions boot;
+    boot.firebaseLimit = std::chrono::milliseconds(100);
+    auto keychain = std::make_shared<core::InMemoryKeychain>();
+    boot.startStorage = [folder = dir.path(), keychain]() -> QCoro::Task<void> {
+        core::StorageOptions options{folder, keychain};
+        co_await core::bootstrapStorage(std::move(options));
+        core::markIntroduced(core::FeatureIntro::rovivod);
+    };
+    app::MainOptions options{boot, [&](app::StartTheApp* shown) { root = shown; }};
+    app::mainBloc({u"tovik"_s}, window.get(), options);
+    if (!test::spinUntil([&] { return root != nullptr; }, std::chrono::seconds(30))) return 2;
+    window->resize(1280, 860);
+    window->show();
+
+    core::AppRouter::router()->push("/login");
+    test::settle();
+    auto* form = root->findChild<auth::AuthCredentialsForm*>();
+    if (!form) return 2;
+    form->emailField()->edit()->setText(u"demo@tovik.test"_s);
+    form->passwordField()->edit()->setText(u"Password1!"_s);
+    form->submitButton()->click();
+    if (!test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; })) return 2;
+
+    auto* marker = new Marker(window.get());
+    marker->move(window->width() - 2, window->height() - 2);
+    marker->show();
+    marker->raise();
+
+    Row row;
+    double lastFrame = -1;
+    double firstTokenAt = -1, firstTokenPainted = -1;
+    QString firstWords;
+    answer::AnswerPage* page = nullptr;
+    app.top = window.get();
+    app.onFrame = [&](double t) {
+        if (app.recording && lastFrame >= 0) row.gaps.push_back(t - lastFrame);
+        if (app.recording && lastFrame >= 0 && t - lastFrame > 100 && qEnvironmentVariableIsSet("STREAM_FRAMES_DEBUG"))
+            std::printf("gap %.1f at %.1f: marker painted %.1f ms ago, pace active %d\n", t - lastFrame, t, t - marker->lastPaint, marker->pace.isActive());
+        lastFrame = t;
+        if (firstTokenAt >= 0 && firstTokenPainted < 0 && page) {
+            for (auto* reveal : page->findChildren<answer::AnswerHtmlReveal*>())
+                if (reveal->currentView() && reveal->currentView()->isVisible() &&
+                    reveal->shownHtml().contains(firstWords))
+                    firstTokenPainted = t;
+        }
+        marker->raise();
+        marker->painted();
+    };
+
+    bool ok = true;
+    // One answer: asked, the first event let through once the page waits, then read until its end.
+    auto ask = [&](const QString& question, const char* name, bool scroll) {
+        row = {};
+        app.longestEvent = 0;
+        lastFrame = -1;
+        if (!page) {
+            answer::AnswerPrompt p;
+            p.query = question;
+            core::AppRouter::router()->go("/answer", p);
+            test::spinUntil([&] { return (page = window->findChild<answer::AnswerPage*>()) != nullptr; });
+        } else {
+            page->submitText(question);
+        }
+        test::spinUntil([&] { return page && page->cubit().state().isAnswering(); });
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+        firstWords = answerChunks(question).first().left(20);
+        firstTokenPainted = -1;
+        app.recording = true;
+        QTimer wheel;
+        int ticks = 0;
+        if (scroll) {
+            QObject::connect(&wheel, &QTimer::timeout, [&] {
+                QWidget* vp = page->thread()->viewport();
+                const int dy = (ticks++ / 40) % 2 ? -120 : 120;  // up for 40 notches, then down
+                const QPointF at(vp->width() / 2.0, vp->height() / 2.0);
+                QCoreApplication::postEvent(
+                    vp, new QWheelEvent(at, vp->mapToGlobal(at), {}, {0, dy}, Qt::NoButton, Qt::NoModifier,
+                                        Qt::NoScrollPhase, false));
+            });
+            wheel.start(16);
+        }
+        firstTokenAt = nowMs();
+        backend.openGate(question);
+        const bool done =
+            test::spinUntil([&] { return !page->cubit().state().isAnswering(); }, std::chrono::seconds(120));
+        wheel.stop();
+        app.recording = false;
+        row.longestEvent = app.longestEvent;
+        if (!done) {
+            std::printf("%-34s the answer did not end\n", name);
+            ok = false;
+            return;
+        }
+        ok = report(name, row) && ok;
+        if (firstTokenPainted < 0) {
+            std::printf("%-34s its first words were never painted\n", name);
+            ok = false;
+        } else if (!scroll) {
+            const double ms = firstTokenPainted - firstTokenAt;
+            std::printf("%-34s %7.2f ms%s\n", "answer: first token to first paint", ms,
+                        ms <= 16 ? "" : "  goal NOT met (<= 16 ms)");
+            ok = ok && ms <= 16;
+        }
+    };
+    ask(u"Quarterly revenue"_s, "answer: streaming", false);
+    ask(u"Yearly growth"_s, "answer: streaming, scrolled", true);
+    app.onFrame = nullptr;
+    window.reset();
+    backend.stop();
+    return ok ? 0 : 1;
+}
