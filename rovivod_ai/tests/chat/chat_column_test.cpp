@@ -489,9 +489,8 @@ TEST(AgentBubble, AStreamingAnswerGrowsUnderALiveSelection) {
     m.state = AgentActionState::idle;
     bubble->setMessage(m, true);
     tovik::test::settle();
-    // The code the selection ended in was built anew: the selection went, and the bubble lets it go.
-    EXPECT_EQ(area->selectedText(), QString());
-    EXPECT_EQ(bubble->selectedText(), QString());
+    // The code the selection ended in grew in its own field: the selection stays where it was.
+    EXPECT_EQ(bubble->selectedText(), u"First part stays.\nSecond part grows and grows.\na\n1\ncode"_s);
 }
 
 void press(QWidget* w, Qt::KeyboardModifiers mods, bool repeat) {
