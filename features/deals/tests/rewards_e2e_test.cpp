@@ -2,14 +2,17 @@
 // coin badge after sign-in, the coins dashboard, redeeming, the ways-to-earn dialog, the compact
 // tabs, then the store directory with a letter, a category, the search panel and a store opened
 // (the launcher records the address, the stand-in the exit click); then a withdrawal from the
-// wallet with the code the stand-in e-mails, the cash-back history and the invoices. Pictures of each step go to
-// $TOVIK_SHOTS_DIR (else <build>/screenshots/rewards).
+// wallet with the code the stand-in e-mails, the cash-back history and the invoices. Pictures of each step go
+// to $TOVIK_SHOTS_DIR (else <build>/screenshots/rewards).
 #include "core/routes/app_router.h"
+#include "core/theme/theme_cubit.h"
 #include "features/coins/presentation/widgets/coins_cards.h"
 #include "features/coins/public/coins_balance_manager.h"
+#include "features/deals/presentation/widgets/deal_logos.h"
 #include "features/deals/presentation/widgets/deals_grid.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/backend/services/default_routes.h"
+#include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/country/tovik_country_phone_field.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -38,7 +41,8 @@ class UrlRecorder : public QObject {
 void shot(QWidget* w, const QString& name) {
     QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
     if (dir.isEmpty())
-        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/rewards");
+        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) +
+              QStringLiteral("/screenshots/rewards");
     QDir().mkpath(dir);
     test::settle();
     QTest::qWait(80);  // the shimmer and snack bar animations settle
@@ -145,7 +149,8 @@ TEST_F(RewardsE2e, CoinsBadgeRedeemAndTheStoreDirectory) {
         return grid && grid->dealsModel()->rowCount() > 0 && grid->dealsModel()->rowCount() < 5000;
     }));
     EXPECT_TRUE(test::spinUntil([&] { return !backend.requestsTo("/app/dealsData/B").isEmpty(); }));
-    for (const auto& d : grid->dealsModel()->deals()) EXPECT_TRUE(d.name.startsWith(u'B')) << d.name.toStdString();
+    for (const auto& d : grid->dealsModel()->deals())
+        EXPECT_TRUE(d.name.startsWith(u'B')) << d.name.toStdString();
     shot(window.get(), "07-deals-letter-b");
 
     typeInto("deals-search-field", "Bora Hub");
@@ -162,7 +167,8 @@ TEST_F(RewardsE2e, CoinsBadgeRedeemAndTheStoreDirectory) {
     ASSERT_TRUE(test::spinUntil([&] { return !backend.requestsTo("/app/store-exit-clicks").isEmpty(); }));
     ASSERT_EQ(urls.opened.size(), 1);
     const QString userId = core::UserProvider::currentUser()->userId();
-    EXPECT_TRUE(urls.opened[0].toString().endsWith("ref=" + userId)) << urls.opened[0].toString().toStdString();
+    EXPECT_TRUE(urls.opened[0].toString().endsWith("ref=" + userId))
+        << urls.opened[0].toString().toStdString();
     const auto click = backend.requestsTo("/app/store-exit-clicks").first();
     EXPECT_EQ(click.form("merchant"), merchant);
     EXPECT_EQ(click.form("redirect_url"), urls.opened[0].toString());
@@ -207,7 +213,8 @@ TEST_F(RewardsE2e, AWithdrawalWithTheEmailedCode) {
     EXPECT_EQ(shown<ui::TovikInputField>(window.get(), "withdraw-amount")->text(), "");
     shot(window.get(), "12-withdraw-paid");
 
-    window->setMinimumSize(0, 0);  // the settings page fills the window: narrower than its 800 to reach compact
+    window->setMinimumSize(0,
+                           0);  // the settings page fills the window: narrower than its 800 to reach compact
     window->resize(560, 900);
     ASSERT_TRUE(waitFor("withdraw-compact"));
     ASSERT_TRUE(waitFor("withdraw-history-list"));
@@ -264,7 +271,8 @@ TEST_F(RewardsE2e, AWithdrawalWithTheEmailedCode) {
     ASSERT_TRUE(waitFor("billing-table"));
     EXPECT_TRUE(test::spinUntil([&] { return window->findChildren<QWidget*>("withdraw-scope").isEmpty(); }));
     click("settings-nav-cashback");  // opens over the settings area
-    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/settings-main/deals"; }));
+    ASSERT_TRUE(
+        test::spinUntil([] { return core::AppRouter::router()->location() == "/settings-main/deals"; }));
     core::AppRouter::router()->pop();
     ASSERT_TRUE(waitFor("billing-table"));  // the selection stayed
     shot(window.get(), "21-settings-billing");
@@ -279,9 +287,12 @@ TEST_F(RewardsE2e, AWithdrawalWithTheEmailedCode) {
     EXPECT_FALSE(window->findChildren<QWidget*>("contact-scope").isEmpty());
     click("contact-submit");
     shot(window.get(), "25-contact-errors");
-    for (const auto& [name, text] : {std::pair{"contact-first-name", "Ada"}, {"contact-last-name", "Byron"},
-                                     {"contact-job-title", "Chief"}, {"contact-company", "Engines"},
-                                     {"contact-email", "ada@engines.com"}, {"contact-budget", "2500"}})
+    for (const auto& [name, text] : {std::pair{"contact-first-name", "Ada"},
+                                     {"contact-last-name", "Byron"},
+                                     {"contact-job-title", "Chief"},
+                                     {"contact-company", "Engines"},
+                                     {"contact-email", "ada@engines.com"},
+                                     {"contact-budget", "2500"}})
         shown<ui::TovikInputField>(window.get(), name)->setText(text);
     shown<ui::TovikInputField>(window.get(), "contact-comment")->setText("We sell engines.");
     shown<ui::TovikInputField>(window.get(), "contact-country")->setText("India");
@@ -294,7 +305,8 @@ TEST_F(RewardsE2e, AWithdrawalWithTheEmailedCode) {
     shot(window.get(), "26-contact-thank-you");
     ASSERT_EQ(backend.requestsTo("/app/generate_lead").size(), 1);
     EXPECT_EQ(backend.requestsTo("/app/generate_lead").last().json->value("company", ""), "Engines");
-    ASSERT_TRUE(test::spinUntil([&] { return shown(window.get(), "contact-thank-you") == nullptr; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(test::spinUntil([&] { return shown(window.get(), "contact-thank-you") == nullptr; },
+                                std::chrono::seconds(5)));
 
     // The History & Payout page's "Learn More" opens the FAQ page over it.
     core::AppRouter::router()->go("/settings-main/history-payout");
@@ -316,6 +328,79 @@ TEST_F(RewardsE2e, AWithdrawalWithTheEmailedCode) {
     labelled("Log out")->click();
     ASSERT_TRUE(test::spinUntil([] { return !core::UserProvider::isLoggedIn(); }));
     ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
+}
+
+namespace {
+
+// Whether the picture of `box` holds a colour of a logo (the stand-in's logos are saturated;
+// a store's name stands in grey or black on a plain box).
+bool showsALogo(const QImage& shot, const QRect& box) {
+    for (int y = box.top(); y <= box.bottom(); y += 2)
+        for (int x = box.left(); x <= box.right(); x += 2)
+            if (shot.rect().contains(x, y) && QColor(shot.pixel(x, y)).hsvSaturation() > 120) return true;
+    return false;
+}
+
+}  // namespace
+
+// The stores' logos come from the stand-in: a shimmer while each loads, the logo once it has,
+// and the store's name (or, in the search panel, its initial) when it has none or it fails.
+TEST_F(RewardsE2e, StoreLogosLoadAndFallBackToTheName) {
+    bootSignedIn(*this, QSize(1280, 820));
+    for (const bool dark : {false, true}) {
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(dark ? core::AppThemeType::dark
+                                                                       : core::AppThemeType::light));
+        core::AppRouter::router()->go("/home");
+        test::settle();
+        core::AppRouter::router()->go("/deals");
+        ASSERT_TRUE(waitFor("deals-grid"));
+        deals::DealsGridView* grid = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            grid = shown<deals::DealsGridView>(window.get(), "deals-grid");
+            return grid && grid->dealsModel()->rowCount() == 5000;
+        }));
+        test::settle();
+        ASSERT_TRUE(
+            test::spinUntil([&] { return grid->logos()->loadingCount() == 0; }, std::chrono::seconds(10)));
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(300));  // the cards' entrance
+        const QImage picture = grid->viewport()->grab().toImage();
+        int loaded = 0, missing = 0, blank = 0;
+        for (int row = 0; row < grid->dealsModel()->rowCount(); ++row) {
+            const QRect card = grid->visualRect(grid->dealsModel()->index(row));
+            if (!grid->viewport()->rect().contains(card)) break;
+            const deals::DealEntity& d = grid->dealsModel()->deals()[row];
+            const QRect box = card.adjusted(20, 20, -20, -90);  // the logo box, inside its padding
+            const deals::DealLogos::Logo logo = grid->logos()->logo(d.imageUrl);
+            SCOPED_TRACE(d.name.toStdString());
+            if (!d.imageUrl) {
+                EXPECT_EQ(logo.phase, deals::DealLogos::Phase::none);
+                EXPECT_FALSE(showsALogo(picture, box));
+                ++blank;
+            } else if (d.imageUrl->contains("missing")) {
+                EXPECT_EQ(logo.phase, deals::DealLogos::Phase::failed);
+                EXPECT_FALSE(showsALogo(picture, box));
+                ++missing;
+            } else {
+                EXPECT_EQ(logo.phase, deals::DealLogos::Phase::loaded);
+                EXPECT_TRUE(showsALogo(picture, box));
+                ++loaded;
+            }
+        }
+        EXPECT_GT(loaded, 0);
+        EXPECT_GT(missing + blank, 0) << "the first screen holds a store without a logo";
+        shot(window.get(), dark ? "10-deals-logos-dark" : "10-deals-logos");
+
+        typeInto("deals-search-field", "ora Hub 1");
+        ASSERT_TRUE(test::spinUntil([&] { return shown(window.get(), "deals-search-result") != nullptr; }));
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(400));  // the logos
+        int withLogo = 0;
+        for (QWidget* row : window->findChildren<QWidget*>("deals-search-result"))
+            withLogo += row->isVisible() && showsALogo(row->grab().toImage(), QRect(16, 13, 44, 32));
+        EXPECT_GT(withLogo, 0);
+        shot(window.get(), dark ? "11-deals-search-logos-dark" : "11-deals-search-logos");
+        click("deals-search-clear");
+    }
+    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
 }
 
 }  // namespace tovik::app

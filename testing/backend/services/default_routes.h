@@ -6,8 +6,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QSet>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -39,7 +39,8 @@ const QByteArray& mediaClipMp4();
 const QByteArray& mediaClipMp4Truncated();
 // A whole body, or the one byte range the request's Range header asks for (206, 416 when none of it
 // is there).
-struct BackendResponse rangedBytes(const BackendRequest& request, const QByteArray& body, QByteArray contentType);
+struct BackendResponse rangedBytes(const BackendRequest& request, const QByteArray& body,
+                                   QByteArray contentType);
 
 // The creation assistants: image-to-video jobs through "/app/search" (scripted by markers in the
 // prompt), the video poll per job, the history "/app/get_allvideo" and the showcase media; the
@@ -112,9 +113,10 @@ void registerContactRoutes(Backend& backend, AccountDirectory accounts);
 // The store directory (whole, by letter path, by search, by category) and the exit clicks.
 void registerDealsRoutes(Backend& backend, AccountDirectory accounts);
 // The directory reply of `count` generated stores, narrowed as the service narrows it (empty: no
-// narrowing; `letter` "0-9" keeps names that start with a digit).
+// narrowing; `letter` "0-9" keeps names that start with a digit). With an `origin`, stores have
+// logos served under it ("/deal-logos/"), a few of them missing.
 Json generatedDealsDirectory(int count, const QString& letter = {}, const QString& category = {},
-                             const QString& search = {});
+                             const QString& search = {}, const QString& origin = {});
 
 // The agent service under "/api/agent/" and the agent token "/ai-manager/token"; scripted runs
 // from services/agent_runs/. Answers whether a request carries an agent token it issued.

@@ -1,5 +1,7 @@
 #include "features/deals/presentation/widgets/deals_controls.h"
 
+#include "features/deals/presentation/widgets/deal_logos.h"
+
 #include "features/deals/presentation/widgets/deals_grid.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
@@ -73,10 +75,12 @@ ui::TovikRoundIconButton* arrowButton(char32_t glyph) {
         {});
 }
 
-// One store of the panel: logo box (the initial), name over "category · Direct link", the pill.
+// One store of the panel: logo box (the logo, else the initial), name over "category · Direct
+// link", the pill.
 class ResultRow : public QAbstractButton {
   public:
-    explicit ResultRow(const DealEntity& d) : _deal(d) {
+    ResultRow(const DealEntity& d, DealLogos* logos) : _deal(d), _logos(logos) {
+        connect(logos, &DealLogos::changed, this, qOverload<>(&QWidget::update));
         setObjectName(QStringLiteral("deals-search-result"));
         setAccessibleName(d.name);
         setCursor(Qt::PointingHandCursor);
@@ -98,8 +102,16 @@ class ResultRow : public QAbstractButton {
         f.setPixelSize(15);
         f.setWeight(QFont::DemiBold);
         p.setFont(f);
-        p.setPen(s.onSurface);
-        p.drawText(logo, Qt::AlignCenter, _deal.name.left(1).toUpper());
+        const DealLogos::Logo shown = _logos->logo(_deal.imageUrl);
+        const QRectF inside = logo.adjusted(4, 3, -4, -3);
+        if (shown.phase == DealLogos::Phase::loaded) {
+            DealLogos::paintLogo(p, shown.image, inside, 6);
+        } else if (shown.phase == DealLogos::Phase::loading) {
+            _logos->paintShimmer(p, inside, 6);
+        } else {
+            p.setPen(s.onSurface);
+            p.drawText(logo, Qt::AlignCenter, _deal.name.left(1).toUpper());
+        }
         const QString pill = QStringLiteral("Up to ") + _deal.cashback + QStringLiteral(" Cashback");
         QFont pf = font();
         pf.setPixelSize(11);
@@ -130,6 +142,7 @@ class ResultRow : public QAbstractButton {
 
   private:
     DealEntity _deal;
+    DealLogos* _logos;
 };
 
 QWidget* divider() {
@@ -273,9 +286,10 @@ QWidget* dealsSearchPanel(const QList<DealEntity>& results, bool isSearching,
     auto* ll = new QVBoxLayout(list);
     ll->setContentsMargins(0, 0, 0, 0);
     ll->setSpacing(0);
+    auto* logos = new DealLogos(list, 104);
     for (qsizetype i = 0; i < results.size(); ++i) {
         if (i > 0) ll->addWidget(divider());
-        auto* row = new ResultRow(results[i]);
+        auto* row = new ResultRow(results[i], logos);
         QObject::connect(row, &QAbstractButton::clicked, row, [onSelect, d = results[i]] {
             if (onSelect) onSelect(d);
         });

@@ -16,7 +16,8 @@ QStringList dealsLetters();
 
 class DealsAlphabetBar : public QWidget {
   public:
-    DealsAlphabetBar(const QString& selected, std::function<void(const QString&)> onSelect, QWidget* parent = nullptr);
+    DealsAlphabetBar(const QString& selected, std::function<void(const QString&)> onSelect,
+                     QWidget* parent = nullptr);
     // Moves the strip by `distance`, clamped to its ends.
     void scrollBy(int distance);
     QScrollArea* strip() const { return _strip; }

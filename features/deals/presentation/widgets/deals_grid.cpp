@@ -1,5 +1,7 @@
 #include "features/deals/presentation/widgets/deals_grid.h"
 
+#include "features/deals/presentation/widgets/deal_logos.h"
+
 #include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
 #include "core/theme/theme_tokens.h"
@@ -80,15 +82,23 @@ void DealCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setPen(QPen(s.outlineVariant, 1));
     p->setBrush(s.surfaceContainerLow);
     p->drawRoundedRect(logo, 10, 10);
-    // No logo is fetched for the grid: the name stands in the box (as it does when a logo fails).
-    p->setPen(s.onSurface);
-    p->setFont(fontOf(_compact ? 13 : 15, QFont::DemiBold));
-    const QRectF logoText = logo.adjusted(10, 8, -10, -8);
-    const QFontMetricsF fm(p->font());
-    QString two = d.name;
-    if (fm.horizontalAdvance(two) > logoText.width() * 2)
-        two = fm.elidedText(two, Qt::ElideRight, logoText.width() * 2 - 8);
-    p->drawText(logoText, Qt::AlignCenter | Qt::TextWordWrap, two);
+    const DealLogos::Logo shown = _grid ? _grid->logos()->logo(d.imageUrl) : DealLogos::Logo{};
+    const QRectF inside = _compact ? logo.adjusted(10, 8, -10, -8) : logo.adjusted(16, 10, -16, -10);
+    if (shown.phase == DealLogos::Phase::loaded) {
+        DealLogos::paintLogo(*p, shown.image, inside, 8);
+    } else if (shown.phase == DealLogos::Phase::loading) {
+        _grid->logos()->paintShimmer(*p, inside, 8);
+    } else {
+        // No logo, or one that failed: the name stands in the box.
+        p->setPen(s.onSurface);
+        p->setFont(fontOf(_compact ? 13 : 15, QFont::DemiBold));
+        const QRectF logoText = logo.adjusted(10, 8, -10, -8);
+        const QFontMetricsF fm(p->font());
+        QString two = d.name;
+        if (fm.horizontalAdvance(two) > logoText.width() * 2)
+            two = fm.elidedText(two, Qt::ElideRight, logoText.width() * 2 - 8);
+        p->drawText(logoText, Qt::AlignCenter | Qt::TextWordWrap, two);
+    }
 
     double y = logo.bottom() + 8;
     const QString pill = QStringLiteral("Up to ") + d.cashback + QStringLiteral(" Cashback");
@@ -145,8 +155,10 @@ DealsGridView::DealsGridView(bool compact, std::optional<int> columns,
       _compact(compact),
       _fixedColumns(columns),
       _model(new DealsListModel(this)),
-      _delegate(new DealCardDelegate(compact, this)) {
+      _delegate(new DealCardDelegate(compact, this)),
+      _logos(new DealLogos(viewport(), 480)) {
     setObjectName(QStringLiteral("deals-grid"));
+    connect(_logos, &DealLogos::changed, viewport(), qOverload<>(&QWidget::update));
     setViewMode(QListView::IconMode);
     setFlow(QListView::LeftToRight);
     setWrapping(true);

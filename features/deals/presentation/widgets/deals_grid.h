@@ -1,7 +1,8 @@
 #pragma once
 // The store grid as one list view over a model, painted by a delegate (thousands of stores are
-// thousands of rows, not widgets): a card with the logo box (or the name), the name, the
-// category, the cash-back pill and, when wide, "Shop →".
+// thousands of rows, not widgets): a card with the logo box (the store's logo, a shimmer while it
+// loads, the name when there is none or it fails), the name, the category, the cash-back pill
+// and, when wide, "Shop →".
 #include "features/deals/domain/deal_entity.h"
 
 #include <QAbstractListModel>
@@ -34,6 +35,7 @@ class DealsListModel final : public QAbstractListModel {
     QList<DealEntity> _deals;
 };
 
+class DealLogos;
 class DealsGridView;
 
 class DealCardDelegate final : public QStyledItemDelegate {
@@ -70,6 +72,7 @@ class DealsGridView final : public QListView {
     double cardRatio() const;
     static int columnsForWidth(int width);
     DealsListModel* dealsModel() const { return _model; }
+    DealLogos* logos() const { return _logos; }
     // The layout's width, which decides the column count when none is fixed.
     void setAvailableWidth(int width);
     // Back to the top over 300 ms (ease-out cubic), when scrolled down at all.
@@ -105,6 +108,7 @@ class DealsGridView final : public QListView {
     int _available = 0;
     DealsListModel* _model;
     DealCardDelegate* _delegate;
+    DealLogos* _logos;
     QString _choice;
     QHash<QString, qint64> _enterAt;  // deal id -> when its entrance starts
     qint64 _lastEnd = 0;
