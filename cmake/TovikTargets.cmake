@@ -101,22 +101,28 @@ function(tovik_add_library target)
   endif()
 endfunction()
 
-# tovik_add_tests(<target> [GUI] [MOC] [APP] SOURCES ... [DEPS ...] [TIMEOUT s] [ENVIRONMENT ...])
+# tovik_add_tests(<target> [GUI] [MOC] [APP] SOURCES ... [DEPS ...] [TIMEOUT s] [ENVIRONMENT ...]
+#                 [LABELS ...])
 # One test binary per package. GUI tests get a QApplication on the offscreen
 # platform, the others a QCoreApplication, so engine tests link nothing of the UI.
 # APP: tests of the whole application (they link tovik_app_boot). Their sources join the one binary
 # app_tests (features/CMakeLists.txt, tovik_add_app_tests) instead of a binary of their own, which
 # held the whole application each time (40 MB and a link); <target> remains, and builds app_tests.
 # ctest runs every test in a process of its own, so a test meets no other test's state either way.
+# LABELS go on every test of the binary: "threads" marks the binaries whose code runs work on other
+# threads (thread pools, QtConcurrent, worker threads), the ones ./dev test --tsan builds and runs.
 function(tovik_add_tests target)
   if(NOT TOVIK_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "GUI;MOC;APP" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(A "GUI;MOC;APP" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT;LABELS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
   if(A_APP)
+    if(A_LABELS)
+      message(FATAL_ERROR "${target}: APP tests share the binary app_tests, which takes no labels")
+    endif()
     if(NOT A_GUI OR NOT A_TIMEOUT EQUAL 300 OR NOT "${A_ENVIRONMENT}" STREQUAL "TOVIK_NO_DESKTOP_SETTINGS=1")
       message(FATAL_ERROR "${target}: APP tests are GUI tests with the default time-out and "
                           "ENVIRONMENT TOVIK_NO_DESKTOP_SETTINGS=1, as app_tests runs them")
@@ -153,7 +159,15 @@ function(tovik_add_tests target)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES TIMEOUT ${A_TIMEOUT}
-               ENVIRONMENT "${test_env}")
+               ENVIRONMENT "${test_env}"
+               LABELS "${A_LABELS}")
+  # tests_<label> builds every test binary of that label (./dev test --tsan builds only those).
+  foreach(label IN LISTS A_LABELS)
+    if(NOT TARGET tests_${label})
+      add_custom_target(tests_${label})
+    endif()
+    add_dependencies(tests_${label} ${target})
+  endforeach()
 endfunction()
 
 # tovik_add_app_tests(): the binary app_tests of the tests that tovik_add_tests(... APP ...) gathered,

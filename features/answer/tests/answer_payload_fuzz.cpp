@@ -13,7 +13,7 @@ using namespace tovik::answer;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    const html::HtmlDocument doc = html::HtmlDocument::parse(text);
+    const tovik::html::HtmlDocument doc = tovik::html::HtmlDocument::parse(text);
     (void)doc.outerHtml(doc.root());
     (void)HtmlCleaner::clean(text, HtmlCleaner::Text::answerHtml);
     (void)HtmlCleaner::clean(text, HtmlCleaner::Text::eventPayload);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kiv_latex/layout/math_layout.h"
+#include "kiv_latex/tex/packages/frame.h"
 #include "kiv_latex/tex/parse_latex.h"
 
 using namespace tovik::latex;
@@ -36,5 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const LayoutOutcome outcome = prepared->layoutAt();
     if (outcome.ok())
         for (const DisplayItem& i : outcome.layout->items()) (void)itemBase(i).info.nodeId();
+    // As in tex_parse_fuzz: an input leaves no lexed texts behind for the leak check to re-run.
+    pkg::forgetLexed();
     return 0;
 }

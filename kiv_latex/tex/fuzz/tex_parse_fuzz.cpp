@@ -2,17 +2,26 @@
 // and node ids can be built, without a crash, a hang or unbounded memory. The work limits are the
 // engine's own options set small: a short macro that repeats itself then reaches them in a few
 // thousand nodes (the same paths as the defaults, at a fraction of the time), and the fuzzer keeps
-// its speed.
+// its speed. The packages' cache of lexed texts is emptied after each input: every new input would
+// otherwise leave a few texts in it, and the fuzzer re-runs each such input under the leak check
+// (a scan of the whole heap), which cost two thirds of the run.
 #include <QString>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
+#include "kiv_latex/tex/packages/frame.h"
 #include "kiv_latex/tex/parse_latex.h"
 
 using namespace tovik::latex;
 
+// Longer inputs are cut to their first kMaxInput bytes (and fuzz/tex_parse_fuzz.flags keeps the
+// fuzzer's inputs that short): the limits above are reached in less, and parse time grows with the
+// length, mostly in the undefined commands' suggestions (each a search of every known name).
+constexpr size_t kMaxInput = 96;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 4096) return 0;
+    size = std::min(size, kMaxInput);
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     ParseOptions o;
     o.maxExpand = 200;
@@ -25,5 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ParseResult r = parseLatex(text, o);
     (void)r.tree().dump(r.root());
     (void)r.idOf(r.root());
+    pkg::forgetLexed();
     return 0;
 }

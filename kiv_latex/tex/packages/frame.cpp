@@ -153,11 +153,21 @@ TokenList out(const Token& by, int end, const Pieces& pieces) {
     return result;
 }
 
+namespace {
+// Per thread: parses on different threads never share this cache. Lists are held by pointer
+// so a reference handed out stays valid while later texts are added.
+thread_local QHash<QString, std::shared_ptr<const TokenList>> tLexed;
+thread_local std::shared_ptr<const TokenList> tNewestLexed;
+}  // namespace
+
+void forgetLexed() {
+    tLexed = {};
+    tNewestLexed.reset();
+}
+
 const TokenList& lexed(const QString& text) {
-    // Per thread: parses on different threads never share this cache. Lists are held by pointer
-    // so a reference handed out stays valid while later texts are added.
-    thread_local QHash<QString, std::shared_ptr<const TokenList>> cache;
-    thread_local std::shared_ptr<const TokenList> newest;
+    auto& cache = tLexed;
+    auto& newest = tNewestLexed;
     if (auto it = cache.constFind(text); it != cache.cend()) return **it;
     Lexer lexer(text);
     TokenList tokens;

@@ -68,6 +68,9 @@ TokenList out(const Token& by, int end, const Pieces& pieces);
 // The tokens of a TeX text alone (cached per thread, emptied at 2048 texts; long generated texts are
 // not kept). The list stays valid until the next call.
 const TokenList& lexed(const QString& text);
+// Empties this thread's cache of lexed texts. A fuzz target calls it after each input, so that an
+// input leaves the heap as it found it and the leak check has nothing to re-run.
+void forgetLexed();
 // The text of tokens, a blank after a control word that a letter follows.
 QString text(const TokenList& tokens);
 inline QString text(const MacroArgument& a) {

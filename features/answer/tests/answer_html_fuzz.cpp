@@ -1,0 +1,43 @@
+// Fuzzes the answer renderer's builder: any bytes, read as answer HTML (whole, as a picture and as
+// streamed word prefixes), must build into pieces whose documents lay out and whose copy text can
+// be taken, without a crash, a hang or unbounded memory. The built blocks' cache is emptied after
+// each input, so an input leaves nothing behind (the leak check stays quiet and fast).
+#include "features/answer/presentation/answer_html.h"
+#include "features/answer/widgets/answer_html_document.h"
+
+#include <QGuiApplication>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace tovik::answer;
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 4096) return 0;
+    const QString html = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    AnswerHtmlStyle style;
+    const bool picture = size > 0 && (data[0] & 1);
+    std::vector<AnswerHtmlPiece> pieces = buildAnswerHtml(html, style, picture);
+    for (AnswerHtmlPiece& p : pieces)
+        if (p.text) (void)p.text->heightAt(320);
+    (void)answerCopyText(pieces);
+    // A streamed answer: the pieces of a few word prefixes, as the view builds them while it grows.
+    const int words = answerCompleteWordCount(html, true);
+    AnswerWordScanPoint resume;
+    for (int n = 1; n <= words; n += 1 + words / 4) {
+        const AnswerHtmlBlocks blocks =
+            buildAnswerHtmlBlocks(answerWordPrefix(html, n, &resume), style, false);
+        (void)blocks->size();
+    }
+    (void)answerVisibleHtml(html);
+    (void)answerReadLabel(html);
+    clearAnswerHtmlBlocks();
+    return 0;
+}
