@@ -97,6 +97,14 @@ StartTheApp::~StartTheApp() {
 }
 
 bool StartTheApp::focusNextPrevChild(bool next) {
+    // Qt also asks here when the focused control is hidden (a page left, a menu's trigger gone):
+    // that is no Tab, and the next control in reading order (often a page's Back, which a later
+    // Space would press) must not take the focus by itself. The root holds it until the next Tab.
+    if (QWidget* focused = QApplication::focusWidget();
+        focused && isAncestorOf(focused) && !focused->isVisible()) {
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
     return sidebar::moveFocusInReadingOrder(window(), next);
 }
 

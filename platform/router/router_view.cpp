@@ -2,6 +2,7 @@
 
 #include "platform/router/navigator_key.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QLabel>
 #include <QStackedWidget>
@@ -131,7 +132,17 @@ void RouterView::reconcile(Node& parent, const std::vector<RouteMatch>& stack, s
         if (at >= 0) parent.container->removeWidget(w);
         parent.container->insertWidget(index, w);
     }
-    if (!next.empty()) parent.container->setCurrentWidget(next.back()->widget);
+    if (!next.empty()) {
+        QWidget* shown = next.back()->widget;
+        QWidget* leaving = parent.container->currentWidget();
+        // The stack would hand a focus held on the page it hides to the new page's first control
+        // (often its Back, which a later Space would press): the container holds it instead, and
+        // the new page still takes it where it asks for it when shown.
+        if (QWidget* focused = QApplication::focusWidget();
+            focused && leaving && leaving != shown && leaving->isAncestorOf(focused))
+            parent.container->setFocus(Qt::OtherFocusReason);
+        parent.container->setCurrentWidget(shown);
+    }
     parent.children = std::move(next);
 }
 

@@ -11,6 +11,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 
 #include <cstdio>
@@ -162,6 +165,64 @@ TEST_F(KeyboardWalk, TabReachesEveryControlOfHomeAnAnswerTheHistoryAndTheAgentIn
     focusOn("Message");
     press(Qt::Key_Escape);
     EXPECT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/history-search"; }));
+}
+
+// A control with the focus that goes away (a page left by a click) passes the focus to no other
+// control: the next page's Back got it, with its ring, and a later Space went back.
+TEST_F(KeyboardWalk, AFocusedControlThatGoesAwayPassesTheFocusToNoControl) {
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->resize(1400, 900);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    signIn();
+    test::settle();
+    QAbstractButton* chip = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* b : root->findChildren<QAbstractButton*>())
+            if (b->isVisible() && nameOf(b) == u"Brainstorm") chip = b;
+        return chip != nullptr;
+    }));
+    chip->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(focused(), chip);
+    core::AppRouter::router()->push("/settings-main");
+    ASSERT_TRUE(test::spinUntil([&] { return !chip || !chip->isVisible(); }));
+    test::settle();
+    QWidget* now = focused();
+    EXPECT_FALSE(qobject_cast<QAbstractButton*>(now)) << nameOf(now).toStdString();
+    const auto* ring = window->findChild<ui::FocusRing*>();
+    EXPECT_FALSE(ring && ring->target()) << nameOf(ring ? ring->target() : nullptr).toStdString();
+    // The next Tab starts the walk at the first control.
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(focused() && focused() != root) << nameOf(focused()).toStdString();
+
+    // A page replaced (not covered) takes its focused control along; nothing else takes it.
+    QPointer<QWidget> held = focused();
+    ASSERT_TRUE(held);
+    held->setFocus(Qt::MouseFocusReason);
+    core::AppRouter::router()->go("/explore-gpt");
+    ASSERT_TRUE(test::spinUntil([&] { return !held || !held->isVisible(); }));
+    test::settle();
+    EXPECT_FALSE(qobject_cast<QAbstractButton*>(focused())) << nameOf(focused()).toStdString();
+}
+
+// The menu bar keeps the focus after its menus; the first Tab from there goes to the page's first
+// control (it went along Qt's own chain and framed the whole scrolling page).
+TEST_F(KeyboardWalk, TabFromTheMenuBarGoesOnInReadingOrder) {
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->resize(1400, 900);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    test::settle();
+    window->menuBar()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(window->menuBar(), Qt::Key_Tab);
+    test::settle();
+    ASSERT_TRUE(focused());
+    EXPECT_FALSE(qobject_cast<QScrollArea*>(focused())) << nameOf(focused()).toStdString();
+    EXPECT_EQ(nameOf(focused()), QStringLiteral("Get Started"));
 }
 
 }  // namespace

@@ -153,6 +153,10 @@ void sendEdit(L line, T text, P plain) {
 
 QMenuBar* installAppPlatformMenuBar(QMainWindow* window) {
     QMenuBar* bar = window->menuBar();
+    // Tab from the menu bar goes on in the window's reading order (see installKeyboardWalk).
+    if (QObject* keys =
+            window->findChild<QObject*>(QStringLiteral("keyboard-walk"), Qt::FindDirectChildrenOnly))
+        bar->installEventFilter(keys);
     bar->clear();
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     QAction* newChat =

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
@@ -166,11 +167,14 @@ class WindowKeys : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != _window || event->type() != QEvent::KeyPress) return false;
+        // The menu bar keeps the focus after its menus (a click, Escape): Tab from there goes on
+        // in reading order too, not along Qt's own chain, which stops at the page's scroll area.
+        const bool fromMenuBar = qobject_cast<QMenuBar*>(watched) != nullptr;
+        if ((watched != _window && !fromMenuBar) || event->type() != QEvent::KeyPress) return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
         QWidget* focused = QApplication::focusWidget();
-        const bool inside = focused && focused != _window && _window->isAncestorOf(focused);
+        const bool inside = !fromMenuBar && focused && focused != _window && _window->isAncestorOf(focused);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
             if (inside || (mods & ~Qt::ShiftModifier) != Qt::NoModifier) return false;
             const bool next = key->key() == Qt::Key_Tab && mods == Qt::NoModifier;
@@ -240,7 +244,10 @@ bool moveFocusInReadingOrder(QWidget* root, bool next) {
 void installKeyboardWalk(QWidget* window) {
     if (!window || window->findChild<QObject*>(QStringLiteral("keyboard-walk"), Qt::FindDirectChildrenOnly))
         return;
-    window->installEventFilter(new WindowKeys(window));
+    auto* keys = new WindowKeys(window);
+    window->installEventFilter(keys);
+    if (auto* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+        bar->installEventFilter(keys);
     ui::FocusRing::install(window);
 }
 
