@@ -1,5 +1,7 @@
 #include "host/oauth_browser_tab_channel.h"
 
+#include "platform/channels/sign_in_tabs.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -47,8 +49,13 @@ void OAuthBrowserTabChannel::handle(const MethodCall& call, MethodChannel::Reply
 
 MethodResult OAuthBrowserTabChannel::serve(const QString& method, const QString& match) {
     if (!isValidMatch(match)) return MethodResult::error(QStringLiteral("unsupported"));
-    if (method == u"remember") return MethodResult::error(QStringLiteral("unsupported"));
+    // A tab is known when its sign-in ends on a page this process serves (the loopback redirect):
+    // that page closes itself when told. Any other tab cannot be reached from here.
+    if (method == u"remember")
+        return SignInTabs::instance().contains(match) ? MethodResult::success()
+                                                      : MethodResult::error(QStringLiteral("unsupported"));
     if (method == u"close") {
+        SignInTabs::instance().finish(match);
         if (_bringToFront) _bringToFront();
         return MethodResult::success();
     }

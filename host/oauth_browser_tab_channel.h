@@ -11,8 +11,10 @@ namespace tovik::host {
 
 // The host side of "com.tovik.auth/oauth_browser_tab". Calls are served one at a time, in arrival
 // order, on a serial worker thread; answers go back to the main thread. No Linux browser lets another
-// program find and close one of its tabs, so a valid "remember" answers "unsupported" (the caller
-// stops polling) and "close" only raises the main window, as when no supported browser is found.
+// program find and close one of its tabs; the tabs it knows are those whose sign-in ends on a page
+// this process serves (SignInTabs). "remember" answers null for such a tab and "unsupported" for
+// any other (the caller stops polling); "close" tells such a tab's page to close itself and raises
+// the main window.
 class OAuthBrowserTabChannel : public QObject {
     Q_OBJECT
   public:

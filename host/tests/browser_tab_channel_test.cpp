@@ -2,6 +2,7 @@
 #include "host/oauth_browser_tab_channel.h"
 #include "host/tests/channel_call.h"
 #include "platform/channels/in_process_messenger.h"
+#include "platform/channels/sign_in_tabs.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,46 @@ TEST(BrowserTabChannel, IsServedOnTheWindowsMessengerUntilTheWindowGoes) {
     r = callChannel(messenger.appSide(), name, "remember", match("state-1234"));
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->isSuccess() && r->value().isNull());
+}
+
+}  // namespace
+}  // namespace tovik::host
+
+namespace tovik::host {
+namespace {
+
+// A sign-in tab that ends on a page this process serves is known under its match: "remember"
+// answers null (the watcher goes on), and "close" has its page told to go, on the main thread,
+// and raises the window. Once the sign-in has removed it, "remember" is unsupported again.
+TEST(BrowserTabChannel, AServedSignInTabIsRememberedAndFinishedOnClose) {
+    std::atomic<int> raised = 0;
+    OAuthBrowserTabChannel channel([&] { ++raised; });
+    InProcessMessenger messenger;
+    MethodChannel(QString::fromLatin1(OAuthBrowserTabChannel::kChannelName), messenger.hostSide())
+        .setMethodCallHandler(MethodChannel::RawCallHandler(
+            [&](MethodCall call, MethodChannel::Reply reply) { channel.handle(call, std::move(reply)); }));
+    const QString name = QString::fromLatin1(OAuthBrowserTabChannel::kChannelName);
+    QThread* finishedOn = nullptr;
+    const int id = SignInTabs::instance().add(QStringLiteral("client-5678.apps"),
+                                              [&] { finishedOn = QThread::currentThread(); });
+
+    auto r = callChannel(messenger.appSide(), name, "remember", match("client-5678.apps"));
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->isSuccess() && r->value().isNull());
+    r = callChannel(messenger.appSide(), name, "remember", match("someone-else"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->code(), "unsupported");
+    r = callChannel(messenger.appSide(), name, "close", match("client-5678.apps"));
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->isSuccess());
+    ASSERT_TRUE(waitUntil([&] { return finishedOn != nullptr; }));
+    EXPECT_EQ(finishedOn, QThread::currentThread()) << "finished on the main thread";
+    EXPECT_EQ(raised, 1);
+
+    SignInTabs::instance().remove(id);
+    r = callChannel(messenger.appSide(), name, "remember", match("client-5678.apps"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->code(), "unsupported");
 }
 
 }  // namespace

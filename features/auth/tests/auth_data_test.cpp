@@ -4,12 +4,15 @@
 #include "features/auth/tests/auth_test_support.h"
 
 #include "features/auth/data/models/public_ip_snapshot.h"
+#include "features/auth/data/services/loopback_redirect.h"
 #include "features/auth/data/services/oauth_browser_tab.h"
 #include "features/auth/data/services/pkce.h"
 #include "features/auth/data/services/social_identity_resolver.h"
+#include "platform/channels/sign_in_tabs.h"
 #include "platform/firebase/firebase_exception.h"
 #include "platform/json/json.h"
 
+#include <QPointer>
 #include <QUrlQuery>
 
 namespace tovik::auth::test {
@@ -246,6 +249,55 @@ TEST(OAuthBrowserTabMatch, ClientIdThenLongestPathPieceThenHost) {
     EXPECT_EQ(oauthBrowserTabMatch(QUrl("https://login.example.com/")), "login.example.com");
     EXPECT_EQ(codeChallenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
               "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
+}
+
+// The loopback page waits on its own "/close" address: a wrong key is refused, "close" through
+// the registered tab answers the wait while the sign-in still runs, a later wait is answered at
+// once, and the tab is unknown once the sign-in has gone.
+TEST(LoopbackSignInTab, ThePageIsToldToCloseThroughItsRegisteredTab) {
+    auto redirect = std::make_unique<LoopbackRedirect>();
+    ASSERT_TRUE(redirect->listen());
+    redirect->registerTab(QStringLiteral("client.id-1234"));
+    EXPECT_TRUE(SignInTabs::instance().contains(QStringLiteral("client.id-1234")));
+    const QString page = QString::fromUtf8(redirect->finishedPage());
+    const auto m = QRegularExpression(QStringLiteral("fetch\\('(/close\\?key=[^']+)'")).match(page);
+    ASSERT_TRUE(m.hasMatch()) << page.toStdString();
+    const QUrl base(redirect->redirectUri());
+    QNetworkAccessManager network;
+    auto get = [&](const QString& path) {
+        auto* reply = network.get(QNetworkRequest(base.resolved(QUrl(path))));
+        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        return QPointer<QNetworkReply>(reply);
+    };
+    int wrongStatus = 0;
+    {
+        auto wrong = get(QStringLiteral("/close?key=guess"));
+        QObject::connect(wrong, &QNetworkReply::finished, [&, wrong] {
+            wrongStatus = wrong->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        });
+    }
+    QString answer;
+    auto wait = get(m.captured(1));
+    QObject::connect(wait, &QNetworkReply::finished,
+                     [&, wait] { answer = QString::fromUtf8(wait->readAll()); });
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return wrongStatus != 0; }));
+    EXPECT_EQ(wrongStatus, 404);
+    tovik::test::settle();
+    EXPECT_TRUE(answer.isEmpty()) << "held until the application tells it";
+    EXPECT_FALSE(redirect->isTabFinished());
+    EXPECT_TRUE(SignInTabs::instance().finish(QStringLiteral("client.id-1234")));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return !answer.isEmpty(); }));
+    EXPECT_EQ(answer, QStringLiteral("close"));
+    EXPECT_TRUE(redirect->isTabFinished());
+    QString late;
+    auto again = get(m.captured(1));
+    QObject::connect(again, &QNetworkReply::finished,
+                     [&, again] { late = QString::fromUtf8(again->readAll()); });
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return !late.isEmpty(); }));
+    EXPECT_EQ(late, QStringLiteral("close"));
+    redirect.reset();
+    EXPECT_FALSE(SignInTabs::instance().contains(QStringLiteral("client.id-1234")));
+    EXPECT_FALSE(SignInTabs::instance().finish(QStringLiteral("client.id-1234")));
 }
 
 // Only the server's boolean true ends the session; anything else fails and keeps it.

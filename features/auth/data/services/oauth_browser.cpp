@@ -94,6 +94,8 @@ QCoro::Task<QUrl> launchAndWaitForScheme(QUrl uri, QString scheme) {
 }
 
 QCoro::Task<QUrl> launchAndWaitForLoopback(QUrl uri, LoopbackRedirect& redirect) {
+    // Known before the watcher's first "remember", which would otherwise stop it.
+    if (const auto match = oauthBrowserTabMatch(uri)) redirect.registerTab(*match);
     return launchAndWait(std::move(uri), [&redirect](core::Deferred<QUrl> done) -> std::function<void()> {
         redirect.onRedirect = [done](const QUrl& link) { done.resolve(link); };
         return [&redirect] { redirect.onRedirect = nullptr; };
