@@ -10,8 +10,6 @@ class ApplyPatchTool final : public DesktopFolderTool {
   public:
     using DesktopFolderTool::DesktopFolderTool;
     QString toolId() const override { return QStringLiteral("apply_patch"); }
-    bool requiresApproval() const override { return true; }
-    bool alwaysConfirm() const override { return false; }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;

@@ -9,8 +9,6 @@ class CreateArchiveTool final : public DesktopFolderTool {
   public:
     using DesktopFolderTool::DesktopFolderTool;
     QString toolId() const override { return QStringLiteral("create_archive"); }
-    bool requiresApproval() const override { return true; }
-    bool alwaysConfirm() const override { return false; }
     QStringList folderChoices(const ToolArguments& arguments) const override;
     ToolArguments argumentsForChoice(const ToolArguments& arguments, const QString& choice) const override;
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
@@ -32,8 +30,6 @@ class ExtractArchiveTool final : public DesktopFolderTool {
   public:
     using DesktopFolderTool::DesktopFolderTool;
     QString toolId() const override { return QStringLiteral("extract_archive"); }
-    bool requiresApproval() const override { return true; }
-    bool alwaysConfirm() const override { return false; }
     QStringList folderChoices(const ToolArguments& arguments) const override;
     ToolArguments argumentsForChoice(const ToolArguments& arguments, const QString& choice) const override;
     std::optional<QString> refusal(const ToolArguments& arguments) const override;

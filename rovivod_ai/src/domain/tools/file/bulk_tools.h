@@ -22,8 +22,6 @@ class BulkCopyFilesTool final : public DesktopFolderTool {
   public:
     using DesktopFolderTool::DesktopFolderTool;
     QString toolId() const override { return QStringLiteral("bulk_copy_files"); }
-    bool requiresApproval() const override { return true; }
-    bool alwaysConfirm() const override { return false; }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
@@ -35,8 +33,6 @@ class BulkMoveFilesTool final : public DesktopFolderTool {
   public:
     using DesktopFolderTool::DesktopFolderTool;
     QString toolId() const override { return QStringLiteral("bulk_move_files"); }
-    bool requiresApproval() const override { return true; }
-    bool alwaysConfirm() const override { return false; }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
@@ -47,8 +43,6 @@ class BulkRenameFilesTool final : public DesktopFolderTool {
   public:
     using DesktopFolderTool::DesktopFolderTool;
     QString toolId() const override { return QStringLiteral("bulk_rename_files"); }
-    bool requiresApproval() const override { return true; }
-    bool alwaysConfirm() const override { return false; }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;

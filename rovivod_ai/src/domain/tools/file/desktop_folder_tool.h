@@ -25,6 +25,10 @@ class DesktopFolderTool : public AgentTool {
     // The fixed tool name of the subclass.
     virtual QString toolId() const = 0;
     QString name() const override { return _alias.value_or(toolId()); }
+    // A file tool asks for the folders it touches before it runs, once per grant; the few that ask
+    // for nothing, or confirm every call, say so.
+    bool requiresApproval() const override { return true; }
+    bool alwaysConfirm() const override { return false; }
 
     QStringList grantFolders() const;
     // The last grant folder, else the Downloads folder of the home folder.

@@ -15,8 +15,6 @@ class ExtractFileMetadataTool final : public DesktopFolderTool {
   public:
     ExtractFileMetadataTool(GrantFolderProvider grants, std::shared_ptr<const PdfTextReader> pdf);
     QString toolId() const override { return QStringLiteral("extract_file_metadata"); }
-    bool requiresApproval() const override { return true; }
-    bool alwaysConfirm() const override { return false; }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;

@@ -19,8 +19,6 @@ class ListDirectoryTool final : public DesktopFolderTool {
                       std::shared_ptr<FolderWriteGrantStore> writes,
                       std::shared_ptr<DirectoryFileIndex> index);
     QString toolId() const override { return QStringLiteral("list_directory"); }
-    bool requiresApproval() const override { return true; }
-    bool alwaysConfirm() const override { return false; }
     QStringList folderChoices(const ToolArguments& arguments) const override;
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
@@ -42,8 +40,6 @@ class DirectoryTreeTool final : public DesktopFolderTool {
   public:
     using DesktopFolderTool::DesktopFolderTool;
     QString toolId() const override { return QStringLiteral("directory_tree"); }
-    bool requiresApproval() const override { return true; }
-    bool alwaysConfirm() const override { return false; }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;

@@ -8,8 +8,6 @@ namespace tovik::rovivod_ai {
 class TransferTool : public DesktopFolderTool {
   public:
     using DesktopFolderTool::DesktopFolderTool;
-    bool requiresApproval() const override { return true; }
-    bool alwaysConfirm() const override { return false; }
     QStringList folderChoices(const ToolArguments& arguments) const override;
     ToolArguments argumentsForChoice(const ToolArguments& arguments, const QString& choice) const override;
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
@@ -56,8 +54,6 @@ class CreateDirectoryTool final : public DesktopFolderTool {
   public:
     using DesktopFolderTool::DesktopFolderTool;
     QString toolId() const override { return QStringLiteral("create_directory"); }
-    bool requiresApproval() const override { return true; }
-    bool alwaysConfirm() const override { return false; }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;

@@ -18,8 +18,6 @@ class SearchFilesTool final : public DesktopFolderTool {
     SearchFilesTool(GrantFolderProvider grants, std::shared_ptr<FolderReadGrantStore> reads,
                     std::shared_ptr<FolderWriteGrantStore> writes, std::shared_ptr<DirectoryFileIndex> index);
     QString toolId() const override { return QStringLiteral("search_files"); }
-    bool requiresApproval() const override { return true; }
-    bool alwaysConfirm() const override { return false; }
     QStringList folderChoices(const ToolArguments& arguments) const override;
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
@@ -46,8 +44,6 @@ class FilterFilesTool final : public DesktopFolderTool {
   public:
     using DesktopFolderTool::DesktopFolderTool;
     QString toolId() const override { return QStringLiteral("filter_files"); }
-    bool requiresApproval() const override { return true; }
-    bool alwaysConfirm() const override { return false; }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
@@ -58,8 +54,6 @@ class GetRecentFilesTool final : public DesktopFolderTool {
   public:
     using DesktopFolderTool::DesktopFolderTool;
     QString toolId() const override { return QStringLiteral("get_recent_files"); }
-    bool requiresApproval() const override { return true; }
-    bool alwaysConfirm() const override { return false; }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;

@@ -14,8 +14,6 @@ class OpenFileTool final : public DesktopFolderTool {
     OpenFileTool(GrantFolderProvider grants, std::shared_ptr<DesktopLauncher> launcher,
                  std::optional<QString> alias = std::nullopt);
     QString toolId() const override { return QStringLiteral("open_file"); }
-    bool requiresApproval() const override { return true; }
-    bool alwaysConfirm() const override { return false; }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     bool confirmThisCall(const ToolArguments& arguments) const override;
@@ -40,7 +38,6 @@ class RevealFileInExplorerTool final : public DesktopFolderTool {
         : DesktopFolderTool(std::move(grants), std::move(alias)), _launcher(std::move(launcher)) {}
     QString toolId() const override { return QStringLiteral("reveal_file_in_explorer"); }
     bool requiresApproval() const override { return false; }
-    bool alwaysConfirm() const override { return false; }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
 

@@ -9,8 +9,6 @@ class ReadFileRangeTool final : public DesktopFolderTool {
   public:
     using DesktopFolderTool::DesktopFolderTool;
     QString toolId() const override { return QStringLiteral("read_file_range"); }
-    bool requiresApproval() const override { return true; }
-    bool alwaysConfirm() const override { return false; }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
@@ -24,8 +22,6 @@ class ReadFilePreviewTool final : public DesktopFolderTool {
   public:
     using DesktopFolderTool::DesktopFolderTool;
     QString toolId() const override { return QStringLiteral("read_file_preview"); }
-    bool requiresApproval() const override { return true; }
-    bool alwaysConfirm() const override { return false; }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
@@ -36,8 +32,6 @@ class ReadFileEncodingTool final : public DesktopFolderTool {
   public:
     using DesktopFolderTool::DesktopFolderTool;
     QString toolId() const override { return QStringLiteral("read_file_encoding"); }
-    bool requiresApproval() const override { return true; }
-    bool alwaysConfirm() const override { return false; }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;

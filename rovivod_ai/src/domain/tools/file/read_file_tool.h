@@ -16,8 +16,6 @@ class ReadFileTool final : public DesktopFolderTool {
           _sheets(std::move(sheets)) {}
 
     QString toolId() const override { return QStringLiteral("read_file"); }
-    bool requiresApproval() const override { return true; }
-    bool alwaysConfirm() const override { return false; }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;

@@ -9,7 +9,6 @@ class TrashFileTool final : public DesktopFolderTool {
   public:
     using DesktopFolderTool::DesktopFolderTool;
     QString toolId() const override { return QStringLiteral("trash_file"); }
-    bool requiresApproval() const override { return true; }
     bool alwaysConfirm() const override { return true; }
     QString confirmCategory(const ToolArguments&) const override { return QStringLiteral("Trash"); }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
@@ -24,7 +23,6 @@ class DeleteFileTool final : public DesktopFolderTool {
   public:
     using DesktopFolderTool::DesktopFolderTool;
     QString toolId() const override { return QStringLiteral("delete_file"); }
-    bool requiresApproval() const override { return true; }
     bool alwaysConfirm() const override { return true; }
     QString confirmCategory(const ToolArguments&) const override { return QStringLiteral("Delete"); }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
@@ -42,7 +40,6 @@ class RestoreFileTool final : public DesktopFolderTool {
   public:
     using DesktopFolderTool::DesktopFolderTool;
     QString toolId() const override { return QStringLiteral("restore_file"); }
-    bool requiresApproval() const override { return true; }
     bool alwaysConfirm() const override { return true; }
     QString confirmCategory(const ToolArguments&) const override {
         return QStringLiteral("Restore from Trash");

@@ -25,7 +25,6 @@ class RunCommandTool final : public DesktopFolderTool {
         : DesktopFolderTool(std::move(grants)), _limits(limits) {}
 
     QString toolId() const override { return QStringLiteral("run_command"); }
-    bool requiresApproval() const override { return true; }
     bool alwaysConfirm() const override { return true; }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
