@@ -7,6 +7,7 @@
 #include "rovivod_ai/src/domain/tools/file/file_tool_registration.h"
 #include "rovivod_ai/src/domain/tools/file/read_file_tool.h"
 #include "rovivod_ai/tests/local_test_support.h"
+#include "testing/helpers/pdf_file.h"
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
@@ -41,18 +42,7 @@ QByteArray makePdf(const QStringList& pageTexts) {
         objects << "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream +
                        "\nendstream";
     }
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (int i = 0; i < objects.size(); ++i) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype o : offsets) pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return tovik::test::pdfOfObjects(objects);
 }
 
 struct DocumentsTest : ::testing::Test {

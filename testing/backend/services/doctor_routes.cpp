@@ -12,6 +12,7 @@
 // "downloadDt" answers a one-page PDF written here.
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
+#include "testing/helpers/pdf_file.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -36,15 +37,18 @@ struct DoctorStore {
 
 QString resultFor(const QString& type, const QString& prompt) {
     if (type == QLatin1String("BLOOD_REPORT"))
-        return QStringLiteral("<h3>Blood Report Summary</h3><p>Haemoglobin 13.9 g/dL &amp; ferritin 42 ng/mL are "
-                              "within the reference range.</p><p>LDL cholesterol is slightly high (3.6 mmol/L)."
-                              "<br/>Consider a diet review and a repeat test in 3 months.</p>");
+        return QStringLiteral(
+            "<h3>Blood Report Summary</h3><p>Haemoglobin 13.9 g/dL &amp; ferritin 42 ng/mL are "
+            "within the reference range.</p><p>LDL cholesterol is slightly high (3.6 mmol/L)."
+            "<br/>Consider a diet review and a repeat test in 3 months.</p>");
     if (type == QLatin1String("XRAY_REPORT"))
-        return QStringLiteral("<h3>Radiograph Findings</h3><p>No fracture or dislocation is seen.</p><p>Soft "
-                              "tissues are unremarkable.<BR />Clinical correlation is advised.</p>");
-    return QStringLiteral("<p>You asked: <b>%1</b></p><p>Common causes include dehydration, poor sleep and "
-                          "stress.<br>Drink water regularly &amp; rest well; see a doctor if it lasts more than a "
-                          "week.</p>")
+        return QStringLiteral(
+            "<h3>Radiograph Findings</h3><p>No fracture or dislocation is seen.</p><p>Soft "
+            "tissues are unremarkable.<BR />Clinical correlation is advised.</p>");
+    return QStringLiteral(
+               "<p>You asked: <b>%1</b></p><p>Common causes include dehydration, poor sleep and "
+               "stress.<br>Drink water regularly &amp; rest well; see a doctor if it lasts more than a "
+               "week.</p>")
         .arg(prompt.toHtmlEscaped());
 }
 
@@ -52,9 +56,10 @@ void seed(DoctorStore& store, const QString& owner) {
     if (owner.isEmpty() || store.seeded.contains(owner)) return;
     store.seeded.insert(owner);
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    store.records.append({store.next++, owner, QStringLiteral("AI_PROMPT"), QStringLiteral("Why do I feel tired after lunch?"),
-                          resultFor(QStringLiteral("AI_PROMPT"), QStringLiteral("Why do I feel tired after lunch?")),
-                          now.addDays(-9).toString(Qt::ISODate)});
+    store.records.append(
+        {store.next++, owner, QStringLiteral("AI_PROMPT"), QStringLiteral("Why do I feel tired after lunch?"),
+         resultFor(QStringLiteral("AI_PROMPT"), QStringLiteral("Why do I feel tired after lunch?")),
+         now.addDays(-9).toString(Qt::ISODate)});
     store.records.append({store.next++, owner, QStringLiteral("BLOOD_REPORT"), QString(),
                           resultFor(QStringLiteral("BLOOD_REPORT"), QString()),
                           now.addDays(-2).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
@@ -87,22 +92,12 @@ QByteArray onePagePdf(const QStringList& lines) {
     const QList<QByteArray> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> "
+        "/Contents 5 0 R >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
         "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream",
     };
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (int i = 0; i < objects.size(); ++i) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype o : offsets) pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return test::pdfOfObjects(objects);
 }
 
 void registerDoctorRoutes(Backend& backend, AccountDirectory accounts) {
@@ -123,17 +118,21 @@ void registerDoctorRoutes(Backend& backend, AccountDirectory accounts) {
         if (prompt.contains(QLatin1String("[error]")))
             return BackendResponse::json({{"status", "error"}, {"error", "The analysis service is busy."}});
         if (prompt.contains(QLatin1String("[response]")))
-            return BackendResponse::json(
-                {{"status", "failed"}, {"error", ""}, {"response", "Please describe your symptoms in more detail."}});
+            return BackendResponse::json({{"status", "failed"},
+                                          {"error", ""},
+                                          {"response", "Please describe your symptoms in more detail."}});
         QString title = prompt;
         if (type != QLatin1String("AI_PROMPT")) {
             const MultipartPart* report = r.part(QStringLiteral("report"));
             if (!report || !report->filename || report->truncated || report->data.isEmpty())
-                return BackendResponse::json({{"status", "error"}, {"error", "Please upload a report file."}});
-            const bool readable = type == QLatin1String("BLOOD_REPORT") ? report->data.startsWith("%PDF")
-                                                                         : !QImage::fromData(report->data).isNull();
+                return BackendResponse::json(
+                    {{"status", "error"}, {"error", "Please upload a report file."}});
+            const bool readable = type == QLatin1String("BLOOD_REPORT")
+                                      ? report->data.startsWith("%PDF")
+                                      : !QImage::fromData(report->data).isNull();
             if (!readable)
-                return BackendResponse::json({{"status", "error"}, {"error", "The uploaded file could not be read."}});
+                return BackendResponse::json(
+                    {{"status", "error"}, {"error", "The uploaded file could not be read."}});
             title = *report->filename;
         }
         const QString result = resultFor(type, prompt);
@@ -161,15 +160,18 @@ void registerDoctorRoutes(Backend& backend, AccountDirectory accounts) {
         const auto id = idField(r);
         QMutexLocker locked(&store->lock);
         for (const DoctorRecord& rec : store->records)
-            if (id && rec.id == *id) return BackendResponse::json({{"status", "success"}, {"data", rec.result.toStdString()}});
+            if (id && rec.id == *id)
+                return BackendResponse::json({{"status", "success"}, {"data", rec.result.toStdString()}});
         return BackendResponse::json({{"status", "error"}, {"data", nullptr}});
     });
     backend.route("POST", "/app/medical/delDt", [store](const BackendRequest& r) {
         const auto id = idField(r);
         if (id && *id >= 900) return BackendResponse::json({{"statusCode", "200"}});
         QMutexLocker locked(&store->lock);
-        const auto removed = store->records.removeIf([&](const DoctorRecord& rec) { return id && rec.id == *id; });
-        if (removed == 0) return BackendResponse::json({{"status", "error"}, {"message", "Record not found"}});
+        const auto removed =
+            store->records.removeIf([&](const DoctorRecord& rec) { return id && rec.id == *id; });
+        if (removed == 0)
+            return BackendResponse::json({{"status", "error"}, {"message", "Record not found"}});
         return BackendResponse::json({{"status", "success"}});
     });
     backend.route("POST", "/app/medical/downloadDt", [store](const BackendRequest& r) {
@@ -177,9 +179,9 @@ void registerDoctorRoutes(Backend& backend, AccountDirectory accounts) {
         QMutexLocker locked(&store->lock);
         for (const DoctorRecord& rec : store->records)
             if (id && rec.id == *id)
-                return BackendResponse::bytes(
-                    onePagePdf({QStringLiteral("Medical report %1").arg(rec.id), rec.type, rec.prompt.left(80)}),
-                    "application/pdf");
+                return BackendResponse::bytes(onePagePdf({QStringLiteral("Medical report %1").arg(rec.id),
+                                                          rec.type, rec.prompt.left(80)}),
+                                              "application/pdf");
         return BackendResponse::json({{"message", "Record not found"}}, 404);
     });
 }

@@ -6,6 +6,7 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/backend/services/rewards_common.h"
+#include "testing/helpers/pdf_file.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -98,18 +99,7 @@ static QByteArray invoicePdf(const QString& line) {
         "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     };
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype o : offsets) pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return test::pdfOfObjects(objects);
 }
 
 void registerWalletRoutes(Backend& backend, AccountDirectory accounts) {
@@ -160,7 +150,8 @@ void registerWalletRoutes(Backend& backend, AccountDirectory accounts) {
         const QString name = r.params.value(QStringLiteral("name"));
         if (name != u"0.pdf" && name != u"1.pdf" && name != u"2.pdf")
             return BackendResponse::json({{"message", "Invoice not found"}}, 404);
-        return BackendResponse::bytes(invoicePdf(QStringLiteral("Invoice ") + name.chopped(4)), "application/pdf");
+        return BackendResponse::bytes(invoicePdf(QStringLiteral("Invoice ") + name.chopped(4)),
+                                      "application/pdf");
     });
     backend.route("GET", "/app/emailInvoice", [accounts](const BackendRequest& r) {
         if (!accounts.signedIn(r)) return rewards::unauthorised();
