@@ -61,6 +61,7 @@ bool isCancellation(const std::exception_ptr& error) {
 }
 
 QString errorText(const std::exception_ptr& error) {
+    if (!error) return {};
     try {
         std::rethrow_exception(error);
     } catch (const ApiException& e) {
@@ -70,6 +71,19 @@ QString errorText(const std::exception_ptr& error) {
     } catch (...) {
         return QStringLiteral("Unknown error");
     }
+}
+
+std::optional<QString> userMessageOf(const std::exception_ptr& error) {
+    if (!error) return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Failure& f) {
+        return f.message();
+    } catch (const ApiException& e) {
+        return e.message();
+    } catch (...) {
+    }
+    return std::nullopt;
 }
 
 }  // namespace tovik::core

@@ -126,7 +126,11 @@ class RequestCancelledFailure : public Failure {
 bool isCancellation(const std::exception_ptr& error);
 
 // The text an error is shown or logged with: an ApiException's toString, any other exception's
-// what(), "Unknown error" for anything else.
+// what(), "Unknown error" for anything else, "" for a null pointer.
 QString errorText(const std::exception_ptr& error);
+
+// The text meant for people: the message of a Failure or of an ApiException; none for any other
+// error and for a null pointer.
+std::optional<QString> userMessageOf(const std::exception_ptr& error);
 
 }  // namespace tovik::core

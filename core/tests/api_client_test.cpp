@@ -118,7 +118,9 @@ TEST_F(ClientFixture, MultipartDropsMissingFilesAndReportsUploadProgress) {
 }
 
 TEST_F(ClientFixture, AFileNameCannotAddHeadersToItsPart) {
-    backend.route("POST", "/upload", [](const BackendRequest&) { return BackendResponse::json({{"ok", true}}); });
+    backend.route("POST", "/upload", [](const BackendRequest&) {
+        return BackendResponse::json({{"ok", true}});
+    });
     const std::pair<QString, QString> names[] = {{"a\"b\r\nX-Evil: 1.jpg", "a%22bX-Evil: 1.jpg"},
                                                  {"tab\there\x7f.png", "tabhere.png"}};
     for (const auto& [name, sent] : names) {
@@ -146,7 +148,9 @@ struct RemoveFileFirst : HttpInterceptor {
 };
 
 TEST_F(ClientFixture, AFileThatCannotBeReadFailsTheRequestAndNothingIsSent) {
-    backend.route("POST", "/upload", [](const BackendRequest&) { return BackendResponse::json({{"ok", true}}); });
+    backend.route("POST", "/upload", [](const BackendRequest&) {
+        return BackendResponse::json({{"ok", true}});
+    });
     const auto makeFile = [&](const QString& name) {
         QFile file(dir.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -163,7 +167,8 @@ TEST_F(ClientFixture, AFileThatCannotBeReadFailsTheRequestAndNothingIsSent) {
         makeFile("selfie.jpg");
         remover->path = selfie;
         const std::exception_ptr failure = failureOf([&] {
-            return client->post("upload", PostOptions{.body = FormFields{{"name", Json("n")}, {"image", value}}});
+            return client->post("upload",
+                                PostOptions{.body = FormFields{{"name", Json("n")}, {"image", value}}});
         });
         const auto* server = as<ServerException>(failure);
         ASSERT_NE(server, nullptr);
@@ -260,6 +265,15 @@ TEST(ErrorText, NamesTheErrorAsLogsShowIt) {
     EXPECT_EQ(errorText(std::make_exception_ptr(NetworkFailure("offline"))), "offline");
     EXPECT_EQ(errorText(std::make_exception_ptr(std::runtime_error("broken"))), "broken");
     EXPECT_EQ(errorText(std::make_exception_ptr(42)), "Unknown error");
+    EXPECT_EQ(errorText(nullptr), "");
+}
+
+TEST(ErrorText, UserMessagesComeOnlyFromFailuresAndApiExceptions) {
+    EXPECT_EQ(userMessageOf(std::make_exception_ptr(ServerException("down", 503))), "down");
+    EXPECT_EQ(userMessageOf(std::make_exception_ptr(NetworkFailure("offline"))), "offline");
+    EXPECT_EQ(userMessageOf(std::make_exception_ptr(std::runtime_error("broken"))), std::nullopt);
+    EXPECT_EQ(userMessageOf(std::make_exception_ptr(42)), std::nullopt);
+    EXPECT_EQ(userMessageOf(nullptr), std::nullopt);
 }
 
 TEST_F(ClientFixture, CachePolicies) {

@@ -2,6 +2,7 @@
 
 #include "core/errors/exceptions.h"
 #include "features/app_update/domain/desktop_update_service.h"
+#include "platform/async/error_text.h"
 
 #include <QDebug>
 
@@ -11,18 +12,6 @@ namespace {
 QString megabytes(qint64 bytes) {
     if (bytes <= 0) return QStringLiteral("0.00 MB");
     return QString::number(double(bytes) / 1048576.0, 'f', 2) + QStringLiteral(" MB");
-}
-
-QString errorText(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const core::Failure& f) {
-        return f.message();
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
 }
 
 }  // namespace
@@ -106,7 +95,7 @@ QCoro::Task<void> DesktopOfflineUpdateCubit::checkForUpdate() {
         failure = std::current_exception();
     }
     if (!alive.alive() || isClosed()) co_return;
-    const QString text = errorText(failure);
+    const QString text = describeError(failure);
     qDebug().noquote() << QStringLiteral("[DesktopOfflineUpdateCubit] Check error: ") + text;
     DesktopOfflineUpdateState err = state();
     err.status = S::error;
@@ -145,7 +134,7 @@ QCoro::Task<void> DesktopOfflineUpdateCubit::download(DesktopUpdateInfo info) {
     }
     if (!alive.alive() || isClosed()) co_return;
     if (failure) {
-        const QString text = errorText(failure);
+        const QString text = describeError(failure);
         qDebug().noquote() << QStringLiteral("[DesktopOfflineUpdateCubit] Download error: ") + text;
         DesktopOfflineUpdateState err = state();
         err.status = DesktopUpdateStatus::error;
@@ -180,7 +169,7 @@ QCoro::Task<void> DesktopOfflineUpdateCubit::restartAndInstall() {
         failure = std::current_exception();
     }
     if (!failure || !alive.alive() || isClosed()) co_return;
-    const QString text = errorText(failure);
+    const QString text = describeError(failure);
     qDebug().noquote() << QStringLiteral("[DesktopOfflineUpdateCubit] Install error: ") + text;
     DesktopOfflineUpdateState err = state();
     err.status = DesktopUpdateStatus::error;

@@ -22,15 +22,7 @@ QString errorTextOf(const std::exception_ptr& e) {
 }
 
 QString fullErrorTextOf(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const core::ApiException& a) {
-        return a.toString();
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
+    return core::errorText(e);
 }
 
 }  // namespace tovik::assistant_kit

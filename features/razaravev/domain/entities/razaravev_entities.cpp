@@ -1,7 +1,6 @@
 #include "features/razaravev/domain/entities/razaravev_answer_parts.h"
-#include "features/razaravev/domain/entities/razaravev_failures.h"
-#include "platform/async/error_text.h"
 #include "features/razaravev/domain/entities/razaravev_chat_message.h"
+#include "features/razaravev/domain/entities/razaravev_failures.h"
 #include "features/razaravev/domain/entities/razaravev_model.h"
 
 #include <QSet>
@@ -9,15 +8,8 @@
 namespace tovik::razaravev {
 
 QString errorText(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const core::ApiException& x) {
-        return x.toString();
-    } catch (...) {
-    }
-    return describeError(e);
+    return core::errorText(e);
 }
-
 
 QString RAzaravevAnswerStep::durationLabel() const {
     if (durationMs < 1) return QStringLiteral("0.0s");

@@ -7,15 +7,8 @@ namespace {
 namespace billing {
 
 QString failureText(std::exception_ptr error, const QString& fallback) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const core::Failure& f) {
-        return f.message().isEmpty() ? fallback : f.message();
-    } catch (const core::ApiException& e) {
-        return e.message().isEmpty() ? fallback : e.message();
-    } catch (const std::exception&) {
-        return fallback;
-    }
+    const std::optional<QString> message = core::userMessageOf(error);
+    return message && !message->isEmpty() ? *message : fallback;
 }
 
 }  // namespace billing

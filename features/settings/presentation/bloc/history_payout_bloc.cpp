@@ -6,23 +6,6 @@
 #include <tuple>
 
 namespace tovik::settings {
-namespace {
-namespace history_payout {
-
-QString failureText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const core::Failure& f) {
-        return f.message();
-    } catch (const core::ApiException& e) {
-        return e.message();
-    } catch (const std::exception&) {
-        return QStringLiteral("Could not load history.");
-    }
-}
-
-}  // namespace history_payout
-}  // namespace
 
 HistoryPayoutBloc::HistoryPayoutBloc(std::shared_ptr<HistoryPayoutRepository> repo)
     : PagedWalletCubit(HistoryPayoutState{}), _repo(std::move(repo)) {}
@@ -62,7 +45,7 @@ QCoro::Task<void> HistoryPayoutBloc::_load() {
     if (first) {
         HistoryPayoutState failed;
         failed.kind = HistoryPayoutState::Kind::failure;
-        failed.message = history_payout::failureText(first);
+        failed.message = core::userMessageOf(first).value_or(QStringLiteral("Could not load history."));
         emitState(failed);
         co_return;
     }

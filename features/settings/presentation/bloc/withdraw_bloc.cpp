@@ -1,7 +1,9 @@
 #include "features/settings/presentation/bloc/withdraw_bloc.h"
 
+#include "core/errors/exceptions.h"
 #include "core/validators/app_validator.h"
 #include "features/settings/presentation/bloc/wallet_loads.h"
+#include "platform/async/error_text.h"
 #include "platform/text/trim.h"
 
 namespace tovik::settings {
@@ -12,16 +14,8 @@ QString nonEmpty(const QString& text, const QString& fallback) {
     return t.isEmpty() ? fallback : t;
 }
 
-QString messageOf(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const core::Failure& f) {
-        return f.message();
-    } catch (const core::ApiException& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    }
+QString messageOf(const std::exception_ptr& error) {
+    return core::userMessageOf(error).value_or(describeError(error));
 }
 
 struct Page {

@@ -5,17 +5,7 @@
 namespace tovik::space {
 
 QString errorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const core::ApiException& e) {
-        return e.toString();
-    } catch (const core::Failure& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
+    return core::errorText(error);
 }
 
 QString serverMessageOrText(const std::exception_ptr& error) {

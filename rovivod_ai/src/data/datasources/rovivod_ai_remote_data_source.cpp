@@ -51,16 +51,6 @@ bool is404(const std::exception_ptr& e) {
     return describeError(e).toLower().contains(QLatin1String("404"));
 }
 
-QString errorLine(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const core::ApiException& x) {
-        return x.toString();
-    } catch (...) {
-    }
-    return describeError(e);
-}
-
 Json agentBody(ArgbColor color, const QString& name, AgentAvatarShape shape) {
     return Json{{"agent_name", wire::toJson(name)},
                 {"agent_shape", wire::toJson(avatarShapeName(shape))},
@@ -234,7 +224,7 @@ QCoro::Task<core::ApiByteStream> RovivodAiRemoteDataSourceImpl::_openPostStreamW
             co_await draining;
         } catch (...) {
             qDebug().noquote() << "[RovivodAiRemoteDataSource] Closed unauthorized agent stream: " +
-                                      errorLine(std::current_exception());
+                                      core::errorText(std::current_exception());
         }
     } catch (...) {
         failure = std::current_exception();
@@ -273,7 +263,7 @@ QCoro::Task<AgentsPageResult> RovivodAiRemoteDataSourceImpl::getAgentsPage(std::
         co_return page;
     } catch (...) {
         qDebug().noquote() << "[RovivodAiRemoteDataSource] Live getAgentsPage error: " +
-                                  errorLine(std::current_exception()) + "\n.";
+                                  core::errorText(std::current_exception()) + "\n.";
         throw;
     }
 }
@@ -302,7 +292,7 @@ QCoro::Task<AgentConversationPage> RovivodAiRemoteDataSourceImpl::getAgentConver
         co_return page;
     } catch (...) {
         qDebug().noquote() << "[RovivodAiRemoteDataSource] Live getAgentConversationPage error: " +
-                                  errorLine(std::current_exception()) + "\n.";
+                                  core::errorText(std::current_exception()) + "\n.";
         throw;
     }
 }
@@ -340,7 +330,7 @@ QCoro::Task<void> RovivodAiRemoteDataSourceImpl::stopRun(QString runId) {
         co_await posting;
     } catch (...) {
         qDebug().noquote() << "[RovivodAiRemoteDataSource] stopRun API error: " +
-                                  errorLine(std::current_exception());
+                                  core::errorText(std::current_exception());
         // The run road must learn that the service did not take the stop: it then ends the
         // reply locally instead of waiting for a stopped update that never comes.
         throw;
@@ -419,7 +409,7 @@ QCoro::Task<AgentItem> RovivodAiRemoteDataSourceImpl::createCustomAgent(ArgbColo
         answer = co_await posting;
     } catch (...) {
         qDebug().noquote() << "[RovivodAiRemoteDataSource] createCustomAgent API error: " +
-                                  errorLine(std::current_exception()) + "\n";
+                                  core::errorText(std::current_exception()) + "\n";
         throw;
     }
     const std::optional<Json> object = objectAnswer(answer);
@@ -445,7 +435,7 @@ QCoro::Task<AgentItem> RovivodAiRemoteDataSourceImpl::updateAgent(QString agentI
         answer = co_await posting;
     } catch (...) {
         qDebug().noquote() << "[RovivodAiRemoteDataSource] updateAgent API error: " +
-                                  errorLine(std::current_exception()) + "\n";
+                                  core::errorText(std::current_exception()) + "\n";
         throw;
     }
     const std::optional<Json> object = objectAnswer(answer);
@@ -464,7 +454,7 @@ QCoro::Task<void> RovivodAiRemoteDataSourceImpl::deleteAgent(QString agentId) {
         co_await deleting;
     } catch (...) {
         qDebug().noquote() << "[RovivodAiRemoteDataSource] deleteAgent API error: " +
-                                  errorLine(std::current_exception()) + "\n";
+                                  core::errorText(std::current_exception()) + "\n";
         throw;
     }
 }

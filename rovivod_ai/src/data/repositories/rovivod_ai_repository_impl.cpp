@@ -1,7 +1,7 @@
 #include "rovivod_ai/src/data/repositories/rovivod_ai_repository_impl.h"
 
+#include "core/errors/exceptions.h"
 #include "core/network/sse/sse.h"
-#include "platform/async/error_text.h"
 #include "platform/async/stream_iterator.h"
 #include "rovivod_ai/src/data/stream/agent_chat_stream_assembler.h"
 
@@ -14,18 +14,6 @@ using Mapping = RovivodAiRepositoryImpl::Mapping;
 namespace {
 
 const QString kCouldNotReply = QStringLiteral("The agent could not reply.");
-
-QString textForm(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const core::ApiException& x) {
-        return x.toString();
-    } catch (const core::Failure& f) {
-        return f.message();
-    } catch (...) {
-    }
-    return describeError(e);
-}
 
 core::ServerFailure taskFailure(const core::ServerException& e) {
     const Json& body = e.data();
@@ -144,7 +132,7 @@ std::exception_ptr RovivodAiRepositoryImpl::mapped(std::exception_ptr error, Map
 }
 
 void RovivodAiRepositoryImpl::rethrowMapped(std::exception_ptr error, Mapping mapping) {
-    const QString text = textForm(error);
+    const QString text = core::errorText(error);
     try {
         std::rethrow_exception(error);
     } catch (const core::ServerException& e) {

@@ -199,16 +199,7 @@ QString backendSnippet(const QList<ChatMessage>& list) {
 }
 
 QString errorText(const std::exception_ptr& error) {
-    if (!error) return QString();
-    try {
-        std::rethrow_exception(error);
-    } catch (const core::Failure& f) {
-        return f.message();
-    } catch (const core::ApiException& e) {
-        return e.message();
-    } catch (...) {
-    }
-    return describeError(error);
+    return core::userMessageOf(error).value_or(describeError(error));
 }
 
 bool isNetworkError(const std::exception_ptr& error) {

@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/presentation/cubit/settings_state.h"
 
+#include "platform/async/error_text.h"
 #include "rovivod_ai/src/domain/grants/folder_grant_store.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 #include "rovivod_ai/src/domain/grants/macos_folder_scope.h"
@@ -13,16 +14,6 @@
 
 namespace tovik::rovivod_ai {
 namespace {
-
-QString settingsErrorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("Unknown error");
-}
 
 QString settingsTwoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -175,7 +166,7 @@ QCoro::Task<void> IndexSettingsCubit::load(bool showLoading) {
     }
     if (!life || isClosed()) co_return;
     if (failure)
-        emitState(IndexSettingsFailure{settingsErrorText(failure)});
+        emitState(IndexSettingsFailure{describeError(failure)});
     else
         emitState(std::move(ready));
 }
@@ -198,7 +189,7 @@ QCoro::Task<void> IndexSettingsCubit::reindexFolder(QString folder) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && life && !isClosed()) emitState(IndexSettingsFailure{settingsErrorText(failure)});
+    if (failure && life && !isClosed()) emitState(IndexSettingsFailure{describeError(failure)});
 }
 
 QCoro::Task<void> IndexSettingsCubit::addExclusion(QString folder) {
