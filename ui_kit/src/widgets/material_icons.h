@@ -98,4 +98,38 @@ inline constexpr char32_t download = 0xe2c4;
 inline constexpr char32_t arrowDown = 0xe313;
 inline constexpr char32_t errorOutline = 0xe001;
 
+// The assistants' glyphs.
+inline constexpr char32_t addPhoto = 0xe43e;
+inline constexpr char32_t arrowDownward = 0xe5db;
+inline constexpr char32_t arrowUpward = 0xe5d8;
+inline constexpr char32_t article = 0xef42;
+inline constexpr char32_t badge = 0xea67;
+inline constexpr char32_t bitcoin = 0xebc5;
+inline constexpr char32_t bloodtype = 0xefe4;
+inline constexpr char32_t briefcase = 0xe8f9;
+inline constexpr char32_t callSplit = 0xe0b6;
+inline constexpr char32_t dateRange = 0xe916;
+inline constexpr char32_t downloading = 0xf001;
+inline constexpr char32_t equalizer = 0xe01d;
+inline constexpr char32_t face = 0xe87c;
+inline constexpr char32_t filterOff = 0xeb32;
+inline constexpr char32_t folder = 0xe2c8;
+inline constexpr char32_t globe = 0xe80b;
+inline constexpr char32_t health = 0xe1d5;
+inline constexpr char32_t heart = 0xe87d;
+inline constexpr char32_t lightbulb = 0xe0f0;
+inline constexpr char32_t lyrics = 0xec0b;
+inline constexpr char32_t musicNote = 0xe405;
+inline constexpr char32_t musicOff = 0xe440;
+inline constexpr char32_t openInNew = 0xe89e;
+inline constexpr char32_t pause = 0xe034;
+inline constexpr char32_t pin = 0xe0c8;
+inline constexpr char32_t replay = 0xe042;
+inline constexpr char32_t scanner = 0xe5fa;
+inline constexpr char32_t schedule = 0xe8b5;
+inline constexpr char32_t shuffle = 0xe043;
+inline constexpr char32_t touch = 0xe913;
+inline constexpr char32_t unfold = 0xe5d7;
+inline constexpr char32_t upload = 0xe9fc;
+
 }  // namespace tovik::ui::MaterialIcons

@@ -11,7 +11,7 @@ AstrologyTimeBoxes::AstrologyTimeBoxes(QWidget* ctx, const QString& title, std::
                                        const QString& prefix) {
     auto* l = ui::vbox(this, 8);
     l->addWidget(headingRow(
-        ctx, glyph::clock, title,
+        ctx, glyph::schedule, title,
         caption ? assistant_kit::assistantText(*caption, 11, 500, ui::schemeOf(ctx).onSurfaceVariant, 1)
                 : nullptr));
     auto* row = new QWidget;

@@ -101,7 +101,7 @@ QWidget* tarotSlots(QWidget* ctx, const QStringList& picks) {
             auto* ph =
                 new RoundPanel(paint::withAlpha(cs.onSurfaceVariant, 0.06), paint::withAlpha(ink, 0.4), 6);
             ph->setFixedSize(38, 52);
-            (new ui::GlyphView(glyph::plus, 18, ink, ph))->setGeometry(10, 17, 18, 18);
+            (new ui::GlyphView(glyph::add, 18, ink, ph))->setGeometry(10, 17, 18, 18);
             v->addWidget(ph, 0, Qt::AlignHCenter);
             auto* t = assistant_kit::assistantText(
                 nextSlot ? QStringLiteral("Select card") : QStringLiteral("Pending"), 11, 500,

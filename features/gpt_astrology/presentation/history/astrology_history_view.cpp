@@ -35,7 +35,7 @@ QWidget* readingRow(const AstrologyHistoryItemEntity& item, QWidget* ctx,
     card.kindColor = categoryColor(kind);
     card.tileBorderAlpha = 0.20;
     card.kindGlyph = tabGlyph(kind);
-    card.clockGlyph = glyph::clock;
+    card.clockGlyph = glyph::schedule;
     card.title = label(kind);
     card.date = formatReadingDate(item.date, item.uploadedAt);
     card.dateObjectName = QStringLiteral("astro-reading-date");
@@ -44,12 +44,12 @@ QWidget* readingRow(const AstrologyHistoryItemEntity& item, QWidget* ctx,
     card.accessibleName = label(kind);
     const qint64 id = item.id;
     auto* download = new ui::TovikRoundIconButton(
-        ui::TovikIcon::material(glyph::download).withSize(20), [onDownload, id] { onDownload(id); },
+        ui::TovikIcon::material(glyph::downloadRounded).withSize(20), [onDownload, id] { onDownload(id); },
         QStringLiteral("Download PDF"));
     download->setObjectName(QStringLiteral("astro-reading-download"));
     QPointer<QWidget> where(ctx);
     auto* del = new ui::TovikRoundIconButton(
-        ui::TovikIcon::material(glyph::del).withSize(20),
+        ui::TovikIcon::material(glyph::deleteBin).withSize(20),
         [where, onDelete, id] { confirmDelete(where, onDelete, id); }, QStringLiteral("Delete"));
     del->setObjectName(QStringLiteral("astro-reading-delete"));
     card.trailing = {download, del};

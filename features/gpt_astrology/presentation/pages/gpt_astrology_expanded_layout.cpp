@@ -18,7 +18,7 @@ GptAstrologyExpandedLayout::GptAstrologyExpandedLayout(std::shared_ptr<GptAstrol
     setObjectName(QStringLiteral("astro-expanded"));
     auto* l = ui::vbox(this);
     auto* refresh = new ui::TovikRoundIconButton(
-        ui::TovikIcon::material(glyph::refresh).withSize(22), [c = _cubit] { c->fetchHistory(); },
+        ui::TovikIcon::material(glyph::refreshRounded).withSize(22), [c = _cubit] { c->fetchHistory(); },
         QStringLiteral("Refresh history"));
     refresh->setObjectName(QStringLiteral("astro-refresh-history"));
     l->addWidget(astrologyAppBar({refresh}, true));

@@ -82,7 +82,7 @@ QWidget* submitButton(const QString& idle, const QString& busyLabel, bool busy, 
                       std::function<void()> onTap, const QString& name) {
     ui::TovikAppButton::Options o;
     o.size = ui::TovikAppButtonSize::medium;
-    if (!busy) o.suffix = ui::TovikIcon::material(glyph::arrowForward);
+    if (!busy) o.suffix = ui::TovikIcon::material(glyph::arrowForwardRounded);
     auto* b = ui::TovikAppButton::elevated(busy ? busyLabel : idle, std::move(onTap), o);
     b->setObjectName(name);
     b->setEnabled(enabled && !busy);

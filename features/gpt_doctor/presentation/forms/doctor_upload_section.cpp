@@ -48,7 +48,7 @@ void DoctorUploadSection::apply(const GptDoctorState& s) {
             {.firstItemOnly = true});
         zone->setObjectName(QStringLiteral("doctor-drop-zone"));
         auto* zl = ui::vbox(zone, 8, QMargins(16, 24, 16, 24));
-        auto* circle = assistant_kit::iconTile(blood ? glyph::upload : glyph::add, 60, 28, cs.primary,
+        auto* circle = assistant_kit::iconTile(blood ? glyph::upload : glyph::addPhoto, 60, 28, cs.primary,
                                                paint::withAlpha(cs.primary, 0.12));
         zl->addWidget(circle, 0, Qt::AlignHCenter);
         auto centred = [&](ui::TovikText* t) { zl->addWidget(t); };

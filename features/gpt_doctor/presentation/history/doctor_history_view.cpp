@@ -37,8 +37,8 @@ QWidget* recordCard(const std::shared_ptr<GptDoctorCubit>& cubit, const DoctorHi
         card.trailing << new ui::TovikSpinner(10);
     } else {
         auto* b = new ui::TovikRoundIconButton(
-            ui::TovikIcon::material(glyph::download).withSize(20), [onDownload, id] { onDownload(id); },
-            QStringLiteral("Download PDF"));
+            ui::TovikIcon::material(glyph::downloadRounded).withSize(20),
+            [onDownload, id] { onDownload(id); }, QStringLiteral("Download PDF"));
         b->setObjectName(QStringLiteral("doctor-record-download"));
         card.trailing << b;
     }
@@ -47,7 +47,7 @@ QWidget* recordCard(const std::shared_ptr<GptDoctorCubit>& cubit, const DoctorHi
     } else {
         QPointer<QWidget> where(ctx);
         auto* b = new ui::TovikRoundIconButton(
-            ui::TovikIcon::material(glyph::del).withSize(20),
+            ui::TovikIcon::material(glyph::deleteBin).withSize(20),
             [cubit, id, where] {
                 assistant_kit::DeleteConfirmation texts;
                 texts.title = QStringLiteral("Delete Medical Record");
@@ -114,8 +114,7 @@ void DoctorHistoryView::apply(const GptDoctorState& s) {
     const auto items = s.filteredHistoryList();
     if (items.isEmpty() && s.historyFilter) {
         ui::TovikEmptyWidget::Options none;
-        none.title = QStringLiteral("No ") + label(*s.historyFilter) +
-                     QStringLiteral(" Reports");
+        none.title = QStringLiteral("No ") + label(*s.historyFilter) + QStringLiteral(" Reports");
         none.message = QStringLiteral("No past records found for this category.");
         none.actionLabel = QStringLiteral("Show All Records");
         none.action = [c = _cubit] { c->setHistoryFilter(std::nullopt); };

@@ -17,7 +17,7 @@ GptDoctorExpandedLayout::GptDoctorExpandedLayout(std::shared_ptr<GptDoctorCubit>
     setObjectName(QStringLiteral("doctor-expanded"));
     auto* l = ui::vbox(this);
     auto* refresh = new ui::TovikRoundIconButton(
-        ui::TovikIcon::material(glyph::refresh).withSize(22), [c = _cubit] { c->fetchHistory(); },
+        ui::TovikIcon::material(glyph::refreshRounded).withSize(22), [c = _cubit] { c->fetchHistory(); },
         QStringLiteral("Refresh history"));
     refresh->setObjectName(QStringLiteral("doctor-refresh-history"));
     l->addWidget(doctorAppBar(QStringLiteral("doctor-bar"), {refresh}, true));

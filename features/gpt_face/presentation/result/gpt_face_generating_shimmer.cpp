@@ -17,7 +17,7 @@ GptFaceGeneratingShimmer::GptFaceGeneratingShimmer(bool expanded, QWidget* conte
     auto* l = ui::vbox(this, 16);
     auto* banner = new FaceBox(paint::withAlpha(cs.primary, 0.08), paint::withAlpha(kFaceAccent, 0.5), 16);
     auto* br = ui::hbox(banner, 12, QMargins(14, 12, 14, 12));
-    br->addWidget(new ui::GlyphView(glyph::autoAwesome, 24, kFaceAccent), 0, Qt::AlignTop);
+    br->addWidget(new ui::GlyphView(glyph::autoAwesomeRounded, 24, kFaceAccent), 0, Qt::AlignTop);
     auto* texts = new QWidget;
     auto* tc = ui::vbox(texts, 2);
     tc->addWidget(

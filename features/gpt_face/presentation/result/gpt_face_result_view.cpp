@@ -52,13 +52,13 @@ GptFaceResultView::GptFaceResultView(const std::shared_ptr<GptFaceCubit>& c, con
     auto* save = button(
         true, expanded ? QStringLiteral("Download Look") : QStringLiteral("Save Look"),
         [c] { c->downloadResultImage(); }, ui::TovikAppButtonSize::medium,
-        s.isDownloading ? glyph::downloading : glyph::download, std::nullopt, expanded ? 170 : 140);
+        s.isDownloading ? glyph::downloading : glyph::downloadRounded, std::nullopt, expanded ? 170 : 140);
     save->setObjectName(QStringLiteral("face-save-look"));
     imageBox->setCorner(save, true);
     icl->addWidget(imageBox);
     auto* redesign = button(
         false, QStringLiteral("Redesign New Style"), [c] { c->reset(); }, ui::TovikAppButtonSize::large,
-        glyph::refresh);
+        glyph::refreshRounded);
     redesign->setObjectName(QStringLiteral("face-redesign"));
     const int n = int(r.products.size());
     if (!expanded) {

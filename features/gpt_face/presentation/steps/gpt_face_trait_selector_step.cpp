@@ -89,7 +89,7 @@ QWidget* GptFaceTraitSelectorStep::synthesisCard() {
     auto* r = ui::hbox(card, 12, QMargins(14, 12, 14, 12));
     auto* dot = new FaceBox(kFaceAccent, QColor(Qt::transparent), 18);
     dot->setFixedSize(36, 36);
-    auto* icon = new ui::GlyphView(glyph::autoAwesome, 20, Qt::white);
+    auto* icon = new ui::GlyphView(glyph::autoAwesomeRounded, 20, Qt::white);
     icon->setParent(dot);
     icon->move(8, 8);
     r->addWidget(dot, 0, Qt::AlignTop);

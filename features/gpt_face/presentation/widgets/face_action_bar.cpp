@@ -30,15 +30,15 @@ QWidget* makeFaceActionBar(const std::shared_ptr<GptFaceCubit>& c, const GptFace
     if (s.currentStep == 0 && !s.hasImage()) {
         main = button(
             false, QStringLiteral("Select a photo to proceed"), [c] { c->pickImageFromDevice(); }, size,
-            std::nullopt, glyph::arrowForward, expanded ? std::optional<double>(240) : std::nullopt);
+            std::nullopt, glyph::arrowForwardRounded, expanded ? std::optional<double>(240) : std::nullopt);
     } else if (s.isSubmitting) {
-        main = button(true, QStringLiteral("Generating..."), {}, size, glyph::autoAwesome, std::nullopt,
-                      expanded ? std::optional<double>(200) : std::nullopt);
+        main = button(true, QStringLiteral("Generating..."), {}, size, glyph::autoAwesomeRounded,
+                      std::nullopt, expanded ? std::optional<double>(200) : std::nullopt);
     } else {
         const bool last = s.currentStep == 7;
         main = button(
             true, last ? QStringLiteral("Generate Look") : QStringLiteral("Continue"), [c] { c->nextStep(); },
-            size, std::nullopt, last ? std::nullopt : std::optional<char32_t>(glyph::arrowForward),
+            size, std::nullopt, last ? std::nullopt : std::optional<char32_t>(glyph::arrowForwardRounded),
             expanded ? std::optional<double>(200) : std::nullopt);
     }
     main->setObjectName(QStringLiteral("face-main"));

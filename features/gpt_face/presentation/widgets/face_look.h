@@ -7,6 +7,7 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/public/theme_of.h"
+#include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QColor>
@@ -19,21 +20,7 @@ namespace tovik::gpt_face {
 inline const QColor kFaceAccent(0xFF0183FF);
 inline const QColor kFaceSuccess = core::tokens::color::statusGreen;
 
-namespace glyph {
-inline constexpr char32_t arrowBack = 0xe5c4;
-inline constexpr char32_t arrowForward = 0xe5c8;
-inline constexpr char32_t autoAwesome = 0xe65f;
-inline constexpr char32_t check = 0xe5ca;
-inline constexpr char32_t checkCircle = 0xe86c;
-inline constexpr char32_t chevronLeft = 0xe5cb;
-inline constexpr char32_t chevronRight = 0xe5cc;
-inline constexpr char32_t download = 0xf090;
-inline constexpr char32_t downloading = 0xf001;
-inline constexpr char32_t face = 0xe87c;
-inline constexpr char32_t openInNew = 0xe89e;
-inline constexpr char32_t refresh = 0xe5d5;
-inline constexpr char32_t photo = 0xe3f4;
-}  // namespace glyph
+namespace glyph = ui::MaterialIcons;
 
 // Room around a grid tile for its shadow; the grids' gap makes up for it.
 inline constexpr int kTileMargin = 2;

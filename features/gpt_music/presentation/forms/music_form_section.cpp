@@ -79,7 +79,7 @@ void MusicFormSection::apply(const GptMusicState& s) {
 
 char32_t MusicFormSection::submitGlyph() const {
     // The Music AI button sparkles; the others carry their tool's glyph.
-    return _tool == MusicToolType::musicAi ? glyph::autoAwesome : toolGlyph(_tool);
+    return _tool == MusicToolType::musicAi ? glyph::autoAwesomeRounded : toolGlyph(_tool);
 }
 
 void MusicFormSection::submit() {

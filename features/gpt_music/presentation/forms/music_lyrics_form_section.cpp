@@ -78,7 +78,7 @@ void MusicLyricsFormSection::lyricsResult(const MusicLyricsResultEntity& r) {
     uo.backgroundColor = toolInfo(MusicToolType::musicAi).accentColor;
     uo.labelColor = QColor(Qt::white);
     uo.prefix = ui::TovikIcon::material(glyph::musicNote).withSize(18).withColor(Qt::white);
-    uo.suffix = ui::TovikIcon::material(glyph::arrowForward).withSize(18).withColor(Qt::white);
+    uo.suffix = ui::TovikIcon::material(glyph::arrowForwardRounded).withSize(18).withColor(Qt::white);
     const QString title = r.title;
     auto* use = ui::TovikAppButton::elevated(
         QStringLiteral("Use in Music AI"),

@@ -80,10 +80,10 @@ QWidget* makeMusicHistoryTile(const std::shared_ptr<GptMusicCubit>& cubit, const
         r->addWidget(b);
     };
     if (item.hasAudio())
-        action(glyph::download, QStringLiteral("Download MP3"), downloading,
+        action(glyph::downloadRounded, QStringLiteral("Download MP3"), downloading,
                [cubit, item] { cubit->downloadHistoryItem(item); });
     QPointer<QWidget> ctx(context);
-    action(glyph::remove, QStringLiteral("Delete"), deleting, [cubit, item, ctx]() -> void {
+    action(glyph::deleteBin, QStringLiteral("Delete"), deleting, [cubit, item, ctx]() -> void {
         if (!ctx) return;
         [](std::shared_ptr<GptMusicCubit> c, MusicHistoryItemEntity i,
            QPointer<QWidget> where) -> QCoro::Task<void> {

@@ -28,7 +28,7 @@ GptMusicExpandedLayout::GptMusicExpandedLayout(std::shared_ptr<GptMusicCubit> cu
     bar.horizontalInset = 32;
     bar.macOsTitleBar = true;
     auto* refresh = new ui::TovikRoundIconButton(
-        ui::TovikIcon::material(glyph::refresh).withSize(22), [c = _cubit] { c->loadHistory(); },
+        ui::TovikIcon::material(glyph::refreshRounded).withSize(22), [c = _cubit] { c->loadHistory(); },
         QStringLiteral("Refresh history"));
     refresh->setObjectName(QStringLiteral("music-refresh-history"));
     bar.actions = {refresh};

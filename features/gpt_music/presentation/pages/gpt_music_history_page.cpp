@@ -32,7 +32,7 @@ GptMusicHistoryPage::GptMusicHistoryPage(std::shared_ptr<GptMusicCubit> cubit, b
         },
         QStringLiteral("Back"));
     auto* refresh = new ui::TovikRoundIconButton(
-        ui::TovikIcon::material(glyph::refresh).withSize(22), [c = _cubit] { c->loadHistory(); },
+        ui::TovikIcon::material(glyph::refreshRounded).withSize(22), [c = _cubit] { c->loadHistory(); },
         QStringLiteral("Refresh Library"));
     refresh->setObjectName(QStringLiteral("music-refresh-library"));
     bar.actions = {refresh};

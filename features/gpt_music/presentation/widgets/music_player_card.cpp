@@ -66,7 +66,7 @@ MusicPlayerCard::MusicPlayerCard(std::shared_ptr<GptMusicCubit> cubit, QMargins 
     _mainRow = ui::hbox(_main);
     tr->addWidget(_main);
     auto* stop = new ui::TovikRoundIconButton(
-        ui::TovikIcon::material(glyph::stop).withSize(18), [c = _cubit] { c->stopAudio(); },
+        ui::TovikIcon::material(glyph::stopRounded).withSize(18), [c = _cubit] { c->stopAudio(); },
         QStringLiteral("Stop"));
     stop->setObjectName(QStringLiteral("music-player-stop"));
     stop->setFixedSize(32, 32);

@@ -134,7 +134,7 @@ QWidget* gptStockEarningsTab(const GptStockHomeState& st, int screenWidth, const
     o.outlineColor = s.outline;
     o.backgroundColor = QColor(Qt::transparent);
     auto* pick =
-        ui::TovikAppButton::icon(ui::TovikIcon::material(homeGlyph::calendar).withSize(20), a.pickDate, o);
+        ui::TovikAppButton::icon(ui::TovikIcon::material(homeGlyph::dateRange).withSize(20), a.pickDate, o);
     pick->setObjectName(QStringLiteral("stock-earnings-pick"));
     hr->addWidget(pick);
     c->addWidget(head);

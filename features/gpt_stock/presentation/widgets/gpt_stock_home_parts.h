@@ -3,6 +3,7 @@
 // pressable area, and the builders one tab takes from another. Internal to the stock views.
 #include "features/gpt_stock/presentation/formatters/gpt_stock_home_rules.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_home_sections.h"
+#include "ui_kit/src/widgets/material_icons.h"
 
 #include <QAbstractButton>
 #include <QLayout>
@@ -23,15 +24,7 @@ namespace tovik::gpt_stock::home_parts {
 
 namespace rules = home_rules;
 
-namespace homeGlyph {
-inline constexpr char32_t calendar = 0xe916;  // date_range
-inline constexpr char32_t bitcoin = 0xebc5;
-inline constexpr char32_t article = 0xef42;
-inline constexpr char32_t arrowUp = 0xe5d8;
-inline constexpr char32_t arrowDown = 0xe5db;
-inline constexpr char32_t unfold = 0xe5d7;
-inline constexpr char32_t showChart = 0xe6e1;
-}  // namespace homeGlyph
+namespace homeGlyph = ui::MaterialIcons;
 
 QColor argbColor(rules::Argb c);
 // Drags by mouse, touch and trackpad; a press reaches the tiles at once, so taps stay taps.

@@ -73,7 +73,7 @@ QWidget* GptStockOverviewCard::content(const StockQuote& q) {
     const rules::Signal signal = rules::signalOf(q);
     QHBoxLayout* sig = nullptr;
     QWidget* sigRow = hbox(6, {}, &sig);
-    sig->addWidget(new ui::TovikGlyph(ui::TovikIcon::material(homeGlyph::showChart), 16, s.onSurfaceVariant));
+    sig->addWidget(new ui::TovikGlyph(ui::TovikIcon::material(homeGlyph::chart), 16, s.onSurfaceVariant));
     sig->addWidget(ui::styledText(QStringLiteral("Signal: "), 13, 400, s.onSurfaceVariant, 1));
     auto* word = ui::styledText(signal.word, 13, 600, argbColor(signal.color), 1);
     word->setObjectName(QStringLiteral("stock-overview-signal"));

@@ -112,8 +112,8 @@ QWidget* gptStockPoliticiansBody(const GptStockHomeState& st, const GptStockHome
         QHBoxLayout* hr = ui::hbox(head, 4, QMargins(10, 10, 10, 10));
         hr->addWidget(ui::styledText(QString::fromLatin1(headers[col]), 13, 600, s.onSurface, 1));
         const char32_t icon = col != sorted            ? homeGlyph::unfold
-                              : st.politicianAscending ? homeGlyph::arrowUp
-                                                       : homeGlyph::arrowDown;
+                              : st.politicianAscending ? homeGlyph::arrowUpward
+                                                       : homeGlyph::arrowDownward;
         auto* arrow = new ui::TovikGlyph(ui::TovikIcon::material(icon), 15,
                                          col == sorted ? s.onSurface : s.onSurfaceVariant);
         arrow->setObjectName(col != sorted            ? QStringLiteral("stock-sort-none")
