@@ -62,6 +62,11 @@ ui::TovikText* chatText(const QString& text, const ui::AppTextStyle& style, int 
                              {.maxLines = maxLines, .wrap = maxLines != 1, .alignment = alignment}, parent);
 }
 
+ui::TovikText* chatText(const QString& text, const QWidget* at, int size, int weight, QColor color,
+                        int maxLines, QWidget* parent, Qt::Alignment alignment) {
+    return chatText(text, chatTextStyle(at, size, weight, color), maxLines, parent, alignment);
+}
+
 IconTile::IconTile(QSize size, ui::BoxDecoration decoration, ui::TovikIcon icon, QWidget* parent)
     : QWidget(parent), _size(size), _decoration(std::move(decoration)), _icon(std::move(icon)) {
     ensureChatAssets();

@@ -24,6 +24,9 @@ ui::AppTextStyle chatTextStyle(const QWidget* widget, int size, int weight, QCol
 // A painted text: `maxLines` 0 wraps without limit, 1 keeps one line with an ellipsis.
 ui::TovikText* chatText(const QString& text, const ui::AppTextStyle& style, int maxLines, QWidget* parent,
                         Qt::Alignment alignment = Qt::AlignLeft);
+// The same in the type step `size` in effect at `at`, in a weight and colour.
+ui::TovikText* chatText(const QString& text, const QWidget* at, int size, int weight, QColor color,
+                        int maxLines, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft);
 
 class IconTile : public QWidget {
     Q_OBJECT

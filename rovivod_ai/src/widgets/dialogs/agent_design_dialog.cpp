@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/widgets/dialogs/agent_design_dialog.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_widget.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -27,14 +28,13 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(float(a));
-    return c;
+QColor colorOf(ArgbColor c) {
+    return QColor::fromRgba(c);
 }
 
-QColor colorOf(ArgbColor c) { return QColor::fromRgba(c); }
-
-QString capitalized(const QString& s) { return s.isEmpty() ? s : s.left(1).toUpper() + s.mid(1); }
+QString capitalized(const QString& s) {
+    return s.isEmpty() ? s : s.left(1).toUpper() + s.mid(1);
+}
 
 QLabel* plainLabel(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -66,12 +66,12 @@ class DesignChip : public QAbstractButton {
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath path;
         path.addRoundedRect(box, 15, 15);
-        if (selected) p.fillPath(path, alpha(color, 0.16));
-        p.strokePath(path, QPen(selected ? alpha(color, 0.55) : scheme.outlineVariant, 1));
+        if (selected) p.fillPath(path, paint::withAlpha(color, 0.16));
+        p.strokePath(path, QPen(selected ? paint::withAlpha(color, 0.55) : scheme.outlineVariant, 1));
         ui::TovikIcon::material(_glyph).paint(p, QRectF(10, 0, 18, height()), 16, scheme.onSurface);
         ui::paintSingleLine(p, box.adjusted(32, 0, -10, 0), text(),
-                            chat::chatTextStyle(this, 12, selected ? 700 : 500, scheme.onSurface), scheme.onSurface,
-                            Qt::AlignVCenter | Qt::AlignLeft);
+                            chat::chatTextStyle(this, 12, selected ? 700 : 500, scheme.onSurface),
+                            scheme.onSurface, Qt::AlignVCenter | Qt::AlignLeft);
     }
 
   private:
@@ -90,8 +90,11 @@ class DesignShapeTile : public QAbstractButton {
         auto* v = new QVBoxLayout(this);
         v->setContentsMargins(4, 6, 4, 4);
         v->setSpacing(2);
-        avatar = new AgentAvatarWidget({.shape = shape, .color = color, .size = 32,
-                                        .actionState = AgentActionState::staticAvatar, .followPointer = false},
+        avatar = new AgentAvatarWidget({.shape = shape,
+                                        .color = color,
+                                        .size = 32,
+                                        .actionState = AgentActionState::staticAvatar,
+                                        .followPointer = false},
                                        this);
         avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
         v->addWidget(avatar, 0, Qt::AlignHCenter);
@@ -111,15 +114,15 @@ class DesignShapeTile : public QAbstractButton {
         QPainterPath path;
         path.addRoundedRect(box, 12, 12);
         if (selected) {
-            p.fillPath(path, alpha(color, 0.12));
+            p.fillPath(path, paint::withAlpha(color, 0.12));
             p.strokePath(path, QPen(color, 1.8));
         } else {
-            p.strokePath(path, QPen(alpha(scheme.outlineVariant, 0.45), 1));
+            p.strokePath(path, QPen(paint::withAlpha(scheme.outlineVariant, 0.45), 1));
         }
         const QColor ink = selected ? scheme.onSurface : scheme.onSurfaceVariant;
         ui::paintSingleLine(p, QRectF(box.left() + 2, box.bottom() - 20, box.width() - 4, 18),
-                            avatarShapeLabel(shape), chat::chatTextStyle(this, 11, selected ? 700 : 500, ink), ink,
-                            Qt::AlignCenter);
+                            avatarShapeLabel(shape), chat::chatTextStyle(this, 11, selected ? 700 : 500, ink),
+                            ink, Qt::AlignCenter);
     }
 };
 
@@ -141,7 +144,7 @@ class DesignSwatch : public QAbstractButton {
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF circle(4, 4, 34, 34);
         p.setPen(Qt::NoPen);
-        p.setBrush(alpha(colorOf(color), 0.25));
+        p.setBrush(paint::withAlpha(colorOf(color), 0.25));
         p.drawEllipse(circle.translated(0, 2).adjusted(-1, -1, 1, 1));
         p.setBrush(colorOf(color));
         p.drawEllipse(circle);
@@ -157,7 +160,8 @@ class DesignSwatch : public QAbstractButton {
 AgentDesignDialog::AgentDesignDialog(Options options, QWidget* parent)
     : QWidget(parent),
       _options(std::move(options)),
-      _cubit(std::make_shared<AgentDesignCubit>(_options.initialName, _options.initialShape, _options.initialColor,
+      _cubit(std::make_shared<AgentDesignCubit>(_options.initialName, _options.initialShape,
+                                                _options.initialColor,
                                                 [] { AgentGazeTracker::resetPointer(); })) {
     setObjectName(u"agentDesignDialog"_s);
     setMaximumWidth(520);
@@ -173,16 +177,18 @@ AgentDesignDialog::AgentDesignDialog(Options options, QWidget* parent)
     header->setContentsMargins(22, 18, 14, 14);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(chat::chatText(_options.title, chat::chatTextStyle(this, 18, 700, scheme.onSurface), 1, this));
+    titles->addWidget(
+        chat::chatText(_options.title, chat::chatTextStyle(this, 18, 700, scheme.onSurface), 1, this));
     titles->addWidget(chat::chatText(u"Customize shape, color, and interactive mascot persona."_s,
                                      chat::chatTextStyle(this, 12, 400, scheme.onSurfaceVariant), 1, this));
     header->addLayout(titles, 1);
     ui::TovikAppButton::Options closeOptions;
-    auto* close = ui::TovikAppButton::icon(ui::TovikIcon::material(0xe5cd),
-                                           [this] {
-                                               if (!_cubit->state().isBusy()) ui::popRoute(this);
-                                           },
-                                           closeOptions);
+    auto* close = ui::TovikAppButton::icon(
+        ui::TovikIcon::material(0xe5cd),
+        [this] {
+            if (!_cubit->state().isBusy()) ui::popRoute(this);
+        },
+        closeOptions);
     close->setToolTip(u"Close"_s);
     close->setObjectName(u"designClose"_s);
     _close = close;
@@ -221,8 +227,11 @@ AgentDesignDialog::AgentDesignDialog(Options options, QWidget* parent)
     _stageChip->setContentsMargins(16, 2, 10, 2);
     _stageChip->installEventFilter(this);
     sv->addWidget(_stageChip, 0, Qt::AlignLeft);
-    _preview = new AgentAvatarWidget({.shape = s0.shape, .color = s0.color, .size = 96,
-                                      .actionState = s0.previewState, .followPointer = true},
+    _preview = new AgentAvatarWidget({.shape = s0.shape,
+                                      .color = s0.color,
+                                      .size = 96,
+                                      .actionState = s0.previewState,
+                                      .followPointer = true},
                                      _stage);
     _preview->setObjectName(u"designPreview"_s);
     sv->addWidget(_preview, 1, Qt::AlignCenter);
@@ -250,7 +259,8 @@ AgentDesignDialog::AgentDesignDialog(Options options, QWidget* parent)
 
     auto sectionTitle = [&](const QString& text, QLabel** badge) {
         auto* row = new QHBoxLayout;
-        row->addWidget(chat::chatText(text, chat::chatTextStyle(body, 11, 700, scheme.onSurfaceVariant), 1, body));
+        row->addWidget(
+            chat::chatText(text, chat::chatTextStyle(body, 11, 700, scheme.onSurfaceVariant), 1, body));
         row->addStretch(1);
         if (badge) {
             *badge = plainLabel(QString(), body);
@@ -317,8 +327,9 @@ AgentDesignDialog::AgentDesignDialog(Options options, QWidget* parent)
         d.size = ui::TovikAppButtonSize::medium;
         d.prefix = ui::TovikIcon::material(0xe92b).withSize(16);
         d.labelColor = scheme.error;
-        d.outlineColor = alpha(scheme.error, 0.6);
-        _delete = ui::TovikAppButton::outlined(u"Delete"_s, [this] { confirmDelete(); }, d);
+        d.outlineColor = paint::withAlpha(scheme.error, 0.6);
+        _delete = ui::TovikAppButton::outlined(
+            u"Delete"_s, [this] { confirmDelete(); }, d);
         _delete->setObjectName(u"designDelete"_s);
         footer->addWidget(_delete);
     }
@@ -339,7 +350,8 @@ AgentDesignDialog::AgentDesignDialog(Options options, QWidget* parent)
     sub.size = ui::TovikAppButtonSize::medium;
     sub.backgroundColor = scheme.onSurface;
     sub.labelColor = scheme.surface;
-    _submit = ui::TovikAppButton::elevated(_options.submitLabel, [this] { submit(); }, sub);
+    _submit = ui::TovikAppButton::elevated(
+        _options.submitLabel, [this] { submit(); }, sub);
     _submit->setObjectName(u"designSubmit"_s);
     footer->addWidget(_submit);
     column->addLayout(footer);
@@ -368,14 +380,17 @@ void AgentDesignDialog::paintEvent(QPaintEvent*) {
     const QRect stage = _stage->geometry().translated(_stage->parentWidget()->mapTo(this, QPoint()));
     QPainterPath frame;
     frame.addRoundedRect(QRectF(stage).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    p.strokePath(frame, QPen(alpha(colorOf(_cubit->state().color), 0.28), 1.2));
+    p.strokePath(frame, QPen(paint::withAlpha(colorOf(_cubit->state().color), 0.28), 1.2));
 }
 
 void AgentDesignDialog::render(const AgentDesignState& s) {
     const QColor color = colorOf(s.color);
     _stageChip->setText(avatarShapeLabel(s.shape));
     _stageChip->update();
-    _preview->setInputs({.shape = s.shape, .color = s.color, .size = 96, .actionState = s.previewState,
+    _preview->setInputs({.shape = s.shape,
+                         .color = s.color,
+                         .size = 96,
+                         .actionState = s.previewState,
                          .followPointer = true});
     const ArgbColor swatchColor = selectedSwatch();
     for (DesignChip* chip : _looks) {
@@ -387,8 +402,11 @@ void AgentDesignDialog::render(const AgentDesignState& s) {
     for (DesignShapeTile* tile : _shapes) {
         tile->selected = tile->shape == s.shape;
         tile->color = color;
-        tile->avatar->setInputs({.shape = tile->shape, .color = s.color, .size = 32,
-                                 .actionState = AgentActionState::staticAvatar, .followPointer = false});
+        tile->avatar->setInputs({.shape = tile->shape,
+                                 .color = s.color,
+                                 .size = 32,
+                                 .actionState = AgentActionState::staticAvatar,
+                                 .followPointer = false});
         tile->setEnabled(!s.isSubmitting);
         tile->update();
     }
@@ -417,9 +435,15 @@ void AgentDesignDialog::render(const AgentDesignState& s) {
     update();
 }
 
-QString AgentDesignDialog::shapeBadge() const { return _shapeBadge->text(); }
-QString AgentDesignDialog::colorBadge() const { return _colorBadge->text(); }
-bool AgentDesignDialog::showsNameError() const { return !_nameError->isHidden(); }
+QString AgentDesignDialog::shapeBadge() const {
+    return _shapeBadge->text();
+}
+QString AgentDesignDialog::colorBadge() const {
+    return _colorBadge->text();
+}
+bool AgentDesignDialog::showsNameError() const {
+    return !_nameError->isHidden();
+}
 
 QString AgentDesignDialog::selectedLook() const {
     for (DesignChip* chip : _looks)
@@ -434,7 +458,9 @@ ArgbColor AgentDesignDialog::selectedSwatch() const {
     return AgentAvatarPalette::fromName(name);
 }
 
-QSize AgentDesignDialog::sizeHint() const { return {520, 740}; }
+QSize AgentDesignDialog::sizeHint() const {
+    return {520, 740};
+}
 
 bool AgentDesignDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _stageChip && event->type() == QEvent::Paint) {
@@ -495,8 +521,9 @@ QCoro::Task<void> AgentDesignDialog::submit() {
         co_return;
     }
     self->_cubit->setSubmitting(false);
-    ui::TovikSnackBar::showError(self, self->_options.submitLabel == u"Create"_s ? u"Failed to create agent"_s
-                                                                                 : u"Failed to update agent"_s);
+    ui::TovikSnackBar::showError(self, self->_options.submitLabel == u"Create"_s
+                                           ? u"Failed to create agent"_s
+                                           : u"Failed to update agent"_s);
 }
 
 QCoro::Task<void> AgentDesignDialog::confirmDelete() {
@@ -506,11 +533,12 @@ QCoro::Task<void> AgentDesignDialog::confirmDelete() {
     o.cancelLabel = u"Cancel"_s;
     o.isDestructive = true;
     o.maxWidth = 400;
-    o.icon = ui::TovikIcon::material(0xe92b).withSize(24).withColor(core::ThemeScope::refOf(this)->scheme.error);
+    o.icon =
+        ui::TovikIcon::material(0xe92b).withSize(24).withColor(core::ThemeScope::refOf(this)->scheme.error);
     // Named before the await.
     QCoro::Task<std::optional<bool>> asking = ui::TovikAppDialog::showConfirmation(
-        this, u"Delete agent?"_s, u"Are you sure you want to delete this agent? This action cannot be undone."_s,
-        u"Delete"_s, o);
+        this, u"Delete agent?"_s,
+        u"Are you sure you want to delete this agent? This action cannot be undone."_s, u"Delete"_s, o);
     const std::optional<bool> yes = co_await std::move(asking);
     if (!self || yes != true) co_return;
     self->_cubit->setDeleting(true);

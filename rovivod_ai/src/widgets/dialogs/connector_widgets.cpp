@@ -1,13 +1,14 @@
 #include "rovivod_ai/src/widgets/dialogs/connector_widgets.h"
 
 #include "core/network/download_client.h"
-#include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
+#include "platform/paint/color_alpha.h"
 #include "rovivod_ai/src/presentation/cubit/connectors_cubit.h"
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
@@ -31,26 +32,13 @@ using namespace Qt::StringLiterals;
 namespace tovik::rovivod_ai {
 namespace connector_ui {
 
-QColor connectorAlpha(QColor c, double a) {
-    c.setAlphaF(float(c.alphaF() * a));
-    return c;
-}
-
-core::ColorScheme schemeOf(const QWidget* w) {
-    return core::ThemeScope::refOf(w)->scheme;
-}
-
-void paintBox(QPainter& p, QRectF box, double radius, std::optional<QColor> fill, std::optional<QColor> border) {
+void paintBox(QPainter& p, QRectF box, double radius, std::optional<QColor> fill,
+              std::optional<QColor> border) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     if (fill) p.fillPath(path, *fill);
     if (border) p.strokePath(path, QPen(*border, 1));
-}
-
-ui::TovikText* connectorText(const QString& s, const QWidget* at, int size, int weight, QColor color, int maxLines,
-                    QWidget* parent, Qt::Alignment align = Qt::AlignLeft) {
-    return chat::chatText(s, chat::chatTextStyle(at, size, weight, color), maxLines, parent, align);
 }
 
 // A rounded, optionally bordered box that lays out its children.
@@ -146,7 +134,7 @@ ConnectorLogo::ConnectorLogo(std::optional<QString> url, int size, double radius
 }
 
 void ConnectorLogo::paintEvent(QPaintEvent*) {
-    const auto scheme = schemeOf(this);
+    const auto scheme = ui::schemeOf(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -163,7 +151,7 @@ void ConnectorLogo::paintEvent(QPaintEvent*) {
     } else {
         ui::TovikIcon::material(0xe87b).paint(p, box, _size / 2.0, scheme.onSurfaceVariant);  // puzzle piece
     }
-    p.strokePath(path, QPen(connectorAlpha(scheme.outlineVariant, 0.5), 1));
+    p.strokePath(path, QPen(paint::scaleAlpha(scheme.outlineVariant, 0.5), 1));
 }
 
 // --- badge ---------------------------------------------------------------------------------------
@@ -186,7 +174,7 @@ ConnectedBadge::ConnectedBadge(QWidget* parent) : QWidget(parent) {
     _strip = new QWidget(this);
     _strip->setFixedHeight(18);
     row->addWidget(_strip);
-    _label = connectorText(u"0 connected"_s, this, 12, 600, schemeOf(this).onSurface, 1, this);
+    _label = chat::chatText(u"0 connected"_s, this, 12, 600, ui::schemeOf(this).onSurface, 1, this);
     row->addWidget(_label);
     setInputs(0, {});
 }
@@ -248,7 +236,8 @@ class ActionPill : public QAbstractButton {
         const double textW = ui::textWidth(text(), chat::chatTextStyle(this, 12, 600, QColor()));
         setFixedSize(int(std::max(busy ? 36.0 : textW, 36.0)) + 28, 28);
         if (busy) {
-            auto* spin = new ui::TovikSpinner(6, connected ? schemeOf(parent).primary : schemeOf(parent).onSurface, this);
+            auto* spin = new ui::TovikSpinner(
+                6, connected ? ui::schemeOf(parent).primary : ui::schemeOf(parent).onSurface, this);
             spin->setAttribute(Qt::WA_TransparentForMouseEvents);
             spin->setGeometry((width() - 14) / 2, (height() - 14) / 2, 14, 14);
         }
@@ -257,13 +246,17 @@ class ActionPill : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        const auto s = schemeOf(this);
+        const auto s = ui::schemeOf(this);
         QPainter p(this);
-        const QColor fill = _connected ? connectorAlpha(s.primary, 0.15) : connectorAlpha(s.surfaceContainerHighest, 0.5);
-        paintBox(p, rect(), 14, fill, underMouse() && isEnabled() ? std::optional(connectorAlpha(s.outlineVariant, 0.2)) : std::nullopt);
+        const QColor fill = _connected ? paint::scaleAlpha(s.primary, 0.15)
+                                       : paint::scaleAlpha(s.surfaceContainerHighest, 0.5);
+        paintBox(p, rect(), 14, fill,
+                 underMouse() && isEnabled() ? std::optional(paint::scaleAlpha(s.outlineVariant, 0.2))
+                                             : std::nullopt);
         if (_busy) return;
         const QColor ink = _connected ? s.primary : s.onSurface;
-        ui::paintSingleLine(p, rect(), text(), chat::chatTextStyle(this, 12, 600, ink), isEnabled() ? ink : connectorAlpha(ink, 0.5));
+        ui::paintSingleLine(p, rect(), text(), chat::chatTextStyle(this, 12, 600, ink),
+                            isEnabled() ? ink : paint::scaleAlpha(ink, 0.5));
     }
 
   private:
@@ -275,24 +268,26 @@ class ActionPill : public QAbstractButton {
 
 int ConnectorCard::hoverDelayMs = 1000;
 
-ConnectorCard::ConnectorCard(AgentConnector connector, bool busy, std::function<void()> action, QWidget* parent)
+ConnectorCard::ConnectorCard(AgentConnector connector, bool busy, std::function<void()> action,
+                             QWidget* parent)
     : QWidget(parent), _connector(std::move(connector)), _busy(busy), _timer(new QTimer(this)) {
     setObjectName(u"connectorCard:"_s + _connector.id);
     setAttribute(Qt::WA_Hover);
     _timer->setSingleShot(true);
     connect(_timer, &QTimer::timeout, this, &ConnectorCard::showDetail);
-    const auto s = schemeOf(parent);
+    const auto s = ui::schemeOf(parent);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
     row->addWidget(new ConnectorLogo(_connector.logoUrl, 38, 8, this), 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    column->addWidget(connectorText(_connector.name, parent, 14, 600, s.onSurface, 1, this));
+    column->addWidget(chat::chatText(_connector.name, parent, 14, 600, s.onSurface, 1, this));
     const QString description = trimmedDescription(_connector);
-    if (!description.isEmpty()) column->addWidget(connectorText(description, parent, 12, 400, s.onSurfaceVariant, 1, this));
+    if (!description.isEmpty())
+        column->addWidget(chat::chatText(description, parent, 12, 400, s.onSurfaceVariant, 1, this));
     if (busy && !_connector.connected && _connector.connectType != AgentConnectorConnectType::form) {
-        _steps = connectorText(u"Follow the steps in the browser."_s, parent, 12, 500, s.primary, 2, this);
+        _steps = chat::chatText(u"Follow the steps in the browser."_s, parent, 12, 500, s.primary, 2, this);
         column->addWidget(_steps);
     }
     row->addLayout(column, 1);
@@ -305,7 +300,8 @@ ConnectorCard::ConnectorCard(AgentConnector connector, bool busy, std::function<
     QString tip = _connector.name;
     if (!description.isEmpty()) tip += u". "_s + description;
     // Texts from the service never read as markup.
-    if (!tip.trimmed().isEmpty()) setToolTip(u"<p style='white-space:pre-wrap'>"_s + tip.toHtmlEscaped() + u"</p>"_s);
+    if (!tip.trimmed().isEmpty())
+        setToolTip(u"<p style='white-space:pre-wrap'>"_s + tip.toHtmlEscaped() + u"</p>"_s);
     setAccessibleName(tip);
 }
 
@@ -387,8 +383,8 @@ void ConnectorCard::showDetail() {
     hidePopover();
     s.pending = nullptr;
     s.shown = this;
-    const auto scheme = schemeOf(this);
-    auto* card = new Box(12, scheme.surface, connectorAlpha(scheme.outlineVariant, 0.6), overlay);
+    const auto scheme = ui::schemeOf(this);
+    auto* card = new Box(12, scheme.surface, paint::scaleAlpha(scheme.outlineVariant, 0.6), overlay);
     card->setObjectName(u"connectorDetail"_s);
     card->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* row = new QHBoxLayout(card);
@@ -397,9 +393,10 @@ void ConnectorCard::showDetail() {
     row->addWidget(new ConnectorLogo(_connector.logoUrl, 38, 8, card), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
-    column->addWidget(connectorText(_connector.name, this, 14, 600, scheme.onSurface, 1, card));
+    column->addWidget(chat::chatText(_connector.name, this, 14, 600, scheme.onSurface, 1, card));
     const QString description = trimmedDescription(_connector);
-    if (!description.isEmpty()) column->addWidget(connectorText(description, this, 12, 400, scheme.onSurfaceVariant, 0, card));
+    if (!description.isEmpty())
+        column->addWidget(chat::chatText(description, this, 12, 400, scheme.onSurfaceVariant, 0, card));
     row->addLayout(column, 1);
     const int w = std::min(320, std::max(200, overlay->width() - 24));
     card->setFixedWidth(w);
@@ -413,19 +410,20 @@ void ConnectorCard::showDetail() {
 }
 
 void ConnectorCard::paintEvent(QPaintEvent*) {
-    const auto s = schemeOf(this);
+    const auto s = ui::schemeOf(this);
     QPainter p(this);
-    paintBox(p, rect(), 12, s.surface,
-             _connector.connected ? connectorAlpha(s.primary, 0.5) : connectorAlpha(s.outlineVariant, 0.4));
+    paintBox(
+        p, rect(), 12, s.surface,
+        _connector.connected ? paint::scaleAlpha(s.primary, 0.5) : paint::scaleAlpha(s.outlineVariant, 0.4));
 }
 
 // --- the list ------------------------------------------------------------------------------------
 
-ConnectorsSettingsContent::ConnectorsSettingsContent(std::shared_ptr<ConnectorsCubit> cubit, Callbacks callbacks,
-                                                     QWidget* parent)
+ConnectorsSettingsContent::ConnectorsSettingsContent(std::shared_ptr<ConnectorsCubit> cubit,
+                                                     Callbacks callbacks, QWidget* parent)
     : QWidget(parent), _cubit(std::move(cubit)), _callbacks(std::move(callbacks)) {
     setObjectName(u"connectorsSettingsContent"_s);
-    const auto s = schemeOf(parent);
+    const auto s = ui::schemeOf(parent);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
@@ -434,12 +432,13 @@ ConnectorsSettingsContent::ConnectorsSettingsContent(std::shared_ptr<ConnectorsC
     o.text = _cubit->searchController().text();
     auto cubitRef = _cubit;
     o.onChanged = [cubitRef](const QString& t) { cubitRef->searchController().setText(t); };
-    auto* icon = new chat::IconTile(QSize(20, 20), ui::BoxDecoration{},
-                                    ui::TovikIcon::material(0xe8b6).withSize(18).withColor(s.onSurfaceVariant), this);
+    auto* icon =
+        new chat::IconTile(QSize(20, 20), ui::BoxDecoration{},
+                           ui::TovikIcon::material(0xe8b6).withSize(18).withColor(s.onSurfaceVariant), this);
     o.prefix = icon;
     _search = new ui::TovikInputField(o, this);
     column->addWidget(_search);
-    column->addWidget(connectorText(u"Recommended for you"_s, parent, 14, 600, s.onSurface, 1, this));
+    column->addWidget(chat::chatText(u"Recommended for you"_s, parent, 14, 600, s.onSurface, 1, this));
     _body = new QWidget(this);
     _bodyLayout = new QVBoxLayout(_body);
     _bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -455,7 +454,8 @@ ConnectorsSettingsContent::ConnectorsSettingsContent(std::shared_ptr<ConnectorsC
 
 void ConnectorsSettingsContent::watchScroll(QScrollArea* area) {
     if (!area) return;
-    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [] { ConnectorCard::handleScroll(); });
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [] { ConnectorCard::handleScroll(); });
 }
 
 QList<ConnectorCard*> ConnectorsSettingsContent::cards() const {
@@ -471,12 +471,12 @@ void ConnectorsSettingsContent::resizeEvent(QResizeEvent* e) {
     }
 }
 
-std::function<void()> ConnectorsSettingsContent::actionFor(const ConnectorsState& state, const AgentConnector& c) {
+std::function<void()> ConnectorsSettingsContent::actionFor(const ConnectorsState& state,
+                                                           const AgentConnector& c) {
     if (state.connectingId) return {};
     auto cubit = _cubit;
     const QString id = c.id;
-    if (c.connected)
-        return [cubit, id] { cubit->disconnect(id); };
+    if (c.connected) return [cubit, id] { cubit->disconnect(id); };
     QPointer<ConnectorsSettingsContent> self(this);
     if (c.connectType == AgentConnectorConnectType::form) {
         auto started = _callbacks.onConnectStarted;
@@ -517,7 +517,7 @@ void ConnectorsSettingsContent::render(const ConnectorsState& state) {
         if (QLayout* l = item->layout()) delete l;
         delete item;
     }
-    const auto s = schemeOf(this);
+    const auto s = ui::schemeOf(this);
     auto* holder = new QWidget(_body);
     _bodyLayout->addWidget(holder);
     const bool two = width() >= 480;
@@ -528,7 +528,8 @@ void ConnectorsSettingsContent::render(const ConnectorsState& state) {
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setSpacing(two ? 12 : 10);
         for (int i = 0; i < 6; ++i) {
-            auto* card = new Box(12, connectorAlpha(s.surfaceContainerHighest, 0.45), connectorAlpha(s.outlineVariant, 0.3), holder);
+            auto* card = new Box(12, paint::scaleAlpha(s.surfaceContainerHighest, 0.45),
+                                 paint::scaleAlpha(s.outlineVariant, 0.3), holder);
             card->setFixedHeight(60);
             grid->addWidget(card, two ? i / 2 : i, two ? i % 2 : 0);
         }
@@ -539,10 +540,12 @@ void ConnectorsSettingsContent::render(const ConnectorsState& state) {
     if (state.status == ConnectorsLoadStatus::failure) {
         _kind = u"failure"_s;
         column->setSpacing(10);
-        column->addWidget(connectorText(state.errorMessage.value_or(u"Could not load connectors."_s), this, 12, 500, s.error, 0, holder));
+        column->addWidget(chat::chatText(state.errorMessage.value_or(u"Could not load connectors."_s), this,
+                                         12, 500, s.error, 0, holder));
         auto cubit = _cubit;
-        column->addWidget(ui::TovikAppButton::outlined(u"Retry"_s, [cubit] { cubit->load(); }, {.expand = false}), 0,
-                          Qt::AlignLeft);
+        column->addWidget(
+            ui::TovikAppButton::outlined(u"Retry"_s, [cubit] { cubit->load(); }, {.expand = false}), 0,
+            Qt::AlignLeft);
         return;
     }
     const QList<AgentConnector> visible = state.visibleConnectors();
@@ -550,15 +553,18 @@ void ConnectorsSettingsContent::render(const ConnectorsState& state) {
         column->setSpacing(8);
         if (state.searchQuery.isEmpty()) {
             _kind = u"empty"_s;
-            column->addWidget(connectorText(u"No connectors"_s, this, 12, 500, s.onSurfaceVariant, 0, holder, Qt::AlignHCenter));
+            column->addWidget(chat::chatText(u"No connectors"_s, this, 12, 500, s.onSurfaceVariant, 0, holder,
+                                             Qt::AlignHCenter));
         } else {
             _kind = u"noMatch"_s;
-            column->addWidget(new chat::IconTile(QSize(36, 36), ui::BoxDecoration{},
-                                                 ui::TovikIcon::material(0xea76).withSize(32).withColor(s.onSurfaceVariant),
-                                                 holder),
-                              0, Qt::AlignHCenter);
-            column->addWidget(connectorText(u"No connectors found matching \""_s + state.searchQuery + u"\""_s, this, 12, 500,
-                                   s.onSurfaceVariant, 0, holder, Qt::AlignHCenter));
+            column->addWidget(
+                new chat::IconTile(QSize(36, 36), ui::BoxDecoration{},
+                                   ui::TovikIcon::material(0xea76).withSize(32).withColor(s.onSurfaceVariant),
+                                   holder),
+                0, Qt::AlignHCenter);
+            column->addWidget(
+                chat::chatText(u"No connectors found matching \""_s + state.searchQuery + u"\""_s, this, 12,
+                               500, s.onSurfaceVariant, 0, holder, Qt::AlignHCenter));
         }
         return;
     }
@@ -613,11 +619,12 @@ bool isBusyWithForm(const ConnectorsState& s) {
 
 }  // namespace
 
-BitbucketServerConnectDialog::BitbucketServerConnectDialog(std::shared_ptr<ConnectorsCubit> cubit, QWidget* parent)
+BitbucketServerConnectDialog::BitbucketServerConnectDialog(std::shared_ptr<ConnectorsCubit> cubit,
+                                                           QWidget* parent)
     : QWidget(parent), _cubit(std::move(cubit)) {
     setObjectName(u"bitbucketServerDialog"_s);
     setMaximumWidth(560);
-    const auto s = schemeOf(parent);
+    const auto s = ui::schemeOf(parent);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
@@ -634,19 +641,22 @@ BitbucketServerConnectDialog::BitbucketServerConnectDialog(std::shared_ptr<Conne
     c->setSpacing(0);
     c->addWidget(new BitbucketServerMarkView(body), 0, Qt::AlignHCenter);
     c->addSpacing(14);
-    c->addWidget(connectorText(u"Bitbucket Server"_s, parent, 18, 700, s.onSurface, 1, body, Qt::AlignHCenter));
+    c->addWidget(
+        chat::chatText(u"Bitbucket Server"_s, parent, 18, 700, s.onSurface, 1, body, Qt::AlignHCenter));
     c->addSpacing(8);
-    c->addWidget(connectorText(u"Self-hosted / Data Center Bitbucket. Connect with your organisation URL and Personal Access "
-                      "Token. Bitbucket Cloud uses a separate plugin (Merge)."_s,
-                      parent, 14, 400, s.onSurfaceVariant, 0, body, Qt::AlignHCenter));
+    c->addWidget(chat::chatText(
+        u"Self-hosted / Data Center Bitbucket. Connect with your organisation URL and Personal Access "
+        "Token. Bitbucket Cloud uses a separate plugin (Merge)."_s,
+        parent, 14, 400, s.onSurfaceVariant, 0, body, Qt::AlignHCenter));
     c->addSpacing(16);
-    c->addWidget(connectorText(u"Create a Personal Access Token in Bitbucket Server (profile → Manage account → Personal access "
-                      "tokens) with at least Project / Repository read (and pull-request read if available). Paste it "
-                      "below. We store it encrypted for your account only and use it to call your Bitbucket Server "
-                      "API — no Merge redirect."_s,
-                      parent, 12, 400, s.onSurfaceVariant, 0, body));
+    c->addWidget(chat::chatText(
+        u"Create a Personal Access Token in Bitbucket Server (profile → Manage account → Personal access "
+        "tokens) with at least Project / Repository read (and pull-request read if available). Paste it "
+        "below. We store it encrypted for your account only and use it to call your Bitbucket Server "
+        "API — no Merge redirect."_s,
+        parent, 12, 400, s.onSurfaceVariant, 0, body));
     c->addSpacing(20);
-    c->addWidget(connectorText(u"Bitbucket Server URL"_s, parent, 14, 600, s.onSurface, 1, body));
+    c->addWidget(chat::chatText(u"Bitbucket Server URL"_s, parent, 14, 600, s.onSurface, 1, body));
     c->addSpacing(8);
     QPointer<BitbucketServerConnectDialog> self(this);
     ui::TovikInputField::Options uo;
@@ -657,14 +667,15 @@ BitbucketServerConnectDialog::BitbucketServerConnectDialog(std::shared_ptr<Conne
     };
     _url = new ui::TovikInputField(uo, body);
     c->addWidget(_url);
-    _insecure = connectorText(u"This address starts with http://: the token would travel unencrypted. Use https:// if the "
-                     "server offers it."_s,
-                     parent, 12, 500, s.error, 0, body);
+    _insecure = chat::chatText(
+        u"This address starts with http://: the token would travel unencrypted. Use https:// if the "
+        "server offers it."_s,
+        parent, 12, 500, s.error, 0, body);
     _insecure->hide();
     c->addSpacing(6);
     c->addWidget(_insecure);
     c->addSpacing(10);
-    c->addWidget(connectorText(u"Personal Access Token (PAT)"_s, parent, 14, 600, s.onSurface, 1, body));
+    c->addWidget(chat::chatText(u"Personal Access Token (PAT)"_s, parent, 14, 600, s.onSurface, 1, body));
     c->addSpacing(8);
     ui::TovikInputField::Options to;
     to.hintText = u"Personal access token"_s;
@@ -677,28 +688,28 @@ BitbucketServerConnectDialog::BitbucketServerConnectDialog(std::shared_ptr<Conne
     _token = new ui::TovikInputField(to, body);
     c->addWidget(_token);
     c->addSpacing(8);
-    c->addWidget(connectorText(u"Do not use your account password. Revoke the token anytime in Bitbucket, then disconnect here."_s,
-                      parent, 12, 400, s.onSurfaceVariant, 0, body));
-    _error = connectorText(QString(), parent, 12, 500, s.error, 0, body);
+    c->addWidget(chat::chatText(
+        u"Do not use your account password. Revoke the token anytime in Bitbucket, then disconnect here."_s,
+        parent, 12, 400, s.onSurfaceVariant, 0, body));
+    _error = chat::chatText(QString(), parent, 12, 500, s.error, 0, body);
     _error->setObjectName(u"bitbucketServerError"_s);
     _error->hide();
     c->addSpacing(12);
     c->addWidget(_error);
     c->addSpacing(18);
-    _connect = ui::TovikAppButton::elevated(
-        u"Connect Bitbucket Server"_s,
-        [self] {
-            if (self) self->submit();
-        },
-        {.backgroundColor = s.onSurface,
-         .borderRadius = ui::CornerRadii::all(8),
-         .expand = false,
-         .height = 40,
-         .labelColor = s.surface,
-         .padding = QMargins(18, 0, 18, 0)});
+    _connect = ui::TovikAppButton::elevated(u"Connect Bitbucket Server"_s,
+                                            [self] {
+                                                if (self) self->submit();
+                                            },
+                                            {.backgroundColor = s.onSurface,
+                                             .borderRadius = ui::CornerRadii::all(8),
+                                             .expand = false,
+                                             .height = 40,
+                                             .labelColor = s.surface,
+                                             .padding = QMargins(18, 0, 18, 0)});
     c->addWidget(_connect, 0, Qt::AlignHCenter);
     c->addSpacing(22);
-    auto* divider = new Box(0, connectorAlpha(s.outlineVariant, 0.4), std::nullopt, body);
+    auto* divider = new Box(0, paint::scaleAlpha(s.outlineVariant, 0.4), std::nullopt, body);
     divider->setFixedHeight(1);
     c->addWidget(divider);
     c->addSpacing(14);
@@ -707,24 +718,28 @@ BitbucketServerConnectDialog::BitbucketServerConnectDialog(std::shared_ptr<Conne
         {"Auth", "Base URL + Personal Access Token (encrypted at rest)"}};
     for (const auto& [label, value] : rows) {
         auto* row = new QHBoxLayout;
-        auto* l = connectorText(QString::fromUtf8(label), parent, 12, 400, s.onSurfaceVariant, 0, body);
+        auto* l = chat::chatText(QString::fromUtf8(label), parent, 12, 400, s.onSurfaceVariant, 0, body);
         l->setFixedWidth(110);
         row->addWidget(l, 0, Qt::AlignTop);
-        row->addWidget(connectorText(QString::fromUtf8(value), parent, 12, 400, s.onSurface, 0, body), 1, Qt::AlignTop);
+        row->addWidget(chat::chatText(QString::fromUtf8(value), parent, 12, 400, s.onSurface, 0, body), 1,
+                       Qt::AlignTop);
         c->addLayout(row);
         c->addSpacing(8);
     }
     c->addSpacing(10);
-    c->addWidget(connectorText(u"Your PAT is stored encrypted and used only to call the Server URL you provide. For "
-                      "bitbucket.org, use the Bitbucket connector instead."_s,
-                      parent, 12, 400, s.onSurfaceVariant, 0, body));
+    c->addWidget(
+        chat::chatText(u"Your PAT is stored encrypted and used only to call the Server URL you provide. For "
+                       "bitbucket.org, use the Bitbucket connector instead."_s,
+                       parent, 12, 400, s.onSurfaceVariant, 0, body));
     c->addSpacing(18);
-    _back = ui::TovikAppButton::outlined(
-        u"Back to plugins"_s,
-        [self] {
-            if (self) ui::popRoute(self);
-        },
-        {.borderRadius = ui::CornerRadii::all(8), .expand = false, .height = 36, .padding = QMargins(16, 0, 16, 0)});
+    _back = ui::TovikAppButton::outlined(u"Back to plugins"_s,
+                                         [self] {
+                                             if (self) ui::popRoute(self);
+                                         },
+                                         {.borderRadius = ui::CornerRadii::all(8),
+                                          .expand = false,
+                                          .height = 36,
+                                          .padding = QMargins(16, 0, 16, 0)});
     c->addWidget(_back, 0, Qt::AlignHCenter);
     _sub = _cubit->stream().listen([self](const ConnectorsState&) {
         if (self) self->render();
@@ -770,8 +785,9 @@ QCoro::Task<void> BitbucketServerConnectDialog::submit() {
     if (auto* area = self->findChild<QScrollArea*>()) area->ensureWidgetVisible(self->_error);
 }
 
-QCoro::Task<void> BitbucketServerConnectDialog::show(QWidget* context, std::shared_ptr<ConnectorsCubit> cubit) {
-    auto* box = new SizedBox(16, schemeOf(context).surface, std::nullopt, nullptr);
+QCoro::Task<void> BitbucketServerConnectDialog::show(QWidget* context,
+                                                     std::shared_ptr<ConnectorsCubit> cubit) {
+    auto* box = new SizedBox(16, ui::schemeOf(context).surface, std::nullopt, nullptr);
     box->setMaximumWidth(560);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);

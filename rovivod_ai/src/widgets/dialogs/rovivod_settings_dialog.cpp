@@ -1,8 +1,8 @@
 #include "rovivod_ai/src/widgets/dialogs/rovivod_settings_dialog.h"
 
 #include "core/permissions/app_pickers.h"
-#include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
+#include "platform/paint/color_alpha.h"
 #include "rovivod_ai/src/domain/grants/folder_grant_store.h"
 #include "rovivod_ai/src/domain/grants/macos_folder_scope.h"
 #include "rovivod_ai/src/domain/index/directory_file_index.h"
@@ -14,6 +14,7 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
@@ -29,20 +30,6 @@ using namespace Qt::StringLiterals;
 
 namespace tovik::rovivod_ai {
 namespace settings_ui {
-
-QColor faded(QColor c, double a) {
-    c.setAlphaF(float(c.alphaF() * a));
-    return c;
-}
-
-core::ColorScheme colors(const QWidget* w) {
-    return core::ThemeScope::refOf(w)->scheme;
-}
-
-ui::TovikText* line(const QString& s, const QWidget* at, int size, int weight, QColor color, int maxLines,
-                    QWidget* parent, Qt::Alignment align = Qt::AlignLeft) {
-    return chat::chatText(s, chat::chatTextStyle(at, size, weight, color), maxLines, parent, align);
-}
 
 class Panel : public QWidget {
   public:
@@ -68,7 +55,8 @@ class Panel : public QWidget {
 // A rounded tappable row (sidebar items, narrow list tiles).
 class TapPanel : public QAbstractButton {
   public:
-    TapPanel(double radius, QColor fill, std::optional<QColor> hover, std::optional<QColor> border, QWidget* parent)
+    TapPanel(double radius, QColor fill, std::optional<QColor> hover, std::optional<QColor> border,
+             QWidget* parent)
         : QAbstractButton(parent), _radius(radius), _fill(fill), _hover(hover), _border(border) {
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
@@ -95,19 +83,19 @@ class TapPanel : public QAbstractButton {
 
 QWidget* iconTile(int size, double radius, char32_t glyph, int glyphSize, QColor tint, QWidget* parent) {
     ui::BoxDecoration d;
-    d.color = faded(tint, 0.12);
+    d.color = paint::scaleAlpha(tint, 0.12);
     d.radii = ui::CornerRadii::all(radius);
-    return new chat::IconTile(QSize(size, size), d, ui::TovikIcon::material(glyph).withSize(glyphSize).withColor(tint),
-                              parent);
+    return new chat::IconTile(QSize(size, size), d,
+                              ui::TovikIcon::material(glyph).withSize(glyphSize).withColor(tint), parent);
 }
 
 // A pill button in the error colour (Revert, Reset All).
 ui::TovikAppButton* dangerButton(const QWidget* at, const QString& label, std::optional<char32_t> glyph,
                                  std::function<void()> onPressed) {
-    const auto s = colors(at);
+    const auto s = ui::schemeOf(at);
     ui::TovikAppButton::Options o;
-    o.backgroundColor = faded(s.error, 0.08);
-    o.outlineColor = faded(s.error, 0.5);
+    o.backgroundColor = paint::scaleAlpha(s.error, 0.08);
+    o.outlineColor = paint::scaleAlpha(s.error, 0.5);
     o.labelColor = s.error;
     o.borderRadius = ui::CornerRadii::all(8);
     o.expand = false;
@@ -130,17 +118,21 @@ void clearLayout(QLayout* layout) {
     }
 }
 
-QWidget* emptyBox(const QWidget* at, char32_t glyph, const QString& title, const QString& message, QWidget* parent) {
-    const auto s = colors(at);
-    auto* box = new Panel(12, std::nullopt, faded(s.outlineVariant, 0.5), parent);
+QWidget* emptyBox(const QWidget* at, char32_t glyph, const QString& title, const QString& message,
+                  QWidget* parent) {
+    const auto s = ui::schemeOf(at);
+    auto* box = new Panel(12, std::nullopt, paint::scaleAlpha(s.outlineVariant, 0.5), parent);
     auto* c = new QVBoxLayout(box);
     c->setContentsMargins(20, 22, 20, 22);
     c->setSpacing(6);
     c->addWidget(new chat::IconTile(QSize(36, 36), ui::BoxDecoration{},
-                                    ui::TovikIcon::material(glyph).withSize(36).withColor(faded(s.onSurfaceVariant, 0.5)), box),
+                                    ui::TovikIcon::material(glyph).withSize(36).withColor(
+                                        paint::scaleAlpha(s.onSurfaceVariant, 0.5)),
+                                    box),
                  0, Qt::AlignHCenter);
-    c->addWidget(line(title, at, 14, 600, s.onSurface, 0, box, Qt::AlignHCenter));
-    c->addWidget(line(message, at, 12, 400, faded(s.onSurfaceVariant, 0.8), 0, box, Qt::AlignHCenter));
+    c->addWidget(chat::chatText(title, at, 14, 600, s.onSurface, 0, box, Qt::AlignHCenter));
+    c->addWidget(chat::chatText(message, at, 12, 400, paint::scaleAlpha(s.onSurfaceVariant, 0.8), 0, box,
+                                Qt::AlignHCenter));
     return box;
 }
 
@@ -170,32 +162,36 @@ QString settingsTabSubtitle(RovivodSettingsTab tab) {
 
 // --- permissions ---------------------------------------------------------------------------------
 
-PermissionsSettingsContent::PermissionsSettingsContent(std::shared_ptr<PermissionsCubit> cubit, QWidget* parent)
+PermissionsSettingsContent::PermissionsSettingsContent(std::shared_ptr<PermissionsCubit> cubit,
+                                                       QWidget* parent)
     : QWidget(parent), _cubit(std::move(cubit)) {
     setObjectName(u"permissionsSettingsContent"_s);
-    const auto s = colors(parent);
+    const auto s = ui::schemeOf(parent);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new Panel(12, faded(s.surfaceContainerHighest, 0.25), faded(s.outlineVariant, 0.5), this);
+    auto* header = new Panel(12, paint::scaleAlpha(s.surfaceContainerHighest, 0.25),
+                             paint::scaleAlpha(s.outlineVariant, 0.5), this);
     auto* hr = new QHBoxLayout(header);
     hr->setContentsMargins(16, 16, 16, 16);
     hr->setSpacing(14);
     hr->addWidget(iconTile(40, 10, 0xe9e0, 22, s.primary, header), 0, Qt::AlignTop);
     auto* hc = new QVBoxLayout;
     hc->setSpacing(6);
-    hc->addWidget(line(u"Agent Permissions & Security"_s, parent, 16, 600, s.onSurface, 1, header));
-    hc->addWidget(line(u"Review folders the agent is always allowed to read or change. Revert a folder on its own, or "
-                       "clear every grant."_s,
-                       parent, 12, 400, faded(s.onSurfaceVariant, 0.85), 0, header));
-    auto* chip = new Panel(12, faded(s.primary, 0.12), std::nullopt, header);
+    hc->addWidget(chat::chatText(u"Agent Permissions & Security"_s, parent, 16, 600, s.onSurface, 1, header));
+    hc->addWidget(chat::chatText(
+        u"Review folders the agent is always allowed to read or change. Revert a folder on its own, or "
+        "clear every grant."_s,
+        parent, 12, 400, paint::scaleAlpha(s.onSurfaceVariant, 0.85), 0, header));
+    auto* chip = new Panel(12, paint::scaleAlpha(s.primary, 0.12), std::nullopt, header);
     auto* cr = new QHBoxLayout(chip);
     cr->setContentsMargins(10, 4, 10, 4);
     cr->setSpacing(6);
     cr->addWidget(new chat::IconTile(QSize(13, 13), ui::BoxDecoration{},
-                                     ui::TovikIcon::material(0xe2c8).withSize(13).withColor(s.primary), chip));
-    _chip = line(u"0 Permitted Paths"_s, parent, 12, 600, s.onSurface, 1, chip);
+                                     ui::TovikIcon::material(0xe2c8).withSize(13).withColor(s.primary),
+                                     chip));
+    _chip = chat::chatText(u"0 Permitted Paths"_s, parent, 12, 600, s.onSurface, 1, chip);
     cr->addWidget(_chip);
     hc->addWidget(chip, 0, Qt::AlignLeft);
     hr->addLayout(hc, 1);
@@ -207,17 +203,18 @@ PermissionsSettingsContent::PermissionsSettingsContent(std::shared_ptr<Permissio
     sc->setSpacing(4);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(line(u"Permitted Paths"_s, parent, 16, 700, s.onSurface, 1, this));
+    titleRow->addWidget(chat::chatText(u"Permitted Paths"_s, parent, 16, 700, s.onSurface, 1, this));
     auto* badge = new Panel(8, s.surfaceContainerHighest, std::nullopt, this);
     auto* br = new QHBoxLayout(badge);
     br->setContentsMargins(7, 2, 7, 2);
-    _count = line(u"0"_s, parent, 11, 600, s.onSurfaceVariant, 1, badge);
+    _count = chat::chatText(u"0"_s, parent, 11, 600, s.onSurfaceVariant, 1, badge);
     br->addWidget(_count);
     titleRow->addWidget(badge);
     titleRow->addStretch(1);
     sc->addLayout(titleRow);
-    sc->addWidget(line(u"Directories permitted for agent access. Permissions can be reviewed and revoked."_s, parent, 12,
-                       400, faded(s.onSurfaceVariant, 0.8), 0, this));
+    sc->addWidget(
+        chat::chatText(u"Directories permitted for agent access. Permissions can be reviewed and revoked."_s,
+                       parent, 12, 400, paint::scaleAlpha(s.onSurfaceVariant, 0.8), 0, this));
     section->addLayout(sc, 1);
     QPointer<PermissionsSettingsContent> self(this);
     section->addWidget(dangerButton(parent, u"Reset All"_s, 0xf053,
@@ -240,20 +237,21 @@ PermissionsSettingsContent::PermissionsSettingsContent(std::shared_ptr<Permissio
 }
 
 void PermissionsSettingsContent::render(const PermissionsState& state) {
-    const auto s = colors(this);
+    const auto s = ui::schemeOf(this);
     _chip->setText(QString::number(state.permittedCount()) + u" Permitted Paths"_s);
     _count->setText(QString::number(state.permittedCount()));
     clearLayout(_rowsLayout);
     if (state.paths.isEmpty()) {
-        _rowsLayout->addWidget(emptyBox(this, 0xeb83, u"No permitted paths remaining"_s,
-                                        u"No folders have been granted. Allow a folder from a permission prompt to add "
-                                        "it here."_s,
-                                        _rows));
+        _rowsLayout->addWidget(
+            emptyBox(this, 0xeb83, u"No permitted paths remaining"_s,
+                     u"No folders have been granted. Allow a folder from a permission prompt to add "
+                     "it here."_s,
+                     _rows));
         return;
     }
     auto cubit = _cubit;
     for (const PermittedPathItem& item : state.paths) {
-        auto* row = new Panel(12, std::nullopt, faded(s.outlineVariant, 0.5), _rows);
+        auto* row = new Panel(12, std::nullopt, paint::scaleAlpha(s.outlineVariant, 0.5), _rows);
         row->setObjectName(u"permittedPath:"_s + item.id);
         auto* r = new QHBoxLayout(row);
         r->setContentsMargins(12, 10, 12, 10);
@@ -263,18 +261,20 @@ void PermissionsSettingsContent::render(const PermissionsState& state) {
         c->setSpacing(4);
         auto* first = new QHBoxLayout;
         first->setSpacing(8);
-        first->addWidget(line(item.name, this, 14, 600, s.onSurface, 1, row), 1);
+        first->addWidget(chat::chatText(item.name, this, 14, 600, s.onSurface, 1, row), 1);
         const bool rw = item.access == QLatin1String(kReadWriteAccess);
-        auto* access = new Panel(6, rw ? faded(s.primary, 0.12) : s.surfaceContainerHighest, std::nullopt, row);
+        auto* access = new Panel(6, rw ? paint::scaleAlpha(s.primary, 0.12) : s.surfaceContainerHighest,
+                                 std::nullopt, row);
         auto* ar = new QHBoxLayout(access);
         ar->setContentsMargins(6, 2, 6, 2);
-        ar->addWidget(line(item.access, this, 11, 600, rw ? s.primary : s.onSurfaceVariant, 1, access));
+        ar->addWidget(
+            chat::chatText(item.access, this, 11, 600, rw ? s.primary : s.onSurfaceVariant, 1, access));
         first->addWidget(access, 0);
         c->addLayout(first);
-        auto* pathChip = new Panel(6, faded(s.surfaceContainerHighest, 0.45), std::nullopt, row);
+        auto* pathChip = new Panel(6, paint::scaleAlpha(s.surfaceContainerHighest, 0.45), std::nullopt, row);
         auto* pr = new QHBoxLayout(pathChip);
         pr->setContentsMargins(6, 2, 6, 2);
-        pr->addWidget(line(item.path, this, 11, 400, s.onSurfaceVariant, 1, pathChip));
+        pr->addWidget(chat::chatText(item.path, this, 11, 400, s.onSurfaceVariant, 1, pathChip));
         c->addWidget(pathChip);
         r->addLayout(c, 1);
         const QString id = item.id;
@@ -296,8 +296,9 @@ QCoro::Task<void> PermissionsSettingsContent::confirmResetAll() {
     const std::optional<bool> yes = co_await std::move(asking);
     if (!self || yes != true) co_return;
     self->_cubit->revertAll();
-    ui::TovikSnackBar::show(self, u"All granted folders have been removed."_s,
-                            {.duration = std::chrono::milliseconds(2000), .type = ui::TovikSnackBarType::info});
+    ui::TovikSnackBar::show(
+        self, u"All granted folders have been removed."_s,
+        {.duration = std::chrono::milliseconds(2000), .type = ui::TovikSnackBarType::info});
 }
 
 // --- the index -----------------------------------------------------------------------------------
@@ -338,12 +339,13 @@ void IndexSettingsContent::runAction(std::function<QCoro::Task<void>()> action) 
 }
 
 void IndexSettingsContent::render() {
-    const auto s = colors(this);
+    const auto s = ui::schemeOf(this);
     clearLayout(_layout);
     const IndexSettingsState& state = _cubit->state();
     if (std::holds_alternative<IndexSettingsLoading>(state)) {
         for (int i = 0; i < 3; ++i) {
-            auto* card = new Panel(12, faded(s.surfaceContainerHighest, 0.45), std::nullopt, this);
+            auto* card =
+                new Panel(12, paint::scaleAlpha(s.surfaceContainerHighest, 0.45), std::nullopt, this);
             card->setFixedHeight(58);
             _layout->addWidget(card);
             _layout->addSpacing(8);
@@ -353,47 +355,50 @@ void IndexSettingsContent::render() {
     }
     auto cubit = _cubit;
     if (const auto* failure = std::get_if<IndexSettingsFailure>(&state)) {
-        _layout->addWidget(line(failure->message, this, 14, 400, s.error, 0, this));
+        _layout->addWidget(chat::chatText(failure->message, this, 14, 400, s.error, 0, this));
         _layout->addSpacing(10);
         // A failed walk can be tried again without leaving the page.
-        _layout->addWidget(ui::TovikAppButton::outlined(u"Retry"_s, [cubit] { cubit->load(); }, {.expand = false}), 0,
-                           Qt::AlignLeft);
+        _layout->addWidget(
+            ui::TovikAppButton::outlined(u"Retry"_s, [cubit] { cubit->load(); }, {.expand = false}), 0,
+            Qt::AlignLeft);
         _layout->addStretch(1);
         return;
     }
     const auto& ready = std::get<IndexSettingsReady>(state);
     const bool editable = !ready.reindexingFolder;
     QPointer<IndexSettingsContent> self(this);
-    const auto header = [&](const QString& title, qsizetype count, const QString& description, QWidget* action) {
+    const auto header = [&](const QString& title, qsizetype count, const QString& description,
+                            QWidget* action) {
         auto* row = new QHBoxLayout;
         auto* c = new QVBoxLayout;
         c->setSpacing(4);
-        c->addWidget(line(title + u"  "_s + QString::number(count), this, 16, 700, s.onSurface, 1, this));
-        c->addWidget(line(description, this, 12, 400, faded(s.onSurfaceVariant, 0.8), 0, this));
+        c->addWidget(
+            chat::chatText(title + u"  "_s + QString::number(count), this, 16, 700, s.onSurface, 1, this));
+        c->addWidget(
+            chat::chatText(description, this, 12, 400, paint::scaleAlpha(s.onSurfaceVariant, 0.8), 0, this));
         row->addLayout(c, 1);
         if (action) row->addWidget(action, 0, Qt::AlignTop);
         _layout->addLayout(row);
         _layout->addSpacing(14);
     };
-    auto* add = ui::TovikAppButton::elevated(
-        u"Add folder"_s,
-        [self, cubit, editable] {
-            if (!self || !editable) return;
-            self->runAction([cubit]() -> QCoro::Task<void> {
-                auto picking = core::AppFilePicker::pickDirectory();
-                const std::optional<QString> folder = co_await picking;
-                if (!folder) co_return;
-                auto adding = cubit->addExclusion(*folder);
-                co_await adding;
-            });
-        },
-        {.expand = false});
+    auto* add = ui::TovikAppButton::elevated(u"Add folder"_s,
+                                             [self, cubit, editable] {
+                                                 if (!self || !editable) return;
+                                                 self->runAction([cubit]() -> QCoro::Task<void> {
+                                                     auto picking = core::AppFilePicker::pickDirectory();
+                                                     const std::optional<QString> folder = co_await picking;
+                                                     if (!folder) co_return;
+                                                     auto adding = cubit->addExclusion(*folder);
+                                                     co_await adding;
+                                                 });
+                                             },
+                                             {.expand = false});
     add->setEnabled(editable);
-    header(u"Excluded folders"_s, ready.exclusions.size(), u"These folders and their contents are left out of indexing."_s,
-           add);
+    header(u"Excluded folders"_s, ready.exclusions.size(),
+           u"These folders and their contents are left out of indexing."_s, add);
     const auto folderCard = [&](const QString& path, QWidget* trailing, const QString& subtitle,
                                 const QList<IndexReadFailure>& failures) {
-        auto* card = new Panel(12, std::nullopt, faded(s.outlineVariant, 0.5), this);
+        auto* card = new Panel(12, std::nullopt, paint::scaleAlpha(s.outlineVariant, 0.5), this);
         card->setObjectName(u"indexFolder:"_s + path);
         auto* r = new QHBoxLayout(card);
         r->setContentsMargins(12, 10, 12, 10);
@@ -401,18 +406,20 @@ void IndexSettingsContent::render() {
         r->addWidget(iconTile(34, 8, 0xe2c7, 18, s.primary, card), 0, Qt::AlignTop);
         auto* c = new QVBoxLayout;
         c->setSpacing(3);
-        c->addWidget(line(settingsFolderName(path), this, 14, 600, s.onSurface, 1, card));
-        c->addWidget(line(path, this, 11, 400, s.onSurfaceVariant, 1, card));
-        if (!subtitle.isEmpty()) c->addWidget(line(subtitle, this, 12, 500, s.onSurfaceVariant, 1, card));
+        c->addWidget(chat::chatText(settingsFolderName(path), this, 14, 600, s.onSurface, 1, card));
+        c->addWidget(chat::chatText(path, this, 11, 400, s.onSurfaceVariant, 1, card));
+        if (!subtitle.isEmpty())
+            c->addWidget(chat::chatText(subtitle, this, 12, 500, s.onSurfaceVariant, 1, card));
         for (const IndexReadFailure& f : failures)
-            c->addWidget(line(f.path + u": "_s + f.message, this, 11, 400, s.error, 2, card));
+            c->addWidget(chat::chatText(f.path + u": "_s + f.message, this, 11, 400, s.error, 2, card));
         r->addLayout(c, 1);
         if (trailing) r->addWidget(trailing, 0, Qt::AlignVCenter);
         _layout->addWidget(card);
         _layout->addSpacing(8);
     };
     if (ready.exclusions.isEmpty()) {
-        _layout->addWidget(emptyBox(this, 0xe2c7, u"No excluded folders"_s, u"Folders added here are left out of indexing."_s, this));
+        _layout->addWidget(emptyBox(this, 0xe2c7, u"No excluded folders"_s,
+                                    u"Folders added here are left out of indexing."_s, this));
         _layout->addSpacing(8);
     }
     for (const QString& folder : ready.exclusions) {
@@ -424,14 +431,15 @@ void IndexSettingsContent::render() {
         folderCard(folder, remove, QString(), {});
     }
     if (!_actionError.isEmpty()) {
-        _layout->addWidget(line(_actionError, this, 12, 500, s.error, 0, this));
+        _layout->addWidget(chat::chatText(_actionError, this, 12, 500, s.error, 0, this));
         _layout->addSpacing(8);
     }
     _layout->addSpacing(16);
-    header(u"Indexed folders"_s, ready.folders.size(), u"Folders granted to the agent and already stored in the index."_s,
-           nullptr);
+    header(u"Indexed folders"_s, ready.folders.size(),
+           u"Folders granted to the agent and already stored in the index."_s, nullptr);
     if (ready.folders.isEmpty())
-        _layout->addWidget(emptyBox(this, 0xe2c7, u"No indexed folders"_s, u"Granted folders appear here after they are indexed."_s, this));
+        _layout->addWidget(emptyBox(this, 0xe2c7, u"No indexed folders"_s,
+                                    u"Granted folders appear here after they are indexed."_s, this));
     for (const IndexedFolderStatus& f : ready.folders) {
         const bool busy = ready.reindexingFolder == f.path;
         QWidget* trailing;
@@ -439,15 +447,17 @@ void IndexSettingsContent::render() {
             trailing = new ui::TovikSpinner(8, s.primary, this);
         } else {
             const QString folder = f.path;
-            auto* button = ui::TovikAppButton::outlined(u"Reindex"_s, [cubit, folder] { cubit->reindexFolder(folder); },
-                                                        {.expand = false, .height = 32});
+            auto* button =
+                ui::TovikAppButton::outlined(u"Reindex"_s, [cubit, folder] { cubit->reindexFolder(folder); },
+                                             {.expand = false, .height = 32});
             button->setEnabled(editable);
             trailing = button;
         }
-        const QString subtitle = f.indexed ? QStringLiteral("%1 files · %2%3")
-                                                 .arg(f.fileCount)
-                                                 .arg(indexByteSize(f.totalBytes), indexFinishedLabel(f.finishedAt))
-                                           : u"Not indexed"_s;
+        const QString subtitle = f.indexed
+                                     ? QStringLiteral("%1 files · %2%3")
+                                           .arg(f.fileCount)
+                                           .arg(indexByteSize(f.totalBytes), indexFinishedLabel(f.finishedAt))
+                                     : u"Not indexed"_s;
         folderCard(f.path, trailing, subtitle, f.failures);
     }
     _layout->addStretch(1);
@@ -462,36 +472,37 @@ RovivodSettingsDialog::RovivodSettingsDialog(Options options, QWidget* parent)
     _permissions = makePermissionsCubit();
     setMinimumSize(640, 460);
     setMaximumSize(880, 620);
-    const auto s = colors(parent);
+    const auto s = ui::schemeOf(parent);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(0);
-    _sidebar = new Panel(0, faded(s.surfaceContainerLowest, 0.6), std::nullopt, this);
+    _sidebar = new Panel(0, paint::scaleAlpha(s.surfaceContainerLowest, 0.6), std::nullopt, this);
     _sidebar->setFixedWidth(230);
     row->addWidget(_sidebar);
-    auto* divider = new Panel(0, faded(s.outlineVariant, 0.4), std::nullopt, this);
+    auto* divider = new Panel(0, paint::scaleAlpha(s.outlineVariant, 0.4), std::nullopt, this);
     divider->setFixedWidth(1);
     row->addWidget(divider);
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
     auto* head = new QHBoxLayout;
     head->setContentsMargins(28, 16, 16, 16);
-    _title = line(QString(), parent, 18, 700, s.onSurface, 1, this);
+    _title = chat::chatText(QString(), parent, 18, 700, s.onSurface, 1, this);
     head->addWidget(_title, 1);
     _badge = new ConnectedBadge(this);
     head->addWidget(_badge);
     head->addSpacing(8);
     QPointer<RovivodSettingsDialog> self(this);
-    auto* close = ui::TovikAppButton::icon(ui::TovikIcon::material(0xe5cd).withSize(20).withColor(s.onSurfaceVariant),
-                                           [self] {
-                                               if (self) ui::popRoute(self);
-                                           },
-                                           {});
+    auto* close =
+        ui::TovikAppButton::icon(ui::TovikIcon::material(0xe5cd).withSize(20).withColor(s.onSurfaceVariant),
+                                 [self] {
+                                     if (self) ui::popRoute(self);
+                                 },
+                                 {});
     close->setToolTip(u"Close"_s);
     close->setObjectName(u"settingsClose"_s);
     head->addWidget(close);
     column->addLayout(head);
-    auto* hdiv = new Panel(0, faded(s.outlineVariant, 0.4), std::nullopt, this);
+    auto* hdiv = new Panel(0, paint::scaleAlpha(s.outlineVariant, 0.4), std::nullopt, this);
     hdiv->setFixedHeight(1);
     column->addWidget(hdiv);
     _scroll = new QScrollArea(this);
@@ -524,7 +535,7 @@ void RovivodSettingsDialog::selectTab(RovivodSettingsTab tab) {
 }
 
 void RovivodSettingsDialog::render() {
-    const auto s = colors(this);
+    const auto s = ui::schemeOf(this);
     ConnectorCard::hidePopover();
     // The sidebar.
     delete _sidebar->layout();
@@ -535,26 +546,29 @@ void RovivodSettingsDialog::render() {
     QPointer<RovivodSettingsDialog> self(this);
     for (RovivodSettingsTab tab : {RovivodSettingsTab::permissions, RovivodSettingsTab::connectors}) {
         const bool selected = tab == _tab;
-        auto* item = new TapPanel(10, selected ? faded(s.surfaceContainerHighest, 0.75) : QColor(Qt::transparent),
-                                  selected ? std::nullopt : std::optional(faded(s.surfaceContainerHighest, 0.35)),
-                                  std::nullopt, _sidebar);
+        auto* item = new TapPanel(
+            10, selected ? paint::scaleAlpha(s.surfaceContainerHighest, 0.75) : QColor(Qt::transparent),
+            selected ? std::nullopt : std::optional(paint::scaleAlpha(s.surfaceContainerHighest, 0.35)),
+            std::nullopt, _sidebar);
         item->setObjectName(u"settingsTab:"_s + settingsTabLabel(tab));
         auto* r = new QHBoxLayout(item);
         r->setContentsMargins(12, 10, 12, 10);
         r->setSpacing(10);
-        const QColor ink = selected ? s.onSurface : faded(s.onSurfaceVariant, 0.8);
+        const QColor ink = selected ? s.onSurface : paint::scaleAlpha(s.onSurfaceVariant, 0.8);
         const char32_t glyph = tab == RovivodSettingsTab::permissions ? (selected ? 0xe32a : 0xe9e0)
                                                                       : (selected ? 0xefe6 : 0xe157);
-        auto* icon = new chat::IconTile(QSize(18, 18), ui::BoxDecoration{}, ui::TovikIcon::material(glyph).withSize(18).withColor(ink), item);
+        auto* icon = new chat::IconTile(QSize(18, 18), ui::BoxDecoration{},
+                                        ui::TovikIcon::material(glyph).withSize(18).withColor(ink), item);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         r->addWidget(icon);
-        auto* label = line(settingsTabLabel(tab), this, 14, selected ? 600 : 500, ink, 1, item);
+        auto* label = chat::chatText(settingsTabLabel(tab), this, 14, selected ? 600 : 500, ink, 1, item);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         r->addWidget(label, 1);
         connect(item, &QAbstractButton::clicked, this, [self, tab] {
-            if (self) QTimer::singleShot(0, self, [self, tab] {
-                if (self) self->selectTab(tab);
-            });
+            if (self)
+                QTimer::singleShot(0, self, [self, tab] {
+                    if (self) self->selectTab(tab);
+                });
         });
         side->addWidget(item);
     }
@@ -589,7 +603,8 @@ QCoro::Task<void> RovivodSettingsDialog::show(QWidget* context, Options options)
     QWidget* host = context ? context->window() : nullptr;
     if (!host) co_return;
     if (host->width() >= 600) {
-        auto* frame = new Panel(16, colors(context).surface, faded(colors(context).outlineVariant, 0.4), nullptr);
+        auto* frame = new Panel(16, ui::schemeOf(context).surface,
+                                paint::scaleAlpha(ui::schemeOf(context).outlineVariant, 0.4), nullptr);
         auto* l = new QVBoxLayout(frame);
         l->setContentsMargins(0, 0, 0, 0);
         auto* dialog = new RovivodSettingsDialog(std::move(options), frame);
@@ -606,9 +621,10 @@ QCoro::Task<void> RovivodSettingsDialog::show(QWidget* context, Options options)
         Q_UNUSED(closed);
         co_return;
     }
-    SettingsPage* page = options.initialTab == RovivodSettingsTab::connectors
-                             ? makeConnectorsPage(options.catalog, options.onConnectFinished, options.onConnectStarted)
-                             : makeSettingsListPage(options.catalog);
+    SettingsPage* page =
+        options.initialTab == RovivodSettingsTab::connectors
+            ? makeConnectorsPage(options.catalog, options.onConnectFinished, options.onConnectStarted)
+            : makeSettingsListPage(options.catalog);
     auto pushing = pushSettingsPage(context, page);
     co_await pushing;
 }
@@ -619,9 +635,9 @@ SettingsPage::SettingsPage(const QString& title, QWidget* parent) : QWidget(pare
     setObjectName(u"settingsPage:"_s + title);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, colors(parent).surface);
+    pal.setColor(QPalette::Window, ui::schemeOf(parent).surface);
     setPalette(pal);
-    const auto s = colors(parent);
+    const auto s = ui::schemeOf(parent);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -637,7 +653,7 @@ SettingsPage::SettingsPage(const QString& title, QWidget* parent) : QWidget(pare
     back->setObjectName(u"settingsBack"_s);
     back->setToolTip(u"Back"_s);
     bar->addWidget(back);
-    bar->addWidget(line(title, parent, 18, 700, s.onSurface, 1, this), 1);
+    bar->addWidget(chat::chatText(title, parent, 18, 700, s.onSurface, 1, this), 1);
     _actionSlot = new QWidget(this);
     auto* al = new QHBoxLayout(_actionSlot);
     al->setContentsMargins(0, 0, 0, 0);
@@ -690,7 +706,7 @@ QCoro::Task<void> pushSettingsPage(QWidget* context, SettingsPage* page) {
 
 SettingsPage* makeSettingsListPage(std::shared_ptr<AgentConnectorCatalog> catalog) {
     auto* page = new SettingsPage(u"Settings"_s);
-    const auto s = colors(page);
+    const auto s = ui::schemeOf(page);
     auto* body = new QWidget;
     auto* c = new QVBoxLayout(body);
     c->setContentsMargins(0, 0, 0, 0);
@@ -701,14 +717,16 @@ SettingsPage* makeSettingsListPage(std::shared_ptr<AgentConnectorCatalog> catalo
         std::function<SettingsPage*()> make;
     };
     const Tile tiles[] = {
-        {0xe32a, u"Permissions"_s, u"Manage permissions and access controls"_s, [] { return makePermissionsPage(); }},
+        {0xe32a, u"Permissions"_s, u"Manage permissions and access controls"_s,
+         [] { return makePermissionsPage(); }},
         {0xe157, u"Connectors"_s, u"Configure integrations and connectors"_s,
          [catalog] { return makeConnectorsPage(catalog, {}, {}); }},
         {0xf02f, u"Index"_s, u"Indexed folders and file counts"_s, [] { return makeIndexPage(); }},
     };
     for (const Tile& t : tiles) {
-        auto* tile = new TapPanel(12, faded(s.surfaceContainerHighest, 0.3), faded(s.surfaceContainerHighest, 0.5),
-                                  faded(s.outlineVariant, 0.3), body);
+        auto* tile = new TapPanel(12, paint::scaleAlpha(s.surfaceContainerHighest, 0.3),
+                                  paint::scaleAlpha(s.surfaceContainerHighest, 0.5),
+                                  paint::scaleAlpha(s.outlineVariant, 0.3), body);
         tile->setObjectName(u"settingsTile:"_s + t.title);
         auto* r = new QHBoxLayout(tile);
         r->setContentsMargins(16, 14, 16, 14);
@@ -718,19 +736,21 @@ SettingsPage* makeSettingsListPage(std::shared_ptr<AgentConnectorCatalog> catalo
         r->addWidget(icon);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* title = line(t.title, page, 14, 600, s.onSurface, 1, tile);
-        auto* sub = line(t.subtitle, page, 12, 400, s.onSurfaceVariant, 1, tile);
+        auto* title = chat::chatText(t.title, page, 14, 600, s.onSurface, 1, tile);
+        auto* sub = chat::chatText(t.subtitle, page, 12, 400, s.onSurfaceVariant, 1, tile);
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
         sub->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(title);
         texts->addWidget(sub);
         r->addLayout(texts, 1);
-        auto* chevron = new chat::IconTile(QSize(20, 20), ui::BoxDecoration{},
-                                           ui::TovikIcon::material(0xe5cc).withSize(20).withColor(s.onSurfaceVariant), tile);
+        auto* chevron = new chat::IconTile(
+            QSize(20, 20), ui::BoxDecoration{},
+            ui::TovikIcon::material(0xe5cc).withSize(20).withColor(s.onSurfaceVariant), tile);
         chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
         r->addWidget(chevron);
         auto make = t.make;
-        QObject::connect(tile, &QAbstractButton::clicked, tile, [tile, make] { pushSettingsPage(tile, make()); });
+        QObject::connect(tile, &QAbstractButton::clicked, tile,
+                         [tile, make] { pushSettingsPage(tile, make()); });
         c->addWidget(tile);
     }
     page->setBody(body);
@@ -745,16 +765,18 @@ SettingsPage* makePermissionsPage() {
     return page;
 }
 
-SettingsPage* makeConnectorsPage(std::shared_ptr<AgentConnectorCatalog> catalog, std::function<void()> onConnectFinished,
+SettingsPage* makeConnectorsPage(std::shared_ptr<AgentConnectorCatalog> catalog,
+                                 std::function<void()> onConnectFinished,
                                  std::function<void()> onConnectStarted) {
     auto* page = new SettingsPage(u"Connect Apps"_s);
     auto cubit = std::make_shared<ConnectorsCubit>(std::move(catalog));
     auto* badge = new ConnectedBadge(page);
     page->setAction(badge);
     QPointer<ConnectedBadge> badgeGuard(badge);
-    auto sub = std::make_shared<StreamSubscription>(cubit->stream().listen([badgeGuard](const ConnectorsState& st) {
-        if (badgeGuard) badgeGuard->setInputs(st.connectedCount(), st.connectedLogoUrls());
-    }));
+    auto sub =
+        std::make_shared<StreamSubscription>(cubit->stream().listen([badgeGuard](const ConnectorsState& st) {
+            if (badgeGuard) badgeGuard->setInputs(st.connectedCount(), st.connectedLogoUrls());
+        }));
     ConnectorsSettingsContent::Callbacks cb;
     cb.onConnectFinished = std::move(onConnectFinished);
     cb.onConnectStarted = std::move(onConnectStarted);
@@ -774,10 +796,9 @@ SettingsPage* makeConnectorsPage(std::shared_ptr<AgentConnectorCatalog> catalog,
 
 SettingsPage* makeIndexPage() {
     auto* page = new SettingsPage(u"Index"_s);
-    auto cubit = std::make_shared<IndexSettingsCubit>(registeredOrNull<IndexExclusionStore>(),
-                                                      registeredOrNull<DirectoryFileIndex>(),
-                                                      registeredOrNull<FolderReadGrantStore>(),
-                                                      registeredOrNull<FolderWriteGrantStore>());
+    auto cubit = std::make_shared<IndexSettingsCubit>(
+        registeredOrNull<IndexExclusionStore>(), registeredOrNull<DirectoryFileIndex>(),
+        registeredOrNull<FolderReadGrantStore>(), registeredOrNull<FolderWriteGrantStore>());
     page->setBody(new IndexSettingsContent(cubit, page));
     page->onRemoved = [cubit] { cubit->close(); };
     return page;

@@ -4,6 +4,7 @@
 #include "core/theme/theme_extensions.h"
 #include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
+#include "platform/paint/color_alpha.h"
 #include "rovivod_ai/src/domain/entities/agent_avatar.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
 #include "rovivod_ai/src/presentation/cubit/roster_panel_cubit.h"
@@ -31,15 +32,11 @@ namespace st = schedule_texts;
 
 namespace {
 
-QColor tint(QColor c, double a) {
-    c.setAlphaF(float(a));
-    return c;
-}
-
 // A rounded card on the surface colour with a thin outline.
 class PanelCard : public QWidget {
   public:
-    explicit PanelCard(QWidget* parent = nullptr, std::optional<QColor> fill = std::nullopt, double radius = 14)
+    explicit PanelCard(QWidget* parent = nullptr, std::optional<QColor> fill = std::nullopt,
+                       double radius = 14)
         : QWidget(parent), _fill(fill), _radius(radius) {}
 
   protected:
@@ -60,21 +57,22 @@ class PanelCard : public QWidget {
 
 chat::IconTile* iconBox(const QString& asset, QColor color, int box, int icon, QWidget* parent) {
     ui::BoxDecoration d;
-    d.color = tint(color, 0.14);
+    d.color = paint::withAlpha(color, 0.14);
     d.radii = ui::CornerRadii::all(10);
-    return new chat::IconTile(QSize(box, box), d, ui::TovikIcon::svg(asset).withSize(icon).withColor(color), parent);
+    return new chat::IconTile(QSize(box, box), d, ui::TovikIcon::svg(asset).withSize(icon).withColor(color),
+                              parent);
 }
 
-ui::TovikText* text(QWidget* parent, const QString& value, int size, int weight, QColor color, int maxLines = 1,
-                    Qt::Alignment align = Qt::AlignLeft) {
-    return chat::chatText(st::shownText(value), chat::chatTextStyle(parent, size, weight, color), maxLines, parent,
-                          align);
+ui::TovikText* text(QWidget* parent, const QString& value, int size, int weight, QColor color,
+                    int maxLines = 1, Qt::Alignment align = Qt::AlignLeft) {
+    return chat::chatText(st::shownText(value), chat::chatTextStyle(parent, size, weight, color), maxLines,
+                          parent, align);
 }
 
 // A pill with a dot and the label in one colour, filled with it at 14 %.
 QWidget* statusPill(QWidget* parent, ScheduleStatus status) {
     const QColor c = scheduleStatusColor(parent, status);
-    auto* pill = new PanelCard(parent, tint(c, 0.14), 11);
+    auto* pill = new PanelCard(parent, paint::withAlpha(c, 0.14), 11);
     pill->setObjectName(u"scheduleStatusPill"_s);
     auto* h = new QHBoxLayout(pill);
     h->setContentsMargins(10, 4, 10, 4);
@@ -104,8 +102,8 @@ ui::TovikAppButton* pillButton(const QString& label, const QString& asset, std::
     return ui::TovikAppButton::outlined(label, std::move(action), o);
 }
 
-QWidget* infoCard(QWidget* parent, const QString& asset, QColor color, const QString& label, const QString& value,
-                  const QString& subtitle) {
+QWidget* infoCard(QWidget* parent, const QString& asset, QColor color, const QString& label,
+                  const QString& value, const QString& subtitle) {
     const auto scheme = core::ThemeScope::refOf(parent)->scheme;
     auto* card = new PanelCard(parent);
     card->setObjectName(u"scheduleInfoCard"_s);
@@ -155,8 +153,9 @@ class InfoRow : public QWidget {
 };
 
 ScheduleViewKey keyOf(const RosterPanelState& s) {
-    return {s.selectedScheduleId, qsizetype(reinterpret_cast<quintptr>(s.schedules.constData())) ^ s.schedules.size(),
-            s.isLoading, s.hasLoaded};
+    return {s.selectedScheduleId,
+            qsizetype(reinterpret_cast<quintptr>(s.schedules.constData())) ^ s.schedules.size(), s.isLoading,
+            s.hasLoaded};
 }
 
 QWidget* shimmerBar(QWidget* parent, double w, double h, double r = 6) {
@@ -212,7 +211,8 @@ QWidget* scheduleEmptyMessage(QWidget* parent) {
 
 // --- Detail view ---------------------------------------------------------------------------------
 
-ScheduleDetailView::ScheduleDetailView(std::shared_ptr<RosterPanelCubit> roster, std::shared_ptr<RovivodAiBloc> bloc,
+ScheduleDetailView::ScheduleDetailView(std::shared_ptr<RosterPanelCubit> roster,
+                                       std::shared_ptr<RovivodAiBloc> bloc,
                                        std::shared_ptr<ScheduleAgentDetailsCubit> details, QWidget* parent)
     : QWidget(parent),
       _roster(std::move(roster)),
@@ -336,7 +336,7 @@ QWidget* ScheduleDetailView::buildBody(const RosterPanelState& state) {
         [self, id, taskTitle] {
             if (self) self->confirmDelete(id, taskTitle);
         },
-        scheme.error, tint(scheme.error, 0.6));
+        scheme.error, paint::withAlpha(scheme.error, 0.6));
     del->setObjectName(u"scheduleDelete"_s);
     heading->addWidget(del, 0, Qt::AlignTop);
     column->addLayout(heading);
@@ -347,14 +347,15 @@ QWidget* ScheduleDetailView::buildBody(const RosterPanelState& state) {
         actions->setSpacing(8);
         auto roster = _roster;
         const QColor muted = scheme.outlineVariant;
-        auto* pause = pillButton(
-            u"Pause"_s, u"assets/svgs/pause.svg"_s,
-            e.status == ScheduleStatus::active ? std::function<void()>([roster, id] { roster->pauseSchedule(id); })
-                                               : std::function<void()>(),
-            std::nullopt, muted);
+        auto* pause = pillButton(u"Pause"_s, u"assets/svgs/pause.svg"_s,
+                                 e.status == ScheduleStatus::active
+                                     ? std::function<void()>([roster, id] { roster->pauseSchedule(id); })
+                                     : std::function<void()>(),
+                                 std::nullopt, muted);
         pause->setObjectName(u"schedulePause"_s);
         auto* stop = pillButton(
-            u"Stop"_s, u"assets/svgs/stop.svg"_s, [roster, id] { roster->stopSchedule(id); }, std::nullopt, muted);
+            u"Stop"_s, u"assets/svgs/stop.svg"_s, [roster, id] { roster->stopSchedule(id); }, std::nullopt,
+            muted);
         stop->setObjectName(u"scheduleStop"_s);
         ui::TovikAppButton::Options eo;
         eo.expand = false;
@@ -376,8 +377,8 @@ QWidget* ScheduleDetailView::buildBody(const RosterPanelState& state) {
         actions->addWidget(edit);
         if (e.status == ScheduleStatus::paused) {
             auto* resume = pillButton(
-                u"Resume"_s, u"assets/svgs/play.svg"_s, [roster, id] { roster->resumeSchedule(id); }, scheme.primary,
-                muted);
+                u"Resume"_s, u"assets/svgs/play.svg"_s, [roster, id] { roster->resumeSchedule(id); },
+                scheme.primary, muted);
             resume->setObjectName(u"scheduleResume"_s);
             actions->addWidget(resume);
         }
@@ -394,10 +395,10 @@ QWidget* ScheduleDetailView::buildBody(const RosterPanelState& state) {
     dv->setSpacing(8);
     auto* dh = new QHBoxLayout;
     dh->setSpacing(8);
-    dh->addWidget(new chat::IconTile(QSize(18, 18), {}, ui::TovikIcon::svg(u"assets/svgs/note_text.svg"_s)
-                                                            .withSize(18)
-                                                            .withColor(cardColors.schedule),
-                                     description));
+    dh->addWidget(new chat::IconTile(
+        QSize(18, 18), {},
+        ui::TovikIcon::svg(u"assets/svgs/note_text.svg"_s).withSize(18).withColor(cardColors.schedule),
+        description));
     dh->addWidget(text(description, u"Instruction"_s, 14, 700, cardColors.schedule));
     dh->addStretch(1);
     dv->addLayout(dh);
@@ -405,8 +406,8 @@ QWidget* ScheduleDetailView::buildBody(const RosterPanelState& state) {
     column->addWidget(description);
 
     // Facts.
-    auto* info = new InfoRow({infoCard(body, u"assets/svgs/calendar.svg"_s, cardColors.schedule, u"Schedule"_s,
-                                       e.expression, e.cadenceLabel),
+    auto* info = new InfoRow({infoCard(body, u"assets/svgs/calendar.svg"_s, cardColors.schedule,
+                                       u"Schedule"_s, e.expression, e.cadenceLabel),
                               infoCard(body, u"assets/svgs/globe.svg"_s, cardColors.timezone, u"Timezone"_s,
                                        e.timezoneLabel, QString()),
                               infoCard(body, u"assets/svgs/play.svg"_s, cardColors.nextRun, u"Next run"_s,
@@ -453,8 +454,8 @@ void ScheduleDetailView::renderAgent() {
     hh->setContentsMargins(0, 0, 0, 0);
     hh->setSpacing(8);
     hh->addWidget(new chat::IconTile(
-        QSize(18, 18), {}, ui::TovikIcon::svg(u"assets/svgs/sparkle.svg"_s).withSize(18).withColor(scheme.primary),
-        heading));
+        QSize(18, 18), {},
+        ui::TovikIcon::svg(u"assets/svgs/sparkle.svg"_s).withSize(18).withColor(scheme.primary), heading));
     hh->addWidget(text(heading, u"Tasks (Agent)"_s, 14, 700, scheme.onSurface));
     hh->addStretch(1);
     _agentSlot->addWidget(heading);
@@ -537,7 +538,9 @@ ScheduleSidePanel::ScheduleSidePanel(std::shared_ptr<RosterPanelCubit> roster, i
     rebuild(_roster->state());
 }
 
-ScheduleSidePanel::~ScheduleSidePanel() { _sub.cancel(); }
+ScheduleSidePanel::~ScheduleSidePanel() {
+    _sub.cancel();
+}
 
 void ScheduleSidePanel::paintEvent(QPaintEvent*) {
     if (!_body) return;
@@ -600,12 +603,13 @@ void ScheduleSidePanel::rebuild(const RosterPanelState& state) {
             auto [card, cv] = section(u"assets/svgs/chart_bar.svg"_s, u"Run Overview"_s);
             card->setObjectName(u"scheduleRunOverview"_s);
             const QColor ok = core::StatusColors::of(core::ThemeScope::of(this)).success;
-            auto* tile = new PanelCard(card, tint(ok, 0.14), 12);
+            auto* tile = new PanelCard(card, paint::withAlpha(ok, 0.14), 12);
             auto* th = new QHBoxLayout(tile);
             th->setContentsMargins(12, 10, 12, 10);
             th->setSpacing(8);
             th->addWidget(new chat::IconTile(
-                QSize(18, 18), {}, ui::TovikIcon::svg(u"assets/svgs/check.svg"_s).withSize(18).withColor(ok), tile));
+                QSize(18, 18), {}, ui::TovikIcon::svg(u"assets/svgs/check.svg"_s).withSize(18).withColor(ok),
+                tile));
             auto* count = text(tile, QString::number(e.runCount), 16, 700, ok);
             count->setObjectName(u"scheduleRunCount"_s);
             th->addWidget(count);
@@ -639,7 +643,7 @@ void ScheduleSidePanel::rebuild(const RosterPanelState& state) {
                 auto* hl = new QHBoxLayout(holder);
                 hl->setContentsMargins(0, 0, 0, 0);
                 hl->addStretch(1);
-                auto* chip = new PanelCard(holder, tint(scheme.primary, 0.14), 10);
+                auto* chip = new PanelCard(holder, paint::withAlpha(scheme.primary, 0.14), 10);
                 auto* cl = new QHBoxLayout(chip);
                 cl->setContentsMargins(10, 3, 10, 3);
                 auto* t = text(chip, e.typeLabel, 12, 600, scheme.primary);
@@ -652,9 +656,11 @@ void ScheduleSidePanel::rebuild(const RosterPanelState& state) {
             row(u"assets/svgs/arrow_clockwise.svg"_s, u"Repeat"_s,
                 plain(e.cadenceLabel.isEmpty() ? u"—"_s : e.cadenceLabel, u"scheduleRepeatValue"_s));
             row(u"assets/svgs/clock.svg"_s, u"Time"_s, plain(e.timeLabel, u"scheduleTimeValue"_s));
-            row(u"assets/svgs/globe.svg"_s, u"Timezone"_s, plain(e.timezoneLabel, u"scheduleTimezoneValue"_s));
+            row(u"assets/svgs/globe.svg"_s, u"Timezone"_s,
+                plain(e.timezoneLabel, u"scheduleTimezoneValue"_s));
             row(u"assets/svgs/calendar.svg"_s, u"Ends at"_s, plain(e.endsAtLabel, u"scheduleEndsValue"_s));
-            row(u"assets/svgs/calendar.svg"_s, u"Created at"_s, plain(e.createdAtLabel, u"scheduleCreatedValue"_s));
+            row(u"assets/svgs/calendar.svg"_s, u"Created at"_s,
+                plain(e.createdAtLabel, u"scheduleCreatedValue"_s));
         }
         // Next run.
         {

@@ -10,6 +10,7 @@
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/web_preview/agent_chrome_colors.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
@@ -42,10 +43,6 @@ namespace {
 constexpr QRgb kOrange = 0xFFEA580C;
 constexpr QRgb kGreen = 0xFF10B981;
 constexpr char32_t kBackIcon = 0xe5c4, kForwardIcon = 0xe5c8, kRefreshIcon = 0xe5d5, kCloseIcon = 0xe5cd;
-
-const core::ColorScheme& schemeOf(const QWidget* w) {
-    return core::ThemeScope::refOf(w)->scheme;
-}
 
 const RovivodChromeColors& chromeOf(const QWidget* w) {
     return RovivodChromeColors::of(*core::ThemeScope::refOf(w));
@@ -89,7 +86,7 @@ class ClusterBox : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        const auto& scheme = schemeOf(this);
+        const auto& scheme = ui::schemeOf(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
@@ -140,7 +137,7 @@ class LayoutOptionPill : public QAbstractButton {
         return styled(ui::AppTheme::textStylesOrCompact(this).text12, isChecked() ? 600 : 500, QColor());
     }
     void paintEvent(QPaintEvent*) override {
-        const auto& scheme = schemeOf(this);
+        const auto& scheme = ui::schemeOf(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
@@ -188,7 +185,7 @@ class TitleBlock : public QWidget {
   public:
     explicit TitleBlock(QWidget* parent) : QWidget(parent) {
         const auto& styles = ui::AppTheme::textStylesOrCompact(this);
-        const auto& scheme = schemeOf(this);
+        const auto& scheme = ui::schemeOf(this);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
@@ -259,7 +256,7 @@ QWidget* verticalDivider(QWidget* parent) {
     line->setFixedSize(1, 22);
     line->setAttribute(Qt::WA_StyledBackground);
     line->setStyleSheet(u"background: %1;"_s.arg(
-        paint::withAlpha(schemeOf(parent).outlineVariant, 0.6).name(QColor::HexArgb)));
+        paint::withAlpha(ui::schemeOf(parent).outlineVariant, 0.6).name(QColor::HexArgb)));
     return line;
 }
 
@@ -273,7 +270,7 @@ void clearLayout(QLayout* layout) {
 }  // namespace
 
 HeaderBar::HeaderBar(AgentHtmlPreviewPage* page, QWidget* parent) : QWidget(parent), _page(page) {
-    const auto& scheme = schemeOf(this);
+    const auto& scheme = ui::schemeOf(this);
     auto* navigation = new ClusterBox(2, this);
     _navigation = navigation;
     rebuildNavigation();
@@ -310,7 +307,7 @@ HeaderBar::HeaderBar(AgentHtmlPreviewPage* page, QWidget* parent) : QWidget(pare
 
 void HeaderBar::rebuildNavigation() {
     const HtmlPreviewState& s = _page->cubit().state();
-    const auto& scheme = schemeOf(this);
+    const auto& scheme = ui::schemeOf(this);
     auto* row = static_cast<ClusterBox*>(_navigation)->row;
     AgentHtmlPreviewPage* page = _page;
     if (!_backButton || _builtBack != s.canGoBack) {
@@ -429,7 +426,7 @@ QWidget* HeaderBar::layoutPill(HtmlPreviewLayout layout) const {
 void HeaderBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), chromeOf(this).headerBackground);
-    p.fillRect(QRect(0, height() - 1, width(), 1), paint::withAlpha(schemeOf(this).outlineVariant, 0.6));
+    p.fillRect(QRect(0, height() - 1, width(), 1), paint::withAlpha(ui::schemeOf(this).outlineVariant, 0.6));
 }
 
 void HeaderBar::resizeEvent(QResizeEvent* e) {
@@ -448,7 +445,7 @@ class ViewportFrame : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        const auto& scheme = schemeOf(this);
+        const auto& scheme = ui::schemeOf(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
@@ -472,7 +469,7 @@ class Veil : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), paint::withAlpha(schemeOf(this).surface, 0.3));
+        p.fillRect(rect(), paint::withAlpha(ui::schemeOf(this).surface, 0.3));
     }
 };
 
@@ -491,7 +488,7 @@ class Badge : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        const auto& scheme = schemeOf(this);
+        const auto& scheme = ui::schemeOf(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
@@ -620,7 +617,7 @@ void ViewportBody::place() {
 void ViewportBody::paintEvent(QPaintEvent*) {
     const bool framed = layoutInfo(_layout).frameWidth.has_value();
     QPainter p(this);
-    p.fillRect(rect(), framed ? chromeOf(this).viewportBackdrop : schemeOf(this).surface);
+    p.fillRect(rect(), framed ? chromeOf(this).viewportBackdrop : ui::schemeOf(this).surface);
     if (!framed) return;
     // A soft shadow under the frame (blur 24, 8 down), drawn in rings.
     p.setRenderHint(QPainter::Antialiasing);
