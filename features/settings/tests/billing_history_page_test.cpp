@@ -3,6 +3,7 @@
 #include "features/settings/presentation/pages/billing_history_page.h"
 #include "features/settings/presentation/bloc/billing_history_cubit.h"
 #include "features/settings/presentation/widgets/withdrawal_history_section.h"
+#include "features/settings/tests/wallet_page_fixture.h"
 #include "platform/async/completer.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -49,34 +50,8 @@ QList<BillingInvoice> invoices(int n) {
     return out;
 }
 
-struct BillingPageFixture : ::testing::Test {
-    std::shared_ptr<PageBillingRepo> repo = std::make_shared<PageBillingRepo>();
-    std::shared_ptr<BillingHistoryCubit> cubit;
-    std::unique_ptr<ui::AppTheme> root;
-    QWidget* page = nullptr;
-
-    void TearDown() override {
-        root.reset();
-        if (cubit) cubit->close();
-    }
-    void open(int width) {
-        root.reset();
-        cubit = std::make_shared<BillingHistoryCubit>(repo);
-        page = makeBillingHistoryPage(cubit, false);
-        root = std::make_unique<ui::AppTheme>(page);
-        root->resize(width, 1000);
-        root->show();
-        cubit->started();
-        test::spinUntil([&] { return cubit->state().isLoaded(); });
-        test::settle();
-    }
-    QList<QAbstractButton*> buttons(const char* name) {
-        QList<QAbstractButton*> out;
-        for (auto* b : page->findChildren<QAbstractButton*>(QString::fromLatin1(name)))
-            if (b->isVisibleTo(page)) out << b;
-        return out;
-    }
-    HistoryPaginationBar* bar() { return page->findChild<HistoryPaginationBar*>("history-pagination"); }
+struct BillingPageFixture : WalletPageFixture<PageBillingRepo, BillingHistoryCubit, makeBillingHistoryPage> {
+    QList<QAbstractButton*> buttons(const char* name) { return shown<QAbstractButton>(name); }
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "features/settings/presentation/pages/history_payout_page.h"
 #include "features/settings/presentation/bloc/history_payout_bloc.h"
 #include "features/settings/presentation/widgets/withdrawal_history_section.h"
+#include "features/settings/tests/wallet_page_fixture.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
@@ -30,52 +31,15 @@ class PageHistoryRepo final : public HistoryPayoutRepository {
     QCoro::Task<BalanceSummary> fetchBalanceSummary() override { co_return BalanceSummary{25, 0, 1200}; }
 };
 
-struct HistoryPageFixture : ::testing::Test {
-    std::shared_ptr<PageHistoryRepo> repo = std::make_shared<PageHistoryRepo>();
-    std::shared_ptr<HistoryPayoutBloc> cubit;
-    std::unique_ptr<ui::AppTheme> root;
-    QWidget* page = nullptr;
-
-    void TearDown() override {
-        root.reset();
-        if (cubit) cubit->close();
-    }
-    void open(int width, bool embedded = false) {
-        root.reset();
-        cubit = std::make_shared<HistoryPayoutBloc>(repo);
-        page = makeHistoryPayoutPage(cubit, embedded);
-        root = std::make_unique<ui::AppTheme>(page);
-        root->resize(width, 1000);
-        root->show();
-        cubit->started();
-        test::spinUntil([&] { return cubit->state().kind != HistoryPayoutState::Kind::loading; });
-        test::settle();
-    }
-    QList<QWidget*> shown(const char* name) {
-        QList<QWidget*> out;
-        for (auto* w : page->findChildren<QWidget*>(QString::fromLatin1(name)))
-            if (w->isVisibleTo(page)) out << w;
-        return out;
-    }
-    QStringList texts(const char* name) {
-        QStringList out;
-        for (auto* w : shown(name))
-            if (auto* t = dynamic_cast<ui::TovikText*>(w)) out << t->text();
-        return out;
-    }
-    HistoryPaginationBar* bar() { return page->findChild<HistoryPaginationBar*>("history-pagination"); }
-    void click(QWidget* w) {
-        ASSERT_NE(w, nullptr);
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-        test::settle();
-    }
-};
+using HistoryPageFixture = WalletPageFixture<PageHistoryRepo, HistoryPayoutBloc, makeHistoryPayoutPage>;
 
 QList<CashbackItem> entries(int n) {
     QList<CashbackItem> out;
     for (int i = 0; i < n; ++i)
-        out.append(CashbackItem{.advertiserName = "Store " + QString::number(i), .amount = "4.20",
-                                .status = CashbackStatus::confirmed, .purchaseDate = "2024-03-05 14:30:00"});
+        out.append(CashbackItem{.advertiserName = "Store " + QString::number(i),
+                                .amount = "4.20",
+                                .status = CashbackStatus::confirmed,
+                                .purchaseDate = "2024-03-05 14:30:00"});
     return out;
 }
 

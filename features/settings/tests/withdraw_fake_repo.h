@@ -14,7 +14,8 @@ namespace tovik::settings::fakes {
 inline QList<WithdrawalItem> history(int n) {
     QList<WithdrawalItem> out;
     for (int i = 0; i < n; ++i)
-        out.append(WithdrawalItem{"2024-03-05", QString::number(10 + i), "TX" + QString::number(i), "", "1", "Success"});
+        out.append(WithdrawalItem{"2024-03-05", QString::number(10 + i), "TX" + QString::number(i), "", "1",
+                                  "Success"});
     return out;
 }
 

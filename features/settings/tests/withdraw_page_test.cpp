@@ -4,6 +4,7 @@
 #include "features/settings/presentation/pages/withdraw_page.h"
 #include "features/settings/presentation/bloc/withdraw_bloc.h"
 #include "features/settings/presentation/widgets/withdrawal_history_section.h"
+#include "features/settings/tests/wallet_page_fixture.h"
 #include "features/settings/tests/withdraw_fake_repo.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
@@ -26,48 +27,7 @@ using namespace tovik::settings;
 
 namespace {
 
-struct WithdrawPageFixture : ::testing::Test {
-    std::shared_ptr<fakes::FakeWithdrawRepo> repo = std::make_shared<fakes::FakeWithdrawRepo>();
-    std::shared_ptr<WithdrawBloc> cubit;
-    std::unique_ptr<ui::AppTheme> root;
-    QWidget* page = nullptr;
-
-    void TearDown() override {
-        root.reset();
-        if (cubit) cubit->close();
-    }
-    void open(int width, bool embedded = false) {
-        root.reset();
-        cubit = std::make_shared<WithdrawBloc>(repo);
-        page = makeWithdrawPage(cubit, embedded);
-        root = std::make_unique<ui::AppTheme>(page);
-        root->resize(width, 1000);
-        root->show();
-        cubit->started();
-        test::spinUntil([&] { return cubit->state().kind != WithdrawState::Kind::loading; });
-        test::settle();
-    }
-    template <typename T = QWidget>
-    T* find(const char* name) {
-        return page->findChild<T*>(QString::fromLatin1(name));
-    }
-    template <typename T = QWidget>
-    QList<T*> shown(const char* name) {
-        QList<T*> out;
-        for (auto* w : page->findChildren<T*>(QString::fromLatin1(name)))
-            if (w->isVisibleTo(page)) out << w;
-        return out;
-    }
-    QStringList texts(const char* name) {
-        QStringList out;
-        for (auto* t : shown<ui::TovikText>(name)) out << t->text();
-        return out;
-    }
-    void click(QWidget* w) {
-        ASSERT_NE(w, nullptr);
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-        test::settle();
-    }
+struct WithdrawPageFixture : WalletPageFixture<fakes::FakeWithdrawRepo, WithdrawBloc, makeWithdrawPage> {
     void type(const char* field, const QString& text) {
         auto* f = find<ui::TovikInputField>(field);
         ASSERT_NE(f, nullptr);
@@ -97,7 +57,8 @@ TEST_F(WithdrawPageFixture, ViewsAndBackButtonsByWidthAndPlace) {
         auto* bar = page->findChild<ui::TovikAppBar*>();
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->shownLeading() != nullptr, c.back);
-        EXPECT_EQ(texts("withdraw-balance-amount"), (QStringList{"$12.00", "$45.00"}));  // pending, then available
+        EXPECT_EQ(texts("withdraw-balance-amount"),
+                  (QStringList{"$12.00", "$45.00"}));  // pending, then available
         const auto labels = shown("withdraw-balance-label");
         ASSERT_EQ(labels.size(), 2);
         EXPECT_EQ(labels[0]->accessibleName(), c.pendingLabel);
@@ -137,7 +98,8 @@ TEST_F(WithdrawPageFixture, RequestThenCodeThenOneClearingAndOneSnackBar) {
     ASSERT_TRUE(test::spinUntil([&] { return cubit->state().balance.available == 20; }));
     test::settle();
     EXPECT_EQ(repo->calls.mid(calls - 1, 1), QStringList{"confirm:25|123456|me@pay.com"});
-    for (const char* f : {"withdraw-amount", "withdraw-receiver", "withdraw-otp"}) EXPECT_EQ(text(f), "") << f;
+    for (const char* f : {"withdraw-amount", "withdraw-receiver", "withdraw-otp"})
+        EXPECT_EQ(text(f), "") << f;
     EXPECT_TRUE(shown("withdraw-otp-row").isEmpty());
     EXPECT_EQ(find("withdraw-shimmer"), nullptr);  // reloaded in place
     ASSERT_NE(ui::TovikSnackBar::current(page), nullptr);

@@ -262,17 +262,9 @@ class BillingView : public QWidget {
   private:
     void build(const BillingHistoryState& s) {
         _list = _pages = nullptr;
-        switch (s.kind) {
-            case BillingHistoryState::Kind::initial:
-            case BillingHistoryState::Kind::loading:
-                replaceIn(_body, shimmer(_compact));
-                return;
-            case BillingHistoryState::Kind::failure:
-                replaceIn(_body, walletRetryView(s.message, _cubit, QStringLiteral("billing-error")));
-                return;
-            case BillingHistoryState::Kind::loaded:
-                break;
-        }
+        if (walletShowsPending(
+                _body, s, [this] { return shimmer(_compact); }, _cubit, QStringLiteral("billing-error")))
+            return;
         auto* column = new QWidget;
         auto* c = ui::vbox(column, 12, _compact ? QMargins(20, 8, 20, 32) : QMargins(32, 8, 32, 32));
         _list = new QWidget;

@@ -326,17 +326,10 @@ class HistoryPayoutView : public QWidget {
   private:
     void build(const HistoryPayoutState& s) {
         _totals = _entries = _pages = nullptr;
-        switch (s.kind) {
-            case HistoryPayoutState::Kind::initial:
-            case HistoryPayoutState::Kind::loading:
-                replaceIn(_body, placeholder(_compact));
-                return;
-            case HistoryPayoutState::Kind::failure:
-                replaceIn(_body, walletRetryView(s.message, _cubit, QStringLiteral("history-error"), this));
-                return;
-            case HistoryPayoutState::Kind::loaded:
-                break;
-        }
+        if (walletShowsPending(
+                _body, s, [this] { return placeholder(_compact); }, _cubit, QStringLiteral("history-error"),
+                this))
+            return;
         auto* column = new QWidget;
         auto* c = ui::vbox(column, 16, _compact ? QMargins(20, 8, 20, 32) : QMargins(32, 8, 32, 32));
         _totals = new QWidget;

@@ -342,17 +342,10 @@ class WithdrawView : public QWidget {
     void build(const WithdrawState& s) {
         _form = nullptr;
         _balanceSlot = _historySlot = _pagesSlot = nullptr;
-        switch (s.kind) {
-            case WithdrawState::Kind::initial:
-            case WithdrawState::Kind::loading:
-                replaceIn(_body, withdrawShimmer(_compact));
-                return;
-            case WithdrawState::Kind::failure:
-                replaceIn(_body, walletRetryView(s.message, _cubit, QStringLiteral("withdraw-error"), this));
-                return;
-            case WithdrawState::Kind::loaded:
-                break;
-        }
+        if (walletShowsPending(
+                _body, s, [this] { return withdrawShimmer(_compact); }, _cubit,
+                QStringLiteral("withdraw-error"), this))
+            return;
         const auto& sc = ui::schemeOf(nullptr);
         auto* column = new QWidget;
         auto* c = ui::vbox(column, 0, _compact ? QMargins(16, 8, 16, 32) : QMargins(32, 8, 32, 32));

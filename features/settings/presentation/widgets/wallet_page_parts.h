@@ -72,6 +72,27 @@ QWidget* walletRefreshable(QWidget* column, bool compact, const std::shared_ptr<
         objectName);
 }
 
+// A state not loaded yet in `body`: `placeholder` while it loads, the retry view (named
+// `errorName`, "Go Back" from `goBackFrom` when given) when it failed. False for a loaded state,
+// which the page builds itself.
+template <typename State, typename Cubit, typename Placeholder>
+bool walletShowsPending(QWidget* body, const State& s, Placeholder placeholder,
+                        const std::shared_ptr<Cubit>& cubit, const QString& errorName,
+                        QWidget* goBackFrom = nullptr) {
+    switch (s.kind) {
+        case State::Kind::initial:
+        case State::Kind::loading:
+            replaceIn(body, placeholder());
+            return true;
+        case State::Kind::failure:
+            replaceIn(body, walletRetryView(s.message, cubit, errorName, goBackFrom));
+            return true;
+        case State::Kind::loaded:
+            break;
+    }
+    return false;
+}
+
 void showWalletToast(QWidget* on, ToastKind kind, const QString& message);
 
 // The page bar of a state holder's current page.
