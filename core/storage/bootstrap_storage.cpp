@@ -18,6 +18,8 @@ QCoro::Task<void> bootstrapStorage(StorageOptions options) {
                              ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                              : options.dataFolder;
     auto db = ObjectDatabase::open(QDir(base).filePath(QStringLiteral("objectbox")));
+    // Answers come again from the server; preferences, grants and the secrets' fallback do not.
+    db->relaxDurability(kScopeApiCache);
     auto cache =
         std::make_shared<ApiCacheManager>(std::make_shared<ObjectBoxStringStore>(db, kScopeApiCache));
     auto keychain = options.keychain

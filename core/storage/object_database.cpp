@@ -67,11 +67,12 @@ std::shared_ptr<ObjectDatabase> ObjectDatabase::open(const QString& folder) {
             fail(QStringLiteral("object database open"), error);
         }
         QSqlQuery q(db);
-        // WAL keeps committed writes across a kill; NORMAL sync is durable in WAL mode
-        // against process death (only a power loss may drop the last transaction).
+        // WAL keeps committed writes across a kill; FULL sync makes each commit wait for the
+        // disk, so that a power loss keeps it too (relaxed scopes switch to NORMAL, which only a
+        // power loss may cost the last commits).
         const char* setup[] = {
             "PRAGMA journal_mode=WAL",
-            "PRAGMA synchronous=NORMAL",
+            "PRAGMA synchronous=FULL",
             "CREATE TABLE IF NOT EXISTS stored_string ("
             " id INTEGER PRIMARY KEY AUTOINCREMENT,"
             " scope TEXT NOT NULL,"
@@ -121,7 +122,22 @@ std::optional<QString> ObjectDatabase::read(const QString& scope, const QString&
     return v.isNull() ? QString() : v.toString();
 }
 
+void ObjectDatabase::relaxDurability(const QString& scope) {
+    if (!_relaxed.contains(scope)) _relaxed.append(scope);
+}
+
+void ObjectDatabase::syncFor(const QString& scope) {
+    const bool full = !_relaxed.contains(scope);
+    if (full == _full) return;
+    QSqlQuery q(QSqlDatabase::database(_connection, false));
+    if (!q.exec(full ? QStringLiteral("PRAGMA synchronous=FULL")
+                     : QStringLiteral("PRAGMA synchronous=NORMAL")))
+        fail(QStringLiteral("object database sync level"), q.lastError());
+    _full = full;
+}
+
 void ObjectDatabase::write(const QString& scope, const QString& key, const QString& value) {
+    syncFor(scope);
     // One statement keeps at most one row per (scope, key) and the row's id (its storage order).
     QSqlQuery q =
         prepared(_connection, QStringLiteral("INSERT INTO stored_string (scope, key, value) "
@@ -134,6 +150,7 @@ void ObjectDatabase::write(const QString& scope, const QString& key, const QStri
 }
 
 void ObjectDatabase::remove(const QString& scope, const QString& key) {
+    syncFor(scope);
     QSqlQuery q =
         prepared(_connection, QStringLiteral("DELETE FROM stored_string WHERE scope = ? AND key = ?"));
     q.addBindValue(scope);
@@ -152,6 +169,7 @@ QStringList ObjectDatabase::keys(const QString& scope) {
 }
 
 void ObjectDatabase::clear(const QString& scope) {
+    syncFor(scope);
     QSqlQuery q = prepared(_connection, QStringLiteral("DELETE FROM stored_string WHERE scope = ?"));
     q.addBindValue(scope);
     run(q, "object database clear");
