@@ -216,9 +216,16 @@ QCoro::Task<bool> SoakDrive::agentChat(int n) {
 QCoro::Task<void> SoakDrive::routeRound() {
     QStringList paths;
     collectPaths(routes::featureRoutes(), QString(), paths);
+    // TOVIK_SOAK_ROUTES="/a,/b" keeps those alone (to find which page grows).
+    if (const QString only = qEnvironmentVariable("TOVIK_SOAK_ROUTES"); !only.isEmpty())
+        paths = only.split(u',', Qt::SkipEmptyParts);
+    const bool trace = qEnvironmentVariableIntValue("TOVIK_SOAK_TRACE") == 1;
     for (const QString& path : paths) {
         core::AppRouter::router()->go(path);
         co_await QCoro::sleepFor(150ms);
+        if (trace)
+            QTextStream(stdout) << "tovik-soak route " << path << " rss_kb=" << processFigures().residentKb
+                                << " widgets=" << QApplication::allWidgets().size() << Qt::endl;
     }
     core::AppRouter::router()->go(QStringLiteral("/home"));
 }
