@@ -117,7 +117,10 @@ QStringView BlockParser::_join(const std::vector<QStringView>& lines, std::size_
     bool contiguous = true;
     for (std::size_t k = from + 1; k < lines.size(); ++k) {
         const QStringView& a = lines[k - 1];
-        if (a.data() + a.size() + 1 != lines[k].data()) {
+        // Compared as addresses: a blank line may be an empty view without data, and stepping
+        // from a null pointer (or past a buffer's end) is undefined.
+        const auto at = [](QStringView v) { return reinterpret_cast<quintptr>(v.data()); };
+        if (!a.data() || !lines[k].data() || at(a) + quintptr(a.size() + 1) * sizeof(QChar) != at(lines[k])) {
             contiguous = false;
             break;
         }

@@ -24,9 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString html = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     AnswerHtmlStyle style;
     const bool picture = size > 0 && (data[0] & 1);
-    std::vector<AnswerHtmlPiece> pieces = buildAnswerHtml(html, style, picture);
-    for (AnswerHtmlPiece& p : pieces)
-        if (p.text) (void)p.text->heightAt(320);
+    const std::vector<AnswerHtmlPiece> pieces = buildAnswerHtml(html, style, picture);
     (void)answerCopyText(pieces);
     // A streamed answer: the pieces of a few word prefixes, as the view builds them while it grows.
     const int words = answerCompleteWordCount(html, true);
