@@ -10,10 +10,12 @@
 #include "features/app_update/app_update_registration.h"
 #include "features/flavors/flavors.h"
 #include "platform/channels/app_links.h"
+#include "platform/channels/method_channel.h"
 #include "platform/locator/service_locator.h"
 #include "platform/router/router_view.h"
 #include "sidebar/ui/desktop/desktop_window.h"
 #include "sidebar/ui/desktop/keyboard_walk.h"
+#include "sidebar/ui/desktop/web_view_title_bar.h"
 #include "ui_kit/components/feedback/global_internet_banner_listener.h"
 #include "ui_kit/src/theme/app_palette.h"
 #include "ui_kit/src/theme/app_style.h"
@@ -21,7 +23,6 @@
 
 #include <QApplication>
 #include <QDebug>
-#include <QLabel>
 #include <QMainWindow>
 #include <QVBoxLayout>
 
@@ -44,12 +45,8 @@ QCoro::Task<void> boot(QMainWindow* window, MainOptions options) {
 }  // namespace
 
 std::optional<qlonglong> webViewTitleBarWindow(const QStringList& arguments) {
-    const qsizetype at = arguments.indexOf(QStringLiteral("web_view_title_bar"));
-    if (at < 0 || at + 1 >= arguments.size()) return std::nullopt;
-    bool ok = false;
-    const qlonglong id = arguments[at + 1].toLongLong(&ok);
-    if (!ok) return std::nullopt;
-    return id;
+    const auto parsed = sidebar::WebViewTitleBarArguments::parse(arguments);
+    return parsed ? std::optional(parsed->windowId) : std::nullopt;
 }
 
 std::optional<QString> connectorLinkOf(const QStringList& arguments) {
@@ -110,10 +107,10 @@ bool StartTheApp::focusNextPrevChild(bool next) {
 
 void mainBloc(const QStringList& arguments, QMainWindow* window, MainOptions options) {
     try {
-        if (const auto id = webViewTitleBarWindow(arguments)) {
+        if (const auto bar = sidebar::WebViewTitleBarArguments::parse(arguments)) {
             // A web-view sub-window's own title bar; nothing else of the application runs.
-            auto* bar = new QLabel(QStringLiteral("Window %1").arg(*id));
-            window->setCentralWidget(bar);
+            window->setCentralWidget(
+                new ui::AppTheme(new sidebar::WebViewTitleBar(*bar, defaultMessenger())));
             window->show();
             return;
         }

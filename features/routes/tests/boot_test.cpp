@@ -27,6 +27,7 @@
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
 #include "sidebar/presentation/pages/chat_history_shell.h"
 #include "sidebar/presentation/pages/sidebar_shell_page.h"
+#include "sidebar/ui/desktop/web_view_title_bar.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
@@ -81,6 +82,25 @@ TEST_F(BootFixture, BootsInOrderWithTheFirebaseStartCapped) {
     ASSERT_NE(web, nullptr);
     EXPECT_EQ(web->args().title, "Local");
     EXPECT_EQ(web->bodyMessage(), "URL is unavailable.");
+}
+
+// "web_view_title_bar" with an integer window id runs only that sub-window's title bar: no
+// flavour, window set-up, storage, registrations or root view (a window id that is no integer is
+// refused by the parse, and the whole application starts).
+TEST_F(BootFixture, TheWebViewTitleBarArgumentsRunOnlyTheTitleBar) {
+    bool shown = false;
+    MainOptions options{BootOptions{}, [&](StartTheApp*) { shown = true; }};
+    mainBloc({"tovik", "web_view_title_bar", "7", "28"}, window.get(), options);
+    test::settle();
+    auto* bar = window->findChild<sidebar::WebViewTitleBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->channelName(), QStringLiteral("web_view_title_bar/7"));
+    EXPECT_EQ(bar->sizeHint().height(), sidebar::WebViewTitleBar::kBarHeight + 28);
+    EXPECT_TRUE(bootTrace().isEmpty()) << bootTrace().join(", ").toStdString();
+    EXPECT_EQ(core::AppRouter::router(), nullptr);
+    EXPECT_FALSE(shown);
+    EXPECT_NE(window->windowTitle(), QStringLiteral("Tovik.com"));
 }
 
 TEST_F(BootFixture, ARejectedSessionGoesToLoginAndAnEmailSignInLandsHome) {
