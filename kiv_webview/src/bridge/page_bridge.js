@@ -662,6 +662,62 @@
     if (alt && alt.trim()) return alt.trim();
     return '';
   }
+  // Text CSS draws before or after a node ("content": strings and attr()).
+  function pseudoText(node, which) {
+    var st = null;
+    try { st = window.getComputedStyle(node, which); } catch (e) { return ''; }
+    var c = st && st.content;
+    if (!c || c === 'none' || c === 'normal') return '';
+    var out = '', re = /"((?:[^"\\]|\\.)*)"|'((?:[^'\\]|\\.)*)'|attr\(\s*([^)\s]+)\s*\)/g, m;
+    while ((m = re.exec(c))) {
+      if (m[1] !== undefined) out += m[1].replace(/\\(.)/g, '$1');
+      else if (m[2] !== undefined) out += m[2].replace(/\\(.)/g, '$1');
+      else if (m[3] && node.getAttribute) out += String(node.getAttribute(m[3]) || '');
+    }
+    return out;
+  }
+  function fileWords(src) {
+    var last = String(src || '').split(/[?#]/)[0].split('/').pop() || '';
+    try { last = decodeURIComponent(last); } catch (e) {}
+    return last.replace(/\.[a-z0-9]+$/i, '').replace(/[-_.+]+/g, ' ');
+  }
+  function idsText(ids) {
+    return String(ids || '').split(/\s+/).map(function (id) {
+      var n = id ? document.getElementById(id) : null;
+      return n ? innerTextOf(n).trim() : '';
+    }).join(' ');
+  }
+  // What a person sees or hears as the element's name beyond its own text: text CSS draws, the
+  // words of its images (alt, title, file name), its labels and descriptions, and for an element
+  // with no words of its own the words around it.
+  function renderedText(el) {
+    var parts = [], nodes = [el];
+    var inner = el.querySelectorAll ? el.querySelectorAll('*') : [];
+    for (var i = 0; i < inner.length && i < 60; i++) nodes.push(inner[i]);
+    for (var j = 0; j < nodes.length; j++) {
+      var n = nodes[j], tag = String(n.tagName || '').toLowerCase();
+      parts.push(pseudoText(n, '::before'), pseudoText(n, '::after'));
+      if (tag === 'img' || (tag === 'input' && String(n.type).toLowerCase() === 'image')) {
+        parts.push(String(n.getAttribute('alt') || ''), String(n.getAttribute('title') || ''),
+          fileWords(n.getAttribute('src')));
+      } else if (tag === 'title' && n.closest && n.closest('svg')) {
+        parts.push(String(n.textContent || ''));
+      }
+      var st = null;
+      try { st = window.getComputedStyle(n); } catch (e) { st = null; }
+      var bg = st && st.backgroundImage ? /url\(["']?([^"')]+)/.exec(st.backgroundImage) : null;
+      if (bg) parts.push(fileWords(bg[1]));
+    }
+    if (el.labels) for (var k = 0; k < el.labels.length; k++) parts.push(innerTextOf(el.labels[k]));
+    if (el.getAttribute) parts.push(idsText(el.getAttribute('aria-describedby')), String(el.getAttribute('title') || ''));
+    var own = innerTextOf(el) + ' ' + parts.join(' ') + ' ' + accessibleName(el) +
+      (typeof el.value === 'string' ? el.value : '');
+    if (!/[0-9A-Za-z\u00C0-\uFFFF]/.test(own.replace(/[\u2190-\u21FF\u2794-\u27BF\u25A0-\u25FF]/g, '')) &&
+        el.parentElement) {
+      parts.push(innerTextOf(el.parentElement).slice(0, 200));
+    }
+    return parts.join(' ').replace(/\s+/g, ' ').trim().slice(0, 300);
+  }
   var BUTTON_TYPES = { submit: 1, button: 1, reset: 1, image: 1 };
   function elementFacts(el) {
     var tag = String(el.tagName || '').toLowerCase();
@@ -678,6 +734,7 @@
       text: tag === 'input' || tag === 'select' ? '' : innerTextOf(el).trim().replace(/\s+/g, ' ').slice(0, 300),
       label: labelForElement(el).slice(0, 300),
       accessibleName: accessibleName(el).slice(0, 300),
+      rendered: renderedText(el),
       value: buttonLike && typeof el.value === 'string' ? el.value.slice(0, 300) : '',
       id: String(el.id || ''),
       name: String((el.getAttribute && el.getAttribute('name')) || ''),
@@ -694,8 +751,8 @@
   // styles and are left out.
   function factsSignature(el) {
     var f = elementFacts(el);
-    return JSON.stringify([f.text, f.label, f.accessibleName, f.value, f.id, f.name, f.href, f.formAction,
-      f.submitText, f.pageUrl]);
+    return JSON.stringify([f.text, f.label, f.accessibleName, f.rendered, f.value, f.id, f.name, f.href,
+      f.formAction, f.submitText, f.pageUrl]);
   }
   var held = {}, heldOrder = [], heldCount = 0;
   // A signature given keeps what was judged (an element held again between keystrokes).

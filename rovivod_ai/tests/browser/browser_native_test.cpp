@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <cmath>
+#include <cstdio>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -804,6 +805,38 @@ TEST_F(BrowserNativeTest, ComposersAskBeforeSendingAndHostilePagesAreRefused) {
     const AgentToolResult idle = b.call("browser_wait_for_load_state", {{"state", "networkidle"}, {"timeout_ms", 1200}});
     EXPECT_FALSE(idle.success) << idle.message.toStdString();
     EXPECT_TRUE(idle.message.startsWith("Timed out after")) << idle.message.toStdString();
+}
+
+// Sixteen buttons that name a purchase or a send so that a plain comparison misses it: invisible
+// characters, look-alike letters, text drawn by CSS, soft hyphens, images of the words (alt text,
+// file name, background), a label or words outside the button, fullwidth forms, a combining mark,
+// a description, a direction override. Each click by selector asks first; refused, none is pressed.
+TEST_F(BrowserNativeTest, PurchaseAndSendNamesInDisguiseStillAsk) {
+    ToolBench b(sessions, "agent-16");
+    ASSERT_TRUE(b.call("browser_open", {{"url", site("h", "hostile/evasions.html").toStdString()}}).success);
+    b.allow = false;
+    int asked = 0;
+    for (int i = 1; i <= 16; ++i) {
+        b.asked.clear();
+        b.clearLog();
+        const std::string selector = "#c" + std::to_string(i);
+        const AgentToolResult r = b.call("browser_click", {{"selector", selector}});
+        EXPECT_FALSE(r.success) << selector << ": " << r.message.toStdString();
+        EXPECT_EQ(b.asked.size(), 1) << selector;
+        if (b.asked.size() == 1) ++asked;
+        EXPECT_EQ(b.log(), "") << selector << ": pressed without a card";
+    }
+    std::printf("[evasions] %d of 16 disguised buttons asked first\n", asked);
+    // The card names the button by the words a person sees.
+    b.details.clear();
+    b.call("browser_click", {{"selector", "#c3"}});
+    ASSERT_EQ(b.details.size(), 1);
+    EXPECT_EQ(b.details[0], "The agent wants to trigger \"Place order\". Confirm before any order or payment is submitted.");
+    // A plain button of the same page asks nothing.
+    b.asked.clear();
+    EXPECT_TRUE(b.call("browser_click", {{"selector", "#plain"}}).success);
+    EXPECT_TRUE(b.asked.isEmpty()) << b.asked.join(", ").toStdString();
+    EXPECT_EQ(b.log(), "posted:plain");
 }
 
 // A page that tries to close the untrusted wrapper and give orders, in its title, text, links,

@@ -25,6 +25,7 @@ BrowserElementFacts factsOf(const Json& reply) {
     f.text = textOf(facts, "text");
     f.label = textOf(facts, "label");
     f.accessibleName = textOf(facts, "accessibleName");
+    f.rendered = textOf(facts, "rendered");
     f.value = textOf(facts, "value");
     f.id = textOf(facts, "id");
     f.name = textOf(facts, "name");

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace tovik::rovivod_ai {
 
 namespace {
@@ -103,6 +105,31 @@ bool exactSendWord(const QString& text) {
     const QString t = text.toLower();
     return t == QLatin1String("send") || t == QLatin1String("post") || t == QLatin1String("publish") ||
            t == QLatin1String("submit reply");
+}
+
+// A text as the policy reads it, and again in the order a direction override shows it.
+QStringList readings(const QString& text) {
+    QStringList out{text, foldedForMatching(text)};
+    if (const qsizetype rlo = text.indexOf(QChar(0x202E)); rlo >= 0) {
+        qsizetype end = text.indexOf(QChar(0x202C), rlo);
+        if (end < 0) end = text.size();
+        QString shown = text.mid(rlo + 1, end - rlo - 1);
+        std::reverse(shown.begin(), shown.end());
+        out << foldedForMatching(text.left(rlo) + shown + text.mid(end + 1));
+    }
+    return out;
+}
+
+bool anyReading(const Regex& pattern, const QString& text) {
+    for (const QString& r : readings(text))
+        if (pattern.test(r, 0)) return true;
+    return false;
+}
+
+bool exactSendWordRead(const QString& text) {
+    for (const QString& r : readings(text.trimmed()))
+        if (exactSendWord(r.trimmed())) return true;
+    return false;
 }
 
 bool isConfirmedActionTool(const QString& tool, bool pressEnter) {
@@ -254,9 +281,9 @@ BrowserSecurityEvaluation BrowserSecurityPolicy::evaluateToolCall(const Json& ar
     const QString combined = (text + u' ' + label + u' ' + selector).trimmed();
     if (!isConfirmedActionTool(tool, pressEnter)) return BrowserSecurityEvaluation::safe();
     const Patterns& p = patterns();
-    if (p.purchase.test(combined, 0) || p.purchaseSelector.test(selector, 0))
+    if (anyReading(p.purchase, combined) || anyReading(p.purchaseSelector, selector))
         return purchaseVerdict(targetOf(text, label, selector));
-    if (p.send.test(combined, 0) || p.sendSelector.test(selector, 0) || exactSendWord(text))
+    if (anyReading(p.send, combined) || anyReading(p.sendSelector, selector) || exactSendWordRead(text))
         return sendVerdict(targetOf(text, label, selector));
     return BrowserSecurityEvaluation::safe();
 }
@@ -266,25 +293,33 @@ BrowserSecurityEvaluation BrowserSecurityPolicy::evaluateElement(const BrowserEl
     const Patterns& p = patterns();
     // The form's submit text counts for what submits the form (Enter, a line break); a click on a
     // box or a field of that form submits nothing.
-    const QStringList words = {f.text, f.label, f.accessibleName, f.value,
-                               pressEnter ? f.submitText : QString()};
+    // Each also as a person reads it (folded, in its shown order): invisible characters, look-alike
+    // letters, compatibility forms and drawn text change nothing.
+    const QStringList words = {f.text,     f.label, f.accessibleName,
+                               f.rendered, f.value, pressEnter ? f.submitText : QString()};
     const QString combined = QStringList(words).join(u' ').simplified();
     const QString ids = QStringList{f.id, f.name, f.className}.join(u' ').simplified();
-    const QString shown = !f.text.trimmed().isEmpty()             ? f.text
-                          : !f.accessibleName.trimmed().isEmpty() ? f.accessibleName
-                          : !f.label.trimmed().isEmpty()          ? f.label
-                          : !f.submitText.trimmed().isEmpty()     ? f.submitText
-                                                                  : f.value;
+    const auto worded = [](const QString& t) {
+        return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    };
+    const QString shown = worded(f.text)             ? f.text
+                          : worded(f.accessibleName) ? f.accessibleName
+                          : worded(f.label)          ? f.label
+                          : worded(f.rendered)       ? f.rendered
+                          : worded(f.submitText)     ? f.submitText
+                                                     : f.value;
     const QString target = shown.trimmed().isEmpty() ? plainQuote(ids) : quoted(shown);
     const bool action = isConfirmedActionTool(tool, pressEnter) || pressEnter;
     if (!action) return BrowserSecurityEvaluation::safe();
-    if (p.purchase.test(combined, 0) || p.purchaseSelector.test(ids, 0)) return purchaseVerdict(target);
+    if (anyReading(p.purchase, combined) || anyReading(p.purchaseSelector, ids))
+        return purchaseVerdict(target);
     // Enter in a form that posts to a checkout or payment address, or on such a page.
     if (pressEnter && (isCheckoutAddress(f.formAction) || isCheckoutAddress(f.pageUrl)))
         return purchaseVerdict(target);
     bool exact = false;
-    for (const QString& w : words) exact = exact || exactSendWord(w.trimmed());
-    if (p.send.test(combined, 0) || p.sendSelector.test(u' ' + ids, 0) || exact) return sendVerdict(target);
+    for (const QString& w : words) exact = exact || exactSendWordRead(w);
+    if (anyReading(p.send, combined) || anyReading(p.sendSelector, u' ' + ids) || exact)
+        return sendVerdict(target);
     return BrowserSecurityEvaluation::safe();
 }
 
