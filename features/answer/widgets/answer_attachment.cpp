@@ -3,11 +3,13 @@
 #include "features/answer/widgets/answer_style.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QtConcurrent>
 
 #include <cmath>
 
@@ -21,11 +23,21 @@ AnswerAttachedImage::AnswerAttachedImage(QString path, QString name, QWidget* pa
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double ratio = screen ? screen->devicePixelRatio() : 1.0;
     const int bound = int(std::lround(kSide * 2 * ratio));
-    QImageReader reader(_path);
-    reader.setAutoTransform(true);
-    if (const QSize full = reader.size(); full.isValid() && (full.width() > bound || full.height() > bound))
-        reader.setScaledSize(full.scaled(bound, bound, Qt::KeepAspectRatio));
-    _image = reader.read();
+    // Read off the UI thread; the tile shows its ground until the picture is there.
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] {
+        _image = watcher->result();
+        watcher->deleteLater();
+        update();
+    });
+    watcher->setFuture(QtConcurrent::run([path = _path, bound] {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        if (const QSize full = reader.size();
+            full.isValid() && (full.width() > bound || full.height() > bound))
+            reader.setScaledSize(full.scaled(bound, bound, Qt::KeepAspectRatio));
+        return reader.read();
+    }));
 }
 
 void AnswerAttachedImage::paintEvent(QPaintEvent*) {

@@ -16,7 +16,7 @@ class AnswerAttachedImage : public QWidget {
     static constexpr int kSide = 96;
     AnswerAttachedImage(QString path, QString name, QWidget* parent = nullptr);
     const QString& path() const { return _path; }
-    // The decoded picture; null when the file could not be read.
+    // The decoded picture; null until it is read (off the UI thread) or when it cannot be.
     const QImage& image() const { return _image; }
     QSize sizeHint() const override { return {kSide, kSide}; }
 

@@ -8,6 +8,7 @@
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
+#include <QAccessible>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -180,6 +181,9 @@ void AnswerProgressPanel::setLabel(const QString& label) {
     if (label == _label && _text) return;
     _label = label;
     setAccessibleName(label);
+    // A live region: assistive tools hear each new label.
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
     const auto& scheme = ui::schemeOf(this);
     shimmer::AppShimmerText::Options o;
     o.text = label;

@@ -115,7 +115,7 @@ TEST_F(AnswerTurnPartsApp, APictureAndAFileStandUnderTheirQuestions) {
     auto* tile = test::shownOf<answer::AnswerAttachedImage>(window.get());
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->size(), QSize(96, 96));
-    EXPECT_FALSE(tile->image().isNull());
+    ASSERT_TRUE(test::spinUntil([&] { return !tile->image().isNull(); }));
     EXPECT_LE(tile->image().width(), 192 * tile->devicePixelRatioF() + 1) << "decoded small";
     EXPECT_EQ(tile->accessibleName(), QStringLiteral("harbour at dusk.png"));
     // Under the question and above the answer.

@@ -551,7 +551,7 @@ TEST(AnswerAttachments, APictureIsATileAndAFileAPill) {
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->size(), QSize(96, 96));
     EXPECT_EQ(tile->accessibleName(), QStringLiteral("harbour.png"));
-    ASSERT_FALSE(tile->image().isNull());
+    ASSERT_TRUE(test::spinUntil([&] { return !tile->image().isNull(); }));
     EXPECT_LE(std::max(tile->image().width(), tile->image().height()),
               int(std::lround(192 * tile->devicePixelRatioF())))
         << "never decoded at full size";
