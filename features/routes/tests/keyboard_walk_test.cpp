@@ -98,12 +98,13 @@ TEST_F(KeyboardWalk, TabReachesEveryControlOfHomeAnAnswerTheHistoryAndTheAgentIn
         return out;
     }();
     const QStringList home = walk("home");
-    EXPECT_TRUE(
-        inOrder(home, {"New Chat", "Spaces", "Rovivod AI", "GPTs", "Search history",
-                       "Plan a three-day trip to Lisbon", "Actions", "Demo User", "Private chat",
-                       "Brainstorm", "Summarize Text", "Prompt", "Filters", "Voice input", "Voice mode"}))
+    EXPECT_TRUE(inOrder(home, {"New Chat", "Spaces", "Rovivod AI", "GPTs", "Search history", "Demo User",
+                               "Private chat", "Brainstorm", "Summarize Text", "Prompt", "Filters",
+                               "Voice input", "Voice mode", "Plan a three-day trip to Lisbon", "Actions"}))
         << home.join(" | ").toStdString();
     EXPECT_EQ(home.first(), "New Chat");
+    // "Private chat" comes among the first stops, not after the whole history.
+    EXPECT_LT(home.indexOf("Private chat"), 15) << home.join(" | ").toStdString();
     for (const QString& stop : stops) EXPECT_TRUE(home.contains(stop)) << stop.toStdString();
 
     // Space on a chip selects it; Enter on a sidebar tile goes there.

@@ -2,6 +2,7 @@
 
 #include "sidebar/presentation/widgets/sidebar_badge_pulse.h"
 #include "sidebar/presentation/widgets/sidebar_view_parts.h"
+#include "sidebar/ui/desktop/keyboard_walk.h"
 
 #include "core/theme/theme_scope.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
@@ -204,6 +205,8 @@ class ResizeHandle : public QWidget {
 QWidget* historyRow(const SidebarHistoryEntry& entry, bool selected, const SidebarCallbacks& callbacks) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("history-") + entry.chatId);
+    // Tab reaches the page (its "Private chat" among the first) before the long history.
+    walkLast(row);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(0);

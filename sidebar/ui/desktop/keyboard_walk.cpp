@@ -33,11 +33,16 @@ bool isClickable(const QWidget* w) {
            !w->testAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+const char* const kWalkedLast = "tovikWalkedLast";
+
 struct Walk {
     const QWidget* focused = nullptr;
     QList<QWidget*> stops;
     // The stops and the focused widget (a stop or not), in order.
     QList<QWidget*> seen;
+    // Subtrees marked to come last, with whether they lie inside a clickable control.
+    QList<std::pair<QWidget*, bool>> later;
+    bool walkingLater = false;
 };
 
 bool isStop(const QWidget* w, bool insideClickable) {
@@ -117,14 +122,31 @@ QList<QWidget*> readingOrder(const QWidget* parent, const Walk& walk) {
     return ordered;
 }
 
+void collect(const QWidget* parent, Walk& walk, bool insideClickable);
+
+void visit(QWidget* w, Walk& walk, bool insideClickable) {
+    const bool stop = isStop(w, insideClickable);
+    if (stop) walk.stops.append(w);
+    if (stop || w == walk.focused) walk.seen.append(w);
+    collect(w, walk, insideClickable || (stop && isClickable(w)));
+}
+
 // Depth first in reading order; a stop's own children come after it.
 void collect(const QWidget* parent, Walk& walk, bool insideClickable) {
     for (QWidget* w : readingOrder(parent, walk)) {
-        const bool stop = isStop(w, insideClickable);
-        if (stop) walk.stops.append(w);
-        if (stop || w == walk.focused) walk.seen.append(w);
-        collect(w, walk, insideClickable || (stop && isClickable(w)));
+        if (!walk.walkingLater && w->property(kWalkedLast).toBool()) {
+            walk.later.append({w, insideClickable});
+            continue;
+        }
+        visit(w, walk, insideClickable);
     }
+}
+
+// The whole walk of `scope`: reading order, then the subtrees marked to come last.
+void collectAll(QWidget* scope, Walk& walk) {
+    collect(scope, walk, false);
+    walk.walkingLater = true;
+    for (const auto& [w, insideClickable] : walk.later) visit(w, walk, insideClickable);
 }
 
 // The topmost open dialog under `root`, else `root`.
@@ -203,7 +225,7 @@ class WindowKeys : public QObject {
 QList<QWidget*> tabStops(QWidget* root) {
     if (!root) return {};
     Walk walk;
-    collect(walkScope(root), walk, false);
+    collectAll(walkScope(root), walk);
     return walk.stops;
 }
 
@@ -219,7 +241,7 @@ bool moveFocusInReadingOrder(QWidget* root, bool next) {
     Walk walk;
     // The focused widget, or the stop that holds it (a web view's inner widget, a field's editor).
     walk.focused = focused && scope->isAncestorOf(focused) ? focused : nullptr;
-    collect(scope, walk, false);
+    collectAll(scope, walk);
     if (walk.stops.isEmpty()) return false;
     qsizetype at = -1;
     for (QWidget* w = focused && walk.focused ? focused : nullptr; w && at < 0 && w != scope;
@@ -239,6 +261,10 @@ bool moveFocusInReadingOrder(QWidget* root, bool next) {
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     scrollIntoView(target);
     return true;
+}
+
+void walkLast(QWidget* w) {
+    if (w) w->setProperty(kWalkedLast, true);
 }
 
 void installKeyboardWalk(QWidget* window) {

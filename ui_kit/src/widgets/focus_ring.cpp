@@ -114,16 +114,19 @@ void FocusRing::refresh() {
         hide();
         return;
     }
-    const QRect ring = QRect(t->mapTo(window, QPoint(0, 0)), t->size()).adjusted(-kOut, -kOut, kOut, kOut);
-    // What the parents let be seen of it (a scroll area's viewport, the page).
-    QRect visible = ring;
+    const QRect control(t->mapTo(window, QPoint(0, 0)), t->size());
+    // What the parents let be seen (a scroll area's viewport, the page).
+    QRect clip = window->rect();
     for (QWidget* p = t->parentWidget(); p && p != window; p = p->parentWidget())
-        visible &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
-    visible &= window->rect();
-    if (visible.isEmpty()) {
+        clip &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    if ((control & clip).isEmpty()) {
         hide();
         return;
     }
+    // Around the control where there is room, else along the edge of what is seen: a row as wide
+    // as its list, or a card half scrolled away, keeps a whole ring.
+    const QRect ring = control.adjusted(-kOut, -kOut, kOut, kOut) & clip;
+    const QRect visible = ring;
     _ringInWindow = ring;
     setGeometry(visible);
     raise();

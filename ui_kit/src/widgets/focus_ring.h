@@ -1,7 +1,8 @@
 #pragma once
 // The ring around the control that has the keyboard focus. It shows from the moment the focus
 // moves by the keyboard (Tab, Shift+Tab, a shortcut) until the next mouse press, follows the focus
-// while it does, and stays within what is visible of the control (a card half scrolled away).
+// while it does, and is drawn whole within what the control's parents show: along the edge of a
+// scroll area's viewport for a row as wide as its list or a card half scrolled away.
 // Controls that draw a ring of their own (the design system's buttons, cards and chips) say so
 // with `drawsOwnFocusRing` and get none from here.
 
