@@ -93,6 +93,19 @@ TEST_F(BootFixture, ScrollBarsMenusAndTheMenuBarTakeTheTheme) {
         EXPECT_EQ(menuFill.rgb(), theme.scheme.surfaceContainer.rgb()) << menuFill.name().toStdString();
         file->hide();
         test::settle();
+
+        // The sidebar's icon chips lie on the sidebar in its theme: deep tints in the dark one
+        // (they glared pale).
+        QWidget* tile = nullptr;
+        for (auto* w : window->findChildren<QWidget*>(QStringLiteral("tile-rovivod_ai")))
+            if (w->isVisible()) tile = w;
+        ASSERT_NE(tile, nullptr);
+        saveLook(tile->parentWidget(), u"sidebar-"_qs + name);
+        const QColor chip = tile->grab().toImage().pixelColor(2 + 6 + 4, tile->height() / 2);
+        if (dark)
+            EXPECT_LT(lightnessOf(chip), 90) << chip.name().toStdString();
+        else
+            EXPECT_GT(lightnessOf(chip), 200) << chip.name().toStdString();
     }
 }
 

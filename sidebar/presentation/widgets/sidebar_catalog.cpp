@@ -51,12 +51,19 @@ QList<SidebarDestination> SidebarCatalog::railWith(const VisibilitySwitch& on) {
     return quickWith(on) + exploreWith(on, std::nullopt);
 }
 
-std::pair<QColor, QColor> sidebarTone(int index) {
+std::pair<QColor, QColor> sidebarTone(int index, bool dark) {
     static const std::pair<QColor, QColor> tones[] = {{QColor(0xE7F0FF), QColor(0x3B6CFF)},
                                                       {QColor(0xF0E8FF), QColor(0x7C4DFF)},
                                                       {QColor(0xE5F6EC), QColor(0x1F9D55)},
                                                       {QColor(0xFFF1E0), QColor(0xF5A018)}};
-    return tones[((index % 4) + 4) % 4];
+    const auto& [chip, ink] = tones[((index % 4) + 4) % 4];
+    if (!dark) return {chip, ink};
+    // On a dark surface the pale chips glared: the accent lightened for the ink, and the chip a
+    // deep tint of it over the surface.
+    QColor light = ink.lighter(140);
+    QColor tint = light;
+    tint.setAlphaF(0.2);
+    return {tint, light};
 }
 
 }  // namespace tovik::sidebar

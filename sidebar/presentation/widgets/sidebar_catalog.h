@@ -50,6 +50,6 @@ struct SidebarCatalog {
 };
 
 // The chip colours of a tone (position modulo 4): background, icon.
-std::pair<QColor, QColor> sidebarTone(int index);
+std::pair<QColor, QColor> sidebarTone(int index, bool dark = false);
 
 }  // namespace tovik::sidebar

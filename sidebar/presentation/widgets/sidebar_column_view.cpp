@@ -60,7 +60,7 @@ class Tile : public QAbstractButton {
             p.setPen(Qt::NoPen);
             p.drawRoundedRect(r, 10, 10);
         }
-        const auto [chip, icon] = sidebarTone(_tone);
+        const auto [chip, icon] = sidebarTone(_tone, s.brightness == core::Brightness::dark);
         if (_rail) {
             ui::TovikIcon::material(glyphOf(_d.id))
                 .paint(p, r, 20, _selected ? s.onSurface : s.onSurfaceVariant);

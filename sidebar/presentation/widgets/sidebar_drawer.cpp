@@ -82,8 +82,8 @@ class DrawerBackdrop final : public QWidget {
 };
 
 // The tone chip of a destination: its icon at 18 px on the tone's background.
-void paintChip(QPainter& p, const QRectF& chipRect, const QString& id, int tone) {
-    const auto [chip, icon] = sidebarTone(tone);
+void paintChip(QPainter& p, const QRectF& chipRect, const QString& id, int tone, bool dark) {
+    const auto [chip, icon] = sidebarTone(tone, dark);
     p.setPen(Qt::NoPen);
     p.setBrush(chip);
     p.drawRoundedRect(chipRect, 9, 9);
@@ -148,7 +148,8 @@ class QuickCard final : public DrawerCard {
     void paintFace(QPainter& p, const QRectF& box, const core::ColorScheme& s) override {
         paintCardBox(p, box, s, 0.15, true, hasFocus());
         const QRectF inner = box.adjusted(12, 12, -12, -12);
-        paintChip(p, QRectF(inner.topLeft(), QSizeF(30, 30)), _d.id, _tone);
+        paintChip(p, QRectF(inner.topLeft(), QSizeF(30, 30)), _d.id, _tone,
+                  s.brightness == core::Brightness::dark);
         const QFont labelFont = styleFont(600, 14), subFont = styleFont(300, 12);
         const double subHeight = _d.subtitle.isEmpty() ? 0 : 2 * QFontMetricsF(subFont).height();
         const double labelHeight = QFontMetricsF(labelFont).height();
@@ -186,10 +187,10 @@ class ExploreCard final : public DrawerCard {
     void paintFace(QPainter& p, const QRectF& box, const core::ColorScheme& s) override {
         paintCardBox(p, box, s, 1.0, false, hasFocus());
         const QRectF chip(box.left() + 10, box.center().y() - 15, 30, 30);
-        paintChip(p, chip, _d.id, _tone);
+        paintChip(p, chip, _d.id, _tone, s.brightness == core::Brightness::dark);
         QRectF text(chip.right() + 10, box.top(), box.right() - chip.right() - 20, box.height());
         if (_d.badge) {
-            const auto [bg, fg] = sidebarTone(_tone);
+            const auto [bg, fg] = sidebarTone(_tone, s.brightness == core::Brightness::dark);
             const double w = badgeWidth(*_d.badge);
             const QRectF badge(box.right() - w - 10, box.center().y() - 10, w, 20);
             paintBadge(p, badge, *_d.badge, bg, fg, _pulse ? _pulse->opacity() : 1);
