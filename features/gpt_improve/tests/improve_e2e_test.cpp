@@ -1,14 +1,18 @@
 // Image improvement as a person uses it, in the whole application against the stand-in: open the
 // route, drop a photo, run a tool, compare, and open a past creation. Pictures of each step go to
 // $TOVIK_SHOTS_DIR (else <build>/screenshots/improve).
+#include "core/theme/theme_cubit.h"
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
 #include "features/gpt_improve/presentation/result/improve_before_after_slider.h"
 #include "testing/helpers/saved_files.h"
 #include "testing/helpers/signed_in_walkthrough.h"
+#include "ui_kit/components/feedback/tovik_bottom_sheet.h"
+#include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace tovik::app {
 namespace {
@@ -118,6 +122,64 @@ TEST_F(BootFixture, ImproveAPhotoFromItsRoute) {
     ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().historyList.size() >= 6; }));
     test::spinUntil([] { return false; }, std::chrono::milliseconds(400));  // the history thumbnails
     shot(window.get(), QStringLiteral("app-improve-08-history"));
+}
+
+// The compact page: its bar's one action opens the history sheet (at three quarters of the
+// window, dragged by its handle between 40 and 95 %, and away below that), and a pull reloads the
+// history.
+TEST_F(BootFixture, ImproveCompactPullsToRefreshAndDragsItsHistorySheet) {
+    bootSignedIn(*this, QSize(560, 900));
+    for (const bool dark : {false, true}) {
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(dark ? core::AppThemeType::dark
+                                                                       : core::AppThemeType::light));
+        GptImprovePage* page = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openPage(*this, "/improve-image-gpt", page));
+        ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().isHistoryLoading; }));
+        EXPECT_EQ(buttonOf(page, QStringLiteral("Refresh history")), nullptr) << "not in the compact bar";
+        ASSERT_NE(buttonOf(page, QStringLiteral("History")), nullptr);
+        auto* refresh = test::firstShown<ui::TovikPullToRefresh>(page, QStringLiteral("improve-refresh"));
+        ASSERT_NE(refresh, nullptr);
+        const int asked = int(backend.requestsTo(QStringLiteral("/app/get_allimages")).size());
+        refresh->triggerRefresh();
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return backend.requestsTo(QStringLiteral("/app/get_allimages")).size() == asked + 1; }));
+        ASSERT_TRUE(test::spinUntil([&] { return !refresh->isRefreshing(); }));
+        shot(window.get(),
+             dark ? QStringLiteral("app-improve-compact-dark") : QStringLiteral("app-improve-compact"));
+
+        buttonOf(page, QStringLiteral("History"))->click();
+        ui::TovikBottomSheet* sheet = nullptr;
+        ASSERT_TRUE(
+            test::spinUntil([&] { return (sheet = test::firstShown<ui::TovikBottomSheet>(window.get())); }));
+        QWidget* surface = sheet->parentWidget();
+        QWidget* route = surface->parentWidget();
+        ASSERT_TRUE(test::spinUntil([&] { return surface->geometry().bottom() == route->height() - 1; }));
+        EXPECT_NEAR(surface->height(), 0.75 * route->height(), 1);
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(400));  // the thumbnails
+        shot(window.get(), dark ? QStringLiteral("app-improve-history-sheet-dark")
+                                : QStringLiteral("app-improve-history-sheet"));
+        // Dragged by its handle: up to 95 % at most, down to 40 % and, released below, away.
+        const auto drag = [&](int dy, bool release = true) {
+            const QPoint handle(surface->width() / 2, 20);
+            QTest::mousePress(surface, Qt::LeftButton, {}, handle);
+            QMouseEvent move(QEvent::MouseMove, QPointF(handle + QPoint(0, dy)),
+                             surface->mapToGlobal(QPointF(handle + QPoint(0, dy))), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(surface, &move);
+            if (release) QTest::mouseRelease(surface, Qt::LeftButton, {}, handle + QPoint(0, dy));
+            test::settle();
+        };
+        drag(-600);
+        EXPECT_NEAR(surface->height(), 0.95 * route->height(), 1);
+        EXPECT_NEAR(*sheet->extentShare(), 0.95, 1e-9);
+        drag(600);
+        EXPECT_NEAR(surface->height(), 0.40 * route->height(), 1);
+        drag(300);
+        ASSERT_TRUE(test::spinUntil([&] { return !test::firstShown<ui::TovikBottomSheet>(window.get()); }));
+        core::AppRouter::router()->pop();
+        test::settle();
+    }
+    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
 }
 
 }  // namespace tovik::app

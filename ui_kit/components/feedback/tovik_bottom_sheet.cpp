@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace tovik::ui {
 
 namespace {
@@ -31,7 +33,16 @@ class SheetSurface : public QWidget {
     }
     bool hasHeightForWidth() const override { return true; }
     int band() const { return _sheet->look().handle ? kHandleArea : 0; }
-    int heightForWidth(int w) const override { return band() + _sheet->heightForWidth(w); }
+    int heightForWidth(int w) const override {
+        if (const auto share = this->share()) return qRound(*share * hostHeight());
+        return band() + _sheet->heightForWidth(w);
+    }
+    // With an extent: the share the sheet stands at, its initial one until dragged.
+    std::optional<double> share() const {
+        const auto& extent = _sheet->look().extent;
+        if (!extent) return std::nullopt;
+        return _share >= 0 ? _share : extent->initial;
+    }
     QSize sizeHint() const override { return QSize(640, heightForWidth(640)); }
 
   protected:
@@ -48,15 +59,27 @@ class SheetSurface : public QWidget {
         if (!look.handle) return;
         QColor handle = s.onSurfaceVariant;
         handle.setAlphaF(0.4);
-        p.fillPath(roundedPath(QRectF((width() - 32) / 2.0, 22, 32, 4), CornerRadii::all(2)), handle);
+        const double hw = look.handleWidth;
+        p.fillPath(roundedPath(QRectF((width() - hw) / 2.0, 22, hw, 4), CornerRadii::all(2)), handle);
     }
     void mousePressEvent(QMouseEvent* e) override {
         _dragging = e->position().y() < kHandleArea;
         _from = e->globalPosition().y();
+        _fromShare = share().value_or(0);
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         if (!_dragging) return;
-        _drag = qMax(0.0, e->globalPosition().y() - _from);
+        const double dy = e->globalPosition().y() - _from;
+        if (const auto& extent = _sheet->look().extent; extent && hostHeight() > 0) {
+            // Between its bounds the sheet grows and shrinks; below the lower one it follows
+            // the pointer down towards dismissal.
+            const double wanted = _fromShare - dy / hostHeight();
+            _share = std::clamp(wanted, extent->min, extent->max);
+            _drag = qMax(0.0, (extent->min - wanted) * hostHeight());
+            if (auto* route = ModalRoute::of(this)) route->relayout();
+        } else {
+            _drag = qMax(0.0, dy);
+        }
         _sheet->move(0, band() + qRound(_drag));
         update();
     }
@@ -73,10 +96,14 @@ class SheetSurface : public QWidget {
     }
 
   private:
+    int hostHeight() const { return parentWidget() ? parentWidget()->height() : 0; }
+
     TovikBottomSheet* _sheet;
     bool _dragging = false;
     double _from = 0;
     double _drag = 0;
+    double _share = -1;  // the dragged share of the window's height; none yet
+    double _fromShare = 0;
 };
 
 }  // namespace
@@ -114,6 +141,11 @@ void TovikBottomSheet::setContent(QWidget* child, std::optional<QString> title) 
         _title->show();
     }
     updateGeometry();
+}
+
+std::optional<double> TovikBottomSheet::extentShare() const {
+    if (const auto* surface = dynamic_cast<const SheetSurface*>(parentWidget())) return surface->share();
+    return std::nullopt;
 }
 
 int TovikBottomSheet::heightForWidth(int width) const {

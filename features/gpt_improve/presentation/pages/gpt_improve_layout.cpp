@@ -3,6 +3,7 @@
 #include "features/gpt_improve/presentation/forms/improve_mode_selector.h"
 #include "features/gpt_improve/presentation/forms/improve_options_dock.h"
 #include "features/gpt_improve/presentation/result/improve_image_canvas.h"
+#include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -40,7 +41,17 @@ void GptImproveLayout::addColumn(const std::shared_ptr<GptImproveCubit>& cubit, 
     row->addStretch(0);
     row->addWidget(centre, 1);
     row->addStretch(0);
-    _outer->addWidget(scrolling(content));
+    if (compact) {
+        // A pull at the top reloads the history.
+        auto* refresh = new ui::TovikPullToRefresh(content, [cubit]() -> QCoro::Task<void> {
+            QCoro::Task<void> fetching = cubit->fetchHistory();
+            co_await fetching;
+        });
+        refresh->setObjectName(QStringLiteral("improve-refresh"));
+        _outer->addWidget(refresh);
+    } else {
+        _outer->addWidget(scrolling(content));
+    }
     _parts = {selector, dock, _canvas};
 }
 

@@ -7,6 +7,7 @@
 #include "features/gpt_improve/presentation/pages/gpt_improve_compact_layout.h"
 #include "features/gpt_improve/presentation/pages/gpt_improve_expanded_layout.h"
 #include "features/gpt_improve/presentation/widgets/improve_look.h"
+#include "ui_kit/components/feedback/tovik_bottom_sheet.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 
 #include <QPointer>
@@ -23,14 +24,14 @@ GptImprovePage::GptImprovePage(std::shared_ptr<GptImproveCubit> cubit, GptImprov
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
     auto cubitRef = _cubit;
+    _refresh = new RoundButton(glyph::refresh, QStringLiteral("Refresh history"),
+                               [cubitRef] { (void)cubitRef->fetchHistory(); });
     _toggle = new RoundButton(glyph::history, QStringLiteral("History"), [this] { pressHistoryToggle(); });
     assistant_kit::TitleBarOptions bar;
     bar.title = QStringLiteral("Vizuzaz Irovu VER");
     bar.objectName = QStringLiteral("improve-bar");
     bar.navigation = _seams.navigation;
-    bar.actions = {new RoundButton(glyph::refresh, QStringLiteral("Refresh history"),
-                                   [cubitRef] { (void)cubitRef->fetchHistory(); }),
-                   _toggle};
+    bar.actions = {_refresh, _toggle};
     _bar = assistant_kit::assistantTitleBar(bar);
     _column->addWidget(_bar);
     _states = _cubit->stream().listen([this](const GptImproveState& s) { onState(s); });
@@ -57,9 +58,16 @@ void GptImprovePage::pressHistoryToggle() {
 void GptImprovePage::openHistorySheet() {
     auto cubit = _cubit;
     assistant_kit::showHistorySheet(this, std::nullopt, [cubit](QWidget* context) -> QWidget* {
+        // Opens at three quarters of the window and is dragged between 40 and 95 %.
+        if (auto* sheet = qobject_cast<ui::TovikBottomSheet*>(context)) {
+            ui::TovikBottomSheet::Look look;
+            look.topRadius = 20;
+            look.handleWidth = 40;
+            look.extent = ui::TovikBottomSheet::Extent{0.75, 0.4, 0.95};
+            sheet->setLook(std::move(look));
+        }
         QPointer<QWidget> ctx(context);
         auto* panel = new ImproveHistoryDrawer(cubit, [ctx] { assistant_kit::closeSheet(ctx); });
-        panel->setMinimumHeight(460);
         panel->sync(cubit->state());
         assistant_kit::followStates(panel, *cubit, [panel](const GptImproveState& s) { panel->sync(s); });
         return panel;
@@ -87,13 +95,15 @@ void GptImprovePage::rebuild() {
     else
         _body = new GptImproveExpandedLayout(_cubit, _arrangement == Arrangement::split);
     _column->addWidget(_body, 1);
+    // The compact bar's one action is the history; its body refreshes by a pull.
+    _refresh->setVisible(_arrangement != Arrangement::compact);
     onState(_cubit->state());
 }
 
 void GptImprovePage::onState(const GptImproveState& s) {
     if (auto* body = dynamic_cast<GptImproveLayout*>(_body)) body->sync(s);
     if (auto* t = static_cast<RoundButton*>(_toggle)) {
-        const bool open = s.isHistoryDrawerOpen;
+        const bool open = s.isHistoryDrawerOpen && _arrangement != Arrangement::compact;
         t->setToolTip(open ? QStringLiteral("Hide History") : QStringLiteral("History"));
         t->setAccessibleName(t->toolTip());
     }

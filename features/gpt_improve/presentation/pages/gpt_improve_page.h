@@ -48,6 +48,7 @@ class GptImprovePage : public QWidget {
     QWidget* _bar = nullptr;
     QWidget* _body = nullptr;
     QWidget* _toggle = nullptr;
+    QWidget* _refresh = nullptr;
     QVBoxLayout* _column = nullptr;
     StreamSubscription _states;
     LifetimeGuard _lifetime;
