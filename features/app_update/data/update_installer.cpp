@@ -169,7 +169,9 @@ std::optional<QString> unpackFromFd(int fd, const QString& into, UnpackLimits li
                         break;
                     }
                     if (::write(fd, buffer.constData(), size_t(n)) != n) {
-                        failure = QStringLiteral("A file of the update cannot be written.");
+                        failure = errno == ENOSPC || errno == EDQUOT
+                                      ? QStringLiteral("There is not enough disk space for the update.")
+                                      : QStringLiteral("A file of the update cannot be written.");
                         break;
                     }
                 }

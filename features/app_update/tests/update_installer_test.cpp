@@ -431,8 +431,8 @@ TEST_F(UpdateMode, KilledAtAnyMomentTheTreeStillStarts) {
 
 namespace tovik::build_paths {
 extern const char hostBinary[];
-extern const char noExchangeShim[];
-}
+extern const char faultsShim[];
+}  // namespace tovik::build_paths
 
 namespace {
 
@@ -460,7 +460,7 @@ TEST_F(UpdateMode, EveryRefusalOfTheRealUpdateModeStartsTheOldCopyAgain) {
         std::function<void(UpdateMode&)> arrange;
         int status;
         const char* reason;
-        bool noExchange = false;  // on a file system that cannot swap two trees in one step
+        const char* fault = nullptr;  // a machine's fault, see update_faults_shim.c
     } cases[] = {
         {"a signed tree with a \"..\" entry",
          [](UpdateMode& t) {
@@ -489,7 +489,9 @@ TEST_F(UpdateMode, EveryRefusalOfTheRealUpdateModeStartsTheOldCopyAgain) {
          },
          6, "The update is not an installable tree."},
         {"no one-step swap on this file system", [](UpdateMode& t) { t.release(installTree("2.1.0")); }, 7,
-         "this file system cannot swap them in one step", true},
+         "this file system cannot swap them in one step", "no-exchange"},
+        {"a full disk", [](UpdateMode& t) { t.release(installTree("2.1.0")); }, 5,
+         "There is not enough disk space for the update.", "disk-full"},
     };
     for (const auto& c : cases) {
         c.arrange(*this);
@@ -498,7 +500,10 @@ TEST_F(UpdateMode, EveryRefusalOfTheRealUpdateModeStartsTheOldCopyAgain) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TOVIK_UPDATE_PUBLIC_KEY", QString::fromUtf8(material().publicKey));
         env.remove("TOVIK_UPDATE_OUTCOME");
-        if (c.noExchange) env.insert("LD_PRELOAD", QString::fromUtf8(tovik::build_paths::noExchangeShim));
+        if (c.fault) {
+            env.insert("LD_PRELOAD", QString::fromUtf8(tovik::build_paths::faultsShim));
+            env.insert("TOVIK_TEST_FAULT", QString::fromLatin1(c.fault));
+        }
         mode.setProcessEnvironment(env);
         mode.start(QString::fromUtf8(tovik::build_paths::hostBinary),
                    {"--update-mode", archive, "0", install});
@@ -508,9 +513,12 @@ TEST_F(UpdateMode, EveryRefusalOfTheRealUpdateModeStartsTheOldCopyAgain) {
         ASSERT_TRUE(waitForFile(install + "/.tovik-started", 9)) << c.what;
         const QString told = QString::fromUtf8(readAll(install + "/.tovik-started")).trimmed();
         EXPECT_TRUE(told.startsWith("started The update") || told.startsWith("started Minisign") ||
-                    told.startsWith("started The signature") || told.startsWith("started The trees"))
+                    told.startsWith("started The signature") || told.startsWith("started The trees") ||
+                    told.startsWith("started There is not enough disk space"))
             << c.what << ": " << told.toStdString();
-        if (c.reason) EXPECT_TRUE(told.contains(c.reason)) << c.what << ": " << told.toStdString();
+        if (c.reason) {
+            EXPECT_TRUE(told.contains(c.reason)) << c.what << ": " << told.toStdString();
+        }
         EXPECT_EQ(versionOf(install), "tovik 1.0.0") << c.what;
         EXPECT_TRUE(siblings(install).isEmpty()) << c.what;
         EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/escaped")) << c.what;
