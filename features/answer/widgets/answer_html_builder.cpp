@@ -78,7 +78,13 @@ class DocBuilder {
         _base.setForeground(st.text);
         _cur.setBlockFormat(blockFormat(st, st.baseSize, st.lineHeight, 0, 0));
         _cur.setBlockCharFormat(_base);
+        // One edit: the document has its layout already (the inline objects' handlers), which
+        // otherwise lays the block out again after every insert, a paragraph's runs one by one
+        // (a long paragraph with links took tens of milliseconds).
+        _cur.beginEditBlock();
     }
+    // Ends the edit: the layout sees the document once.
+    void finish() { _cur.endEditBlock(); }
 
     void add(NodeId n) {
         Ctx ctx;
@@ -429,11 +435,13 @@ void buildChunk(const QString& html, const Style& st, bool picture, std::vector<
             auto text = std::make_shared<RenderedText>();
             DocBuilder builder(*text, st, d);
             for (NodeId n : group) builder.add(n);
+            builder.finish();
             if (!text->doc.toPlainText().trimmed().isEmpty() || !text->links.empty()) {
                 // A kept block is painted again by every later view of a streamed answer: its
                 // lines keep their shaped glyphs (Qt drops them after each layout and shapes
                 // them anew on every paint otherwise).
-                for (QTextBlock b = text->doc.begin(); b.isValid(); b = b.next()) b.layout()->setCacheEnabled(true);
+                for (QTextBlock b = text->doc.begin(); b.isValid(); b = b.next())
+                    b.layout()->setCacheEnabled(true);
                 AnswerHtmlPiece piece;
                 piece.text = text;
                 pieces.push_back(std::move(piece));

@@ -64,10 +64,12 @@ QString answerPromptKindLabel(AnswerPromptKind kind) {
 AnswerPromptKind answerPromptKindOf(bool playableVideo, const QString& html, const QString& query,
                                     AnswerPromptTool tool) {
     const QString q = query.trimmed().toLower();
-    const QString h = html.toLower();
     if (tool == AnswerPromptTool::imageToVideo) return AnswerPromptKind::video;
     if (q.startsWith(u"image to video") || playableVideo) return AnswerPromptKind::video;
-    if (h.contains(u"<video") || h.contains(u"data-video-id=")) return AnswerPromptKind::video;
+    // Looked for without a lower-case copy: the page asks for every turn on every state.
+    if (html.contains(u"<video", Qt::CaseInsensitive) ||
+        html.contains(u"data-video-id=", Qt::CaseInsensitive))
+        return AnswerPromptKind::video;
     if (tool == AnswerPromptTool::createImage || tool == AnswerPromptTool::editImage)
         return AnswerPromptKind::image;
     for (const char* p : {"create an image", "create image", "edit an image", "edit image"})

@@ -76,8 +76,13 @@ void AnswerSynthesisCard::setInput(AnswerSynthesisInput input) {
     _input = std::move(input);
     const bool hasText = !_input.html.trimmed().isEmpty();
     const bool hasBody = hasText || _input.hasResearch || _video->child();
-    _readLabel =
-        (_input.isTextPrompt && hasText && !_input.hasResearch) ? answerReadLabel(_input.html) : QString();
+    if (!(_input.isTextPrompt && hasText && !_input.hasResearch)) {
+        _readLabel.clear();
+        _readLabelHtml.clear();
+    } else if (_readLabelHtml.isNull() || _readLabelHtml != _input.html) {
+        _readLabel = answerReadLabel(_input.html);
+        _readLabelHtml = _input.html;
+    }
     box()->setContentsMargins(0, 14, 0, _input.progressLabel ? 16 : 8);
 
     if (!_input.hasResearch && hasText) {
@@ -96,7 +101,11 @@ void AnswerSynthesisCard::setInput(AnswerSynthesisInput input) {
             [&](ProgressTail* t) { t->panel->setLabel(label); });
     } else if (_input.isDone && hasBody) {
         AnswerActionsInput a;
-        a.plainText = answerCopyText(_input.html);
+        if (_copyHtml.isNull() || _copyHtml != _input.html) {
+            _copyText = answerCopyText(_input.html);
+            _copyHtml = _input.html;
+        }
+        a.plainText = _copyText;
         a.prompt = _input.prompt;
         a.html = _input.html;
         a.chatId = _input.chatId;
