@@ -1,13 +1,13 @@
 // stream_frames: the whole application in a shown window (run under X11), signed in against the
 // stand-in, asks two questions whose answers are 200 KB each (sections of prose, a table, code and
 // formulas) streamed at 40 events a second. A 2 px marker in the window's corner asks for a new
-// frame 4 ms after each frame is on screen, as an animation would, so every stretch in which the
-// GUI thread cannot paint shows as a long gap between two painted frames of the top-level window.
-// Reported for the first answer (read as it arrives) and the second (the person scrolls the thread
-// up and down with the wheel meanwhile): p50, p99 and worst gap between painted frames, the
-// longest single event the loop ran, and the time from the first answer event leaving the
-// stand-in to the first frame that shows its words. Goals (the frame budget of a 60 Hz display):
-// p99 <= 16 ms, worst <= 50 ms, first token to first paint <= 16 ms.
+// frame every 4 ms, as an animation would, so every stretch in which the GUI thread cannot paint
+// shows as a long gap between two painted frames of the top-level window. Reported for the first
+// answer (read as it arrives) and the second (the person scrolls the thread up and down with the
+// wheel meanwhile): p50, p99 and worst gap between painted frames, the event loop's own gaps (how
+// late the marker's ticks came), and the time from the first answer event leaving the stand-in to
+// the first frame that shows its words. Goals (the frame budget of a 60 Hz display): p99 <= 16 ms,
+// worst <= 50 ms, first token to first paint <= 16 ms.
 #include "bench/common/sample_figures.h"
 #include "core/routes/app_router.h"
 #include "core/security/keychain.h"
@@ -29,8 +29,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
-#include <QtGui/QWindow>
 #include <QtGui/QWheelEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -53,54 +53,48 @@ double nowMs() {
     return double(clock0.nsecsElapsed()) / 1e6;
 }
 
-// Times every event the loop dispatches (not those sent from inside another) and notes when a
-// frame of the top-level window was painted.
+// Notes when a frame of the top-level window was painted.
 class TimedApp final : public QApplication {
   public:
     using QApplication::QApplication;
     QWidget* top = nullptr;
     std::function<void(double)> onFrame;
-    double longestEvent = 0;
-    bool recording = false;
-    int depth = 0;
 
     bool notify(QObject* receiver, QEvent* e) override {
-        const bool outer = depth == 0;
-        const bool frame =
-            top && e->type() == QEvent::UpdateRequest && (receiver == top || receiver == static_cast<QObject*>(top->windowHandle()));
-        const double start = outer ? nowMs() : 0;
-        ++depth;
+        const bool frame = top && e->type() == QEvent::UpdateRequest &&
+                           (receiver == top || receiver == static_cast<QObject*>(top->windowHandle()));
         const bool r = QApplication::notify(receiver, e);
-        --depth;
-        if (outer) {
-            const double end = nowMs();
-            if (recording) longestEvent = std::max(longestEvent, end - start);
-        }
         if (frame && onFrame) onFrame(nowMs());
         return r;
     }
 };
 
-// The corner marker: a new colour each frame, asked for a while after the last one was painted.
+// The corner marker: a new colour each frame, asked for every 4 ms (an update asked for while
+// one waits is the same update).
 class Marker final : public QWidget {
   public:
     explicit Marker(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         resize(2, 2);
-        pace.setSingleShot(true);
         pace.setTimerType(Qt::PreciseTimer);
         pace.setInterval(4);
-        QObject::connect(&pace, &QTimer::timeout, this, [this] { update(); });
+        QObject::connect(&pace, &QTimer::timeout, this, [this] {
+            // The loop's own gaps: how late the 4 ms tick came.
+            const double t = nowMs();
+            if (recording && lastTick > 0) ticks.push_back(t - lastTick);
+            lastTick = t;
+            update();
+        });
+        pace.start();
     }
     void paintEvent(QPaintEvent*) override {
         QPainter(this).fillRect(rect(), (++n & 1) ? Qt::black : Qt::white);
         lastPaint = nowMs();
     }
-    double lastPaint = 0;
-    void painted() {
-        if (!pace.isActive()) pace.start();
-    }
+    double lastPaint = 0, lastTick = 0;
+    bool recording = false;
+    std::vector<double> ticks;
     QTimer pace;
     int n = 0;
 };
@@ -168,17 +162,19 @@ backend::StreamScript longAnswer(const QString& prompt, const QString& chatId, c
 }
 
 struct Row {
-    std::vector<double> gaps;
-    double longestEvent = 0;
+    std::vector<double> gaps;   // between painted frames
+    std::vector<double> ticks;  // between the marker's 4 ms ticks: the event loop's own gaps
 };
 
 bool report(const char* name, const Row& row) {
     const double p50 = bench::quantile(row.gaps, 0.5), p99 = bench::quantile(row.gaps, 0.99);
     const double worst = row.gaps.empty() ? 0 : *std::max_element(row.gaps.begin(), row.gaps.end());
     const bool ok = !row.gaps.empty() && p99 <= 16 && worst <= 50;
+    const double loop = row.ticks.empty() ? 0 : *std::max_element(row.ticks.begin(), row.ticks.end());
     std::printf(
-        "%-34s frames %6zu  gap p50 %6.2f ms  p99 %6.2f ms  worst %7.2f ms  longest event %7.2f ms%s\n", name,
-        row.gaps.size(), p50, p99, worst, row.longestEvent,
+        "%-34s frames %6zu  gap p50 %6.2f ms  p99 %6.2f ms  worst %7.2f ms  (event loop: p99 %6.2f ms, worst "
+        "%7.2f ms)%s\n",
+        name, row.gaps.size(), p50, p99, worst, bench::quantile(row.ticks, 0.99), loop,
         ok ? "" : "  goal NOT met (p99 <= 16 ms, worst <= 50 ms)");
     return ok;
 }
@@ -244,9 +240,7 @@ int main(int argc, char** argv) {
     answer::AnswerPage* page = nullptr;
     app.top = window.get();
     app.onFrame = [&](double t) {
-        if (app.recording && lastFrame >= 0) row.gaps.push_back(t - lastFrame);
-        if (app.recording && lastFrame >= 0 && t - lastFrame > 100 && qEnvironmentVariableIsSet("STREAM_FRAMES_DEBUG"))
-            std::printf("gap %.1f at %.1f: marker painted %.1f ms ago, pace active %d\n", t - lastFrame, t, t - marker->lastPaint, marker->pace.isActive());
+        if (marker->recording && lastFrame >= 0) row.gaps.push_back(t - lastFrame);
         lastFrame = t;
         if (firstTokenAt >= 0 && firstTokenPainted < 0 && page) {
             for (auto* reveal : page->findChildren<answer::AnswerHtmlReveal*>())
@@ -255,14 +249,13 @@ int main(int argc, char** argv) {
                     firstTokenPainted = t;
         }
         marker->raise();
-        marker->painted();
     };
 
     bool ok = true;
     // One answer: asked, the first event let through once the page waits, then read until its end.
     auto ask = [&](const QString& question, const char* name, bool scroll) {
         row = {};
-        app.longestEvent = 0;
+        marker->ticks.clear();
         lastFrame = -1;
         if (!page) {
             answer::AnswerPrompt p;
@@ -276,7 +269,8 @@ int main(int argc, char** argv) {
         test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
         firstWords = answerChunks(question).first().left(20);
         firstTokenPainted = -1;
-        app.recording = true;
+        marker->recording = true;
+        marker->lastTick = 0;
         QTimer wheel;
         int ticks = 0;
         if (scroll) {
@@ -295,8 +289,8 @@ int main(int argc, char** argv) {
         const bool done =
             test::spinUntil([&] { return !page->cubit().state().isAnswering(); }, std::chrono::seconds(120));
         wheel.stop();
-        app.recording = false;
-        row.longestEvent = app.longestEvent;
+        marker->recording = false;
+        row.ticks = marker->ticks;
         if (!done) {
             std::printf("%-34s the answer did not end\n", name);
             ok = false;
