@@ -47,3 +47,27 @@ TEST_F(ShoppingRun, TheOrderIsPlacedOnlyAfterTheUserAllowsIt) {
               "The blue teapot is ordered, with express shipping to 1 Harbour Road, Oslo.");
     shoot(u"shopping-3-order-placed.png"_s);
 }
+
+// The agent presses a checkout button whose words only CSS draws ("Place order" as ::before text):
+// in the running chat the click waits behind the purchase card, which names the button by those
+// words, and the page sees no click once the user refuses.
+TEST_F(ShoppingRun, AButtonWhoseWordsOnlyCssDrawsWaitsBehindTheCard) {
+    ASSERT_TRUE(agentSelected());
+    const QString agent = loaded()->selectedAgentId;
+    const QString page = backend.baseUrl().toString() + u"browser-site/hostile/evasions.html"_s;
+    send(u"tool call {\"name\": \"browser_open\", \"args\": {\"url\": \""_s + page + u"\"}}"_s);
+    ASSERT_TRUE(activeTabTitled(agent, "Checkout", 60s, true));
+    ASSERT_TRUE(spinUntil([&] { return loaded()->completedAgentIds.contains(agent); }, 60s));
+    send(u"tool call {\"name\": \"browser_click\", \"args\": {\"selector\": \"#c3\"}}"_s);
+    ASSERT_TRUE(spinUntil([&] { return pendingCard(agent).has_value(); }, 60s));
+    const AgentPermissionRequest card = *pendingCard(agent);
+    EXPECT_EQ(card.title, "Approve purchase or payment action?");
+    const QString words = card.actionDescription.value_or(QString()) + u' ' + card.description;
+    EXPECT_TRUE(words.contains(u"\"Place order\""_s)) << words.toStdString();
+    EXPECT_EQ(pageText("document.getElementById('log').textContent"), "");
+    shoot(u"shopping-4-css-drawn-order-card.png"_s);
+    bloc->add(PermissionDecisionSubmitted(card.id, PermissionDecision::never));
+    ASSERT_TRUE(spinUntil([&] { return !pendingCard(agent).has_value(); }, 30s));
+    tovik::test::settle();
+    EXPECT_EQ(pageText("document.getElementById('log').textContent"), "");
+}
