@@ -355,4 +355,46 @@ TEST_F(StockE2e, SymbolPageTabsThemesWidthsLoadingAndFailures) {
 }
 
 }  // namespace
+// The market home in the dark theme: the tracks of the day's range and the heat map's sector
+// panels lie dark on the dark page (they glared near-white and pale), and a sector's tiles stand
+// apart from their panel.
+TEST_F(StockE2e, TheMarketHomeReadsInTheDarkTheme) {
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->resize(1320, 880);
+    window->show();
+    signIn();
+    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::dark));
+    click("tile-stock");
+    ASSERT_TRUE(waitFor("stock-overview-card-selected"));
+    ASSERT_TRUE(waitFor("stock-heatmap"));
+    idle();
+    const auto lightness = [](QColor c) { return c.toHsl().lightness(); };
+    QWidget* range = shown(window.get(), "stock-range-bar");
+    ASSERT_NE(range, nullptr);
+    const QColor track = range->grab().toImage().pixelColor(range->width() - 3, range->height() / 2);
+    EXPECT_LT(lightness(track), 100) << track.name().toStdString();
+    auto* refresh = shown<ui::TovikPullToRefresh>(window.get(), "stock-home-refresh");
+    QWidget* heatmap = shown(window.get(), "stock-heatmap");
+    ASSERT_TRUE(refresh && heatmap);
+    refresh->scrollArea()->verticalScrollBar()->setValue(
+        heatmap->mapTo(refresh->scrollArea()->widget(), QPoint()).y());
+    test::settle();
+    shot(window.get(), "dark-heatmap");
+    QWidget* sector = shown(window.get(), "stock-heatmap-sector");
+    QWidget* tile = sector ? shown(sector, "stock-heatmap-tile") : nullptr;
+    ASSERT_TRUE(sector && tile);
+    QWidget* panel = tile->parentWidget();
+    while (panel && panel->parentWidget() != sector) panel = panel->parentWidget();
+    ASSERT_NE(panel, nullptr);
+    const QImage look = panel->grab().toImage();
+    const QColor fill = look.pixelColor(look.width() / 2, 4);
+    EXPECT_LT(lightness(fill), 100) << fill.name().toStdString();
+    const QImage tileLook = tile->grab().toImage();
+    const QColor tileFill = tileLook.pixelColor(tileLook.width() - 6, tileLook.height() - 6);
+    EXPECT_GT(std::abs(lightness(tileFill) - lightness(fill)), 40)
+        << tileFill.name().toStdString() << " on " << fill.name().toStdString();
+}
+
 }  // namespace tovik::app

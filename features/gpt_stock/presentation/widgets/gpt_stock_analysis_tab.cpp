@@ -45,7 +45,7 @@ class TargetBar : public QWidget {
         const QRectF bar(0, (height() - 4) / 2.0, width(), 4);
         QLinearGradient g(bar.topLeft(), bar.topRight());
         g.setColorAt(0, core::tokens::color::trendDownLight);
-        g.setColorAt(0.5, core::tokens::color::neutralTile);
+        g.setColorAt(0.5, gptStockTrackColor(this));
         g.setColorAt(1, core::tokens::color::trendUp);
         p.setPen(Qt::NoPen);
         p.setBrush(g);

@@ -123,6 +123,24 @@ QWidget* gptStockSectionCard(const QString& title, const QString& subtitle, QWid
     return card;
 }
 
+QColor gptStockTrackColor(const QWidget* w) {
+    const auto& s = ui::schemeOf(w);
+    return s.brightness == core::Brightness::dark ? s.surfaceContainerHighest
+                                                  : core::tokens::color::neutralTile;
+}
+
+QColor gptStockHeatmapPanelColor(const QWidget* w, const QColor& tint) {
+    const auto& s = ui::schemeOf(w);
+    return s.brightness == core::Brightness::dark ? s.surfaceContainer : tint;
+}
+
+QColor gptStockHeatmapTileColor(const QWidget* w, const QColor& tint) {
+    if (ui::schemeOf(w).brightness != core::Brightness::dark) return tint;
+    const double a = tint.alphaF();
+    const auto over = [a](double c) { return c * a + (1 - a); };
+    return QColor::fromRgbF(over(tint.redF()), over(tint.greenF()), over(tint.blueF()));
+}
+
 QWidget* gptStockInfoBlock(const QList<std::pair<QString, QString>>& entries) {
     QColor border = ui::schemeOf(nullptr).outlineVariant;
     border.setAlphaF(0.6);

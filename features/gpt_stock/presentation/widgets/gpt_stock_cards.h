@@ -47,6 +47,16 @@ class GptStockCard : public ui::TovikPanel {
 QWidget* gptStockSectionCard(const QString& title, const QString& subtitle, QWidget* child,
                              QMargins padding = QMargins(16, 16, 16, 16));
 
+// The track under a meter or a range bar at `w`: the neutral tile grey on a light page, the
+// theme's highest container on a dark one (the grey glared there).
+QColor gptStockTrackColor(const QWidget* w);
+// The panel behind a heat-map sector's tiles: `tint` (the sector's move) on a light page, the
+// theme's container on a dark one, where the pale tints glared and hid the tiles.
+QColor gptStockHeatmapPanelColor(const QWidget* w, const QColor& tint);
+// A heat-map tile's fill: `tint` as it is on a light page; on a dark one laid over white, so the
+// tile keeps its light look (and its dark ink reads) on the dark panel.
+QColor gptStockHeatmapTileColor(const QWidget* w, const QColor& tint);
+
 // Label / value lines on the low container colour, radius 14.
 QWidget* gptStockInfoBlock(const QList<std::pair<QString, QString>>& entries);
 

@@ -38,10 +38,11 @@ QWidget* heatmapTile(const StockQuote& q, const QString& sector, const GptStockH
             if (open) open(q, sector);
         },
         QMargins(10, 10, 10, 10));
-    tile->setStyle(
-        ui::TovikPanel::Style{.fill = argbColor(rules::heatmapTileColor(q.changePercentage.value_or(0))),
-                              .border = QColor(Qt::transparent),
-                              .radius = core::tokens::radius::card});
+    tile->setStyle(ui::TovikPanel::Style{
+        .fill = gptStockHeatmapTileColor(nullptr,
+                                         argbColor(rules::heatmapTileColor(q.changePercentage.value_or(0)))),
+        .border = QColor(Qt::transparent),
+        .radius = core::tokens::radius::card});
     tile->setObjectName(QStringLiteral("stock-heatmap-tile"));
     tile->setAccessibleName(q.symbol);
     return tile;
@@ -65,10 +66,11 @@ QWidget* heatmapSectorCard(const HeatmapSector& sector, const GptStockHomeAction
         grid->addWidget(line);
     }
     auto* card = new GptStockCard(gridBody, {}, QMargins(10, 10, 10, 10));
-    card->setStyle(
-        ui::TovikPanel::Style{.fill = argbColor(rules::heatmapTileColor(sector.change.value_or(0))),
-                              .border = QColor(Qt::transparent),
-                              .radius = core::tokens::radius::xl});
+    card->setStyle(ui::TovikPanel::Style{
+        .fill =
+            gptStockHeatmapPanelColor(nullptr, argbColor(rules::heatmapTileColor(sector.change.value_or(0)))),
+        .border = QColor(Qt::transparent),
+        .radius = core::tokens::radius::xl});
     c->addWidget(card);
     c->addStretch();
     w->setObjectName(QStringLiteral("stock-heatmap-sector"));
@@ -142,10 +144,11 @@ QWidget* gptStockHeatmapDialogCard(const StockQuote& q, const QString& sectorNam
     c->addSpacing(12);
     QHBoxLayout* r = nullptr;
     QWidget* line = hbox(12, {}, &r);
-    auto* tile = new ui::TovikPanel(
-        ui::TovikPanel::Style{.fill = argbColor(rules::heatmapTileColor(q.changePercentage.value_or(0))),
-                              .border = QColor(Qt::transparent),
-                              .radius = core::tokens::radius::md});
+    auto* tile = new ui::TovikPanel(ui::TovikPanel::Style{
+        .fill = gptStockHeatmapTileColor(nullptr,
+                                         argbColor(rules::heatmapTileColor(q.changePercentage.value_or(0)))),
+        .border = QColor(Qt::transparent),
+        .radius = core::tokens::radius::md});
     tile->setFixedSize(45, 45);
     ui::vbox(tile)->addWidget(ui::styledText(rules::tileLetters(q.symbol), 14, 600,
                                              core::tokens::color::tileInk, 1, Qt::AlignCenter),

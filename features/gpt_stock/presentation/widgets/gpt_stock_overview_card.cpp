@@ -27,14 +27,17 @@ namespace {
 
 class RangeBar : public QWidget {
   public:
-    explicit RangeBar(int percent) : _percent(percent) { setFixedHeight(6); }
+    explicit RangeBar(int percent) : _percent(percent) {
+        setObjectName(QStringLiteral("stock-range-bar"));
+        setFixedHeight(6);
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(core::tokens::color::neutralTile);
+        p.setBrush(gptStockTrackColor(this));
         p.drawRoundedRect(rect(), 3, 3);
         QRectF bar = rect();
         bar.setWidth(bar.width() * _percent / 100.0);
