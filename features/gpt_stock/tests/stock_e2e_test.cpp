@@ -93,6 +93,15 @@ struct StockE2e : BootFixture {
             test::spinUntil([&] { return !r->isRefreshing(); }, std::chrono::seconds(5));
         }
     }
+    // Booted against the stand-in into a 1320 x 880 window, the demo account signed in.
+    void bootSignedInAt1320() {
+        BootOptions options;
+        options.firebaseLimit = std::chrono::milliseconds(100);
+        boot(options);
+        window->resize(1320, 880);
+        window->show();
+        signIn();
+    }
     void idle() {
         test::spinUntil([&] { return !shown(window.get(), "stock-graph-loading"); }, std::chrono::seconds(5));
         test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
@@ -101,12 +110,7 @@ struct StockE2e : BootFixture {
 };
 
 TEST_F(StockE2e, MarketHomeTabsDialogPickerTradesSectorsThenSearchAndSymbolTabs) {
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1320, 880);
-    window->show();
-    signIn();
+    ASSERT_NO_FATAL_FAILURE(bootSignedInAt1320());
 
     click("tile-stock");
     ASSERT_EQ(core::AppRouter::router()->location(), "/stock");
@@ -359,12 +363,7 @@ TEST_F(StockE2e, SymbolPageTabsThemesWidthsLoadingAndFailures) {
 // panels lie dark on the dark page (they glared near-white and pale), and a sector's tiles stand
 // apart from their panel.
 TEST_F(StockE2e, TheMarketHomeReadsInTheDarkTheme) {
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1320, 880);
-    window->show();
-    signIn();
+    ASSERT_NO_FATAL_FAILURE(bootSignedInAt1320());
     test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::dark));
     click("tile-stock");
     ASSERT_TRUE(waitFor("stock-overview-card-selected"));
