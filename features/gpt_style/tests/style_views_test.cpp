@@ -4,12 +4,15 @@
 // the steps and the choice cards.
 #include "core/theme/platform_appearance.h"
 #include "features/gpt_style/presentation/pages/gpt_style_page.h"
+#include "features/gpt_style/presentation/result/gpt_style_generating_shimmer.h"
+#include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/public/tovik_round_buttons.h"
+#include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/back_handler.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
@@ -20,6 +23,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -319,6 +324,19 @@ TEST_F(StyleViews, AWizardWalkedThroughItsWidgetsToALookWithProducts) {
     EXPECT_EQ(opened, QList<QUrl>{QUrl("https://shop.test/loafers")});
     layout()->findChildren<QPushButton*>("style-product")[1]->click();
     EXPECT_EQ(opened.size(), 1);
+    // Each card's tonal arrow opens its link as the card does.
+    const auto arrows = layout()->findChildren<QPushButton*>("style-product-open");
+    ASSERT_EQ(arrows.size(), 3);
+    EXPECT_EQ(arrows[2]->size(), QSize(32, 32));
+    arrows[2]->click();
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.last(), QUrl("https://shop.test/loafers"));
+    // The look carries the "AI Curated Look" badge at its top left, "Full Screen" at its right.
+    auto* badge = shown<QLabel>(layout(), "style-look-badge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->text().endsWith(" AI Curated Look"));
+    EXPECT_EQ(badge->pos(), QPoint(10, 10));
+    EXPECT_LT(badge->geometry().right(), shown<QPushButton>(layout(), "style-full-screen")->x());
 
     // The look over the whole window; its download button follows the state; a tap outside closes it.
     shown<QPushButton>(layout(), "style-full-screen")->click();
@@ -522,4 +540,59 @@ TEST_F(StyleViews, TheWideBarsBackControlsAndTheSystemBackFollowTheState) {
     EXPECT_FALSE(popped);
     EXPECT_EQ(cubit->state().currentStep, 0);
     EXPECT_FALSE(ui::BackHandler::dispatch(page.get()));
+}
+
+TEST(StyleGenerating, ThePhotoBlurredUnderTheVeilThenWholeAndViewOriginal) {
+    // A flat photo, wider than the frame's share: the photo spans the frame's width in the middle,
+    // the blurred copy under the 35 % veil above and below it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("me.png");
+    QImage flat(400, 200, QImage::Format_RGB32);
+    flat.fill(QColor(200, 100, 50));
+    ASSERT_TRUE(flat.save(path));
+    auto* host = new QWidget;
+    ui::AppTheme theme(host);
+    auto* col = new QVBoxLayout(host);
+    GptStyleState s;
+    s.isSubmitting = true;
+    s.selectedImageFile = path;
+    auto* view = new GptStyleGeneratingShimmer(s, host);
+    col->addWidget(view);
+    theme.resize(700, 800);
+    theme.show();
+    test::settle();
+    view->sync(s);
+    test::settle();
+    EXPECT_EQ(view->photo().width(), GptStyleGeneratingShimmer::kPhotoWidth);
+    const QImage shot = view->frame()->grab().toImage();
+    const QColor middle = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+    const QColor above = shot.pixelColor(shot.width() / 2, 10);
+    EXPECT_NEAR(middle.red(), 200, 3);
+    EXPECT_NEAR(above.red(), 200 * 0.65, 4) << "the backdrop under the veil";
+    EXPECT_NEAR(above.green(), 100 * 0.65, 4);
+    test::saveShot(&theme, QStringLiteral("style"), QStringLiteral("style-generating"));
+
+    // "View Original": the photo in a black modal with a pan-and-zoom view, closed by its button.
+    auto* original = view->findChild<QPushButton*>("style-view-original");
+    ASSERT_NE(original, nullptr);
+    EXPECT_EQ(original->height(), 34);
+    original->click();
+    test::settle();
+    auto* zoom = host->window()->findChild<ui::TovikZoomView*>("style-original-zoom");
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->image().size(), QSize(400, 200));
+    auto* modal = zoom->parentWidget();
+    EXPECT_LE(modal->width(), 620);
+    modal->findChild<QPushButton*>("style-original-close")->click();
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return !host->window()->findChild<ui::TovikZoomView*>("style-original-zoom"); }));
+
+    // Without a photo: the hanger on the plain ground and no "View Original".
+    GptStyleState none;
+    none.isSubmitting = true;
+    auto* bare = new GptStyleGeneratingShimmer(none, host);
+    col->addWidget(bare);
+    test::settle();
+    EXPECT_EQ(bare->findChild<QPushButton*>("style-view-original"), nullptr);
+    EXPECT_TRUE(bare->photo().isNull());
 }

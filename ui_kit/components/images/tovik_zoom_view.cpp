@@ -1,5 +1,7 @@
 #include "ui_kit/components/images/tovik_zoom_view.h"
 
+#include "ui_kit/components/images/tovik_images.h"
+
 #include <QGestureEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,6 +44,26 @@ void TovikZoomView::setError(const QString& error) {
     _image = {};
     setOverlay(_options.errorBuilder ? _options.errorBuilder(this, error) : nullptr);
     update();
+}
+
+void TovikZoomView::setImageOrError(QImage image) {
+    if (image.isNull())
+        setError(QStringLiteral("Failed to load image"));
+    else
+        setImage(std::move(image));
+}
+
+void TovikZoomView::load(QUrl url, int decodeWidth) {
+    auto run = [](TovikZoomView* self, LifetimeGuard::Token alive, QUrl at, int width) -> QCoro::Task<void> {
+        QImage loaded;
+        try {
+            QCoro::Task<QImage> loading = NetworkImageProvider::instance().load(at, width);
+            loaded = co_await loading;
+        } catch (...) {
+        }
+        if (alive) self->setImageOrError(std::move(loaded));
+    };
+    run(this, _lifetime.token(), std::move(url), decodeWidth);
 }
 
 QRectF TovikZoomView::fitted() const {

@@ -4,8 +4,11 @@
 // factors of the fit (contained: 1 shows the whole picture; covering: 1 fills the view, and a
 // drag pans to the parts cut off). Until a picture is set it shows its
 // loading view, after a failure its error view.
+#include "platform/async/lifetime_guard.h"
+
 #include <QImage>
 #include <QPointF>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -26,6 +29,11 @@ class TovikZoomView : public QWidget {
 
     void setImage(QImage image);
     void setError(const QString& error);
+    // The picture, or "Failed to load image" when it is null.
+    void setImageOrError(QImage image);
+    // Fetches `url` through the network image provider (decoded `decodeWidth` wide) and shows it,
+    // or its error.
+    void load(QUrl url, int decodeWidth);
     const QImage& image() const { return _image; }
     double scale() const { return _scale; }
     // Zooms to `scale` (clamped) keeping the picture point under `anchor` (widget pixels) in place.
@@ -52,6 +60,10 @@ class TovikZoomView : public QWidget {
     QPointF _offset;  // of the scaled picture's centre from the widget's centre
     QPointF _dragFrom;
     QWidget* _overlay = nullptr;
+    LifetimeGuard _lifetime;
+
+  public:
+    ~TovikZoomView() override { _lifetime.end(); }
 };
 
 }  // namespace tovik::ui

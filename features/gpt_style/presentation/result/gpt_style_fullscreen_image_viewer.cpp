@@ -94,26 +94,9 @@ GptStyleFullscreenImageViewer::GptStyleFullscreenImageViewer(std::shared_ptr<Gpt
         const std::optional<QByteArray> bytes = decodeStyleImageDataUri(image);
         QImage decoded;
         if (bytes) decoded.loadFromData(*bytes);
-        if (decoded.isNull())
-            _zoom->setError(QStringLiteral("Failed to load image"));
-        else
-            _zoom->setImage(decoded);
+        _zoom->setImageOrError(std::move(decoded));
     } else {
-        auto run = [](GptStyleFullscreenImageViewer* self, LifetimeGuard::Token alive,
-                      QUrl url) -> QCoro::Task<void> {
-            QImage loaded;
-            try {
-                QCoro::Task<QImage> loading = ui::NetworkImageProvider::instance().load(url, 2400);
-                loaded = co_await loading;
-            } catch (...) {
-            }
-            if (!alive) co_return;
-            if (loaded.isNull())
-                self->_zoom->setError(QStringLiteral("Failed to load image"));
-            else
-                self->_zoom->setImage(loaded);
-        };
-        run(this, _lifetime.token(), QUrl(image));
+        _zoom->load(QUrl(image), 2400);
     }
 }
 

@@ -91,6 +91,17 @@ GptStyleResultView::GptStyleResultView(std::shared_ptr<GptStyleCubit> cubit, con
         connect(full, &QPushButton::clicked, this,
                 [this] { GptStyleFullscreenImageViewer::open(this, _cubit, _look); });
         _fullPill = full;
+        auto* badge = new QLabel(glyphSpan(ui::MaterialIcons::autoAwesomeRounded, QStringLiteral("#EAB308")) +
+                                     QStringLiteral(" AI Curated Look"),
+                                 _box);
+        badge->setObjectName(QStringLiteral("style-look-badge"));
+        badge->setStyleSheet(
+            QStringLiteral("#style-look-badge{background:rgba(0,0,0,178);color:white;"
+                           "border:1px solid rgba(255,255,255,38);border-radius:12px;padding:4px 10px}"));
+        badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+        badge->adjustSize();
+        badge->move(10, 10);
+        _badge = badge;
         auto* row = new QHBoxLayout;
         row->addWidget(heading(QStringLiteral("Your Styled Aesthetic")));
         row->addStretch(1);
@@ -179,6 +190,7 @@ void GptStyleResultView::sync(const GptStyleState& s) {
         _fullPill->move(_box->width() - _fullPill->width() - 10, 10);
         _fullPill->raise();
     }
+    if (_badge) _badge->raise();
 }
 
 bool GptStyleResultView::eventFilter(QObject* watched, QEvent* event) {
@@ -235,17 +247,40 @@ QPushButton* GptStyleResultView::productCard(const StyleProductEntity& p, QWidge
     title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
     col->addWidget(title);
     col->addStretch(1);
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, 0, 0, 0);
     auto* price = new QLabel(cardPrice(p.price));
     price->setObjectName(QStringLiteral("style-product-price"));
     QFont f = price->font();
     f.setBold(true);
     price->setFont(f);
-    col->addWidget(price);
+    QPalette pricePal = price->palette();
+    pricePal.setColor(QPalette::WindowText, schemeOf(themed).primary);
+    price->setPalette(pricePal);
+    bottom->addWidget(price, 1);
+    // A tonal button with the outward arrow: the same shop link as the card.
+    auto* go = new QPushButton;
+    go->setObjectName(QStringLiteral("style-product-open"));
+    go->setToolTip(QStringLiteral("Open product"));
+    go->setAccessibleName(go->toolTip());
+    go->setCursor(Qt::PointingHandCursor);
+    go->setFixedSize(32, 32);
+    const auto& cs = schemeOf(themed);
+    QColor tone = cs.primary;
+    tone.setAlphaF(0.12);
+    go->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(kOpenInNew), 18, cs.primary, 2)));
+    go->setIconSize(QSize(18, 18));
+    go->setStyleSheet(QStringLiteral("#style-product-open{background:%1;border:none;border-radius:16px}")
+                          .arg(cssColor(tone)));
+    bottom->addWidget(go);
+    col->addLayout(bottom);
     for (QWidget* child : card->findChildren<QWidget*>())
-        child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(card, &QPushButton::clicked, this, [this, p] {
+        if (child != go) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const auto openProduct = [this, p] {
         if (const std::optional<QUrl> link = shopLinkOf(p)) open(*link);
-    });
+    };
+    connect(card, &QPushButton::clicked, this, openProduct);
+    connect(go, &QPushButton::clicked, this, openProduct);
     return card;
 }
 

@@ -27,6 +27,7 @@ class GptStyleResultView : public GptStyleStepView {
     QWidget* _box = nullptr;
     QPushButton* _pill = nullptr;
     QPushButton* _fullPill = nullptr;
+    QWidget* _badge = nullptr;
     QString _look;
 };
 

@@ -95,30 +95,10 @@ RAzaravevFullSizeImagePage::RAzaravevFullSizeImagePage(QUrl url, QWidget* parent
     _zoom = new ui::TovikZoomView(zo);
     _zoom->setObjectName(QStringLiteral("razaravev-full-size-zoom"));
     v->addWidget(_zoom, 1);
-    auto run = [](RAzaravevFullSizeImagePage* self, LifetimeGuard::Token alive, QUrl at,
-                  int width) -> QCoro::Task<void> {
-        QImage loaded;
-        QString error;
-        try {
-            QCoro::Task<QImage> loading = ui::NetworkImageProvider::instance().load(at, width);
-            loaded = co_await loading;
-        } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
-        }
-        if (!alive) co_return;
-        if (loaded.isNull())
-            self->_zoom->setError(error);
-        else
-            self->_zoom->setImage(std::move(loaded));
-    };
     // Decoded for a zoom into a screen-wide picture, within the provider's caps.
     const QScreen* screen = parent ? parent->screen() : nullptr;
     const int width = screen ? int(screen->geometry().width() * screen->devicePixelRatio() * 2) : 2400;
-    run(this, _lifetime.token(), std::move(url), std::min(width, 4000));
-}
-
-RAzaravevFullSizeImagePage::~RAzaravevFullSizeImagePage() {
-    _lifetime.end();
+    _zoom->load(std::move(url), std::min(width, 4000));
 }
 
 std::function<void(QWidget*, const QUrl&)>& razaravevFullSizeOpener() {

@@ -4,7 +4,6 @@
 // tables as a grid of 200 px columns that scrolls sideways. A tapped image address or "full size"
 // link opens the full-screen viewer (http and https only); any other link goes to the system only
 // through core's URL launcher, which takes http, https and mailto; relative links do nothing.
-#include "platform/async/lifetime_guard.h"
 #include "platform/html/html_document.h"
 
 #include <QDialog>
@@ -80,14 +79,12 @@ class RAzaravevFullSizeImagePage : public QDialog {
     Q_OBJECT
   public:
     explicit RAzaravevFullSizeImagePage(QUrl url, QWidget* parent = nullptr);
-    ~RAzaravevFullSizeImagePage() override;
     ui::TovikZoomView* zoom() const { return _zoom; }
     // Zoom limits, as factors of the covering fit.
     static constexpr double kMinScale = 1.0, kMaxScale = 4.0;
 
   private:
     ui::TovikZoomView* _zoom = nullptr;
-    LifetimeGuard _lifetime;
 };
 
 // A link whose text says "full size": centred, underlined, in the primary colour.
