@@ -46,16 +46,17 @@ struct RenderedText {
     QTextDocument doc;
     std::vector<RenderedLink> links;
 
-    // The document laid out at `width`, and its height there. The height is kept for the width
-    // asked last: a built document does not change, and each view of a streamed answer asks
-    // again for every earlier block.
+    // The document's height at `width` (laid out there when not known). The heights are kept for
+    // the two widths asked last: a built document does not change, each view of a streamed answer
+    // asks again for every earlier block, and a layout asks at a second width now and then (a
+    // scroll bar coming or going), which laid every block of a long answer out again twice.
     int heightAt(int width) {
-        if (width != _heightWidth) {
-            laidOutAt(width);
-            _height = int(std::ceil(doc.size().height()));
-            _heightWidth = width;
-        }
-        return _height;
+        if (width == _heights[0].first) return _heights[0].second;
+        if (width == _heights[1].first) return _heights[1].second;
+        laidOutAt(width);
+        _heights[1] = _heights[0];
+        _heights[0] = {width, int(std::ceil(doc.size().height()))};
+        return _heights[0].second;
     }
     // The document with its lines broken at `width`, for drawing and hit tests. A height asked at
     // another width (a layout trying a width, another view of the same block) leaves the lines
@@ -66,8 +67,7 @@ struct RenderedText {
     }
 
   private:
-    int _heightWidth = -1;
-    int _height = 0;
+    std::pair<int, int> _heights[2] = {{-1, 0}, {-1, 0}};  // width and height, the latest first
 };
 
 // A character's link: its index in RenderedText::links.
