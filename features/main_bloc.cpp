@@ -24,7 +24,12 @@
 #include <QApplication>
 #include <QDebug>
 #include <QMainWindow>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace tovik::app {
 namespace {
@@ -87,6 +92,20 @@ StartTheApp::StartTheApp(QWidget* parent) : QWidget(parent) {
     }
     // Outermost: a press outside the focused field ends its editing.
     layout->addWidget(new core::DismissKeyboard(scope));
+#ifdef __GLIBC__
+    // A page that goes frees what it held (the store directory's 5,000 parsed stores, an
+    // answer's layout), and glibc keeps most freed pages in the process, between live blocks and
+    // in worker threads' heaps: a while after a navigation (once per two seconds however fast
+    // they come) they go back to the system, so that a long session does not keep the peak of
+    // every page it opened (the store directory alone added some 10 MB a visit).
+    auto* trim = new QTimer(this);
+    trim->setSingleShot(true);
+    trim->setInterval(2000);
+    connect(trim, &QTimer::timeout, this, [] { ::malloc_trim(0); });
+    connect(core::AppRouter::router(), &Router::locationChanged, trim, [trim] {
+        if (!trim->isActive()) trim->start();
+    });
+#endif
 }
 
 StartTheApp::~StartTheApp() {
