@@ -91,9 +91,12 @@ RAzaravevChatDetail RAzaravevChatDetailMapper::fromResponse(const Json& answer) 
         m.graphs = joinedGraphs(chartsOf(graphsMember(turn)), artefacts);
         const QString feedback = text::trim(textOf(turn, "feedback_type")).toLower();
         if (feedback == QLatin1String("like") || feedback == QLatin1String("dislike")) m.feedback = feedback;
+        for (const Json& s : json::getArray(turn, "sources")) {
+            if (!s.is_object()) continue;
+            detail.sources.append(RAzaravevRunEventMapper::source(s));
+            ++m.sourceCount;
+        }
         detail.messages.append(std::move(m));
-        for (const Json& s : json::getArray(turn, "sources"))
-            if (s.is_object()) detail.sources.append(RAzaravevRunEventMapper::source(s));
         detail.artefacts += artefacts;
     }
     const Json* chatArtefacts = json::member(*data, "artefacts");

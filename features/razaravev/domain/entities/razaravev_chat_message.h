@@ -15,7 +15,8 @@ struct RAzaravevChatMessage {
     QList<RAzaravevConnector> connectors;
     QList<RAzaravevGraph> graphs;
     bool isComplete = true;
-    QString feedback;  // "like", "dislike" or ""
+    QString feedback;     // "like", "dislike" or ""
+    int sourceCount = 0;  // the sources of this answer's own run (the thread keeps them all)
 
     bool hasRichAnswer() const {
         return !html.isEmpty() || !steps.isEmpty() || !connectors.isEmpty() || !graphs.isEmpty();

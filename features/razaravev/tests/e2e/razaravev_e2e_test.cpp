@@ -364,6 +364,58 @@ TEST_F(ResearchE2e, ANewRunIsListedAtOnceAndReopensAsItWas) {
     shot("20-reopened-new-run");
 }
 
+// Each answer of a thread counts its own run's sources, live and reopened alike (reopened, every
+// answer counted the whole thread's: "1 source" became "5 sources").
+TEST_F(ResearchE2e, EachAnswerCountsItsOwnSourcesLiveAndReopened) {
+    backend.setTimeScale(0.02);
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->resize(1280, 820);
+    window->show();
+    signIn();
+    core::AppRouter::router()->push("/razaravev");
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* panel = shown<RAzaravevHistoryPanel>(window.get());
+        return page() && panel && panel->bodyKind() == "list";
+    }));
+    ask("A medium research run");
+    ASSERT_TRUE(
+        until([](const RAzaravevThreadState& s) { return !s.isStreaming && last(s).isComplete; }, 60));
+    ask("And one more question");
+    ASSERT_TRUE(until(
+        [](const RAzaravevThreadState& s) {
+            return s.messages.size() == 4 && !s.isStreaming && last(s).isComplete;
+        },
+        60));
+    const auto labels = [&] {
+        QStringList out;
+        auto* workspace = shown<RAzaravevAnswerWorkspace>(window.get());
+        for (int i = 0; workspace && i < 4; ++i)
+            if (auto* a = qobject_cast<RAzaravevLoadedAnswer*>(workspace->answerList()->entryAt(i)))
+                out << a->sourcesLabel();
+        return out;
+    };
+    test::settle();
+    const QStringList live = labels();
+    EXPECT_EQ(live, (QStringList{"4 sources", "1 source"}));
+    const QString chatId = thread()->chatId().value_or(QString());
+    ASSERT_FALSE(chatId.isEmpty());
+
+    auto* scope = shown<RAzaravevScope>(window.get());
+    ASSERT_NE(scope, nullptr);
+    scope->back();
+    ASSERT_TRUE(test::spinUntil([&] { return page() && !page()->thread()->chatId(); }));
+    auto* panel = shown<RAzaravevHistoryPanel>(window.get());
+    ASSERT_NE(panel, nullptr);
+    panel->choose(chatId);
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return page() && page()->thread()->chatId() == chatId && labels().size() == 2; },
+        std::chrono::seconds(5)));
+    test::settle();
+    EXPECT_EQ(labels(), live);
+}
+
 }  // namespace
 }  // namespace tovik::app
 

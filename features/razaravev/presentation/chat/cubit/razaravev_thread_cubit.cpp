@@ -313,6 +313,7 @@ void RAzaravevThreadCubit::flushLive() {
     answer.connectors = live.connectors();
     answer.graphs = live.graphs();
     answer.isComplete = live.done();
+    answer.sourceCount = int(live.sources().size());
     RAzaravevThreadState s = state();
     s.isStreaming = !live.done();
     // Shared, not copied, when the thread had no earlier sources or artefacts.

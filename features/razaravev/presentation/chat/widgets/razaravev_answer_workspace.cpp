@@ -142,7 +142,7 @@ void RAzaravevAnswerList::show(const RAzaravevThreadState& s) {
         if (kind == QLatin1String("loaded"))
             static_cast<RAzaravevLoadedAnswer*>(_entries[i].widget)
                 ->setTurn(m, turn, i == lastAnswer ? downloadable : QList<RAzaravevArtefact>(),
-                          int(s.sources.size()));
+                          m.sourceCount);
         if (!m.isUser) ++turn;
     }
     while (_entries.size() > s.messages.size()) {
