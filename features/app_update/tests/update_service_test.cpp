@@ -191,29 +191,44 @@ TEST_F(UpdateService, EveryWrongDownloadFailsAndLeavesNothing) {
         QByteArray signature;
         TlsRoute shape;
         QByteArray key;
+        const char* says;  // which failure it was, not "check your connection"
     } cases[] = {
-        {"a flipped byte", flipped, good, {}, material().publicKey},
+        {"a flipped byte", flipped, good, {}, material().publicKey, "SHA-256 does not match"},
         {"the other key",
          payload,
          material().sign(payload, commentFor("2.1.0", 40, payload), "o.sec"),
          {},
-         material().publicKey},
-        {"signed by the right key, checked with another", payload, good, {}, material().otherPublicKey},
+         material().publicKey,
+         "signature was made with another key"},
+        {"signed by the right key, checked with another",
+         payload,
+         good,
+         {},
+         material().otherPublicKey,
+         "signature was made with another key"},
         {"an older signed release",
          payload,
          material().sign(payload, commentFor("1.0.0", 10, payload)),
          {},
-         material().publicKey},
-        {"a longer body", payload + "more", good, {}, material().publicKey},
+         material().publicKey,
+         "not the one the manifest names"},
+        {"a longer body", payload + "more", good, {}, material().publicKey, "longer than the release says"},
         {"a truncated stream", payload.left(100000), good, TlsRoute{{}, 200, payload.size()},
-         material().publicKey},
-        {"no signature", payload, {}, {}, material().publicKey},
+         material().publicKey, "Connection closed"},
+        {"no signature", payload, {}, {}, material().publicKey, "signature could not be fetched"},
     };
     for (const auto& c : cases) {
         serve(c.body, c.signature, c.shape);
         if (c.signature.isEmpty()) server->routes.remove("/update.tar.gz.minisig");
         auto s = service("/linux/release.json", c.key);
-        EXPECT_THROW(test::runSync(s.downloadUpdateInBackground(release(), {})), core::Failure) << c.what;
+        QString said;
+        try {
+            test::runSync(s.downloadUpdateInBackground(release(), {}));
+            ADD_FAILURE() << c.what << ": no failure";
+        } catch (const core::Failure& f) {
+            said = QString::fromUtf8(f.what());
+        }
+        EXPECT_TRUE(said.contains(QLatin1String(c.says))) << c.what << ": " << said.toStdString();
         EXPECT_TRUE(leftInFolder().isEmpty()) << c.what << " left " << leftInFolder().join(" ").toStdString();
     }
     // A release that names no length, or an http artefact, is not fetched at all.
