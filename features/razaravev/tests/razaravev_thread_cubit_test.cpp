@@ -140,6 +140,25 @@ TEST_F(Thread, ACutRunIsReadAgainAndEndsEqualToTheUncutOne) {
     }
 }
 
+// A re-read slower than the flushes shows its growing text: the longer text of the cut read stays
+// on screen until the re-read passes it, so the answer never shrinks.
+TEST_F(Thread, ASlowReReadNeverShrinksTheAnswerOnScreen) {
+    backend.setTimeScale(1);
+    cubit->sendUserMessage("reread slowly", "default");
+    ASSERT_TRUE(finished());
+    qsizetype longest = 0;
+    int growing = 0;
+    for (const auto& [at, s] : states) {
+        if (s.messages.isEmpty() || s.messages.last().isUser) continue;
+        const qsizetype shown = s.messages.last().text.size();
+        EXPECT_GE(shown, longest) << "at " << at << " ms";
+        growing += shown > longest;
+        longest = std::max(longest, shown);
+    }
+    EXPECT_GT(growing, 2) << "the answer grew in steps";
+    EXPECT_TRUE(answer().isComplete);
+}
+
 TEST_F(Thread, ARunWithoutItsEndIsTriedThreeMoreTimesThenNoted) {
     cubit->sendUserMessage("early", "default");
     ASSERT_TRUE(finished());
