@@ -122,7 +122,6 @@ class SoakDrive {
     QCoro::Task<void> run();
 
   private:
-    QCoro::Task<bool> signIn();
     QCoro::Task<bool> ask(int n);
     QCoro::Task<bool> agentChat(int n);
     QCoro::Task<void> routeRound();
@@ -144,8 +143,9 @@ void SoakDrive::report(const char* mark, int questions) {
                         << " timers=" << f.timers << Qt::endl;
 }
 
-// The sign-in page filled and sent as a person does: its e-mail and password fields, its button.
-QCoro::Task<bool> SoakDrive::signIn() {
+}  // namespace
+
+QCoro::Task<bool> signInOnThePage() {
     QWidget* window = mainWindow();
     if (!window) co_return false;
     core::AppRouter::router()->push(QStringLiteral("/login"));
@@ -166,26 +166,34 @@ QCoro::Task<bool> SoakDrive::signIn() {
     co_return home&& core::UserProvider::isLoggedIn();
 }
 
-// A question: every third starts a thread on a page of its own, the others are sent from the
-// follow-up field of the page shown; answered once that field no longer shows the answer coming.
-QCoro::Task<bool> SoakDrive::ask(int n) {
+QCoro::Task<bool> askOnThePage(QString question, bool followUp) {
     QWidget* window = mainWindow();
     const auto page = [window] { return shownNamed<QWidget>(window, QStringLiteral("answer")); };
     const auto field = [&page]() -> answer::HomePromptBar* {
         QWidget* p = page();
         return p ? shown<answer::HomePromptBar>(p) : nullptr;
     };
-    if (n % 3 == 0 || !field()) {
+    if (!followUp || !field()) {
         answer::AnswerPrompt prompt;
-        prompt.query = QStringLiteral("Cafes by the river in Lisbon, take %1").arg(n);
+        prompt.query = question;
         core::AppRouter::router()->go(QStringLiteral("/answer"), prompt);
     } else {
-        auto sending = field()->submit(QStringLiteral("And which of them open early? (%1)").arg(n));
+        auto sending = field()->submit(question);
         co_await sending;
     }
     // The answer begins (or it was over between two looks), then ends.
     co_await until([&] { return field() && field()->settings().isResponding; }, 3s);
     co_return co_await until([&] { return field() && !field()->settings().isResponding; });
+}
+
+namespace {
+
+// A question: every third starts a thread on a page of its own, the others follow up.
+QCoro::Task<bool> SoakDrive::ask(int n) {
+    if (n % 3 == 0)
+        co_return co_await askOnThePage(QStringLiteral("Cafes by the river in Lisbon, take %1").arg(n),
+                                        false);
+    co_return co_await askOnThePage(QStringLiteral("And which of them open early? (%1)").arg(n), true);
 }
 
 // The agent workspace opened, a message whose run reads a file of a granted folder (the tool runs
@@ -241,7 +249,7 @@ QCoro::Task<void> SoakDrive::run() {
     auto granting = locator().get<rovivod_ai::FolderReadGrantStore>()->remember(folder);
     co_await granting;
 
-    const bool signedIn = co_await signIn();
+    const bool signedIn = co_await signInOnThePage();
     if (!signedIn) {
         fail(QStringLiteral("at the sign-in"));
         co_return;

@@ -5,6 +5,7 @@
 // opens and closes the agent chats (each with a tool run), switches the theme and opens every
 // route the rounds' number of times. It prints one line of its process's figures after question
 // 30 and one at the end ("tovik-soak ..."), then quits.
+#include <QCoroTask>
 #include <QString>
 
 namespace tovik::app {
@@ -19,6 +20,13 @@ struct ProcessFigures {
     int timers = 0;
 };
 ProcessFigures processFigures();
+
+// The stand-in's demo account signed in on the sign-in page, as a person does: its e-mail and
+// password fields filled, its button pressed; answers whether "/home" came back signed in.
+QCoro::Task<bool> signInOnThePage();
+// A question asked on a new answer page (or, with `followUp`, from the follow-up field of the one
+// shown); answers once the answer ended, false when it did not within 30 s.
+QCoro::Task<bool> askOnThePage(QString question, bool followUp);
 
 void startSoakDriveIfAsked();
 

@@ -2,7 +2,11 @@
 
 #include "core/network/cache/api_cache_manager.h"
 #include "core/storage/app_store.h"
+#include "core/storage/object_box_string_store.h"
+#include "core/storage/object_database.h"
 #include "core/theme/theme_cubit.h"
+#include "core/user/user_provider.h"
+#include "features/soak_drive.h"
 #include "platform/json/json.h"
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/src/data/index/json_directory_file_index.h"
@@ -119,6 +123,7 @@ class StoreDrive {
     QCoro::Task<void> switchTheme();
     QCoro::Task<void> reindex();
     QCoro::Task<void> resizeWindow();
+    QCoro::Task<void> ask();
 
     QString _folder;
     QString _tree;
@@ -184,6 +189,23 @@ QCoro::Task<void> StoreDrive::check(bool checkOnly) {
                                 QString::fromUtf8(it->pending.join(','))));
         }
         note('o', it.key(), seen);
+    }
+    // Beyond the journal: every preference the database holds decodes as its key's type, and every
+    // answer-cache entry (the drive's and the application's own: history lists, answers) parses.
+    auto db = locator().get<core::ObjectDatabase>();
+    for (const core::StoreKeyBase* key : core::StoreKeys::all()) {
+        if (key->scope() != core::StoreScope::prefs) continue;
+        const std::optional<QString> text = db->read(core::kScopePrefs, key->key());
+        if (!text) continue;
+        ++checked;
+        if (!key->decodeAny(*text))
+            bad.append(QStringLiteral("preference %1 does not decode").arg(key->key()));
+    }
+    for (const QString& key : db->keys(core::kScopeApiCache)) {
+        ++checked;
+        const std::optional<QString> text = db->read(core::kScopeApiCache, key);
+        if (!text || !core::ApiCacheManager::tryParse(*text))
+            bad.append(QStringLiteral("cache entry %1 does not parse").arg(key));
     }
     QFile results(_folder + QStringLiteral("/results"));
     if (results.open(QIODevice::WriteOnly | QIODevice::Append)) {
@@ -294,6 +316,19 @@ QCoro::Task<void> StoreDrive::resizeWindow() {
     note('s', QStringLiteral("window"), co_await reading);
 }
 
+// A question on the answer page, signed in first through the sign-in page when this start is
+// not (the secrets live in the keyring, which a run without a session bus lacks): what it writes
+// (the history list's cache among them) meets the parse checks of the next start.
+QCoro::Task<void> StoreDrive::ask() {
+    if (!core::UserProvider::isLoggedIn()) {
+        const bool signedIn = co_await signInOnThePage();
+        if (!signedIn) co_return;
+    }
+    const bool followUp = _random.bounded(2) == 1;
+    auto asking = askOnThePage(QStringLiteral("Cafes by the river in Lisbon (%1)").arg(++_serial), followUp);
+    co_await asking;
+}
+
 QCoro::Task<void> StoreDrive::step() {
     auto& l = locator();
     const quint32 pick = _random.bounded(100);
@@ -314,9 +349,12 @@ QCoro::Task<void> StoreDrive::step() {
     } else if (pick < 80) {
         auto switching = switchTheme();
         co_await switching;
-    } else if (pick < 90) {
+    } else if (pick < 86) {
         auto indexing = reindex();
         co_await indexing;
+    } else if (pick < 92) {
+        auto asking = ask();
+        co_await asking;
     } else {
         auto resizing = resizeWindow();
         co_await resizing;
