@@ -2,6 +2,9 @@
 // away: the ring is drawn whole inside what the scroll area shows.
 #include "ui_kit/src/widgets/focus_ring.h"
 #include "testing/helpers/event_loop.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/src/theme/contrast.h"
+#include "ui_kit/tests/themed_window.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,21 @@ TEST(FocusRing, IsDrawnWholeInsideTheScrollAreaThatHoldsTheControl) {
     ASSERT_EQ(ring->target(), half);
     EXPECT_TRUE(shown.contains(ring->ringRect()));
     EXPECT_EQ(ring->geometry(), ring->ringRect());
+}
+
+// A filled button of the primary colour (the agent roster's "New Agent") shows its keyboard ring:
+// a primary ring on a primary fill showed nothing.
+TEST(FocusRing, AFilledButtonsOwnRingStandsOutFromItsFill) {
+    ui::test_support::ThemedWindow w(400, 200);
+    auto* button = w.add(ui::TovikAppButton::elevated(QStringLiteral("New Agent"), [] {}));
+    button->setFocus(Qt::TabFocusReason);
+    test::settle();
+    const QImage look = button->grab().toImage();
+    const QColor fill = look.pixelColor(look.width() / 2, 6);
+    double strongest = 1;
+    for (int x = 0; x < 8; ++x)
+        strongest = std::max(strongest, ui::contrastRatio(look.pixelColor(x, look.height() / 2), fill));
+    EXPECT_GE(strongest, 3) << fill.name().toStdString();
 }
 
 }  // namespace focus_ring_test

@@ -3,6 +3,7 @@
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/theme/contrast.h"
 #include "ui_kit/src/widgets/focus_ring.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
@@ -370,9 +371,15 @@ void TovikAppButton::paintEvent(QPaintEvent*) {
     }
 
     if (hasFocus() && _keyboardFocus) {
-        p.setPen(QPen(core::ThemeScope::of(this).scheme.primary, 2));
+        // On a fill of the primary colour itself (an elevated button) a primary ring would not
+        // show: there it is drawn in the caption's colour, a little further in.
+        const QColor primary = core::ThemeScope::of(this).scheme.primary;
+        const auto fill = fillColor();
+        const bool onPrimary = fill && contrastRatio(*fill, primary) < 3;
+        const double in = onPrimary ? 3 : 1;
+        p.setPen(QPen(onPrimary ? captionColor() : primary, 2));
         p.setBrush(Qt::NoBrush);
-        p.drawPath(roundedPath(full.adjusted(1, 1, -1, -1), corners));
+        p.drawPath(roundedPath(full.adjusted(in, in, -in, -in), corners));
     }
 }
 
