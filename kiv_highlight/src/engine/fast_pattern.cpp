@@ -274,9 +274,11 @@ struct Lookahead final : Node {
         return matched != negative ? cont(in, p) : -1;
     }
 };
+// Where a lookbehind's body must end: kept in the caller's slots after the groups' (slot), not in
+// the node, since one compiled pattern matches on several threads at once.
 struct EndAt final : Node {
-    int target = -1;
-    int m(const Input&, int p) override { return p == target ? p : -1; }
+    int slot = 0;
+    int m(const Input& in, int p) override { return p == in.groupSlots[std::size_t(slot)] ? p : -1; }
 };
 struct Lookbehind final : Node {
     Node* body = nullptr;
@@ -284,8 +286,9 @@ struct Lookbehind final : Node {
     int minLength = 0, maxLength = 0;
     bool negative = false;
     int m(const Input& in, int p) override {
-        const int saved = endAt->target;
-        endAt->target = p;
+        int& target = in.groupSlots[std::size_t(endAt->slot)];
+        const int saved = target;
+        target = p;
         bool matched = false;
         for (int k = minLength; k <= maxLength && p - k >= 0; ++k) {
             if (body->m(in, p - k) >= 0) {
@@ -293,7 +296,7 @@ struct Lookbehind final : Node {
                 break;
             }
         }
-        endAt->target = saved;
+        target = saved;
         return matched != negative ? cont(in, p) : -1;
     }
 };
@@ -711,7 +714,8 @@ int FastPattern::groupEnd(int group) const {
 }
 
 int FastPattern::match(QStringView input, int pos, std::vector<int>& groupSlots) const {
-    if (groupSlots.size() != std::size_t(2 * _count)) groupSlots.resize(std::size_t(2 * _count));
+    const std::size_t size = std::size_t(2 * _count + _lookbehinds);
+    if (groupSlots.size() != size) groupSlots.resize(size);
     std::fill(groupSlots.begin(), groupSlots.end(), -1);
     if (pos < 0 || pos > input.size()) return -1;
     return _node->m(fast_detail::Input{input.data(), int(input.size()), groupSlots.data()}, pos);
@@ -726,10 +730,12 @@ std::unique_ptr<FastPattern> compileFastPattern(const regex::PatternTree& tree, 
         if (!r.node) return nullptr;
         for (fast_detail::Node* e : r.ends) e->next = nullptr;
         fp->_node = r.node;
-        if (needCaptures) {
-            fp->_count = tree.captureCount();
-            fp->_slots.assign(std::size_t(2 * fp->_count), -1);
-        }
+        if (needCaptures) fp->_count = tree.captureCount();
+        // Each lookbehind's end target takes a slot after the groups'.
+        for (const auto& n : fp->_nodes)
+            if (auto* end = dynamic_cast<fast_detail::EndAt*>(n.get()))
+                end->slot = 2 * fp->_count + fp->_lookbehinds++;
+        fp->_slots.assign(std::size_t(2 * fp->_count + fp->_lookbehinds), -1);
     } catch (const fast_detail::Unsupported&) {
         return nullptr;
     }

@@ -23,8 +23,8 @@ class FastPattern {
     // The end of a match that starts at pos, or -1. Resets the capture slots first. Not
     // re-entrant: a match's groups hold until the next attempt with this pattern.
     int match(QStringView input, int pos);
-    // The same with the caller's slots (2 per group: start, end; -1 when not taken part):
-    // re-entrant, so one pattern may be shared between threads.
+    // The same with the caller's slots (2 per group: start, end; -1 when not taken part; then one
+    // per lookbehind, the matcher's own): re-entrant, so one pattern may be shared between threads.
     int match(QStringView input, int pos, std::vector<int>& groupSlots) const;
     int groupCount() const { return _count; }
     // Start and end of group 0..groupCount() of the last match (group 0: the whole match), -1 when
@@ -39,6 +39,7 @@ class FastPattern {
     fast_detail::Node* _node = nullptr;
     std::vector<std::unique_ptr<fast_detail::Node>> _nodes;
     int _count = 0;
+    int _lookbehinds = 0;
     std::vector<int> _slots;
     int _start = -1, _end = -1;  // of the last match through the one-argument form
 };
