@@ -8,21 +8,21 @@
 #include "core/theme/theme_scope.h"
 #include "platform/async/completer.h"
 #include "platform/locator/service_locator.h"
+#include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
 #include "rovivod_ai/src/presentation/cubit/connectors_cubit.h"
 #include "rovivod_ai/src/presentation/cubit/roster_panel_cubit.h"
-#include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
 #include "rovivod_ai/src/views/agent_chat_frame_parts.h"
 #include "rovivod_ai/src/widgets/browser/agent_web_browser_panel.h"
 #include "rovivod_ai/src/widgets/chat/agent_chat_header.h"
-#include "rovivod_ai/src/widgets/chat/browser_live_panel.h"
-#include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
+#include "rovivod_ai/src/widgets/chat/browser_live_panel.h"
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/chat/chat_link_opener.h"
 #include "rovivod_ai/src/widgets/chat/connect_required_card.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/chat/welcome_views.h"
 #include "rovivod_ai/src/widgets/common/workspace_placeholders.h"
+#include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 #include "rovivod_ai/src/widgets/dialogs/agent_design_dialog.h"
 #include "rovivod_ai/src/widgets/schedule/schedule_views.h"
 #include "rovivod_ai/src/widgets/sidebar/roster_sidebar.h"
@@ -76,7 +76,8 @@ QWidget* offlineView(std::function<QCoro::Task<void>()> retry) {
 
 }  // namespace
 
-OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc, Options options, QWidget* parent)
+OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc, Options options,
+                                             QWidget* parent)
     : QWidget(parent), _bloc(std::move(bloc)), _options(std::move(options)), _burst(new QTimer(this)) {
     setObjectName(u"operatorWorkspace"_s);
     if (_options.catalog) {
@@ -85,7 +86,8 @@ OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc
         chat::provideConnectorsCubit(this, _connectors);
     }
     _roster = std::make_shared<RosterPanelCubit>(registered<GetScheduledTasksUseCase>(),
-                                                 registered<UpdateScheduledTaskUseCase>());
+                                                 registered<UpdateScheduledTaskUseCase>(),
+                                                 RosterPanelCubit::Clock{nullptr, _options.rosterNow});
     _burst->setSingleShot(true);
     connect(_burst, &QTimer::timeout, this, [this] {
         _burstAgentId.reset();
@@ -143,12 +145,13 @@ OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc
     auto* column = new QVBoxLayout(_chatPane);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
-    _header = new AgentChatHeader(AgentChatHeaderActions{.back = [this] { _bloc->add(MobileChatClosed()); },
-                                                         .moreOptions = [this] { openEditDialog(); },
-                                                         .pause = [this] { _bloc->add(IndexingPauseRequested()); },
-                                                         .resume = [this] { _bloc->add(IndexingResumeRequested()); },
-                                                         .cancel = [this] { _bloc->add(IndexingCancelRequested()); }},
-                                  _chatPane);
+    _header = new AgentChatHeader(
+        AgentChatHeaderActions{.back = [this] { _bloc->add(MobileChatClosed()); },
+                               .moreOptions = [this] { openEditDialog(); },
+                               .pause = [this] { _bloc->add(IndexingPauseRequested()); },
+                               .resume = [this] { _bloc->add(IndexingResumeRequested()); },
+                               .cancel = [this] { _bloc->add(IndexingCancelRequested()); }},
+        _chatPane);
     column->addWidget(_header);
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
@@ -188,9 +191,9 @@ OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc
     mv->addLayout(composerRow);
     _live = new AgentBrowserLivePanel([this] { _bloc->add(BrowserLivePanelDismissed()); }, _chatHost);
     if (_options.browser && _options.browser->cubit) {
-        _pane = new browser_pane::AgentWebBrowserPanel(_options.browser->cubit, _options.browser->environment,
-                                                       [this] { _bloc->add(BrowserLivePanelDismissed()); }, {},
-                                                       _chatArea);
+        _pane = new browser_pane::AgentWebBrowserPanel(
+            _options.browser->cubit, _options.browser->environment,
+            [this] { _bloc->add(BrowserLivePanelDismissed()); }, {}, _chatArea);
         _pane->hide();
         _swap = new NarrowPaneSwap(_options.browser->cubit, _chatHost);
         _swap->hide();
@@ -223,7 +226,8 @@ OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc
                 _bloc->add(UserMessageSent(text, files));
                 _feed->animateToNewest();
             });
-    connect(_composer, &chat::MessageComposer::stopRequested, this, [this] { _bloc->add(UserMessageStopRequested()); });
+    connect(_composer, &chat::MessageComposer::stopRequested, this,
+            [this] { _bloc->add(UserMessageStopRequested()); });
     connect(_feed, &chat::ChatFeed::permissionDecided, this, [this](const QString& id, PermissionDecision d) {
         _bloc->add(PermissionDecisionSubmitted(id, d));
     });
@@ -283,9 +287,11 @@ OperatorWorkspaceView::~OperatorWorkspaceView() {
 
 void OperatorWorkspaceView::restylePanes() {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
-    _chatPane->setStyleSheet(u"#chatPane { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
-        scheme.surfaceContainerLowest.name(), scheme.outlineVariant.name()));
-    _messages->setStyleSheet(u"#messageColumn { background: %1; }"_s.arg(scheme.surfaceContainerLowest.name()));
+    _chatPane->setStyleSheet(
+        u"#chatPane { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
+            scheme.surfaceContainerLowest.name(), scheme.outlineVariant.name()));
+    _messages->setStyleSheet(
+        u"#messageColumn { background: %1; }"_s.arg(scheme.surfaceContainerLowest.name()));
 }
 
 bool OperatorWorkspaceView::event(QEvent* e) {
@@ -352,7 +358,8 @@ void OperatorWorkspaceView::onBloc(const RovivodAiState& state) {
 }
 
 void OperatorWorkspaceView::onRoster(const RosterPanelState& state) {
-    const qsizetype identity = qsizetype(reinterpret_cast<quintptr>(state.tasks.constData())) ^ state.tasks.size();
+    const qsizetype identity =
+        qsizetype(reinterpret_cast<quintptr>(state.tasks.constData())) ^ state.tasks.size();
     const bool tasksChanged = identity != _lastTasksIdentity;
     if (state.dueTick != _lastDueTick) {
         _lastDueTick = state.dueTick;
@@ -479,9 +486,9 @@ void OperatorWorkspaceView::arrangeAreas() {
             if (self) self->_bloc->add(RovivodAiInitialized());
             co_return;
         })
-                                                  : static_cast<QWidget*>(new chat::AgentFirstRunView([self] {
-                                                        if (self) self->openCreateDialog();
-                                                    }));
+                                                : static_cast<QWidget*>(new chat::AgentFirstRunView([self] {
+                                                      if (self) self->openCreateDialog();
+                                                  }));
         _emptyContent = paneCard(content, 8, _emptyPane);
         _emptyPane->layout()->addWidget(_emptyContent);
     };
@@ -527,8 +534,9 @@ void OperatorWorkspaceView::renderChat(const RovivodAiLoaded& s) {
     const AgentItem agent = s.activeAgent();
     const bool thinking = s.thinkingAgentIds.contains(s.selectedAgentId);
     const AgentActionState headerState = thinking ? AgentActionState::thinking
-                                         : (_burstAgentId && *_burstAgentId == agent.id) ? AgentActionState::burst
-                                                                                         : s.currentAgentState();
+                                         : (_burstAgentId && *_burstAgentId == agent.id)
+                                             ? AgentActionState::burst
+                                             : s.currentAgentState();
     _header->setInputs({.agent = agent,
                         .state = headerState,
                         .isIndexing = s.isIndexing,
@@ -536,18 +544,18 @@ void OperatorWorkspaceView::renderChat(const RovivodAiLoaded& s) {
                         .indexingFileCount = s.indexingFileCount,
                         .hasBack = _compact});
     if (_binder) _binder->setAgentId(agent.id);
-    _rightPanel->setInputs({.messages = s.currentMessages(),
-                            .agents = s.agents,
-                            .selectedAgentId = s.selectedAgentId.isEmpty() ? std::nullopt
-                                                                           : std::optional(s.selectedAgentId),
-                            .thinking = s.thinkingAgentIds,
-                            .needsInput = s.needsInputAgentIds,
-                            .completed = s.completedAgentIds});
+    _rightPanel->setInputs(
+        {.messages = s.currentMessages(),
+         .agents = s.agents,
+         .selectedAgentId = s.selectedAgentId.isEmpty() ? std::nullopt : std::optional(s.selectedAgentId),
+         .thinking = s.thinkingAgentIds,
+         .needsInput = s.needsInputAgentIds,
+         .completed = s.completedAgentIds});
     const std::optional<QString> shot = s.currentBrowserScreenshot();
     _screenshot = shot && !shot->isEmpty() ? shot : std::nullopt;
     _live->setInputs(_screenshot, s.currentBrowserClosedMessage());
-    if (_options.browser && _options.browser->cubit && _options.browser->cubit->state().agentId != s.selectedAgentId &&
-        !s.selectedAgentId.isEmpty()) {
+    if (_options.browser && _options.browser->cubit &&
+        _options.browser->cubit->state().agentId != s.selectedAgentId && !s.selectedAgentId.isEmpty()) {
         // The pane follows the selected agent after this turn, while the screen still stands.
         QPointer<OperatorWorkspaceView> self(this);
         QTimer::singleShot(0, this, [self] {
@@ -584,7 +592,8 @@ void OperatorWorkspaceView::arrangeChatArea() {
     const AgentChatArea pieces{_chatArea, _chatHost, _chatPane, _messages, _live, _pane, _swap, _rightPanel};
     const bool shown = browserShown();
     const double fraction = shown && _pane ? _options.browser->cubit->state().widthFraction : 0.0;
-    arrangeAgentChatArea(pieces, _chatArea->rect().width() >= kWideFrom, shown, fraction, _screenshot, _wasWide);
+    arrangeAgentChatArea(pieces, _chatArea->rect().width() >= kWideFrom, shown, fraction, _screenshot,
+                         _wasWide);
 }
 
 void OperatorWorkspaceView::triggerBurst(const QString& agentId) {
@@ -608,7 +617,8 @@ void OperatorWorkspaceView::maybeShowIntro() {
         {std::nullopt, u"assets/svgs/calendar.svg"_s, u"Run on autopilot"_s,
          u"Schedule tasks and get results while you focus"_s},
     };
-    const QStringList images{u"assets/webps/rovivod_intro_files.webp"_s, u"assets/webps/rovivod_intro_laptop.webp"_s,
+    const QStringList images{u"assets/webps/rovivod_intro_files.webp"_s,
+                             u"assets/webps/rovivod_intro_laptop.webp"_s,
                              u"assets/webps/rovivod_intro_schedule.webp"_s};
     QPointer<OperatorWorkspaceView> self(this);
     QTimer::singleShot(0, this, [self, items, images] {
@@ -652,7 +662,8 @@ QCoro::Task<void> OperatorWorkspaceView::openEditDialog() {
         const Nothing finished = co_await done->future();
         Q_UNUSED(finished);
     };
-    QCoro::Task<void> shown = AgentDesignDialog::showEdit(this, agent, remove, save);  // named before the await
+    QCoro::Task<void> shown =
+        AgentDesignDialog::showEdit(this, agent, remove, save);  // named before the await
     co_await std::move(shown);
 }
 
@@ -691,9 +702,11 @@ QCoro::Task<void> OperatorWorkspaceView::handleConnectApp(QString messageId, Age
                      app.name.trimmed().compare(u"Bitbucket Server"_s, Qt::CaseInsensitive) == 0;
     if (connectors && !opensForm)
         for (const AgentConnector& c : connectors->state().connectors)
-            if (c.connectType == AgentConnectorConnectType::form && connectorMatchesApp(c, app)) opensForm = true;
+            if (c.connectType == AgentConnectorConnectType::form && connectorMatchesApp(c, app))
+                opensForm = true;
     if (opensForm && connectors) {
-        QCoro::Task<void> form = BitbucketServerConnectDialog::show(this, connectors);  // named before the await
+        QCoro::Task<void> form =
+            BitbucketServerConnectDialog::show(this, connectors);  // named before the await
         co_await std::move(form);
     } else {
         if (!_options.connectApp) {
@@ -709,8 +722,9 @@ QCoro::Task<void> OperatorWorkspaceView::handleConnectApp(QString messageId, Age
         co_await std::move(loading);
     }
     if (!self || !connectors) co_return;
-    const bool linked = std::any_of(connectors->state().connectors.cbegin(), connectors->state().connectors.cend(),
-                                    [&](const AgentConnector& c) { return c.connected && connectorMatchesApp(c, app); });
+    const bool linked =
+        std::any_of(connectors->state().connectors.cbegin(), connectors->state().connectors.cend(),
+                    [&](const AgentConnector& c) { return c.connected && connectorMatchesApp(c, app); });
     if (!linked) co_return;
     ConnectAppRequested marked;
     marked.messageId = messageId;

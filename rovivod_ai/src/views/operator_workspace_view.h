@@ -10,6 +10,7 @@
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
 #include "rovivod_ai/src/views/agent_chat_frame.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QWidget>
 
@@ -56,6 +57,8 @@ class OperatorWorkspaceView : public QWidget {
         bool showIntroduction = true;
         // The agent's browser beside the chat; none: no browser pane.
         std::optional<AgentChatFrameBrowser> browser;
+        // The time the roster's due timer reads (tests move it); none: the system's.
+        std::function<QDateTime()> rosterNow;
     };
     OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc, Options options, QWidget* parent = nullptr);
     ~OperatorWorkspaceView() override;

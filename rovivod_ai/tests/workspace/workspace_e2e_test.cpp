@@ -26,6 +26,7 @@
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -43,6 +44,7 @@ struct WorkspaceE2e : AgentServiceFixture {
     std::shared_ptr<RovivodAiBloc> bloc;
     std::unique_ptr<core::ThemeScope> scope;
     OperatorWorkspaceView* view = nullptr;
+    qint64 slept = 0;  // seconds the roster's clock is ahead of the system's (a sleep)
 
     void SetUp() override {
         AgentServiceFixture::SetUp();
@@ -56,7 +58,8 @@ struct WorkspaceE2e : AgentServiceFixture {
         l.registerLazySingleton<EditScheduledTaskUseCase>(
             [r = repository] { return std::make_shared<EditScheduledTaskUseCase>(r); });
         l.registerFactory<ScheduleAgentDetailsCubit>([r = repository] {
-            return std::make_shared<ScheduleAgentDetailsCubit>(std::make_shared<GetScheduleAgentDetailsUseCase>(r));
+            return std::make_shared<ScheduleAgentDetailsCubit>(
+                std::make_shared<GetScheduleAgentDetailsUseCase>(r));
         });
         auto browser = std::make_shared<BrowserSessionManager>();
         auto registry = std::make_shared<AgentToolRegistry>();
@@ -64,6 +67,7 @@ struct WorkspaceE2e : AgentServiceFixture {
         bloc = std::make_shared<RovivodAiBloc>(std::move(deps));
         OperatorWorkspaceView::Options o;
         o.showIntroduction = false;
+        o.rosterNow = [this] { return QDateTime::currentDateTime().addSecs(slept); };
         view = new OperatorWorkspaceView(bloc, o);
         scope = std::make_unique<core::ThemeScope>(core::AppThemes::lightTheme(), new ui::AppTheme(view));
         scope->resize(1400, 900);
@@ -161,7 +165,8 @@ TEST_F(WorkspaceE2e, CreateAnAgentThenScheduleItDailyPauseResumeAndDelete) {
 
     // The scheduler tab; a new daily task.
     view->roster().selectTab(RosterPanelTab::scheduler);
-    ASSERT_TRUE(tovik::test::spinUntil([&] { return view->shownArea() == u"schedules"_s && view->roster().state().hasLoaded; }));
+    ASSERT_TRUE(tovik::test::spinUntil(
+        [&] { return view->shownArea() == u"schedules"_s && view->roster().state().hasLoaded; }));
     tovik::test::settle();
     EXPECT_TRUE(view->sidePanel()->isVisible());
     shot(u"05-scheduler"_s);
@@ -238,7 +243,8 @@ TEST_F(WorkspaceE2e, RosterLoadsMoreNearTheEndFiltersAndShowsBadges) {
     QTest::keyClicks(line, u"  agent 2"_s);
     tovik::test::settle();
     for (AgentTile* t : sidebar->visibleTiles())
-        EXPECT_TRUE(t->inputs().agent.name.contains(u"Agent 2"_s, Qt::CaseInsensitive)) << t->inputs().agent.name.toStdString();
+        EXPECT_TRUE(t->inputs().agent.name.contains(u"Agent 2"_s, Qt::CaseInsensitive))
+            << t->inputs().agent.name.toStdString();
     EXPECT_FALSE(sidebar->visibleTiles().isEmpty());
     QTest::keyClicks(line, u"zzz"_s);
     tovik::test::settle();
@@ -259,6 +265,34 @@ TEST_F(WorkspaceE2e, RosterLoadsMoreNearTheEndFiltersAndShowsBadges) {
     EXPECT_EQ(tiles[0]->badge(), AgentTile::Badge::none);
     EXPECT_EQ(tiles[1]->badge(), AgentTile::Badge::needsInput);
     EXPECT_EQ(tiles[2]->badge(), AgentTile::Badge::completed);
+}
+
+// After a sleep the due timer has not fired: back in the foreground the roster counts again from
+// now and finds the task that fell due meanwhile.
+TEST_F(WorkspaceE2e, BackInTheForegroundAScheduleThatFellDueDuringASleepIsDue) {
+    waitLoaded();
+    const QDateTime inAnHour = QDateTime::currentDateTime().addSecs(3600);
+    backend.route("GET", "/api/agent/tasks", [inAnHour](const BackendRequest&) {
+        Json task{{"id", "task-sleep"},
+                  {"agent_id", "agent-01"},
+                  {"name", "Morning digest"},
+                  {"status", "active"},
+                  {"next_run_at", inAnHour.toUTC().toString(Qt::ISODateWithMs).toStdString()},
+                  {"schedule", {{"repeat", "interval"}, {"every", 1}, {"unit", "days"}}}};
+        return BackendResponse::json({{"tasks", Json::array({task})}});
+    });
+    tovik::test::runSync(view->roster().loadTasks());
+    tovik::test::settle();
+    const int tick = view->roster().state().dueTick;
+    EXPECT_TRUE(view->roster().state().dueAgentIds.isEmpty());
+    slept = 2 * 3600;  // the machine slept two hours; the timer set for an hour did not fire
+    tovik::test::settle();
+    EXPECT_TRUE(view->roster().state().dueAgentIds.isEmpty());
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    tovik::test::settle();
+    EXPECT_EQ(view->roster().state().dueAgentIds, QSet<QString>{u"agent-01"_s});
+    EXPECT_EQ(view->roster().state().dueTick, tick + 1);
 }
 
 TEST_F(WorkspaceE2e, SchedulerChipsCountByStatusAndFilter) {
@@ -324,9 +358,12 @@ TEST_F(WorkspaceE2e, ASendScrollsToTheNewestMessageIn250Ms) {
     for (int i = 0; i < 8; ++i) {
         const qsizetype before = loaded()->currentMessages().size();
         emit view->composer()->sendRequested(u"Line %1 of a tall conversation"_s.arg(i), {});
-        ASSERT_TRUE(tovik::test::spinUntil([&] {
-            return loaded() && loaded()->currentMessages().size() >= before + 2 && loaded()->thinkingAgentIds.isEmpty();
-        }, std::chrono::seconds(15)));
+        ASSERT_TRUE(tovik::test::spinUntil(
+            [&] {
+                return loaded() && loaded()->currentMessages().size() >= before + 2 &&
+                       loaded()->thinkingAgentIds.isEmpty();
+            },
+            std::chrono::seconds(15)));
     }
     scope->resize(1400, 500);
     tovik::test::settle();
