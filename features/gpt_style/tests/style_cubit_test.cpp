@@ -31,7 +31,9 @@ class FakeRepo final : public GptStyleRepo {
         co_return QList<StyleHistoryItemEntity>{{"1", "u", "https://cdn.test/h1.png", {}, {}, {}}};
     }
     QCoro::Task<std::optional<QString>> downloadRemoteImageToTempFile(QString) override { co_return copy; }
-    QCoro::Task<std::optional<QByteArray>> downloadRemoteImageBytes(QString) override { co_return remoteBytes; }
+    QCoro::Task<std::optional<QByteArray>> downloadRemoteImageBytes(QString) override {
+        co_return remoteBytes;
+    }
     QCoro::Task<std::optional<QString>> downloadImage(QByteArray b, QString) override {
         saved.append(b);
         co_return QStringLiteral("/home/u/Downloads/look.jpg");
@@ -55,8 +57,10 @@ struct Wizard : ::testing::Test {
         cubit->setFirstName(QStringLiteral("  Ana  "));
         cubit->selectHistoryImage(QStringLiteral("https://cdn.test/h1.png"));
         // Toggles: only switch on what is not on yet, so a wizard can be readied again.
-        if (!s().preferences.contains(QStringLiteral("A Good Fit"))) cubit->togglePreference(QStringLiteral("A Good Fit"));
-        if (!s().clothingTypes.contains(QStringLiteral("Casual"))) cubit->toggleClothingType(QStringLiteral("Casual"));
+        if (!s().preferences.contains(QStringLiteral("A Good Fit")))
+            cubit->togglePreference(QStringLiteral("A Good Fit"));
+        if (!s().clothingTypes.contains(QStringLiteral("Casual")))
+            cubit->toggleClothingType(QStringLiteral("Casual"));
         cubit->setHeight(QStringLiteral("5"), QStringLiteral("10"));
         cubit->setWeight(QStringLiteral("150"));
         cubit->setBodyShape(QStringLiteral("Slim"));
@@ -184,11 +188,21 @@ TEST_F(Wizard, IncompleteWizardsAndRestarts) {
         QString message;
     } restarts[] = {
         {"refused with a text", {false, std::nullopt, "No look today", {}}, false, "No look today"},
-        {"refused without a text", {false, std::nullopt, std::nullopt, {}}, false, "Something went wrong. Please try again."},
-        {"a data URI that does not decode", {true, "data:image/png;base64,%%%", std::nullopt, {}}, false,
+        {"refused without a text",
+         {false, std::nullopt, std::nullopt, {}},
+         false,
          "Something went wrong. Please try again."},
-        {"a file address", {true, "file:///etc/passwd", std::nullopt, {}}, false, "Something went wrong. Please try again."},
-        {"a thrown error", {}, true,
+        {"a data URI that does not decode",
+         {true, "data:image/png;base64,%%%", std::nullopt, {}},
+         false,
+         "Something went wrong. Please try again."},
+        {"a file address",
+         {true, "file:///etc/passwd", std::nullopt, {}},
+         false,
+         "Something went wrong. Please try again."},
+        {"a thrown error",
+         {},
+         true,
          "Failed to redesign style: NetworkException(message: No internet connection detected.)"},
     };
     for (const auto& c : restarts) {

@@ -1,6 +1,7 @@
 // The outfit-styling assistant as a person uses it, in the whole application against the
 // stand-in: open it from its route, walk the wizard from the persona to a look with products.
 // Pictures of each step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/style).
+#include "core/theme/theme_cubit.h"
 #include "features/gpt_style/presentation/pages/gpt_style_page.h"
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -109,6 +110,17 @@ TEST_F(BootFixture, StyleWizardFromPersonaToALookWithProducts) {
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
     shot(window.get(), "style-06-products");
+
+    // Dark, a new wizard at its second step: the wide bar's round back and "Previous step".
+    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::dark));
+    core::AppRouter::router()->pop();
+    test::settle();
+    ASSERT_NO_FATAL_FAILURE(openPage(*this, "/style-gpt", page));
+    press("men");
+    next();
+    ASSERT_NE(test::firstShown<QAbstractButton>(page, QStringLiteral("style-previous-step")), nullptr);
+    shot(window.get(), "style-08-step-two-dark");
+    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
 }
 
 }  // namespace tovik::app

@@ -17,11 +17,13 @@ TEST(StyleReaders, StatusWords) {
     const struct {
         Json status;
         bool success;
-    } cases[] = {{Json("FAILED"), false}, {Json("Error"), false}, {Json("false"), false}, {Json("fail"), false},
-                 {Json("success"), true}, {Json(""), true},       {Json(0), false},       {Json(1), true},
-                 {Json(2.5), true},       {Json(true), true},     {Json(nullptr), false}};
+    } cases[] = {{Json("FAILED"), false}, {Json("Error"), false},  {Json("false"), false},
+                 {Json("fail"), false},   {Json("success"), true}, {Json(""), true},
+                 {Json(0), false},        {Json(1), true},         {Json(2.5), true},
+                 {Json(true), true},      {Json(nullptr), false}};
     for (const auto& c : cases) {
-        const auto r = tryParseRedesign(Json{{"status", c.status}, {"image", "https://cdn.test/a.png"}}, kBase);
+        const auto r =
+            tryParseRedesign(Json{{"status", c.status}, {"image", "https://cdn.test/a.png"}}, kBase);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->success, c.success) << json::dump(c.status);
     }
@@ -36,20 +38,31 @@ TEST(StyleReaders, WhereTheLookIs) {
         std::optional<QString> message;
     } cases[] = {
         {"nested root-relative with numeric status",
-         Json{{"data", {{"redesign_image_path", "/looks/1.png"}, {"status", 1}}}}, "https://api.test/looks/1.png", {}},
-        {"a list of maps", Json{{"image", Json::array({Json{{"url", "https://cdn.test/1.png"}}, Json{{"url", "x"}}})}},
-         "https://cdn.test/1.png", {}},
-        {"img element in capitals", Json{{"image", "<IMG SRC=\"https://cdn.test/h.png\">"}}, "https://cdn.test/h.png", {}},
+         Json{{"data", {{"redesign_image_path", "/looks/1.png"}, {"status", 1}}}},
+         "https://api.test/looks/1.png",
+         {}},
+        {"a list of maps",
+         Json{{"image", Json::array({Json{{"url", "https://cdn.test/1.png"}}, Json{{"url", "x"}}})}},
+         "https://cdn.test/1.png",
+         {}},
+        {"img element in capitals",
+         Json{{"image", "<IMG SRC=\"https://cdn.test/h.png\">"}},
+         "https://cdn.test/h.png",
+         {}},
         {"protocol-relative", Json{{"image", "//cdn.test/p.png"}}, "https://cdn.test/p.png", {}},
         {"quoted", Json{{"image", "\"https://cdn.test/q.png\""}}, "https://cdn.test/q.png", {}},
         {"escaped slashes", Json{{"image", "https:\\/\\/cdn.test\\/e.png"}}, "https://cdn.test/e.png", {}},
-        {"null then the next key", Json{{"image", "null"}, {"generated_image", "https://cdn.test/g.png"}},
-         "https://cdn.test/g.png", {}},
-        {"response that is an address", Json{{"response", "https://cdn.test/r.png"}}, "https://cdn.test/r.png",
-         "https://cdn.test/r.png"},
+        {"null then the next key",
+         Json{{"image", "null"}, {"generated_image", "https://cdn.test/g.png"}},
+         "https://cdn.test/g.png",
+         {}},
+        {"response that is an address", Json{{"response", "https://cdn.test/r.png"}},
+         "https://cdn.test/r.png", "https://cdn.test/r.png"},
         {"plain sentence", Json{{"response", "Here you go"}}, std::nullopt, "Here you go"},
-        {"a JSON text twice", Json(Json(json::dump(Json{{"image", "https://cdn.test/t.png"}})).dump()),
-         "https://cdn.test/t.png", {}},
+        {"a JSON text twice",
+         Json(Json(json::dump(Json{{"image", "https://cdn.test/t.png"}})).dump()),
+         "https://cdn.test/t.png",
+         {}},
     };
     for (const auto& c : cases) {
         const auto r = tryParseRedesign(c.body, kBase);
@@ -61,7 +74,8 @@ TEST(StyleReaders, WhereTheLookIs) {
         EXPECT_FALSE(tryParseRedesign(unreadable, kBase)) << json::dump(unreadable);
     // Hostile text bodies: 10 MB of "{" and a look nested 100,000 deep read as nothing, quickly.
     EXPECT_FALSE(tryParseRedesign(Json(std::string(10 * 1024 * 1024, '{')), kBase));
-    const std::string deep = "{\"status\":1,\"data\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string deep =
+        "{\"status\":1,\"data\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
     const std::optional<StyleRedesignResultEntity> nested = tryParseRedesign(Json(deep), kBase);
     EXPECT_FALSE(nested && nested->image);
 }
@@ -81,12 +95,17 @@ TEST(StyleReaders, DataUrisAndUsableLooks) {
 }
 
 TEST(StyleReaders, ProductsKeepTheLookWhenAFieldHasTheWrongKind) {
-    const Json body{{"status", "success"},
-                    {"image", "https://cdn.test/a.png"},
-                    {"product_details", Json::array({Json{{"id", 3}, {"product_name", "Shirt"}, {"price", 19.5},
-                                                          {"image", "https://cdn.test/s.png"}, {"sku", 12345},
-                                                          {"category", "Tops"}, {"redirect_url", "https://shop.test/s"}},
-                                                     Json("skip"), Json{{"title_string", "Shoes"}, {"price", "abc"}}})}};
+    const Json body{
+        {"status", "success"},
+        {"image", "https://cdn.test/a.png"},
+        {"product_details", Json::array({Json{{"id", 3},
+                                              {"product_name", "Shirt"},
+                                              {"price", 19.5},
+                                              {"image", "https://cdn.test/s.png"},
+                                              {"sku", 12345},
+                                              {"category", "Tops"},
+                                              {"redirect_url", "https://shop.test/s"}},
+                                         Json("skip"), Json{{"title_string", "Shoes"}, {"price", "abc"}}})}};
     const auto r = tryParseRedesign(body, kBase);
     ASSERT_TRUE(r);
     ASSERT_EQ(r->products.size(), 2);
@@ -101,7 +120,8 @@ TEST(StyleReaders, ProductsKeepTheLookWhenAFieldHasTheWrongKind) {
 }
 
 TEST(StyleReaders, HistoryAndTotals) {
-    const auto h = readHistory(Json{{"images", Json::array({Json{{"id", 1}, {"image_path", "https://cdn.test/1.png"}}, Json(4)})}});
+    const auto h = readHistory(
+        Json{{"images", Json::array({Json{{"id", 1}, {"image_path", "https://cdn.test/1.png"}}, Json(4)})}});
     ASSERT_EQ(h.size(), 1);
     EXPECT_EQ(h[0].id, QString("1"));
     EXPECT_TRUE(readHistory(Json{{"images", "nope"}}).isEmpty());

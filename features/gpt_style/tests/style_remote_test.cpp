@@ -29,8 +29,10 @@ struct StyleRemote : ::testing::Test {
         backend::registerAnswerMediaRoutes(server);  // the pictures behind the addresses
         ASSERT_NE(server.listen(), 0);
         auto source = std::make_shared<GptStyleRemoteDataSourceImpl>(
-            test::loopbackClients(server.baseUrl()).api, [](const QString& t) { return QStringLiteral("enc") + t; }, server.baseUrl().toString());
-        repo = std::make_shared<GptStyleRepoImpl>(source, [] { return true; }, [] { return QStringLiteral("u1"); });
+            test::loopbackClients(server.baseUrl()).api,
+            [](const QString& t) { return QStringLiteral("enc") + t; }, server.baseUrl().toString());
+        repo = std::make_shared<GptStyleRepoImpl>(
+            source, [] { return true; }, [] { return QStringLiteral("u1"); });
         photo = dir.filePath(QStringLiteral("me.png"));
         QFile f(photo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -39,7 +41,8 @@ struct StyleRemote : ::testing::Test {
     Form lastForm() {
         Form out;
         for (const auto& part : server.requestsTo(QStringLiteral("/app/redesignStyle")).last().parts)
-            out.append({part.name, part.filename ? QStringLiteral("<file ") + *part.filename + u'>' : QString::fromUtf8(part.data)});
+            out.append({part.name, part.filename ? QStringLiteral("<file ") + *part.filename + u'>'
+                                                 : QString::fromUtf8(part.data)});
         return out;
     }
     StyleRedesignRequest adult(const QString& gender) {
@@ -61,9 +64,18 @@ struct StyleRemote : ::testing::Test {
 
 TEST_F(StyleRemote, TheFormOfEachAudienceInOrder) {
     test::runSync(repo->redesignStyle(adult(QStringLiteral("men"))));
-    EXPECT_EQ(lastForm(), (Form{{"uid", "u1"}, {"firstNameInput", "Ana"}, {"gender", "men"}, {"imageStyleGPT", "<file me.png>"},
-                                {"preferences", "A Good Fit"}, {"preferences", "Saving Time"}, {"clothes_type", "Casual"},
-                                {"weight", "150"}, {"ft", "5"}, {"In", ""}, {"shape", "Slim"}, {"sub", "enc1"}}));
+    EXPECT_EQ(lastForm(), (Form{{"uid", "u1"},
+                                {"firstNameInput", "Ana"},
+                                {"gender", "men"},
+                                {"imageStyleGPT", "<file me.png>"},
+                                {"preferences", "A Good Fit"},
+                                {"preferences", "Saving Time"},
+                                {"clothes_type", "Casual"},
+                                {"weight", "150"},
+                                {"ft", "5"},
+                                {"In", ""},
+                                {"shape", "Slim"},
+                                {"sub", "enc1"}}));
     StyleRedesignRequest kid;
     kid.gender = QStringLiteral("kids");
     kid.firstName = QStringLiteral("Ana");
@@ -74,9 +86,16 @@ TEST_F(StyleRemote, TheFormOfEachAudienceInOrder) {
     kid.kidRelationship = QStringLiteral("mom");
     kid.kidAge = QStringLiteral("6");
     test::runSync(repo->redesignStyle(kid));
-    EXPECT_EQ(lastForm(), (Form{{"uid", "u1"}, {"firstNameInput", "Ana"}, {"gender", "kids"}, {"imageStyleGPT", "<file me.png>"},
-                                {"preferences", "trying new styles,a wardrobe refresh"}, {"clothes_type", "boys clothes"},
-                                {"kidName", "Leo"}, {"relationship", "mom"}, {"age", "6"}, {"sub", "enc1"}}));
+    EXPECT_EQ(lastForm(), (Form{{"uid", "u1"},
+                                {"firstNameInput", "Ana"},
+                                {"gender", "kids"},
+                                {"imageStyleGPT", "<file me.png>"},
+                                {"preferences", "trying new styles,a wardrobe refresh"},
+                                {"clothes_type", "boys clothes"},
+                                {"kidName", "Leo"},
+                                {"relationship", "mom"},
+                                {"age", "6"},
+                                {"sub", "enc1"}}));
 }
 
 TEST_F(StyleRemote, LookShapesOverTheWire) {
@@ -107,11 +126,13 @@ TEST_F(StyleRemote, HistoryAndPrivateCopies) {
     const QList<StyleHistoryItemEntity> history = test::runSync(repo->fetchHistory());
     ASSERT_EQ(history.size(), 3);
     EXPECT_EQ(history[0].userId, QString("u1"));
-    const std::optional<QString> copy = test::runSync(repo->downloadRemoteImageToTempFile(history[0].imagePath));
+    const std::optional<QString> copy =
+        test::runSync(repo->downloadRemoteImageToTempFile(history[0].imagePath));
     ASSERT_TRUE(copy);
     const QFileInfo info(*copy);
     EXPECT_TRUE(info.fileName().startsWith("style_gpt_"));
-    EXPECT_EQ(QFileInfo(info.path()).permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther), 0);
+    EXPECT_EQ(
+        QFileInfo(info.path()).permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther), 0);
     EXPECT_GT(info.size(), 0);
     // Only web addresses are fetched, and a missing picture gives nothing.
     EXPECT_FALSE(test::runSync(repo->downloadRemoteImageToTempFile(QStringLiteral("file:///etc/hostname"))));

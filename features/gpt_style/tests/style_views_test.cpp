@@ -2,7 +2,9 @@
 // widths, a wizard walked through its widgets to a look with products, the body step's seeds and
 // inline messages, shop links, the look that cannot be shown, the back control, and the motion of
 // the steps and the choice cards.
+#include "core/theme/app_themes.h"
 #include "core/theme/platform_appearance.h"
+#include "core/theme/theme_scope.h"
 #include "features/gpt_style/presentation/pages/gpt_style_page.h"
 #include "features/gpt_style/presentation/result/gpt_style_generating_shimmer.h"
 #include "testing/helpers/app_walkthrough.h"
@@ -24,8 +26,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
@@ -586,6 +588,18 @@ TEST(StyleGenerating, ThePhotoBlurredUnderTheVeilThenWholeAndViewOriginal) {
     modal->findChild<QPushButton*>("style-original-close")->click();
     ASSERT_TRUE(test::spinUntil(
         [&] { return !host->window()->findChild<ui::TovikZoomView*>("style-original-zoom"); }));
+
+    // The same in the dark theme, for the picture.
+    {
+        auto* darkHost = new QWidget;
+        core::ThemeScope dark(core::AppThemes::darkTheme(), new ui::AppTheme(darkHost));
+        auto* dl = new QVBoxLayout(darkHost);
+        dl->addWidget(new GptStyleGeneratingShimmer(s, darkHost));
+        dark.resize(700, 800);
+        dark.show();
+        test::settle();
+        test::saveShot(&dark, QStringLiteral("style"), QStringLiteral("style-generating-dark"));
+    }
 
     // Without a photo: the hanger on the plain ground and no "View Original".
     GptStyleState none;
