@@ -156,12 +156,21 @@ std::pair<std::optional<QString>, std::optional<QString>> DesktopFolderTool::pla
     if (!stripped) return {kNoDefault, std::nullopt};
     const ResolvedFolders found = locate(stripped);
     if (found.folders.size() >= 2) return {std::nullopt, std::nullopt};
-    if (found.unmatchedName)
-        return {QStringLiteral("No folder named \"") + *found.unmatchedName + QStringLiteral("\" was found."),
-                std::nullopt};
+    if (found.unmatchedName) return {noFolderNamed(*found.unmatchedName), std::nullopt};
     if (found.refusal) return {found.refusal, std::nullopt};
     if (found.folders.size() == 1) return {std::nullopt, found.folders.front()};
     return {kCannotUsePath, std::nullopt};
+}
+
+QString DesktopFolderTool::noFolderNamed(const QString& name) {
+    return QStringLiteral("No folder named \"") + name + QStringLiteral("\" was found.");
+}
+
+std::optional<QString> DesktopFolderTool::lookupRefusal(const ResolvedFolders& found) const {
+    if (found.unmatchedName) return noFolderNamed(*found.unmatchedName);
+    if (found.folders.size() != 1) return std::nullopt;
+    if (found.refusal) return found.refusal;
+    return containmentRefusal(found.folders.front());
 }
 
 QStringList DesktopFolderTool::choicesFor(const std::optional<QString>& path) const {

@@ -61,6 +61,11 @@ class DesktopFolderTool : public AgentTool {
 
     static std::optional<QString> refusalForFolder(const std::optional<QString>& folder,
                                                    bool mustExist = true);
+    // "No folder named "<name>" was found."
+    static QString noFolderNamed(const QString& name);
+    // A lookup's refusal: no folder of the name it asked for, else for its one folder the lookup's
+    // own refusal or where that folder really leads; none for several folders (a choice) or none.
+    std::optional<QString> lookupRefusal(const ResolvedFolders& found) const;
     static std::optional<QString> refusalForWrite(const std::optional<QString>& folder);
     // Where the placed folder really leads (links resolved) against the grants; see contained_files.h.
     std::optional<QString> containmentRefusal(const QString& folder) const;

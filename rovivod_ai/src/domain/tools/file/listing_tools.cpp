@@ -94,13 +94,7 @@ std::optional<QString> ListDirectoryTool::refusal(const ToolArguments& arguments
     }
     if (isDotOrEmpty(path) && isDotOrEmpty(firstString(arguments, {"query"}))) return kLookAround;
     const ResolvedFolders r = resolved(arguments);
-    if (r.unmatchedName)
-        return QStringLiteral("No folder named \"") + *r.unmatchedName + QStringLiteral("\" was found.");
-    if (r.folders.size() == 1) {
-        if (r.refusal) return r.refusal;
-        return containmentRefusal(r.folders.front());
-    }
-    return std::nullopt;
+    return lookupRefusal(r);
 }
 
 QList<FolderApproval> ListDirectoryTool::approvalTargets(const ToolArguments& arguments) const {

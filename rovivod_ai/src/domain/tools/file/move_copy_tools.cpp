@@ -135,9 +135,7 @@ std::pair<std::optional<QString>, std::optional<QString>> CreateDirectoryTool::t
         if (auto r = containmentRefusal(*target)) return {r, std::nullopt};
         return {std::nullopt, target};
     }
-    if (found.unmatchedName)
-        return {QStringLiteral("No folder named \"") + *found.unmatchedName + QStringLiteral("\" was found."),
-                std::nullopt};
+    if (found.unmatchedName) return {noFolderNamed(*found.unmatchedName), std::nullopt};
     return {found.refusal.value_or(QStringLiteral("Cannot use that path.")), std::nullopt};
 }
 

@@ -149,13 +149,7 @@ std::optional<QString> SearchFilesTool::refusal(const ToolArguments& arguments) 
         if (judged.size() > 200 || (!exempt && judged.size() < 2))
             return QStringLiteral("Query must be 2 to 200 characters.");
     }
-    if (r.unmatchedName)
-        return QStringLiteral("No folder named \"") + *r.unmatchedName + QStringLiteral("\" was found.");
-    if (r.folders.size() == 1) {
-        if (r.refusal) return r.refusal;
-        return containmentRefusal(r.folders.front());
-    }
-    return std::nullopt;
+    return lookupRefusal(r);
 }
 
 QList<FolderApproval> SearchFilesTool::approvalTargets(const ToolArguments& arguments) const {

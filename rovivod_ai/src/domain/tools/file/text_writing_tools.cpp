@@ -34,10 +34,6 @@ std::optional<QString> textOf(const ToolArguments& arguments, const char* key, c
 // append would instead quietly split the names apart. Neither is what the agent asked for.
 const QString kLinkedText = QStringLiteral("Refusing to append to a file with more than one link.");
 
-QString unmatchedText(const QString& name) {
-    return QStringLiteral("No folder named \"") + name + QStringLiteral("\" was found.");
-}
-
 // The checks every write target shares: where the parent folder really leads, and an existing entry
 // that is not a regular file (a link is never written through).
 std::optional<QString> targetRefusal(const DesktopFolderTool& tool, const QString& file) {
@@ -89,7 +85,7 @@ std::optional<QString> WriteFileTool::refusal(const ToolArguments& arguments) co
         if (const auto file = located(arguments)) {
             if (auto r = targetRefusal(*this, *file)) return r;
         } else if (found.unmatchedName) {
-            return unmatchedText(*found.unmatchedName);
+            return DesktopFolderTool::noFolderNamed(*found.unmatchedName);
         } else {
             return found.refusal.value_or(QStringLiteral("Cannot use that path."));
         }
@@ -136,7 +132,7 @@ std::optional<QString> AppendToFileTool::refusal(const ToolArguments& arguments)
     if (!contentOf(arguments)) return kMissingContent;
     const ResolvedFolders found = locate(path);
     if (found.folders.size() >= 2) return std::nullopt;
-    if (found.unmatchedName) return unmatchedText(*found.unmatchedName);
+    if (found.unmatchedName) return DesktopFolderTool::noFolderNamed(*found.unmatchedName);
     if (const auto file = located(arguments)) {
         if (auto r = targetRefusal(*this, *file)) return r;
         const auto entry = contained::probe(*file);
