@@ -54,7 +54,7 @@ T* shownOf(QWidget* root) {
 }
 
 // The first visible one of T under `root` named `objectName` (any name when empty).
-template <class T>
+template <class T = QWidget>
 T* firstShown(QWidget* root, const QString& objectName = {}) {
     for (T* w : root->findChildren<T*>(objectName))
         if (w->isVisible()) return w;

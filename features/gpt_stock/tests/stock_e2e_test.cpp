@@ -6,6 +6,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/theme_cubit.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/app_walkthrough.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 
@@ -21,20 +22,7 @@ namespace tovik::app {
 namespace {
 
 void shot(QWidget* w, const QString& name) {
-    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
-    if (dir.isEmpty())
-        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) +
-              QStringLiteral("/screenshots/stock");
-    QDir().mkpath(dir);
-    test::settle();
-    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
-}
-
-template <class T = QWidget>
-T* shown(QWidget* root, const QString& name) {
-    for (T* w : root->findChildren<T*>(name))
-        if (w->isVisible()) return w;
-    return nullptr;
+    test::saveShot(w, QStringLiteral("stock"), name);
 }
 
 // The stand-in's next big earnings day (day 25 of its 91-day quarters) from `today`.
@@ -52,12 +40,12 @@ struct StockE2e : BootFixture {
         qputenv("TOVIK_STOCK_API_KEY", backend::stockStandInKey().toUtf8());
     }
     bool waitFor(const QString& name) {
-        return test::spinUntil([&] { return shown(window.get(), name) != nullptr; },
+        return test::spinUntil([&] { return test::firstShown(window.get(), name) != nullptr; },
                                std::chrono::seconds(10));
     }
     void click(const QString& name) {
         test::settle();
-        QWidget* w = shown(window.get(), name);
+        QWidget* w = test::firstShown(window.get(), name);
         ASSERT_NE(w, nullptr) << name.toStdString();
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             b->click();
@@ -81,14 +69,14 @@ struct StockE2e : BootFixture {
                             "application/json"));
     }
     void refreshHome() {
-        if (auto* r = shown<ui::TovikPullToRefresh>(window.get(), "stock-home-refresh")) {
+        if (auto* r = test::firstShown<ui::TovikPullToRefresh>(window.get(), "stock-home-refresh")) {
             r->triggerRefresh();
             test::spinUntil([&] { return !r->isRefreshing(); }, std::chrono::seconds(5));
         }
     }
     // Pull-to-refresh of the page: the current tab again.
     void refreshPage() {
-        if (auto* r = shown<ui::TovikPullToRefresh>(window.get(), "stock-details-refresh")) {
+        if (auto* r = test::firstShown<ui::TovikPullToRefresh>(window.get(), "stock-details-refresh")) {
             r->triggerRefresh();
             test::spinUntil([&] { return !r->isRefreshing(); }, std::chrono::seconds(5));
         }
@@ -103,7 +91,8 @@ struct StockE2e : BootFixture {
         signIn();
     }
     void idle() {
-        test::spinUntil([&] { return !shown(window.get(), "stock-graph-loading"); }, std::chrono::seconds(5));
+        test::spinUntil([&] { return !test::firstShown(window.get(), "stock-graph-loading"); },
+                        std::chrono::seconds(5));
         test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
         test::settle();
     }
@@ -119,10 +108,10 @@ TEST_F(StockE2e, MarketHomeTabsDialogPickerTradesSectorsThenSearchAndSymbolTabs)
     idle();
     shot(window.get(), "01-home-us-market");
     // Further down the same tab: the chart with its figures, then the heatmap and the lists.
-    auto* refresh = shown<ui::TovikPullToRefresh>(window.get(), "stock-home-refresh");
+    auto* refresh = test::firstShown<ui::TovikPullToRefresh>(window.get(), "stock-home-refresh");
     ASSERT_NE(refresh, nullptr);
     for (const char* part : {"stock-graph", "stock-heatmap", "stock-asset-list", "stock-prediction-card"}) {
-        QWidget* w = shown(window.get(), part);
+        QWidget* w = test::firstShown(window.get(), part);
         ASSERT_NE(w, nullptr) << part;
         refresh->scrollArea()->verticalScrollBar()->setValue(
             w->mapTo(refresh->scrollArea()->widget(), QPoint()).y());
@@ -132,7 +121,7 @@ TEST_F(StockE2e, MarketHomeTabsDialogPickerTradesSectorsThenSearchAndSymbolTabs)
     refresh->scrollArea()->verticalScrollBar()->setValue(0);
 
     // A heatmap tile's dialog, then the symbol page it opens.
-    QWidget* tile = shown(window.get(), "stock-heatmap-tile");
+    QWidget* tile = test::firstShown(window.get(), "stock-heatmap-tile");
     ASSERT_NE(tile, nullptr);
     const QString tileSymbol = tile->accessibleName();
     click("stock-heatmap-tile");
@@ -159,7 +148,7 @@ TEST_F(StockE2e, MarketHomeTabsDialogPickerTradesSectorsThenSearchAndSymbolTabs)
     // The picker, a season day, its second page.
     click("stock-earnings-pick");
     ASSERT_TRUE(waitFor("stock-date-picker"));
-    auto* calendar = shown<QCalendarWidget>(window.get(), "stock-date-picker");
+    auto* calendar = test::firstShown<QCalendarWidget>(window.get(), "stock-date-picker");
     calendar->setSelectedDate(seasonDay(QDate::currentDate()));
     shot(window.get(), "06-date-picker");
     click("stock-date-picker-ok");
@@ -172,14 +161,14 @@ TEST_F(StockE2e, MarketHomeTabsDialogPickerTradesSectorsThenSearchAndSymbolTabs)
     ASSERT_TRUE(waitFor("stock-politicians-table"));
     click("stock-politicians-header-4");  // Amount, ascending
     click("stock-politicians-header-4");  // then descending
-    ASSERT_NE(shown(window.get(), "stock-sort-down"), nullptr);
+    ASSERT_NE(test::firstShown(window.get(), "stock-sort-down"), nullptr);
     shot(window.get(), "08-trades-by-amount-descending");
 
     click("stock-tab-4");
     ASSERT_TRUE(waitFor("stock-prediction-sectors"));
     idle();
     shot(window.get(), "09-predictions-finance");
-    QWidget* sectors = shown(window.get(), "stock-prediction-sectors");
+    QWidget* sectors = test::firstShown(window.get(), "stock-prediction-sectors");
     auto* tech = qobject_cast<QAbstractButton*>(sectors->findChild<QWidget*>("stock-tab-4"));
     ASSERT_NE(tech, nullptr);
     tech->click();
@@ -197,12 +186,13 @@ TEST_F(StockE2e, MarketHomeTabsDialogPickerTradesSectorsThenSearchAndSymbolTabs)
     // The search page: "app", then AAPL and its tabs.
     core::AppRouter::router()->push("/stock-search");
     ASSERT_TRUE(waitFor("stock-search-field"));
-    auto* field = shown<ui::TovikInputField>(window.get(), "stock-search-field");
+    auto* field = test::firstShown<ui::TovikInputField>(window.get(), "stock-search-field");
     auto* edit = qobject_cast<QLineEdit*>(field->editor());
     ASSERT_NE(edit, nullptr);
     for (const char* letter : {"a", "p", "p"}) edit->insert(letter);  // typed: each edit is seen
-    ASSERT_TRUE(test::spinUntil([&] { return shown(window.get(), "stock-search-tile") != nullptr; },
-                                std::chrono::seconds(5)));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return test::firstShown(window.get(), "stock-search-tile") != nullptr; },
+                        std::chrono::seconds(5)));
     shot(window.get(), "12-search-app");
     for (QWidget* t : window->findChildren<QWidget*>("stock-search-tile"))
         if (t->isVisible() && t->accessibleName() == "AAPL") {
@@ -283,7 +273,7 @@ TEST_F(StockE2e, SymbolPageTabsThemesWidthsLoadingAndFailures) {
                                        "/market-data/stock/historical/table",
                                        "/market-data/stock/analysis/reports"};
                 if (paths[i] && w == 1400) hold(paths[i]);
-                QWidget* bar = shown(window.get(), "stock-tab-bar");
+                QWidget* bar = test::firstShown(window.get(), "stock-tab-bar");
                 ASSERT_NE(bar, nullptr);
                 auto* pill = qobject_cast<QAbstractButton*>(
                     bar->findChild<QWidget*>(QStringLiteral("stock-tab-%1").arg(i)));
@@ -300,7 +290,8 @@ TEST_F(StockE2e, SymbolPageTabsThemesWidthsLoadingAndFailures) {
                 }
                 idle();
                 shot(window.get(), QStringLiteral("symbol-%1-%2-%3").arg(names[i]).arg(w).arg(t));
-                if (auto* refresh = shown<ui::TovikPullToRefresh>(window.get(), "stock-details-refresh")) {
+                if (auto* refresh =
+                        test::firstShown<ui::TovikPullToRefresh>(window.get(), "stock-details-refresh")) {
                     QScrollBar* v = refresh->scrollArea()->verticalScrollBar();
                     if (v->maximum() > 0) {
                         v->setValue(std::min(v->maximum(), 600));
@@ -332,9 +323,9 @@ TEST_F(StockE2e, SymbolPageTabsThemesWidthsLoadingAndFailures) {
             ASSERT_TRUE(waitFor("stock-us-market"));
             idle();
             shot(window.get(), QStringLiteral("home-%1-%2").arg(w).arg(t));
-            if (auto* refresh = shown<ui::TovikPullToRefresh>(window.get(), "stock-home-refresh"))
+            if (auto* refresh = test::firstShown<ui::TovikPullToRefresh>(window.get(), "stock-home-refresh"))
                 for (const char* part : {"stock-heatmap", "stock-trending-news"})
-                    if (QWidget* p = shown(window.get(), part)) {
+                    if (QWidget* p = test::firstShown(window.get(), part)) {
                         refresh->scrollArea()->verticalScrollBar()->setValue(
                             p->mapTo(refresh->scrollArea()->widget(), QPoint()).y());
                         test::settle();
@@ -370,19 +361,19 @@ TEST_F(StockE2e, TheMarketHomeReadsInTheDarkTheme) {
     ASSERT_TRUE(waitFor("stock-heatmap"));
     idle();
     const auto lightness = [](QColor c) { return c.toHsl().lightness(); };
-    QWidget* range = shown(window.get(), "stock-range-bar");
+    QWidget* range = test::firstShown(window.get(), "stock-range-bar");
     ASSERT_NE(range, nullptr);
     const QColor track = range->grab().toImage().pixelColor(range->width() - 3, range->height() / 2);
     EXPECT_LT(lightness(track), 100) << track.name().toStdString();
-    auto* refresh = shown<ui::TovikPullToRefresh>(window.get(), "stock-home-refresh");
-    QWidget* heatmap = shown(window.get(), "stock-heatmap");
+    auto* refresh = test::firstShown<ui::TovikPullToRefresh>(window.get(), "stock-home-refresh");
+    QWidget* heatmap = test::firstShown(window.get(), "stock-heatmap");
     ASSERT_TRUE(refresh && heatmap);
     refresh->scrollArea()->verticalScrollBar()->setValue(
         heatmap->mapTo(refresh->scrollArea()->widget(), QPoint()).y());
     test::settle();
     shot(window.get(), "dark-heatmap");
-    QWidget* sector = shown(window.get(), "stock-heatmap-sector");
-    QWidget* tile = sector ? shown(sector, "stock-heatmap-tile") : nullptr;
+    QWidget* sector = test::firstShown(window.get(), "stock-heatmap-sector");
+    QWidget* tile = sector ? test::firstShown(sector, "stock-heatmap-tile") : nullptr;
     ASSERT_TRUE(sector && tile);
     QWidget* panel = tile->parentWidget();
     while (panel && panel->parentWidget() != sector) panel = panel->parentWidget();

@@ -12,6 +12,7 @@
 #include "features/space/presentation/pages/space_page.h"
 #include "features/space/presentation/widgets/space_focus_shortcut.h"
 #include "features/space/presentation/widgets/space_shimmers.h"
+#include "testing/helpers/app_walkthrough.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
@@ -36,20 +37,7 @@ using space::SpaceLoaded;
 using space::SpacePage;
 
 void shot(QWidget* w, const QString& name) {
-    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
-    if (dir.isEmpty())
-        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) +
-              QStringLiteral("/screenshots/spaces");
-    QDir().mkpath(dir);
-    test::settle();
-    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
-}
-
-template <class T>
-T* shown(QWidget* root, const QString& name = {}) {
-    for (T* w : root->findChildren<T*>(name))
-        if (w->isVisible()) return w;
-    return nullptr;
+    test::saveShot(w, QStringLiteral("spaces"), name);
 }
 
 struct SpacesE2e : BootFixture {
@@ -73,8 +61,8 @@ struct SpacesE2e : BootFixture {
     }
     SpacePage* openList() {
         core::AppRouter::router()->go("/space");
-        EXPECT_TRUE(test::spinUntil([&] { return shown<SpacePage>(window.get()) != nullptr; }));
-        SpacePage* page = shown<SpacePage>(window.get());
+        EXPECT_TRUE(test::spinUntil([&] { return test::firstShown<SpacePage>(window.get()) != nullptr; }));
+        SpacePage* page = test::firstShown<SpacePage>(window.get());
         EXPECT_TRUE(test::spinUntil([&] {
             return std::holds_alternative<SpaceLoaded>(page->bloc().state()) ||
                    std::holds_alternative<space::SpaceEmpty>(page->bloc().state());
@@ -83,13 +71,13 @@ struct SpacesE2e : BootFixture {
     }
     void click(const QString& name) {
         test::settle();
-        auto* b = shown<QAbstractButton>(window.get(), name);
+        auto* b = test::firstShown<QAbstractButton>(window.get(), name);
         ASSERT_NE(b, nullptr) << name.toStdString();
         b->click();
         test::settle();
     }
     void type(const QString& field, const QString& text) {
-        auto* f = shown<ui::TovikInputField>(window.get(), field);
+        auto* f = test::firstShown<ui::TovikInputField>(window.get(), field);
         ASSERT_NE(f, nullptr) << field.toStdString();
         f->setText(text);
     }
@@ -107,7 +95,7 @@ struct SpacesE2e : BootFixture {
     }
     void click(QWidget* scope, const QString& name) {
         test::settle();
-        auto* b = shown<QAbstractButton>(scope, name);
+        auto* b = test::firstShown<QAbstractButton>(scope, name);
         ASSERT_NE(b, nullptr) << name.toStdString();
         b->click();
         test::settle();
@@ -127,12 +115,12 @@ TEST_F(SpacesE2e, CreateAskShareAcceptAndDelete) {
     // Create: an empty title is refused, and its error leaves once a title is typed.
     click("space-new");
     click("space-dialog-submit");
-    auto* titleField = shown<ui::TovikInputField>(window.get(), "space-title-field");
+    auto* titleField = test::firstShown<ui::TovikInputField>(window.get(), "space-title-field");
     ASSERT_NE(titleField, nullptr);
     EXPECT_EQ(titleField->errorText(), std::optional<QString>("Space title is required"));
     // The dialog grows to hold the error rather than scrolling inside.
     test::settle();
-    auto* dialog = shown<ui::TovikAppDialog>(window.get());
+    auto* dialog = test::firstShown<ui::TovikAppDialog>(window.get());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->height(), dialog->heightForWidth(dialog->width()));
     for (auto* area : dialog->findChildren<QScrollArea*>())
@@ -150,8 +138,8 @@ TEST_F(SpacesE2e, CreateAskShareAcceptAndDelete) {
         return l && l->spaces.size() == 1 && !l->isSubmitting;
     }));
     shot(window.get(), "03-list-created");
-    ASSERT_NE(shown<QLabel>(window.get(), "space-count"), nullptr);
-    EXPECT_EQ(shown<QLabel>(window.get(), "space-count")->text(), "1 Space");
+    ASSERT_NE(test::firstShown<QLabel>(window.get(), "space-count"), nullptr);
+    EXPECT_EQ(test::firstShown<QLabel>(window.get(), "space-count")->text(), "1 Space");
     for (const int width : {599, 600, 840}) {
         window->resize(width + 0, 820);
         test::settle();
@@ -170,7 +158,7 @@ TEST_F(SpacesE2e, CreateAskShareAcceptAndDelete) {
     EXPECT_TRUE(ctrlK.isAccepted());
 
     // Open it.
-    auto* card = shown<QFrame>(window.get(), "space-card");
+    auto* card = test::firstShown<QFrame>(window.get(), "space-card");
     ASSERT_NE(card, nullptr);
     QMouseEvent press(QEvent::MouseButtonRelease, QPointF(10, 10), card->mapToGlobal(QPointF(10, 10)),
                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
@@ -240,7 +228,7 @@ TEST_F(SpacesE2e, CreateAskShareAcceptAndDelete) {
     EXPECT_EQ(std::count(placeholders.begin(), placeholders.end(), true), 0);
     shot(window.get(), "07-detail-thread");
     {
-        auto* meta = shown<QLabel>(window.get(), "space-detail-meta");
+        auto* meta = test::firstShown<QLabel>(window.get(), "space-detail-meta");
         ASSERT_NE(meta, nullptr);
         EXPECT_TRUE(meta->text().endsWith(u"   1 thread")) << meta->text().toStdString();
     }
@@ -308,7 +296,7 @@ TEST_F(SpacesE2e, CreateAskShareAcceptAndDelete) {
     ASSERT_NE(confirm, nullptr);
     const int listsBefore = int(backend.requestsTo("/getSpaces").size());
     confirm->click();
-    ASSERT_TRUE(test::spinUntil([&] { return shown<SpaceDetailPage>(window.get()) == nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return test::firstShown<SpaceDetailPage>(window.get()) == nullptr; }));
     ASSERT_TRUE(test::spinUntil([&] {
         const auto* l = std::get_if<SpaceLoaded>(&own->bloc().state());
         return l && l->spaces.size() == 1;
@@ -328,7 +316,7 @@ namespace {
 template <class T>
 T* placeholderShown(QWidget* window) {
     T* found = nullptr;
-    const auto find = [&] { return (found = shown<T>(window)) && found->height() > 0; };
+    const auto find = [&] { return (found = test::firstShown<T>(window)) && found->height() > 0; };
     if (!test::spinUntil(find)) return nullptr;
     test::settle();
     return test::spinUntil(find) ? found : nullptr;
@@ -361,7 +349,7 @@ TEST_F(SpacesE2e, PlaceholdersShapedLikeTheListAndTheDetailWhileTheyLoad) {
         EXPECT_EQ(tiles[2]->y() - tiles[0]->height(), space::SpaceGridShimmer::kGap);
         EXPECT_TRUE(grid->testAttribute(Qt::WA_TransparentForMouseEvents));
         shot(window.get(), dark ? "00-list-placeholder-dark" : "00-list-placeholder");
-        ASSERT_TRUE(test::spinUntil([&] { return !shown<space::SpaceGridShimmer>(window.get()); },
+        ASSERT_TRUE(test::spinUntil([&] { return !test::firstShown<space::SpaceGridShimmer>(window.get()); },
                                     std::chrono::seconds(5)));
 
         slowly("/app/viewSpace", {{"success", false}, {"message", "Space not found"}});
@@ -376,8 +364,9 @@ TEST_F(SpacesE2e, PlaceholdersShapedLikeTheListAndTheDetailWhileTheyLoad) {
             if (area->isVisible() && area->isAncestorOf(detail))
                 EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
         shot(window.get(), dark ? "00-detail-placeholder-dark" : "00-detail-placeholder");
-        ASSERT_TRUE(test::spinUntil([&] { return !shown<space::SpaceDetailShimmer>(window.get()); },
-                                    std::chrono::seconds(5)));
+        ASSERT_TRUE(
+            test::spinUntil([&] { return !test::firstShown<space::SpaceDetailShimmer>(window.get()); },
+                            std::chrono::seconds(5)));
         core::AppRouter::router()->pop();
     }
     test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));

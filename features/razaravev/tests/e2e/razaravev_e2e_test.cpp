@@ -76,13 +76,6 @@ class FolderSaveDialog : public core::SaveFileDialog {
     QString _folder;
 };
 
-template <class T>
-T* shown(QWidget* root, const QString& name = {}) {
-    for (T* w : root->findChildren<T*>(name))
-        if (w->isVisible()) return w;
-    return nullptr;
-}
-
 struct ResearchE2e : BootFixture {
     LaunchRecorder launcher;
     QTemporaryDir saves;
@@ -110,9 +103,9 @@ struct ResearchE2e : BootFixture {
             if (w->property("bodyKind").isValid() && w->isVisible() && w->graphicsEffect()) return false;
         return true;
     }
-    RAzaravevChatPage* page() { return shown<RAzaravevChatPage>(window.get()); }
+    RAzaravevChatPage* page() { return test::firstShown<RAzaravevChatPage>(window.get()); }
     std::shared_ptr<RAzaravevThreadCubit> thread() { return page() ? page()->thread() : nullptr; }
-    RAzaravevShellPage* shell() { return shown<RAzaravevShellPage>(window.get()); }
+    RAzaravevShellPage* shell() { return test::firstShown<RAzaravevShellPage>(window.get()); }
     void ask(const QString& prompt) {
         RAzaravevPromptField* field = page()->promptField();
         field->editor()->setPlainText(prompt);
@@ -146,7 +139,7 @@ TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
     core::AppRouter::router()->push("/razaravev");
     ASSERT_TRUE(test::spinUntil([&] { return page() != nullptr && shell() != nullptr; }));
     ASSERT_TRUE(test::spinUntil([&] {
-        auto* panel = shown<RAzaravevHistoryPanel>(window.get());
+        auto* panel = test::firstShown<RAzaravevHistoryPanel>(window.get());
         return panel && panel->bodyKind() == "list";
     }));
     EXPECT_TRUE(shell()->isWide());
@@ -167,7 +160,7 @@ TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
     ASSERT_TRUE(
         until([](const RAzaravevThreadState& s) { return !s.isStreaming && last(s).isComplete; }, 120))
         << last(thread()->state()).html.size() << " HTML characters so far";
-    auto* workspace = shown<RAzaravevAnswerWorkspace>(window.get());
+    auto* workspace = test::firstShown<RAzaravevAnswerWorkspace>(window.get());
     ASSERT_NE(workspace, nullptr);
     auto* answer = qobject_cast<RAzaravevLoadedAnswer*>(workspace->answerList()->entryAt(1));
     ASSERT_NE(answer, nullptr);
@@ -187,7 +180,7 @@ TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
     fullSize->activate();
     RAzaravevFullSizeImagePage* viewer = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
-        viewer = shown<RAzaravevFullSizeImagePage>(window.get());
+        viewer = test::firstShown<RAzaravevFullSizeImagePage>(window.get());
         return viewer && !viewer->zoom()->image().isNull();
     }));
     ui::TovikZoomView* zoom = viewer->zoom();
@@ -207,16 +200,16 @@ TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
     EXPECT_EQ(zoom->imageRect().topLeft(), before.topLeft() + QPointF(60, 40));
     saveGrab(viewer, "07-full-size-image");
     viewer->findChild<QToolButton*>("razaravev-full-size-back")->click();
-    ASSERT_TRUE(test::spinUntil([&] { return !shown<RAzaravevFullSizeImagePage>(window.get()); }));
+    ASSERT_TRUE(test::spinUntil([&] { return !test::firstShown<RAzaravevFullSizeImagePage>(window.get()); }));
     // A picture that does not load shows the broken-image icon.
     openRAzaravevAnswerLink(page(), QStringLiteral("Open full size"),
                             backend.baseUrl().toString() + QStringLiteral("media/none.png"));
     ASSERT_TRUE(test::spinUntil([&] {
-        viewer = shown<RAzaravevFullSizeImagePage>(window.get());
+        viewer = test::firstShown<RAzaravevFullSizeImagePage>(window.get());
         return viewer && viewer->findChild<QLabel*>("razaravev-full-size-error");
     }));
     viewer->close();
-    ASSERT_TRUE(test::spinUntil([&] { return !shown<RAzaravevFullSizeImagePage>(window.get()); }));
+    ASSERT_TRUE(test::spinUntil([&] { return !test::firstShown<RAzaravevFullSizeImagePage>(window.get()); }));
 
     // Sources and artefacts.
     workspace->selectTab(1);
@@ -270,11 +263,11 @@ TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
     shot("11-stopped");
 
     // Reopen a stored chat from the docked panel.
-    auto* panel = shown<RAzaravevHistoryPanel>(window.get());
+    auto* panel = test::firstShown<RAzaravevHistoryPanel>(window.get());
     ASSERT_NE(panel, nullptr);
     const QStringList titles = panel->cardTitles();
     ASSERT_FALSE(titles.isEmpty());
-    auto* card = shown<ui::TovikPanel>(panel, "razaravev-history-card");
+    auto* card = test::firstShown<ui::TovikPanel>(panel, "razaravev-history-card");
     ASSERT_NE(card, nullptr);
     const QString chatId = card->property("chatId").toString();
     card->tap();
@@ -289,7 +282,7 @@ TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
     shell()->open();
     ASSERT_TRUE(test::spinUntil([&] { return shell()->panelValue() == 1; }));
     shot("14-narrow-history");
-    auto* second = shown<RAzaravevHistoryPanel>(window.get());
+    auto* second = test::firstShown<RAzaravevHistoryPanel>(window.get());
     ASSERT_NE(second, nullptr);
     QList<ui::TovikPanel*> cards = second->findChildren<ui::TovikPanel*>("razaravev-history-card");
     ASSERT_GE(cards.size(), 2);
@@ -300,7 +293,7 @@ TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
     shot("15-reopened-narrow");
 
     // Back: to the research home, then out to where it was opened from.
-    auto* scope = shown<RAzaravevScope>(window.get());
+    auto* scope = test::firstShown<RAzaravevScope>(window.get());
     ASSERT_NE(scope, nullptr);
     scope->back();
     ASSERT_TRUE(test::spinUntil([&] { return page() && !page()->thread()->chatId(); }));
@@ -322,7 +315,7 @@ TEST_F(ResearchE2e, ANewRunIsListedAtOnceAndReopensAsItWas) {
     core::AppRouter::router()->push("/razaravev");
     RAzaravevHistoryPanel* panel = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
-        panel = shown<RAzaravevHistoryPanel>(window.get());
+        panel = test::firstShown<RAzaravevHistoryPanel>(window.get());
         return page() && panel && panel->bodyKind() == "list";
     }));
     ASSERT_FALSE(panel->cardTitles().contains("Medium run"));
@@ -333,7 +326,7 @@ TEST_F(ResearchE2e, ANewRunIsListedAtOnceAndReopensAsItWas) {
     EXPECT_TRUE(
         test::spinUntil([&] { return panel->cardTitles().contains("Medium run"); }, std::chrono::seconds(3)))
         << panel->cardTitles().join(", ").toStdString();
-    auto* workspace = shown<RAzaravevAnswerWorkspace>(window.get());
+    auto* workspace = test::firstShown<RAzaravevAnswerWorkspace>(window.get());
     ASSERT_NE(workspace, nullptr);
     auto* live = qobject_cast<RAzaravevLoadedAnswer*>(workspace->answerList()->entryAt(1));
     ASSERT_NE(live, nullptr);
@@ -342,17 +335,17 @@ TEST_F(ResearchE2e, ANewRunIsListedAtOnceAndReopensAsItWas) {
     ASSERT_FALSE(chatId.isEmpty());
 
     // Home, then the chat again from the list.
-    auto* scope = shown<RAzaravevScope>(window.get());
+    auto* scope = test::firstShown<RAzaravevScope>(window.get());
     ASSERT_NE(scope, nullptr);
     scope->back();
     ASSERT_TRUE(test::spinUntil([&] { return page() && !page()->thread()->chatId(); }));
-    panel = shown<RAzaravevHistoryPanel>(window.get());
+    panel = test::firstShown<RAzaravevHistoryPanel>(window.get());
     ASSERT_NE(panel, nullptr);
     panel->choose(chatId);
     EXPECT_TRUE(test::spinUntil(
         [&] { return page() && page()->thread()->chatId() == chatId && page()->bodyKind() == "answer"; },
         std::chrono::seconds(3)));
-    workspace = shown<RAzaravevAnswerWorkspace>(window.get());
+    workspace = test::firstShown<RAzaravevAnswerWorkspace>(window.get());
     ASSERT_NE(workspace, nullptr);
     RAzaravevLoadedAnswer* reopened = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
@@ -376,7 +369,7 @@ TEST_F(ResearchE2e, EachAnswerCountsItsOwnSourcesLiveAndReopened) {
     signIn();
     core::AppRouter::router()->push("/razaravev");
     ASSERT_TRUE(test::spinUntil([&] {
-        auto* panel = shown<RAzaravevHistoryPanel>(window.get());
+        auto* panel = test::firstShown<RAzaravevHistoryPanel>(window.get());
         return page() && panel && panel->bodyKind() == "list";
     }));
     ask("A medium research run");
@@ -390,7 +383,7 @@ TEST_F(ResearchE2e, EachAnswerCountsItsOwnSourcesLiveAndReopened) {
         60));
     const auto labels = [&] {
         QStringList out;
-        auto* workspace = shown<RAzaravevAnswerWorkspace>(window.get());
+        auto* workspace = test::firstShown<RAzaravevAnswerWorkspace>(window.get());
         for (int i = 0; workspace && i < 4; ++i)
             if (auto* a = qobject_cast<RAzaravevLoadedAnswer*>(workspace->answerList()->entryAt(i)))
                 out << a->sourcesLabel();
@@ -402,11 +395,11 @@ TEST_F(ResearchE2e, EachAnswerCountsItsOwnSourcesLiveAndReopened) {
     const QString chatId = thread()->chatId().value_or(QString());
     ASSERT_FALSE(chatId.isEmpty());
 
-    auto* scope = shown<RAzaravevScope>(window.get());
+    auto* scope = test::firstShown<RAzaravevScope>(window.get());
     ASSERT_NE(scope, nullptr);
     scope->back();
     ASSERT_TRUE(test::spinUntil([&] { return page() && !page()->thread()->chatId(); }));
-    auto* panel = shown<RAzaravevHistoryPanel>(window.get());
+    auto* panel = test::firstShown<RAzaravevHistoryPanel>(window.get());
     ASSERT_NE(panel, nullptr);
     panel->choose(chatId);
     ASSERT_TRUE(test::spinUntil(
