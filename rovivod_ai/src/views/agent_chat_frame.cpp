@@ -1,7 +1,7 @@
 #include "rovivod_ai/src/views/agent_chat_frame.h"
 
-#include "core/theme/theme_scope.h"
 #include <QWebEngineView>
+#include "core/theme/theme_scope.h"
 
 #include "kiv_webview/native/native_browser_host.h"
 #include "kiv_webview/native/web_view.h"
@@ -11,12 +11,12 @@
 #include "rovivod_ai/src/views/agent_chat_frame_parts.h"
 #include "rovivod_ai/src/widgets/browser/agent_web_browser_panel.h"
 #include "rovivod_ai/src/widgets/chat/agent_chat_header.h"
-#include "rovivod_ai/src/widgets/chat/browser_live_panel.h"
-#include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
+#include "rovivod_ai/src/widgets/chat/browser_live_panel.h"
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/chat/chat_link_opener.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
+#include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 #include "rovivod_ai/src/widgets/sidebar/agent_tile.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
@@ -37,7 +37,8 @@ AgentChatFrameBrowser appChatFrameBrowser() {
     AgentChatFrameBrowser b;
     b.cubit = locator().get<BrowserPanelCubit>();
     b.environment.sessions = locator().get<BrowserSessionManager>();
-    b.environment.makeWebView = [host](std::shared_ptr<kiv_webview::WebViewController> c, QWidget* parent) -> QWidget* {
+    b.environment.makeWebView = [host](std::shared_ptr<kiv_webview::WebViewController> c,
+                                       QWidget* parent) -> QWidget* {
         return new kiv_webview::WebView(*host, std::move(c), parent);
     };
     b.environment.recordSurfaceMetrics = [](QSizeF size, double ratio) {
@@ -49,8 +50,8 @@ AgentChatFrameBrowser appChatFrameBrowser() {
 AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc, QWidget* parent)
     : AgentChatFrame(std::move(bloc), std::nullopt, parent) {}
 
-AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc, std::optional<AgentChatFrameBrowser> browser,
-                               QWidget* parent)
+AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc,
+                               std::optional<AgentChatFrameBrowser> browser, QWidget* parent)
     : QWidget(parent),
       _bloc(std::move(bloc)),
       _browser(std::move(browser)),
@@ -122,7 +123,8 @@ AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc, std::optiona
             _feed->scrollToNewest();
         },
         [this](const AgentItem& agent) {
-            if (const auto* l = std::get_if<RovivodAiLoaded>(&_bloc->state()); l && l->selectedAgentId == agent.id)
+            if (const auto* l = std::get_if<RovivodAiLoaded>(&_bloc->state());
+                l && l->selectedAgentId == agent.id)
                 return;
             _bloc->add(AgentSelected(agent));
         },
@@ -133,7 +135,8 @@ AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc, std::optiona
     _messages = new QWidget(chatHost);
     _messages->setObjectName(u"messageColumn"_s);
     _messages->setAttribute(Qt::WA_StyledBackground);
-    _messages->setStyleSheet(u"#messageColumn { background: %1; }"_s.arg(scheme.surfaceContainerLowest.name()));
+    _messages->setStyleSheet(
+        u"#messageColumn { background: %1; }"_s.arg(scheme.surfaceContainerLowest.name()));
     auto* messageColumn = new QVBoxLayout(_messages);
     messageColumn->setContentsMargins(0, 8, 0, 12);
     messageColumn->setSpacing(8);
@@ -149,9 +152,9 @@ AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc, std::optiona
     _live = new AgentBrowserLivePanel([this] { _bloc->add(BrowserLivePanelDismissed()); }, chatHost);
     _binder = new ChatForegroundBinder(_bloc, this);
     if (_browser && _browser->cubit) {
-        _pane = new browser_pane::AgentWebBrowserPanel(_browser->cubit, _browser->environment,
-                                                       [this] { _bloc->add(BrowserLivePanelDismissed()); }, {},
-                                                       _chatArea);
+        _pane = new browser_pane::AgentWebBrowserPanel(
+            _browser->cubit, _browser->environment, [this] { _bloc->add(BrowserLivePanelDismissed()); }, {},
+            _chatArea);
         _pane->hide();
         _swap = new NarrowPaneSwap(_browser->cubit, chatHost);
         _swap->hide();
@@ -161,24 +164,7 @@ AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc, std::optiona
         });
     }
 
-    connect(_composer, &chat::MessageComposer::sendRequested, this,
-            [this](const QString& text, const QList<ComposerAttachment>& files) {
-                _bloc->add(UserMessageSent(text, files));
-                _feed->scrollToNewest();
-            });
-    connect(_composer, &chat::MessageComposer::stopRequested, this,
-            [this] { _bloc->add(UserMessageStopRequested()); });
-    connect(_feed, &chat::ChatFeed::permissionDecided, this, [this](const QString& id, PermissionDecision d) {
-        _bloc->add(PermissionDecisionSubmitted(id, d));
-    });
-    connect(_feed, &chat::ChatFeed::optionSelected, this, [this](const QString& id, const QString& option) {
-        _bloc->add(OptionPromptSelected(id, option));
-    });
-    connect(_feed, &chat::ChatFeed::followUpChosen, this, [this](const QString& q) {
-        _bloc->add(UserMessageSent(q));
-        _feed->scrollToNewest();
-    });
-    connect(_feed, &chat::ChatFeed::loadOlderRequested, this, [this] { _bloc->add(LoadMoreMessages()); });
+    sendChatRequestsTo(_bloc.get(), this, _composer, _feed, [this] { _feed->scrollToNewest(); });
     connect(_feed, &chat::ChatFeed::linkActivated, this, &AgentChatFrame::openLink);
     connect(_feed, &chat::ChatFeed::retryRequested, this, [this] {
         if (const auto* l = std::get_if<RovivodAiLoaded>(&_bloc->state()))
@@ -235,13 +221,13 @@ void AgentChatFrame::render(const RovivodAiState& state) {
                         .indexingFileCount = s->indexingFileCount,
                         .hasBack = false});
     if (_binder) _binder->setAgentId(agent.id);
-    _rightPanel->setInputs({.messages = s->currentMessages(),
-                            .agents = s->agents,
-                            .selectedAgentId = s->selectedAgentId.isEmpty() ? std::nullopt
-                                                                            : std::optional(s->selectedAgentId),
-                            .thinking = s->thinkingAgentIds,
-                            .needsInput = s->needsInputAgentIds,
-                            .completed = s->completedAgentIds});
+    _rightPanel->setInputs(
+        {.messages = s->currentMessages(),
+         .agents = s->agents,
+         .selectedAgentId = s->selectedAgentId.isEmpty() ? std::nullopt : std::optional(s->selectedAgentId),
+         .thinking = s->thinkingAgentIds,
+         .needsInput = s->needsInputAgentIds,
+         .completed = s->completedAgentIds});
     const std::optional<QString> shot = s->currentBrowserScreenshot();
     _screenshot = shot && !shot->isEmpty() ? shot : std::nullopt;
     _live->setInputs(_screenshot, s->currentBrowserClosedMessage());
@@ -286,7 +272,8 @@ bool AgentChatFrame::eventFilter(QObject* watched, QEvent* event) {
 
 void AgentChatFrame::arrangeChatArea() {
     if (!_chatArea || !_messages) return;
-    QWidget* chatHost = _messages->parentWidget() == _swap ? _swap->parentWidget() : _messages->parentWidget();
+    QWidget* chatHost =
+        _messages->parentWidget() == _swap ? _swap->parentWidget() : _messages->parentWidget();
     const AgentChatArea pieces{_chatArea, chatHost, _chatPane, _messages, _live, _pane, _swap, _rightPanel};
     const bool shown = browserShown();
     const double fraction = shown && _pane ? _browser->cubit->state().widthFraction : 0.0;

@@ -5,6 +5,8 @@
 #include "rovivod_ai/src/presentation/browser/browser_pane_rules.h"
 #include "rovivod_ai/src/widgets/browser/agent_web_browser_panel.h"
 #include "rovivod_ai/src/widgets/chat/browser_live_panel.h"
+#include "rovivod_ai/src/widgets/chat/chat_feed.h"
+#include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 
 #include <QPainter>
@@ -118,7 +120,8 @@ void PaneThumb::paintEvent(QPaintEvent*) {
     f.setWeight(QFont::Medium);
     p.setFont(f);
     p.setPen(scheme.onSurface);
-    p.drawText(QRectF(r.left() + 10, r.bottom() - caption, r.width() - 20, caption), Qt::AlignVCenter | Qt::AlignLeft,
+    p.drawText(QRectF(r.left() + 10, r.bottom() - caption, r.width() - 20, caption),
+               Qt::AlignVCenter | Qt::AlignLeft,
                QFontMetrics(f).elidedText(_label, Qt::ElideRight, int(r.width() - 20)));
 }
 
@@ -169,7 +172,8 @@ void NarrowPaneSwap::swap() {
 }
 
 void NarrowPaneSwap::onState(const BrowserPanelState& s) {
-    const std::tuple<bool, QString, bool> key{s.session.panelOpen, s.agentId, s.session.connectorVerification};
+    const std::tuple<bool, QString, bool> key{s.session.panelOpen, s.agentId,
+                                              s.session.connectorVerification};
     if (_lastKey && *_lastKey == key) return;
     _lastKey = key;
     react(s);
@@ -298,6 +302,29 @@ void arrangeAgentChatArea(const AgentChatArea& p, bool wide, bool shown, double 
         p.swap->show();
         p.swap->arrange();
     }
+}
+
+void sendChatRequestsTo(RovivodAiBloc* bloc, QWidget* context, chat::MessageComposer* composer,
+                        chat::ChatFeed* feed, std::function<void()> toNewest) {
+    QObject::connect(composer, &chat::MessageComposer::sendRequested, context,
+                     [bloc, toNewest](const QString& text, const QList<ComposerAttachment>& files) {
+                         bloc->add(UserMessageSent(text, files));
+                         toNewest();
+                     });
+    QObject::connect(composer, &chat::MessageComposer::stopRequested, context,
+                     [bloc] { bloc->add(UserMessageStopRequested()); });
+    QObject::connect(
+        feed, &chat::ChatFeed::permissionDecided, context,
+        [bloc](const QString& id, PermissionDecision d) { bloc->add(PermissionDecisionSubmitted(id, d)); });
+    QObject::connect(
+        feed, &chat::ChatFeed::optionSelected, context,
+        [bloc](const QString& id, const QString& option) { bloc->add(OptionPromptSelected(id, option)); });
+    QObject::connect(feed, &chat::ChatFeed::followUpChosen, context, [bloc, toNewest](const QString& q) {
+        bloc->add(UserMessageSent(q));
+        toNewest();
+    });
+    QObject::connect(feed, &chat::ChatFeed::loadOlderRequested, context,
+                     [bloc] { bloc->add(LoadMoreMessages()); });
 }
 
 }  // namespace tovik::rovivod_ai

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,10 @@ class AgentWorkspaceRightPanel;
 namespace browser_pane {
 class AgentWebBrowserPanel;
 }
+namespace chat {
+class ChatFeed;
+class MessageComposer;
+}  // namespace chat
 
 // Publishes the agent id after the current turn of the event loop (two changes within one turn
 // publish only the last); its removal clears the engine's foreground chat at once. All binders
@@ -78,7 +83,8 @@ class NarrowPaneSwap : public QWidget {
     NarrowPaneSwap(std::shared_ptr<BrowserPanelCubit> cubit, QWidget* parent = nullptr);
     ~NarrowPaneSwap() override;
     // The three pieces the frame already built; the swap lays them out (it does not own them).
-    void setPieces(QWidget* messages, browser_pane::AgentWebBrowserPanel* browser, AgentBrowserLivePanel* live);
+    void setPieces(QWidget* messages, browser_pane::AgentWebBrowserPanel* browser,
+                   AgentBrowserLivePanel* live);
     void setScreenshot(const std::optional<QString>& screenshot);
     bool isOpen() const;
     bool browserInFront() const { return _browserInFront; }
@@ -122,5 +128,11 @@ struct AgentChatArea {
 };
 void arrangeAgentChatArea(const AgentChatArea& pieces, bool wide, bool browserShown, double widthFraction,
                           const std::optional<QString>& cloudScreenshot, std::optional<bool>& wasWide);
+
+// What both agent views send the conversation engine from their composer and feed, for as long as
+// `context` lives: a message or a chosen follow-up (then `toNewest` runs), a stop, a permission
+// decision, an option chosen and the wish for older messages.
+void sendChatRequestsTo(RovivodAiBloc* bloc, QWidget* context, chat::MessageComposer* composer,
+                        chat::ChatFeed* feed, std::function<void()> toNewest);
 
 }  // namespace tovik::rovivod_ai

@@ -221,24 +221,7 @@ OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc
     ev->setContentsMargins(0, 0, 0, 0);
     _workStack->addWidget(_emptyPane);
 
-    connect(_composer, &chat::MessageComposer::sendRequested, this,
-            [this](const QString& text, const QList<ComposerAttachment>& files) {
-                _bloc->add(UserMessageSent(text, files));
-                _feed->animateToNewest();
-            });
-    connect(_composer, &chat::MessageComposer::stopRequested, this,
-            [this] { _bloc->add(UserMessageStopRequested()); });
-    connect(_feed, &chat::ChatFeed::permissionDecided, this, [this](const QString& id, PermissionDecision d) {
-        _bloc->add(PermissionDecisionSubmitted(id, d));
-    });
-    connect(_feed, &chat::ChatFeed::optionSelected, this, [this](const QString& id, const QString& option) {
-        _bloc->add(OptionPromptSelected(id, option));
-    });
-    connect(_feed, &chat::ChatFeed::followUpChosen, this, [this](const QString& q) {
-        _bloc->add(UserMessageSent(q));
-        _feed->animateToNewest();
-    });
-    connect(_feed, &chat::ChatFeed::loadOlderRequested, this, [this] { _bloc->add(LoadMoreMessages()); });
+    sendChatRequestsTo(_bloc.get(), this, _composer, _feed, [this] { _feed->animateToNewest(); });
     connect(_feed, &chat::ChatFeed::linkActivated, this,
             [this](const QString& url, const QString& label, const QList<AgentArtifact>& artifacts) {
                 chat::openMessageLink(this, url, label, artifacts);

@@ -54,20 +54,6 @@ bool showsSteps(const ChatMessage& m) {
     return !m.tools.isEmpty() && !m.stopped.value_or(false);
 }
 
-QLabel* plainLabel(const QString& text, int px, QColor color, QWidget* parent, bool bold = false) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    l->setFont(f);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
-    return l;
-}
-
 // The answer card's padding, and the menu beside it with the gap before it.
 constexpr int kAnswerCardPadding = 18;
 constexpr int kAnswerMenuGap = 6;
@@ -335,15 +321,7 @@ QWidget* AgentMessageBubble::buildAnswerCard() {
     error->setObjectName(u"replyError"_s);
     inner->addWidget(error);
     row->addWidget(card, 1);
-    auto* actions = new QToolButton(host);
-    actions->setObjectName(u"messageActions"_s);
-    actions->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(ChatIcons::moreHoriz), 18,
-                                           core::ThemeScope::refOf(this)->scheme.onSurfaceVariant,
-                                           devicePixelRatioF())));
-    actions->setIconSize(QSize(18, 18));
-    actions->setToolTip(u"Message actions"_s);
-    actions->setAutoRaise(true);
-    actions->setFixedSize(kAnswerMenuSize, kAnswerMenuSize);
+    auto* actions = messageActionsButton(host);
     connect(actions, &QToolButton::clicked, this, [this, actions] {
         QMenu menu(this);
         const QStringList labels = messageActions(_message);

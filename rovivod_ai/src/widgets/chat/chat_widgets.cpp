@@ -1,9 +1,14 @@
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 
 #include "core/theme/theme_scope.h"
+#include "rovivod_ai/src/widgets/chat/chat_icons.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QToolButton>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -136,6 +141,33 @@ void paintFileBadge(QPainter& painter, const QRectF& box, double radius, QColor 
     g.setColorAt(1, end);
     painter.fillPath(path, g);
     ui::TovikIcon::svg(iconAsset).paint(painter, box, iconSize, Qt::white);
+}
+
+QLabel* plainLabel(const QString& text, int px, QColor color, QWidget* parent, bool bold) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPixelSize(px);
+    f.setBold(bold);
+    l->setFont(f);
+    l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    return l;
+}
+
+QToolButton* messageActionsButton(QWidget* parent) {
+    auto* actions = new QToolButton(parent);
+    actions->setObjectName(QStringLiteral("messageActions"));
+    actions->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(ChatIcons::moreHoriz), 18,
+                                          core::ThemeScope::refOf(parent)->scheme.onSurfaceVariant,
+                                          parent->devicePixelRatioF())));
+    actions->setIconSize(QSize(18, 18));
+    actions->setToolTip(QStringLiteral("Message actions"));
+    actions->setAutoRaise(true);
+    actions->setFixedSize(24, 24);
+    return actions;
 }
 
 }  // namespace tovik::rovivod_ai::chat

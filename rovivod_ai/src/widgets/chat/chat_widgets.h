@@ -9,6 +9,9 @@
 
 #include <QWidget>
 
+class QLabel;
+class QToolButton;
+
 namespace tovik::rovivod_ai::chat {
 
 // The green of finished and connected states (a download saved, an app connected, a file attached).
@@ -20,6 +23,12 @@ void ensureChatAssets();
 // The type step `size` (10, 11, 12, 14, 16, 18 or 21) of the styles in effect at `widget`, in a
 // weight and colour.
 ui::AppTextStyle chatTextStyle(const QWidget* widget, int size, int weight, QColor color);
+
+// The 24 px "..." button of a message's actions ("messageActions"), its glyph in onSurfaceVariant.
+QToolButton* messageActionsButton(QWidget* parent);
+
+// A wrapping plain-text label of `px` pixels in `color`, bold when asked.
+QLabel* plainLabel(const QString& text, int px, QColor color, QWidget* parent, bool bold = false);
 
 // A painted text: `maxLines` 0 wraps without limit, 1 keeps one line with an ellipsis.
 ui::TovikText* chatText(const QString& text, const ui::AppTextStyle& style, int maxLines, QWidget* parent,

@@ -6,6 +6,7 @@
 #include "rovivod_ai/src/domain/tools/visible_text.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/chat_icons.h"
+#include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "ui_kit/src/widgets/flow_layout.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
@@ -17,8 +18,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -27,20 +28,6 @@ using namespace Qt::StringLiterals;
 namespace tovik::rovivod_ai::chat {
 
 namespace {
-
-QLabel* label(const QString& text, int px, bool bold, QColor color, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    l->setFont(f);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
-}
 
 // A Material glyph as a label: the cards draw icons, never emoji, which the system font may lack
 // or colour on its own.
@@ -186,18 +173,18 @@ void AgentPermissionCard::buildPending(const AgentPermissionRequest& request) {
     badge->setStyleSheet(
         u"background: %1; border-radius: 7px;"_s.arg(paint::withAlpha(accent, 0.14).name(QColor::HexArgb)));
     header->addWidget(badge);
-    auto* category = label(visible::escaped(request.category), 12, true, scheme.onSurfaceVariant, this);
+    auto* category = plainLabel(visible::escaped(request.category), 12, scheme.onSurfaceVariant, this, true);
     category->setObjectName(u"cardCategory"_s);
     header->addWidget(category, 1);
     auto* dismiss = dismissButton(this);
     connect(dismiss, &QToolButton::clicked, this, [this] { _onDecision(PermissionDecision::never); });
     header->addWidget(dismiss);
     column->addLayout(header);
-    auto* title = label(visible::escaped(request.title), 16, true, scheme.onSurface, this);
+    auto* title = plainLabel(visible::escaped(request.title), 16, scheme.onSurface, this, true);
     title->setObjectName(u"cardTitle"_s);
     column->addWidget(title);
     if (request.notice) {
-        auto* notice = label(visible::escaped(*request.notice), 12, true, scheme.error, this);
+        auto* notice = plainLabel(visible::escaped(*request.notice), 12, scheme.error, this, true);
         notice->setObjectName(u"cardNotice"_s);
         column->addLayout(glyphRow(ChatIcons::warning, 15, scheme.error, notice, this));
     }
@@ -212,16 +199,16 @@ void AgentPermissionCard::buildPending(const AgentPermissionRequest& request) {
         b->setContentsMargins(12, 10, 12, 10);
         b->setSpacing(6);
         if (!path.isEmpty()) {
-            auto* name = label(FolderPath::label(path), 13, true, scheme.onSurface, box);
+            auto* name = plainLabel(FolderPath::label(path), 13, scheme.onSurface, box, true);
             name->setWordWrap(false);
-            auto* full = label(path, 12, false, scheme.onSurfaceVariant, box);
+            auto* full = plainLabel(path, 12, scheme.onSurfaceVariant, box);
             full->setObjectName(u"cardPath"_s);
             full->setWordWrap(true);  // the whole path, never cut off
             b->addLayout(glyphRow(ChatIcons::folder, 16, scheme.onSurfaceVariant, name, box));
             b->addWidget(full);
         }
         if (!detail.isEmpty()) {
-            auto* d = label(detail, 12, false, scheme.onSurfaceVariant, box);
+            auto* d = plainLabel(detail, 12, scheme.onSurfaceVariant, box);
             d->setObjectName(u"cardDetail"_s);
             if (isShellCommand(detail) || isCommandCategory(request.category)) {
                 d->setObjectName(u"shellCommand"_s);
@@ -253,7 +240,7 @@ void AgentPermissionCard::buildPending(const AgentPermissionRequest& request) {
         column->addWidget(box);
     }
     if (!request.description.isEmpty() && request.description != detail)
-        column->addWidget(label(request.description, 12, false, scheme.onSurfaceVariant, this));
+        column->addWidget(plainLabel(request.description, 12, scheme.onSurfaceVariant, this));
 
     auto* buttons = new QWidget(this);
     auto* flow = new ui::FlowLayout(buttons, 8, 8);
@@ -299,12 +286,12 @@ void AgentPermissionCard::buildSettled(const AgentPermissionRequest& request) {
     row->addWidget(badge);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    auto* title = label(path.isEmpty() ? visible::escaped(request.title) : FolderPath::label(path), 13, true,
-                        scheme.onSurface, this);
+    auto* title = plainLabel(path.isEmpty() ? visible::escaped(request.title) : FolderPath::label(path), 13,
+                             scheme.onSurface, this, true);
     title->setWordWrap(false);
     text->addWidget(title);
     if (!path.isEmpty()) {
-        auto* full = label(path, 12, false, scheme.onSurfaceVariant, this);
+        auto* full = plainLabel(path, 12, scheme.onSurfaceVariant, this);
         full->setWordWrap(false);
         text->addWidget(full);
     }
@@ -312,13 +299,15 @@ void AgentPermissionCard::buildSettled(const AgentPermissionRequest& request) {
     auto* status = new QWidget(this);
     status->setObjectName(u"settledPill"_s);
     status->setAttribute(Qt::WA_StyledBackground);
-    status->setStyleSheet(u"#settledPill { background: %1; border: 1px solid %2; border-radius: 11px; }"_s.arg(
-        paint::withAlpha(pill, 0.10).name(QColor::HexArgb), paint::withAlpha(pill, 0.28).name(QColor::HexArgb)));
+    status->setStyleSheet(
+        u"#settledPill { background: %1; border: 1px solid %2; border-radius: 11px; }"_s.arg(
+            paint::withAlpha(pill, 0.10).name(QColor::HexArgb),
+            paint::withAlpha(pill, 0.28).name(QColor::HexArgb)));
     auto* statusRow = new QHBoxLayout(status);
     statusRow->setContentsMargins(8, 3, 10, 3);
     statusRow->setSpacing(4);
     statusRow->addWidget(glyph(refused ? ChatIcons::close : ChatIcons::check, 14, pill, status));
-    auto* statusText = label(settledPermissionLabel(request.decision), 12, true, pill, status);
+    auto* statusText = plainLabel(settledPermissionLabel(request.decision), 12, pill, status, true);
     statusText->setWordWrap(false);
     statusRow->addWidget(statusText);
     row->addWidget(status, 0, Qt::AlignVCenter);
@@ -469,7 +458,7 @@ void AgentOptionPromptCard::build(const AgentOptionPrompt& prompt) {
     column->setContentsMargins(16, answered ? 14 : 18, 16, answered ? 14 : 18);
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
-    header->addWidget(label(visible::escaped(prompt.title), 16, true, scheme.onSurface, _form), 1);
+    header->addWidget(plainLabel(visible::escaped(prompt.title), 16, scheme.onSurface, _form, true), 1);
     if (!answered) {
         auto* dismiss = dismissButton(_form);
         connect(dismiss, &QToolButton::clicked, this,
@@ -479,8 +468,8 @@ void AgentOptionPromptCard::build(const AgentOptionPrompt& prompt) {
     column->addLayout(header);
     if (!answered) {
         if (prompt.subtitle && !prompt.subtitle->isEmpty())
-            column->addWidget(label(visible::escaped(*prompt.subtitle), 14, false,
-                                    paint::withAlpha(scheme.onSurfaceVariant, 0.85), _form));
+            column->addWidget(plainLabel(visible::escaped(*prompt.subtitle), 14,
+                                         paint::withAlpha(scheme.onSurfaceVariant, 0.85), _form));
         for (const AgentPromptOption& option : prompt.options) {
             const QString id = option.id;
             auto* tile = new OptionItemTile(
@@ -509,13 +498,13 @@ void AgentOptionPromptCard::build(const AgentOptionPrompt& prompt) {
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(12, 10, 12, 10);
     h->setSpacing(10);
-    auto* code = label(_chosen->code, 12, true, scheme.primary, row);
+    auto* code = plainLabel(_chosen->code, 12, scheme.primary, row, true);
     code->setAlignment(Qt::AlignCenter);
     code->setFixedSize(26, 26);
     code->setStyleSheet(u"background: %1; border-radius: 7px;"_s.arg(
         paint::withAlpha(scheme.primary, 0.15).name(QColor::HexArgb)));
     h->addWidget(code);
-    auto* text = label(_chosen->label, 14, true, scheme.onSurface, row);
+    auto* text = plainLabel(_chosen->label, 14, scheme.onSurface, row, true);
     h->addWidget(text, 1);
     h->addWidget(glyph(ChatIcons::check, 18, scheme.primary, row));
     column->addWidget(row);

@@ -278,15 +278,7 @@ void UserMessageBubble::rebuild() {
         auto* line = new QHBoxLayout;
         line->setSpacing(6);
         line->addStretch(1);
-        auto* actions = new QToolButton(_column);
-        actions->setObjectName(u"messageActions"_s);
-        actions->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(ChatIcons::moreHoriz), 18,
-                                           core::ThemeScope::refOf(this)->scheme.onSurfaceVariant,
-                                           devicePixelRatioF())));
-    actions->setIconSize(QSize(18, 18));
-        actions->setToolTip(u"Message actions"_s);
-        actions->setAutoRaise(true);
-        actions->setFixedSize(24, 24);
+        auto* actions = messageActionsButton(_column);
         connect(actions, &QToolButton::clicked, this, [this, actions] {
             QMenu menu(this);
             menu.setMinimumWidth(168);
