@@ -137,6 +137,11 @@ class SoakDrive {
 };
 
 void SoakDrive::report(const char* mark, int questions) {
+    // With TOVIK_SHOTS_DIR set, the window as it stands, for a person to look at.
+    if (const QString shots = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !shots.isEmpty() && mainWindow()) {
+        QDir().mkpath(shots);
+        mainWindow()->grab().save(shots + QStringLiteral("/soak-%1.png").arg(QLatin1String(mark)));
+    }
     const ProcessFigures f = processFigures();
     QTextStream(stdout) << "tovik-soak " << mark << " questions=" << questions << " rss_kb=" << f.residentKb
                         << " fds=" << f.descriptors << " threads=" << f.threads << " children=" << f.children
@@ -207,6 +212,11 @@ QCoro::Task<bool> SoakDrive::agentChat(int n) {
         return view && view->shownArea() == u"chat";
     });
     if (!chat) co_return false;
+    // The workspace's one-time introduction, closed as a person closes it.
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->isVisible() &&
+            (b->text().startsWith(QStringLiteral("Try it")) || b->accessibleName() == u"Try it"))
+            b->click();
     const int before = int(loadedOf(view) ? loadedOf(view)->currentMessages().size() : 0);
     emit view->composer()->sendRequested(QStringLiteral("Read my notes %1 (%2)").arg(_notes).arg(n), {});
     const bool answered = co_await until([&] {
