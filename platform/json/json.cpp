@@ -32,6 +32,12 @@ bool withinDepth(std::string_view text, size_t* offset) {
 }  // namespace
 
 std::optional<Json> parse(std::string_view text, QString* error) {
+    // The JSON reader takes a NUL byte for the end of the input, which would accept anything after
+    // one ("{}\0junk"); a raw NUL is never valid JSON text.
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        if (error) *error = QStringLiteral("NUL byte at byte %1").arg(nul);
+        return std::nullopt;
+    }
     size_t offset = 0;
     if (!withinDepth(text, &offset)) {
         if (error) *error = QStringLiteral("nesting deeper than %1 at byte %2").arg(kMaxDepth).arg(offset);

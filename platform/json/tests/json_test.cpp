@@ -31,6 +31,13 @@ TEST(Json, MalformedInputIsAnErrorNotAnException) {
         EXPECT_FALSE(error.isEmpty()) << bad;
     }
     EXPECT_FALSE(parse(QByteArray("\"\xff\"")));  // invalid UTF-8
+    // A NUL byte ends nothing: the document after it, or a string holding one, is refused.
+    for (const std::string_view nul : {std::string_view("{}\0", 3), std::string_view("{}\0{", 4),
+                                       std::string_view("[\"a\0\"]", 6), std::string_view("\0", 1)}) {
+        QString error;
+        EXPECT_FALSE(parse(nul, &error)) << nul.size();
+        EXPECT_FALSE(error.isEmpty());
+    }
     EXPECT_TRUE(parse(QStringLiteral("\"\u00e9\U0001F600\"")));
 }
 
