@@ -1,6 +1,5 @@
 #include "ui_kit/src/widgets/popup_placement.h"
 
-#include <QMenu>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -39,12 +38,6 @@ QPoint popupPositionInWindow(const QWidget* anchor, QSize size, QPoint wanted) {
     at.setX(clampInto(at.x(), size.width(), area.left(), area.right()));
     at.setY(clampInto(at.y(), size.height(), area.top(), area.bottom()));
     return at;
-}
-
-void popupMenuInWindow(QMenu* menu, const QWidget* anchor, QPoint wanted) {
-    menu->ensurePolished();
-    menu->adjustSize();
-    menu->popup(popupPositionInWindow(anchor, menu->sizeHint(), wanted));
 }
 
 }  // namespace tovik::ui

@@ -3,7 +3,6 @@
 #include <QPoint>
 #include <QSize>
 
-class QMenu;
 class QWidget;
 
 namespace tovik::ui {
@@ -12,8 +11,5 @@ namespace tovik::ui {
 // that would pass the window's right edge ends at the anchor's right edge instead, and the result
 // is kept inside the window (and its screen) as far as the pop-up fits.
 QPoint popupPositionInWindow(const QWidget* anchor, QSize size, QPoint wanted);
-
-// Opens a stock menu at `wanted` placed as above.
-void popupMenuInWindow(QMenu* menu, const QWidget* anchor, QPoint wanted);
 
 }  // namespace tovik::ui
