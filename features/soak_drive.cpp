@@ -174,12 +174,12 @@ QCoro::Task<bool> signInOnThePage() {
 QCoro::Task<bool> askOnThePage(QString question, bool followUp) {
     QWidget* window = mainWindow();
     const auto page = [window] { return shownNamed<QWidget>(window, QStringLiteral("answer")); };
-    const auto field = [&page]() -> answer::HomePromptBar* {
+    const auto field = [&page]() -> prompt_bar::HomePromptBar* {
         QWidget* p = page();
-        return p ? shown<answer::HomePromptBar>(p) : nullptr;
+        return p ? shown<prompt_bar::HomePromptBar>(p) : nullptr;
     };
     if (!followUp || !field()) {
-        answer::AnswerPrompt prompt;
+        prompt_bar::AnswerPrompt prompt;
         prompt.query = question;
         core::AppRouter::router()->go(QStringLiteral("/answer"), prompt);
     } else {

@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
         marker->ticks.clear();
         lastFrame = -1;
         if (!page) {
-            answer::AnswerPrompt p;
+            prompt_bar::AnswerPrompt p;
             p.query = question;
             core::AppRouter::router()->go("/answer", p);
             test::spinUntil([&] { return (page = window->findChild<answer::AnswerPage*>()) != nullptr; });

@@ -207,7 +207,7 @@ QString AnswerRepositoryImpl::scrambledAuth() const {
 }
 
 QVariantMap AnswerRepositoryImpl::searchQuery(const AnswerRequest& request) const {
-    const AnswerPrompt& p = request.prompt;
+    const prompt_bar::AnswerPrompt& p = request.prompt;
     const auto one = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
     QVariantMap q;
     q.insert(QStringLiteral("prompt"), p.query);
@@ -218,8 +218,9 @@ QVariantMap AnswerRepositoryImpl::searchQuery(const AnswerRequest& request) cons
         q.insert(QStringLiteral("uid"), _identity.uid().value_or(QString()));
         q.insert(QStringLiteral("sub"), _identity.scramble(_identity.accountFlag()));
         q.insert(QStringLiteral("currentChatId"), request.chatId);
-        q.insert(QStringLiteral("is_canvas"), one(p.tool == AnswerPromptTool::canvas));
-        q.insert(QStringLiteral("is_deep_research"), one(p.tool == AnswerPromptTool::deepResearch));
+        q.insert(QStringLiteral("is_canvas"), one(p.tool == prompt_bar::AnswerPromptTool::canvas));
+        q.insert(QStringLiteral("is_deep_research"),
+                 one(p.tool == prompt_bar::AnswerPromptTool::deepResearch));
     } else {
         q.insert(QStringLiteral("sessionChatId"), request.chatId);
     }
@@ -238,8 +239,9 @@ QVariantMap AnswerRepositoryImpl::searchQuery(const AnswerRequest& request) cons
 }
 
 core::FormFields AnswerRepositoryImpl::uploadFields(const AnswerRequest& request) const {
-    const AnswerPrompt& p = request.prompt;
-    const bool image = p.tool == AnswerPromptTool::createImage || p.tool == AnswerPromptTool::editImage;
+    const prompt_bar::AnswerPrompt& p = request.prompt;
+    const bool image = p.tool == prompt_bar::AnswerPromptTool::createImage ||
+                       p.tool == prompt_bar::AnswerPromptTool::editImage;
     const auto one = [](bool b) { return str(b ? QStringLiteral("1") : QStringLiteral("0")); };
     core::FormFields f;
     f.emplace_back(QStringLiteral("prompt"), str(p.query));
@@ -255,9 +257,11 @@ core::FormFields AnswerRepositoryImpl::uploadFields(const AnswerRequest& request
     }
     f.emplace_back(QStringLiteral("is_image"), one(image));
     f.emplace_back(QStringLiteral("is_deep_research"),
-                   one(!image && p.tool == AnswerPromptTool::deepResearch));
-    f.emplace_back(QStringLiteral("is_canvas"), one(!image && p.tool == AnswerPromptTool::canvas));
-    f.emplace_back(QStringLiteral("is_video"), one(!image && p.tool == AnswerPromptTool::imageToVideo));
+                   one(!image && p.tool == prompt_bar::AnswerPromptTool::deepResearch));
+    f.emplace_back(QStringLiteral("is_canvas"),
+                   one(!image && p.tool == prompt_bar::AnswerPromptTool::canvas));
+    f.emplace_back(QStringLiteral("is_video"),
+                   one(!image && p.tool == prompt_bar::AnswerPromptTool::imageToVideo));
     f.emplace_back(QStringLiteral("request_source"), str(QStringLiteral("macos")));
     if (p.spaceId && !p.spaceId->isEmpty()) f.emplace_back(QStringLiteral("space_id"), str(*p.spaceId));
     if (!image && p.selectedContext && !p.selectedContext->isEmpty()) {
@@ -272,9 +276,9 @@ core::FormFields AnswerRepositoryImpl::uploadFields(const AnswerRequest& request
 
 Stream<AnswerStreamEvent> AnswerRepositoryImpl::streamAnswer(AnswerRequest request,
                                                              core::RequestCancel cancel) {
-    const AnswerPrompt& p = request.prompt;
-    const bool upload =
-        p.attachment || p.tool == AnswerPromptTool::createImage || p.tool == AnswerPromptTool::editImage;
+    const prompt_bar::AnswerPrompt& p = request.prompt;
+    const bool upload = p.attachment || p.tool == prompt_bar::AnswerPromptTool::createImage ||
+                        p.tool == prompt_bar::AnswerPromptTool::editImage;
     return upload ? uploadRoad(std::move(request), std::move(cancel))
                   : eventStreamRoad(std::move(request), std::move(cancel));
 }

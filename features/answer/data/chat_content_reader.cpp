@@ -148,17 +148,18 @@ ExtractedTurnHtml extractTurnHtml(const Json& turn) {
     return x;
 }
 
-AnswerPromptTool inferTool(const Json& turn, const ExtractedTurnHtml& x, const QList<AnswerSource>& sources) {
-    if (flag(turn, "is_deepResearch")) return AnswerPromptTool::deepResearch;
-    if (flag(turn, "is_canvas")) return AnswerPromptTool::canvas;
+prompt_bar::AnswerPromptTool inferTool(const Json& turn, const ExtractedTurnHtml& x,
+                                       const QList<AnswerSource>& sources) {
+    if (flag(turn, "is_deepResearch")) return prompt_bar::AnswerPromptTool::deepResearch;
+    if (flag(turn, "is_canvas")) return prompt_bar::AnswerPromptTool::canvas;
     if (x.video && (!text::trim(x.video->videoId).isEmpty() || !text::trim(x.video->src).isEmpty()))
-        return AnswerPromptTool::imageToVideo;
-    if (sources.isEmpty() && isGeneratedImageAnswer(x.html)) return AnswerPromptTool::createImage;
+        return prompt_bar::AnswerPromptTool::imageToVideo;
+    if (sources.isEmpty() && isGeneratedImageAnswer(x.html)) return prompt_bar::AnswerPromptTool::createImage;
     if ((!x.shoppingHtml.isEmpty() && (x.shoppingHtml.contains(QLatin1String("ai-product-link")) ||
                                        x.shoppingHtml.contains(QLatin1String("ai-products-grid")))) ||
         field(turn, "search").contains(QLatin1String("Preferences:")))
-        return AnswerPromptTool::cloudShopping;
-    return AnswerPromptTool::search;
+        return prompt_bar::AnswerPromptTool::cloudShopping;
+    return prompt_bar::AnswerPromptTool::search;
 }
 
 std::optional<QString> nonEmpty(const QString& t) {

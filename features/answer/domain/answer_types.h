@@ -27,7 +27,7 @@ QString toString(AnswerEntryStatus v);
 QString toString(AnswerPromptKind v);
 
 struct AnswerRequest {
-    AnswerPrompt prompt;
+    prompt_bar::AnswerPrompt prompt;
     QString chatId;
     QString tempSessionId;
     bool operator==(const AnswerRequest&) const = default;

@@ -64,7 +64,7 @@ void AnswerCubit::update(int turnId, const std::function<void(AnswerEntry&)>& ch
 
 // --- public operations
 
-void AnswerCubit::submit(const AnswerPrompt& prompt) {
+void AnswerCubit::submit(const prompt_bar::AnswerPrompt& prompt) {
     if (isClosed()) return;
     const QString query = text::trim(prompt.query);
     const QString chatId = text::trim(prompt.chatId.value_or(QString()));
@@ -80,7 +80,7 @@ void AnswerCubit::submit(const AnswerPrompt& prompt) {
     resetPhaseTracker();
     if (!AnswerEntry::isMediaPrompt(prompt)) _phaseStartedAt = _deps.clock->nowMicros();
     const QString turnChat = !state().chatId.isEmpty() ? state().chatId : chatId;
-    AnswerPrompt turnPrompt;
+    prompt_bar::AnswerPrompt turnPrompt;
     turnPrompt.query = query;
     turnPrompt.attachment = prompt.attachment;
     turnPrompt.tool = prompt.tool;
@@ -124,11 +124,11 @@ void AnswerCubit::retry(int turnId) {
     if (!turn || turn->status == AnswerEntryStatus::answering) return;
     if (state().turns.size() == 1 && turn->status == AnswerEntryStatus::failed &&
         text::trim(turn->html).isEmpty() && !text::trim(turn->prompt.chatId.value_or(QString())).isEmpty()) {
-        const AnswerPrompt p = turn->prompt;
+        const prompt_bar::AnswerPrompt p = turn->prompt;
         loadThread(*p.chatId, p.query, p.spaceId ? p.spaceId : state().spaceId);
         return;
     }
-    const AnswerPrompt prompt = turn->prompt;
+    const prompt_bar::AnswerPrompt prompt = turn->prompt;
     stop();
     resetPhaseTracker();
     if (!AnswerEntry::isMediaPrompt(prompt)) _phaseStartedAt = _deps.clock->nowMicros();
@@ -213,7 +213,7 @@ void AnswerCubit::loadThread(const QString& chatIdIn, const QString& query,
             if (!remembered.isEmpty() && std::none_of(turns.begin(), turns.end(), [&](const AnswerEntry& e) {
                     return text::trim(e.prompt.query) == remembered;
                 })) {
-                AnswerPrompt p;
+                prompt_bar::AnswerPrompt p;
                 p.query = remembered;
                 p.spaceId = spaceId;
                 p.chatId = chatId;
@@ -228,7 +228,7 @@ void AnswerCubit::loadThread(const QString& chatIdIn, const QString& query,
             next.activeIndex = turns.isEmpty() ? 0 : int(turns.size()) - 1;
             next.turns = turns;
         } else {
-            AnswerPrompt p;
+            prompt_bar::AnswerPrompt p;
             p.query = query;
             p.spaceId = spaceId;
             p.chatId = chatId;

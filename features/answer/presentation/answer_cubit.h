@@ -46,7 +46,7 @@ class AnswerCubit final : public Cubit<AnswerState> {
     explicit AnswerCubit(AnswerCubitDeps deps);
     ~AnswerCubit() override;
 
-    void submit(const AnswerPrompt& prompt);
+    void submit(const prompt_bar::AnswerPrompt& prompt);
     void stop();
     void retry(int turnId);
     void loadThread(const QString& chatId, const QString& query,

@@ -136,14 +136,16 @@ void AnswerCubit::onEvent(int turnId, const AnswerStreamEvent& event) {
                 phaseStep = true;
             } else if constexpr (std::is_same_v<E, AnswerDeepResearchTitleReceived>) {
                 update(turnId, [&](AnswerEntry& e) {
-                    if (e.prompt.tool == AnswerPromptTool::deepResearch) e.deepResearchTitle = ev.title;
-                    if (e.prompt.tool == AnswerPromptTool::canvas) e.canvasTitle = ev.title;
+                    if (e.prompt.tool == prompt_bar::AnswerPromptTool::deepResearch)
+                        e.deepResearchTitle = ev.title;
+                    if (e.prompt.tool == prompt_bar::AnswerPromptTool::canvas) e.canvasTitle = ev.title;
                 });
             } else if constexpr (std::is_same_v<E, AnswerDeepResearchDescriptionReceived>) {
                 update(turnId, [&](AnswerEntry& e) {
-                    if (e.prompt.tool == AnswerPromptTool::deepResearch)
+                    if (e.prompt.tool == prompt_bar::AnswerPromptTool::deepResearch)
                         e.deepResearchDescription = ev.description;
-                    if (e.prompt.tool == AnswerPromptTool::canvas) e.canvasDescription = ev.description;
+                    if (e.prompt.tool == prompt_bar::AnswerPromptTool::canvas)
+                        e.canvasDescription = ev.description;
                 });
             } else if constexpr (std::is_same_v<E, AnswerMapDataReceived>) {
                 update(turnId, [&](AnswerEntry& e) {
@@ -223,7 +225,7 @@ void AnswerCubit::armReconnect(int turnId) {
     resetPhaseTracker();
     const AnswerEntry* turn = find(turnId);
     if (!turn) return;
-    const AnswerPrompt prompt = turn->prompt;
+    const prompt_bar::AnswerPrompt prompt = turn->prompt;
     const int attempt = _reconnectAttempts;
     update(turnId, [&](AnswerEntry& e) {
         e = AnswerEntry::fresh(turnId, prompt);

@@ -13,16 +13,17 @@ AnswerProgress AnswerProgress::of(const AnswerEntry& t) {
     const bool hasText = !text::trim(t.html).isEmpty();
     const bool attached = t.prompt.attachment.has_value();
     const bool uploading = attached && t.uploadProgress < 1.0 && !hasText;
-    const bool imageTool =
-        t.prompt.tool == AnswerPromptTool::createImage || t.prompt.tool == AnswerPromptTool::editImage;
+    const bool imageTool = t.prompt.tool == prompt_bar::AnswerPromptTool::createImage ||
+                           t.prompt.tool == prompt_bar::AnswerPromptTool::editImage;
     auto counted = [](qsizetype n, const char* one, const char* many) {
         return QStringLiteral("Found %1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
     };
     if (t.reconnectAttempt >= 1) return {QStringLiteral("Reconnecting (%1/3)").arg(t.reconnectAttempt)};
     if (uploading) return {imageTool ? QStringLiteral("Uploading image") : QStringLiteral("Uploading file")};
-    if (t.prompt.tool == AnswerPromptTool::createImage && !hasText)
+    if (t.prompt.tool == prompt_bar::AnswerPromptTool::createImage && !hasText)
         return {QStringLiteral("Generating image")};
-    if (t.prompt.tool == AnswerPromptTool::editImage && !hasText) return {QStringLiteral("Editing image")};
+    if (t.prompt.tool == prompt_bar::AnswerPromptTool::editImage && !hasText)
+        return {QStringLiteral("Editing image")};
     if (attached && !hasText) return {QStringLiteral("Reading file")};
     if (t.textComplete && t.followUps.isEmpty()) return {QStringLiteral("Finding related questions...")};
     switch (t.loadPhase) {

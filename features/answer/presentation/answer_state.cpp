@@ -11,11 +11,12 @@ QString toString(AnswerSignal s) {
                                              : QStringLiteral("AnswerSignal.none");
 }
 
-bool AnswerEntry::isMediaPrompt(const AnswerPrompt& p) {
-    return p.attachment || p.tool == AnswerPromptTool::createImage || p.tool == AnswerPromptTool::editImage;
+bool AnswerEntry::isMediaPrompt(const prompt_bar::AnswerPrompt& p) {
+    return p.attachment || p.tool == prompt_bar::AnswerPromptTool::createImage ||
+           p.tool == prompt_bar::AnswerPromptTool::editImage;
 }
 
-AnswerEntry AnswerEntry::fresh(int id, const AnswerPrompt& prompt) {
+AnswerEntry AnswerEntry::fresh(int id, const prompt_bar::AnswerPrompt& prompt) {
     AnswerEntry e;
     e.id = id;
     e.prompt = prompt;
@@ -28,11 +29,11 @@ bool AnswerEntry::contentReady() const {
 }
 
 bool AnswerEntry::isCanvas() const {
-    return prompt.tool == AnswerPromptTool::canvas || (canvasTitle && !canvasTitle->isEmpty());
+    return prompt.tool == prompt_bar::AnswerPromptTool::canvas || (canvasTitle && !canvasTitle->isEmpty());
 }
 
 bool AnswerEntry::isDeepResearch() const {
-    return prompt.tool == AnswerPromptTool::deepResearch ||
+    return prompt.tool == prompt_bar::AnswerPromptTool::deepResearch ||
            (deepResearchTitle && !deepResearchTitle->isEmpty());
 }
 

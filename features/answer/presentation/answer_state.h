@@ -9,7 +9,7 @@ QString toString(AnswerSignal s);  // "AnswerSignal.historyChanged"
 
 struct AnswerEntry {
     int id = 0;
-    AnswerPrompt prompt;
+    prompt_bar::AnswerPrompt prompt;
     AnswerEntryStatus status = AnswerEntryStatus::answering;
     double uploadProgress = 0;
     QString html;
@@ -32,9 +32,9 @@ struct AnswerEntry {
     bool payloadFinished = false;
 
     // A new turn as a submit, retry or reconnect starts it.
-    static AnswerEntry fresh(int id, const AnswerPrompt& prompt);
+    static AnswerEntry fresh(int id, const prompt_bar::AnswerPrompt& prompt);
     // A turn with an attachment or of an image tool: no search phases.
-    static bool isMediaPrompt(const AnswerPrompt& prompt);
+    static bool isMediaPrompt(const prompt_bar::AnswerPrompt& prompt);
 
     bool contentReady() const;
     bool isCanvas() const;

@@ -12,7 +12,7 @@ namespace tovik::answer {
 
 // `onHistoryChanged` runs after a finished turn or a deletion changed the saved conversations;
 // `openLogin` is the guest's way to sign in ("Get Started", the login prompts).
-QWidget* makeAnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChanged,
+QWidget* makeAnswerPage(prompt_bar::AnswerPrompt prompt, std::function<void()> onHistoryChanged,
                         std::function<void()> openLogin);
 
 // The page of "/answer-sources": a turn's sources and images, from the route's extra (what the
@@ -22,9 +22,9 @@ QWidget* makeAnswerSourcesPage(const std::any& extra);
 // The prompt a navigation to "/answer" or "/answer-session" carries: the extra AnswerPrompt (its
 // chat id from the query when it has none), else a search for the extra text; "chatId" from the
 // query, blank ones dropped.
-AnswerPrompt answerPrompt(const RouteState& state);
+prompt_bar::AnswerPrompt answerPrompt(const RouteState& state);
 // "chat:<id>" or "query:<tool>:<text>": the same chat or query keeps its page.
-QString answerPageIdentity(const AnswerPrompt& prompt);
+QString answerPageIdentity(const prompt_bar::AnswerPrompt& prompt);
 
 // Puts "/answer", "/answer-session" and "/answer-sources" into the route table; a finished turn
 // or a deletion reloads the history through AnswerHistoryHooks::reload when it is registered.

@@ -86,7 +86,7 @@ struct MapData {
 };
 
 struct AnswerChatTurn {
-    AnswerPrompt prompt;
+    prompt_bar::AnswerPrompt prompt;
     QString html;
     QList<AnswerSource> sources;
     QList<AnswerImage> images;

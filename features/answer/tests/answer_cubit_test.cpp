@@ -53,7 +53,7 @@ TEST_F(AnswerFixture, NormalAnswerWithEveryEventKind) {
     signedIn = true;
     clock->setAutoAdvance(true);
     backend.enqueue("GET", "/search", BackendResponse::events(fullAnswer()));
-    cubit->submit(prompt(QStringLiteral("  tell me  "), AnswerPromptTool::deepResearch));
+    cubit->submit(prompt(QStringLiteral("  tell me  "), prompt_bar::AnswerPromptTool::deepResearch));
     ASSERT_TRUE(waitForTurn([](const AnswerEntry& e) { return e.status == S::done; }));
     ASSERT_TRUE(waitForRequests("/trackAdvertiserSource", 1));
 
@@ -288,8 +288,8 @@ TEST_F(AnswerFixture, MultipartRepliesAndErrorPage) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(64 * 1024, 'x'));
     }
-    AnswerPrompt p = prompt(QStringLiteral("read it"));
-    p.attachment = AnswerAttachment{path, AnswerAttachmentKind::pdf};
+    prompt_bar::AnswerPrompt p = prompt(QStringLiteral("read it"));
+    p.attachment = prompt_bar::AnswerAttachment{path, prompt_bar::AnswerAttachmentKind::pdf};
 
     // An error page and an empty reply are server failures without a status: reconnected like a
     // dropped stream (hence four replies), then shown.
@@ -389,7 +389,7 @@ TEST_F(AnswerFixture, ReopensSavedChatWithToolInference) {
                                              {"3", research},
                                              {"4", shopping},
                                              {"5", sourcesTurn}}}}));
-    AnswerPrompt p = prompt(QStringLiteral("title"));
+    prompt_bar::AnswerPrompt p = prompt(QStringLiteral("title"));
     p.chatId = QStringLiteral(" saved-1 ");
     cubit->submit(p);
     ASSERT_TRUE(
@@ -400,11 +400,13 @@ TEST_F(AnswerFixture, ReopensSavedChatWithToolInference) {
     EXPECT_EQ(s.chatId, QStringLiteral("saved-1"));
     ASSERT_EQ(s.turns.size(), 6);
     EXPECT_EQ(s.activeIndex, 5);
-    QList<AnswerPromptTool> tools;
+    QList<prompt_bar::AnswerPromptTool> tools;
     for (const AnswerEntry& e : s.turns) tools << e.prompt.tool;
-    EXPECT_EQ(tools, (QList<AnswerPromptTool>{AnswerPromptTool::imageToVideo, AnswerPromptTool::createImage,
-                                              AnswerPromptTool::search, AnswerPromptTool::deepResearch,
-                                              AnswerPromptTool::cloudShopping, AnswerPromptTool::search}));
+    EXPECT_EQ(tools,
+              (QList<prompt_bar::AnswerPromptTool>{
+                  prompt_bar::AnswerPromptTool::imageToVideo, prompt_bar::AnswerPromptTool::createImage,
+                  prompt_bar::AnswerPromptTool::search, prompt_bar::AnswerPromptTool::deepResearch,
+                  prompt_bar::AnswerPromptTool::cloudShopping, prompt_bar::AnswerPromptTool::search}));
     EXPECT_EQ(s.turns[0].video->videoId, QStringLiteral("77"));
     EXPECT_EQ(s.turns[3].likeStatus, 1);
     EXPECT_EQ(s.turns[4].images.value(0).imageUrl, QStringLiteral("t.png"));
@@ -441,7 +443,7 @@ TEST_F(AnswerFixture, ReopensSavedChatWithToolInference) {
 TEST_F(AnswerFixture, IdentityFieldsOnTheWire) {
     auto scrambled = [](const char* t) { return core::encryptQueryValue(QString::fromLatin1(t), kQueryKey); };
     signedIn = true;
-    AnswerPrompt p = prompt(QStringLiteral("a+b & c"), AnswerPromptTool::canvas);
+    prompt_bar::AnswerPrompt p = prompt(QStringLiteral("a+b & c"), prompt_bar::AnswerPromptTool::canvas);
     p.selectedContext = QStringLiteral("ctx");
     cubit->submit(p);
     ASSERT_TRUE(waitForTurn([](const AnswerEntry& e) { return e.status == S::done; }));
@@ -497,19 +499,22 @@ TEST_F(AnswerFixture, RoadsOfTheRequest) {
         return part ? std::optional<QString>(QString::fromUtf8(part->data)) : std::nullopt;
     };
     // Image to video without an attachment streams; with one it is uploaded as a video job.
-    cubit->submit(prompt(QStringLiteral("animate"), AnswerPromptTool::imageToVideo));
+    cubit->submit(prompt(QStringLiteral("animate"), prompt_bar::AnswerPromptTool::imageToVideo));
     ASSERT_TRUE(waitForTurn([](const AnswerEntry& e) { return e.status == S::done; }));
     EXPECT_EQ(backend.requestsTo("/search").size(), 1);
-    AnswerPrompt video = prompt(QStringLiteral("animate"), AnswerPromptTool::imageToVideo);
-    video.attachment = AnswerAttachment{image, AnswerAttachmentKind::image};
+    prompt_bar::AnswerPrompt video =
+        prompt(QStringLiteral("animate"), prompt_bar::AnswerPromptTool::imageToVideo);
+    video.attachment = prompt_bar::AnswerAttachment{image, prompt_bar::AnswerAttachmentKind::image};
     cubit->submit(video);
     ASSERT_TRUE(waitForTurn([](const AnswerEntry& e) { return e.status == S::done; }));
     BackendRequest sent = backend.requestsTo("/app/search").last();
     EXPECT_EQ(field(sent, "is_video"), QStringLiteral("1"));
     EXPECT_NE(sent.part("file"), nullptr);
     // An image edit whose file is gone still goes, without a file part; image jobs carry no context.
-    AnswerPrompt edit = prompt(QStringLiteral("make it blue"), AnswerPromptTool::editImage);
-    edit.attachment = AnswerAttachment{dir.filePath(QStringLiteral("gone.png")), AnswerAttachmentKind::image};
+    prompt_bar::AnswerPrompt edit =
+        prompt(QStringLiteral("make it blue"), prompt_bar::AnswerPromptTool::editImage);
+    edit.attachment = prompt_bar::AnswerAttachment{dir.filePath(QStringLiteral("gone.png")),
+                                                   prompt_bar::AnswerAttachmentKind::image};
     edit.selectedContext = QStringLiteral("ctx");
     cubit->submit(edit);
     ASSERT_TRUE(waitForTurn([](const AnswerEntry& e) { return e.status == S::done; }));

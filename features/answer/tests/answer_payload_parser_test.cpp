@@ -9,20 +9,24 @@ using namespace tovik::answer;
 using tovik::Json;
 
 TEST(AnswerTypes, PromptAttachmentAndSourceRules) {
-    EXPECT_EQ((AnswerAttachment{QStringLiteral("C:\\Users\\me\\cat.png")}).name(), QStringLiteral("cat.png"));
-    EXPECT_EQ((AnswerAttachment{QStringLiteral("cat.png")}).name(), QStringLiteral("cat.png"));
-    EXPECT_EQ((AnswerAttachment{QStringLiteral("/tmp/dir/")}).name(), QString());
-    const AnswerPrompt p{QStringLiteral("q"), std::nullopt, AnswerPromptTool::canvas};
+    EXPECT_EQ((tovik::prompt_bar::AnswerAttachment{QStringLiteral("C:\\Users\\me\\cat.png")}).name(),
+              QStringLiteral("cat.png"));
+    EXPECT_EQ((tovik::prompt_bar::AnswerAttachment{QStringLiteral("cat.png")}).name(),
+              QStringLiteral("cat.png"));
+    EXPECT_EQ((tovik::prompt_bar::AnswerAttachment{QStringLiteral("/tmp/dir/")}).name(), QString());
+    const tovik::prompt_bar::AnswerPrompt p{QStringLiteral("q"), std::nullopt,
+                                            tovik::prompt_bar::AnswerPromptTool::canvas};
     EXPECT_EQ(p.copyWith({}), p);
     EXPECT_FALSE(p.isMediaJob());
-    EXPECT_TRUE(p.copyWith({.tool = AnswerPromptTool::imageToVideo}).isMediaJob());
+    EXPECT_TRUE(p.copyWith({.tool = tovik::prompt_bar::AnswerPromptTool::imageToVideo}).isMediaJob());
     const AnswerSource a{"u", "site", "d", "t", "desc", ""};
     const AnswerSource b{"u", "", "", "", "", "fav"};
     EXPECT_EQ(a.merge(b).favicon, QStringLiteral("fav"));
     EXPECT_EQ(a.merge(b).siteName, QStringLiteral("site"));
     const AnswerSource full{"u2", "s2", "d2", "t2", "x2", "f2"};
     EXPECT_EQ(a.merge(full), full);
-    EXPECT_EQ(toString(AnswerPromptTool::search), QStringLiteral("AnswerPromptTool.search"));
+    EXPECT_EQ(toString(tovik::prompt_bar::AnswerPromptTool::search),
+              QStringLiteral("AnswerPromptTool.search"));
 }
 
 TEST(AnswerTypes, MapDataAndVideo) {

@@ -107,11 +107,12 @@ TEST(GuestAnswerSession, RemembersAndHandsOver) {
 
 TEST(AnswerProgress, Labels) {
     auto turn = [](auto change) {
-        AnswerEntry e = AnswerEntry::fresh(0, AnswerPrompt{QStringLiteral("q")});
+        AnswerEntry e = AnswerEntry::fresh(0, prompt_bar::AnswerPrompt{QStringLiteral("q")});
         change(e);
         return AnswerProgress::of(e).label;
     };
-    const AnswerAttachment image{QStringLiteral("/a.png"), AnswerAttachmentKind::image};
+    const prompt_bar::AnswerAttachment image{QStringLiteral("/a.png"),
+                                             prompt_bar::AnswerAttachmentKind::image};
     EXPECT_EQ(turn([](AnswerEntry& e) {
                   e.reconnectAttempt = 2;
                   e.loadPhase = AnswerLoadPhase::writing;
@@ -119,13 +120,13 @@ TEST(AnswerProgress, Labels) {
               QStringLiteral("Reconnecting (2/3)"));
     EXPECT_EQ(turn([&](AnswerEntry& e) {
                   e.prompt.attachment = image;
-                  e.prompt.tool = AnswerPromptTool::editImage;
+                  e.prompt.tool = prompt_bar::AnswerPromptTool::editImage;
                   e.uploadProgress = 0.4;
               }),
               QStringLiteral("Uploading image"));
     EXPECT_EQ(turn([&](AnswerEntry& e) {
                   e.prompt.attachment = image;
-                  e.prompt.tool = AnswerPromptTool::editImage;
+                  e.prompt.tool = prompt_bar::AnswerPromptTool::editImage;
                   e.uploadProgress = 1;
               }),
               QStringLiteral("Editing image"));
@@ -149,7 +150,7 @@ TEST(AnswerProgress, Labels) {
                   e.html = QStringLiteral("x");
               }),
               QStringLiteral("Finding related questions..."));
-    AnswerEntry e = AnswerEntry::fresh(0, AnswerPrompt{QStringLiteral("q")});
+    AnswerEntry e = AnswerEntry::fresh(0, prompt_bar::AnswerPrompt{QStringLiteral("q")});
     e.textComplete = true;
     EXPECT_TRUE(AnswerProgress::shows(e));
     e.payloadFinished = true;

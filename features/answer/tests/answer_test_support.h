@@ -90,8 +90,9 @@ struct AnswerFixture : ::testing::Test {
         states = std::make_unique<test::StateRecorder<AnswerState>>(cubit->stream());
     }
 
-    static AnswerPrompt prompt(const QString& query, AnswerPromptTool tool = AnswerPromptTool::search) {
-        AnswerPrompt p;
+    static prompt_bar::AnswerPrompt prompt(
+        const QString& query, prompt_bar::AnswerPromptTool tool = prompt_bar::AnswerPromptTool::search) {
+        prompt_bar::AnswerPrompt p;
         p.query = query;
         p.tool = tool;
         return p;

@@ -184,8 +184,8 @@ class AppBar final : public QWidget {
 
 }  // namespace
 
-AnswerPage::AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChanged, AnswerPageDeps deps,
-                       QWidget* parent)
+AnswerPage::AnswerPage(prompt_bar::AnswerPrompt prompt, std::function<void()> onHistoryChanged,
+                       AnswerPageDeps deps, QWidget* parent)
     : QWidget(parent),
       _prompt(std::move(prompt)),
       _onHistoryChanged(std::move(onHistoryChanged)),
@@ -301,7 +301,7 @@ AnswerPage::AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChang
 
     // The follow-up field: the home prompt bar with the follow-up hints.
     _text = new QTextDocument(this);
-    HomePromptBar::Settings o;
+    prompt_bar::HomePromptBar::Settings o;
     o.controller = _text;
     o.hintVariants = std::make_shared<const QStringList>(
         QStringList{QStringLiteral("Ask a follow-up..."), QStringLiteral("Ask anything..."),
@@ -310,11 +310,11 @@ AnswerPage::AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChang
                     QStringLiteral("What would you like to know next?...")});
     o.animateHints = true;
     o.isIncognito = _prompt.isIncognito;
-    o.onSubmit = [this](AnswerPrompt p) { submit(std::move(p)); };
+    o.onSubmit = [this](prompt_bar::AnswerPrompt p) { submit(std::move(p)); };
     o.onStop = [this] { _cubit->stop(); };
     o.signedIn = _deps.signedIn;
     if (_deps.openLogin) o.openLogin = _deps.openLogin;
-    _field = new HomePromptBar(o, this);
+    _field = new prompt_bar::HomePromptBar(o, this);
 
     _rail = new AnswerPromptRail(
         {}, [this](int i) { scrollToTurn(i); }, this);
@@ -479,8 +479,8 @@ void AnswerPage::updateChrome() {
     _menuButton->setVisible(signedIn && !s.isSpaceChat() && !incognito && !s.turns.isEmpty());
     _getStarted->setVisible(!signedIn);
     // The follow-up field's responding flag and context label.
-    auto* field = static_cast<HomePromptBar*>(_field);
-    HomePromptBar::Settings o = field->settings();
+    auto* field = static_cast<prompt_bar::HomePromptBar*>(_field);
+    prompt_bar::HomePromptBar::Settings o = field->settings();
     const bool responding = s.showPromptStop();
     if (o.isResponding != responding || o.selectedContext != _pendingContext || o.isIncognito != incognito) {
         o.isResponding = responding;
@@ -568,7 +568,7 @@ void AnswerPage::paintEvent(QPaintEvent*) {
         p.fillRect(QRect(width() / 2, 0, 1, height()), paint::scaleAlpha(outlineVariantOf(s), 0.45));
 }
 
-QWidget* makeAnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChanged,
+QWidget* makeAnswerPage(prompt_bar::AnswerPrompt prompt, std::function<void()> onHistoryChanged,
                         std::function<void()> openLogin) {
     AnswerPageDeps deps;
     deps.openLogin = std::move(openLogin);

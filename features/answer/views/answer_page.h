@@ -47,8 +47,8 @@ struct AnswerPageDeps {
 class AnswerPage : public QWidget {
     Q_OBJECT
   public:
-    AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChanged, AnswerPageDeps deps = {},
-               QWidget* parent = nullptr);
+    AnswerPage(prompt_bar::AnswerPrompt prompt, std::function<void()> onHistoryChanged,
+               AnswerPageDeps deps = {}, QWidget* parent = nullptr);
     ~AnswerPage() override;
 
     AnswerCubit& cubit() { return *_cubit; }
@@ -68,7 +68,7 @@ class AnswerPage : public QWidget {
     double tailSpacer() const;
 
     void submitText(const QString& text);
-    void submit(AnswerPrompt prompt);
+    void submit(prompt_bar::AnswerPrompt prompt);
     void ask(const QString& text);
     void askAboutSelection(const QString& text, int turnId);
     const std::optional<QString>& pendingContext() const { return _pendingContext; }
@@ -93,7 +93,7 @@ class AnswerPage : public QWidget {
     void updateChrome();
     void onScrolled();
 
-    AnswerPrompt _prompt;
+    prompt_bar::AnswerPrompt _prompt;
     std::function<void()> _onHistoryChanged;
     AnswerPageDeps _deps;
     std::shared_ptr<AnswerCubit> _cubit;

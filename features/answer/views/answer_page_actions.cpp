@@ -47,12 +47,12 @@ QString shareUrl(const QString& domain, const QString& sharedId) {
 // ---- submitting ---------------------------------------------------------------------------------
 
 void AnswerPage::submitText(const QString& text) {
-    AnswerPrompt p;
+    prompt_bar::AnswerPrompt p;
     p.query = text;
     submit(p);
 }
 
-void AnswerPage::submit(AnswerPrompt prompt) {
+void AnswerPage::submit(prompt_bar::AnswerPrompt prompt) {
     if (prompt.query.trimmed().isEmpty()) return;
     const AnswerState& s = _cubit->state();
     const bool incognito = prompt.isIncognito || _prompt.isIncognito ||
@@ -73,9 +73,9 @@ void AnswerPage::submit(AnswerPrompt prompt) {
 }
 
 void AnswerPage::ask(const QString& text) {
-    AnswerPrompt p;
+    prompt_bar::AnswerPrompt p;
     p.query = text;
-    p.tool = AnswerPromptTool::search;
+    p.tool = prompt_bar::AnswerPromptTool::search;
     p.isIncognito = false;
     submit(p);
 }

@@ -56,12 +56,14 @@ AnswerTurnFacts AnswerTurnFacts::of(const AnswerEntry& e) {
     AnswerTurnFacts f;
     const auto tool = e.prompt.tool;
     f.answering = e.status == AnswerEntryStatus::answering;
-    f.imageTool = tool == AnswerPromptTool::createImage || tool == AnswerPromptTool::editImage;
-    f.mediaPrompt = e.prompt.isMediaJob() || f.imageTool || tool == AnswerPromptTool::imageToVideo ||
+    f.imageTool =
+        tool == prompt_bar::AnswerPromptTool::createImage || tool == prompt_bar::AnswerPromptTool::editImage;
+    f.mediaPrompt = e.prompt.isMediaJob() || f.imageTool ||
+                    tool == prompt_bar::AnswerPromptTool::imageToVideo ||
                     startsWithMediaWords(e.prompt.query);
     f.playableVideo = e.video && (!e.video->videoId.trimmed().isEmpty() || !e.video->src.trimmed().isEmpty());
     f.mediaTurn = f.mediaPrompt || f.playableVideo || answerIsPicture(e.html);
-    f.textPrompt = tool == AnswerPromptTool::search && !f.mediaPrompt;
+    f.textPrompt = tool == prompt_bar::AnswerPromptTool::search && !f.mediaPrompt;
     f.research = e.isDeepResearch() || e.isCanvas();
     f.showFollowUps = !e.followUps.isEmpty() && (e.textComplete || !f.answering);
     return f;
@@ -69,7 +71,8 @@ AnswerTurnFacts AnswerTurnFacts::of(const AnswerEntry& e) {
 
 bool answerIsShoppingThread(const QList<AnswerEntry>& turns) {
     for (const auto& t : turns)
-        if (t.prompt.tool == AnswerPromptTool::cloudShopping || shoppingHasPreferences(t.prompt.query))
+        if (t.prompt.tool == prompt_bar::AnswerPromptTool::cloudShopping ||
+            shoppingHasPreferences(t.prompt.query))
             return true;
     return false;
 }
@@ -288,8 +291,8 @@ void AnswerTurnView::attachment(const AnswerEntry& e) {
         _attachment->show<QWidget>(QString(), [] { return new QWidget; });
         return;
     }
-    const AnswerAttachment a = *e.prompt.attachment;
-    const bool image = a.kind == AnswerAttachmentKind::image;
+    const prompt_bar::AnswerAttachment a = *e.prompt.attachment;
+    const bool image = a.kind == prompt_bar::AnswerAttachmentKind::image;
     _attachment->show<QWidget>(u"attachment:"_qs + QString::number(int(a.kind)) + u':' + a.path, [&] {
         auto* box = new QWidget;
         auto* row = new QHBoxLayout(box);

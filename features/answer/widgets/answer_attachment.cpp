@@ -57,7 +57,7 @@ void AnswerAttachedImage::paintEvent(QPaintEvent*) {
     p.drawImage(QRectF(rect()), _image, from);
 }
 
-AnswerAttachmentTag::AnswerAttachmentTag(const AnswerAttachment& attachment, QWidget* parent)
+AnswerAttachmentTag::AnswerAttachmentTag(const prompt_bar::AnswerAttachment& attachment, QWidget* parent)
     : AnswerFrame(
           [](const core::ColorScheme& s) {
               ui::BoxDecoration d;
@@ -66,7 +66,7 @@ AnswerAttachmentTag::AnswerAttachmentTag(const AnswerAttachment& attachment, QWi
               return d;
           },
           QMargins(10, 6, 12, 6), QBoxLayout::LeftToRight, parent),
-      _glyph(attachment.kind == AnswerAttachmentKind::image ? glyph::image : glyph::attachFile),
+      _glyph(attachment.kind == prompt_bar::AnswerAttachmentKind::image ? glyph::image : glyph::attachFile),
       _name(attachment.name()) {
     box()->setSpacing(6);
     box()->addWidget(new AnswerIcon(

@@ -32,7 +32,7 @@ class AnswerAttachedImage : public QWidget {
 class AnswerAttachmentTag : public AnswerFrame {
     Q_OBJECT
   public:
-    explicit AnswerAttachmentTag(const AnswerAttachment& attachment, QWidget* parent = nullptr);
+    explicit AnswerAttachmentTag(const prompt_bar::AnswerAttachment& attachment, QWidget* parent = nullptr);
     char32_t iconGlyph() const { return _glyph; }
     const QString& name() const { return _name; }
 

@@ -62,15 +62,15 @@ QString answerPromptKindLabel(AnswerPromptKind kind) {
 }
 
 AnswerPromptKind answerPromptKindOf(bool playableVideo, const QString& html, const QString& query,
-                                    AnswerPromptTool tool) {
+                                    prompt_bar::AnswerPromptTool tool) {
     const QString q = query.trimmed().toLower();
-    if (tool == AnswerPromptTool::imageToVideo) return AnswerPromptKind::video;
+    if (tool == prompt_bar::AnswerPromptTool::imageToVideo) return AnswerPromptKind::video;
     if (q.startsWith(u"image to video") || playableVideo) return AnswerPromptKind::video;
     // Looked for without a lower-case copy: the page asks for every turn on every state.
     if (html.contains(u"<video", Qt::CaseInsensitive) ||
         html.contains(u"data-video-id=", Qt::CaseInsensitive))
         return AnswerPromptKind::video;
-    if (tool == AnswerPromptTool::createImage || tool == AnswerPromptTool::editImage)
+    if (tool == prompt_bar::AnswerPromptTool::createImage || tool == prompt_bar::AnswerPromptTool::editImage)
         return AnswerPromptKind::image;
     for (const char* p : {"create an image", "create image", "edit an image", "edit image"})
         if (q.startsWith(QLatin1String(p))) return AnswerPromptKind::image;

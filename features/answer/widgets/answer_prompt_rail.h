@@ -20,7 +20,7 @@ struct AnswerPromptLibraryItem {
 };
 QString answerPromptKindLabel(AnswerPromptKind kind);
 AnswerPromptKind answerPromptKindOf(bool playableVideo, const QString& html, const QString& query,
-                                    AnswerPromptTool tool);
+                                    prompt_bar::AnswerPromptTool tool);
 
 class AnswerPromptRail : public QWidget {
     Q_OBJECT

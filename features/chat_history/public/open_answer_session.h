@@ -14,7 +14,7 @@ void openAnswerSession(QWidget* context, const QString& chatId, const QString& t
 // The location and prompt openAnswerSession uses, and whether it goes (else pushes).
 struct AnswerSessionTarget {
     QString location;
-    answer::AnswerPrompt prompt;
+    prompt_bar::AnswerPrompt prompt;
     bool go = false;
 };
 std::optional<AnswerSessionTarget> answerSessionTarget(const QString& chatId, const QString& title,

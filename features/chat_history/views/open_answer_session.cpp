@@ -15,7 +15,7 @@ std::optional<AnswerSessionTarget> answerSessionTarget(const QString& chatId, co
     if (id.isEmpty()) return std::nullopt;
     AnswerSessionTarget t;
     t.prompt.query = text::trim(title);
-    t.prompt.tool = answer::AnswerPromptTool::search;
+    t.prompt.tool = prompt_bar::AnswerPromptTool::search;
     t.prompt.isIncognito = false;
     t.prompt.chatId = id;
     t.location = QStringLiteral("/answer?chatId=") + QString::fromLatin1(QUrl::toPercentEncoding(id));

@@ -12,7 +12,7 @@
 
 using namespace tovik;
 using namespace tovik::gpt_imagine;
-using answer::AnswerPromptTool;
+using prompt_bar::AnswerPromptTool;
 
 namespace {
 
@@ -75,12 +75,13 @@ ImagineCreationEntity serverEntry(const QString& id, const QString& job, bool re
     return c;
 }
 
-answer::AnswerPrompt prompt(const QString& text, AnswerPromptTool tool = AnswerPromptTool::imageToVideo,
-                            const QString& image = QStringLiteral("/tmp/pic.png")) {
-    answer::AnswerPrompt p;
+prompt_bar::AnswerPrompt prompt(const QString& text, AnswerPromptTool tool = AnswerPromptTool::imageToVideo,
+                                const QString& image = QStringLiteral("/tmp/pic.png")) {
+    prompt_bar::AnswerPrompt p;
     p.query = text;
     p.tool = tool;
-    if (!image.isEmpty()) p.attachment = answer::AnswerAttachment{image, answer::AnswerAttachmentKind::image};
+    if (!image.isEmpty())
+        p.attachment = prompt_bar::AnswerAttachment{image, prompt_bar::AnswerAttachmentKind::image};
     return p;
 }
 
@@ -122,7 +123,8 @@ TEST_F(CubitFixture, RefusedPromptsSendNothing) {
 }
 
 TEST_F(CubitFixture, SearchToolWithASelectedImageGoesAsImageToVideo) {
-    cubit->setAttachment(answer::AnswerAttachment{QStringLiteral("/tmp/sel.png"), answer::AnswerAttachmentKind::image});
+    cubit->setAttachment(prompt_bar::AnswerAttachment{QStringLiteral("/tmp/sel.png"),
+                                                      prompt_bar::AnswerAttachmentKind::image});
     EXPECT_EQ(s().selectedTool, AnswerPromptTool::imageToVideo);
     repo->results.push_back({true, std::nullopt, std::nullopt});
     test::runSync(cubit->submitPrompt(prompt(QStringLiteral("  drift  "), AnswerPromptTool::search, QString())));

@@ -59,12 +59,13 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(backend::mediaPicture(7, 480));
     }
-    page->cubit().setAttachment(answer::AnswerAttachment{picture, answer::AnswerAttachmentKind::image});
+    page->cubit().setAttachment(
+        prompt_bar::AnswerAttachment{picture, prompt_bar::AnswerAttachmentKind::image});
     test::settle();
     shot(window.get(), "02-picture-attached");
-    answer::AnswerPrompt prompt;
+    prompt_bar::AnswerPrompt prompt;
     prompt.query = QStringLiteral("The boats drift slowly as the sun sets");
-    prompt.tool = answer::AnswerPromptTool::imageToVideo;
+    prompt.tool = prompt_bar::AnswerPromptTool::imageToVideo;
     test::runSync(page->cubit().submitPrompt(prompt));
     ASSERT_EQ(page->cubit().state().creationsList.size(), 1);
     const ImagineCreationEntity created = page->cubit().state().creationsList[0];
@@ -134,10 +135,11 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
     window->resize(1280, 860);
 
     // A second job whose clip arrives cut inside its index: the dialog says so and offers Try Again.
-    answer::AnswerPrompt broken;
+    prompt_bar::AnswerPrompt broken;
     broken.query = QStringLiteral("Waves over the pier [broken-clip]");
-    broken.tool = answer::AnswerPromptTool::imageToVideo;
-    page->cubit().setAttachment(answer::AnswerAttachment{picture, answer::AnswerAttachmentKind::image});
+    broken.tool = prompt_bar::AnswerPromptTool::imageToVideo;
+    page->cubit().setAttachment(
+        prompt_bar::AnswerAttachment{picture, prompt_bar::AnswerAttachmentKind::image});
     test::runSync(page->cubit().submitPrompt(broken));
     const ImagineCreationEntity second = page->cubit().state().creationsList[0];
     ASSERT_TRUE(second.videoJobId);

@@ -63,7 +63,7 @@ ImagineCreationEntity entry(const QString& id, bool ready) {
 GptImagineSeams quietSeams(QList<ImagineVideoPlayerDialog::Args>* opened) {
     GptImagineSeams s;
     s.openPlayer = [opened](ImagineVideoPlayerDialog::Args a) { opened->append(a); };
-    s.makePromptBar = [](answer::HomePromptBar::Settings) { return new QWidget; };
+    s.makePromptBar = [](prompt_bar::HomePromptBar::Settings) { return new QWidget; };
     return s;
 }
 
@@ -98,10 +98,11 @@ TEST(ImagineViews, EmptyStateAndTaps) {
     test::settle();
     auto* empty = page.findChild<ui::TovikEmptyWidget*>(QStringLiteral("imagine-empty"));
     ASSERT_TRUE(empty);
-    cubit->setAttachment(answer::AnswerAttachment{QStringLiteral("/tmp/x.png"), answer::AnswerAttachmentKind::image});
-    cubit->setTool(answer::AnswerPromptTool::search);
+    cubit->setAttachment(
+        prompt_bar::AnswerAttachment{QStringLiteral("/tmp/x.png"), prompt_bar::AnswerAttachmentKind::image});
+    cubit->setTool(prompt_bar::AnswerPromptTool::search);
     QMetaObject::invokeMethod(empty->actionButton(), "click");
-    EXPECT_EQ(cubit->state().selectedTool, answer::AnswerPromptTool::imageToVideo);
+    EXPECT_EQ(cubit->state().selectedTool, prompt_bar::AnswerPromptTool::imageToVideo);
 
     GptImagineLayout* layout = page.currentLayout();
     layout->openCreation(entry("9", true));

@@ -56,13 +56,13 @@ TEST(HomeQuickActions, SignalsAndTheGuestRule) {
 
 struct PageFixture : ::testing::Test {
     bool signedIn = true;
-    QList<std::pair<QString, answer::AnswerPrompt>> went;
+    QList<std::pair<QString, prompt_bar::AnswerPrompt>> went;
     int loginPrompts = 0;
     HomePage::Deps deps() {
         HomePage::Deps d;
         d.signedIn = [this] { return signedIn; };
         d.go = [this](const QString& loc, std::any extra) {
-            went.append({loc, std::any_cast<answer::AnswerPrompt>(extra)});
+            went.append({loc, std::any_cast<prompt_bar::AnswerPrompt>(extra)});
         };
         d.loginPrompt = [this]() -> QCoro::Task<bool> {
             ++loginPrompts;
@@ -194,7 +194,7 @@ TEST_F(PageFixture, AGuestsBlockedPromptShowsTheLoginPrompt) {
     HomePage page(deps());
     page.resize(900, 700);
     page.show();
-    answer::AnswerPrompt p;
+    prompt_bar::AnswerPrompt p;
     p.query = QStringLiteral("Analyze data Help me create a bar chart");
     page.submit(p);
     test::settle();

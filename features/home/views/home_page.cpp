@@ -87,8 +87,8 @@ HomePage::HomePage(Deps deps, QWidget* parent)
     : QWidget(parent),
       _deps(std::move(deps)),
       _quick(std::make_shared<HomeQuickActionsCubit>(_deps.signedIn)),
-      _promptCubit(std::make_shared<answer::HomePromptCubit>(std::nullopt, answer::AnswerPromptTool::search,
-                                                             _deps.signedIn)),
+      _promptCubit(std::make_shared<prompt_bar::HomePromptCubit>(
+          std::nullopt, prompt_bar::AnswerPromptTool::search, _deps.signedIn)),
       _controller(new QTextDocument(this)) {
     setObjectName(QStringLiteral("home-page"));
     setAccessibleName(QStringLiteral("Home"));
@@ -110,13 +110,13 @@ HomePage::HomePage(Deps deps, QWidget* parent)
     _backdrop = new HomeBackdrop(this);
     _backdrop->lower();
 
-    answer::HomePromptBar::Settings s;
+    prompt_bar::HomePromptBar::Settings s;
     s.controller = _controller;
-    s.onSubmit = [this](answer::AnswerPrompt p) { submit(std::move(p)); };
+    s.onSubmit = [this](prompt_bar::AnswerPrompt p) { submit(std::move(p)); };
     s.animateHints = true;
     s.promptCubit = _promptCubit;
     s.signedIn = _deps.signedIn;
-    _bar = new answer::HomePromptBar(s, this);
+    _bar = new prompt_bar::HomePromptBar(s, this);
     column->addWidget(_bar, 0, Qt::AlignHCenter);
 
     connect(_controller, &QTextDocument::contentsChanged, this, [this] {
@@ -416,7 +416,7 @@ void HomePage::rebuildBody() {
     _bar->setMaximumWidth(compact ? QWIDGETSIZE_MAX : 740);
     static_cast<QVBoxLayout*>(layout())->setAlignment(_bar, compact ? Qt::Alignment() : Qt::AlignHCenter);
     _bar->setMinimumWidth(compact ? 0 : std::min(740, width() - 32));
-    answer::HomePromptBar::Settings s = _bar->settings();
+    prompt_bar::HomePromptBar::Settings s = _bar->settings();
     if (s.isIncognito != incognito) {
         s.isIncognito = incognito;
         _bar->setSettings(s);
@@ -519,9 +519,9 @@ void HomePage::onQuickActions(const HomeQuickActionsState& previous, const HomeQ
         promptLogin();
         return;
     }
-    answer::AnswerPrompt p;
+    prompt_bar::AnswerPrompt p;
     p.query = prompt;
-    p.tool = answer::AnswerPromptTool::search;
+    p.tool = prompt_bar::AnswerPromptTool::search;
     p.isIncognito = incognito;
     submit(p);
 }
@@ -533,7 +533,7 @@ QCoro::Task<void> HomePage::promptLogin() {
         QCoro::Task<bool> asking = _deps.loginPrompt();
         accepted = co_await asking;
     } else {
-        QCoro::Task<bool> asking = answer::showHomeLoginPrompt(this);
+        QCoro::Task<bool> asking = prompt_bar::showHomeLoginPrompt(this);
         accepted = co_await asking;
     }
     if (!alive) co_return;
@@ -542,7 +542,7 @@ QCoro::Task<void> HomePage::promptLogin() {
         if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/login"));
 }
 
-void HomePage::submit(answer::AnswerPrompt prompt) {
+void HomePage::submit(prompt_bar::AnswerPrompt prompt) {
     if (!signedIn() && HomeQuickAction::guestPromptBlocked(prompt.query)) {
         promptLogin();
         return;

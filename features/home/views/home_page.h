@@ -18,10 +18,10 @@ class QScrollArea;
 class QTextDocument;
 class QVBoxLayout;
 
-namespace tovik::answer {
+namespace tovik::prompt_bar {
 class HomePromptBar;
 class HomePromptCubit;
-}  // namespace tovik::answer
+}  // namespace tovik::prompt_bar
 
 namespace tovik::home {
 
@@ -41,7 +41,7 @@ class HomePage : public QWidget {
     struct Deps {
         std::function<bool()> signedIn;                       // the session when empty
         std::function<void(const QString&, std::any)> go;     // the router when empty
-        std::function<QCoro::Task<bool>()> loginPrompt;       // answer::showHomeLoginPrompt when empty
+        std::function<QCoro::Task<bool>()> loginPrompt;       // prompt_bar::showHomeLoginPrompt when empty
         std::function<int()> hour;                            // the local hour when empty
         std::function<std::optional<QString>()> displayName;  // the session's when empty
         std::optional<bool> temporaryChatSwitch;              // the server's switch when empty
@@ -50,12 +50,12 @@ class HomePage : public QWidget {
     ~HomePage() override;
 
     HomeQuickActionsCubit& quickActions() const { return *_quick; }
-    answer::HomePromptBar* promptBar() const { return _bar; }
+    prompt_bar::HomePromptBar* promptBar() const { return _bar; }
     HomeBackdrop* backdrop() const { return _backdrop; }
     QTextDocument* controller() const { return _controller; }
     bool isCompact() const { return width() < 600; }
     QString greetingText() const;
-    void submit(answer::AnswerPrompt prompt);
+    void submit(prompt_bar::AnswerPrompt prompt);
 
   protected:
     bool event(QEvent* e) override;
@@ -74,7 +74,7 @@ class HomePage : public QWidget {
 
     Deps _deps;
     std::shared_ptr<HomeQuickActionsCubit> _quick;
-    std::shared_ptr<answer::HomePromptCubit> _promptCubit;
+    std::shared_ptr<prompt_bar::HomePromptCubit> _promptCubit;
     QTextDocument* _controller;
     bool _suppress = false;
     bool _restylePending = false;
@@ -85,7 +85,7 @@ class HomePage : public QWidget {
     QWidget* _body = nullptr;
     QWidget* _chips = nullptr;
     QList<QWidget*> _chipButtons;
-    answer::HomePromptBar* _bar;
+    prompt_bar::HomePromptBar* _bar;
     std::shared_ptr<QList<HomeSuggestedItem>> _suggested;
     StreamSubscription _quickStates;
     StreamSubscription _session;

@@ -11,7 +11,7 @@
 
 using namespace tovik;
 using namespace tovik::library;
-using answer::AnswerPromptTool;
+using prompt_bar::AnswerPromptTool;
 
 namespace {
 
@@ -77,8 +77,8 @@ struct Library : ::testing::Test {
     std::shared_ptr<FakeStream> stream = std::make_shared<FakeStream>();
     QString user = QStringLiteral("u1");
     std::shared_ptr<LibraryCubit> cubit = std::make_shared<LibraryCubit>(repo, stream, [this] { return user; });
-    answer::AnswerPrompt prompt(const QString& q, AnswerPromptTool tool = AnswerPromptTool::createImage) {
-        answer::AnswerPrompt p;
+    prompt_bar::AnswerPrompt prompt(const QString& q, AnswerPromptTool tool = AnswerPromptTool::createImage) {
+        prompt_bar::AnswerPrompt p;
         p.query = q;
         p.tool = tool;
         return p;
@@ -149,7 +149,7 @@ TEST_F(Library, TemplatesToolsAndTyping) {
     cubit->updatePrompt(food.prompt);
     EXPECT_FALSE(cubit->state().selectedTemplate) << "typing it back does not select it again";
 
-    cubit->setAttachment(answer::AnswerAttachment{QStringLiteral("/tmp/a.png")});
+    cubit->setAttachment(prompt_bar::AnswerAttachment{QStringLiteral("/tmp/a.png")});
     cubit->setTool(AnswerPromptTool::editImage);
     EXPECT_TRUE(cubit->state().selectedAttachment);
     cubit->setTool(AnswerPromptTool::search);
@@ -165,7 +165,7 @@ TEST_F(Library, SubmittingChecksToolAndPicture) {
     EXPECT_EQ(cubit->state().errorMessage, QStringLiteral("Please select an Image"));
     EXPECT_TRUE(stream->requests.isEmpty());
 
-    cubit->setAttachment(answer::AnswerAttachment{QStringLiteral("/tmp/a.png")});
+    cubit->setAttachment(prompt_bar::AnswerAttachment{QStringLiteral("/tmp/a.png")});
     int completed = 0;
     test::runSync(cubit->submitPrompt(prompt(QStringLiteral("  a cat  "), AnswerPromptTool::editImage), [&] { ++completed; }));
     ASSERT_EQ(stream->requests.size(), 1);

@@ -79,9 +79,9 @@ TEST_F(BootFixture, LibraryTemplateGenerateDetailShareDelete) {
     test::settle();
     EXPECT_EQ(page->currentLayout()->promptText()->toPlainText(), nature.prompt);
     shot(window.get(), "library-02-template-picked");
-    answer::AnswerPrompt prompt;
+    prompt_bar::AnswerPrompt prompt;
     prompt.query = nature.prompt;
-    prompt.tool = answer::AnswerPromptTool::createImage;
+    prompt.tool = prompt_bar::AnswerPromptTool::createImage;
     test::runSync(cubit.submitPrompt(prompt));
     ASSERT_EQ(cubit.state().allCreations.size(), before + 1);
     const int created = int(before);

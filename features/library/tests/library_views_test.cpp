@@ -97,7 +97,7 @@ class GatedRepo final : public LibraryRepo {
     QCoro::Task<void> downloadImage(QString) override { co_return; }
 };
 
-QWidget* quietBar(answer::HomePromptBar::Settings) {
+QWidget* quietBar(prompt_bar::HomePromptBar::Settings) {
     auto* w = new QWidget;
     w->setFixedHeight(56);
     return w;
@@ -154,9 +154,9 @@ TEST(LibraryViews, LayoutsGeneratingAndSeeAll) {
     EXPECT_EQ(page.currentLayout()->grid()->columnCount(), 3);
 
     // Generating: a placeholder first in the grid and the row, templates dimmed and untappable.
-    answer::AnswerPrompt prompt;
+    prompt_bar::AnswerPrompt prompt;
     prompt.query = QStringLiteral("a fox");
-    prompt.tool = answer::AnswerPromptTool::createImage;
+    prompt.tool = prompt_bar::AnswerPromptTool::createImage;
     auto running = cubit->submitPrompt(prompt);
     test::settle();
     ASSERT_TRUE(cubit->state().isGeneratingImage);

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-namespace tovik::answer {
+namespace tovik::prompt_bar {
 
 // "Type.name", as the prompt's values are written in logs and page keys; "?" past the names.
 QString toString(AnswerAttachmentKind v) {
@@ -43,4 +43,4 @@ bool AnswerPrompt::isMediaJob() const {
            tool == AnswerPromptTool::imageToVideo;
 }
 
-}  // namespace tovik::answer
+}  // namespace tovik::prompt_bar

@@ -1,6 +1,6 @@
 #include "features/prompt_bar/public/home_prompt_catalog.h"
 
-namespace tovik::answer {
+namespace tovik::prompt_bar {
 
 using core::GptSwitch;
 
@@ -178,4 +178,4 @@ QList<ui::TovikPromptFilter> HomePromptCatalog::actionsFor(const std::optional<T
     return out;
 }
 
-}  // namespace tovik::answer
+}  // namespace tovik::prompt_bar

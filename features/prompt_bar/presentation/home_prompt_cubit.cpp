@@ -3,7 +3,7 @@
 #include "core/user/user_provider.h"
 #include "platform/text/trim.h"
 
-namespace tovik::answer {
+namespace tovik::prompt_bar {
 
 HomePromptCubit::HomePromptCubit(std::optional<AnswerAttachment> initialAttachment,
                                  AnswerPromptTool initialTool, std::function<bool()> isLoggedIn)
@@ -55,4 +55,4 @@ bool HomePromptCubit::isLoggedIn() const {
     return _isLoggedIn ? _isLoggedIn() : core::UserProvider::isLoggedIn();
 }
 
-}  // namespace tovik::answer
+}  // namespace tovik::prompt_bar

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace tovik::answer {
+namespace tovik::prompt_bar {
 
 enum class AnswerAttachmentKind { image, pdf };
 enum class AnswerPromptTool {
@@ -58,4 +58,4 @@ struct AnswerPrompt {
     bool operator==(const AnswerPrompt&) const = default;
 };
 
-}  // namespace tovik::answer
+}  // namespace tovik::prompt_bar

@@ -23,7 +23,7 @@ namespace tovik::ui {
 class TovikPromptBar;
 }
 
-namespace tovik::answer {
+namespace tovik::prompt_bar {
 
 class HomePromptCubit;
 struct HomePromptState;
@@ -105,4 +105,4 @@ class HomePromptBar : public QWidget {
     int _shownDraft = 0;
 };
 
-}  // namespace tovik::answer
+}  // namespace tovik::prompt_bar

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace tovik::answer {
+namespace tovik::prompt_bar {
 
 enum class HomePromptPlacement { shortcut, action };
 enum class HomePromptPick { gallery, camera, pdf };
@@ -46,8 +46,8 @@ class HomePromptCatalog {
                                    const core::GptVisibilityConfig& config);
 };
 
-}  // namespace tovik::answer
+}  // namespace tovik::prompt_bar
 
-inline size_t qHash(tovik::answer::AnswerPromptTool t, size_t seed = 0) noexcept {
+inline size_t qHash(tovik::prompt_bar::AnswerPromptTool t, size_t seed = 0) noexcept {
     return ::qHash(int(t), seed);
 }

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-namespace tovik::answer {
+namespace tovik::prompt_bar {
 
 struct HomePromptState {
     std::optional<AnswerAttachment> attachment;
@@ -35,4 +35,4 @@ class HomePromptCubit final : public Cubit<HomePromptState> {
     std::function<bool()> _isLoggedIn;
 };
 
-}  // namespace tovik::answer
+}  // namespace tovik::prompt_bar

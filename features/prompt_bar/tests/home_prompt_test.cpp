@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <QTextDocument>
 
-namespace tovik::answer {
+namespace tovik::prompt_bar {
 namespace {
 
 using core::GptSwitch;
@@ -159,4 +159,4 @@ TEST_F(BarFixture, TemporaryChatDropsDeepResearch) {
 }
 
 }  // namespace
-}  // namespace tovik::answer
+}  // namespace tovik::prompt_bar

@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace tovik::answer {
+namespace tovik::prompt_bar {
 
 QCoro::Task<bool> showHomeLoginPrompt(QWidget* context) {
     auto builder = [] {
@@ -411,4 +411,4 @@ QCoro::Task<void> HomePromptBar::openVoiceMode() {
     }
 }
 
-}  // namespace tovik::answer
+}  // namespace tovik::prompt_bar

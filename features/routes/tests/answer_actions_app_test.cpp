@@ -32,7 +32,7 @@ struct AnswerActionsApp : BootFixture {
         window->resize(1280, 860);
         window->show();
         signIn();
-        answer::AnswerPrompt p;
+        prompt_bar::AnswerPrompt p;
         p.query = QStringLiteral("Cafes by the river in Lisbon");
         core::AppRouter::router()->go("/answer", p);
         ASSERT_TRUE(test::spinUntil(

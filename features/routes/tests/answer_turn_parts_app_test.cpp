@@ -52,14 +52,14 @@ struct AnswerTurnPartsApp : BootFixture {
             },
             std::chrono::seconds(20));
     }
-    void ask(answer::AnswerPrompt prompt) {
+    void ask(prompt_bar::AnswerPrompt prompt) {
         core::AppRouter::router()->go("/answer", prompt);
         ASSERT_TRUE(answered(1));
         test::settle();
     }
     // A thread of two answered turns.
     void askTwo() {
-        answer::AnswerPrompt prompt;
+        prompt_bar::AnswerPrompt prompt;
         prompt.query = QStringLiteral("Cafes by the river in Lisbon");
         ASSERT_NO_FATAL_FAILURE(ask(prompt));
         page->submitText(QStringLiteral("Which one is best for families?"));
@@ -108,9 +108,9 @@ TEST_F(AnswerTurnPartsApp, APictureAndAFileStandUnderTheirQuestions) {
         for (int x = 0; x < 1800; ++x) image.setPixelColor(x, y, QColor(0xe0, 0x9f, 0x3e));
     ASSERT_TRUE(image.save(picture));
     start();
-    answer::AnswerPrompt withPicture;
+    prompt_bar::AnswerPrompt withPicture;
     withPicture.query = QStringLiteral("What is in this picture?");
-    withPicture.attachment = answer::AnswerAttachment{picture, answer::AnswerAttachmentKind::image};
+    withPicture.attachment = prompt_bar::AnswerAttachment{picture, prompt_bar::AnswerAttachmentKind::image};
     ASSERT_NO_FATAL_FAILURE(ask(withPicture));
     auto* tile = test::shownOf<answer::AnswerAttachedImage>(window.get());
     ASSERT_NE(tile, nullptr);
@@ -126,14 +126,14 @@ TEST_F(AnswerTurnPartsApp, APictureAndAFileStandUnderTheirQuestions) {
     EXPECT_LT(tileY, turn->answerCard()->mapTo(turn, QPoint()).y());
     shots(QStringLiteral("attachment-image"));
 
-    answer::AnswerPrompt withFile;
+    prompt_bar::AnswerPrompt withFile;
     withFile.query = QStringLiteral("Summarise this lease");
     const QString pdf = dir.filePath(QStringLiteral("lease agreement 2026.pdf"));
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("%PDF-1.4\n%%EOF\n");
     f.close();
-    withFile.attachment = answer::AnswerAttachment{pdf, answer::AnswerAttachmentKind::pdf};
+    withFile.attachment = prompt_bar::AnswerAttachment{pdf, prompt_bar::AnswerAttachmentKind::pdf};
     ASSERT_NO_FATAL_FAILURE(ask(withFile));
     answer::AnswerAttachmentTag* tag = nullptr;
     ASSERT_TRUE(
@@ -145,7 +145,7 @@ TEST_F(AnswerTurnPartsApp, APictureAndAFileStandUnderTheirQuestions) {
 
 TEST_F(AnswerTurnPartsApp, TheActionsQuestionCardAndRelatedQuestionsAnswerAPerson) {
     start();
-    answer::AnswerPrompt prompt;
+    prompt_bar::AnswerPrompt prompt;
     prompt.query = QStringLiteral("Cafes by the river in Lisbon");
     ASSERT_NO_FATAL_FAILURE(ask(prompt));
     auto* turn = lastTurn();

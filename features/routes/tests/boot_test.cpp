@@ -200,7 +200,7 @@ TEST_F(BootFixture, TheMainRoadRunsFromHomeToAnAnswerAndBackThroughTheHistory) {
     // The home prompt hands its AnswerPrompt to "/answer".
     auto* home = root->findChild<home::HomePage*>();
     ASSERT_NE(home, nullptr);
-    answer::AnswerPrompt prompt;
+    prompt_bar::AnswerPrompt prompt;
     prompt.query = QStringLiteral("best bakeries in Lisbon");
     home->submit(prompt);
     ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location().startsWith("/answer"); }));

@@ -231,7 +231,7 @@ TEST_F(NewUserScreens, ScreensInBothThemesAndWidths) {
     window->resize(1400, 900);
     QTest::qWait(300);
 
-    answer::AnswerPrompt p;
+    prompt_bar::AnswerPrompt p;
     p.query = QStringLiteral("Cafes by the river in Lisbon");
     core::AppRouter::router()->go("/answer", p);
     ASSERT_TRUE(test::spinUntil([&] { return shownNamed(window.get(), "Copy") != nullptr; }));
@@ -242,7 +242,7 @@ TEST_F(NewUserScreens, ScreensInBothThemesAndWidths) {
         QTest::qWait(300);
     });
     // A second question: the prompt rail beside the thread.
-    answer::AnswerPrompt second;
+    prompt_bar::AnswerPrompt second;
     second.query = QStringLiteral("Which one is best for families?");
     window->findChild<answer::AnswerPage*>()->submitText(second.query);
     ASSERT_TRUE(test::spinUntil(
@@ -277,7 +277,7 @@ TEST_F(NewUserScreens, ScreensInBothThemesAndWidths) {
     }
 
     // The video card playing, then one the backend cannot play.
-    answer::AnswerPrompt video;
+    prompt_bar::AnswerPrompt video;
     video.query = QStringLiteral("A video about canal cruises");
     core::AppRouter::router()->go("/answer", video);
     answer::AnswerVideoCard* card = nullptr;
@@ -294,7 +294,7 @@ TEST_F(NewUserScreens, ScreensInBothThemesAndWidths) {
         co_return Json{{"status", "success"},
                        {"videourl", backend.url("/media/missing.mp4").toString().toStdString()}};
     };
-    answer::AnswerPrompt broken;
+    prompt_bar::AnswerPrompt broken;
     broken.query = QStringLiteral("Another video of the harbour");
     core::AppRouter::router()->go("/answer", broken);
     ASSERT_TRUE(test::spinUntil(
@@ -373,7 +373,7 @@ TEST_F(NewUserScreens, AnAnswerFollowsAThemeSwitch) {
 TEST_F(NewUserScreens, TheSourceRailOpensTheSourcesRouteAndBackReturns) {
     start();
     auto* router = core::AppRouter::router();
-    answer::AnswerPrompt p;
+    prompt_bar::AnswerPrompt p;
     p.query = QStringLiteral("Cafes by the river in Lisbon");
     router->go("/answer", p);
     ASSERT_TRUE(test::spinUntil([&] { return shownNamed(window.get(), "Copy") != nullptr; },
@@ -418,7 +418,7 @@ TEST_F(NewUserScreens, AnAnswersBackArrowLeavesIt) {
         }));
         QTest::mouseClick(back, Qt::LeftButton);
     };
-    answer::AnswerPrompt p;
+    prompt_bar::AnswerPrompt p;
     p.query = QStringLiteral("Cafes by the river in Lisbon");
     router->go("/space");
     test::settle();

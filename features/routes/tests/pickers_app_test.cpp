@@ -150,10 +150,10 @@ TEST_F(PickersApp, OutfitStylingTakesThePhoto) {
 TEST_F(PickersApp, ImageToVideoTakesThePicture) {
     auto* page = open<gpt_imagine::GptImaginePage>(QStringLiteral("/imagine-gpt"));
     ASSERT_NE(page, nullptr);
-    auto* bar = test::firstShown<answer::HomePromptBar>(page);
+    auto* bar = test::firstShown<prompt_bar::HomePromptBar>(page);
     ASSERT_NE(bar, nullptr);
     const QString picture = writeNoisePicture(files.filePath(QStringLiteral("harbour.png")));
-    (void)bar->attach(answer::HomePromptPick::gallery);  // the composer's "Upload image"
+    (void)bar->attach(prompt_bar::HomePromptPick::gallery);  // the composer's "Upload image"
     ASSERT_NO_FATAL_FAILURE(choose(picture));
     ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().selectedImageFile == picture; }));
 }

@@ -143,7 +143,7 @@ struct ResizeReflow : BootFixture {
 
 TEST_F(ResizeReflow, AnAnswer) {
     start();
-    answer::AnswerPrompt p;
+    prompt_bar::AnswerPrompt p;
     p.query = QStringLiteral("Cafes by the river in Lisbon");
     core::AppRouter::router()->go("/answer", p);
     ASSERT_TRUE(test::spinUntil(

@@ -31,14 +31,14 @@ RouteState state(const QString& location, std::any extra = {}) {
 TEST(RouteArguments, AnswerPromptsAndTheirPageIdentity) {
     using answer::answerPageIdentity;
     using answer::answerPrompt;
-    answer::AnswerPrompt withoutChat;
+    prompt_bar::AnswerPrompt withoutChat;
     withoutChat.query = "why";
     const auto fromQuery = answerPrompt(state("/answer?chatId=42", withoutChat));
     EXPECT_EQ(fromQuery.chatId, "42");
     EXPECT_EQ(answerPageIdentity(fromQuery), "chat:42");
     const auto fromText = answerPrompt(state("/answer", QStringLiteral("best tents")));
     EXPECT_EQ(fromText.query, "best tents");
-    EXPECT_EQ(fromText.tool, answer::AnswerPromptTool::search);
+    EXPECT_EQ(fromText.tool, prompt_bar::AnswerPromptTool::search);
     EXPECT_EQ(answerPageIdentity(fromText), "query:search:best tents");
     EXPECT_EQ(answerPrompt(state("/answer?chatId=%20%20")).chatId, std::nullopt);
 }

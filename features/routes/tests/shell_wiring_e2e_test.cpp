@@ -71,7 +71,7 @@ TEST_F(ShellWiring, TheOfflineBannerFollowsTheStandIn) {
 
 // A guest's answer, "Get Started", a sign-in: the answer is on screen again, in the account.
 TEST_F(ShellWiring, AGuestWhoSignsInFromAnAnswerIsBackOnIt) {
-    answer::AnswerPrompt p;
+    prompt_bar::AnswerPrompt p;
     p.query = QStringLiteral("Cafes by the river in Lisbon");
     core::AppRouter::router()->go("/answer", p);
     auto* page = window->findChild<answer::AnswerPage*>();
@@ -131,7 +131,7 @@ TEST_F(ShellWiring, APressOutsideTheFocusedFieldTakesItsFocus) {
 // A part of an answer's text selected with the mouse, then Ctrl+C: that part is on the clipboard
 // (the Edit menu holds the same keys as window shortcuts); Ctrl+A then Ctrl+C copies it all.
 TEST_F(ShellWiring, CtrlCCopiesTheSelectedPartOfAnAnswer) {
-    answer::AnswerPrompt p;
+    prompt_bar::AnswerPrompt p;
     p.query = QStringLiteral("Cafes by the river in Lisbon");
     core::AppRouter::router()->go("/answer", p);
     QPointer<answer::AnswerHtmlView> view;

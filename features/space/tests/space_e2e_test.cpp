@@ -202,7 +202,7 @@ TEST_F(SpacesE2e, CreateAskShareAcceptAndDelete) {
     ASSERT_FALSE(encrypted.isEmpty());
 
     // Ask in it: the answer opens over the window with the space's encrypted id.
-    answer::AnswerPrompt prompt;
+    prompt_bar::AnswerPrompt prompt;
     prompt.query = QStringLiteral("Where should we eat on the first night?");
     const int before = backend.requestCount();
     (void)detail->ask(prompt);

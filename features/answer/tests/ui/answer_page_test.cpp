@@ -62,7 +62,7 @@ struct AnswerPageFixture : AnswerFixture {
         AnswerFixture::TearDown();
     }
 
-    void open(AnswerPrompt prompt, QSize size) {
+    void open(prompt_bar::AnswerPrompt prompt, QSize size) {
         AnswerPageDeps deps;
         deps.makeCubit = [this] { return std::shared_ptr<AnswerCubit>(std::move(cubit)); };
         deps.signedIn = [this] { return signedIn; };
@@ -99,7 +99,7 @@ struct AnswerPageFixture : AnswerFixture {
 
 TEST_F(AnswerPageFixture, ATypedPromptStreamsInWithEveryCard) {
     backend.setTimeScale(0.5);
-    open(AnswerPrompt{}, QSize(1100, 900));
+    open(prompt_bar::AnswerPrompt{}, QSize(1100, 900));
     // Where the jump button stands, each time it moves.
     struct Moves : QObject {
         QList<int> ys;
@@ -112,7 +112,7 @@ TEST_F(AnswerPageFixture, ATypedPromptStreamsInWithEveryCard) {
     } jump;
     page->jumpButton()->installEventFilter(&jump);
     ASSERT_TRUE(page->turnViews().isEmpty());
-    auto* field = static_cast<HomePromptBar*>(page->followUpField())->composer()->field();
+    auto* field = static_cast<prompt_bar::HomePromptBar*>(page->followUpField())->composer()->field();
     QTest::keyClicks(field->editor(), QStringLiteral("best places to stay in the old town"));
     QTest::keyClick(field->editor(), Qt::Key_Return);
     if (state().turns.isEmpty()) page->submitText(field->editor()->toPlainText());
@@ -367,7 +367,7 @@ TEST_F(AnswerPageFixture, ASavedThreadOpensBehindTheThreadPlaceholder) {
     backend.setTimeScale(1);
     backend.enqueue("GET", QStringLiteral("/app/getchatcontent"),
                     BackendResponse::notFound(QStringLiteral("gone")).afterDelay(2500));
-    AnswerPrompt saved;
+    prompt_bar::AnswerPrompt saved;
     saved.chatId = QStringLiteral("saved-chat");
     saved.query = QStringLiteral("Where do we eat tonight?");
     open(saved, QSize(900, 800));

@@ -542,9 +542,9 @@ TEST(AnswerAttachments, APictureIsATileAndAFileAPill) {
     auto* view = new AnswerTurnView(1, {}, &theme);
     theme.resize(700, 600);
     theme.show();
-    AnswerEntry e = AnswerEntry::fresh(1, AnswerPrompt{});
+    AnswerEntry e = AnswerEntry::fresh(1, prompt_bar::AnswerPrompt{});
     e.prompt.query = QStringLiteral("What is in this picture?");
-    e.prompt.attachment = AnswerAttachment{picture, AnswerAttachmentKind::image};
+    e.prompt.attachment = prompt_bar::AnswerAttachment{picture, prompt_bar::AnswerAttachmentKind::image};
     view->setEntry(&e, QStringLiteral("c"), false, true, 0);
     test::settle();
     auto* tile = view->findChild<AnswerAttachedImage*>();
@@ -558,7 +558,7 @@ TEST(AnswerAttachments, APictureIsATileAndAFileAPill) {
     EXPECT_TRUE(view->sectionNames().contains(QStringLiteral("attachment")));
 
     const QString pdf = dir.filePath(QStringLiteral("lease agreement.pdf"));
-    e.prompt.attachment = AnswerAttachment{pdf, AnswerAttachmentKind::pdf};
+    e.prompt.attachment = prompt_bar::AnswerAttachment{pdf, prompt_bar::AnswerAttachmentKind::pdf};
     for (bool shopping : {false, true}) {
         view->setEntry(&e, QStringLiteral("c"), shopping, true, 0);
         test::spinUntil([&] { return view->findChildren<AnswerAttachedImage*>().isEmpty(); });

@@ -34,7 +34,7 @@ QCoro::Task<void> loadSignedInHistory() {
     }
 }
 
-std::optional<answer::AnswerPrompt> syncedAnswerPrompt(const QString& chatId, const QString& promptText) {
+std::optional<prompt_bar::AnswerPrompt> syncedAnswerPrompt(const QString& chatId, const QString& promptText) {
     const QString id = chatId.trimmed();
     if (id.isEmpty()) return std::nullopt;
     std::optional<QString> title;
@@ -43,9 +43,9 @@ std::optional<answer::AnswerPrompt> syncedAnswerPrompt(const QString& chatId, co
         if (hooks->displayTitle) title = hooks->displayTitle(id);
     }
     const QString t = title.value_or(QString()).trimmed();
-    answer::AnswerPrompt prompt;
+    prompt_bar::AnswerPrompt prompt;
     prompt.query = t.isEmpty() ? promptText.trimmed() : t;
-    prompt.tool = answer::AnswerPromptTool::search;
+    prompt.tool = prompt_bar::AnswerPromptTool::search;
     prompt.isIncognito = false;
     prompt.chatId = id;
     return prompt;

@@ -8,7 +8,7 @@
 namespace tovik::gpt_imagine {
 namespace {
 
-using answer::AnswerPromptTool;
+using prompt_bar::AnswerPromptTool;
 
 const QString kLoadFailed = QStringLiteral("Failed to load Vuvazur AZA content.");
 const QString kSomethingWrong = QStringLiteral("Something went wrong during generation. Please try again.");
@@ -114,7 +114,8 @@ QCoro::Task<void> GptImagineCubit::refreshCreations() {
     }
 }
 
-QCoro::Task<void> GptImagineCubit::submitPrompt(answer::AnswerPrompt prompt, std::function<void()> onSubmitted) {
+QCoro::Task<void> GptImagineCubit::submitPrompt(prompt_bar::AnswerPrompt prompt,
+                                                std::function<void()> onSubmitted) {
     if (state().isGenerating) co_return;
     const QString text = text::trim(prompt.query);
     AnswerPromptTool tool = prompt.tool;
@@ -196,7 +197,7 @@ void GptImagineCubit::setTool(AnswerPromptTool tool) {
     emitState(std::move(s));
 }
 
-void GptImagineCubit::setAttachment(const std::optional<answer::AnswerAttachment>& attachment) {
+void GptImagineCubit::setAttachment(const std::optional<prompt_bar::AnswerAttachment>& attachment) {
     GptImagineState s = state();
     if (!attachment || text::trim(attachment->path).isEmpty()) {
         s.selectedImageFile.reset();

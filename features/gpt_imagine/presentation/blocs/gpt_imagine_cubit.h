@@ -31,9 +31,9 @@ class GptImagineCubit final : public Cubit<GptImagineState> {
     QCoro::Task<void> loadInitial();
     QCoro::Task<void> refreshCreations();
     // `onSubmitted` runs once the server has accepted the generation.
-    QCoro::Task<void> submitPrompt(answer::AnswerPrompt prompt, std::function<void()> onSubmitted = {});
-    void setTool(answer::AnswerPromptTool tool);
-    void setAttachment(const std::optional<answer::AnswerAttachment>& attachment);
+    QCoro::Task<void> submitPrompt(prompt_bar::AnswerPrompt prompt, std::function<void()> onSubmitted = {});
+    void setTool(prompt_bar::AnswerPromptTool tool);
+    void setAttachment(const std::optional<prompt_bar::AnswerAttachment>& attachment);
     void updatePrompt(const QString& text);
     void clearMessages();
     QCoro::Task<void> close() override;

@@ -15,15 +15,15 @@ struct GptImagineState {
     QList<ImagineShowcaseItemEntity> showcaseList;
     QList<ImagineCreationEntity> creationsList;
     std::optional<QString> selectedImageFile;
-    answer::AnswerPromptTool selectedTool = answer::AnswerPromptTool::search;
+    prompt_bar::AnswerPromptTool selectedTool = prompt_bar::AnswerPromptTool::search;
     QSet<QString> activePollingVideoIds;
     QString promptText;
     std::optional<QString> errorMessage;
     std::optional<QString> successMessage;
 
-    std::optional<answer::AnswerAttachment> selectedAttachment() const {
+    std::optional<prompt_bar::AnswerAttachment> selectedAttachment() const {
         if (!selectedImageFile) return std::nullopt;
-        return answer::AnswerAttachment{*selectedImageFile, answer::AnswerAttachmentKind::image};
+        return prompt_bar::AnswerAttachment{*selectedImageFile, prompt_bar::AnswerAttachmentKind::image};
     }
     bool isRendering(const ImagineCreationEntity& c) const {
         return c.isOptimistic() || (c.videoJobId && activePollingVideoIds.contains(*c.videoJobId));

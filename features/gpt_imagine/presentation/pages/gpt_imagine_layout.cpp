@@ -21,7 +21,7 @@
 namespace tovik::gpt_imagine {
 namespace {
 
-using answer::AnswerPromptTool;
+using prompt_bar::AnswerPromptTool;
 
 bool creationsChanged(const GptImagineState& a, const GptImagineState& b) {
     return a.creationsList != b.creationsList || a.activePollingVideoIds != b.activePollingVideoIds ||
@@ -91,8 +91,8 @@ GptImagineLayout::GptImagineLayout(std::shared_ptr<GptImagineCubit> cubit, bool 
     pillRow->addWidget(pillText);
     overlay->addWidget(_pill, 0, Qt::AlignHCenter);
     _pill->hide();
-    const answer::HomePromptBar::Settings settings = promptSettings(_cubit->state());
-    _prompt = _seams.makePromptBar ? _seams.makePromptBar(settings) : new answer::HomePromptBar(settings);
+    const prompt_bar::HomePromptBar::Settings settings = promptSettings(_cubit->state());
+    _prompt = _seams.makePromptBar ? _seams.makePromptBar(settings) : new prompt_bar::HomePromptBar(settings);
     _prompt->setParent(_overlay);
     _prompt->setObjectName(QStringLiteral("imagine-prompt"));
     overlay->addWidget(_prompt, 0, compact ? Qt::Alignment() : Qt::AlignHCenter);
@@ -119,13 +119,13 @@ int GptImagineLayout::columns() const {
     return (w ? w->width() : width()) > 1100 ? 4 : 3;
 }
 
-answer::HomePromptBar::Settings GptImagineLayout::promptSettings(const GptImagineState& s) {
-    answer::HomePromptBar::Settings p;
+prompt_bar::HomePromptBar::Settings GptImagineLayout::promptSettings(const GptImagineState& s) {
+    prompt_bar::HomePromptBar::Settings p;
     p.controller = _text;
     auto cubit = _cubit;
     const auto alive = _lifetime.token();
     p.onChanged = [cubit](const QString& text) { cubit->updatePrompt(text); };
-    p.onSubmit = [this, cubit, alive](answer::AnswerPrompt prompt) {
+    p.onSubmit = [this, cubit, alive](prompt_bar::AnswerPrompt prompt) {
         if (alive && _prompt) _prompt->clearFocus();
         auto reload = _seams.reloadHistory;
         (void)cubit->submitPrompt(std::move(prompt), [alive, reload] {
@@ -135,21 +135,21 @@ answer::HomePromptBar::Settings GptImagineLayout::promptSettings(const GptImagin
     p.isIncognito = false;
     p.isResponding = s.isGenerating;
     p.hintText = QStringLiteral("Ask anything...");
-    p.pinnedTools = answer::ToolSet{AnswerPromptTool::imageToVideo};
+    p.pinnedTools = prompt_bar::ToolSet{AnswerPromptTool::imageToVideo};
     p.requireTool = true;
     p.requireToolMessage = QStringLiteral("Please select Image to Video option");
     p.showVoiceMode = false;
     p.initialTool = s.selectedTool;
     p.initialAttachment = s.selectedAttachment();
     p.onToolChanged = [cubit](AnswerPromptTool tool) { cubit->setTool(tool); };
-    p.onAttachmentChanged = [cubit](const std::optional<answer::AnswerAttachment>& a) {
+    p.onAttachmentChanged = [cubit](const std::optional<prompt_bar::AnswerAttachment>& a) {
         cubit->setAttachment(a);
     };
     return p;
 }
 
 void GptImagineLayout::syncPromptBar(const GptImagineState& s) {
-    if (auto* bar = qobject_cast<answer::HomePromptBar*>(_prompt)) bar->setSettings(promptSettings(s));
+    if (auto* bar = qobject_cast<prompt_bar::HomePromptBar*>(_prompt)) bar->setSettings(promptSettings(s));
 }
 
 void GptImagineLayout::onState(const GptImagineState& previous, const GptImagineState& next) {
@@ -215,7 +215,7 @@ void GptImagineLayout::rebuildCreations(const GptImagineState& s) {
     o.onCreate = [this] {
         _cubit->setTool(AnswerPromptTool::imageToVideo);
         syncPromptBar(_cubit->state());
-        if (auto* bar = qobject_cast<answer::HomePromptBar*>(_prompt); bar && bar->composer())
+        if (auto* bar = qobject_cast<prompt_bar::HomePromptBar*>(_prompt); bar && bar->composer())
             static_cast<QWidget*>(bar->composer())->setFocus();
         else if (_prompt)
             _prompt->setFocus();

@@ -46,7 +46,7 @@ class GptImagineLayout : public GptImaginePageShell::View {
     void rebuildShowcase(const GptImagineState& s);
     void rebuildCreations(const GptImagineState& s);
     void syncPromptBar(const GptImagineState& s);
-    answer::HomePromptBar::Settings promptSettings(const GptImagineState& s);
+    prompt_bar::HomePromptBar::Settings promptSettings(const GptImagineState& s);
     void placeOverlay();
 
     std::shared_ptr<GptImagineCubit> _cubit;

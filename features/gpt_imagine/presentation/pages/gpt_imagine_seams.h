@@ -13,7 +13,7 @@ namespace tovik::gpt_imagine {
 struct GptImagineSeams {
     std::function<void()> reloadHistory;  // the application's conversation history
     std::function<void(ImagineVideoPlayerDialog::Args)> openPlayer;
-    std::function<QWidget*(answer::HomePromptBar::Settings)> makePromptBar;
+    std::function<QWidget*(prompt_bar::HomePromptBar::Settings)> makePromptBar;
 };
 
 }  // namespace tovik::gpt_imagine

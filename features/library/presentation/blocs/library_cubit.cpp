@@ -8,7 +8,7 @@
 namespace tovik::library {
 namespace {
 
-using answer::AnswerPromptTool;
+using prompt_bar::AnswerPromptTool;
 
 QList<LibraryCreationEntity> without(QList<LibraryCreationEntity> list, const QString& id) {
     list.removeIf([&](const LibraryCreationEntity& c) { return c.creationId == id; });
@@ -119,7 +119,7 @@ void LibraryCubit::setTool(AnswerPromptTool tool) {
     emitState(std::move(s));
 }
 
-void LibraryCubit::setAttachment(const std::optional<answer::AnswerAttachment>& attachment) {
+void LibraryCubit::setAttachment(const std::optional<prompt_bar::AnswerAttachment>& attachment) {
     LibraryState s = state();
     s.selectedAttachment = attachment;
     emitState(std::move(s));
@@ -132,11 +132,12 @@ void LibraryCubit::updatePrompt(const QString& text) {
     emitState(std::move(s));
 }
 
-QCoro::Task<void> LibraryCubit::submitPrompt(answer::AnswerPrompt prompt, std::function<void()> onCompleted) {
+QCoro::Task<void> LibraryCubit::submitPrompt(prompt_bar::AnswerPrompt prompt,
+                                             std::function<void()> onCompleted) {
     const QString query = text::trim(prompt.query);
     if (query.isEmpty() || state().isGeneratingImage) co_return;
     const AnswerPromptTool tool = prompt.tool == AnswerPromptTool::search ? state().selectedTool : prompt.tool;
-    const std::optional<answer::AnswerAttachment> attachment =
+    const std::optional<prompt_bar::AnswerAttachment> attachment =
         prompt.attachment ? prompt.attachment : state().selectedAttachment;
     if (tool != AnswerPromptTool::createImage && tool != AnswerPromptTool::editImage) {
         LibraryState s = state();
@@ -150,7 +151,7 @@ QCoro::Task<void> LibraryCubit::submitPrompt(answer::AnswerPrompt prompt, std::f
         emitState(std::move(s));
         co_return;
     }
-    answer::AnswerPrompt request = prompt;
+    prompt_bar::AnswerPrompt request = prompt;
     request.query = query;
     request.tool = tool;
     request.attachment = attachment;

@@ -25,10 +25,10 @@ class LibraryCubit final : public Cubit<LibraryState> {
     void loadNextBatch();
     QCoro::Task<void> refresh();
     void selectTemplate(const LibraryTemplateEntity& t);
-    void setTool(answer::AnswerPromptTool tool);
-    void setAttachment(const std::optional<answer::AnswerAttachment>& attachment);
+    void setTool(prompt_bar::AnswerPromptTool tool);
+    void setAttachment(const std::optional<prompt_bar::AnswerAttachment>& attachment);
     void updatePrompt(const QString& text);
-    QCoro::Task<void> submitPrompt(answer::AnswerPrompt prompt, std::function<void()> onCompleted = {});
+    QCoro::Task<void> submitPrompt(prompt_bar::AnswerPrompt prompt, std::function<void()> onCompleted = {});
     QCoro::Task<void> deleteCreation(QString imageId);
     QCoro::Task<void> downloadImage(QString imageUrl);
     void clearMessages();

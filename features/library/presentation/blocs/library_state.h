@@ -18,8 +18,8 @@ struct LibraryState {
     QList<LibraryCreationEntity> visibleCreations;
     QList<LibraryTemplateEntity> templates;
     std::optional<LibraryTemplateEntity> selectedTemplate;
-    answer::AnswerPromptTool selectedTool = answer::AnswerPromptTool::search;
-    std::optional<answer::AnswerAttachment> selectedAttachment;
+    prompt_bar::AnswerPromptTool selectedTool = prompt_bar::AnswerPromptTool::search;
+    std::optional<prompt_bar::AnswerAttachment> selectedAttachment;
     QString promptText;
     std::optional<QString> errorMessage;
     std::optional<QString> successMessage;

@@ -35,7 +35,7 @@
 namespace tovik::library {
 namespace {
 
-using answer::AnswerPromptTool;
+using prompt_bar::AnswerPromptTool;
 
 constexpr char32_t kPhotoLibrary = 0xe413;
 
@@ -80,8 +80,8 @@ LibraryLayout::LibraryLayout(std::shared_ptr<LibraryCubit> cubit, bool compact, 
         if (pages && _scroll->verticalScrollBar()->maximum() - value <= reach) _cubit->loadNextBatch();
     });
 
-    const answer::HomePromptBar::Settings settings = promptSettings(_cubit->state());
-    _prompt = _seams.makePromptBar ? _seams.makePromptBar(settings) : new answer::HomePromptBar(settings);
+    const prompt_bar::HomePromptBar::Settings settings = promptSettings(_cubit->state());
+    _prompt = _seams.makePromptBar ? _seams.makePromptBar(settings) : new prompt_bar::HomePromptBar(settings);
     _prompt->setParent(this);
     _prompt->setObjectName(QStringLiteral("library-prompt"));
     _templateLooks = new SelectionLooks(this, 200);
@@ -114,13 +114,13 @@ bool LibraryLayout::createImageEnabled() const {
     return !_seams.general || _seams.general->state().gptVisibility.isOn(core::GptSwitch::createImage);
 }
 
-answer::HomePromptBar::Settings LibraryLayout::promptSettings(const LibraryState& s) {
-    answer::HomePromptBar::Settings p;
+prompt_bar::HomePromptBar::Settings LibraryLayout::promptSettings(const LibraryState& s) {
+    prompt_bar::HomePromptBar::Settings p;
     p.controller = _text;
     auto cubit = _cubit;
     const auto alive = _lifetime.token();
     p.onChanged = [cubit](const QString& text) { cubit->updatePrompt(text); };
-    p.onSubmit = [this, cubit, alive](answer::AnswerPrompt prompt) {
+    p.onSubmit = [this, cubit, alive](prompt_bar::AnswerPrompt prompt) {
         if (alive && _prompt) _prompt->clearFocus();
         auto reload = _seams.reloadHistory;
         (void)cubit->submitPrompt(std::move(prompt), [reload] {
@@ -130,27 +130,27 @@ answer::HomePromptBar::Settings LibraryLayout::promptSettings(const LibraryState
     p.isIncognito = false;
     p.isResponding = s.isGeneratingImage;
     p.hintText = QStringLiteral("Ask anything...");
-    p.pinnedTools = answer::ToolSet{AnswerPromptTool::createImage, AnswerPromptTool::editImage};
+    p.pinnedTools = prompt_bar::ToolSet{AnswerPromptTool::createImage, AnswerPromptTool::editImage};
     p.requireTool = true;
     p.requireToolMessage = QStringLiteral("Please select Create/Edit an Image option");
     p.showVoiceMode = false;
     p.initialTool = s.selectedTool;
     p.initialAttachment = s.selectedAttachment;
     p.onToolChanged = [cubit](AnswerPromptTool tool) { cubit->setTool(tool); };
-    p.onAttachmentChanged = [cubit](const std::optional<answer::AnswerAttachment>& a) {
+    p.onAttachmentChanged = [cubit](const std::optional<prompt_bar::AnswerAttachment>& a) {
         cubit->setAttachment(a);
     };
     return p;
 }
 
 void LibraryLayout::syncPrompt(const LibraryState& s) {
-    if (auto* bar = qobject_cast<answer::HomePromptBar*>(_prompt)) bar->setSettings(promptSettings(s));
+    if (auto* bar = qobject_cast<prompt_bar::HomePromptBar*>(_prompt)) bar->setSettings(promptSettings(s));
     const QString shown = _text->toPlainText();
     if (s.promptText.isEmpty() && !shown.isEmpty()) {
         _text->clear();
     } else if (!s.promptText.isEmpty() && s.promptText != shown) {
         _text->setPlainText(s.promptText);
-        if (auto* bar = qobject_cast<answer::HomePromptBar*>(_prompt); bar && bar->composer()) {
+        if (auto* bar = qobject_cast<prompt_bar::HomePromptBar*>(_prompt); bar && bar->composer()) {
             QTextCursor end(_text);
             end.movePosition(QTextCursor::End);
             (void)end;
@@ -160,7 +160,7 @@ void LibraryLayout::syncPrompt(const LibraryState& s) {
 }
 
 void LibraryLayout::focusPrompt() {
-    if (auto* bar = qobject_cast<answer::HomePromptBar*>(_prompt); bar && bar->composer())
+    if (auto* bar = qobject_cast<prompt_bar::HomePromptBar*>(_prompt); bar && bar->composer())
         static_cast<QWidget*>(bar->composer())->setFocus();
     else if (_prompt)
         _prompt->setFocus();

@@ -64,7 +64,7 @@ class LibraryLayout : public LibraryPageShell::View {
                       const QString& emptyMessage, const QString& emptyName);
     void addGrid(const LibraryState& s, QVBoxLayout* col, bool compact);
     void addGridShimmer(QVBoxLayout* col, bool compact);
-    answer::HomePromptBar::Settings promptSettings(const LibraryState& s);
+    prompt_bar::HomePromptBar::Settings promptSettings(const LibraryState& s);
     void syncPrompt(const LibraryState& s);
     void placePrompt();
     void focusPrompt();

@@ -16,7 +16,7 @@ namespace tovik::library {
 
 struct LibrarySeams {
     std::function<void()> reloadHistory;  // the application's conversation history
-    std::function<QWidget*(answer::HomePromptBar::Settings)> makePromptBar;
+    std::function<QWidget*(prompt_bar::HomePromptBar::Settings)> makePromptBar;
     // Shows the one-time introduction over the page unless it was shown before (none: never).
     std::function<void(QWidget* page)> maybeShowIntro;
     // The server's switches; its "create_image" shows the templates and the empty states' action

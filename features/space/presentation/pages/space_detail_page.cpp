@@ -66,7 +66,7 @@ SpaceDetailPage::SpaceDetailPage(QString spaceId, std::shared_ptr<SpaceDetailBlo
     setAccessibleName(QStringLiteral("Space"));
     if (!_seams.openAnswer)
         // The answer registers "/answer-session" over the root navigator; done when it is popped.
-        _seams.openAnswer = [](answer::AnswerPrompt p) -> QCoro::Task<void> {
+        _seams.openAnswer = [](prompt_bar::AnswerPrompt p) -> QCoro::Task<void> {
             Router* router = core::AppRouter::router();
             if (!router) co_return;
             QCoro::Task<std::any> pushed = router->push(QStringLiteral("/answer-session"), std::move(p));
@@ -88,11 +88,11 @@ SpaceDetailPage::SpaceDetailPage(QString spaceId, std::shared_ptr<SpaceDetailBlo
     // Centred, at most 680 wide.
     auto* holder = new QHBoxLayout(_promptHolder);
     holder->setContentsMargins(0, 0, 0, 0);
-    answer::HomePromptBar::Settings s;
+    prompt_bar::HomePromptBar::Settings s;
     s.controller = _controller;
-    s.onSubmit = [this](answer::AnswerPrompt p) { (void)ask(std::move(p)); };
+    s.onSubmit = [this](prompt_bar::AnswerPrompt p) { (void)ask(std::move(p)); };
     s.hintText = QStringLiteral("Ask anything in this space...");
-    _prompt = new answer::HomePromptBar(s, _promptHolder);
+    _prompt = new prompt_bar::HomePromptBar(s, _promptHolder);
     _prompt->setObjectName(QStringLiteral("space-prompt"));
     _prompt->setMaximumWidth(680);
     holder->addStretch(1);
@@ -194,7 +194,7 @@ SpaceDetailPage::~SpaceDetailPage() {
     (void)_bloc->close();
 }
 
-QCoro::Task<void> SpaceDetailPage::ask(answer::AnswerPrompt prompt) {
+QCoro::Task<void> SpaceDetailPage::ask(prompt_bar::AnswerPrompt prompt) {
     const auto* loaded = std::get_if<SpaceDetailLoaded>(&_bloc->state());
     if (!loaded) co_return;
     prompt.spaceId = answerSpaceIdOf(loaded->space);
@@ -210,9 +210,9 @@ QCoro::Task<void> SpaceDetailPage::openThread(SpaceThreadEntity thread) {
     const QString chatId = text::trim(thread.chatId);
     const auto* loaded = std::get_if<SpaceDetailLoaded>(&_bloc->state());
     if (chatId.isEmpty() || !loaded) co_return;
-    answer::AnswerPrompt prompt;
+    prompt_bar::AnswerPrompt prompt;
     prompt.query = thread.prompt;
-    prompt.tool = answer::AnswerPromptTool::search;
+    prompt.tool = prompt_bar::AnswerPromptTool::search;
     prompt.isIncognito = false;
     prompt.spaceId = answerSpaceIdOf(loaded->space);
     prompt.chatId = chatId;
@@ -405,7 +405,7 @@ void SpaceDetailPage::rebuild() {
         }
         col->addWidget(_compact ? compactHeader(space, body) : header(space, body));
         if (_prompt) {
-            answer::HomePromptBar::Settings s = _prompt->settings();
+            prompt_bar::HomePromptBar::Settings s = _prompt->settings();
             s.hintText = QStringLiteral("Ask anything in ") + space.title + QStringLiteral("...");
             _prompt->setSettings(s);
         }

@@ -18,9 +18,9 @@ class QScrollArea;
 class QTextDocument;
 class QVBoxLayout;
 
-namespace tovik::answer {
+namespace tovik::prompt_bar {
 class HomePromptBar;
-}
+}  // namespace tovik::prompt_bar
 
 namespace tovik::space {
 
@@ -34,7 +34,7 @@ class SpaceDetailPage : public QWidget {
   public:
     struct Seams {
         // Opens the answer page over the whole window; completes when it closes.
-        std::function<QCoro::Task<void>(answer::AnswerPrompt)> openAnswer;
+        std::function<QCoro::Task<void>(prompt_bar::AnswerPrompt)> openAnswer;
         // Leaves the page with a result (the deleted space's id).
         std::function<void(QString)> leave;
         std::function<QDateTime()> clock;
@@ -44,10 +44,10 @@ class SpaceDetailPage : public QWidget {
     ~SpaceDetailPage() override;
 
     SpaceDetailBloc& bloc() const { return *_bloc; }
-    answer::HomePromptBar* promptBar() const { return _prompt; }
+    prompt_bar::HomePromptBar* promptBar() const { return _prompt; }
     SpaceFocusShortcut* shortcut() const { return _shortcut; }
     // Asks in the space (what the prompt bar's submit does).
-    QCoro::Task<void> ask(answer::AnswerPrompt prompt);
+    QCoro::Task<void> ask(prompt_bar::AnswerPrompt prompt);
     QCoro::Task<void> openThread(SpaceThreadEntity thread);
 
     bool isCompact() const { return _compact; }
@@ -77,7 +77,7 @@ class SpaceDetailPage : public QWidget {
     bool _compact = false;
     bool _descriptionExpanded = false;
     QTextDocument* _controller = nullptr;
-    answer::HomePromptBar* _prompt = nullptr;
+    prompt_bar::HomePromptBar* _prompt = nullptr;
     QWidget* _promptHolder = nullptr;
     SpaceFocusShortcut* _shortcut = nullptr;
     StreamSubscription _states;
