@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace tovik::ui {
 
@@ -74,6 +75,20 @@ class StateActionButton : public QAbstractButton {
 };
 
 }  // namespace
+
+QWidget* TovikErrorWidget::centred(Options options, const QString& objectName) {
+    auto* e = new TovikErrorWidget(std::move(options));
+    e->setObjectName(objectName);
+    e->setMaximumWidth(440);
+    auto* holder = new QWidget;
+    auto* l = new QVBoxLayout(holder);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addStretch();
+    l->addWidget(e, 0, Qt::AlignHCenter);
+    l->addStretch();
+    return holder;
+}
 
 TovikErrorWidget::TovikErrorWidget(Options o, QWidget* parent) : QWidget(parent) {
     const QColor accent = QColor::fromRgba(kAccent);

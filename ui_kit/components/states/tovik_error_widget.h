@@ -30,6 +30,8 @@ class TovikErrorWidget : public QWidget {
         QMargins inset{24, 16, 24, 16};
     };
     explicit TovikErrorWidget(Options options, QWidget* parent = nullptr);
+    // The widget, named `objectName`, centred in a holder that takes the page's place.
+    static QWidget* centred(Options options, const QString& objectName);
 
     HeadlinePill* headline() const { return _pill; }
     TovikText* titleText() const { return _title; }

@@ -196,15 +196,7 @@ class CoinsLayout : public QWidget {
                 o.message = s.message;
                 o.icon = ui::TovikIcon::material(ui::MaterialIcons::error);
                 o.retry = [cubit = _cubit] { cubit->loadCoins(); };
-                auto* e = new ui::TovikErrorWidget(o);
-                e->setObjectName(QStringLiteral("coins-error"));
-                e->setMaximumWidth(440);
-                auto* holder = new QWidget;
-                auto* hl = ui::vbox(holder);
-                hl->addStretch();
-                hl->addWidget(e, 0, Qt::AlignHCenter);
-                hl->addStretch();
-                return holder;
+                return ui::TovikErrorWidget::centred(o, QStringLiteral("coins-error"));
             }
             case CoinsState::Kind::loaded:
                 break;

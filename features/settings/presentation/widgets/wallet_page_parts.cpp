@@ -79,15 +79,7 @@ QWidget* walletFailureView(const QString& message, std::function<void()> retry, 
                 ui::popRoute(from);
         };
     }
-    auto* e = new ui::TovikErrorWidget(o);
-    e->setObjectName(objectName);
-    e->setMaximumWidth(440);
-    auto* holder = new QWidget;
-    auto* hl = ui::vbox(holder);
-    hl->addStretch();
-    hl->addWidget(e, 0, Qt::AlignHCenter);
-    hl->addStretch();
-    return holder;
+    return ui::TovikErrorWidget::centred(o, objectName);
 }
 
 QWidget* walletRefreshable(QWidget* column, bool compact, std::function<QCoro::Task<void>()> reload,
