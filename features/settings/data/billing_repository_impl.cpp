@@ -9,12 +9,14 @@
 
 namespace tovik::settings {
 
-BillingHistoryRepositoryImpl::BillingHistoryRepositoryImpl(std::shared_ptr<core::IApiClient> client, SavePdf savePdf,
-                                                           QString productLabel)
+BillingHistoryRepositoryImpl::BillingHistoryRepositoryImpl(std::shared_ptr<core::IApiClient> client,
+                                                           SavePdf savePdf, QString productLabel)
     : _client(std::move(client)), _savePdf(std::move(savePdf)), _productLabel(std::move(productLabel)) {}
 
 QCoro::Task<QList<BillingInvoice>> BillingHistoryRepositoryImpl::fetchBillingHistory() {
     const QString fallback = QStringLiteral("Could not load billing history.");
+    // Copied before the await: the repository may be gone (its page closed) when the reply comes.
+    const QString productLabel = _productLabel;
     std::exception_ptr error;
     Json reply;
     try {
@@ -26,7 +28,7 @@ QCoro::Task<QList<BillingInvoice>> BillingHistoryRepositoryImpl::fetchBillingHis
     }
     if (error) rethrowWalletFailure(error, fallback);
     if (!reply.is_object()) throw WalletFailure(fallback);
-    co_return billingInvoicesFromJson(reply, _productLabel);
+    co_return billingInvoicesFromJson(reply, productLabel);
 }
 
 QCoro::Task<QString> BillingHistoryRepositoryImpl::emailInvoice(QString transactionId) {

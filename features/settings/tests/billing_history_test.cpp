@@ -79,6 +79,25 @@ TEST(BillingReaders, InvoicesLabelsAndTheEmailReply) {
         EXPECT_EQ(emailInvoiceOutcomeFromJson(Json::parse(r.reply)), r.out) << r.reply;
 }
 
+// The page (and with it the repository) may close while the list loads: the reply still reads
+// into invoices of their own, not into the gone repository (AddressSanitizer saw the read).
+TEST(BillingApi, ARepositoryGoneDuringTheLoadLeavesTheReplyWhole) {
+    backend::Backend server;
+    ASSERT_NE(server.listen(), 0);
+    core::HttpEngineOptions o;
+    o.baseUrl = server.baseUrl();
+    auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o),
+                                                    std::make_shared<test::NoApiCache>());
+    server.enqueue("GET", "/app/get-billing-information",
+                   BackendResponse::json({{"response", Json::array({{{"date", "d"}}})}}));
+    auto repo = std::make_unique<BillingHistoryRepositoryImpl>(client, nullptr, QStringLiteral("TovikGPT"));
+    QCoro::Task<QList<BillingInvoice>> loading = repo->fetchBillingHistory();
+    repo.reset();
+    const auto invoices = test::runSync(std::move(loading));
+    ASSERT_EQ(invoices.size(), 1);
+    EXPECT_EQ(invoices.first().productLabel, "TovikGPT");
+}
+
 TEST(BillingApi, RequestsAndTheirFailures) {
     backend::Backend server;
     ASSERT_NE(server.listen(), 0);
