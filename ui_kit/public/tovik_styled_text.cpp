@@ -46,6 +46,12 @@ QFont sizedFont(QFont base, int size, int weight) {
     return base;
 }
 
+QLabel* sizedLabel(const QString& text, int size, int weight, const QColor& color, QWidget* parent) {
+    QLabel* l = styledLabel(text, QFont(), color, parent, LabelOptions{.wrap = false});
+    l->setFont(sizedFont(l->font(), size, weight));
+    return l;
+}
+
 AppTextStyle withWeight(AppTextStyle style, int weight) {
     style.fontWeight = weight;
     return style;

@@ -30,6 +30,8 @@ QLabel* styledLabel(const QString& text, const AppTextStyle& style, const QColor
                     bool wrap = true);
 // A font of `weight` at `size` pixels in the family `base` has.
 QFont sizedFont(QFont base, int size, int weight);
+// A one-line label in the font it takes from its parent, at `size` pixels and `weight`.
+QLabel* sizedLabel(const QString& text, int size, int weight, const QColor& color, QWidget* parent);
 // `style` at another weight, its size kept.
 AppTextStyle withWeight(AppTextStyle style, int weight);
 

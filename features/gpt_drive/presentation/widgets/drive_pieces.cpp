@@ -10,15 +10,8 @@
 
 namespace tovik::gpt_drive {
 
-QLabel* driveLabel(const QString& t, int px, int weight, const QColor& color, QWidget* parent) {
-    // The label's own font (what it takes from its parent), sized.
-    QLabel* l = ui::styledLabel(t, QFont(), color, parent, ui::LabelOptions{.wrap = false});
-    l->setFont(ui::sizedFont(l->font(), px, weight));
-    return l;
-}
-
 QLabel* driveNameLabel(const QString& t, int lines, const core::ColorScheme& scheme, QWidget* parent) {
-    auto* l = driveLabel(t, 15, 600, scheme.onSurface, parent);
+    auto* l = ui::sizedLabel(t, 15, 600, scheme.onSurface, parent);
     l->setWordWrap(true);
     l->setMaximumHeight(l->fontMetrics().lineSpacing() * lines + 2);
     l->setToolTip(t);

@@ -17,8 +17,6 @@ class TovikCard;
 
 namespace tovik::gpt_drive {
 
-// A plain-text label of `px` pixels and `weight` in `color`.
-QLabel* driveLabel(const QString& t, int px, int weight, const QColor& color, QWidget* parent);
 // A label of at most `lines` lines, the rest elided.
 QLabel* driveNameLabel(const QString& t, int lines, const core::ColorScheme& scheme, QWidget* parent);
 // A `size` px rounded tile tinted with `color` holding its glyph at half the size.

@@ -4,6 +4,7 @@
 #include "features/gpt_drive/presentation/widgets/drive_glyphs.h"
 #include "features/gpt_drive/presentation/widgets/drive_pieces.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/public/tovik_styled_text.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QHBoxLayout>
@@ -34,7 +35,7 @@ GptDriveBreadcrumbs::GptDriveBreadcrumbs(GptDriveTab tab, const QList<DriveFolde
         h->addWidget(chevron);
         const QString name = stack[i].name.value_or(QStringLiteral("Folder"));
         if (i == stack.size() - 1) {
-            auto* last = driveLabel(name, 14, 700, scheme.onSurface, row);
+            auto* last = ui::sizedLabel(name, 14, 700, scheme.onSurface, row);
             last->setObjectName(QStringLiteral("drive-crumb-current"));
             h->addWidget(last);
         } else {

@@ -4,6 +4,7 @@
 #include "features/gpt_drive/presentation/widgets/drive_glyphs.h"
 #include "features/gpt_drive/presentation/widgets/drive_pieces.h"
 #include "features/gpt_drive/presentation/widgets/drive_rules.h"
+#include "ui_kit/public/tovik_styled_text.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QLabel>
@@ -40,12 +41,12 @@ GptDriveEmptyView::GptDriveEmptyView(GptDriveTab tab, bool insideFolder, QWidget
     art->setPixmap(pm);
     col->addWidget(art, 0, Qt::AlignHCenter);
     const DriveEmptyTexts t = driveEmptyTexts(tab, insideFolder);
-    auto* title = driveLabel(t.title, 17, 700, scheme.onSurface, w);
+    auto* title = ui::sizedLabel(t.title, 17, 700, scheme.onSurface, w);
     title->setObjectName(QStringLiteral("drive-empty-title"));
     title->setAlignment(Qt::AlignCenter);
     col->addWidget(title);
     if (t.subtitle) {
-        auto* sub = driveLabel(*t.subtitle, 13, 400, scheme.onSurfaceVariant, w);
+        auto* sub = ui::sizedLabel(*t.subtitle, 13, 400, scheme.onSurfaceVariant, w);
         sub->setAlignment(Qt::AlignCenter);
         sub->setWordWrap(true);
         col->addWidget(sub);

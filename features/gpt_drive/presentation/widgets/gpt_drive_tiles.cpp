@@ -6,6 +6,7 @@
 #include "features/gpt_drive/presentation/widgets/drive_rules.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/public/tovik_styled_text.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QHBoxLayout>
@@ -28,7 +29,7 @@ GptDriveFolderTile::GptDriveFolderTile(const DriveFolderEntity& folder, GptDrive
     texts->setSpacing(2);
     texts->addWidget(
         driveNameLabel(folder.name.value_or(QStringLiteral("Untitled Folder")), nameLines, scheme, inner));
-    auto* info = driveLabel(folderInfoLine(folder), 12, 400, scheme.onSurfaceVariant, inner);
+    auto* info = ui::sizedLabel(folderInfoLine(folder), 12, 400, scheme.onSurfaceVariant, inner);
     info->setObjectName(QStringLiteral("drive-folder-info"));
     texts->addWidget(info);
     texts->addStretch();
@@ -97,7 +98,7 @@ GptDriveFileTile::GptDriveFileTile(const DriveFileEntity& file, GptDriveTab tab,
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addWidget(driveNameLabel(name, nameLines, scheme, inner));
-    auto* info = driveLabel(fileInfoLine(file), 12, 400, scheme.onSurfaceVariant, inner);
+    auto* info = ui::sizedLabel(fileInfoLine(file), 12, 400, scheme.onSurfaceVariant, inner);
     info->setObjectName(QStringLiteral("drive-file-info"));
     texts->addWidget(info);
     texts->addStretch();
@@ -114,16 +115,16 @@ GptDriveFileTile::GptDriveFileTile(const DriveFileEntity& file, GptDriveTab tab,
     ownerRow->setSpacing(10);
     const QString owner =
         file.owner && !text::trim(*file.owner).isEmpty() ? *file.owner : QStringLiteral("N/A");
-    auto* avatar = driveLabel(owner.left(1).toUpper(), 14, 700, scheme.onPrimary, inner);
+    auto* avatar = ui::sizedLabel(owner.left(1).toUpper(), 14, 700, scheme.onPrimary, inner);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFixedSize(32, 32);
     avatar->setStyleSheet(QStringLiteral("background:%1;border-radius:16px;").arg(scheme.primary.name()));
     ownerRow->addWidget(avatar);
     auto* who = new QVBoxLayout;
     who->setSpacing(0);
-    who->addWidget(driveLabel(owner, 13, 600, scheme.onSurface, inner));
-    who->addWidget(driveLabel(file.sharedBy ? QStringLiteral("Shared") : QStringLiteral("Owner"), 11, 400,
-                              scheme.onSurfaceVariant, inner));
+    who->addWidget(ui::sizedLabel(owner, 13, 600, scheme.onSurface, inner));
+    who->addWidget(ui::sizedLabel(file.sharedBy ? QStringLiteral("Shared") : QStringLiteral("Owner"), 11, 400,
+                                  scheme.onSurfaceVariant, inner));
     ownerRow->addLayout(who, 1);
     if (tab == GptDriveTab::trash) {
         ownerRow->addWidget(driveRoundAction(

@@ -18,10 +18,7 @@ constexpr char32_t kBroken = 0xe3ad;
 }  // namespace
 
 QLabel* label(const QString& t, int px, int weight, const QColor& color, QWidget* parent) {
-    // The label's own font (what it takes from its parent), sized.
-    QLabel* l = ui::styledLabel(t, QFont(), color, parent, ui::LabelOptions{.wrap = false});
-    l->setFont(ui::sizedFont(l->font(), px, weight));
-    return l;
+    return ui::sizedLabel(t, px, weight, color, parent);
 }
 
 QLabel* wrappedLabel(const QString& t, int px, int weight, const QColor& color, QWidget* parent) {
