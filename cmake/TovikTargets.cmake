@@ -110,7 +110,10 @@ endfunction()
 # held the whole application each time (40 MB and a link); <target> remains, and builds app_tests.
 # ctest runs every test in a process of its own, so a test meets no other test's state either way.
 # LABELS go on every test of the binary: "threads" marks the binaries whose code runs work on other
-# threads (thread pools, QtConcurrent, worker threads), the ones ./dev test --tsan builds and runs.
+# threads and that ThreadSanitizer checks cleanly, the ones ./dev test --tsan builds and runs;
+# "qt-threads" those whose workers hand their results back through Qt (queued calls, QtConcurrent,
+# the stand-in on its own thread), where reports on Qt's own hand-offs remain because Qt is not
+# built with the sanitizer (in build-tsan: ninja tests_qt-threads, ctest -L qt-threads).
 function(tovik_add_tests target)
   if(NOT TOVIK_TESTS)
     return()
