@@ -13,6 +13,12 @@
 
 using namespace tovik::answer;
 
+// What Qt's font stack (fontconfig, HarfBuzz, Qt's font database) keeps until the process ends is
+// reported as leaked at exit; none of it is the builder's.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libharfbuzz.so\nleak:libQt6Gui.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
