@@ -6,7 +6,7 @@
 #include "platform/async/completer.h"
 #include "testing/backend/backend.h"
 #include "testing/helpers/event_loop.h"
-#include "testing/helpers/no_api_cache.h"
+#include "testing/helpers/loopback_clients.h"
 
 #include <gtest/gtest.h>
 
@@ -84,10 +84,7 @@ TEST(BillingReaders, InvoicesLabelsAndTheEmailReply) {
 TEST(BillingApi, ARepositoryGoneDuringTheLoadLeavesTheReplyWhole) {
     backend::Backend server;
     ASSERT_NE(server.listen(), 0);
-    core::HttpEngineOptions o;
-    o.baseUrl = server.baseUrl();
-    auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o),
-                                                    std::make_shared<test::NoApiCache>());
+    const auto client = test::loopbackClients(server.baseUrl()).api;
     server.enqueue("GET", "/app/get-billing-information",
                    BackendResponse::json({{"response", Json::array({{{"date", "d"}}})}}));
     auto repo = std::make_unique<BillingHistoryRepositoryImpl>(client, nullptr, QStringLiteral("TovikGPT"));
@@ -101,10 +98,7 @@ TEST(BillingApi, ARepositoryGoneDuringTheLoadLeavesTheReplyWhole) {
 TEST(BillingApi, RequestsAndTheirFailures) {
     backend::Backend server;
     ASSERT_NE(server.listen(), 0);
-    core::HttpEngineOptions o;
-    o.baseUrl = server.baseUrl();
-    auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o),
-                                                    std::make_shared<test::NoApiCache>());
+    const auto client = test::loopbackClients(server.baseUrl()).api;
     QStringList saved;
     BillingHistoryRepositoryImpl repo(
         client,
