@@ -84,10 +84,15 @@ TEST_F(Links, ImagesGoToTheViewerAndOnlyWebLinksLeave) {
     const QtMessageHandler previous =
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
     openRAzaravevAnswerLink(&context, QStringLiteral("the notes"), QStringLiteral(" file:///tmp/notes.txt "));
+    openRAzaravevAnswerLink(&context, QStringLiteral("the share"),
+                            QStringLiteral("smb://ann:pw@files.test/share?token=s3cret#top"));
     qInstallMessageHandler(previous);
     EXPECT_TRUE(launcher.opened.isEmpty());
     EXPECT_TRUE(logged.contains(QStringLiteral("Could not open answer link: file:///tmp/notes.txt")))
         << logged.join('|').toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("Could not open answer link: smb://files.test/share")))
+        << logged.join('|').toStdString();
+    EXPECT_FALSE(logged.join('|').contains(QStringLiteral("s3cret"))) << logged.join('|').toStdString();
 }
 
 TEST_F(Links, HostileHtmlRendersWithoutLaunchingOrLoading) {

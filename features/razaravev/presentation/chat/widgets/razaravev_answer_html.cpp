@@ -123,8 +123,10 @@ void openRAzaravevAnswerLink(QWidget* context, const QString& text, const QStrin
         if (isWeb(url)) razaravevFullSizeOpener()(context, url);
         return;
     }
+    // The log names the address but not what it carries (a query or user part may hold a token).
     if (!core::openExternalUrl(url))
-        answer::homeLog(QStringLiteral("Could not open answer link: ") + trimmed);
+        answer::homeLog(QStringLiteral("Could not open answer link: ") +
+                        url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment));
 }
 
 QList<RAzaravevTableRow> razaravevTableRows(const html::HtmlDocument& doc, html::NodeId table) {
