@@ -55,7 +55,7 @@ TEST(VisibleText, LookAlikeLettersBesideAsciiOnesAreNamed) {
     } invisible[] = {
         {u"/home/u/Down‍loads", u"\"\\u200D\" U+200D"},
         {u"/home/u/Pay­ments", u"\"\\u00AD\" U+00AD"},
-        {u"/home/u/Reports‮", u"\"\\u202E\" U+202E"},
+        {u"/home/u/Reports\u202E", u"\"\\u202E\" U+202E"},
         {u"/home/u/За​", u"\"\\u200B\" U+200B"},
     };
     for (const auto& row : invisible) {

@@ -107,8 +107,8 @@ TEST(HtmlDocument, TextsAndValuesOutliveTheDocumentAndChangeAlone) {
     EXPECT_EQ(title, QString::fromUtf8("\xEF\xBB\xBFq\xC3\xA9"));
     EXPECT_TRUE(alt.isEmpty() && !alt.isNull());
     // The strings end where they say (for APIs that read up to a terminating zero).
-    EXPECT_EQ(QString::fromUtf16(text.utf16()), text);
-    EXPECT_EQ(QString::fromUtf16(title.utf16()), title);
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(text.utf16())), text);
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(title.utf16())), title);
     const QString before = title;
     text += QStringLiteral(" and more text than the rest of its block holds, written in place or not");
     title.append(u'!');

@@ -230,9 +230,13 @@ TEST_F(BrowserFilesNativeTest, TheSavedPageIsAReadablePdfAStitchedPngHtmlAndText
     EXPECT_TRUE(pdfPath.startsWith(downloads.path()));
     int code = -1;
     const QString checked = run("qpdf", {"--check", pdfPath}, &code);
-    if (checked != "<missing>") EXPECT_EQ(code, 0) << checked.toStdString();
+    if (checked != "<missing>") {
+        EXPECT_EQ(code, 0) << checked.toStdString();
+    }
     const QString text = run("pdftotext", {pdfPath, "-"});
-    if (text != "<missing>") EXPECT_TRUE(text.contains("Quarterly reports")) << "printed text stays text";
+    if (text != "<missing>") {
+        EXPECT_TRUE(text.contains("Quarterly reports")) << "printed text stays text";
+    }
     if (const QString shots = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !shots.isEmpty()) {
         QDir().mkpath(shots);
         run("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdfPath, shots + "/saved-page-pdf"});
@@ -246,7 +250,9 @@ TEST_F(BrowserFilesNativeTest, TheSavedPageIsAReadablePdfAStitchedPngHtmlAndText
     ASSERT_TRUE(stitched.load(downloads.filePath("shot"), "PNG"));
     EXPECT_GT(stitched.height(), 2 * stitched.width() * 700 / 1280) << stitched.width() << "x" << stitched.height();
     const QString pngChecked = run("pngcheck", {downloads.filePath("shot")}, &code);
-    if (pngChecked != "<missing>") EXPECT_EQ(code, 0) << pngChecked.toStdString();
+    if (pngChecked != "<missing>") {
+        EXPECT_EQ(code, 0) << pngChecked.toStdString();
+    }
     keepShot(downloads.filePath("shot"), "saved-full-page.png");
     // Each viewport is painted and scrolled to its own section (blue, yellow, green).
     const int viewport = stitched.height() / 3;
