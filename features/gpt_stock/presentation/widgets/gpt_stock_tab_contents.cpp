@@ -12,8 +12,6 @@
 #include "platform/text/iso_time.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 
-#include <QGridLayout>
-#include <QScrollArea>
 
 namespace tovik::gpt_stock {
 namespace {
@@ -32,47 +30,10 @@ void add(QWidget* w, QWidget* child) {
     static_cast<QVBoxLayout*>(w->layout())->addWidget(child);
 }
 
-QWidget* placeholder(int rows) {
-    auto* w = new QWidget;
-    auto* c = ui::vbox(w, 10);
-    for (int i = 0; i < rows; ++i) c->addWidget(shimmer::shimmerBox(0, i == 0 ? 22 : 40, 8));
-    return w;
-}
-
 QWidget* emptyText(const QString& text) {
     auto* t = ui::styledText(text, 14, 400, ui::schemeOf(nullptr).onSurfaceVariant, 0, Qt::AlignCenter);
     t->setObjectName(QStringLiteral("stock-tab-empty"));
     return t;
-}
-
-// A table that keeps its minimum width and scrolls sideways inside its card.
-QWidget* table(const QStringList& headers, const QList<QStringList>& rows, int minWidth) {
-    auto* grid = new QWidget;
-    grid->setMinimumWidth(minWidth);
-    auto* g = new QGridLayout(grid);
-    g->setContentsMargins(12, 10, 12, 10);
-    g->setHorizontalSpacing(16);
-    g->setVerticalSpacing(10);
-    for (int c = 0; c < headers.size(); ++c)
-        g->addWidget(ui::styledText(headers[c], 12, 600, ui::schemeOf(nullptr).onSurfaceVariant, 1,
-                                    c ? Qt::AlignRight : Qt::AlignLeft),
-                     0, c);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            g->addWidget(ui::styledText(rows[r][c], 13, c ? 500 : 600, ui::schemeOf(nullptr).onSurface, 1,
-                                        c ? Qt::AlignRight : Qt::AlignLeft),
-                         r + 1, c);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("stock-table"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
-    scroll->setWidget(grid);
-    scroll->setFixedHeight(grid->sizeHint().height() + 16);
-    auto* card = new ui::TovikPanel(ui::TovikPanel::Style{.radius = core::tokens::radius::xl});
-    ui::vbox(card, 0, QMargins(2, 2, 2, 2))->addWidget(scroll);
-    return card;
 }
 
 QString dayOf(const StockDate& d) {
