@@ -20,6 +20,9 @@
 # tovik_add_feature(<target> [UI] [NO_PCH] [MOC] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # Without UI the target is the feature's core, which sees QtCore and the core targets of other
 # features only; UI adds QtGui and QtWidgets (tovik_add_library's WIDGETS).
+# SOURCES may be written a folder at a time: a word ending in "/" names the folder of the words
+# after it ("./" the feature's own), and a word without an ending is a unit, its .h and its .cpp:
+#   presentation/forms/ doctor_form_host doctor_glyphs.h   (forms/doctor_form_host.h and .cpp, forms/doctor_glyphs.h)
 function(tovik_add_feature target)
   cmake_parse_arguments(A "UI;NO_PCH;MOC" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -27,6 +30,7 @@ function(tovik_add_feature target)
     message(FATAL_ERROR "tovik_add_feature(${target}) is for the folders of features/, not ${folder}")
   endif()
   _tovik_read_declaration(${folder})
+  _tovik_feature_sources(A_SOURCES ${A_SOURCES})
   set(options "")
   if(A_UI)
     list(APPEND options WIDGETS)
@@ -41,6 +45,34 @@ function(tovik_add_feature target)
   set_target_properties(${target} PROPERTIES TOVIK_FEATURE ${folder} TOVIK_FEATURE_UI "${A_UI}"
                                              TOVIK_FEATURE_USES "${A_DEPS};${A_PRIVATE_DEPS}")
   set_property(GLOBAL APPEND PROPERTY TOVIK_FEATURE_TARGETS ${target})
+endfunction()
+
+# The files of a SOURCES list written a folder at a time (see tovik_add_feature), into <out>.
+function(_tovik_feature_sources out)
+  set(files "")
+  set(prefix "")
+  foreach(word IN LISTS ARGN)
+    if(word STREQUAL "./")
+      set(prefix "")
+    elseif(word MATCHES "/$")
+      set(prefix "${word}")
+    elseif(IS_ABSOLUTE "${word}" OR word MATCHES "\\.[A-Za-z0-9]+$")
+      if(IS_ABSOLUTE "${word}")
+        list(APPEND files "${word}")
+      else()
+        list(APPEND files "${prefix}${word}")
+      endif()
+    else()
+      foreach(ending IN ITEMS h cpp)
+        if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${prefix}${word}.${ending})
+          message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt: the unit ${prefix}${word} has no "
+                              "${word}.${ending}; name a lone header or source with its ending")
+        endif()
+        list(APPEND files "${prefix}${word}.${ending}")
+      endforeach()
+    endif()
+  endforeach()
+  set(${out} "${files}" PARENT_SCOPE)
 endfunction()
 
 # Reads <folder>/feature.txt once into global properties TOVIK_DECLARED_{USES,HOOKS,HEADERS}_<folder>.

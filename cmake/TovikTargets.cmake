@@ -108,9 +108,11 @@ endfunction()
 #                 [LABELS ...])
 # One test binary per package. GUI tests get a QApplication on the offscreen
 # platform, the others a QCoreApplication, so engine tests link nothing of the UI.
-# APP: tests of the whole application (they link tovik_app_boot). Their sources join the one binary
-# app_tests (features/CMakeLists.txt, tovik_add_app_tests) instead of a binary of their own, which
-# held the whole application each time (40 MB and a link); <target> remains, and builds app_tests.
+# APP: tests of the whole application. Their sources join the one binary app_tests
+# (features/CMakeLists.txt, tovik_add_app_tests) instead of a binary of their own, which held the
+# whole application each time (40 MB and a link); <target> remains, and builds app_tests. app_tests
+# is a GUI binary under TOVIK_NO_DESKTOP_SETTINGS=1 that links the application's start-up
+# (tovik_app_boot), the test helpers and the stand-in, so an APP test names only what it adds.
 # ctest runs every test in a process of its own, so a test meets no other test's state either way.
 # LABELS go on every test of the binary: "threads" marks the binaries whose code runs work on other
 # threads and that ThreadSanitizer checks cleanly, the ones ./dev test --tsan builds and runs;
@@ -129,7 +131,7 @@ function(tovik_add_tests target)
     if(A_LABELS)
       message(FATAL_ERROR "${target}: APP tests share the binary app_tests, which takes no labels")
     endif()
-    if(NOT A_GUI OR NOT A_TIMEOUT EQUAL 300 OR NOT "${A_ENVIRONMENT}" STREQUAL "TOVIK_NO_DESKTOP_SETTINGS=1")
+    if(NOT A_TIMEOUT EQUAL 300 OR (A_ENVIRONMENT AND NOT "${A_ENVIRONMENT}" STREQUAL "TOVIK_NO_DESKTOP_SETTINGS=1"))
       message(FATAL_ERROR "${target}: APP tests are GUI tests with the default time-out and "
                           "ENVIRONMENT TOVIK_NO_DESKTOP_SETTINGS=1, as app_tests runs them")
     endif()
@@ -184,6 +186,7 @@ function(tovik_add_app_tests)
   if(NOT TOVIK_TESTS OR NOT sources)
     return()
   endif()
+  list(APPEND deps tovik_app_boot tovik_testing_helpers tovik_backend_lib)
   list(REMOVE_DUPLICATES deps)
   tovik_add_tests(app_tests GUI SOURCES ${sources} DEPS ${deps} ENVIRONMENT TOVIK_NO_DESKTOP_SETTINGS=1)
   set_target_properties(app_tests PROPERTIES TOVIK_UNITY_BY_FOLDER ON)
