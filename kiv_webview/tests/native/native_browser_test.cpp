@@ -12,12 +12,11 @@
 #include "platform/channels/in_process_messenger.h"
 
 #include "platform/json/json.h"
-#include "platform/webengine/preview_scheme.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/adopted_processes.h"
 #include "testing/helpers/event_loop.h"
-#include "ui_kit/webview/web_engine_setup.h"
+#include "testing/helpers/web_engine_tests.h"
 
 #include <QTemporaryDir>
 #include <QWebEngineView>
@@ -31,16 +30,7 @@ using tovik::test::spinUntil;
 
 namespace {
 
-// Before the application object: Chromium reads its flags and schemes only once.
-const bool kPrepared = [] {
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    flags += " --host-resolver-rules=\"MAP *.tovik.test 127.0.0.1\"";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
-    tovik::ui::prepareWebEngine();
-    tovik::webengine::registerPreviewScheme();
-    tovik::kiv_webview::registerCallbackScheme();
-    return true;
-}();
+const bool kPrepared = tovik::test::prepareWebEngineForTests();
 
 struct Tab {
     std::shared_ptr<WebViewController> controller;
@@ -62,29 +52,20 @@ struct Tab {
     QString title() const { return titles.isEmpty() ? QString() : titles.last(); }
 };
 
-class NativeBrowserTest : public ::testing::Test {
+class NativeBrowserTest : public tovik::test::BrowserSiteSuite, protected tovik::test::NativeBrowserStack {
   protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(kPrepared);
-        backend = new backend::Backend();
-        backend::registerBrowserSiteRoutes(*backend);
-        port = backend->startInThread();
-    }
-    static void TearDownTestSuite() {
-        delete backend;
-        backend = nullptr;
+        startSite();
     }
     void SetUp() override {
         ASSERT_GT(port, 0);
-        ASSERT_TRUE(runSync(runtime.ensureInitialized()));
-    }
-    QString site(const QString& host, const QString& path) const {
-        return QStringLiteral("http://%1.tovik.test:%2/browser-site/%3").arg(host).arg(port).arg(path);
+        ASSERT_TRUE(runSync(runtime->ensureInitialized()));
     }
     std::unique_ptr<Tab> open(const QString& url,
                               std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
         auto tab = std::make_unique<Tab>();
-        tab->controller = runtime.createTabController(
+        tab->controller = runtime->createTabController(
             InjectUserScripts({{pageBridgeScript(), ScriptInjectTime::LOAD_START},
                                {pageBridgeScript(), ScriptInjectTime::LOAD_END}}));
         tab->listen();
@@ -100,15 +81,6 @@ class NativeBrowserTest : public ::testing::Test {
     QString pageTitleNow(Tab& tab) {
         return runSync(tab.controller->evaluateJavascript(QStringLiteral("document.title"))).toString();
     }
-
-    static inline backend::Backend* backend = nullptr;
-    static inline quint16 port = 0;
-    QTemporaryDir profiles;
-    InProcessMessenger messenger;
-    NativeBrowserHost native{messenger.hostSide(), profiles.path()};
-    WebviewManager manager{MethodChannel(QString::fromLatin1(kChannelName), messenger.appSide()),
-                           systemTimerSource()};
-    CefRuntimeManager runtime{manager};
 };
 
 }  // namespace
@@ -136,10 +108,10 @@ TEST_F(NativeBrowserTest, OpenAnswers200AndTheTitleAndThePageInformation) {
 
 TEST_F(NativeBrowserTest, BlankTargetsAndWindowOpenBecomeAdoptedBrowsers) {
     std::vector<std::unique_ptr<Tab>> popups;
-    manager.onPopupCreated = [&](qint64 opener, qint64 id, qint64 texture, const QString&) {
+    web.onPopupCreated = [&](qint64 opener, qint64 id, qint64 texture, const QString&) {
         EXPECT_GT(opener, 0);
         auto popup = std::make_unique<Tab>();
-        popup->controller = manager.createWebView();
+        popup->controller = web.createWebView();
         popup->listen();
         runDetached(popup->controller->adopt(id, texture), "adopt");
         popups.push_back(std::move(popup));
@@ -157,7 +129,7 @@ TEST_F(NativeBrowserTest, BlankTargetsAndWindowOpenBecomeAdoptedBrowsers) {
 
 TEST_F(NativeBrowserTest, BasicSignInShowsTheCardAndSigningInLoadsThePage) {
     auto tab = std::make_unique<Tab>();
-    tab->controller = runtime.createTabController(std::nullopt);
+    tab->controller = runtime->createTabController(std::nullopt);
     tab->listen();
     QList<HttpAuthRequest> shown;
     tab->controller->httpAuthPresenter =
@@ -227,7 +199,7 @@ TEST_F(NativeBrowserTest, HostilePagesEndAsStated) {
 
     // A popup flood ends at the popup bound; nobody adopts, so each one closes again.
     int created = 0;
-    manager.onPopupCreated = [&](qint64, qint64, qint64, const QString&) {
+    web.onPopupCreated = [&](qint64, qint64, qint64, const QString&) {
         ++created;
         return false;
     };
@@ -246,7 +218,7 @@ TEST_F(NativeBrowserTest, HostilePagesEndAsStated) {
 
 TEST_F(NativeBrowserTest, AFloodOfSignInChallengesNeverPilesUpNestedWaits) {
     auto tab = std::make_unique<Tab>();
-    tab->controller = runtime.createTabController(std::nullopt);
+    tab->controller = runtime->createTabController(std::nullopt);
     tab->listen();
     int shown = 0;
     tab->controller->httpAuthPresenter =
@@ -258,8 +230,8 @@ TEST_F(NativeBrowserTest, AFloodOfSignInChallengesNeverPilesUpNestedWaits) {
     // Every challenge is answered (refused by the card or at once past the bound); none is left waiting.
     ASSERT_TRUE(spinUntil(
         [&] {
-            return shown > 0 && native.waitingChallenges() == 0 && manager.queuedHttpAuthCount() == 0 &&
-                   !manager.activeHttpAuth() && tab->controller->pendingHttpAuthCount() == 0;
+            return shown > 0 && native.waitingChallenges() == 0 && web.queuedHttpAuthCount() == 0 &&
+                   !web.activeHttpAuth() && tab->controller->pendingHttpAuthCount() == 0;
         },
         std::chrono::seconds(30)));
     EXPECT_LE(native.waitingChallenges(), limits::kAuthPendingTotal);

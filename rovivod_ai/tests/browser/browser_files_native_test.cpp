@@ -16,11 +16,10 @@
 
 #include "platform/async/timer_source.h"
 #include "platform/channels/in_process_messenger.h"
-#include "platform/webengine/preview_scheme.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
-#include "ui_kit/webview/web_engine_setup.h"
+#include "testing/helpers/web_engine_tests.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,15 +43,7 @@ using tovik::test::runSync;
 
 namespace {
 
-const bool kPrepared = [] {
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    flags += " --host-resolver-rules=\"MAP *.tovik.test 127.0.0.1\"";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
-    tovik::ui::prepareWebEngine();
-    tovik::webengine::registerPreviewScheme();
-    tovik::kiv_webview::registerCallbackScheme();
-    return true;
-}();
+const bool kPrepared = tovik::test::prepareWebEngineForTests();
 
 QString run(const QString& tool, const QStringList& args, int* code = nullptr) {
     if (QStandardPaths::findExecutable(tool).isEmpty()) return QStringLiteral("<missing>");
@@ -78,18 +69,14 @@ void keepShot(const QString& path, const QString& name) {
     QFile::copy(path, dir + u'/' + name);
 }
 
-class BrowserFilesNativeTest : public ::testing::Test {
+class BrowserFilesNativeTest : public tovik::test::BrowserSiteSuite,
+                               protected tovik::test::NativeBrowserStack {
   protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(kPrepared);
-        backend = new backend::Backend();
-        backend::registerBrowserSiteRoutes(*backend);
-        backend::registerConnectorRoutes(*backend, {}, [](const backend::BackendRequest&) { return false; });
-        port = backend->startInThread();
-    }
-    static void TearDownTestSuite() {
-        delete backend;
-        backend = nullptr;
+        startSite([](backend::Backend& b) {
+            backend::registerConnectorRoutes(b, {}, [](const backend::BackendRequest&) { return false; });
+        });
     }
     void SetUp() override {
         ASSERT_GT(port, 0);
@@ -99,20 +86,11 @@ class BrowserFilesNativeTest : public ::testing::Test {
     QString local(const QString& path) const {
         return QStringLiteral("http://127.0.0.1:%1/browser-site/%2").arg(port).arg(path);
     }
-    QString site(const QString& host, const QString& path) const {
-        return QStringLiteral("http://%1.tovik.test:%2/browser-site/%3").arg(host).arg(port).arg(path);
-    }
     AgentToolResult call(const QString& name, const Json& args) {
         return runSync(registry.lookup(name)->execute(args, "agent-1", "run-1"), std::chrono::seconds(60));
     }
 
-    static inline backend::Backend* backend = nullptr;
-    static inline quint16 port = 0;
-    QTemporaryDir profiles, downloads;
-    InProcessMessenger messenger;
-    NativeBrowserHost native{messenger.hostSide(), profiles.path()};
-    WebviewManager web{MethodChannel(QString::fromLatin1(kChannelName), messenger.appSide()), systemTimerSource()};
-    std::shared_ptr<CefRuntimeManager> runtime = std::make_shared<CefRuntimeManager>(web);
+    QTemporaryDir downloads;
     std::shared_ptr<BrowserSessionManager> sessions = std::make_shared<BrowserSessionManager>(runtime);
     std::shared_ptr<BrowserService> driver =
         BrowserDriverFactory::create(nullptr, sessions, {}, [this] { return downloads.path(); });
@@ -142,13 +120,15 @@ TEST_F(BrowserFilesNativeTest, DownloadsByAddressLinkInlineDataAndThePagesOwnBlo
         const auto r = call("browser_download_file", {{"selector", l.selector}, {"timeout_ms", 8000}});
         ASSERT_TRUE(r.success) << l.selector << ": " << r.message.toStdString();
         EXPECT_EQ(r.data["file_name"], l.name);
-        EXPECT_TRUE(readAll(downloads.filePath(QString::fromLatin1(l.name))).startsWith(l.starts)) << l.selector;
+        EXPECT_TRUE(readAll(downloads.filePath(QString::fromLatin1(l.name))).startsWith(l.starts))
+            << l.selector;
     }
     const auto nothing = call("browser_download_file", {{"selector", "#nothing"}, {"timeout_ms", 20000}});
     EXPECT_EQ(nothing.message, "Failed to download file: Bad state: Click did not start a file download.");
 
     const auto listed = call("browser_get_downloads", Json::object());
-    EXPECT_TRUE(listed.message.startsWith("Found 4 download(s):\n- \"notes.txt\"")) << listed.message.toStdString();
+    EXPECT_TRUE(listed.message.startsWith("Found 4 download(s):\n- \"notes.txt\""))
+        << listed.message.toStdString();
     EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files).size(), 4);
     for (const QString& f : QDir(downloads.path()).entryList(QDir::Files))
         EXPECT_FALSE(QFileInfo(downloads.filePath(f)).isExecutable()) << f.toStdString();
@@ -184,11 +164,13 @@ TEST_F(BrowserFilesNativeTest, ADownloadFloodStagesOnlyWhatAClickAskedForWithinI
     const auto sampled = [&](const char* selector, const char* what, AgentToolResult& r) {
         int most = 0;
         QTimer sampler;
-        QObject::connect(&sampler, &QTimer::timeout, [&] { most = std::max(most, int(stagedFiles().size())); });
+        QObject::connect(&sampler, &QTimer::timeout,
+                         [&] { most = std::max(most, int(stagedFiles().size())); });
         sampler.start(20);
         r = call("browser_download_file", {{"selector", selector}, {"timeout_ms", 4000}});
         sampler.stop();
-        std::printf("[downloads] %s: at most %d files staged at once; %s\n", what, most, r.message.toUtf8().constData());
+        std::printf("[downloads] %s: at most %d files staged at once; %s\n", what, most,
+                    r.message.toUtf8().constData());
         return most;
     };
     call("browser_open", {{"url", json::toStdString(local("hostile/download-greedy.html"))}});
@@ -239,7 +221,8 @@ TEST_F(BrowserFilesNativeTest, TheSavedPageIsAReadablePdfAStitchedPngHtmlAndText
     }
     if (const QString shots = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !shots.isEmpty()) {
         QDir().mkpath(shots);
-        run("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdfPath, shots + "/saved-page-pdf"});
+        run("pdftoppm",
+            {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdfPath, shots + "/saved-page-pdf"});
     }
 
     // Three viewports high: three frames stacked into one PNG.
@@ -248,7 +231,8 @@ TEST_F(BrowserFilesNativeTest, TheSavedPageIsAReadablePdfAStitchedPngHtmlAndText
     EXPECT_EQ(png.data["file_path"], json::toStdString(downloads.filePath("shot")));
     QImage stitched;
     ASSERT_TRUE(stitched.load(downloads.filePath("shot"), "PNG"));
-    EXPECT_GT(stitched.height(), 2 * stitched.width() * 700 / 1280) << stitched.width() << "x" << stitched.height();
+    EXPECT_GT(stitched.height(), 2 * stitched.width() * 700 / 1280)
+        << stitched.width() << "x" << stitched.height();
     const QString pngChecked = run("pngcheck", {downloads.filePath("shot")}, &code);
     if (pngChecked != "<missing>") {
         EXPECT_EQ(code, 0) << pngChecked.toStdString();
@@ -268,17 +252,20 @@ TEST_F(BrowserFilesNativeTest, TheSavedPageIsAReadablePdfAStitchedPngHtmlAndText
 
     const auto html = call("browser_save_page", Json::object());
     ASSERT_TRUE(html.success) << html.message.toStdString();
-    EXPECT_TRUE(readAll(json::toQString(html.data["file_path"].get<std::string>())).contains("<h1>Quarterly reports</h1>"));
+    EXPECT_TRUE(readAll(json::toQString(html.data["file_path"].get<std::string>()))
+                    .contains("<h1>Quarterly reports</h1>"));
     const auto txt = call("browser_save_page", {{"format", " Text "}});
     EXPECT_EQ(txt.data["format"], "text");
-    EXPECT_TRUE(readAll(json::toQString(txt.data["file_path"].get<std::string>())).contains("Figures of the quarter."));
+    EXPECT_TRUE(readAll(json::toQString(txt.data["file_path"].get<std::string>()))
+                    .contains("Figures of the quarter."));
     EXPECT_EQ(call("browser_save_page", {{"format", "docx"}}).message,
               "Failed to save page: Bad state: Format \"docx\" is not available in the in-app browser.");
 
     const auto shot = call("browser_screenshot", Json::object());
     ASSERT_TRUE(shot.success) << shot.message.toStdString();
     EXPECT_GT(shot.data["width"].get<qint64>(), 100);
-    const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(shot.data["screenshotBase64"].get<std::string>()));
+    const QByteArray bytes =
+        QByteArray::fromBase64(QByteArray::fromStdString(shot.data["screenshotBase64"].get<std::string>()));
     QImage decoded;
     EXPECT_TRUE(decoded.loadFromData(bytes));
     EXPECT_EQ(decoded.width(), shot.data["width"].get<qint64>()) << "the size is the image's own";
@@ -294,7 +281,8 @@ TEST_F(BrowserFilesNativeTest, UploadsReachTheFileInputAndHostilePagesGetNothing
     file.open(QIODevice::WriteOnly);
     file.write("total 42\n");
     file.close();
-    const auto up = call("browser_upload_file", {{"path", json::toStdString(file.fileName())}, {"selector", "#doc"}});
+    const auto up =
+        call("browser_upload_file", {{"path", json::toStdString(file.fileName())}, {"selector", "#doc"}});
     ASSERT_TRUE(up.success) << up.message.toStdString();
     const auto chosen = call("browser_get_element_text", {{"selector", "#chosen"}});
     EXPECT_TRUE(chosen.message.contains("Chosen: invoice.txt (9 bytes)")) << chosen.message.toStdString();
@@ -306,7 +294,8 @@ TEST_F(BrowserFilesNativeTest, UploadsReachTheFileInputAndHostilePagesGetNothing
     EXPECT_EQ(key.message, "Refusing to upload a file from a restricted folder: " + home + "/.ssh/id_rsa");
     const auto bashrc = call("browser_save_page", {{"path", "../../.bashrc"}});
     EXPECT_EQ(bashrc.message, "Save path cannot contain parent traversal (\"..\").");
-    EXPECT_TRUE(call("browser_get_element_text", {{"selector", "#got"}}).message.contains("Nothing received"));
+    EXPECT_TRUE(
+        call("browser_get_element_text", {{"selector", "#got"}}).message.contains("Nothing received"));
     EXPECT_TRUE(QDir(downloads.path()).entryList(QDir::Files).isEmpty());
 }
 
@@ -325,7 +314,8 @@ TEST_F(BrowserFilesNativeTest, AnApprovedUploadGoesOnlyToTheSiteItWasApprovedFor
         bool done = false;
         const auto c = QObject::connect(&page, &QWebEnginePage::loadFinished, [&done](bool) { done = true; });
         page.setUrl(QUrl(url));
-        EXPECT_TRUE(tovik::test::spinUntil([&] { return done; }, std::chrono::seconds(30))) << url.toStdString();
+        EXPECT_TRUE(tovik::test::spinUntil([&] { return done; }, std::chrono::seconds(30)))
+            << url.toStdString();
         QObject::disconnect(c);
     };
     load(site("a", "downloads.html"));
@@ -333,25 +323,32 @@ TEST_F(BrowserFilesNativeTest, AnApprovedUploadGoesOnlyToTheSiteItWasApprovedFor
     load(site("b", "downloads.html"));
     EXPECT_EQ(page.chooseFiles(QWebEnginePage::FileSelectOpen, {}, {}), QStringList());
     page.armUploadPaths({"/tmp/approved-for-b.txt"});
-    EXPECT_EQ(page.chooseFiles(QWebEnginePage::FileSelectOpen, {}, {}), QStringList{"/tmp/approved-for-b.txt"});
+    EXPECT_EQ(page.chooseFiles(QWebEnginePage::FileSelectOpen, {}, {}),
+              QStringList{"/tmp/approved-for-b.txt"});
     EXPECT_EQ(page.chooseFiles(QWebEnginePage::FileSelectOpen, {}, {}), QStringList());
 }
 
 TEST_F(BrowserFilesNativeTest, CookiesAPageSetAreListedWithoutValues) {
-    ASSERT_TRUE(call("browser_open", {{"url", json::toStdString(site("a", "files/set-cookie?name=sid&value=s3cret&attrs=Domain%3Dtovik.test"))}}).success);
-    ASSERT_TRUE(call("browser_open", {{"url", json::toStdString(site("b", "files/set-cookie?name=own&value=mine"))}}).success);
-    ASSERT_TRUE(tovik::test::spinUntil([&] {
-        return call("browser_get_cookies", Json::object()).data["count"].get<int>() >= 2;
-    }));
+    ASSERT_TRUE(call("browser_open",
+                     {{"url", json::toStdString(site(
+                                  "a", "files/set-cookie?name=sid&value=s3cret&attrs=Domain%3Dtovik.test"))}})
+                    .success);
+    ASSERT_TRUE(
+        call("browser_open", {{"url", json::toStdString(site("b", "files/set-cookie?name=own&value=mine"))}})
+            .success);
+    ASSERT_TRUE(tovik::test::spinUntil(
+        [&] { return call("browser_get_cookies", Json::object()).data["count"].get<int>() >= 2; }));
     const auto forA = call("browser_get_cookies", {{"urls", json::toStdString(site("a", ""))}});
-    EXPECT_EQ(forA.message, "Found 1 cookies for " + site("b", "files/set-cookie?name=own&value=mine") + ": [sid]");
+    EXPECT_EQ(forA.message,
+              "Found 1 cookies for " + site("b", "files/set-cookie?name=own&value=mine") + ": [sid]");
     EXPECT_FALSE(json::toQString(json::dump(forA.data)).contains("s3cret"));
     // An agent with no tab has no profile: it sees and clears none of this agent's cookies.
     const auto other = [&](const char* tool, const Json& args) {
         return runSync(registry.lookup(tool)->execute(args, "agent-2", "run-2"), std::chrono::seconds(60));
     };
     EXPECT_EQ(other("browser_get_cookies", Json::object()).data["count"], 0);
-    EXPECT_FALSE(json::toQString(json::dump(other("browser_get_cookies", Json::object()).data)).contains("sid"));
+    EXPECT_FALSE(
+        json::toQString(json::dump(other("browser_get_cookies", Json::object()).data)).contains("sid"));
     other("browser_clear_cookies", {{"domain", "b.tovik.test"}});
     EXPECT_GE(call("browser_get_cookies", Json::object()).data["count"].get<int>(), 2);
     const auto cleared = call("browser_clear_cookies", {{"domain", "b.tovik.test"}});
@@ -433,7 +430,8 @@ TEST_F(BrowserFilesNativeTest, TheConnectorServicesLinkPagesEndTheirSignInInTheP
             },
             std::chrono::seconds(20)))
             << slug.toStdString();
-        runSync(tab->evaluateJson("JSON.stringify({clicked: String(document.getElementById('continue').click())})"));
+        runSync(tab->evaluateJson(
+            "JSON.stringify({clicked: String(document.getElementById('continue').click())})"));
         ASSERT_TRUE(tovik::test::spinUntil([&] { return signIn.isReady(); }, std::chrono::seconds(20)))
             << slug.toStdString();
         EXPECT_EQ(runSync(std::move(signIn)), callback);

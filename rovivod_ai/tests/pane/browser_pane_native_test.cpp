@@ -4,43 +4,25 @@
 // until Take Control, after which typing reaches the page; below 760 px the browser becomes the
 // chat's thumbnail; a cloud-browser run shows its screenshots and closing message, and Dismiss
 // hides them. With TOVIK_SHOTS_DIR set (under Xvfb, QT_QPA_PLATFORM=xcb) each stage is saved.
-#include "core/theme/app_themes.h"
-#include "core/theme/theme_scope.h"
-#include "kiv_webview/native/native_browser_host.h"
 #include "kiv_webview/native/web_view.h"
-#include "kiv_webview/src/cef_runtime_manager.h"
-#include "platform/channels/in_process_messenger.h"
 #include "platform/locator/service_locator.h"
-#include "platform/webengine/preview_scheme.h"
 #include "rovivod_ai/src/data/datasources/browser/cef_browser_driver.h"
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
 #include "rovivod_ai/src/domain/browser/browser_service.h"
 #include "rovivod_ai/src/domain/browser/browser_tools.h"
 #include "rovivod_ai/src/domain/usecases/rovivod_ai_use_cases.h"
-#include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
 #include "rovivod_ai/src/presentation/cubit/schedule_agent_details_cubit.h"
-#include "rovivod_ai/src/views/agent_chat_frame.h"
 #include "rovivod_ai/src/views/agent_chat_frame_parts.h"
 #include "rovivod_ai/src/views/operator_workspace_view.h"
 #include "rovivod_ai/src/widgets/browser/agent_web_browser_panel.h"
 #include "rovivod_ai/src/widgets/chat/browser_live_panel.h"
-#include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 #include "rovivod_ai/src/widgets/sidebar/agent_tile.h"
-#include "rovivod_ai/tests/bloc_test_support.h"
-#include "rovivod_ai/tests/client_test_support.h"
-#include "rovivod_ai/tests/local_test_support.h"
-#include "ui_kit/src/theme/app_theme.h"
-#include "ui_kit/webview/web_engine_setup.h"
+#include "rovivod_ai/tests/chat_frame_fixture.h"
+#include "testing/helpers/web_engine_tests.h"
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QPlainTextEdit>
 #include <QWebEngineView>
 
 using namespace Qt::StringLiterals;
@@ -54,84 +36,33 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const bool kPrepared = [] {
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    flags += " --host-resolver-rules=\"MAP *.tovik.test 127.0.0.1\"";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
-    tovik::ui::prepareWebEngine();
-    tovik::webengine::registerPreviewScheme();
-    tovik::kiv_webview::registerCallbackScheme();
-    return true;
-}();
+const bool kPrepared = tovik::test::prepareWebEngineForTests();
 
-struct PaneNative : AgentServiceFixture {
-    rovivod_ai::test::StoreFixture stores;
-    QTemporaryDir profiles;
-    InProcessMessenger messenger;
-    NativeBrowserHost native{messenger.hostSide(), profiles.path()};
-    WebviewManager web{MethodChannel(QString::fromLatin1(kChannelName), messenger.appSide()), systemTimerSource()};
-    std::shared_ptr<CefRuntimeManager> runtime = std::make_shared<CefRuntimeManager>(web);
-    std::shared_ptr<BrowserSessionManager> sessions = std::make_shared<BrowserSessionManager>(runtime);
-    std::shared_ptr<BrowserPanelCubit> cubit =
-        std::make_shared<BrowserPanelCubit>(std::make_shared<BrowserBookmarkStore>(), sessions);
-    std::shared_ptr<RovivodAiBloc> bloc;
-    std::unique_ptr<core::ThemeScope> scope;
-    AgentChatFrame* frame = nullptr;
+// The browser stack comes first: the sessions of the frame stand on its runtime.
+struct PaneNative : tovik::test::NativeBrowserStack, ChatFrameFixture {
+    PaneNative() : ChatFrameFixture(std::make_shared<BrowserSessionManager>(runtime)) {}
 
     void SetUp() override {
         ASSERT_TRUE(kPrepared);
         AgentServiceFixture::SetUp();
-        auto reads = std::make_shared<AppFolderReadGrantStore>(stores.store);
         auto registry = std::make_shared<AgentToolRegistry>();
         registerBrowserTools(*registry, BrowserDriverFactory::create(nullptr, sessions));
-        RovivodAiBlocDependencies deps = agentBlocDependencies(repository, registry, sessions, stores.store);
-        deps.readGrants = reads;
-        bloc = std::make_shared<RovivodAiBloc>(std::move(deps));
+        RovivodAiBlocDependencies deps = dependencies(registry);
+        deps.readGrants = std::make_shared<AppFolderReadGrantStore>(stores.store);
         AgentChatFrameBrowser pane;
-        pane.cubit = cubit;
-        pane.environment.sessions = sessions;
-        pane.environment.makeWebView = [this](std::shared_ptr<WebViewController> c, QWidget* parent) -> QWidget* {
+        pane.environment.makeWebView = [this](std::shared_ptr<WebViewController> c,
+                                              QWidget* parent) -> QWidget* {
             return new WebView(native, std::move(c), parent);
         };
-        pane.environment.recordSurfaceMetrics = [this](QSizeF s, double r) { web.recordSurfaceMetrics(s, r); };
-        QWidget* screen = makeScreen(pane);
-        scope = std::make_unique<core::ThemeScope>(core::AppThemes::lightTheme(), new ui::AppTheme(screen));
-        scope->resize(1400, 860);
-        scope->show();
-    }
-    virtual QWidget* makeScreen(AgentChatFrameBrowser pane) {
-        frame = new AgentChatFrame(bloc, std::move(pane));
-        return frame;
-    }
-    void TearDown() override {
-        scope.reset();
-        runSync(cubit->close());
-        runSync(bloc->close());
-        bloc.reset();
-        sessions->dispose();
-        tovik::test::settle();
-        AgentServiceFixture::TearDown();
+        pane.environment.recordSurfaceMetrics = [this](QSizeF s, double r) {
+            web.recordSurfaceMetrics(s, r);
+        };
+        showScreen(std::move(deps), std::move(pane), 860);
     }
     QString site(const QString& path) const {
         return u"http://a.tovik.test:%1/browser-site/%2"_s.arg(backend.baseUrl().port()).arg(path);
     }
-    const RovivodAiLoaded* loaded() const { return std::get_if<RovivodAiLoaded>(&bloc->state()); }
-    void send(const QString& text) {
-        frame->composer()->setText(text);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
-        QApplication::sendEvent(frame->composer()->field(), &enter);
-    }
-    void shoot(const QString& name) {
-        const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
-        if (dir.isEmpty()) return;
-        QDir().mkpath(dir);
-        spinUntil([] { return false; }, 700ms);  // let the page paint
-        QScreen* screen = scope->screen();
-        const QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb") && screen
-                                 ? screen->grabWindow(scope->winId())
-                                 : scope->grab();
-        shot.save(dir + u'/' + name);
-    }
+    void shoot(const QString& name) { tovik::test::saveWindowShot(*scope, name, 700ms); }  // the page paints
     virtual browser_pane::AgentWebBrowserPanel* browserPane() const { return frame->browserPane(); }
     browser_pane::BrowserViewport* viewport() const { return browserPane()->viewport(); }
     QWebEngineView* page() const {
@@ -169,7 +100,8 @@ struct WorkspacePaneNative : PaneNative {
         l.registerLazySingleton<UpdateScheduledTaskUseCase>(
             [this] { return std::make_shared<UpdateScheduledTaskUseCase>(repository); });
         l.registerFactory<ScheduleAgentDetailsCubit>([this] {
-            return std::make_shared<ScheduleAgentDetailsCubit>(std::make_shared<GetScheduleAgentDetailsUseCase>(repository));
+            return std::make_shared<ScheduleAgentDetailsCubit>(
+                std::make_shared<GetScheduleAgentDetailsUseCase>(repository));
         });
         PaneNative::SetUp();
     }
@@ -187,12 +119,6 @@ struct WorkspacePaneNative : PaneNative {
         return view;
     }
     browser_pane::AgentWebBrowserPanel* browserPane() const override { return view->browserPane(); }
-    std::optional<AgentPermissionRequest> pendingCard(const QString& agent) const {
-        for (const ChatMessage& m : loaded()->agentConversations.value(agent))
-            if (m.permissionRequest && m.permissionRequest->decision == PermissionDecision::pending)
-                return m.permissionRequest;
-        return std::nullopt;
-    }
     // Resizes the window so that the chat area (chat and pane) is `width` wide.
     void chatAreaWidth(int width) {
         auto* area = view->findChild<QWidget*>(u"workspaceChatArea"_s);
@@ -200,7 +126,8 @@ struct WorkspacePaneNative : PaneNative {
         for (int round = 0; round < 5 && area->width() != width; ++round) {
             const int before = area->width();
             scope->resize(scope->width() + width - before, scope->height());
-            spinUntil([&] { return area->width() != before; }, 3s);  // the window manager and the layouts follow
+            spinUntil([&] { return area->width() != before; },
+                      3s);  // the window manager and the layouts follow
             spinUntil([] { return false; }, 100ms);
         }
         ASSERT_EQ(area->width(), width);
@@ -255,7 +182,8 @@ TEST_F(WorkspacePaneNative, TheShoppingRunOpensThePaneBesideTheChatAndThePersonT
         return j.value("f", false);
     }));
     QTest::keyClicks(proxy, u"Ann"_s);
-    ASSERT_TRUE(spinUntil([&] { return field(tab).value("v", std::string()) == "Ann"; }, 10s)) << field(tab).dump();
+    ASSERT_TRUE(spinUntil([&] { return field(tab).value("v", std::string()) == "Ann"; }, 10s))
+        << field(tab).dump();
     shoot(u"11_workspace_person_typed.png"_s);
 
     // At 759 the chat and the browser share the chat's place: the thumbnail brings the browser forward.
@@ -324,7 +252,8 @@ TEST_F(PaneNative, TheAgentOpensAPageThePersonTakesControlAndTypesIntoIt) {
 
     // Below 760 px the browser is the chat's thumbnail; a tap brings it forward.
     scope->resize(1010, 860);
-    ASSERT_TRUE(spinUntil([&] { return frame->narrowSwap()->isVisible() && frame->narrowSwap()->thumb()->isVisible(); }));
+    ASSERT_TRUE(spinUntil(
+        [&] { return frame->narrowSwap()->isVisible() && frame->narrowSwap()->thumb()->isVisible(); }));
     EXPECT_EQ(frame->narrowSwap()->thumb()->label(), u"Browser"_s);
     shoot(u"5_narrow_browser_thumbnail.png"_s);
     frame->narrowSwap()->thumb()->click();
@@ -338,7 +267,8 @@ TEST_F(PaneNative, ACloudBrowserRunShowsItsScreenshotsThenItsClosingMessage) {
     const QString agent = loaded()->selectedAgentId;
     send(u"Use the cloud browser to check the page"_s);
     ASSERT_TRUE(spinUntil([&] { return loaded()->currentBrowserScreenshot().has_value(); }, 20s));
-    ASSERT_TRUE(spinUntil([&] { return frame->browserPane()->isVisible() && viewport()->screenshot()->decoded(); }));
+    ASSERT_TRUE(
+        spinUntil([&] { return frame->browserPane()->isVisible() && viewport()->screenshot()->decoded(); }));
     EXPECT_TRUE(viewport()->screenshot()->isVisible()) << "the screenshot is the pane's placeholder";
     shoot(u"7_cloud_browser_screenshot.png"_s);
     ASSERT_TRUE(spinUntil([&] { return loaded()->currentBrowserClosedMessage().has_value(); }, 20s));

@@ -1,25 +1,14 @@
 // The agent route's frame against the stand-in: the chat on screen is told to the conversation
 // engine, so a reply whose stream breaks recovers through the active-run poll; the chat area puts
 // the header over the chat, the right panel or the browser pane beside it, or the narrow swap.
-#include "core/theme/app_themes.h"
-#include "core/theme/theme_scope.h"
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
-#include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
-#include "rovivod_ai/src/views/agent_chat_frame.h"
 #include "rovivod_ai/src/views/agent_chat_frame_parts.h"
 #include "rovivod_ai/src/widgets/browser/agent_web_browser_panel.h"
 #include "rovivod_ai/src/widgets/chat/agent_chat_header.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
-#include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
-#include "rovivod_ai/tests/bloc_test_support.h"
-#include "rovivod_ai/tests/client_test_support.h"
-#include "rovivod_ai/tests/local_test_support.h"
-#include "ui_kit/src/theme/app_theme.h"
-
-#include <QKeyEvent>
-#include <QPlainTextEdit>
+#include "rovivod_ai/tests/chat_frame_fixture.h"
 
 using namespace Qt::StringLiterals;
 using namespace tovik;
@@ -29,44 +18,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct ChatFramePane : AgentServiceFixture {
-    rovivod_ai::test::StoreFixture stores;
+struct ChatFramePane : ChatFrameFixture {
+    ChatFramePane() : ChatFrameFixture(std::make_shared<BrowserSessionManager>()) {}
     std::shared_ptr<ManualTimerSource> timers = std::make_shared<ManualTimerSource>();
-    std::shared_ptr<BrowserSessionManager> browser = std::make_shared<BrowserSessionManager>();
-    std::shared_ptr<BrowserPanelCubit> cubit =
-        std::make_shared<BrowserPanelCubit>(std::make_shared<BrowserBookmarkStore>(), browser);
-    std::shared_ptr<RovivodAiBloc> bloc;
-    std::unique_ptr<core::ThemeScope> scope;
-    AgentChatFrame* frame = nullptr;
 
     void SetUp() override {
         AgentServiceFixture::SetUp();
-        auto registry = std::make_shared<AgentToolRegistry>();
-        RovivodAiBlocDependencies deps = agentBlocDependencies(repository, registry, browser, stores.store);
+        RovivodAiBlocDependencies deps = dependencies(std::make_shared<AgentToolRegistry>());
         deps.timers = timers;
-        bloc = std::make_shared<RovivodAiBloc>(std::move(deps));
-        AgentChatFrameBrowser pane;
-        pane.cubit = cubit;
-        pane.environment.sessions = browser;
-        frame = new AgentChatFrame(bloc, pane);
-        scope = std::make_unique<core::ThemeScope>(core::AppThemes::lightTheme(), new ui::AppTheme(frame));
-        scope->resize(1400, 820);
-        scope->show();
-    }
-    void TearDown() override {
-        scope.reset();
-        tovik::test::runSync(cubit->close());
-        tovik::test::runSync(bloc->close());
-        bloc.reset();
-        browser->dispose();
-        tovik::test::settle();
-        AgentServiceFixture::TearDown();
-    }
-    const RovivodAiLoaded* loaded() const { return std::get_if<RovivodAiLoaded>(&bloc->state()); }
-    void send(const QString& text) {
-        frame->composer()->setText(text);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
-        QApplication::sendEvent(frame->composer()->field(), &enter);
+        showScreen(std::move(deps), {}, 820);
     }
 };
 
@@ -111,7 +71,7 @@ TEST_F(ChatFramePane, TheChatAreaShowsTheRightPanelThePaneBesideOrTheSwap) {
     EXPECT_EQ(frame->header()->inputs().agent.id, loaded()->selectedAgentId);
     ASSERT_TRUE(tovik::test::spinUntil([&] { return cubit->state().agentId == loaded()->selectedAgentId; }));
     // The agent opens its browser: the pane stands beside the chat at half the chat area.
-    tovik::test::runSync(browser->openBrowserPanelForAgent(loaded()->selectedAgentId, u"https://a.test/"_s));
+    tovik::test::runSync(sessions->openBrowserPanelForAgent(loaded()->selectedAgentId, u"https://a.test/"_s));
     ASSERT_TRUE(tovik::test::spinUntil([&] { return frame->browserPane()->isVisible(); }));
     EXPECT_FALSE(frame->rightPanel()->isVisible());
     const int area = frame->browserPane()->parentWidget()->width();
