@@ -13,6 +13,7 @@
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/animated_size_box.h"
 #include "ui_kit/src/widgets/box_decoration.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -51,13 +52,7 @@ QStringList TovikPromptField::chipKey() const {
 
 void TovikPromptField::rebuildChips() {
     _chipKey = chipKey();
-    while (QLayoutItem* item = _chipLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(_chipLayout);
     if (const TovikPromptShortcut* s = selectedShortcut()) {
         const QString id = s->id;
         _chipLayout->addWidget(new PromptChip(

@@ -189,13 +189,7 @@ class UpdateDialog : public QWidget {
             o.actions << button;
         }
         auto* dialog = new ui::TovikAppDialog(o);
-        while (QLayoutItem* item = _slot->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete item;
-        }
+        ui::clearLayout(_slot);
         _slot->addWidget(dialog);
         setFocusPolicy(Qt::StrongFocus);
     }

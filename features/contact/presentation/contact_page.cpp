@@ -286,15 +286,7 @@ class ContactForm : public QWidget {
                 QStringLiteral("Submit"), submitting ? ui::TovikAppButton::Action() : [this] { submit(); },
                 o);
             b->setObjectName(QStringLiteral("contact-submit"));
-            auto* l = _submitSlot->layout();
-            while (QLayoutItem* item = l->takeAt(0)) {
-                if (QWidget* w = item->widget()) {
-                    w->hide();
-                    w->deleteLater();
-                }
-                delete item;
-            }
-            l->addWidget(b);
+            ui::replaceContent(_submitSlot, b);
         }
         if (!first && st.status != _status) {
             _status = st.status;

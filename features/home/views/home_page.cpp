@@ -15,6 +15,7 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/focus_ring.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -173,10 +174,7 @@ QString HomePage::greetingText() const {
 
 void HomePage::rebuildHeader() {
     auto* row = static_cast<QHBoxLayout*>(_header->layout());
-    while (auto* item = row->takeAt(0)) {
-        if (auto* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    ui::clearLayout(row);
     const bool in = signedIn();
     if (in && isCompact()) {
         auto* menu =

@@ -30,4 +30,12 @@ void clearLayout(QLayout* layout) {
     }
 }
 
+void replaceContent(QWidget* slot, QWidget* child) {
+    if (!slot) return;
+    QLayout* l = slot->layout();
+    if (!l) l = vbox(slot);
+    clearLayout(l);
+    if (child) l->addWidget(child);
+}
+
 }  // namespace tovik::ui

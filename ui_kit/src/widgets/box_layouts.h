@@ -1,6 +1,6 @@
 #pragma once
 // Small pieces that pages built from code repeat: box layouts with their spacing and margins, a
-// layout emptied for a rebuild.
+// layout emptied for a rebuild, a slot whose one child is swapped.
 #include "ui_kit/public/tovik_glyph.h"
 
 #include <QBoxLayout>
@@ -13,6 +13,9 @@ QHBoxLayout* hbox(QWidget* on, int spacing = 0, QMargins margins = {});
 // Takes every item out; widgets leave the tree at once (a search finds only what is shown) and
 // are deleted once their pending events are done, so a button may empty the layout it sits in.
 void clearLayout(QLayout* layout);
+// What `slot` (when not null) shows becomes `child` (nothing when null): its layout (a vertical
+// box when it has none) emptied as by clearLayout.
+void replaceContent(QWidget* slot, QWidget* child);
 
 // A material glyph of a fixed size and colour (the older name of TovikGlyph, a class so that
 // headers may declare it ahead).

@@ -124,6 +124,7 @@ class CoinsLayout : public QWidget {
             info->setObjectName(QStringLiteral("coins-info"));
             _barRedeem = new QWidget;
             _barRedeem->setObjectName(QStringLiteral("coins-bar-redeem-slot"));
+            ui::hbox(_barRedeem);
             bar.actions = {info, _barRedeem};
         } else {
             bar.horizontalInset = 32;
@@ -158,7 +159,7 @@ class CoinsLayout : public QWidget {
                 *_barBusy ? QStringLiteral("Redeeming...") : QStringLiteral("Redeem Now"),
                 *_barBusy ? std::function<void()>() : [this] { _cubit->redeemCoins(); }, o);
             b->setObjectName(QStringLiteral("coins-redeem"));
-            setSlotContent(_barRedeem, b);
+            ui::replaceContent(_barRedeem, b);
         }
         if (_redeemSlot && s.isLoaded()) {
             ui::TovikAppButton::Options o;
@@ -171,7 +172,7 @@ class CoinsLayout : public QWidget {
                 QStringLiteral("Redeem Now"),
                 s.isRedeeming ? std::function<void()>() : [this] { _cubit->redeemCoins(); }, o);
             b->setObjectName(QStringLiteral("coins-redeem"));
-            setSlotContent(_redeemSlot, b);
+            ui::replaceContent(_redeemSlot, b);
         }
         if (_referral) _referral->apply(s);
     }
@@ -182,7 +183,7 @@ class CoinsLayout : public QWidget {
         _redeemSlot = nullptr;
         _tabSlot = nullptr;
         _header = nullptr;
-        setSlotContent(_body, content(s));
+        ui::replaceContent(_body, content(s));
     }
 
     QWidget* content(const CoinsState& s) {
@@ -269,7 +270,7 @@ class CoinsLayout : public QWidget {
             _referral = new CoinsReferralCard(_cubit, false);
             c->addWidget(_referral);
         }
-        setSlotContent(_tabSlot, tab);
+        ui::replaceContent(_tabSlot, tab);
     }
 
     QWidget* transactionsPanel(const CoinsState& s) {

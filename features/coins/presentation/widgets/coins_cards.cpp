@@ -76,20 +76,6 @@ QString welcomeText(bool compact) {
 
 }  // namespace
 
-void setSlotContent(QWidget* slot, QWidget* child) {
-    if (!slot) return;
-    auto* l = slot->layout();
-    if (!l) l = ui::hbox(slot);
-    while (QLayoutItem* item = l->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    l->addWidget(child);
-}
-
 CoinsDirectionBox::CoinsDirectionBox(int threshold, int spacing, QWidget* parent)
     : QWidget(parent), _threshold(threshold), _layout(new QBoxLayout(QBoxLayout::TopToBottom, this)) {
     _layout->setContentsMargins(0, 0, 0, 0);
@@ -157,10 +143,11 @@ QWidget* coinsWelcomeCard(bool isCompact, const QString& exchangeRateLabel, std:
     ar->addWidget(rate);
     auto* slot = new QWidget;
     slot->setObjectName(QStringLiteral("coins-redeem-slot"));
+    ui::hbox(slot);
     auto* button = primaryButton(QStringLiteral("Redeem Now"), std::move(onRedeem), ui::MaterialIcons::wallet,
                                  ui::TovikAppButtonSize::large);
     button->setObjectName(QStringLiteral("coins-redeem"));
-    setSlotContent(slot, button);
+    ui::replaceContent(slot, button);
     if (redeemSlot) *redeemSlot = slot;
     ar->addWidget(slot);
     box->add(actions, 0, Qt::AlignVCenter);
@@ -319,6 +306,7 @@ CoinsReferralCard::CoinsReferralCard(std::shared_ptr<CoinsCubit> cubit, bool isE
     _email->setObjectName(QStringLiteral("coins-invite-email"));
     er->addWidget(_email, 1);
     _sendSlot = new QWidget;
+    ui::hbox(_sendSlot);
     er->addWidget(_sendSlot);
     c->addWidget(emailRow);
     c->addWidget(ui::styledText(QStringLiteral("Invite by sharing the link"), 13, 600, s.onSurface, 1));
@@ -341,6 +329,7 @@ CoinsReferralCard::CoinsReferralCard(std::shared_ptr<CoinsCubit> cubit, bool isE
     linkBox->setFixedHeight(48);
     lr->addWidget(linkBox, 1);
     _copySlot = new QWidget;
+    ui::hbox(_copySlot);
     lr->addWidget(_copySlot);
     c->addWidget(linkRow);
     apply(CoinsState::initial());
@@ -363,7 +352,7 @@ void CoinsReferralCard::apply(const CoinsState& state) {
             sending ? QStringLiteral("Sending...") : QStringLiteral("Send Email"),
             sending ? std::function<void()>() : [this] { send(); }, 0, ui::TovikAppButtonSize::large);
         b->setObjectName(QStringLiteral("coins-send-email"));
-        setSlotContent(_sendSlot, b);
+        ui::replaceContent(_sendSlot, b);
     }
     if (_copied != copied) {
         _copied = copied;
@@ -377,7 +366,7 @@ void CoinsReferralCard::apply(const CoinsState& state) {
         auto* b = ui::TovikAppButton::elevated(
             copied ? QStringLiteral("Copied!") : QStringLiteral("Copy"), [this] { copy(); }, o);
         b->setObjectName(QStringLiteral("coins-copy-link"));
-        setSlotContent(_copySlot, b);
+        ui::replaceContent(_copySlot, b);
     }
 }
 
@@ -423,6 +412,7 @@ void showCoinsInfoDialog(QWidget* context) {
             c->addWidget(rowWidget);
         }
         auto* okaySlot = new QWidget;
+        ui::hbox(okaySlot);
         c->addWidget(okaySlot);
         ui::TovikAppDialog::Options o;
         o.title = QStringLiteral("Earn Tovik Coins Effortlessly!");
@@ -439,7 +429,7 @@ void showCoinsInfoDialog(QWidget* context) {
             },
             0, ui::TovikAppButtonSize::large, true);
         okay->setObjectName(QStringLiteral("coins-info-okay"));
-        setSlotContent(okaySlot, okay);
+        ui::replaceContent(okaySlot, okay);
         return dialog;
     };
     QCoro::Task<std::optional<std::any>> shown = ui::TovikAppDialog::show(context, builder, true);

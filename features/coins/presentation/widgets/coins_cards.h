@@ -119,7 +119,4 @@ class CoinsPinnedHeader : public QWidget {
 
 void showCoinsInfoDialog(QWidget* context);
 
-// Replaces what `slot` shows with `child`.
-void setSlotContent(QWidget* slot, QWidget* child);
-
 }  // namespace tovik::coins

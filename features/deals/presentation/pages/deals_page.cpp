@@ -330,22 +330,14 @@ class DealsLayout : public QWidget {
     }
 
     void setContent(QWidget* content) {
-        auto* l = _body->layout();
-        while (QLayoutItem* item = l->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
-            delete item;
-        }
-        l->addWidget(content);
+        ui::replaceContent(_body, content);
         _panel->raise();
     }
 
     void buildChoices(const DealsState& s) {
         if (!_choices) return;
         auto* l = _choices->layout();
-        while (QLayoutItem* item = l->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
-            delete item;
-        }
+        ui::clearLayout(l);
         auto* dropdown =
             dealsCategoryDropdown(s.categories, s.selectedCategory,
                                   [cubit = _cubit](const QString& c) { cubit->selectCategory(c); });
@@ -357,12 +349,7 @@ class DealsLayout : public QWidget {
             l->addWidget(letters);
             l->addWidget(_label);
         } else {
-            auto* dl = _dropdownSlot->layout();
-            while (QLayoutItem* item = dl->takeAt(0)) {
-                if (QWidget* w = item->widget()) w->deleteLater();
-                delete item;
-            }
-            dl->addWidget(dropdown);
+            ui::replaceContent(_dropdownSlot, dropdown);
             auto* line = new QWidget;
             auto* lr = ui::hbox(line, 16);
             lr->addWidget(_label, 1);
@@ -426,10 +413,7 @@ class DealsLayout : public QWidget {
         if (_suffixIsClear && *_suffixIsClear == clear) return;
         _suffixIsClear = clear;
         auto* l = _suffix->layout();
-        while (QLayoutItem* item = l->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
-            delete item;
-        }
+        ui::clearLayout(l);
         if (clear) {
             auto* b =
                 ui::TovikAppButton::icon(ui::TovikIcon::material(0xe14c), [this] { clearSearchField(); });
@@ -473,10 +457,7 @@ class DealsLayout : public QWidget {
 
     void fillPanel(const DealsState& s) {
         auto* l = _panel->layout();
-        while (QLayoutItem* item = l->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
-            delete item;
-        }
+        ui::clearLayout(l);
         _panelContent = nullptr;
         if (!s.isLoaded()) return;
         _panelContent = dealsSearchPanel(s.searchResults, s.isSearching,

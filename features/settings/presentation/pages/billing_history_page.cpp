@@ -273,7 +273,8 @@ class BillingView : public QWidget {
         c->addWidget(_pages);
         c->addStretch();
         content(s);
-        replaceIn(_body, walletRefreshable(column, _compact, _cubit, QStringLiteral("billing-refresh")));
+        ui::replaceContent(_body,
+                           walletRefreshable(column, _compact, _cubit, QStringLiteral("billing-refresh")));
     }
 
     void content(const BillingHistoryState& s) {
@@ -281,12 +282,12 @@ class BillingView : public QWidget {
                   [cubit = _cubit](const BillingInvoice& i) { cubit->downloadRequested(i); },
                   [cubit = _cubit](const BillingInvoice& i) { cubit->emailRequested(i); }};
         const QList<BillingInvoice> page = s.pageItems();
-        replaceIn(_list, _compact ? cards(page, a) : table(page, a));
+        ui::replaceContent(_list, _compact ? cards(page, a) : table(page, a));
         if (s.invoices.isEmpty()) {
-            replaceIn(_pages, nullptr);
+            ui::replaceContent(_pages, nullptr);
             return;
         }
-        replaceIn(_pages, walletPageBar(s, _cubit));
+        ui::replaceContent(_pages, walletPageBar(s, _cubit));
     }
 
     std::shared_ptr<BillingHistoryCubit> _cubit;

@@ -316,7 +316,7 @@ class HistoryPayoutView : public QWidget {
         const bool sameTotals = sameKind && _shown->summary == s.summary;
         _shown = s;
         if (sameKind && s.isLoaded() && _entries) {
-            if (!sameTotals) replaceIn(_totals, new BalanceSummaryRow(s.summary));
+            if (!sameTotals) ui::replaceContent(_totals, new BalanceSummaryRow(s.summary));
             entries(s);
             return;
         }
@@ -333,7 +333,7 @@ class HistoryPayoutView : public QWidget {
         auto* column = new QWidget;
         auto* c = ui::vbox(column, 16, _compact ? QMargins(20, 8, 20, 32) : QMargins(32, 8, 32, 32));
         _totals = new QWidget;
-        replaceIn(_totals, new BalanceSummaryRow(s.summary));
+        ui::replaceContent(_totals, new BalanceSummaryRow(s.summary));
         c->addWidget(_totals);
         c->addWidget(getStartedCard([] {
             if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/settings-main/faq"));
@@ -347,13 +347,14 @@ class HistoryPayoutView : public QWidget {
         c->addWidget(infoFooter());
         c->addStretch();
         entries(s);
-        replaceIn(_body, walletRefreshable(column, _compact, _cubit, QStringLiteral("history-refresh")));
+        ui::replaceContent(_body,
+                           walletRefreshable(column, _compact, _cubit, QStringLiteral("history-refresh")));
     }
 
     void entries(const HistoryPayoutState& s) {
         const QList<CashbackItem> page = s.pageItems();
-        replaceIn(_entries, _compact ? entryList(page) : entryTable(page));
-        replaceIn(_pages, walletPageBar(s, _cubit));
+        ui::replaceContent(_entries, _compact ? entryList(page) : entryTable(page));
+        ui::replaceContent(_pages, walletPageBar(s, _cubit));
     }
 
     std::shared_ptr<HistoryPayoutBloc> _cubit;

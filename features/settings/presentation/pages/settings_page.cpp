@@ -188,17 +188,7 @@ QWidget* detailFor(const SettingsDestination& d) {
         // Rebuilt on every change of the user: name, e-mail and initials follow a profile update.
         auto* slot = new QWidget;
         ui::vbox(slot)->addWidget(generalDetail());
-        followUserAndSwitches<QWidget>(slot, [](QWidget* at) {
-            auto* l = at->layout();
-            while (QLayoutItem* item = l->takeAt(0)) {
-                if (QWidget* w = item->widget()) {
-                    w->hide();
-                    w->deleteLater();
-                }
-                delete item;
-            }
-            l->addWidget(generalDetail());
-        });
+        followUserAndSwitches<QWidget>(slot, [](QWidget* at) { ui::replaceContent(at, generalDetail()); });
         c->addWidget(slot);
     }
     if (d.id == u"profile")
@@ -250,10 +240,10 @@ class SettingsDesktopLayout : public QWidget {
     }
 
     void rebuild() {
-        replace(_divider,
-                new ui::TovikPanel(ui::TovikPanel::Style{.fill = ui::schemeOf(nullptr).outlineVariant,
-                                                         .border = QColor(Qt::transparent),
-                                                         .radius = 0}));
+        ui::replaceContent(
+            _divider, new ui::TovikPanel(ui::TovikPanel::Style{.fill = ui::schemeOf(nullptr).outlineVariant,
+                                                               .border = QColor(Qt::transparent),
+                                                               .radius = 0}));
         const QList<SettingsDestination> destinations = desktopSettingsDestinationsFor(visibility());
         SettingsDestination shown = destinations.value(0);
         for (const auto& d : destinations)
@@ -272,27 +262,15 @@ class SettingsDesktopLayout : public QWidget {
                                            d.id == shown.id, [this, id = d.id] { select(id); }));
         lc->addStretch();
         pc->addWidget(scrolled(list), 1);
-        replace(_nav, pane);
+        ui::replaceContent(_nav, pane);
         // The detail changes only with the destination: an embedded page keeps its scope meanwhile.
         if (shown.id != _shownId) {
             _shownId = shown.id;
-            replace(_detail, detailFor(shown));
+            ui::replaceContent(_detail, detailFor(shown));
         }
     }
 
   private:
-    static void replace(QWidget* slot, QWidget* child) {
-        auto* l = slot->layout();
-        while (QLayoutItem* item = l->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete item;
-        }
-        l->addWidget(child);
-    }
-
     QWidget* _nav = nullptr;
     QWidget* _divider = nullptr;
     QWidget* _detail = nullptr;
@@ -382,17 +360,7 @@ QWidget* compactPage() {
     auto* slot = new QWidget;
     ui::vbox(slot)->addWidget(compactBody());
     outer->addWidget(slot, 1);
-    const auto renew = [](QWidget* at) {
-        auto* l = at->layout();
-        while (QLayoutItem* item = l->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete item;
-        }
-        l->addWidget(compactBody());
-    };
+    const auto renew = [](QWidget* at) { ui::replaceContent(at, compactBody()); };
     followUserAndSwitches<QWidget>(slot, renew);
     page->rebuild = [slot = QPointer<QWidget>(slot), renew] {
         if (slot) renew(slot);

@@ -244,7 +244,7 @@ class WithdrawFormCard : public QWidget {
                         : [this] { _cubit->retryOtp(_amount->text(), _receiver->text()); },
             retry);
         r->setObjectName(QStringLiteral("withdraw-retry"));
-        replaceIn(_retrySlot, r);
+        ui::replaceContent(_retrySlot, r);
         ui::TovikAppButton::Options submit;
         submit.size = ui::TovikAppButtonSize::medium;
         auto* b = ui::TovikAppButton::elevated(
@@ -257,7 +257,7 @@ class WithdrawFormCard : public QWidget {
             },
             submit);
         b->setObjectName(QStringLiteral("withdraw-submit"));
-        replaceIn(_submitSlot, b);
+        ui::replaceContent(_submitSlot, b);
     }
 
     std::shared_ptr<WithdrawBloc> _cubit;
@@ -333,7 +333,7 @@ class WithdrawView : public QWidget {
             return;
         }
         if (!s.isLoaded()) return;
-        if (before->balance != s.balance) replaceIn(_balanceSlot, new WithdrawBalanceRow(s.balance));
+        if (before->balance != s.balance) ui::replaceContent(_balanceSlot, new WithdrawBalanceRow(s.balance));
         if (before->items != s.items || before->currentPage != s.currentPage) history(s);
         _form->apply(before, s);
     }
@@ -350,7 +350,7 @@ class WithdrawView : public QWidget {
         auto* column = new QWidget;
         auto* c = ui::vbox(column, 0, _compact ? QMargins(16, 8, 16, 32) : QMargins(32, 8, 32, 32));
         _balanceSlot = new QWidget;
-        replaceIn(_balanceSlot, new WithdrawBalanceRow(s.balance));
+        ui::replaceContent(_balanceSlot, new WithdrawBalanceRow(s.balance));
         c->addWidget(_balanceSlot);
         c->addSpacing(16);
         c->addWidget(minimumBanner());
@@ -367,15 +367,16 @@ class WithdrawView : public QWidget {
         c->addWidget(_pagesSlot);
         c->addStretch();
         history(s);
-        replaceIn(_body, walletRefreshable(column, _compact, _cubit, QStringLiteral("withdraw-refresh")));
+        ui::replaceContent(_body,
+                           walletRefreshable(column, _compact, _cubit, QStringLiteral("withdraw-refresh")));
     }
 
     void history(const WithdrawState& s) {
         const QList<WithdrawalItem> page = s.pageItems();
-        replaceIn(_historySlot, _compact
-                                    ? withdrawalHistoryList(page)
+        ui::replaceContent(_historySlot,
+                           _compact ? withdrawalHistoryList(page)
                                     : withdrawalHistoryTable(page, s.currentPage * WithdrawState::kPageSize));
-        replaceIn(_pagesSlot, walletPageBar(s, _cubit));
+        ui::replaceContent(_pagesSlot, walletPageBar(s, _cubit));
     }
 
     std::shared_ptr<WithdrawBloc> _cubit;

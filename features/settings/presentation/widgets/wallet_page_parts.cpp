@@ -15,16 +15,6 @@
 
 namespace tovik::settings {
 
-void replaceIn(QWidget* slot, QWidget* child) {
-    auto* l = slot->layout();
-    if (!l) l = ui::vbox(slot);
-    while (QLayoutItem* item = l->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-    if (child) l->addWidget(child);
-}
-
 QWidget* centredAtTop(QWidget* content, int maxWidth) {
     auto* holder = new QWidget;
     auto* l = ui::hbox(holder);

@@ -27,9 +27,6 @@
 
 namespace tovik::settings {
 
-// Puts `child` (nothing when null) in place of what `slot` shows; the old child goes at the next turn.
-void replaceIn(QWidget* slot, QWidget* child);
-
 // `content` at most `maxWidth` wide, centred.
 QWidget* centredAtTop(QWidget* content, int maxWidth);
 
@@ -82,10 +79,10 @@ bool walletShowsPending(QWidget* body, const State& s, Placeholder placeholder,
     switch (s.kind) {
         case State::Kind::initial:
         case State::Kind::loading:
-            replaceIn(body, placeholder());
+            ui::replaceContent(body, placeholder());
             return true;
         case State::Kind::failure:
-            replaceIn(body, walletRetryView(s.message, cubit, errorName, goBackFrom));
+            ui::replaceContent(body, walletRetryView(s.message, cubit, errorName, goBackFrom));
             return true;
         case State::Kind::loaded:
             break;

@@ -18,6 +18,7 @@
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
 #include "ui_kit/prompt/tovik_prompt_bar.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/round_panel.h"
 
 #include <QLabel>
@@ -362,12 +363,7 @@ void SpaceDetailPage::rebuild() {
     // The prompt bar leaves the old body before it goes.
     _promptHolder->setParent(this);
     _promptHolder->hide();
-    if (_barActions) {
-        while (QLayoutItem* item = _barActions->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
-            delete item;
-        }
-    }
+    if (_barActions) ui::clearLayout(_barActions);
     auto* body = new QWidget;
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(_compact ? QMargins(16, 8, 16, 24) : QMargins(32, 24, 32, 48));

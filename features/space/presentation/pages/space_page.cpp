@@ -17,6 +17,7 @@
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QBoxLayout>
@@ -355,13 +356,7 @@ SpaceCardActions SpacePage::cardActions(const SpaceEntity& s) {
 void SpacePage::rebuildBody() {
     if (!_bodySlot) return;
     auto* slot = _bodySlot->layout();
-    while (QLayoutItem* item = slot->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    ui::clearLayout(slot);
     const SpaceState& state = _bloc->state();
     const auto* loaded = std::get_if<SpaceLoaded>(&state);
     QWidget* body = nullptr;
