@@ -86,11 +86,7 @@ struct RewardsE2e : BootFixture {
 TEST_F(RewardsE2e, CoinsBadgeRedeemAndTheStoreDirectory) {
     UrlRecorder urls;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "open");
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1280, 820);
-    window->show();
+    bootShown({1280, 820});
     auto badge = locator().get<coins::CoinsBalanceManager>();
     EXPECT_EQ(badge->coinsBadge.value(), std::nullopt);  // signed out: no badge
     signIn();
@@ -181,11 +177,7 @@ TEST_F(RewardsE2e, CoinsBadgeRedeemAndTheStoreDirectory) {
 }
 
 TEST_F(RewardsE2e, AWithdrawalWithTheEmailedCode) {
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1280, 900);
-    window->show();
+    bootShown({1280, 900});
     signIn();
     core::AppRouter::router()->go("/settings-main/withdraw");
     ASSERT_TRUE(waitFor("withdraw-form"));

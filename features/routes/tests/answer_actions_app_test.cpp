@@ -26,11 +26,7 @@ struct AnswerActionsApp : BootFixture {
     answer::AnswerPage* page = nullptr;
     void SetUp() override {
         BootFixture::SetUp();
-        BootOptions options;
-        options.firebaseLimit = std::chrono::milliseconds(100);
-        boot(options);
-        window->resize(1280, 860);
-        window->show();
+        bootShown({1280, 860});
         signIn();
         prompt_bar::AnswerPrompt p;
         p.query = QStringLiteral("Cafes by the river in Lisbon");

@@ -35,11 +35,7 @@ struct AnswerTurnPartsApp : BootFixture {
     answer::AnswerPage* page = nullptr;
 
     void start(QSize size = QSize(1280, 860)) {
-        BootOptions options;
-        options.firebaseLimit = std::chrono::milliseconds(100);
-        boot(options);
-        window->resize(size);
-        window->show();
+        bootShown(size);
         signIn();
     }
     bool answered(int turns) {

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QSize>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -90,6 +91,14 @@ struct BootFixture : ::testing::Test {
         MainOptions options{boot, [this](StartTheApp* shown) { root = shown; }};
         mainBloc({"tovik"}, window.get(), options);
         ASSERT_TRUE(test::spinUntil([&] { return root != nullptr; }, std::chrono::seconds(15)));
+    }
+    // Boots with a short identity wait and shows the window, at `size` when one is given.
+    void bootShown(QSize size = {}) {
+        BootOptions options;
+        options.firebaseLimit = std::chrono::milliseconds(100);
+        boot(options);
+        if (!size.isEmpty()) window->resize(size);
+        window->show();
     }
     // Fills the sign-in form on screen with the stand-in's demo account and sends it.
     void submitDemoSignIn() {

@@ -104,10 +104,7 @@ TEST_F(BootFixture, TheWebViewTitleBarArgumentsRunOnlyTheTitleBar) {
 }
 
 TEST_F(BootFixture, ARejectedSessionGoesToLoginAndAnEmailSignInLandsHome) {
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->show();
+    bootShown();
     // Signed in with a token the backend no longer accepts: the next authenticated call is a 401.
     core::UserProvider::onLogin("r", core::UserEntity("u", "9", QString("Old"), {}, {}, "old@tovik.test"),
                                 "stale");
@@ -164,10 +161,7 @@ TEST_F(BootFixture, ARejectedSessionGoesToLoginAndAnEmailSignInLandsHome) {
 }
 
 TEST_F(BootFixture, AGuestsChatGoesToTheNewAccountAndItsAnswerReopens) {
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->show();
+    bootShown();
     // A guest asked something, hit the sign-in prompt of the answer page and was sent to sign in.
     auto guest = locator().get<answer::GuestAnswerSession>();
     guest->ensure();
@@ -185,11 +179,7 @@ TEST_F(BootFixture, AGuestsChatGoesToTheNewAccountAndItsAnswerReopens) {
 }
 
 TEST_F(BootFixture, TheMainRoadRunsFromHomeToAnAnswerAndBackThroughTheHistory) {
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1200, 800);
-    window->show();
+    bootShown({1200, 800});
     ASSERT_NO_FATAL_FAILURE(signIn());
     // The sidebar is fed from the stand-in's recent JSON and older markup.
     auto* history = root->findChild<sidebar::ChatHistoryShell*>();
@@ -223,11 +213,7 @@ TEST_F(BootFixture, TheMainRoadRunsFromHomeToAnAnswerAndBackThroughTheHistory) {
 // The pages that cover the whole window (the agent, the drive's sections, the settings) each
 // have a back button that leads to where they were opened.
 TEST_F(BootFixture, EveryPageOverTheWholeWindowHasAWayBack) {
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1200, 800);
-    window->show();
+    bootShown({1200, 800});
     test::settle();
     for (const QString location : {"/rovivod-ai", "/gpt-drive?tab=1&category=my_drive", "/settings-main"}) {
         SCOPED_TRACE(location.toStdString());

@@ -69,11 +69,7 @@ struct GoogleSignInApp : BootFixture {
 };
 
 TEST_F(GoogleSignInApp, TheLoopbackRedirectSignsInAndTheTabIsToldToClose) {
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1100, 800);
-    window->show();
+    bootShown({1100, 800});
     core::AppRouter::router()->push("/login");
     test::settle();
     QAbstractButton* google = nullptr;

@@ -79,11 +79,7 @@ struct KeyboardWalk : BootFixture {
 };
 
 TEST_F(KeyboardWalk, TabReachesEveryControlOfHomeAnAnswerTheHistoryAndTheAgentInReadingOrder) {
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1400, 900);
-    window->show();
+    bootShown({1400, 900});
     QApplication::setActiveWindow(window.get());
     signIn();
     auto* history = root->findChild<sidebar::ChatHistoryShell*>();
@@ -171,11 +167,7 @@ TEST_F(KeyboardWalk, TabReachesEveryControlOfHomeAnAnswerTheHistoryAndTheAgentIn
 // A control with the focus that goes away (a page left by a click) passes the focus to no other
 // control: the next page's Back got it, with its ring, and a later Space went back.
 TEST_F(KeyboardWalk, AFocusedControlThatGoesAwayPassesTheFocusToNoControl) {
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1400, 900);
-    window->show();
+    bootShown({1400, 900});
     QApplication::setActiveWindow(window.get());
     signIn();
     test::settle();
@@ -211,11 +203,7 @@ TEST_F(KeyboardWalk, AFocusedControlThatGoesAwayPassesTheFocusToNoControl) {
 // The menu bar keeps the focus after its menus; the first Tab from there goes to the page's first
 // control (it went along Qt's own chain and framed the whole scrolling page).
 TEST_F(KeyboardWalk, TabFromTheMenuBarGoesOnInReadingOrder) {
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1400, 900);
-    window->show();
+    bootShown({1400, 900});
     QApplication::setActiveWindow(window.get());
     test::settle();
     window->menuBar()->setFocus(Qt::MouseFocusReason);

@@ -28,11 +28,7 @@ struct LegalPagesApp : BootFixture {
 };
 
 TEST_F(LegalPagesApp, TermsAndPrivacyFromSettingsAndFromTheSignInFooter) {
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1280, 860);
-    window->show();
+    bootShown({1280, 860});
     core::AppRouter::router()->push("/login");
     test::settle();
     for (const auto& [link, title] :

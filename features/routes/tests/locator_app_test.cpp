@@ -134,11 +134,7 @@ TEST_F(LocatorApp, EveryServiceTheCodeAsksForIsRegisteredAndResolves) {
     const SourceScan scan = scanProductionSources(qEnvironmentVariable("TOVIK_SOURCE_DIR"));
     ASSERT_GT(scan.asked.size(), 50u) << "the scan found too few asks to be reading the sources";
 
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1200, 860);
-    window->show();
+    bootShown({1200, 860});
     // What is registered on the sign-in page (its own scope) and once signed in, and all of it resolves.
     std::set<QString> live;
     std::string unresolved;

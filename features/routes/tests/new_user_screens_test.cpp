@@ -136,11 +136,7 @@ struct NewUserScreens : BootFixture {
         BootFixture::TearDown();
     }
     void start() {
-        BootOptions options;
-        options.firebaseLimit = std::chrono::milliseconds(100);
-        boot(options);
-        window->resize(1400, 900);
-        window->show();
+        bootShown({1400, 900});
         signIn();
     }
     void setTheme(core::AppThemeType type) {
@@ -474,11 +470,7 @@ TEST_F(NewUserScreens, HomeAndVoiceModeShowNoStockButtons) {
 
 // One brand: a guest's home shows the wordmark the sidebar shows once signed in.
 TEST_F(NewUserScreens, HomeAndTheSidebarShowOneBrand) {
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1400, 900);
-    window->show();
+    bootShown({1400, 900});
     ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QLabel*>("home-logo") != nullptr; }));
     const QString guestBrand = window->findChild<QLabel*>("home-logo")->text();
     signIn();

@@ -9,6 +9,7 @@
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/saved_files.h"
+#include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/picker/tovik_image_picker_card.h"
 
 #include <QDialogButtonBox>
@@ -36,13 +37,7 @@ struct PickersApp : PersonFixture {
 
     void SetUp() override {
         PersonFixture::SetUp();
-        BootOptions options;
-        options.firebaseLimit = std::chrono::milliseconds(100);
-        boot(options);
-        window->setMinimumSize(0, 0);
-        window->resize(1280, 900);
-        window->show();
-        signIn();
+        bootSignedIn(*this, {1280, 900});
     }
     // Types `path` into the dialog the page opened and presses its Open button.
     void choose(const QString& path) {

@@ -12,6 +12,7 @@
 #include "features/razaravev/presentation/chat/widgets/razaravev_prompt_field.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
+#include "testing/helpers/signed_in_walkthrough.h"
 
 #include <QAbstractScrollArea>
 #include <QDir>
@@ -100,15 +101,7 @@ QString typedText(QWidget* w) {
 }
 
 struct ResizeReflow : BootFixture {
-    void start() {
-        BootOptions options;
-        options.firebaseLimit = std::chrono::milliseconds(100);
-        boot(options);
-        window->setMinimumSize(0, 0);
-        window->resize(1400, 900);
-        window->show();
-        signIn();
-    }
+    void start() { bootSignedIn(*this, {1400, 900}); }
     // Narrows and widens the window through `widths`, checking after each step with no scroll.
     // Types a text of its own into every shown field first; each text must still show in a field
     // after every step.

@@ -20,11 +20,7 @@ namespace {
 struct ShellWiring : PersonFixture {
     void SetUp() override {
         PersonFixture::SetUp();
-        BootOptions options;
-        options.firebaseLimit = std::chrono::milliseconds(100);
-        ASSERT_NO_FATAL_FAILURE(boot(options));
-        window->resize(1200, 800);
-        window->show();
+        ASSERT_NO_FATAL_FAILURE(bootShown({1200, 800}));
         test::settle();
     }
     ui::GlobalInternetBannerListener* bannerListener() {

@@ -122,11 +122,7 @@ struct ThemeContrast : BootFixture {
 
 TEST_F(ThemeContrast, EveryPageReadsInBothThemesAfterAStartAndWhileRunning) {
     afterStorage = []() -> QCoro::Task<void> { co_await core::LocalThemePreferences().saveTheme("dark"); };
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1400, 900);
-    window->show();
+    bootShown({1400, 900});
     signIn();
     auto* history = root->findChild<sidebar::ChatHistoryShell*>();
     ASSERT_TRUE(test::spinUntil([&] { return history->sidebarGroups().size() >= 2; }));

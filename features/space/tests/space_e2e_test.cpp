@@ -42,11 +42,7 @@ void shot(QWidget* w, const QString& name) {
 
 struct SpacesE2e : BootFixture {
     void bootWideAs(const QString& email) {
-        BootOptions options;
-        options.firebaseLimit = std::chrono::milliseconds(100);
-        boot(options);
-        window->resize(1280, 820);
-        window->show();
+        bootShown({1280, 820});
         signInAs(email);
     }
     void signInAs(const QString& email) {

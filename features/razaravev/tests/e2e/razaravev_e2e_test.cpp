@@ -129,11 +129,7 @@ const RAzaravevChatMessage& last(const RAzaravevThreadState& s) {
 
 TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
     backend.setTimeScale(0.05);
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1280, 820);
-    window->show();
+    bootShown({1280, 820});
     signIn();
 
     core::AppRouter::router()->push("/razaravev");
@@ -306,11 +302,7 @@ TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
 // same answer at once, with the same count of sources as it had live.
 TEST_F(ResearchE2e, ANewRunIsListedAtOnceAndReopensAsItWas) {
     backend.setTimeScale(0.02);
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1280, 820);
-    window->show();
+    bootShown({1280, 820});
     signIn();
     core::AppRouter::router()->push("/razaravev");
     RAzaravevHistoryPanel* panel = nullptr;
@@ -361,11 +353,7 @@ TEST_F(ResearchE2e, ANewRunIsListedAtOnceAndReopensAsItWas) {
 // answer counted the whole thread's: "1 source" became "5 sources").
 TEST_F(ResearchE2e, EachAnswerCountsItsOwnSourcesLiveAndReopened) {
     backend.setTimeScale(0.02);
-    BootOptions options;
-    options.firebaseLimit = std::chrono::milliseconds(100);
-    boot(options);
-    window->resize(1280, 820);
-    window->show();
+    bootShown({1280, 820});
     signIn();
     core::AppRouter::router()->push("/razaravev");
     ASSERT_TRUE(test::spinUntil([&] {
