@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
 #include "core/services/desktop_share.h"
+#include "features/assistant_kit/assistant_registration.h"
 #include "features/assistant_kit/data/session_providers.h"
 #include "features/gpt_astrology/data/gpt_astrology_repo_impl.h"
 #include "features/gpt_astrology/presentation/gpt_astrology_cubit.h"
@@ -13,24 +14,17 @@
 namespace tovik::gpt_astrology {
 namespace {
 
-// The first call registers the data source, the repository and the state holder's factory; a later
-// one only gives the repository the new providers.
 void registerGptAstrologyDependencies(assistant_kit::AssistantProviders providers) {
-    ServiceLocator& l = locator();
-    if (!l.isRegistered<GptAstrologyRemoteDataSource>())
-        l.registerLazySingleton<GptAstrologyRemoteDataSource>([] {
+    assistant_kit::registerAssistant<GptAstrologyRemoteDataSource, GptAstrologyRepo, GptAstrologyCubit>(
+        std::move(providers),
+        [] {
             return std::make_shared<GptAstrologyRemoteDataSourceImpl>(locator().get<core::IApiClient>(),
                                                                       locator().get<core::IDownloadClient>());
-        });
-    if (l.isRegistered<GptAstrologyRepo>()) {
-        l.get<GptAstrologyRepo>()->updateProviders(std::move(providers));
-    } else {
-        l.registerLazySingleton<GptAstrologyRepo>([providers = std::move(providers)] {
-            return std::make_shared<GptAstrologyRepoImpl>(locator().get<GptAstrologyRemoteDataSource>(), providers);
-        });
-    }
-    if (!l.isRegistered<GptAstrologyCubit>())
-        l.registerFactory<GptAstrologyCubit>([] {
+        },
+        [](std::shared_ptr<GptAstrologyRemoteDataSource> source, const assistant_kit::AssistantProviders& p) {
+            return std::make_shared<GptAstrologyRepoImpl>(std::move(source), p);
+        },
+        [] {
             GptAstrologyCubit::Seams seams;
             seams.saveDialog = std::make_shared<core::DesktopSaveFileDialog>();
             return std::make_shared<GptAstrologyCubit>(locator().get<GptAstrologyRepo>(), std::move(seams));

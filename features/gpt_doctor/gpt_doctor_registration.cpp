@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
 #include "core/permissions/app_pickers.h"
+#include "features/assistant_kit/assistant_registration.h"
 #include "features/assistant_kit/data/session_providers.h"
 #include "features/gpt_doctor/data/gpt_doctor_repo_impl.h"
 #include "features/gpt_doctor/presentation/gpt_doctor_cubit.h"
@@ -13,30 +14,26 @@
 namespace tovik::gpt_doctor {
 namespace {
 
-// The first call registers the data source, the repository and the state holder's factory; a later
-// one only gives the repository the new providers.
 void registerGptDoctorDependencies(assistant_kit::AssistantProviders providers) {
-    ServiceLocator& l = locator();
-    if (!l.isRegistered<GptDoctorRemoteDataSource>())
-        l.registerLazySingleton<GptDoctorRemoteDataSource>([] {
+    assistant_kit::registerAssistant<GptDoctorRemoteDataSource, GptDoctorRepo, GptDoctorCubit>(
+        std::move(providers),
+        [] {
             return std::make_shared<GptDoctorRemoteDataSourceImpl>(locator().get<core::IApiClient>(),
                                                                    locator().get<core::IDownloadClient>());
-        });
-    if (l.isRegistered<GptDoctorRepo>()) {
-        l.get<GptDoctorRepo>()->updateProviders(std::move(providers));
-    } else {
-        l.registerLazySingleton<GptDoctorRepo>([providers = std::move(providers)] {
-            return std::make_shared<GptDoctorRepoImpl>(locator().get<GptDoctorRemoteDataSource>(), providers);
-        });
-    }
-    if (!l.isRegistered<GptDoctorCubit>())
-        l.registerFactory<GptDoctorCubit>([] {
+        },
+        [](std::shared_ptr<GptDoctorRemoteDataSource> source, const assistant_kit::AssistantProviders& p) {
+            return std::make_shared<GptDoctorRepoImpl>(std::move(source), p);
+        },
+        [] {
             GptDoctorCubit::Seams seams;
-            seams.pickPdf = [](qint64 maxBytes, GptDoctorCubit::PickerError onError) -> QCoro::Task<std::optional<QString>> {
-                QCoro::Task<std::optional<QString>> picking = core::AppFilePicker::pickPdf(maxBytes, std::move(onError));
+            seams.pickPdf = [](qint64 maxBytes,
+                               GptDoctorCubit::PickerError onError) -> QCoro::Task<std::optional<QString>> {
+                QCoro::Task<std::optional<QString>> picking =
+                    core::AppFilePicker::pickPdf(maxBytes, std::move(onError));
                 co_return co_await picking;
             };
-            seams.pickImage = [](qint64 maxBytes, GptDoctorCubit::PickerError onError) -> QCoro::Task<std::optional<QString>> {
+            seams.pickImage = [](qint64 maxBytes,
+                                 GptDoctorCubit::PickerError onError) -> QCoro::Task<std::optional<QString>> {
                 QCoro::Task<std::optional<QString>> picking =
                     core::AppImagePicker::pickFromGallery(nullptr, std::move(onError), 85, maxBytes);
                 co_return co_await picking;

@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
 #include "core/services/desktop_share.h"
+#include "features/assistant_kit/assistant_registration.h"
 #include "features/assistant_kit/data/session_providers.h"
 #include "features/gpt_music/data/gpt_music_repo_impl.h"
 #include "features/gpt_music/domain/gpt_music_repo.h"
@@ -15,28 +16,23 @@
 namespace tovik::gpt_music {
 namespace {
 
-// The first call registers the data source, the repository and the state holder's factory; a later
-// one only gives the repository the new providers.
 void registerGptMusicDependencies(assistant_kit::AssistantProviders providers) {
-    ServiceLocator& l = locator();
-    if (l.isRegistered<GptMusicRepo>()) {
-        l.get<GptMusicRepo>()->updateProviders(std::move(providers));
-        return;
-    }
-    l.registerLazySingleton<GptMusicRemoteDataSource>([] {
-        return std::make_shared<GptMusicRemoteDataSourceImpl>(locator().get<core::IApiClient>(),
-                                                              locator().get<core::IDownloadClient>());
-    });
-    l.registerLazySingleton<GptMusicRepo>([providers = std::move(providers)] {
-        return std::make_shared<GptMusicRepoImpl>(locator().get<GptMusicRemoteDataSource>(), providers);
-    });
-    // Every page gets its own state holder, player and job.
-    l.registerFactory<GptMusicCubit>([] {
-        GptMusicCubit::Seams seams;
-        seams.saveDialog = std::make_shared<core::DesktopSaveFileDialog>();
-        return std::make_shared<GptMusicCubit>(locator().get<GptMusicRepo>(), makeQtAudioPlayer(),
-                                               std::move(seams));
-    });
+    assistant_kit::registerAssistant<GptMusicRemoteDataSource, GptMusicRepo, GptMusicCubit>(
+        std::move(providers),
+        [] {
+            return std::make_shared<GptMusicRemoteDataSourceImpl>(locator().get<core::IApiClient>(),
+                                                                  locator().get<core::IDownloadClient>());
+        },
+        [](std::shared_ptr<GptMusicRemoteDataSource> source, const assistant_kit::AssistantProviders& p) {
+            return std::make_shared<GptMusicRepoImpl>(std::move(source), p);
+        },
+        // Every page gets its own state holder, player and job.
+        [] {
+            GptMusicCubit::Seams seams;
+            seams.saveDialog = std::make_shared<core::DesktopSaveFileDialog>();
+            return std::make_shared<GptMusicCubit>(locator().get<GptMusicRepo>(), makeQtAudioPlayer(),
+                                                   std::move(seams));
+        });
 }
 
 }  // namespace
