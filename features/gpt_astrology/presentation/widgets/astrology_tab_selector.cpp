@@ -6,21 +6,18 @@
 namespace tovik::gpt_astrology {
 
 AstrologyTabSelector::AstrologyTabSelector(std::shared_ptr<GptAstrologyCubit> cubit)
-    : ui::TovikChipTabs(tabs(), [c = std::move(cubit)](int i) { c->selectTab(kAstrologyTabs[i]); }) {
+    : KindChips(
+          kAstrologyTabs,
+          [](AstrologyTabType t) -> Tab {
+              return {label(t), ui::TovikIcon::svg(iconAsset(t)).withSize(18),
+                      QStringLiteral("astro-tab-") + apiType(t)};
+          },
+          [c = std::move(cubit)](AstrologyTabType t) { c->selectTab(t); }) {
     setObjectName(QStringLiteral("astro-tabs"));
 }
 
 void AstrologyTabSelector::apply(const GptAstrologyState& s) {
-    select(int(std::find(std::begin(kAstrologyTabs), std::end(kAstrologyTabs), s.selectedTab) -
-               std::begin(kAstrologyTabs)));
-}
-
-QList<ui::TovikChipTabs::Tab> AstrologyTabSelector::tabs() {
-    QList<ui::TovikChipTabs::Tab> out;
-    for (AstrologyTabType t : kAstrologyTabs)
-        out.append({label(t), ui::TovikIcon::svg(iconAsset(t)).withSize(18),
-                    QStringLiteral("astro-tab-") + apiType(t)});
-    return out;
+    show(s.selectedTab);
 }
 
 }  // namespace tovik::gpt_astrology

@@ -1,6 +1,7 @@
 #pragma once
 // The four reading tabs as chips; a tap selects its tab in the state holder.
-#include "ui_kit/components/forms/tovik_chip_tabs.h"
+#include "features/assistant_kit/presentation/widgets/kind_chips.h"
+#include "features/gpt_astrology/domain/astrology_entities.h"
 
 #include <memory>
 
@@ -9,13 +10,10 @@ namespace tovik::gpt_astrology {
 class GptAstrologyCubit;
 struct GptAstrologyState;
 
-class AstrologyTabSelector : public ui::TovikChipTabs {
+class AstrologyTabSelector : public assistant_kit::KindChips<AstrologyTabType> {
   public:
     explicit AstrologyTabSelector(std::shared_ptr<GptAstrologyCubit> cubit);
     void apply(const GptAstrologyState& s);
-
-  private:
-    static QList<ui::TovikChipTabs::Tab> tabs();
 };
 
 }  // namespace tovik::gpt_astrology

@@ -6,24 +6,19 @@
 
 namespace tovik::gpt_doctor {
 
-using T = DoctorAnalysisType;
-
 DoctorTabSelector::DoctorTabSelector(std::shared_ptr<GptDoctorCubit> cubit)
-    : ui::TovikChipTabs(tabs(), [c = std::move(cubit)](int i) { c->selectTab(kDoctorTypes[i]); }) {
+    : KindChips(
+          kDoctorTypes,
+          [](DoctorAnalysisType t) -> Tab {
+              return {label(t), ui::TovikIcon::material(kindGlyph(t)).withSize(18),
+                      QStringLiteral("doctor-tab-") + apiValue(t)};
+          },
+          [c = std::move(cubit)](DoctorAnalysisType t) { c->selectTab(t); }) {
     setObjectName(QStringLiteral("doctor-tabs"));
 }
 
 void DoctorTabSelector::apply(const GptDoctorState& s) {
-    select(int(std::find(std::begin(kDoctorTypes), std::end(kDoctorTypes), s.selectedTab) -
-               std::begin(kDoctorTypes)));
-}
-
-QList<ui::TovikChipTabs::Tab> DoctorTabSelector::tabs() {
-    QList<Tab> out;
-    for (T t : kDoctorTypes)
-        out.append({label(t), ui::TovikIcon::material(kindGlyph(t)).withSize(18),
-                    QStringLiteral("doctor-tab-") + apiValue(t)});
-    return out;
+    show(s.selectedTab);
 }
 
 }  // namespace tovik::gpt_doctor

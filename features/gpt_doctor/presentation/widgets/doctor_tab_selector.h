@@ -1,6 +1,7 @@
 #pragma once
 // The kinds as chips in index order; a tap selects its kind in the state holder.
-#include "ui_kit/components/forms/tovik_chip_tabs.h"
+#include "features/assistant_kit/presentation/widgets/kind_chips.h"
+#include "features/gpt_doctor/domain/doctor_entities.h"
 
 #include <memory>
 
@@ -9,13 +10,10 @@ namespace tovik::gpt_doctor {
 class GptDoctorCubit;
 struct GptDoctorState;
 
-class DoctorTabSelector : public ui::TovikChipTabs {
+class DoctorTabSelector : public assistant_kit::KindChips<DoctorAnalysisType> {
   public:
     explicit DoctorTabSelector(std::shared_ptr<GptDoctorCubit> cubit);
     void apply(const GptDoctorState& s);
-
-  private:
-    static QList<Tab> tabs();
 };
 
 }  // namespace tovik::gpt_doctor
