@@ -4,6 +4,8 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
+
 namespace tovik::assistant_kit {
 
 struct PlainDownload {
@@ -13,5 +15,7 @@ struct PlainDownload {
 };
 // GET of an http or https address without login headers, at most `limit` bytes.
 QCoro::Task<PlainDownload> plainGet(QString url, qint64 limit);
+// The seam of a state holder that fetches pictures: plainGet, or a test's stand-in.
+using PlainFetch = std::function<QCoro::Task<PlainDownload>(QString url, qint64 limit)>;
 
 }  // namespace tovik::assistant_kit

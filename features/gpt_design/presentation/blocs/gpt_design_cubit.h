@@ -16,8 +16,7 @@ class GptDesignCubit final : public assistant_kit::AssistantCubit<GptDesignState
     static constexpr qint64 kMaxDownloadBytes = 25LL * 1024 * 1024;
     struct Seams {
         assistant_kit::PhotoPicker pickImage;
-        std::function<QCoro::Task<assistant_kit::PlainDownload>(QString url, qint64 limit)>
-            fetch;  // plainGet when absent
+        assistant_kit::PlainFetch fetch;  // plainGet when absent
         QString assetBase;
     };
     explicit GptDesignCubit(std::shared_ptr<GptDesignRepo> repo, Seams seams = {});

@@ -21,8 +21,7 @@ class GptImproveCubit final : public assistant_kit::AssistantCubit<GptImproveSta
     static constexpr qint64 kMaxDownloadBytes = 25LL * 1024 * 1024;
     struct Seams {
         assistant_kit::PhotoPicker pickImage;
-        std::function<QCoro::Task<assistant_kit::PlainDownload>(QString url, qint64 limit)>
-            fetch;  // plainGet when absent
+        assistant_kit::PlainFetch fetch;  // plainGet when absent
         // Writes the bytes as "name.suffix" under a name not yet taken; the saved path or none.
         std::function<QCoro::Task<std::optional<QString>>(QByteArray bytes, QString suffix, QString name)>
             save;
