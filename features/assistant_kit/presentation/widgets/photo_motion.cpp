@@ -1,10 +1,10 @@
 #include "features/assistant_kit/presentation/widgets/photo_motion.h"
 
+#include "features/assistant_kit/presentation/widgets/scale_effect.h"
+
 #include <QAbstractButton>
 #include <QEasingCurve>
 #include <QEvent>
-#include <QGraphicsEffect>
-#include <QPainter>
 #include <QPointer>
 #include <QVariantAnimation>
 
@@ -17,33 +17,6 @@ namespace {
 
 constexpr int kSinkMs = 90;
 constexpr int kSpringMs = 140;
-
-// Draws its widget scaled about the centre; installed only while the widget is off its rest.
-class ScaleEffect final : public QGraphicsEffect {
-  public:
-    explicit ScaleEffect(QObject* parent) : QGraphicsEffect(parent) {}
-    void setScale(double scale) {
-        _scale = scale;
-        update();
-    }
-
-  protected:
-    void draw(QPainter* painter) override {
-        QPoint offset;
-        const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-        const QPointF centre = QRectF(offset, QSizeF(pm.size()) / pm.devicePixelRatio()).center();
-        painter->save();
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->translate(centre);
-        painter->scale(_scale, _scale);
-        painter->translate(-centre);
-        painter->drawPixmap(offset, pm);
-        painter->restore();
-    }
-
-  private:
-    double _scale = 1.0;
-};
 
 class PressScaler final : public QObject {
   public:

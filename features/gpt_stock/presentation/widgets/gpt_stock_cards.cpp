@@ -1,5 +1,6 @@
 #include "features/gpt_stock/presentation/widgets/gpt_stock_cards.h"
 
+#include "features/assistant_kit/presentation/widgets/scale_effect.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_home_parts.h"
 #include "platform/widgets/horizontal_scroll.h"
 
@@ -14,38 +15,6 @@
 #include <QVariantAnimation>
 
 namespace tovik::gpt_stock {
-
-namespace {
-
-// Draws the card and its children scaled around the card's centre, while a press lasts.
-class ScaleEffect : public QGraphicsEffect {
-  public:
-    explicit ScaleEffect(QObject* parent) : QGraphicsEffect(parent) {}
-    void setScale(double s) {
-        _scale = s;
-        update();
-    }
-
-  protected:
-    void draw(QPainter* painter) override {
-        if (_scale == 1.0) return drawSource(painter);
-        QPoint offset;
-        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset);
-        const QRectF box(offset, pixmap.deviceIndependentSize());
-        painter->save();
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->translate(box.center());
-        painter->scale(_scale, _scale);
-        painter->translate(-box.center());
-        painter->drawPixmap(offset, pixmap);
-        painter->restore();
-    }
-
-  private:
-    double _scale = 1.0;
-};
-
-}  // namespace
 
 GptStockCard::GptStockCard(QWidget* child, std::function<void()> onTap, QMargins padding,
                            std::optional<QColor> color, QWidget* parent)
@@ -62,7 +31,7 @@ GptStockCard::GptStockCard(QWidget* child, std::function<void()> onTap, QMargins
     _scale->setDuration(120);
     _scale->setEasingCurve(QEasingCurve::OutCubic);
     QObject::connect(_scale, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        if (auto* e = dynamic_cast<ScaleEffect*>(graphicsEffect())) e->setScale(v.toDouble());
+        if (auto* e = dynamic_cast<assistant_kit::ScaleEffect*>(graphicsEffect())) e->setScale(v.toDouble());
     });
     // The effect only while scaled, so a resting card paints as any other widget.
     QObject::connect(_scale, &QVariantAnimation::finished, this, [this] {
@@ -80,7 +49,8 @@ void GptStockCard::setPressed(bool pressed) {
     if (!_scale || pressed == _pressed) return;
     const double from = scale();
     _pressed = pressed;
-    if (!graphicsEffect()) setGraphicsEffect(new ScaleEffect(this));
+    if (!graphicsEffect())
+        setGraphicsEffect(new assistant_kit::ScaleEffect(this, QGraphicsEffect::PadToEffectiveBoundingRect));
     _scale->stop();
     _scale->setStartValue(from);
     _scale->setEndValue(pressed ? 0.97 : 1.0);
