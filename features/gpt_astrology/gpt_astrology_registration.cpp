@@ -1,7 +1,5 @@
 #include "features/gpt_astrology/gpt_astrology_registration.h"
 
-#include "core/network/api_client.h"
-#include "core/network/download_client.h"
 #include "core/services/desktop_share.h"
 #include "features/assistant_kit/assistant_registration.h"
 #include "features/assistant_kit/data/session_providers.h"
@@ -15,16 +13,9 @@ namespace tovik::gpt_astrology {
 namespace {
 
 void registerGptAstrologyDependencies(assistant_kit::AssistantProviders providers) {
-    assistant_kit::registerAssistant<GptAstrologyRemoteDataSource, GptAstrologyRepo, GptAstrologyCubit>(
-        std::move(providers),
-        [] {
-            return std::make_shared<GptAstrologyRemoteDataSourceImpl>(locator().get<core::IApiClient>(),
-                                                                      locator().get<core::IDownloadClient>());
-        },
-        [](std::shared_ptr<GptAstrologyRemoteDataSource> source, const assistant_kit::AssistantProviders& p) {
-            return std::make_shared<GptAstrologyRepoImpl>(std::move(source), p);
-        },
-        [] {
+    assistant_kit::registerAssistant<GptAstrologyRemoteDataSource, GptAstrologyRemoteDataSourceImpl,
+                                     GptAstrologyRepo, GptAstrologyRepoImpl, GptAstrologyCubit>(
+        std::move(providers), [] {
             GptAstrologyCubit::Seams seams;
             seams.saveDialog = std::make_shared<core::DesktopSaveFileDialog>();
             return std::make_shared<GptAstrologyCubit>(locator().get<GptAstrologyRepo>(), std::move(seams));

@@ -1,7 +1,5 @@
 #include "features/gpt_doctor/gpt_doctor_registration.h"
 
-#include "core/network/api_client.h"
-#include "core/network/download_client.h"
 #include "core/permissions/app_pickers.h"
 #include "features/assistant_kit/assistant_registration.h"
 #include "features/assistant_kit/data/session_providers.h"
@@ -15,31 +13,23 @@ namespace tovik::gpt_doctor {
 namespace {
 
 void registerGptDoctorDependencies(assistant_kit::AssistantProviders providers) {
-    assistant_kit::registerAssistant<GptDoctorRemoteDataSource, GptDoctorRepo, GptDoctorCubit>(
-        std::move(providers),
-        [] {
-            return std::make_shared<GptDoctorRemoteDataSourceImpl>(locator().get<core::IApiClient>(),
-                                                                   locator().get<core::IDownloadClient>());
-        },
-        [](std::shared_ptr<GptDoctorRemoteDataSource> source, const assistant_kit::AssistantProviders& p) {
-            return std::make_shared<GptDoctorRepoImpl>(std::move(source), p);
-        },
-        [] {
-            GptDoctorCubit::Seams seams;
-            seams.pickPdf = [](qint64 maxBytes,
-                               GptDoctorCubit::PickerError onError) -> QCoro::Task<std::optional<QString>> {
-                QCoro::Task<std::optional<QString>> picking =
-                    core::AppFilePicker::pickPdf(maxBytes, std::move(onError));
-                co_return co_await picking;
-            };
-            seams.pickImage = [](qint64 maxBytes,
-                                 GptDoctorCubit::PickerError onError) -> QCoro::Task<std::optional<QString>> {
-                QCoro::Task<std::optional<QString>> picking =
-                    core::AppImagePicker::pickFromGallery(nullptr, std::move(onError), 85, maxBytes);
-                co_return co_await picking;
-            };
-            return std::make_shared<GptDoctorCubit>(locator().get<GptDoctorRepo>(), std::move(seams));
-        });
+    assistant_kit::registerAssistant<GptDoctorRemoteDataSource, GptDoctorRemoteDataSourceImpl, GptDoctorRepo,
+                                     GptDoctorRepoImpl, GptDoctorCubit>(std::move(providers), [] {
+        GptDoctorCubit::Seams seams;
+        seams.pickPdf = [](qint64 maxBytes,
+                           GptDoctorCubit::PickerError onError) -> QCoro::Task<std::optional<QString>> {
+            QCoro::Task<std::optional<QString>> picking =
+                core::AppFilePicker::pickPdf(maxBytes, std::move(onError));
+            co_return co_await picking;
+        };
+        seams.pickImage = [](qint64 maxBytes,
+                             GptDoctorCubit::PickerError onError) -> QCoro::Task<std::optional<QString>> {
+            QCoro::Task<std::optional<QString>> picking =
+                core::AppImagePicker::pickFromGallery(nullptr, std::move(onError), 85, maxBytes);
+            co_return co_await picking;
+        };
+        return std::make_shared<GptDoctorCubit>(locator().get<GptDoctorRepo>(), std::move(seams));
+    });
 }
 
 }  // namespace

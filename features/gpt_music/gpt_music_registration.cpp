@@ -1,7 +1,5 @@
 #include "features/gpt_music/gpt_music_registration.h"
 
-#include "core/network/api_client.h"
-#include "core/network/download_client.h"
 #include "core/services/desktop_share.h"
 #include "features/assistant_kit/assistant_registration.h"
 #include "features/assistant_kit/data/session_providers.h"
@@ -17,22 +15,14 @@ namespace tovik::gpt_music {
 namespace {
 
 void registerGptMusicDependencies(assistant_kit::AssistantProviders providers) {
-    assistant_kit::registerAssistant<GptMusicRemoteDataSource, GptMusicRepo, GptMusicCubit>(
-        std::move(providers),
-        [] {
-            return std::make_shared<GptMusicRemoteDataSourceImpl>(locator().get<core::IApiClient>(),
-                                                                  locator().get<core::IDownloadClient>());
-        },
-        [](std::shared_ptr<GptMusicRemoteDataSource> source, const assistant_kit::AssistantProviders& p) {
-            return std::make_shared<GptMusicRepoImpl>(std::move(source), p);
-        },
-        // Every page gets its own state holder, player and job.
-        [] {
-            GptMusicCubit::Seams seams;
-            seams.saveDialog = std::make_shared<core::DesktopSaveFileDialog>();
-            return std::make_shared<GptMusicCubit>(locator().get<GptMusicRepo>(), makeQtAudioPlayer(),
-                                                   std::move(seams));
-        });
+    // Every page gets its own state holder, player and job.
+    assistant_kit::registerAssistant<GptMusicRemoteDataSource, GptMusicRemoteDataSourceImpl, GptMusicRepo,
+                                     GptMusicRepoImpl, GptMusicCubit>(std::move(providers), [] {
+        GptMusicCubit::Seams seams;
+        seams.saveDialog = std::make_shared<core::DesktopSaveFileDialog>();
+        return std::make_shared<GptMusicCubit>(locator().get<GptMusicRepo>(), makeQtAudioPlayer(),
+                                               std::move(seams));
+    });
 }
 
 }  // namespace
