@@ -51,14 +51,6 @@ std::optional<QStringList> namesFromDisk(const QString& folder, const QStringLis
 
 }  // namespace
 
-ListDirectoryTool::ListDirectoryTool(GrantFolderProvider grants, std::shared_ptr<FolderReadGrantStore> reads,
-                                     std::shared_ptr<FolderWriteGrantStore> writes,
-                                     std::shared_ptr<DirectoryFileIndex> index)
-    : DesktopFolderTool(std::move(grants)),
-      _reads(std::move(reads)),
-      _writes(std::move(writes)),
-      _index(std::move(index)) {}
-
 QStringList ListDirectoryTool::lsLines(const QString& output) {
     QStringList names;
     for (const QString& raw : output.split(u'\n')) {
@@ -69,13 +61,6 @@ QStringList ListDirectoryTool::lsLines(const QString& output) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-ResolvedFolders ListDirectoryTool::resolved(const ToolArguments& arguments) const {
-    std::optional<QString> active;
-    if (_reads && _writes) active = FolderLookup::activeFolder(*_reads, *_writes);
-    return FolderLookup::resolveCall(active, grantFolders(), pathArgument(arguments),
-                                     firstString(arguments, {"query"}));
 }
 
 QStringList ListDirectoryTool::folderChoices(const ToolArguments& arguments) const {

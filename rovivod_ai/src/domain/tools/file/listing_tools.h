@@ -1,23 +1,15 @@
 #pragma once
 
 #include "rovivod_ai/src/domain/tools/file/desktop_folder_tool.h"
-
-#include <memory>
+#include "rovivod_ai/src/domain/tools/file/indexed_folder_tool.h"
 
 namespace tovik::rovivod_ai {
 
-class DirectoryFileIndex;
-class FolderReadGrantStore;
-class FolderWriteGrantStore;
-struct ResolvedFolders;
-
 // "list_directory": the names in one folder, from the index when it holds the level, else the disk;
 // with the Recents folder, the files the desktop lists as recently used.
-class ListDirectoryTool final : public DesktopFolderTool {
+class ListDirectoryTool final : public IndexedFolderTool {
   public:
-    ListDirectoryTool(GrantFolderProvider grants, std::shared_ptr<FolderReadGrantStore> reads,
-                      std::shared_ptr<FolderWriteGrantStore> writes,
-                      std::shared_ptr<DirectoryFileIndex> index);
+    using IndexedFolderTool::IndexedFolderTool;
     QString toolId() const override { return QStringLiteral("list_directory"); }
     QStringList folderChoices(const ToolArguments& arguments) const override;
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
@@ -26,13 +18,6 @@ class ListDirectoryTool final : public DesktopFolderTool {
 
     // ls -1p output: trimmed lines without "./" and "../", at most 200, sorted.
     static QStringList lsLines(const QString& output);
-
-  private:
-    ResolvedFolders resolved(const ToolArguments& arguments) const;
-
-    std::shared_ptr<FolderReadGrantStore> _reads;
-    std::shared_ptr<FolderWriteGrantStore> _writes;
-    std::shared_ptr<DirectoryFileIndex> _index;
 };
 
 // "directory_tree" (also "folder_tree"): relative paths five levels deep, at most 200 lines.

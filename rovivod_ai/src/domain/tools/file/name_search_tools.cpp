@@ -117,21 +117,6 @@ std::optional<QString> keptFile(const index_disk::Child& child, const QString& f
 
 }  // namespace
 
-SearchFilesTool::SearchFilesTool(GrantFolderProvider grants, std::shared_ptr<FolderReadGrantStore> reads,
-                                 std::shared_ptr<FolderWriteGrantStore> writes,
-                                 std::shared_ptr<DirectoryFileIndex> index)
-    : DesktopFolderTool(std::move(grants)),
-      _reads(std::move(reads)),
-      _writes(std::move(writes)),
-      _index(std::move(index)) {}
-
-ResolvedFolders SearchFilesTool::resolved(const ToolArguments& arguments) const {
-    std::optional<QString> active;
-    if (_reads && _writes) active = FolderLookup::activeFolder(*_reads, *_writes);
-    return FolderLookup::resolveCall(active, grantFolders(), pathArgument(arguments),
-                                     firstString(arguments, {"query"}));
-}
-
 QStringList SearchFilesTool::folderChoices(const ToolArguments& arguments) const {
     const ResolvedFolders r = resolved(arguments);
     return r.folders.size() >= 2 ? r.folders : QStringList();

@@ -1,22 +1,15 @@
 #pragma once
 
 #include "rovivod_ai/src/domain/tools/file/desktop_folder_tool.h"
-
-#include <memory>
+#include "rovivod_ai/src/domain/tools/file/indexed_folder_tool.h"
 
 namespace tovik::rovivod_ai {
 
-class DirectoryFileIndex;
-class FolderReadGrantStore;
-class FolderWriteGrantStore;
-struct ResolvedFolders;
-
 // "search_files": names by substring or "*"/"?" pattern, or "*.ext" by extension, anywhere below a
 // folder; from the index's tree when it holds one, else from a walk that it records.
-class SearchFilesTool final : public DesktopFolderTool {
+class SearchFilesTool final : public IndexedFolderTool {
   public:
-    SearchFilesTool(GrantFolderProvider grants, std::shared_ptr<FolderReadGrantStore> reads,
-                    std::shared_ptr<FolderWriteGrantStore> writes, std::shared_ptr<DirectoryFileIndex> index);
+    using IndexedFolderTool::IndexedFolderTool;
     QString toolId() const override { return QStringLiteral("search_files"); }
     QStringList folderChoices(const ToolArguments& arguments) const override;
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
@@ -31,12 +24,7 @@ class SearchFilesTool final : public DesktopFolderTool {
     QCoro::Task<std::optional<Hit>> search(QString folder, QString query);
 
   private:
-    ResolvedFolders resolved(const ToolArguments& arguments) const;
     QCoro::Task<std::optional<Hit>> listLevel(QString folder);
-
-    std::shared_ptr<FolderReadGrantStore> _reads;
-    std::shared_ptr<FolderWriteGrantStore> _writes;
-    std::shared_ptr<DirectoryFileIndex> _index;
 };
 
 // "filter_files": every file below a folder by extension, part of the name and size bounds.
