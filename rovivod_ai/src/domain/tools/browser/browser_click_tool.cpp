@@ -56,29 +56,19 @@ class BrowserDoubleClickTool final : public BrowserConfirmedTool {
     explicit BrowserDoubleClickTool(std::shared_ptr<BrowserService> driver)
         : BrowserConfirmedTool(QStringLiteral("browser_double_click"), std::move(driver)) {}
     QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
-        const QString selector = browser_args::strictString(args, {"selector"});
-        const QString text = browser_args::text(args, {"text"});
-        const std::optional<qint64> x = browser_args::number(args, {"x"});
-        const std::optional<qint64> y = browser_args::number(args, {"y"});
-        if (selector.trimmed().isEmpty() && text.isEmpty() && !(x && y))
-            co_return failed(QStringLiteral("Must provide at least one target: \"selector\", \"text\", or "
-                                            "\"x\" and \"y\" coordinates."),
-                             QStringLiteral("Missing target specification"));
-        try {
-            auto clicking = _driver->doubleClick(agentId, selector.trimmed(), text, x, y);
-            const BrowserDoubleClickResult r = co_await clicking;
-            co_return AgentToolResult::ok(QStringLiteral("Double-clicked ") + quotedText(pageText(r.target)) +
-                                              QStringLiteral(" on ") + r.url,
-                                          r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            Json echo = Json::object();
-            if (!selector.isEmpty()) echo["selector"] = json::toStdString(selector);
-            if (!text.isEmpty()) echo["text"] = json::toStdString(text);
-            if (x) echo["x"] = *x;
-            if (y) echo["y"] = *y;
-            co_return failed(QStringLiteral("Failed to double-click: ") + e, e, echo);
-        }
+        const PointerTarget target = PointerTarget::read(args);
+        if (target.missing()) co_return missingPointerTarget();
+        auto answering = answered<BrowserDoubleClickResult>(
+            [this, agentId, target] {
+                return _driver->doubleClick(agentId, target.selector.trimmed(), target.text, target.x,
+                                            target.y);
+            },
+            [](const BrowserDoubleClickResult& r) -> QString {
+                return QStringLiteral("Double-clicked ") + quotedText(pageText(r.target)) +
+                       QStringLiteral(" on ") + r.url;
+            },
+            QStringLiteral("Failed to double-click: "), target.echo());
+        co_return co_await answering;
     }
 };
 

@@ -9,35 +9,27 @@ class BrowserPointerTool final : public BrowserTool {
   public:
     enum class Kind { hover, rightClick };
     BrowserPointerTool(Kind kind, std::shared_ptr<BrowserService> driver)
-        : BrowserTool(kind == Kind::hover ? QStringLiteral("browser_hover") : QStringLiteral("browser_right_click"),
-                      std::move(driver)),
+        : BrowserTool(
+              kind == Kind::hover ? QStringLiteral("browser_hover") : QStringLiteral("browser_right_click"),
+              std::move(driver)),
           _kind(kind) {}
     QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
-        const QString selector = browser_args::strictString(args, {"selector"});
-        const QString text = browser_args::text(args, {"text"});
-        const std::optional<qint64> x = browser_args::number(args, {"x"});
-        const std::optional<qint64> y = browser_args::number(args, {"y"});
-        if (selector.trimmed().isEmpty() && text.isEmpty() && !(x && y))
-            co_return failed(QStringLiteral("Must provide at least one target: \"selector\", \"text\", or \"x\" and \"y\" coordinates."),
-                             QStringLiteral("Missing target specification"));
+        const PointerTarget target = PointerTarget::read(args);
+        if (target.missing()) co_return missingPointerTarget();
         const bool hovering = _kind == Kind::hover;
-        try {
-            auto acting = hovering ? _driver->hover(agentId, selector.trimmed(), text, x, y)
-                                   : _driver->rightClick(agentId, selector.trimmed(), text, x, y);
-            const BrowserPointerResult r = co_await acting;
-            co_return AgentToolResult::ok((hovering ? QStringLiteral("Hovered over ") : QStringLiteral("Right-clicked ")) +
-                                              quotedText(pageText(r.target)) + QStringLiteral(" on ") + r.url,
-                                          r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            Json echo = Json::object();
-            if (!selector.isEmpty()) echo["selector"] = json::toStdString(selector);
-            if (!text.isEmpty()) echo["text"] = json::toStdString(text);
-            if (x) echo["x"] = *x;
-            if (y) echo["y"] = *y;
-            co_return failed((hovering ? QStringLiteral("Failed to hover: ") : QStringLiteral("Failed to right-click: ")) + e,
-                             e, echo);
-        }
+        auto answering = answered<BrowserPointerResult>(
+            [this, agentId, target, hovering] {
+                const QString selector = target.selector.trimmed();
+                return hovering ? _driver->hover(agentId, selector, target.text, target.x, target.y)
+                                : _driver->rightClick(agentId, selector, target.text, target.x, target.y);
+            },
+            [hovering](const BrowserPointerResult& r) -> QString {
+                return (hovering ? QStringLiteral("Hovered over ") : QStringLiteral("Right-clicked ")) +
+                       quotedText(pageText(r.target)) + QStringLiteral(" on ") + r.url;
+            },
+            hovering ? QStringLiteral("Failed to hover: ") : QStringLiteral("Failed to right-click: "),
+            target.echo());
+        co_return co_await answering;
     }
 
   private:

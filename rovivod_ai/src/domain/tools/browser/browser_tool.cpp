@@ -64,6 +64,27 @@ bool flag(const Json& args, Keys keys) {
 
 }  // namespace browser_args
 
+PointerTarget PointerTarget::read(const Json& args) {
+    return {browser_args::strictString(args, {"selector"}), browser_args::text(args, {"text"}),
+            browser_args::number(args, {"x"}), browser_args::number(args, {"y"})};
+}
+
+Json PointerTarget::echo() const {
+    Json out = Json::object();
+    if (!selector.isEmpty()) out["selector"] = json::toStdString(selector);
+    if (!text.isEmpty()) out["text"] = json::toStdString(text);
+    if (x) out["x"] = *x;
+    if (y) out["y"] = *y;
+    return out;
+}
+
+AgentToolResult BrowserTool::missingPointerTarget() {
+    return failed(
+        QStringLiteral("Must provide at least one target: \"selector\", \"text\", or \"x\" and \"y\" "
+                       "coordinates."),
+        QStringLiteral("Missing target specification"));
+}
+
 AgentToolResult BrowserTool::failed(const QString& message, const QString& error, const Json& echo) {
     AgentToolResult r = AgentToolResult::failure(message);
     r.data = Json::object();

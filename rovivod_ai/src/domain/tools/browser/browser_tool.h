@@ -39,6 +39,18 @@ bool strictBool(const Json& args, Keys keys, bool fallback);
 bool flag(const Json& args, Keys keys);
 }  // namespace browser_args
 
+// Where a pointer action lands: on the element of a selector or a text, or at a point.
+struct PointerTarget {
+    QString selector;  // as given: the driver gets it trimmed, a failure repeats it untrimmed
+    QString text;
+    std::optional<qint64> x, y;
+
+    static PointerTarget read(const Json& args);
+    bool missing() const { return selector.trimmed().isEmpty() && text.isEmpty() && !(x && y); }
+    // What a failed action repeats of its target: the members given.
+    Json echo() const;
+};
+
 // «x»: x between two double quotes.
 inline QString quotedText(const QString& x) {
     return u'"' + x + u'"';
@@ -69,6 +81,8 @@ class BrowserTool : public AgentTool {
     // A failed result whose data begins with "error", then `echo`'s members.
     static AgentToolResult failed(const QString& message, const QString& error,
                                   const Json& echo = Json::object());
+    // A pointer action without a selector, a text or both coordinates.
+    static AgentToolResult missingPointerTarget();
     // The one ending of a driver call: `start()` makes the call, an answer is ok with `words` of the
     // result and the result's JSON; a thrown error fails with `failing` before the error's text, and
     // `echo`'s members in the data.
