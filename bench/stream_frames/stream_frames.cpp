@@ -1,6 +1,8 @@
 // stream_frames: the whole application in a shown window (run under X11), signed in against the
 // stand-in, asks two questions whose answers are 200 KB each (sections of prose, a table, code and
-// formulas) streamed at 40 events a second. A 2 px marker in the window's corner asks for a new
+// formulas) streamed at 40 events a second; then the same twice in the agent chat (a scripted run
+// whose reply is 200 KB of Markdown) and twice in the research thread (a run whose answer is 200 KB
+// of HTML with pictures from the stand-in). A 2 px marker in the window's corner asks for a new
 // frame every 4 ms, as an animation would, so every stretch in which the GUI thread cannot paint
 // shows as a long gap between two painted frames of the top-level window. Reported for the first
 // answer (read as it arrives) and the second (the person scrolls the thread up and down with the
@@ -20,12 +22,22 @@
 #include "features/auth/presentation/widgets/auth_forms.h"
 #include "features/main_bloc.h"
 #include "features/prompt_bar/public/answer_prompt.h"
+#include "features/razaravev/presentation/chat/cubit/razaravev_thread_cubit.h"
+#include "features/razaravev/presentation/chat/pages/razaravev_chat_page.h"
+#include "features/razaravev/presentation/chat/widgets/razaravev_answer_workspace.h"
+#include "features/razaravev/presentation/chat/widgets/razaravev_prompt_field.h"
 #include "platform/json/json.h"
+#include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
+#include "rovivod_ai/src/views/operator_workspace_view.h"
+#include "rovivod_ai/src/widgets/chat/chat_feed.h"
+#include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
@@ -35,6 +47,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -99,8 +112,9 @@ class Marker final : public QWidget {
     int n = 0;
 };
 
-// The answer as the stream writes it: 200 KB of HTML in chunks of about 250 bytes.
-QStringList answerChunks(const QString& topic) {
+// 200 KB of answer HTML: sections of prose with links, a table, code or formulas, and lists; with
+// `pictures`, a picture from the stand-in every ninth section (`$ORIGIN` is the stand-in's address).
+QString answerHtml(const QString& topic, bool pictures = false) {
     QString html;
     int section = 0;
     while (html.size() < 200'000) {
@@ -112,6 +126,8 @@ QStringList answerChunks(const QString& topic) {
                 "before, and the <strong>largest change</strong> is called out with "
                 "<a href=\"https://example.org/%1\">its source</a>. "_s.arg(section * 100 + s);
         html += u"</p>"_s;
+        if (pictures && section % 9 == 5)
+            html += u"<p><img src=\"$ORIGIN/media/img/%1.png\"></p>"_s.arg(section % 9);
         if (section % 3 == 1) {
             html += u"<table><tr><th>Quarter</th><th>Revenue</th><th>Growth</th><th>Note</th></tr>"_s;
             for (int r = 0; r < 12; ++r)
@@ -134,14 +150,98 @@ QStringList answerChunks(const QString& topic) {
             u"<ul><li>a point that follows from the table</li><li>another with <code>inline "
             "code</code></li><li>a last point</li></ul>"_s;
     }
+    return html;
+}
+
+// The same kinds of blocks as an agent writes them: 200 KB of Markdown.
+QString agentMarkdown() {
+    QString md;
+    int section = 0;
+    while (md.size() < 200'000) {
+        ++section;
+        md += u"## Findings, part %1\n\n"_s.arg(section);
+        for (int s = 0; s < 12; ++s)
+            md +=
+                u"The figures of this part come from the notes you shared, each compared with the one "
+                u"before, "
+                "and the **largest change** is called out with [its source](https://example.org/%1). "_s.arg(
+                    section * 100 + s);
+        md += u"\n\n"_s;
+        if (section % 3 == 1) {
+            md += u"| Quarter | Revenue | Growth | Note |\n|---|---|---|---|\n"_s;
+            for (int r = 0; r < 12; ++r)
+                md += u"| Q%1 | %2 M | %3 % | steady |\n"_s.arg(r + 1).arg(1.2 + r * 0.1).arg(4 + r);
+            md += u"\n"_s;
+        } else if (section % 3 == 2) {
+            md += u"```python\ndef revenue(r0, g, n):\n    return r0 * (1 + g) ** n\n\n"_s;
+            for (int l = 0; l < 12; ++l) md += u"print(%1, revenue(1.2, 0.1, %1))\n"_s.arg(l);
+            md += u"```\n\n"_s;
+        } else {
+            md +=
+                u"Growth compounds:\n\n\\[ R_n = R_0 (1+g)^{n} \\]\n\nso with \\(g = 0.1\\) and \\(n = %1\\) "
+                "the result is about \\(%2\\) times the start, and \\(\\sum_{k=1}^{n} k = "
+                "\\frac{n(n+1)}{2}\\).\n\n"_s.arg(section)
+                    .arg(1.0 + section * 0.1);
+        }
+        md += u"- a point that follows from the table\n- another with `inline code`\n- a last point\n\n"_s;
+    }
+    return md;
+}
+
+// A text as the stream writes it: chunks of about 250 characters, words kept whole.
+QStringList chunksOf(const QString& text) {
     QStringList chunks;
-    for (qsizetype at = 0; at < html.size();) {
-        qsizetype end = std::min(html.size(), at + 250);
-        while (end < html.size() && html[end] != u' ') ++end;  // words stay whole
-        chunks << html.mid(at, end - at);
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = std::min(text.size(), at + 250);
+        while (end < text.size() && text[end] != u' ') ++end;
+        chunks << text.mid(at, end - at);
         at = end;
     }
     return chunks;
+}
+
+QStringList answerChunks(const QString& topic) {
+    return chunksOf(answerHtml(topic));
+}
+
+// The agent service's scripted run: a status, then the reply at 40 events a second.
+Json agentRun() {
+    Json steps = Json::array();
+    steps.push_back(
+        Json{{"event", "started"},
+             {"data", Json{{"runId", "$RUN"}, {"agentId", "$AGENT"}, {"conversationId", "$CONVERSATION"}}}});
+    steps.push_back(Json{{"event", "status"}, {"data", Json{{"message", "Writing the report"}}}});
+    for (const QString& chunk : chunksOf(agentMarkdown())) {
+        steps.push_back(Json{{"delayMs", 25}});
+        steps.push_back(Json{{"event", "message"}, {"data", Json{{"text", chunk.toStdString()}}}});
+    }
+    steps.push_back(
+        Json{{"event", "follow_ups"}, {"data", Json{{"questions", Json::array({"Draw a chart"})}}}});
+    steps.push_back(Json{{"event", "done"}, {"data", Json::object()}});
+    return Json{{"trigger", ""}, {"steps", steps}};
+}
+
+// The research service's scripted run: a few steps and sources, then the answer at 40 events a
+// second.
+Json researchRun() {
+    Json steps = Json::array();
+    steps.push_back(Json{
+        {"generate", "steps"}, {"count", 6}, {"findings", 1}, {"label", "Research step"}, {"delayMs", 25}});
+    steps.push_back(Json{{"generate", "sources"}, {"count", 8}, {"delayMs", 10}});
+    for (const QString& chunk : chunksOf(answerHtml(u"Research"_s, true)))
+        steps.push_back(
+            Json{{"event", "answer_delta"}, {"data", Json{{"text", chunk.toStdString()}}}, {"delayMs", 25}});
+    steps.push_back(Json{{"event", "run_done"}, {"data", Json{{"chat_id", "$CHAT"}}}});
+    return Json{{"name", "frames"}, {"trigger", ""}, {"title", "Frames run"}, {"steps", steps}};
+}
+
+// Writes one scripted run into a folder of its own and points the stand-in at it.
+bool writeRun(const QString& folder, const char* variable, const Json& run) {
+    QFile f(folder + u"/10_run.json"_s);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(json::dumpUtf8(run));
+    qputenv(variable, folder.toUtf8());
+    return true;
 }
 
 backend::StreamScript longAnswer(const QString& prompt, const QString& chatId, const QString& gate) {
@@ -159,6 +259,13 @@ backend::StreamScript longAnswer(const QString& prompt, const QString& chatId, c
     s.event(u"dataDone"_s, QString());
     s.event(u"end"_s, u"end"_s);
     return s;
+}
+
+template <class T>
+T* firstShown(QWidget* root) {
+    for (T* w : root->findChildren<T*>())
+        if (w->isVisible()) return w;
+    return nullptr;
 }
 
 struct Row {
@@ -184,6 +291,13 @@ bool report(const char* name, const Row& row) {
 int main(int argc, char** argv) {
     clock0.start();
     TimedApp app(argc, argv);
+    // The agent's and the research service's runs: the bench's own scripts.
+    QTemporaryDir runs;
+    QDir(runs.path()).mkpath(u"agent"_s);
+    QDir(runs.path()).mkpath(u"research"_s);
+    if (!writeRun(runs.path() + u"/agent"_s, "TOVIK_AGENT_RUNS_DIR", agentRun()) ||
+        !writeRun(runs.path() + u"/research"_s, "TOVIK_RESEARCH_RUNS_DIR", researchRun()))
+        return 2;
     backend::Backend backend;
     backend::registerDefaultRoutes(backend);
     backend.route("GET", "/search", [](const backend::BackendRequest& r) {
@@ -252,11 +366,46 @@ int main(int argc, char** argv) {
     };
 
     bool ok = true;
-    // One answer: asked, the first event let through once the page waits, then read until its end.
-    auto ask = [&](const QString& question, const char* name, bool scroll) {
+    // Records the frames from `start` until `running` turns false (at most two minutes), the wheel
+    // turning over `viewport` meanwhile when `scroll`.
+    auto record = [&](const char* name, const std::function<void()>& start,
+                      const std::function<bool()>& running, const std::function<QWidget*()>& viewport,
+                      bool scroll) {
         row = {};
         marker->ticks.clear();
         lastFrame = -1;
+        marker->recording = true;
+        marker->lastTick = 0;
+        QTimer wheel;
+        int ticks = 0;
+        if (scroll) {
+            QObject::connect(&wheel, &QTimer::timeout, [&] {
+                QWidget* vp = viewport();
+                if (!vp) return;
+                const int dy = (ticks++ / 40) % 2 ? -120 : 120;  // up for 40 notches, then down
+                const QPointF at(vp->width() / 2.0, vp->height() / 2.0);
+                QCoreApplication::postEvent(
+                    vp, new QWheelEvent(at, vp->mapToGlobal(at), {}, {0, dy}, Qt::NoButton, Qt::NoModifier,
+                                        Qt::NoScrollPhase, false));
+            });
+            wheel.start(16);
+        }
+        start();
+        const bool done = test::spinUntil([&] { return !running(); }, std::chrono::seconds(120));
+        wheel.stop();
+        marker->recording = false;
+        row.ticks = marker->ticks;
+        if (!done) {
+            std::printf("%-34s the run did not end\n", name);
+            ok = false;
+            return false;
+        }
+        ok = report(name, row) && ok;
+        return true;
+    };
+
+    // One answer: asked, the first event let through once the page waits, then read until its end.
+    auto ask = [&](const QString& question, const char* name, bool scroll) {
         if (!page) {
             prompt_bar::AnswerPrompt p;
             p.query = question;
@@ -269,34 +418,15 @@ int main(int argc, char** argv) {
         test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
         firstWords = answerChunks(question).first().left(20);
         firstTokenPainted = -1;
-        marker->recording = true;
-        marker->lastTick = 0;
-        QTimer wheel;
-        int ticks = 0;
-        if (scroll) {
-            QObject::connect(&wheel, &QTimer::timeout, [&] {
-                QWidget* vp = page->thread()->viewport();
-                const int dy = (ticks++ / 40) % 2 ? -120 : 120;  // up for 40 notches, then down
-                const QPointF at(vp->width() / 2.0, vp->height() / 2.0);
-                QCoreApplication::postEvent(
-                    vp, new QWheelEvent(at, vp->mapToGlobal(at), {}, {0, dy}, Qt::NoButton, Qt::NoModifier,
-                                        Qt::NoScrollPhase, false));
-            });
-            wheel.start(16);
-        }
-        firstTokenAt = nowMs();
-        backend.openGate(question);
-        const bool done =
-            test::spinUntil([&] { return !page->cubit().state().isAnswering(); }, std::chrono::seconds(120));
-        wheel.stop();
-        marker->recording = false;
-        row.ticks = marker->ticks;
-        if (!done) {
-            std::printf("%-34s the answer did not end\n", name);
-            ok = false;
-            return;
-        }
-        ok = report(name, row) && ok;
+        const bool ended = record(
+            name,
+            [&] {
+                firstTokenAt = nowMs();
+                backend.openGate(question);
+            },
+            [&] { return page->cubit().state().isAnswering(); }, [&] { return page->thread()->viewport(); },
+            scroll);
+        if (!ended) return;
         if (firstTokenPainted < 0) {
             std::printf("%-34s its first words were never painted\n", name);
             ok = false;
@@ -306,9 +436,72 @@ int main(int argc, char** argv) {
                         ms <= 16 ? "" : "  goal NOT met (<= 16 ms)");
             ok = ok && ms <= 16;
         }
+        firstTokenAt = -1;
     };
     ask(u"Quarterly revenue"_s, "answer: streaming", false);
     ask(u"Yearly growth"_s, "answer: streaming, scrolled", true);
+
+    // The agent chat: the workspace's first agent, a message sent from its composer, read until the
+    // run ends.
+    core::AppRouter::router()->go("/rovivod-ai");
+    rovivod_ai::OperatorWorkspaceView* agent = nullptr;
+    if (!test::spinUntil(
+            [&] {
+                agent = firstShown<rovivod_ai::OperatorWorkspaceView>(window.get());
+                return agent && agent->shownArea() == u"chat"_s;
+            },
+            std::chrono::seconds(30))) {
+        std::printf("%-34s the agent chat did not open\n", "agent chat");
+        ok = false;
+    } else {
+        auto thinking = [agent] {
+            const auto* s = std::get_if<rovivod_ai::RovivodAiLoaded>(&agent->bloc().state());
+            return s && !s->thinkingAgentIds.isEmpty();
+        };
+        auto send = [&](const QString& text, const char* name, bool scroll) {
+            record(
+                name,
+                [&] {
+                    emit agent->composer()->sendRequested(text, {});
+                    test::spinUntil(thinking, std::chrono::seconds(10));
+                },
+                thinking, [agent] { return agent->feed()->viewport(); }, scroll);
+        };
+        send(u"Write the quarterly report"_s, "agent chat: streaming", false);
+        send(u"And the yearly one"_s, "agent chat: streaming, scrolled", true);
+    }
+
+    // The research thread: asked from its prompt field, read until the run is done.
+    core::AppRouter::router()->go("/razaravev");
+    razaravev::RAzaravevChatPage* research = nullptr;
+    if (!test::spinUntil(
+            [&] { return (research = firstShown<razaravev::RAzaravevChatPage>(window.get())) != nullptr; },
+            std::chrono::seconds(30))) {
+        std::printf("%-34s the research page did not open\n", "research");
+        ok = false;
+    } else {
+        auto streaming = [research] { return research->thread() && research->thread()->state().isStreaming; };
+        auto list = [&]() -> QWidget* {
+            auto* w = firstShown<razaravev::RAzaravevAnswerWorkspace>(window.get());
+            return w ? w->answerList()->viewport() : nullptr;
+        };
+        QWidget* shownList = nullptr;  // looked up once a run shows it: a search per wheel notch costs frames
+        auto viewport = [&]() -> QWidget* { return shownList ? shownList : (shownList = list()); };
+        auto askResearch = [&](const QString& prompt, const char* name, bool scroll) {
+            record(
+                name,
+                [&] {
+                    razaravev::RAzaravevPromptField* field = research->promptField();
+                    field->editor()->setPlainText(prompt);
+                    field->sendButton()->click();
+                    test::spinUntil(streaming, std::chrono::seconds(10));
+                },
+                streaming, viewport, scroll);
+        };
+        askResearch(u"Research the quarterly revenue"_s, "research: streaming", false);
+        shownList = nullptr;
+        askResearch(u"Research the yearly growth"_s, "research: streaming, scrolled", true);
+    }
     app.onFrame = nullptr;
     window.reset();
     backend.stop();
