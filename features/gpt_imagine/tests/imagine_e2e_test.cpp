@@ -129,8 +129,9 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
     ASSERT_TRUE(
         test::spinUntil([&] { return dynamic_cast<GptImagineCompactLayout*>(page->currentLayout()); }));
     for (QWidget* w : window->findChildren<QWidget*>())
-        if (w->isVisible() && !w->isWindow() && w->parentWidget() == page->currentLayout())
+        if (w->isVisible() && !w->isWindow() && w->parentWidget() == page->currentLayout()) {
             EXPECT_LE(w->mapTo(window.get(), QPoint(w->width(), 0)).x(), 560) << w->metaObject()->className();
+        }
     shot(window.get(), "08-compact");
     window->resize(1280, 860);
 

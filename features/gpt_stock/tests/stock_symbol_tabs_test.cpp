@@ -153,9 +153,10 @@ TEST_F(SymbolTabs, GainersAndLosersFitWithoutScrollBarsAt700) {
         ASSERT_EQ(cards.size(), 4);
         for (QWidget* card : cards) {
             EXPECT_TRUE(card->isVisible());
-            if (width >= 600)  // the grid: every card whole inside the section, none cut at the bottom
+            if (width >= 600) {  // the grid: every card whole inside the section, none cut at the bottom
                 EXPECT_TRUE(section->rect().contains(QRect(card->mapTo(section, QPoint()), card->size())))
                     << width << " " << card->accessibleName().toStdString();
+            }
         }
         const QStringList texts = textsOf(section);
         EXPECT_TRUE(texts.contains("+3.50%") && texts.contains("+0.00%") && texts.contains("-2.25%"))

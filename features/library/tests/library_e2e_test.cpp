@@ -140,8 +140,9 @@ TEST_F(BootFixture, LibraryTemplateGenerateDetailShareDelete) {
     ASSERT_EQ(window->width(), 560);
     ASSERT_TRUE(test::spinUntil([&] { return dynamic_cast<LibraryCompactLayout*>(page->currentLayout()); }));
     for (QWidget* w : window->findChildren<QWidget*>())
-        if (w->isVisible() && !w->isWindow() && w->parentWidget() == page->currentLayout())
+        if (w->isVisible() && !w->isWindow() && w->parentWidget() == page->currentLayout()) {
             EXPECT_LE(w->mapTo(window.get(), QPoint(w->width(), 0)).x(), 560) << w->metaObject()->className();
+        }
     EXPECT_FALSE(test::firstShown<ui::TovikFeatureIntroDialog>(window.get()));
     test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
     shot(window.get(), "library-07-compact");

@@ -41,7 +41,7 @@ TEST_F(LegalPagesApp, TermsAndPrivacyFromSettingsAndFromTheSignInFooter) {
     ASSERT_NO_FATAL_FAILURE(submitDemoSignIn());
     ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
     core::AppRouter::router()->push("/settings-main");
-    for (const QString title : {QStringLiteral("Terms"), QStringLiteral("Privacy")}) {
+    for (const QString& title : {QStringLiteral("Terms"), QStringLiteral("Privacy")}) {
         QAbstractButton* tile = nullptr;
         ASSERT_TRUE(test::spinUntil([&] { return (tile = test::buttonOf(window.get(), title)); }))
             << title.toStdString();

@@ -109,7 +109,7 @@ TEST_F(PickersApp, RoomDesignTakesThePhoto) {
     auto* page = open<gpt_design::GptDesignPage>(QStringLiteral("/design-gpt"));
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().historyList.size() == 2; }));
-    for (const QString label : {QStringLiteral("Interior"), QStringLiteral("Garden Design")}) {
+    for (const QString& label : {QStringLiteral("Interior"), QStringLiteral("Garden Design")}) {
         QAbstractButton* b = test::buttonOf(page, label);
         ASSERT_NE(b, nullptr) << label.toStdString();
         b->click();

@@ -357,8 +357,9 @@ TEST_F(SpacesE2e, PlaceholdersShapedLikeTheListAndTheDetailWhileTheyLoad) {
         EXPECT_EQ(detail->findChildren<QFrame*>("space-shimmer-prompt").size(), 1);
         // It stands still: the page does not scroll over it.
         for (auto* area : detail->window()->findChildren<QScrollArea*>())
-            if (area->isVisible() && area->isAncestorOf(detail))
+            if (area->isVisible() && area->isAncestorOf(detail)) {
                 EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+            }
         shot(window.get(), dark ? "00-detail-placeholder-dark" : "00-detail-placeholder");
         ASSERT_TRUE(
             test::spinUntil([&] { return !test::firstShown<space::SpaceDetailShimmer>(window.get()); },

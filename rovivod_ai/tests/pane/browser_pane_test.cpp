@@ -348,7 +348,8 @@ TEST_F(PaneTest, TheGatedPageGetsNoClicksWheelKeysDropsOrMenus) {
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &wheel);
         QTest::keyClick(target, Qt::Key_A);
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(40, 40));
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(40, 40),
+                               target->mapToGlobal(QPoint(40, 40)));
         QApplication::sendEvent(target, &menu);
         QMimeData data;
         data.setText("dropped");
