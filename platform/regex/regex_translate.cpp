@@ -98,6 +98,9 @@ void appendHex(QString& out, char32_t c) {
 struct CaseTable {
     std::vector<char16_t> canonical = std::vector<char16_t>(0x10000);
     std::vector<std::pair<char16_t, char16_t>> byCanonical;  // (canonical, character), sorted
+    // The code units that share their canonical form with another (a few thousand), sorted; every
+    // other one matches under i only itself.
+    std::vector<char16_t> shared;
 
     CaseTable() {
         byCanonical.reserve(0x10000);
@@ -111,6 +114,14 @@ struct CaseTable {
             byCanonical.emplace_back(canon, char16_t(c));
         }
         std::sort(byCanonical.begin(), byCanonical.end());
+        for (size_t i = 0; i < byCanonical.size();) {
+            size_t end = i + 1;
+            while (end < byCanonical.size() && byCanonical[end].first == byCanonical[i].first) ++end;
+            if (end - i > 1)
+                for (; i < end; ++i) shared.push_back(byCanonical[i].second);
+            i = end;
+        }
+        std::sort(shared.begin(), shared.end());
     }
     static const CaseTable& instance() {
         static const CaseTable table;
@@ -128,21 +139,39 @@ std::vector<char16_t> caseEquivalents(char16_t c) {
     return out;
 }
 
-// Every code unit whose canonical form is that of a member: the set a class matches under i.
+// Every code unit whose canonical form is that of a member: the set a class matches under i. The
+// members themselves, and those of the shared code units whose form a shared member has; walking
+// the whole code-unit space for each class made a pattern of a few classes take milliseconds.
 std::vector<CodeRange> caseClosure(const std::vector<CodeRange>& ranges) {
     const CaseTable& t = CaseTable::instance();
-    std::vector<bool> canonIn(0x10000);
+    const auto merged = [](std::vector<CodeRange> in) {
+        std::sort(in.begin(), in.end(), [](const CodeRange& a, const CodeRange& b) { return a.lo < b.lo; });
+        std::vector<CodeRange> out;
+        for (const CodeRange& r : in) {
+            if (!out.empty() && r.lo <= out.back().hi + 1)
+                out.back().hi = std::max(out.back().hi, r.hi);
+            else
+                out.push_back(r);
+        }
+        return out;
+    };
+    std::vector<CodeRange> members;
     for (const CodeRange& r : ranges)
-        for (char32_t c = r.lo; c <= std::min<char32_t>(r.hi, 0xFFFF); ++c) canonIn[t.canonical[c]] = true;
-    std::vector<CodeRange> out;
-    for (char32_t c = 0; c <= 0xFFFF; ++c) {
-        if (!canonIn[t.canonical[c]]) continue;
-        if (!out.empty() && out.back().hi + 1 == c)
-            out.back().hi = c;
-        else
-            out.push_back({c, c});
+        if (r.lo <= 0xFFFF) members.push_back({r.lo, std::min<char32_t>(r.hi, 0xFFFF)});
+    members = merged(std::move(members));
+    // Both lists are sorted: one walk finds the shared code units among the members.
+    std::vector<char16_t> forms;
+    auto r = members.begin();
+    for (char16_t c : t.shared) {
+        while (r != members.end() && r->hi < c) ++r;
+        if (r == members.end()) break;
+        if (r->lo <= c) forms.push_back(t.canonical[c]);
     }
-    return out;
+    if (forms.empty()) return members;
+    std::sort(forms.begin(), forms.end());
+    for (char16_t c : t.shared)
+        if (std::binary_search(forms.begin(), forms.end(), t.canonical[c])) members.push_back({c, c});
+    return merged(std::move(members));
 }
 
 // Writes the tree as PCRE2 text in one enter/exit walk.

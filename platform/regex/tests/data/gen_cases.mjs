@@ -268,6 +268,10 @@ const cases = [
   {p: "i", f: "gi", s: "i\u0130I\u0131"},
   {p: "i", f: "giu", s: "i\u0130I\u0131"},
   {p: "\u1f80", f: "gi", s: "\u1f80\u1f88"},
+  // a class under i: overlapping ranges out of order, and case partners outside the written ranges
+  {p: "[\u03c2x-z\u0410-\u0415a-y]+", f: "gi", s: "\u03a3\u03c3\u03c2XZ\u0430\u0436 \u212a"},
+  {p: "[\u00b5\u1e9b]", f: "gi", s: "\u03bc\u039c\u1e60\u1e61\u017f"},
+  {p: "[^\u0100-\u017f]", f: "gi", s: "\u0100\u0101Aa\u0178\u00ff"},
   {p: "(?<x>a)\k<x>", f: "i", s: "aA"},
   // captures inside a repeated group are cleared at each iteration
   {p: "(?:(a)|b)+", f: "", s: "ab"},
