@@ -1,11 +1,15 @@
 #pragma once
 // For data-layer tests against the loopback stand-in: the clients of one HTTP engine on its
-// address, and what the last request to a path carried.
+// address, what the last request to a path carried, and what a failing call says.
+#include "core/errors/exceptions.h"
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
 #include "core/network/http_engine.h"
 #include "testing/backend/backend.h"
+#include "testing/helpers/event_loop.h"
+#include "testing/helpers/no_api_cache.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -27,6 +31,27 @@ inline LoopbackClients loopbackClients(const QUrl& base) {
     auto engine = std::make_shared<core::HttpEngine>(o);
     return {std::make_shared<core::ApiClient>(engine, nullptr),
             std::make_shared<core::DownloadClient>(engine)};
+}
+
+// An api client of an engine of its own on `base` that caches nothing and sends `token`, when
+// given, as the bearer.
+inline std::shared_ptr<core::ApiClient> uncachedApiClient(const QUrl& base, const QByteArray& token = {}) {
+    core::HttpEngineOptions o;
+    o.baseUrl = base;
+    if (!token.isEmpty()) o.defaultHeaders.set("Authorization", "Bearer " + token);
+    return std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o),
+                                             std::make_shared<NoApiCache>());
+}
+
+// The message of the failure `task` ends in, run to its end; "ok" when it ends well.
+template <typename T>
+QString failureOf(QCoro::Task<T> task) {
+    try {
+        runSync(std::move(task));
+        return QStringLiteral("ok");
+    } catch (const core::Failure& f) {
+        return f.message();
+    }
 }
 
 using SentFields = QList<std::pair<QString, QString>>;

@@ -8,6 +8,7 @@
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/demo_session.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/loopback_clients.h"
 #include "testing/helpers/no_api_cache.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +27,8 @@ struct CoinsApi : ::testing::Test {
         connect();
     }
     void connect(const QByteArray& token = {}) {
-        core::HttpEngineOptions o;
-        o.baseUrl = server.baseUrl();
-        if (!token.isEmpty()) o.defaultHeaders.set("Authorization", "Bearer " + token);
-        source = std::make_shared<CoinsRemoteDataSourceImpl>(std::make_shared<core::ApiClient>(
-            std::make_shared<core::HttpEngine>(o), std::make_shared<test::NoApiCache>()));
+        source =
+            std::make_shared<CoinsRemoteDataSourceImpl>(test::uncachedApiClient(server.baseUrl(), token));
     }
 };
 

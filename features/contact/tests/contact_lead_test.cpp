@@ -7,7 +7,7 @@
 #include "platform/json/json.h"
 #include "testing/backend/backend.h"
 #include "testing/helpers/event_loop.h"
-#include "testing/helpers/no_api_cache.h"
+#include "testing/helpers/loopback_clients.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +27,7 @@ struct ContactApi : ::testing::Test {
     std::shared_ptr<core::ApiClient> client;
     void SetUp() override {
         ASSERT_NE(server.listen(), 0);
-        core::HttpEngineOptions o;
-        o.baseUrl = server.baseUrl();
-        client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o),
-                                                   std::make_shared<test::NoApiCache>());
+        client = test::uncachedApiClient(server.baseUrl());
     }
     std::shared_ptr<ContactCubit> cubit() {
         return std::make_shared<ContactCubit>(

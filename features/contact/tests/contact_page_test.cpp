@@ -8,7 +8,7 @@
 #include "platform/json/json.h"
 #include "testing/backend/backend.h"
 #include "testing/helpers/event_loop.h"
-#include "testing/helpers/no_api_cache.h"
+#include "testing/helpers/loopback_clients.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/country/tovik_country_phone_field.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -45,10 +45,7 @@ struct ContactPageFixture : ::testing::Test {
     }
     void open(int width, bool embedded) {
         root.reset();
-        core::HttpEngineOptions o;
-        o.baseUrl = server.baseUrl();
-        auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o),
-                                                        std::make_shared<test::NoApiCache>());
+        auto client = test::uncachedApiClient(server.baseUrl());
         cubit = std::make_shared<ContactCubit>(
             std::make_shared<SubmitContactLead>(std::make_shared<ContactRepositoryImpl>(client)));
         ContactPageHooks hooks;

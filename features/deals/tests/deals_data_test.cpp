@@ -9,7 +9,7 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
-#include "testing/helpers/no_api_cache.h"
+#include "testing/helpers/loopback_clients.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +25,7 @@ struct DealsApi : ::testing::Test {
 
     void SetUp() override {
         ASSERT_NE(server.listen(), 0);
-        core::HttpEngineOptions o;
-        o.baseUrl = server.baseUrl();
-        source = std::make_shared<DealsRemoteDataSourceImpl>(std::make_shared<core::ApiClient>(
-            std::make_shared<core::HttpEngine>(o), std::make_shared<test::NoApiCache>()));
+        source = std::make_shared<DealsRemoteDataSourceImpl>(test::uncachedApiClient(server.baseUrl()));
     }
     DealsRepoImpl repo() {
         DealsIdentity id;

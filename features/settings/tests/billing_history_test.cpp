@@ -107,27 +107,19 @@ TEST(BillingApi, RequestsAndTheirFailures) {
             co_return QStringLiteral("/downloads/x.pdf");
         },
         "TovikGPT");
-    const auto failure = [&](auto task) -> QString {
-        try {
-            test::runSync(std::move(task));
-            return "ok";
-        } catch (const core::Failure& f) {
-            return f.message();
-        }
-    };
 
     server.enqueue("GET", "/app/get-billing-information",
                    BackendResponse::json({{"response", Json::array({{{"date", "d"}}})}}));
     EXPECT_EQ(test::runSync(repo.fetchBillingHistory()).size(), 1);
     server.enqueue("GET", "/app/get-billing-information", BackendResponse::text("[]"));
-    EXPECT_EQ(failure(repo.fetchBillingHistory()), "Could not load billing history.");
+    EXPECT_EQ(test::failureOf(repo.fetchBillingHistory()), "Could not load billing history.");
 
     server.enqueue("GET", "/app/emailInvoice",
                    BackendResponse::json({{"status", true}, {"response", Json::object()}}));
     EXPECT_EQ(test::runSync(repo.emailInvoice(" TX9 ")), "Invoice sent");
     EXPECT_EQ(server.requestsTo("/app/emailInvoice").last().query("transaction_id"), "TX9");
     server.enqueue("GET", "/app/emailInvoice", BackendResponse::json({{"status", true}}));
-    EXPECT_EQ(failure(repo.emailInvoice("TX9")), "Something went wrong");
+    EXPECT_EQ(test::failureOf(repo.emailInvoice("TX9")), "Something went wrong");
 
     EXPECT_EQ(test::runSync(repo.downloadInvoice(invoice("TX1"))), "/downloads/x.pdf");
     EXPECT_EQ(saved, QStringList{"Billing invoice |https://billing.example/i.pdf"});
@@ -136,7 +128,7 @@ TEST(BillingApi, RequestsAndTheirFailures) {
                                 "http://billing.example/i.pdf", "http://10.0.0.1/i.pdf"}) {
         BillingInvoice i = invoice("TX1");
         i.invoice = address;
-        EXPECT_EQ(failure(repo.downloadInvoice(i)), "Download failed.") << address;
+        EXPECT_EQ(test::failureOf(repo.downloadInvoice(i)), "Download failed.") << address;
     }
     EXPECT_EQ(saved.size(), 1);
 }

@@ -8,7 +8,7 @@
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/demo_session.h"
 #include "testing/helpers/event_loop.h"
-#include "testing/helpers/no_api_cache.h"
+#include "testing/helpers/loopback_clients.h"
 
 #include <QHash>
 
@@ -136,13 +136,8 @@ TEST(HistoryPayoutApi, TheStandInsEntriesAndNoRequestWithoutAUser) {
     ASSERT_NE(server.listen(), 0);
     const backend::AccountDirectory accounts = backend::registerAuthRoutes(server);
     backend::registerWalletRoutes(server, accounts);
-    core::HttpEngineOptions o;
-    o.baseUrl = server.baseUrl();
-    auto anonymous = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o),
-                                                       std::make_shared<test::NoApiCache>());
-    o.defaultHeaders.set("Authorization", "Bearer " + test::signInDemo(*anonymous).accessToken);
-    auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o),
-                                                    std::make_shared<test::NoApiCache>());
+    auto anonymous = test::uncachedApiClient(server.baseUrl());
+    auto client = test::uncachedApiClient(server.baseUrl(), test::signInDemo(*anonymous).accessToken);
 
     HistoryPayoutRepositoryImpl signedIn(client, [] { return QStringLiteral(" 42 "); });
     const auto items = test::runSync(signedIn.fetchCashbackHistory());

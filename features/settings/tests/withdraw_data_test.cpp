@@ -7,7 +7,7 @@
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/demo_session.h"
 #include "testing/helpers/event_loop.h"
-#include "testing/helpers/no_api_cache.h"
+#include "testing/helpers/loopback_clients.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +24,7 @@ struct WalletApi : ::testing::Test {
         ASSERT_NE(server.listen(), 0);
         connect();
     }
-    void connect(const QByteArray& token = {}) {
-        core::HttpEngineOptions o;
-        o.baseUrl = server.baseUrl();
-        if (!token.isEmpty()) o.defaultHeaders.set("Authorization", "Bearer " + token);
-        client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o),
-                                                   std::make_shared<test::NoApiCache>());
-    }
+    void connect(const QByteArray& token = {}) { client = test::uncachedApiClient(server.baseUrl(), token); }
     WithdrawRepositoryImpl repo() {
         return WithdrawRepositoryImpl(client, [this] { return userId; });
     }
@@ -96,21 +90,13 @@ TEST_F(WalletApi, RequestsCarryTheirFormsAndFailuresTheirTexts) {
               (QList<std::pair<QString, QString>>{
                   {"receiver", "me@pay.com"}, {"amount", "25"}, {"otp_code", "123456"}, {"reset_otp", "0"}}));
 
-    const auto failure = [&](auto task) -> QString {
-        try {
-            test::runSync(std::move(task));
-            return "ok";
-        } catch (const core::Failure& f) {
-            return f.message();
-        }
-    };
     server.enqueue("GET", "/app/withdrawMoney", BackendResponse::text("not json"));
-    EXPECT_EQ(failure(r.fetchBalance()), "Could not load balances.");
+    EXPECT_EQ(test::failureOf(r.fetchBalance()), "Could not load balances.");
     server.enqueue("GET", "/app/withdrawMoney", BackendResponse::json({{"message", "Down for upkeep"}}, 503));
-    EXPECT_EQ(failure(r.fetchBalance()), "Down for upkeep");
+    EXPECT_EQ(test::failureOf(r.fetchBalance()), "Down for upkeep");
     userId.clear();
     server.clearRequests();
-    EXPECT_EQ(failure(r.fetchWithdrawalHistory()), "Could not load history. Please sign in again.");
+    EXPECT_EQ(test::failureOf(r.fetchWithdrawalHistory()), "Could not load history. Please sign in again.");
     EXPECT_EQ(server.requestCount(), 0);
 }
 

@@ -9,6 +9,7 @@
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/demo_session.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/loopback_clients.h"
 #include "testing/helpers/no_api_cache.h"
 
 #include <QCoroTask>
@@ -29,11 +30,7 @@ struct SpaceApi : ::testing::Test {
 
     void SetUp() override { ASSERT_NE(server.listen(), 0); }
     void connect(const QByteArray& token = {}) {
-        core::HttpEngineOptions o;
-        o.baseUrl = server.baseUrl();
-        if (!token.isEmpty()) o.defaultHeaders.set("Authorization", "Bearer " + token);
-        auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o),
-                                                        std::make_shared<test::NoApiCache>());
+        auto client = test::uncachedApiClient(server.baseUrl(), token);
         SpaceIdentity id{[] { return std::optional<QString>(QStringLiteral(" me@x.org ")); },
                          [] { return std::optional<QString>(QStringLiteral("uid-1")); },
                          [] { return std::optional<QString>(); }};

@@ -114,6 +114,16 @@ struct ResearchE2e : BootFixture {
         ASSERT_FALSE(field->sendButton()->isStop());
         field->sendButton()->click();
     }
+    // Back home from the open chat, then `chatId` chosen in the history panel.
+    void reopenFromHistory(const QString& chatId) {
+        auto* scope = test::firstShown<RAzaravevScope>(window.get());
+        ASSERT_NE(scope, nullptr);
+        scope->back();
+        ASSERT_TRUE(test::spinUntil([&] { return page() && !page()->thread()->chatId(); }));
+        auto* panel = test::firstShown<RAzaravevHistoryPanel>(window.get());
+        ASSERT_NE(panel, nullptr);
+        panel->choose(chatId);
+    }
     // Waits on the shown page's thread (looked up once: a search of the window per spin would
     // slow the very window it waits for).
     bool until(const std::function<bool(const RAzaravevThreadState&)>& rule, int seconds = 20) {
@@ -327,13 +337,7 @@ TEST_F(ResearchE2e, ANewRunIsListedAtOnceAndReopensAsItWas) {
     ASSERT_FALSE(chatId.isEmpty());
 
     // Home, then the chat again from the list.
-    auto* scope = test::firstShown<RAzaravevScope>(window.get());
-    ASSERT_NE(scope, nullptr);
-    scope->back();
-    ASSERT_TRUE(test::spinUntil([&] { return page() && !page()->thread()->chatId(); }));
-    panel = test::firstShown<RAzaravevHistoryPanel>(window.get());
-    ASSERT_NE(panel, nullptr);
-    panel->choose(chatId);
+    ASSERT_NO_FATAL_FAILURE(reopenFromHistory(chatId));
     EXPECT_TRUE(test::spinUntil(
         [&] { return page() && page()->thread()->chatId() == chatId && page()->bodyKind() == "answer"; },
         std::chrono::seconds(3)));
@@ -383,13 +387,7 @@ TEST_F(ResearchE2e, EachAnswerCountsItsOwnSourcesLiveAndReopened) {
     const QString chatId = thread()->chatId().value_or(QString());
     ASSERT_FALSE(chatId.isEmpty());
 
-    auto* scope = test::firstShown<RAzaravevScope>(window.get());
-    ASSERT_NE(scope, nullptr);
-    scope->back();
-    ASSERT_TRUE(test::spinUntil([&] { return page() && !page()->thread()->chatId(); }));
-    auto* panel = test::firstShown<RAzaravevHistoryPanel>(window.get());
-    ASSERT_NE(panel, nullptr);
-    panel->choose(chatId);
+    ASSERT_NO_FATAL_FAILURE(reopenFromHistory(chatId));
     ASSERT_TRUE(test::spinUntil(
         [&] { return page() && page()->thread()->chatId() == chatId && labels().size() == 2; },
         std::chrono::seconds(5)));
