@@ -89,6 +89,8 @@ class HomePromptBar : public QWidget {
     QCoro::Task<bool> ensureLoggedIn(bool resetChips);
     void onState(const HomePromptState& previous, const HomePromptState& next);
     void rebuildComposer();
+    // Passes the controller's text changes (not a mere re-layout) to `onChanged`.
+    void followController();
     void refreshComposer();
     QWidget* snackContext();
 

@@ -70,16 +70,19 @@ HomePromptBar::HomePromptBar(Settings settings, QWidget* parent) : QWidget(paren
     if (!_s.visibility && locator().isRegistered<core::GeneralCubit>())
         _general = locator().get<core::GeneralCubit>()->stream().listen(
             [this](const core::GeneralState&) { refreshComposer(); });
-    if (_s.controller) {
-        _lastText = _s.controller->toPlainText();
-        _textConnection = connect(_s.controller, &QTextDocument::contentsChanged, this, [this] {
-            const QString text = _s.controller->toPlainText();
-            if (text == _lastText) return;
-            _lastText = text;
-            if (_s.onChanged) _s.onChanged(text);
-        });
-    }
+    followController();
     rebuildComposer();
+}
+
+void HomePromptBar::followController() {
+    if (!_s.controller) return;
+    _lastText = _s.controller->toPlainText();
+    _textConnection = connect(_s.controller, &QTextDocument::contentsChanged, this, [this] {
+        const QString text = _s.controller->toPlainText();
+        if (text == _lastText) return;
+        _lastText = text;
+        if (_s.onChanged) _s.onChanged(text);
+    });
 }
 
 HomePromptBar::~HomePromptBar() {
@@ -112,15 +115,7 @@ void HomePromptBar::setSettings(Settings settings) {
     if (!_s.promptCubit) _s.promptCubit = old.promptCubit;
     if (_s.controller != old.controller) {
         disconnect(_textConnection);
-        if (_s.controller) {
-            _lastText = _s.controller->toPlainText();
-            _textConnection = connect(_s.controller, &QTextDocument::contentsChanged, this, [this] {
-                const QString text = _s.controller->toPlainText();
-                if (text == _lastText) return;
-                _lastText = text;
-                if (_s.onChanged) _s.onChanged(text);
-            });
-        }
+        followController();
     }
     const HomePromptState& st = _cubit->state();
     if (_s.initialTool != old.initialTool && _s.initialTool && *_s.initialTool != st.tool)

@@ -130,35 +130,36 @@ void RAzaravevWaveBackdrop::paintWaves(QPainter& p, const QSizeF& size, bool mir
         return c;
     };
     p.setPen(Qt::NoPen);
+    const auto fill = [&p](QPainterPath path, QLinearGradient g, const QGradientStops& stops) {
+        path.closeSubpath();
+        g.setStops(stops);
+        p.setBrush(g);
+        p.drawPath(path);
+    };
+    // The two hills run down to the bottom edge; the ribbon over them has a lower edge of its own.
+    const auto toBottom = [&pt](QPainterPath& path) {
+        path.lineTo(pt(1, 1));
+        path.lineTo(pt(0, 1));
+    };
     {
         QPainterPath path(pt(0, 0.58));
         path.cubicTo(pt(0.14, 0.58), pt(0.20, 0.30), pt(0.40, 0.30));
         path.cubicTo(pt(0.55, 0.30), pt(0.58, 0.50), pt(0.72, 0.50));
         path.cubicTo(pt(0.86, 0.50), pt(0.90, 0.34), pt(1, 0.34));
-        path.lineTo(pt(1, 1));
-        path.lineTo(pt(0, 1));
-        path.closeSubpath();
-        QLinearGradient g(pt(0, 1), pt(1, 0));
-        g.setColorAt(0, colour(0xFFC4B5FD, 0.35));
-        g.setColorAt(0.5, colour(0xFFC7D2FE, 0.35));
-        g.setColorAt(1, colour(0xFFFFD1DC, 0.35));
-        p.setBrush(g);
-        p.drawPath(path);
+        toBottom(path);
+        fill(path, QLinearGradient(pt(0, 1), pt(1, 0)),
+             {{0, colour(0xFFC4B5FD, 0.35)}, {0.5, colour(0xFFC7D2FE, 0.35)}, {1, colour(0xFFFFD1DC, 0.35)}});
     }
     {
         QPainterPath path(pt(0, 0.72));
         path.cubicTo(pt(0.18, 0.72), pt(0.26, 0.48), pt(0.46, 0.48));
         path.cubicTo(pt(0.62, 0.48), pt(0.66, 0.64), pt(0.80, 0.64));
         path.cubicTo(pt(0.90, 0.64), pt(0.94, 0.54), pt(1, 0.54));
-        path.lineTo(pt(1, 1));
-        path.lineTo(pt(0, 1));
-        path.closeSubpath();
-        QLinearGradient g(pt(0, 1), pt(1, 1));
-        g.setColorAt(0, colour(0xFFC4B5FD, 0.245));
-        g.setColorAt(0.5, colour(0xFFCCE5FF, 0.1925));
-        g.setColorAt(1, colour(0xFFFFD1DC, 0.252));
-        p.setBrush(g);
-        p.drawPath(path);
+        toBottom(path);
+        fill(path, QLinearGradient(pt(0, 1), pt(1, 1)),
+             {{0, colour(0xFFC4B5FD, 0.245)},
+              {0.5, colour(0xFFCCE5FF, 0.1925)},
+              {1, colour(0xFFFFD1DC, 0.252)}});
     }
     {
         QPainterPath path(pt(0, 0.46));
@@ -169,12 +170,8 @@ void RAzaravevWaveBackdrop::paintWaves(QPainter& p, const QSizeF& size, bool mir
         path.cubicTo(pt(0.90, 0.38), pt(0.86, 0.52), pt(0.74, 0.52));
         path.cubicTo(pt(0.60, 0.52), pt(0.58, 0.32), pt(0.42, 0.32));
         path.cubicTo(pt(0.22, 0.32), pt(0.16, 0.62), pt(0, 0.62));
-        path.closeSubpath();
-        QLinearGradient g(pt(0, 0), pt(1, 1));
-        g.setColorAt(0, colour(0xFFFDF2F8, 0.322));
-        g.setColorAt(1, colour(0xFFF3E8FF, 0.1225));
-        p.setBrush(g);
-        p.drawPath(path);
+        fill(path, QLinearGradient(pt(0, 0), pt(1, 1)),
+             {{0, colour(0xFFFDF2F8, 0.322)}, {1, colour(0xFFF3E8FF, 0.1225)}});
     }
     p.restore();
 }

@@ -307,11 +307,8 @@ QWidget* makeBillingHistoryPage(std::shared_ptr<BillingHistoryCubit> cubit, bool
 }
 
 QWidget* makeBillingHistoryScope(bool embedded) {
-    return new WalletScope<BillingHistoryCubit>(registerBillingHistoryScope(),
-                                                QStringLiteral("billing-scope"),
-                                                [embedded](std::shared_ptr<BillingHistoryCubit> cubit) {
-                                                    return makeBillingHistoryPage(std::move(cubit), embedded);
-                                                });
+    return new WalletScope<BillingHistoryCubit>(
+        registerBillingHistoryScope(), QStringLiteral("billing-scope"), makeBillingHistoryPage, embedded);
 }
 
 }  // namespace tovik::settings

@@ -376,9 +376,7 @@ QWidget* makeHistoryPayoutPage(std::shared_ptr<HistoryPayoutBloc> cubit, bool em
 
 QWidget* makeHistoryPayoutScope(bool embedded) {
     return new WalletScope<HistoryPayoutBloc>(registerHistoryPayoutScope(), QStringLiteral("history-scope"),
-                                              [embedded](std::shared_ptr<HistoryPayoutBloc> cubit) {
-                                                  return makeHistoryPayoutPage(std::move(cubit), embedded);
-                                              });
+                                              makeHistoryPayoutPage, embedded);
 }
 
 }  // namespace tovik::settings

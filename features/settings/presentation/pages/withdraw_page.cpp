@@ -398,9 +398,7 @@ QWidget* makeWithdrawPage(std::shared_ptr<WithdrawBloc> cubit, bool embedded) {
 
 QWidget* makeWithdrawScope(bool embedded) {
     return new WalletScope<WithdrawBloc>(registerWithdrawScope(), QStringLiteral("withdraw-scope"),
-                                         [embedded](std::shared_ptr<WithdrawBloc> cubit) {
-                                             return makeWithdrawPage(std::move(cubit), embedded);
-                                         });
+                                         makeWithdrawPage, embedded);
 }
 
 }  // namespace tovik::settings

@@ -148,17 +148,18 @@ class WalletPage : public QWidget {
     StreamSubscription _sub;
 };
 
-// Holds the scope `scope` (made by one of the register functions) while it stands: the page made
-// of the scope's state holder, which it starts.
+// Holds the scope `scope` (made by one of the register functions) while it stands: the page that
+// `page` makes of the scope's state holder, which it starts.
 template <typename Cubit>
 class WalletScope : public QWidget {
   public:
-    WalletScope(QString scope, const QString& name,
-                const std::function<QWidget*(std::shared_ptr<Cubit>)>& page)
+    using PageMaker = QWidget* (*)(std::shared_ptr<Cubit>, bool embedded);
+
+    WalletScope(QString scope, const QString& name, PageMaker page, bool embedded)
         : _scope(std::move(scope)) {
         setObjectName(name);
         auto cubit = locator().get<Cubit>();
-        ui::vbox(this)->addWidget(page(cubit));
+        ui::vbox(this)->addWidget(page(cubit, embedded));
         cubit->started();
     }
     ~WalletScope() override { unregisterWithdrawScope(_scope); }

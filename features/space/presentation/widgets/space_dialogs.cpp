@@ -30,6 +30,27 @@ void closeDialogOf(QWidget* content) {
     if (auto* route = ui::ModalRoute::of(content)) route->close();
 }
 
+// A closable dialog of `content` under its title (and message) and a divider.
+ui::TovikAppDialog* formDialog(const QString& title, std::optional<QString> message, QWidget* content,
+                               int maxWidth, const QString& name) {
+    ui::TovikAppDialog::Options o;
+    o.title = title;
+    o.message = std::move(message);
+    o.showClose = true;
+    o.showDivider = true;
+    o.content = content;
+    o.maxWidth = maxWidth;
+    auto* dialog = new ui::TovikAppDialog(o);
+    dialog->setObjectName(name);
+    return dialog;
+}
+
+// Shows the dialog `builder` makes until it closes, whatever it closed with.
+QCoro::Task<void> showForm(QWidget* context, std::function<QWidget*()> builder) {
+    QCoro::Task<std::optional<std::any>> shown = ui::TovikAppDialog::show(context, std::move(builder), true);
+    co_await shown;
+}
+
 }  // namespace
 
 std::optional<QString> validateInviteEmail(const QString& text) {
@@ -69,25 +90,29 @@ QCoro::Task<void> showCreateOrUpdateSpaceDialog(QWidget* context, SpaceSubmit on
         auto* titleField = new ui::TovikInputField(t, content);
         titleField->setObjectName(QStringLiteral("space-title-field"));
         col->addWidget(titleField);
+        // A field of three lines.
+        const auto area = [content](const QString& text, const QString& hint, const QString& name) {
+            ui::TovikInputField::Options o;
+            o.text = text;
+            o.hintText = hint;
+            o.minLines = 3;
+            o.maxLines = 3;
+            auto* field = new ui::TovikInputField(o, content);
+            field->setObjectName(name);
+            return field;
+        };
         col->addWidget(label(QStringLiteral("<b>Description</b> (Optional)"), content));
-        ui::TovikInputField::Options d;
-        d.text = description;
-        d.hintText = QStringLiteral("A collaborative space for discussing latest insights...");
-        d.minLines = 3;
-        d.maxLines = 3;
-        auto* descriptionField = new ui::TovikInputField(d, content);
-        descriptionField->setObjectName(QStringLiteral("space-description-field"));
+        auto* descriptionField =
+            area(description, QStringLiteral("A collaborative space for discussing latest insights..."),
+                 QStringLiteral("space-description-field"));
         col->addWidget(descriptionField);
         col->addWidget(label(QStringLiteral("<b>Custom Instructions</b> (Optional)"), content));
         col->addWidget(label(
             QStringLiteral("Give instructions to the AI that affects every thread in this space."), content));
-        ui::TovikInputField::Options i;
-        i.text = instructions;
-        i.hintText = QStringLiteral("Always respond in a formal tone and prioritize data-driven insights...");
-        i.minLines = 3;
-        i.maxLines = 3;
-        auto* instructionsField = new ui::TovikInputField(i, content);
-        instructionsField->setObjectName(QStringLiteral("space-instructions-field"));
+        auto* instructionsField =
+            area(instructions,
+                 QStringLiteral("Always respond in a formal tone and prioritize data-driven insights..."),
+                 QStringLiteral("space-instructions-field"));
         col->addWidget(instructionsField);
 
         QPointer<QWidget> self = content;
@@ -111,18 +136,10 @@ QCoro::Task<void> showCreateOrUpdateSpaceDialog(QWidget* context, SpaceSubmit on
         col->addSpacing(8);
         col->addLayout(buttons);
 
-        ui::TovikAppDialog::Options o;
-        o.title = editing ? QStringLiteral("Edit Space Details") : QStringLiteral("Create a Space");
-        o.showClose = true;
-        o.showDivider = true;
-        o.content = content;
-        o.maxWidth = 540;
-        auto* dialog = new ui::TovikAppDialog(o);
-        dialog->setObjectName(QStringLiteral("space-edit-dialog"));
-        return dialog;
+        return formDialog(editing ? QStringLiteral("Edit Space Details") : QStringLiteral("Create a Space"),
+                          std::nullopt, content, 540, QStringLiteral("space-edit-dialog"));
     };
-    QCoro::Task<std::optional<std::any>> shown = ui::TovikAppDialog::show(context, builder, true);
-    co_await shown;
+    co_await showForm(context, builder);
 }
 
 QCoro::Task<void> showShareSpaceDialog(QWidget* context, std::function<void(QString)> onSend,
@@ -155,19 +172,11 @@ QCoro::Task<void> showShareSpaceDialog(QWidget* context, std::function<void(QStr
         sendButton->setObjectName(QStringLiteral("space-invite-send"));
         row->addWidget(sendButton, 0, Qt::AlignTop);
         col->addLayout(row);
-        ui::TovikAppDialog::Options o;
-        o.title = QStringLiteral("Share this Space");
-        o.message = QStringLiteral("Manage who can contribute to \"") + space.title + u'"';
-        o.showClose = true;
-        o.showDivider = true;
-        o.content = content;
-        o.maxWidth = 480;
-        auto* dialog = new ui::TovikAppDialog(o);
-        dialog->setObjectName(QStringLiteral("space-share-dialog"));
-        return dialog;
+        return formDialog(QStringLiteral("Share this Space"),
+                          QStringLiteral("Manage who can contribute to \"") + space.title + u'"', content,
+                          480, QStringLiteral("space-share-dialog"));
     };
-    QCoro::Task<std::optional<std::any>> shown = ui::TovikAppDialog::show(context, builder, true);
-    co_await shown;
+    co_await showForm(context, builder);
 }
 
 QCoro::Task<void> showDeleteSpaceDialog(QWidget* context, std::function<void()> onConfirm,

@@ -13,28 +13,10 @@ RAzaravevChatHistoryCubit::RAzaravevChatHistoryCubit(
 }
 
 QCoro::Task<void> RAzaravevChatHistoryCubit::load() {
-    const LifetimeGuard::Token alive = _alive.token();
     if (isClosed()) co_return;
     emitState(RAzaravevChatHistoryLoadInProgress{});
-    auto repository = _repository;
-    try {
-        auto fetching = repository->fetchHistory();
-        QList<RAzaravevChatSummary> chats = co_await fetching;
-        if (!alive || isClosed()) co_return;
-        emitState(RAzaravevChatHistoryLoadSuccess{std::move(chats)});
-    } catch (...) {
-        const std::exception_ptr e = std::current_exception();
-        answer::homeLog(QStringLiteral("RAzaravev chat history failed: ") + describeError(e));
-        if (!alive || isClosed()) co_return;
-        QString message = QStringLiteral("Could not load chats. Try again.");
-        try {
-            std::rethrow_exception(e);
-        } catch (const RAzaravevChatHistoryFailure& f) {
-            message = f.message();
-        } catch (...) {
-        }
-        emitState(RAzaravevChatHistoryLoadFailure{message});
-    }
+    auto fetching = fetch(QStringLiteral("RAzaravev chat history failed: "), true);
+    co_await fetching;
 }
 
 QCoro::Task<void> RAzaravevChatHistoryCubit::refresh() {
@@ -44,6 +26,11 @@ QCoro::Task<void> RAzaravevChatHistoryCubit::refresh() {
         co_await loading;
         co_return;
     }
+    auto fetching = fetch(QStringLiteral("RAzaravev chat history refresh failed: "), false);
+    co_await fetching;
+}
+
+QCoro::Task<void> RAzaravevChatHistoryCubit::fetch(QString failed, bool showFailure) {
     const LifetimeGuard::Token alive = _alive.token();
     auto repository = _repository;
     try {
@@ -52,8 +39,17 @@ QCoro::Task<void> RAzaravevChatHistoryCubit::refresh() {
         if (!alive || isClosed()) co_return;
         emitState(RAzaravevChatHistoryLoadSuccess{std::move(chats)});
     } catch (...) {
-        answer::homeLog(QStringLiteral("RAzaravev chat history refresh failed: ") +
-                        describeError(std::current_exception()));
+        const std::exception_ptr e = std::current_exception();
+        answer::homeLog(failed + describeError(e));
+        if (!showFailure || !alive || isClosed()) co_return;
+        QString message = QStringLiteral("Could not load chats. Try again.");
+        try {
+            std::rethrow_exception(e);
+        } catch (const RAzaravevChatHistoryFailure& f) {
+            message = f.message();
+        } catch (...) {
+        }
+        emitState(RAzaravevChatHistoryLoadFailure{message});
     }
 }
 

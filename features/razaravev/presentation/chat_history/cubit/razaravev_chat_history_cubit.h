@@ -33,6 +33,10 @@ class RAzaravevChatHistoryCubit final : public Cubit<RAzaravevChatHistoryState> 
     QCoro::Task<void> refresh();
 
   private:
+    // Fetches the list and shows it; a failure is logged after `failed` and, when `showFailure`,
+    // shown in place of the list.
+    QCoro::Task<void> fetch(QString failed, bool showFailure);
+
     std::shared_ptr<RAzaravevChatHistoryRepository> _repository;
     LifetimeGuard _alive;
 };
