@@ -20,18 +20,6 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-std::optional<QString> strip(const std::optional<QString>& text) {
-    if (!text) return std::nullopt;
-    QString t = text::trim(*text);
-    if (t.size() > 1 &&
-        ((t.startsWith(u'"') && t.endsWith(u'"')) || (t.startsWith(u'\'') && t.endsWith(u'\'')))) {
-        t = text::trim(t.mid(1, t.size() - 2));
-        if (t.isEmpty()) return std::nullopt;
-    }
-    if (t.isEmpty()) return std::nullopt;
-    return t;
-}
-
 bool isDot(const QString& text) {
     return text == u"." || text == u"./" || text == u".\\";
 }
@@ -212,7 +200,7 @@ struct Peeled {
 };
 
 std::optional<Peeled> peel(const std::optional<QString>& text) {
-    auto stripped = strip(text);
+    auto stripped = FolderLookup::stripQuotes(text);
     if (!stripped) return std::nullopt;
     QString t = *stripped;
     t.replace(u'\\', u'/');
@@ -239,6 +227,18 @@ bool folderLookupIsPlainName(const QString& text) {
 
 }  // namespace
 
+std::optional<QString> FolderLookup::stripQuotes(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    QString t = text::trim(*text);
+    if (t.size() > 1 &&
+        ((t.startsWith(u'"') && t.endsWith(u'"')) || (t.startsWith(u'\'') && t.endsWith(u'\'')))) {
+        t = text::trim(t.mid(1, t.size() - 2));
+        if (t.isEmpty()) return std::nullopt;
+    }
+    if (t.isEmpty()) return std::nullopt;
+    return t;
+}
+
 QStringList FolderLookup::dataDriveRoots() {
     QStringList roots;
     for (const QString& parent : FolderPath::mountParents()) {
@@ -261,7 +261,7 @@ QString FolderLookup::joinTail(const QString& base, const std::optional<QString>
 }
 
 ResolvedFolders FolderLookup::place(const std::optional<QString>& path, const QStringList& grantFolders) {
-    const auto stripped = strip(path);
+    const auto stripped = stripQuotes(path);
     if (!stripped) return ResolvedFolders::refused(kCannotUsePath);
     // A letter and a slash ("d/notes.txt") names a folder "d" here: Linux has no drive letters.
     const QString text = *stripped;
@@ -296,10 +296,10 @@ ResolvedFolders FolderLookup::resolve(const std::optional<QString>& activeFolder
                                       const std::optional<QString>& path,
                                       const std::optional<QString>& folderName,
                                       const QStringList& grantFolders) {
-    const auto stripped = strip(path);
+    const auto stripped = stripQuotes(path);
     const std::optional<QString> text = stripped;
     if (!text || isDot(*text)) {
-        if (const auto name = strip(folderName); name && !isDot(*name))
+        if (const auto name = stripQuotes(folderName); name && !isDot(*name))
             return collectNamed(*name, grantFolders);
         if (!activeFolder)
             return ResolvedFolders::refused(QStringLiteral("No folder is saved for this call."));
@@ -338,8 +338,8 @@ ResolvedFolders FolderLookup::resolveCall(const std::optional<QString>& activeFo
         out.tail.reset();
         return out;
     }
-    const auto strippedPath = strip(path);
-    const auto strippedQuery = strip(query);
+    const auto strippedPath = stripQuotes(path);
+    const auto strippedQuery = stripQuotes(query);
     std::optional<QString> folderName;
     if (!strippedPath && strippedQuery && folderLookupIsPlainName(*strippedQuery)) folderName = strippedQuery;
     ResolvedFolders out = resolve(activeFolder, path, folderName, grantFolders);

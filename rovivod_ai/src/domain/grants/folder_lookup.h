@@ -28,6 +28,9 @@ class FolderLookup {
                                        const QStringList& grantFolders, const std::optional<QString>& path,
                                        const std::optional<QString>& query);
     static QString joinTail(const QString& base, const std::optional<QString>& tail);
+    // A path as the model writes it: trimmed, without one pair of enclosing quotes; none when
+    // nothing is left.
+    static std::optional<QString> stripQuotes(const std::optional<QString>& text);
     // The last saved read grant, else the last saved write grant.
     static std::optional<QString> activeFolder(const FolderReadGrantStore& reads,
                                                const FolderWriteGrantStore& writes);

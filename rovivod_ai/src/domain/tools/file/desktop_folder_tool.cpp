@@ -122,18 +122,6 @@ const Json* DesktopFolderTool::pathListArgument(const ToolArguments& arguments) 
     return nullptr;
 }
 
-std::optional<QString> DesktopFolderTool::stripQuotes(const std::optional<QString>& text) {
-    if (!text) return std::nullopt;
-    QString t = text::trim(*text);
-    if (t.size() > 1 &&
-        ((t.startsWith(u'"') && t.endsWith(u'"')) || (t.startsWith(u'\'') && t.endsWith(u'\'')))) {
-        t = text::trim(t.mid(1, t.size() - 2));
-        if (t.isEmpty()) return std::nullopt;
-    }
-    if (t.isEmpty()) return std::nullopt;
-    return t;
-}
-
 std::optional<QString> DesktopFolderTool::expandPath(const std::optional<QString>& text) {
     if (!text) return std::nullopt;
     QString t = *text;
@@ -145,14 +133,14 @@ std::optional<QString> DesktopFolderTool::expandPath(const std::optional<QString
 }
 
 ResolvedFolders DesktopFolderTool::locate(const std::optional<QString>& path) const {
-    const auto expanded = expandPath(stripQuotes(path));
+    const auto expanded = expandPath(FolderLookup::stripQuotes(path));
     if (expanded && isHostile(text::trim(*expanded))) return ResolvedFolders::refused(kCannotUsePath);
     return FolderLookup::place(expanded, grantFolders());
 }
 
 std::pair<std::optional<QString>, std::optional<QString>> DesktopFolderTool::placePath(
     const std::optional<QString>& path) const {
-    const auto stripped = stripQuotes(path);
+    const auto stripped = FolderLookup::stripQuotes(path);
     if (!stripped) return {kNoDefault, std::nullopt};
     const ResolvedFolders found = locate(stripped);
     if (found.folders.size() >= 2) return {std::nullopt, std::nullopt};

@@ -82,7 +82,6 @@ class DesktopFolderTool : public AgentTool {
     std::optional<QString> readLimited(const QString& file) const;
 
     static std::optional<QString> expandPath(const std::optional<QString>& text);
-    static std::optional<QString> stripQuotes(const std::optional<QString>& text);
 
   private:
     GrantFolderProvider _grants;
