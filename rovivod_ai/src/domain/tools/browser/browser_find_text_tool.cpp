@@ -14,28 +14,24 @@ class BrowserFindTextTool final : public BrowserTool {
         if (query.trimmed().isEmpty())
             co_return failed(QStringLiteral("Missing required argument: \"query\" to find text on webpage."),
                              QStringLiteral("query must not be empty"));
-        try {
-            auto finding = _driver->findText(agentId, caseSensitive, query.trimmed());
-            const BrowserFindTextResult r = co_await finding;
-            if (!r.found)
-                co_return AgentToolResult::ok(
-                    QStringLiteral("No matches found for ") + quotedText(pageText(r.query)),
-                    pageData(r.toJson()));
-            QStringList lines;
-            for (const auto& m : r.matches)
-                lines << QStringLiteral("- [") + m.tagName + QStringLiteral("] ") + quotedText(m.text) +
-                             QStringLiteral(" (at ") + QString::number(m.x) + QStringLiteral(", ") +
-                             QString::number(m.y) + u')';
-            co_return AgentToolResult::ok(
-                QStringLiteral("Found ") + QString::number(r.matchCount) + QStringLiteral(" match(es) for ") +
-                    quotedText(pageText(r.query)) + QStringLiteral(":\n") +
-                    pageBlock(lines.join(u'\n'), QStringLiteral("find_results"), r.url),
-                pageData(r.toJson()));
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to find text: ") + e, e,
-                             Json{{"query", json::toStdString(query)}});
-        }
+        auto answering = answered<BrowserFindTextResult>(
+            [this, agentId, caseSensitive, query] {
+                return _driver->findText(agentId, caseSensitive, query.trimmed());
+            },
+            [](const BrowserFindTextResult& r) -> QString {
+                if (!r.found) return QStringLiteral("No matches found for ") + quotedText(pageText(r.query));
+                QStringList lines;
+                for (const auto& m : r.matches)
+                    lines << QStringLiteral("- [") + m.tagName + QStringLiteral("] ") + quotedText(m.text) +
+                                 QStringLiteral(" (at ") + QString::number(m.x) + QStringLiteral(", ") +
+                                 QString::number(m.y) + u')';
+                return QStringLiteral("Found ") + QString::number(r.matchCount) +
+                       QStringLiteral(" match(es) for ") + quotedText(pageText(r.query)) +
+                       QStringLiteral(":\n") +
+                       pageBlock(lines.join(u'\n'), QStringLiteral("find_results"), r.url);
+            },
+            QStringLiteral("Failed to find text: "), Json{{"query", json::toStdString(query)}}, true);
+        co_return co_await answering;
     }
 };
 

@@ -28,16 +28,15 @@ class BrowserGetElementAttributeTool final : public BrowserTool {
             const QString m = verdict.error.value_or(QStringLiteral("Blocked by security policy."));
             co_return failed(m, m, echo);
         }
-        try {
-            auto reading = _driver->getElementAttribute(agentId, attribute.trimmed(), selector.trimmed());
-            const BrowserGetElementAttributeResult r = co_await reading;
-            co_return AgentToolResult::ok(
-                pageBlock(r.value.value_or(QString()), QStringLiteral("attribute"), r.url),
-                pageData(r.toJson()));
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to retrieve element attribute: ") + e, e, echo);
-        }
+        auto reading = answered<BrowserGetElementAttributeResult>(
+            [this, agentId, attribute, selector] {
+                return _driver->getElementAttribute(agentId, attribute.trimmed(), selector.trimmed());
+            },
+            [](const BrowserGetElementAttributeResult& r) {
+                return pageBlock(r.value.value_or(QString()), QStringLiteral("attribute"), r.url);
+            },
+            QStringLiteral("Failed to retrieve element attribute: "), echo, true);
+        co_return co_await reading;
     }
 
   private:

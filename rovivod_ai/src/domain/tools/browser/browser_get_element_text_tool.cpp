@@ -11,17 +11,15 @@ class BrowserGetElementTextTool final : public BrowserTool {
     QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
         const QString selector = browser_args::strictString(args, {"selector"});
         if (selector.trimmed().isEmpty())
-            co_return failed(QStringLiteral("Missing required argument: \"selector\" to retrieve element text."),
-                             QStringLiteral("selector must not be empty"));
-        try {
-            auto reading = _driver->getElementText(agentId, selector.trimmed());
-            const BrowserGetElementTextResult r = co_await reading;
-            co_return AgentToolResult::ok(r.text, r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to retrieve element text: ") + e, e,
-                             Json{{"selector", json::toStdString(selector)}});
-        }
+            co_return failed(
+                QStringLiteral("Missing required argument: \"selector\" to retrieve element text."),
+                QStringLiteral("selector must not be empty"));
+        auto answering = answered<BrowserGetElementTextResult>(
+            [this, agentId, selector] { return _driver->getElementText(agentId, selector.trimmed()); },
+            [](const BrowserGetElementTextResult& r) { return r.text; },
+            QStringLiteral("Failed to retrieve element text: "),
+            Json{{"selector", json::toStdString(selector)}});
+        co_return co_await answering;
     }
 };
 

@@ -10,19 +10,16 @@ class BrowserOpenTool final : public BrowserTool {
         : BrowserTool(QStringLiteral("browser_open"), std::move(driver)) {}
     QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
         const QString url = browser_args::text(args, {"url"});
-        if (url.isEmpty() || !(url.startsWith(QLatin1String("http://")) || url.startsWith(QLatin1String("https://")))) {
+        if (url.isEmpty() ||
+            !(url.startsWith(QLatin1String("http://")) || url.startsWith(QLatin1String("https://")))) {
             const QString m = QStringLiteral("URL must begin with http:// or https://");
             co_return failed(m, m, Json{{"url", json::toStdString(url)}});
         }
-        try {
-            auto opening = _driver->open(agentId, url);
-            const BrowserOpenResult r = co_await opening;
-            co_return browserOpenToolResult(r);
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to open ") + url + QStringLiteral(": ") + e, e,
-                             Json{{"url", json::toStdString(url)}});
-        }
+        auto opening = reported<BrowserOpenResult>(
+            [this, agentId, url] { return _driver->open(agentId, url); }, browserOpenToolResult,
+            QStringLiteral("Failed to open ") + url + QStringLiteral(": "),
+            Json{{"url", json::toStdString(url)}});
+        co_return co_await opening;
     }
 };
 

@@ -15,16 +15,14 @@ class BrowserScrollTool final : public BrowserTool {
             const QString message = QStringLiteral("Direction must be \"up\" or \"down\".");
             co_return failed(message, message);
         }
-        try {
-            auto scrolling = _driver->scroll(agentId, direction);
-            const BrowserScrollResult r = co_await scrolling;
-            co_return AgentToolResult::ok(QStringLiteral("Scrolled ") + direction + QStringLiteral(" on ") + r.url,
-                                          r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to scroll ") + direction + QStringLiteral(": ") + e, e,
-                             Json{{"direction", json::toStdString(direction)}});
-        }
+        auto answering = answered<BrowserScrollResult>(
+            [this, agentId, direction] { return _driver->scroll(agentId, direction); },
+            [direction](const BrowserScrollResult& r) {
+                return QStringLiteral("Scrolled ") + direction + QStringLiteral(" on ") + r.url;
+            },
+            QStringLiteral("Failed to scroll ") + direction + QStringLiteral(": "),
+            Json{{"direction", json::toStdString(direction)}});
+        co_return co_await answering;
     }
 };
 

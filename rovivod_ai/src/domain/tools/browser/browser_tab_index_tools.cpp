@@ -14,20 +14,19 @@ class TabIndexTool : public BrowserTool {
 
     QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
         const qint64 tabIndex = browser_args::number(args, {"tab_index"}, -1);
-        try {
-            // Named before the await.
-            auto acting = act(agentId, int(std::clamp<qint64>(tabIndex, -1, INT_MAX)));
-            const BrowserTabManagerResult r = co_await acting;
-            const QString which =
-                tabIndex < 0 ? QStringLiteral("(active)") : u'[' + QString::number(tabIndex) + u']';
-            co_return AgentToolResult::ok(
-                _done + u' ' + which + QStringLiteral(". Active tab is now ") + browserTabSummaryText(r),
-                pageData(r.toJson()));
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to ") + _failedTo + QStringLiteral(" tab: ") + e, e,
-                             Json{{"tab_index", tabIndex}});
-        }
+        const QString which =
+            tabIndex < 0 ? QStringLiteral("(active)") : u'[' + QString::number(tabIndex) + u']';
+        auto acting = answered<BrowserTabManagerResult>(
+            [this, agentId, tabIndex] {
+                return act(agentId, int(std::clamp<qint64>(tabIndex, -1, INT_MAX)));
+            },
+            [this, which](const BrowserTabManagerResult& r) {
+                return _done + u' ' + which + QStringLiteral(". Active tab is now ") +
+                       browserTabSummaryText(r);
+            },
+            QStringLiteral("Failed to ") + _failedTo + QStringLiteral(" tab: "),
+            Json{{"tab_index", tabIndex}}, true);
+        co_return co_await acting;
     }
 
   protected:

@@ -30,18 +30,18 @@ class BrowserTabManagerTool final : public BrowserTool {
             const QString m = QStringLiteral("URL must begin with http:// or https:// when specified.");
             co_return failed(m, m);
         }
-        try {
-            auto managing =
-                _driver->manageTabs(agentId, action, int(std::clamp<qint64>(tabIndex, -1, INT_MAX)), url);
-            const BrowserTabManagerResult r = co_await managing;
-            co_return AgentToolResult::ok(QStringLiteral("Tab Manager (") + action +
-                                              QStringLiteral("): Active tab is ") + browserTabSummaryText(r),
-                                          pageData(r.toJson()));
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to execute ") + action + QStringLiteral(": ") + e, e,
-                             Json{{"action", json::toStdString(action)}});
-        }
+        auto managing = answered<BrowserTabManagerResult>(
+            [this, agentId, action, tabIndex, url] {
+                return _driver->manageTabs(agentId, action, int(std::clamp<qint64>(tabIndex, -1, INT_MAX)),
+                                           url);
+            },
+            [action](const BrowserTabManagerResult& r) {
+                return QStringLiteral("Tab Manager (") + action + QStringLiteral("): Active tab is ") +
+                       browserTabSummaryText(r);
+            },
+            QStringLiteral("Failed to execute ") + action + QStringLiteral(": "),
+            Json{{"action", json::toStdString(action)}}, true);
+        co_return co_await managing;
     }
 };
 

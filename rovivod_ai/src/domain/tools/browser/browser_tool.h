@@ -89,10 +89,22 @@ class BrowserTool : public AgentTool {
     template <typename Result, typename Start, typename Words>
     static QCoro::Task<AgentToolResult> answered(Start start, Words words, QString failing,
                                                  Json echo = Json::object(), bool fromPage = false) {
+        return reported<Result>(
+            std::move(start),
+            [words = std::move(words), fromPage](const Result& r) {
+                return AgentToolResult::ok(words(r), fromPage ? pageData(r.toJson()) : r.toJson());
+            },
+            std::move(failing), std::move(echo));
+    }
+    // The same for a call whose answer may itself be a failure (a wait that timed out): `report`
+    // makes the whole result of an answer.
+    template <typename Result, typename Start, typename Report>
+    static QCoro::Task<AgentToolResult> reported(Start start, Report report, QString failing,
+                                                 Json echo = Json::object()) {
         try {
             auto calling = start();
             const Result r = co_await calling;
-            co_return AgentToolResult::ok(words(r), fromPage ? pageData(r.toJson()) : r.toJson());
+            co_return report(r);
         } catch (...) {
             const QString e = browserErrorText(std::current_exception());
             co_return failed(failing + e, e, echo);

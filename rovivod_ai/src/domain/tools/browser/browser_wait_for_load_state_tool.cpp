@@ -11,25 +11,27 @@ class BrowserWaitForLoadStateTool final : public BrowserTool {
     QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
         const QString asRead = browser_args::text(args, {"state"}, QStringLiteral("load"), false);
         const qint64 timeout = browser_args::number(args, {"timeout_ms", "timeoutMs"}, 0);
-        try {
-            auto waiting =
-                _driver->waitForLoadState(agentId, asRead.trimmed(), int(std::clamp<qint64>(timeout, INT_MIN, INT_MAX)));
-            const BrowserWaitForLoadStateResult r = co_await waiting;
-            AgentToolResult result =
-                r.timedOut ? AgentToolResult::failure(QStringLiteral("Timed out after ") + QString::number(r.elapsedMs) +
-                                                      QStringLiteral("ms waiting for load state ") +
-                                                      quotedText(r.state) + QStringLiteral(" on ") + r.url)
-                           : AgentToolResult::ok(QStringLiteral("Load state ") + quotedText(r.state) +
-                                                 QStringLiteral(" reached in ") + QString::number(r.elapsedMs) +
-                                                 QStringLiteral("ms on ") + r.url);
-            result.data = r.toJson();
-            co_return result;
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to wait for load state ") + quotedText(asRead) +
-                                 QStringLiteral(": ") + e,
-                             e, Json{{"state", json::toStdString(asRead)}});
-        }
+        auto waiting = reported<BrowserWaitForLoadStateResult>(
+            [this, agentId, asRead, timeout] {
+                return _driver->waitForLoadState(agentId, asRead.trimmed(),
+                                                 int(std::clamp<qint64>(timeout, INT_MIN, INT_MAX)));
+            },
+            [](const BrowserWaitForLoadStateResult& r) {
+                AgentToolResult result =
+                    r.timedOut
+                        ? AgentToolResult::failure(QStringLiteral("Timed out after ") +
+                                                   QString::number(r.elapsedMs) +
+                                                   QStringLiteral("ms waiting for load state ") +
+                                                   quotedText(r.state) + QStringLiteral(" on ") + r.url)
+                        : AgentToolResult::ok(QStringLiteral("Load state ") + quotedText(r.state) +
+                                              QStringLiteral(" reached in ") + QString::number(r.elapsedMs) +
+                                              QStringLiteral("ms on ") + r.url);
+                result.data = r.toJson();
+                return result;
+            },
+            QStringLiteral("Failed to wait for load state ") + quotedText(asRead) + QStringLiteral(": "),
+            Json{{"state", json::toStdString(asRead)}});
+        co_return co_await waiting;
     }
 };
 

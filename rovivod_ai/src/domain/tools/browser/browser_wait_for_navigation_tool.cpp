@@ -12,22 +12,25 @@ class BrowserWaitForNavigationTool final : public BrowserTool {
         // The operation takes no address: `url` stands only in the failure data.
         const QString url = browser_args::text(args, {"url"}, QString(), false);
         const qint64 timeout = browser_args::number(args, {"timeout_ms", "timeoutMs"}, 0);
-        try {
-            auto waiting = _driver->waitForNavigation(agentId, int(std::clamp<qint64>(timeout, INT_MIN, INT_MAX)));
-            const BrowserWaitForNavigationResult r = co_await waiting;
-            AgentToolResult result =
-                r.timedOut ? AgentToolResult::failure(QStringLiteral("Navigation timed out after ") +
-                                                      QString::number(r.elapsedMs) + QStringLiteral("ms on ") + r.url)
-                           : AgentToolResult::ok(QStringLiteral("Navigation completed in ") +
-                                                 QString::number(r.elapsedMs) + QStringLiteral("ms to ") + r.url +
-                                                 QStringLiteral(" (status: ") + QString::number(r.status) + u')');
-            result.data = r.toJson();
-            co_return result;
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to wait for navigation: ") + e, e,
-                             Json{{"url", json::toStdString(url)}});
-        }
+        auto waiting = reported<BrowserWaitForNavigationResult>(
+            [this, agentId, timeout] {
+                return _driver->waitForNavigation(agentId,
+                                                  int(std::clamp<qint64>(timeout, INT_MIN, INT_MAX)));
+            },
+            [](const BrowserWaitForNavigationResult& r) {
+                AgentToolResult result =
+                    r.timedOut ? AgentToolResult::failure(QStringLiteral("Navigation timed out after ") +
+                                                          QString::number(r.elapsedMs) +
+                                                          QStringLiteral("ms on ") + r.url)
+                               : AgentToolResult::ok(QStringLiteral("Navigation completed in ") +
+                                                     QString::number(r.elapsedMs) + QStringLiteral("ms to ") +
+                                                     r.url + QStringLiteral(" (status: ") +
+                                                     QString::number(r.status) + u')');
+                result.data = r.toJson();
+                return result;
+            },
+            QStringLiteral("Failed to wait for navigation: "), Json{{"url", json::toStdString(url)}});
+        co_return co_await waiting;
     }
 };
 

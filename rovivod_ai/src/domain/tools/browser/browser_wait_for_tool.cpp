@@ -13,21 +13,25 @@ class BrowserWaitForTool final : public BrowserTool {
         const QString selector = browser_args::strictString(args, {"selector"});
         const QString state = browser_args::strictString(args, {"state"}, QStringLiteral("visible"));
         const qint64 timeout = browser_args::number(args, {"timeout_ms"}, 0);
-        try {
-            auto waiting = _driver->waitFor(agentId, state, int(std::clamp<qint64>(timeout, INT_MIN, INT_MAX)), selector, text);
-            const BrowserWaitForResult r = co_await waiting;
-            AgentToolResult result =
-                r.found ? AgentToolResult::ok(QStringLiteral("Condition met in ") + QString::number(r.elapsedMs) +
-                                              QStringLiteral("ms: ") + quotedText(r.condition) +
-                                              QStringLiteral(" (url: ") + r.url + u')')
-                        : AgentToolResult::failure(QStringLiteral("Timed out after ") + QString::number(r.elapsedMs) +
-                                                   QStringLiteral("ms waiting for ") + quotedText(r.condition));
-            result.data = r.toJson();
-            co_return result;
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to wait for condition: ") + e, e);
-        }
+        auto waiting = reported<BrowserWaitForResult>(
+            [this, agentId, state, timeout, selector, text] {
+                return _driver->waitFor(agentId, state, int(std::clamp<qint64>(timeout, INT_MIN, INT_MAX)),
+                                        selector, text);
+            },
+            [](const BrowserWaitForResult& r) {
+                AgentToolResult result =
+                    r.found ? AgentToolResult::ok(QStringLiteral("Condition met in ") +
+                                                  QString::number(r.elapsedMs) + QStringLiteral("ms: ") +
+                                                  quotedText(r.condition) + QStringLiteral(" (url: ") +
+                                                  r.url + u')')
+                            : AgentToolResult::failure(
+                                  QStringLiteral("Timed out after ") + QString::number(r.elapsedMs) +
+                                  QStringLiteral("ms waiting for ") + quotedText(r.condition));
+                result.data = r.toJson();
+                return result;
+            },
+            QStringLiteral("Failed to wait for condition: "));
+        co_return co_await waiting;
     }
 };
 
