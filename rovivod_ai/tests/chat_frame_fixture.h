@@ -74,10 +74,7 @@ struct ChatFrameFixture : AgentServiceFixture {
     }
     // The agent's permission card that waits for the person, if any.
     std::optional<AgentPermissionRequest> pendingCard(const QString& agent) const {
-        for (const ChatMessage& m : loaded()->agentConversations.value(agent))
-            if (m.permissionRequest && m.permissionRequest->decision == PermissionDecision::pending)
-                return m.permissionRequest;
-        return std::nullopt;
+        return pendingCardOf(*loaded(), agent);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "rovivod_ai/src/domain/tools/file/read_file_tool.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_fold.h"
 #include "rovivod_ai/src/presentation/bloc/tool_approval_cards.h"
+#include "rovivod_ai/tests/bloc_test_support.h"
 #include "rovivod_ai/tests/client_test_support.h"
 #include "rovivod_ai/tests/local_test_support.h"
 #include "testing/helpers/state_recorder.h"
@@ -113,14 +114,12 @@ ChatMessage& messageOf(S& s, const QString& agent, const QString& id) {
     return none;
 }
 
-struct BlocTest : AgentServiceFixture {
-    rovivod_ai::test::StoreFixture stores;
+struct BlocTest : AgentBlocFixture {
     std::shared_ptr<AppFolderReadGrantStore> reads;
     std::shared_ptr<AppFolderWriteGrantStore> writes;
     std::shared_ptr<FakeFileIndex> index = std::make_shared<FakeFileIndex>();
     std::shared_ptr<ManualTimerSource> timers = std::make_shared<ManualTimerSource>();
     QDateTime clock = QDateTime(QDate(2026, 12, 17), QTime(9, 5));
-    std::unique_ptr<RovivodAiBloc> bloc;
     std::shared_ptr<FakeConnectivity> connectivity;  // none: online
     std::shared_ptr<AgentToolRegistry> registry = std::make_shared<AgentToolRegistry>();
     RovivodAiBlocDependencies deps;
@@ -147,16 +146,11 @@ struct BlocTest : AgentServiceFixture {
         writes = std::make_shared<AppFolderWriteGrantStore>(stores.store);
         registry->registerTool(
             std::make_shared<ReadFileTool>(grantFolderProvider(reads, writes), nullptr, nullptr));
-        auto browser = std::make_shared<BrowserSessionManager>();
-        deps = RovivodAiBlocDependencies::overRepository(repository);
-        deps.respondToToolRequest = std::make_shared<RespondToToolRequest>(repository, registry, browser);
-        deps.tools = registry;
+        deps = agentBlocDependencies(repository, registry, std::make_shared<BrowserSessionManager>(),
+                                     stores.store);
         deps.readGrants = reads;
         deps.writeGrants = writes;
-        deps.driveGrants = std::make_shared<AppDriveListGrantStore>(stores.store);
         deps.fileIndex = index;
-        deps.folderScope = std::make_shared<NoopMacosFolderScope>();
-        deps.browser = browser;
         deps.timers = timers;
         deps.now = [this] { return clock; };
         deps.connectivity = [this]() -> std::shared_ptr<core::InternetConnectionService> {
@@ -168,32 +162,6 @@ struct BlocTest : AgentServiceFixture {
     void rebuild() {
         tovik::test::runSync(bloc->close());
         bloc = std::make_unique<RovivodAiBloc>(deps);
-    }
-    void TearDown() override {
-        if (bloc) tovik::test::runSync(bloc->close());
-        bloc.reset();
-        tovik::test::settle();
-        AgentServiceFixture::TearDown();
-    }
-
-    const S& loaded() const { return std::get<S>(bloc->state()); }
-    void loadWorkspace() {
-        bloc->add(RovivodAiInitialized());
-        ASSERT_TRUE(tovik::test::waitForState(
-            *bloc, [](const RovivodAiState& s) { return std::holds_alternative<S>(s); }));
-    }
-    bool waitLoaded(const std::function<bool(const S&)>& pred) {
-        return tovik::test::waitForState(*bloc, [&](const RovivodAiState& s) {
-            const S* l = std::get_if<S>(&s);
-            return l && pred(*l);
-        });
-    }
-    QStringList toolResults() {
-        QStringList bodies;
-        for (const auto& r : backend.requests())
-            if (r.path.endsWith(QLatin1String("/tool-result")))
-                bodies.append(QString::fromStdString(json::dump(*r.json)));
-        return bodies;
     }
     static QList<S> loadedOf(const QList<RovivodAiState>& states) {
         QList<S> out;
@@ -254,9 +222,7 @@ struct BlocTest : AgentServiceFixture {
 };
 
 bool hasCard(const S& s, const QString& agent) {
-    for (const ChatMessage& m : s.agentConversations.value(agent))
-        if (m.permissionRequest && m.permissionRequest->decision == PermissionDecision::pending) return true;
-    return false;
+    return pendingCardOf(s, agent).has_value();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
 #include "rovivod_ai/src/domain/tools/system/system_records.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
+#include "rovivod_ai/tests/bloc_test_support.h"
 #include "rovivod_ai/tests/client_test_support.h"
 #include "rovivod_ai/tests/local_test_support.h"
 #include "testing/helpers/state_recorder.h"
@@ -72,8 +73,7 @@ void writeFile(const QString& path, const QByteArray& bytes, bool executable = f
 
 enum class Answer { none, never };
 
-struct HostileRunTest : testsupport::AgentServiceFixture {
-    rovivod_ai::test::StoreFixture stores;
+struct HostileRunTest : testsupport::AgentBlocFixture {
     QTemporaryDir dir;
     QString root, home, grant, outside, apps, recorder, marker;
     std::unique_ptr<rovivod_ai::test::ScopedEnv> homeEnv, dataEnv, dirsEnv;
@@ -82,7 +82,6 @@ struct HostileRunTest : testsupport::AgentServiceFixture {
     std::shared_ptr<RecordingClipboard> clipboard = std::make_shared<RecordingClipboard>();
     std::shared_ptr<RecordingCapturer> capturer = std::make_shared<RecordingCapturer>();
     std::shared_ptr<AgentToolRegistry> registry;
-    std::unique_ptr<RovivodAiBloc> bloc;
     QDateTime clock = QDateTime(QDate(2026, 12, 17), QTime(9, 5));
     const QString kAgent = QStringLiteral("agent-01");
 
@@ -132,50 +131,18 @@ struct HostileRunTest : testsupport::AgentServiceFixture {
         services.capturer = capturer;
         registry = assembleAgentToolRegistry(services);
 
-        auto browser = std::make_shared<BrowserSessionManager>();
-        RovivodAiBlocDependencies deps = RovivodAiBlocDependencies::overRepository(repository);
-        deps.respondToToolRequest = std::make_shared<RespondToToolRequest>(repository, registry, browser);
-        deps.tools = registry;
+        RovivodAiBlocDependencies deps = testsupport::agentBlocDependencies(
+            repository, registry, std::make_shared<BrowserSessionManager>(), stores.store);
         deps.readGrants = reads;
         deps.writeGrants = writes;
-        deps.driveGrants = std::make_shared<AppDriveListGrantStore>(stores.store);
         deps.fileIndex = services.files.index;
-        deps.folderScope = std::make_shared<NoopMacosFolderScope>();
-        deps.browser = browser;
+        deps.connectivity = {};  // the locator's watcher, as in the app
         deps.timers = std::make_shared<ManualTimerSource>();
         deps.now = [this] { return clock; };
         bloc = std::make_unique<RovivodAiBloc>(deps);
-        bloc->add(RovivodAiInitialized());
-        ASSERT_TRUE(tovik::test::waitForState(
-            *bloc, [](const RovivodAiState& s) { return std::holds_alternative<S>(s); }));
-    }
-    void TearDown() override {
-        if (bloc) tovik::test::runSync(bloc->close());
-        bloc.reset();
-        tovik::test::settle();
-        AgentServiceFixture::TearDown();
+        loadWorkspace();
     }
 
-    const S& loaded() const { return std::get<S>(bloc->state()); }
-    bool waitLoaded(const std::function<bool(const S&)>& pred) {
-        return tovik::test::waitForState(*bloc, [&](const RovivodAiState& s) {
-            const S* l = std::get_if<S>(&s);
-            return l && pred(*l);
-        });
-    }
-    static std::optional<AgentPermissionRequest> pendingCard(const S& s, const QString& agent) {
-        for (const ChatMessage& m : s.agentConversations.value(agent))
-            if (m.permissionRequest && m.permissionRequest->decision == PermissionDecision::pending)
-                return m.permissionRequest;
-        return std::nullopt;
-    }
-    QStringList toolResults() {
-        QStringList bodies;
-        for (const auto& r : backend.requests())
-            if (r.path.endsWith(QLatin1String("/tool-result")))
-                bodies.append(QString::fromStdString(json::dump(*r.json)));
-        return bodies;
-    }
     // Every file outside the grant folder, links not followed, with its content.
     QString outsideSnapshot() const {
         QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -224,13 +191,14 @@ struct HostileRunTest : testsupport::AgentServiceFixture {
         if (!started) ADD_FAILURE() << "the message was not sent";
         for (;;) {
             const bool settled = waitLoaded([&](const S& s) {
-                return pendingCard(s, kAgent).has_value() || s.completedAgentIds.contains(kAgent);
+                return testsupport::pendingCardOf(s, kAgent).has_value() ||
+                       s.completedAgentIds.contains(kAgent);
             });
             if (!settled) {
                 ADD_FAILURE() << "the run neither asked nor finished";
                 break;
             }
-            const auto card = pendingCard(loaded(), kAgent);
+            const auto card = testsupport::pendingCardOf(loaded(), kAgent);
             if (!card) break;
             ++out.cards;
             out.shown.append(*card);
@@ -239,11 +207,11 @@ struct HostileRunTest : testsupport::AgentServiceFixture {
                 // answer. The card is then refused so that the run ends before the next case.
                 tovik::test::spinUntil([] { return false; }, std::chrono::milliseconds(1500));
                 out.unanswered = toolResults().mid(before);
-                out.pendingAfterWait = pendingCard(loaded(), kAgent).has_value();
+                out.pendingAfterWait = testsupport::pendingCardOf(loaded(), kAgent).has_value();
                 answer = Answer::never;
             }
             bloc->add(PermissionDecisionSubmitted(card->id, PermissionDecision::never));
-            waitLoaded([&](const S& s) { return !pendingCard(s, kAgent); });
+            waitLoaded([&](const S& s) { return !testsupport::pendingCardOf(s, kAgent); });
         }
         tovik::test::settle();
         out.received = toolResults().mid(before);

@@ -4,6 +4,7 @@
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
 #include "rovivod_ai/src/presentation/cubit/roster_panel_cubit.h"
+#include "rovivod_ai/tests/bloc_test_support.h"
 #include "rovivod_ai/tests/client_test_support.h"
 #include "rovivod_ai/tests/local_test_support.h"
 #include "testing/helpers/state_recorder.h"
@@ -205,19 +206,12 @@ struct LoopFixture : PanelFixture {
     void SetUp() override {
         PanelFixture::SetUp();
         scriptTasks();
-        RovivodAiBlocDependencies deps = RovivodAiBlocDependencies::overRepository(repository);
-        auto browser = std::make_shared<BrowserSessionManager>();
-        auto registry = std::make_shared<AgentToolRegistry>();
-        deps.respondToToolRequest = std::make_shared<RespondToToolRequest>(repository, registry, browser);
-        deps.tools = registry;
-        deps.readGrants = std::make_shared<AppFolderReadGrantStore>(stores.store);
-        deps.writeGrants = std::make_shared<AppFolderWriteGrantStore>(stores.store);
-        deps.driveGrants = std::make_shared<AppDriveListGrantStore>(stores.store);
-        deps.folderScope = std::make_shared<NoopMacosFolderScope>();
-        deps.browser = browser;
+        RovivodAiBlocDependencies deps =
+            agentBlocDependencies(repository, std::make_shared<AgentToolRegistry>(),
+                                  std::make_shared<BrowserSessionManager>(), stores.store);
+        deps.fileIndex = nullptr;
         deps.timers = timers;
         deps.now = [this] { return clock; };
-        deps.connectivity = [] { return std::shared_ptr<core::InternetConnectionService>(); };
         bloc = std::make_unique<RovivodAiBloc>(deps);
         bloc->add(RovivodAiInitialized());
         ASSERT_TRUE(tovik::test::waitForState(
