@@ -1,6 +1,7 @@
 #include "ui_kit/public/tovik_round_buttons.h"
 
 #include "core/theme/theme_scope.h"
+#include "core/theme/theme_tokens.h"
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/focus_ring.h"
@@ -36,6 +37,11 @@ TovikRoundIconButton::TovikRoundIconButton(TovikIcon icon, Look look, std::funct
 
 void TovikRoundIconButton::setIconColor(ColorOf color) {
     _look.iconColor = std::move(color);
+    update();
+}
+
+void TovikRoundIconButton::setFillColor(ColorOf color) {
+    _look.fillColor = std::move(color);
     update();
 }
 
@@ -116,6 +122,17 @@ void TovikRoundIconButton::paintEvent(QPaintEvent*) {
             if (active && ink > 0) fill.setAlphaF(1 - ink);
             p.setPen(Qt::NoPen);
             p.setBrush(fill);
+            p.drawEllipse(circle);
+            break;
+        }
+        case Disc::lifted: {
+            circle = QRectF(rect()).adjusted(1, 1, -1, -1);
+            p.setPen(Qt::NoPen);
+            p.setBrush(core::tokens::shade(30));
+            p.drawEllipse(QRectF(rect()).adjusted(1, 2, -1, 0));
+            p.setBrush(_look.fillColor
+                           ? _look.fillColor(this)
+                           : (isEnabled() ? theme.scheme.surface : theme.scheme.surfaceContainerLow));
             p.drawEllipse(circle);
             break;
         }

@@ -15,7 +15,9 @@ namespace tovik::ui {
 // look is a 40 x 40 raised disc on the surface colour with a light shadow and a 20 px icon in
 // onSurface; the outlined look draws a 1 px ring instead, the plain look only the ink while
 // hovered or pressed, the filled look a disc of its fill colour, darker while pressed, the faded look
-// a disc of its fill colour (none: onSurface) at 1 - ink opacity while hovered or pressed. Made without a
+// a disc of its fill colour (none: onSurface) at 1 - ink opacity while hovered or pressed, the lifted
+// look a disc of its fill colour (none: surface, surfaceContainerLow while disabled) inset 1 px on a
+// hard shade one pixel below, with no ink. Made without a
 // look and without an action it is disabled; made with a look and no action it stays enabled for a caller
 // that connects `clicked` itself. Colours asked through the functions are read at each paint (the button
 // passed in, for its enabled state), so themes follow.
@@ -23,7 +25,7 @@ class TovikRoundIconButton : public QAbstractButton {
     Q_OBJECT
   public:
     using ColorOf = std::function<QColor(const QAbstractButton*)>;
-    enum class Disc { raised, outlined, plain, filled, faded };
+    enum class Disc { raised, outlined, plain, filled, faded, lifted };
     struct Look {
         Disc disc = Disc::raised;
         QSize box{40, 40};
@@ -36,7 +38,7 @@ class TovikRoundIconButton : public QAbstractButton {
         double pressInk = 0.12;         // and while pressed
         bool focusRing = true;          // a 2 px primary ring while focused
         Qt::FocusPolicy focusPolicy = Qt::StrongFocus;
-        ColorOf fillColor;  // filled; none: primary (faded: onSurface)
+        ColorOf fillColor;  // filled; none: primary (faded: onSurface; lifted: surface)
     };
     TovikRoundIconButton(TovikIcon icon, std::function<void()> onTap, QString tooltip = {},
                          QWidget* parent = nullptr);
@@ -46,6 +48,7 @@ class TovikRoundIconButton : public QAbstractButton {
     const TovikIcon& icon() const { return _icon; }
     void setIcon(TovikIcon icon);
     void setIconColor(ColorOf color);
+    void setFillColor(ColorOf color);
     const Look& look() const { return _look; }
     QSize sizeHint() const override { return _look.box; }
 
