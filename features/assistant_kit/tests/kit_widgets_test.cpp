@@ -1,6 +1,6 @@
 // The kit's shared pieces offscreen: the copy pill's label and clipboard over a tap and its two
 // seconds, the history chip bar's chips, counts and taps, the identity's form fields, reply members
-// and the uncut error text.
+// and the uncut error text, the photo assistants' round button's disc colours.
 #include "core/theme/theme_scope.h"
 #include "features/assistant_kit/data/identity_form.h"
 #include "features/assistant_kit/data/reply_fields.h"
@@ -9,9 +9,11 @@
 #include "features/assistant_kit/presentation/result/copy_pill.h"
 #include "features/assistant_kit/presentation/state/assistant_messages.h"
 #include "features/assistant_kit/presentation/widgets/assistant_text.h"
+#include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "platform/json/json.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
+#include "ui_kit/public/tovik_round_buttons.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QApplication>
@@ -130,4 +132,24 @@ TEST(AssistantAppBar, IsTheNamedAppBar) {
         assistantAppBar({.title = QStringLiteral("T"), .objectName = QStringLiteral("a-bar")}));
     EXPECT_EQ(bar->objectName(), QStringLiteral("a-bar"));
     EXPECT_NE(dynamic_cast<ui::TovikAppBar*>(bar.get()), nullptr);
+}
+
+// The disc's colour away from the glyph, and the hard shade under its lower rim.
+TEST(RoundButton, DiscColoursFollowHighlightEnabledAndOwnColoursOverAShade) {
+    auto disc = [](ui::TovikRoundIconButton* b) { return b->grab().toImage().pixelColor(8, 18); };
+    auto shade = [](ui::TovikRoundIconButton* b) { return b->grab().toImage().pixelColor(18, 35); };
+    std::unique_ptr<ui::TovikRoundIconButton> plain(roundButton(0xe5cd, QStringLiteral("Close"), {}));
+    const auto& scheme = core::ThemeScope::of(plain.get()).scheme;
+    std::unique_ptr<ui::TovikRoundIconButton> lit(roundButton(0xe5cd, QStringLiteral("Close"), {}, true));
+    EXPECT_EQ(plain->size(), QSize(36, 36));
+    EXPECT_TRUE(plain->isEnabled()) << "a button without an action stays enabled for a caller's clicked";
+    EXPECT_EQ(disc(plain.get()), scheme.surface);
+    EXPECT_EQ(disc(lit.get()), scheme.primary);
+    const QColor below = shade(plain.get());
+    EXPECT_GT(below.alpha(), 0);
+    EXPECT_LT(below.lightness(), scheme.surface.lightness());
+    plain->setEnabled(false);
+    EXPECT_EQ(disc(plain.get()), scheme.surfaceContainerLow);
+    setRoundButtonColors(lit.get(), QColor(Qt::red), std::nullopt);
+    EXPECT_EQ(disc(lit.get()), QColor(Qt::red));
 }

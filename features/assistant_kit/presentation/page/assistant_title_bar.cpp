@@ -13,8 +13,7 @@ QWidget* assistantTitleBar(TitleBarOptions o) {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(o.margins);
     if (o.navigation.canGoBack())
-        row->addWidget(
-            new RoundButton(kBack, QStringLiteral("Back"), [nav = o.navigation] { nav.goBack(); }));
+        row->addWidget(roundButton(kBack, QStringLiteral("Back"), [nav = o.navigation] { nav.goBack(); }));
     row->addWidget(plainLabel(o.title, 1.35, QFont::DemiBold), 1);
     for (QWidget* a : o.actions) row->addWidget(a);
     return bar;

@@ -1,9 +1,9 @@
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 
-#include "core/theme/theme_tokens.h"
 #include "features/assistant_kit/presentation/photo/photo_decoding.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_round_buttons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QFileInfo>
@@ -79,42 +79,46 @@ void PictureView::paintEvent(QPaintEvent*) {
     p.drawImage(target, _image);
 }
 
-RoundButton::RoundButton(char32_t g, const QString& tip, std::function<void()> press, bool highlighted,
-                         int size)
-    : _g(g), _highlighted(highlighted) {
-    setToolTip(tip);
-    setAccessibleName(tip);
-    setFixedSize(size, size);
-    setCursor(Qt::PointingHandCursor);
-    connect(this, &QPushButton::clicked, this, [press = std::move(press)] {
-        if (press) press();
+namespace {
+
+// The colours a round button shows: its own where set, else by its "highlighted" property.
+void paintRoundButtonColors(ui::TovikRoundIconButton* b, std::optional<QColor> fill,
+                            std::optional<QColor> ink) {
+    b->setFillColor([fill](const QAbstractButton* self) {
+        if (fill) return *fill;
+        const auto& s = ui::themeOf(self).scheme;
+        return self->property("highlighted").toBool()
+                   ? s.primary
+                   : (self->isEnabled() ? s.surface : s.surfaceContainerLow);
+    });
+    b->setIconColor([ink](const QAbstractButton* self) {
+        if (ink) return *ink;
+        const auto& s = ui::themeOf(self).scheme;
+        return self->property("highlighted").toBool() ? QColor(Qt::white)
+                                                      : (self->isEnabled() ? s.onSurface : s.outline);
     });
 }
 
-void RoundButton::setHighlighted(bool on) {
-    _highlighted = on;
-    update();
+}  // namespace
+
+ui::TovikRoundIconButton* roundButton(char32_t glyph, const QString& tip, std::function<void()> press,
+                                      bool highlighted, int size) {
+    ui::TovikRoundIconButton::Look look;
+    look.disc = ui::TovikRoundIconButton::Disc::lifted;
+    look.box = QSize(size, size);
+    look.iconSize = 18;
+    look.hoverInk = 0;
+    look.pressInk = 0;
+    look.focusRing = false;
+    auto* b = new ui::TovikRoundIconButton(ui::TovikIcon::material(glyph), look, std::move(press), tip);
+    b->setProperty("highlighted", highlighted);
+    paintRoundButtonColors(b, std::nullopt, std::nullopt);
+    return b;
 }
 
-void RoundButton::setColors(std::optional<QColor> fill, std::optional<QColor> ink) {
-    _fill = fill;
-    _ink = ink;
-    update();
-}
-
-void RoundButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const auto& s = ui::themeOf(this).scheme;
-    p.setPen(Qt::NoPen);
-    p.setBrush(core::tokens::shade(30));
-    p.drawEllipse(QRectF(rect()).adjusted(1, 2, -1, 0));
-    p.setBrush(_fill ? *_fill
-                     : (_highlighted ? s.primary : (isEnabled() ? s.surface : s.surfaceContainerLow)));
-    p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-    const QColor ink =
-        _ink ? *_ink : (_highlighted ? QColor(Qt::white) : (isEnabled() ? s.onSurface : s.outline));
-    paintGlyph(p, _g, rect(), 18, ink);
+void setRoundButtonColors(ui::TovikRoundIconButton* button, std::optional<QColor> fill,
+                          std::optional<QColor> ink) {
+    paintRoundButtonColors(button, fill, ink);
 }
 
 }  // namespace tovik::assistant_kit

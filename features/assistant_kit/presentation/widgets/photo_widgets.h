@@ -6,11 +6,14 @@
 #include <QCoroTask>
 #include <QImage>
 #include <QLabel>
-#include <QPushButton>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+
+namespace tovik::ui {
+class TovikRoundIconButton;
+}
 
 namespace tovik::assistant_kit {
 
@@ -46,21 +49,12 @@ class PictureView final : public QWidget {
     LifetimeGuard _lifetime;
 };
 
-class RoundButton final : public QPushButton {
-    Q_OBJECT
-  public:
-    RoundButton(char32_t glyph, const QString& tip, std::function<void()> press, bool highlighted = false,
-                int size = 36);
-    void setHighlighted(bool on);
-    void setColors(std::optional<QColor> fill, std::optional<QColor> ink);
-
-  protected:
-    void paintEvent(QPaintEvent*) override;
-
-  private:
-    char32_t _g;
-    bool _highlighted;
-    std::optional<QColor> _fill, _ink;
-};
+// The photo assistants' round button: the glyph at 18 px on a lifted disc `size` across, no ink;
+// highlighted, the disc is primary and the glyph white; disabled, the glyph takes the outline colour.
+ui::TovikRoundIconButton* roundButton(char32_t glyph, const QString& tip, std::function<void()> press,
+                                      bool highlighted = false, int size = 36);
+// A disc or glyph colour of its own in place of the highlighted and enabled ones (none keeps those).
+void setRoundButtonColors(ui::TovikRoundIconButton* button, std::optional<QColor> fill,
+                          std::optional<QColor> ink);
 
 }  // namespace tovik::assistant_kit

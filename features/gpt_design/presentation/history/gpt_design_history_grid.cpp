@@ -100,7 +100,7 @@ QWidget* GptDesignHistoryGrid::history(const GptDesignState& s) {
         if (!s.selectedHistoryIds.isEmpty()) {
             const int n = int(s.selectedHistoryIds.size());
             QPointer<GptDesignPage> page(_page);
-            auto* del = new RoundButton(glyph::bin, QStringLiteral("Delete Selected"), [page, cubit, n] {
+            auto* del = roundButton(glyph::bin, QStringLiteral("Delete Selected"), [page, cubit, n] {
                 if (!page) return;
                 ui::TovikAppDialog::Confirmation c;
                 c.isDestructive = true;
@@ -112,7 +112,7 @@ QWidget* GptDesignHistoryGrid::history(const GptDesignState& s) {
                            : QStringLiteral("Are you sure you want to delete %1 selected images?").arg(n),
                     QStringLiteral("Delete"), c);
             });
-            del->setColors(std::nullopt, kRed);
+            setRoundButtonColors(del, std::nullopt, kRed);
             row->addWidget(del);
         }
         col->addLayout(row);
@@ -153,10 +153,10 @@ QWidget* GptDesignHistoryGrid::history(const GptDesignState& s) {
             QObject::connect(c, &QPushButton::clicked, c, [cubit, id] { cubit->toggleHistorySelection(id); });
         } else {
             const QString url = e.designedImageUrl.isEmpty() ? e.beforeImageUrl : e.designedImageUrl;
-            auto* dl = new RoundButton(
+            auto* dl = roundButton(
                 glyph::download, QStringLiteral("Download"),
                 [cubit, url] { (void)cubit->downloadHistoryImage(url); }, false, 38);
-            dl->setColors(QColor(255, 255, 255, 242), schemeOf(_page).primary);
+            setRoundButtonColors(dl, QColor(255, 255, 255, 242), schemeOf(_page).primary);
             cg->addWidget(dl, 0, 0, Qt::AlignBottom | Qt::AlignRight);
         }
         g->addWidget(c, i / columns, i % columns);

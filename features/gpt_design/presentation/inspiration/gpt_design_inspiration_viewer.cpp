@@ -30,8 +30,8 @@ GptDesignInspirationViewer::GptDesignInspirationViewer(const InspirationItemEnti
         else
             z->setImage(loader->image());
     });
-    auto* close = new RoundButton(glyph::close, QStringLiteral("Close"), {}, false, 40);
-    close->setColors(QColor(0, 0, 0, 138), QColor(Qt::white));
+    auto* close = roundButton(glyph::close, QStringLiteral("Close"), {}, false, 40);
+    setRoundButtonColors(close, QColor(0, 0, 0, 138), QColor(Qt::white));
     QObject::connect(close, &QPushButton::clicked, this, [this] { ui::popRoute(this); });
     stack->addWidget(close, 0, 0, Qt::AlignTop | Qt::AlignRight);
 }

@@ -122,25 +122,25 @@ QWidget* GptDesignResultView::result(const GptDesignState& s) {
     again->setAccessibleName(QStringLiteral("Redesign"));
     actions->addWidget(again);
     actions->addStretch(1);
-    auto* save = new RoundButton(
+    auto* save = roundButton(
         glyph::download, QStringLiteral("Save / Download Image"),
         [cubit] { (void)cubit->downloadResultImage(); }, false, 44);
-    save->setColors(kAccent, QColor(Qt::white));
+    setRoundButtonColors(save, kAccent, QColor(Qt::white));
     save->setEnabled(!s.isActionLoading);
     actions->addWidget(save);
-    auto* like = new RoundButton(
+    auto* like = roundButton(
         glyph::like, QStringLiteral("Like this redesign"),
         [cubit] { (void)cubit->submitFeedback(QStringLiteral("like")); }, false, 44);
-    if (s.userFeedback == QStringLiteral("like")) like->setColors(kGreen, QColor(Qt::white));
+    if (s.userFeedback == QStringLiteral("like")) setRoundButtonColors(like, kGreen, QColor(Qt::white));
     actions->addWidget(like);
     QPointer<GptDesignPage> page(_page);
-    auto* dislike = new RoundButton(
+    auto* dislike = roundButton(
         glyph::dislike, QStringLiteral("Dislike & Send Feedback"),
         [page, cubit] {
             if (page) GptDesignFeedbackDialog::openFeedback(page, cubit);
         },
         false, 44);
-    if (s.userFeedback == QStringLiteral("dislike")) dislike->setColors(kRed, QColor(Qt::white));
+    if (s.userFeedback == QStringLiteral("dislike")) setRoundButtonColors(dislike, kRed, QColor(Qt::white));
     actions->addWidget(dislike);
     col->addLayout(actions);
     if (!d.products.isEmpty()) {

@@ -162,7 +162,7 @@ QWidget* GptDesignImageUploader::uploader(const GptDesignState& s) {
         QObject::connect(change, &QPushButton::clicked, change, [cubit] { (void)cubit->pickImage(); });
         actions->addWidget(change);
         QPointer<GptDesignPage> page(_page);
-        auto* remove = new RoundButton(glyph::bin, QStringLiteral("Remove"), [page, cubit] {
+        auto* remove = roundButton(glyph::bin, QStringLiteral("Remove"), [page, cubit] {
             if (!page) return;
             ui::TovikAppDialog::Confirmation c;
             c.isDestructive = true;

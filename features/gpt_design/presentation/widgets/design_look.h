@@ -29,9 +29,10 @@ using assistant_kit::paintGlyph;
 using assistant_kit::PictureView;
 using assistant_kit::plainLabel;
 using assistant_kit::releasePressScale;
-using assistant_kit::RoundButton;
+using assistant_kit::roundButton;
 using assistant_kit::runGlide;
 using assistant_kit::SelectionGlide;
+using assistant_kit::setRoundButtonColors;
 
 namespace glyph {
 inline constexpr char32_t bulb = 0xe90f, sparkle = 0xe65f, history = 0xe889, upload = 0xe2c3, check = 0xe5ca,

@@ -159,9 +159,9 @@ ImproveModeSelector::ImproveModeSelector(std::shared_ptr<GptImproveCubit> cubit)
     tag->setStyleSheet(QStringLiteral("color:%1").arg(css(schemeOf(this).primary)));
     head->addWidget(tag);
     head->addStretch(1);
-    head->addWidget(new RoundButton(
+    head->addWidget(roundButton(
         glyph::chevronLeft, QStringLiteral("Scroll left"), [this] { scrollBy(-220); }, false, 30));
-    head->addWidget(new RoundButton(
+    head->addWidget(roundButton(
         glyph::chevronRight, QStringLiteral("Scroll right"), [this] { scrollBy(220); }, false, 30));
     col->addLayout(head);
     _scroll = new QScrollArea;

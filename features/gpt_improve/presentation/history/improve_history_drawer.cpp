@@ -66,7 +66,7 @@ class ImproveHistoryTile final : public QWidget {
         label->setStyleSheet(QStringLiteral("color:white;background:transparent;padding:8px"));
         label->setWordWrap(false);
         grid->addWidget(label, 0, 0, Qt::AlignBottom | Qt::AlignLeft);
-        auto* del = new RoundButton(glyph::bin, QStringLiteral("Delete"), std::move(remove), false, 28);
+        auto* del = roundButton(glyph::bin, QStringLiteral("Delete"), std::move(remove), false, 28);
         grid->addWidget(del, 0, 0, Qt::AlignTop | Qt::AlignRight);
         _tool = tool;
     }
@@ -106,8 +106,8 @@ ImproveHistoryDrawer::ImproveHistoryDrawer(std::shared_ptr<GptImproveCubit> cubi
     auto* head = new QHBoxLayout;
     head->addWidget(plainLabel(QStringLiteral("Past Creations"), 1.15, QFont::DemiBold), 1);
     auto cubitRef = _cubit;
-    _refresh = new RoundButton(glyph::refresh, QStringLiteral("Refresh history"),
-                               [cubitRef] { (void)cubitRef->fetchHistory(); });
+    _refresh = roundButton(glyph::refresh, QStringLiteral("Refresh history"),
+                           [cubitRef] { (void)cubitRef->fetchHistory(); });
     head->addWidget(_refresh);
     col->addLayout(head);
     assistant_kit::AssistantHistoryView::Options o;

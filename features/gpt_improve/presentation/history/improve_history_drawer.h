@@ -15,6 +15,10 @@ namespace tovik::assistant_kit {
 class AssistantHistoryView;
 }
 
+namespace tovik::ui {
+class TovikRoundIconButton;
+}
+
 namespace tovik::gpt_improve {
 
 class ImproveHistoryDrawer final : public ImproveStateView {
@@ -25,7 +29,7 @@ class ImproveHistoryDrawer final : public ImproveStateView {
   private:
     std::shared_ptr<GptImproveCubit> _cubit;
     std::function<void()> _afterOpen;
-    assistant_kit::RoundButton* _refresh;
+    ui::TovikRoundIconButton* _refresh;
     assistant_kit::AssistantHistoryView* _grid;
 };
 

@@ -24,9 +24,9 @@ GptImprovePage::GptImprovePage(std::shared_ptr<GptImproveCubit> cubit, GptImprov
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
     auto cubitRef = _cubit;
-    _refresh = new RoundButton(glyph::refresh, QStringLiteral("Refresh history"),
-                               [cubitRef] { (void)cubitRef->fetchHistory(); });
-    _toggle = new RoundButton(glyph::history, QStringLiteral("History"), [this] { pressHistoryToggle(); });
+    _refresh = roundButton(glyph::refresh, QStringLiteral("Refresh history"),
+                           [cubitRef] { (void)cubitRef->fetchHistory(); });
+    _toggle = roundButton(glyph::history, QStringLiteral("History"), [this] { pressHistoryToggle(); });
     assistant_kit::TitleBarOptions bar;
     bar.title = QStringLiteral("Vizuzaz Irovu VER");
     bar.objectName = QStringLiteral("improve-bar");
@@ -102,7 +102,7 @@ void GptImprovePage::rebuild() {
 
 void GptImprovePage::onState(const GptImproveState& s) {
     if (auto* body = dynamic_cast<GptImproveLayout*>(_body)) body->sync(s);
-    if (auto* t = static_cast<RoundButton*>(_toggle)) {
+    if (auto* t = _toggle) {
         const bool open = s.isHistoryDrawerOpen && _arrangement != Arrangement::compact;
         t->setToolTip(open ? QStringLiteral("Hide History") : QStringLiteral("History"));
         t->setAccessibleName(t->toolTip());

@@ -1,6 +1,6 @@
 #include "features/gpt_improve/presentation/result/improve_before_after_slider.h"
 
-#include "features/assistant_kit/presentation/photo/photo_decoding.h"
+#include "features/gpt_improve/presentation/widgets/improve_look.h"
 #include "ui_kit/components/images/tovik_images.h"
 
 #include <QFileInfo>
@@ -12,16 +12,6 @@
 #include <algorithm>
 
 namespace tovik::gpt_improve {
-
-using assistant_kit::addPressScale;
-using assistant_kit::paintGlyph;
-using assistant_kit::PictureView;
-using assistant_kit::plainLabel;
-using assistant_kit::readPhotoAtWidth;
-using assistant_kit::releasePressScale;
-using assistant_kit::RoundButton;
-using assistant_kit::runGlide;
-using assistant_kit::SelectionGlide;
 
 namespace {
 

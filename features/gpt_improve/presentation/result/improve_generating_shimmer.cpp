@@ -41,7 +41,7 @@ void openFullImage(QWidget* context, const GptImproveState& s) {
     const auto file = localIfExists(s.selectedImageFile);
     stack->addWidget(new PictureView(file, file ? std::nullopt : firstUrl(s), PictureView::Fit::contain), 0,
                      0);
-    auto* close = new RoundButton(glyph::close, QStringLiteral("Close"), {}, false, 36);
+    auto* close = roundButton(glyph::close, QStringLiteral("Close"), {}, false, 36);
     QObject::connect(close, &QPushButton::clicked, box, [box] { ui::popRoute(box); });
     stack->addWidget(close, 0, 0, Qt::AlignTop | Qt::AlignRight);
     ui::ModalRoute::Options o;

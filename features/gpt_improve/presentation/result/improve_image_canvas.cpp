@@ -149,7 +149,7 @@ QWidget* ImproveImageCanvas::build(const GptImproveState& s) {
     row->addWidget(badge(s.selectedTool, false), 0, Qt::AlignTop);
     row->addStretch(1);
     if (s.canCompare()) {
-        row->addWidget(new RoundButton(
+        row->addWidget(roundButton(
                            s.isComparing ? glyph::split : glyph::compare,
                            s.isComparing ? QStringLiteral("Exit Split Compare")
                                          : QStringLiteral("Compare with Original"),
@@ -157,12 +157,12 @@ QWidget* ImproveImageCanvas::build(const GptImproveState& s) {
                        0, Qt::AlignTop);
     }
     if (s.hasResultImage())
-        row->addWidget(new RoundButton(glyph::download, QStringLiteral("Download High-Res"),
-                                       [cubit] { (void)cubit->downloadResult(); }),
+        row->addWidget(roundButton(glyph::download, QStringLiteral("Download High-Res"),
+                                   [cubit] { (void)cubit->downloadResult(); }),
                        0, Qt::AlignTop);
     if (s.hasImage() || s.hasResultImage())
-        row->addWidget(new RoundButton(glyph::refresh, QStringLiteral("Clear / Re-upload"),
-                                       [cubit] { cubit->clearImage(); }),
+        row->addWidget(roundButton(glyph::refresh, QStringLiteral("Clear / Re-upload"),
+                                   [cubit] { cubit->clearImage(); }),
                        0, Qt::AlignTop);
     grid->addWidget(top, 0, 0, Qt::AlignTop);
     return frame;

@@ -26,9 +26,10 @@ using assistant_kit::PictureView;
 using assistant_kit::plainLabel;
 using assistant_kit::readPhotoAtWidth;
 using assistant_kit::releasePressScale;
-using assistant_kit::RoundButton;
+using assistant_kit::roundButton;
 using assistant_kit::runGlide;
 using assistant_kit::SelectionGlide;
+using assistant_kit::setRoundButtonColors;
 
 namespace glyph {
 inline constexpr char32_t cut = 0xe14e, hd = 0xe052, blur = 0xe3a5, brush = 0xe3ae, sparkle = 0xe65f,
