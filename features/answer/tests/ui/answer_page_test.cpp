@@ -264,7 +264,11 @@ TEST_F(AnswerPageFixture, TheFirstScreenShowsTheTextEveryPinAndTheRailBesideTheT
     AnswerMapCard* card = turn->mapCard();
     QWidget* viewport = page->thread()->viewport();
     ASSERT_TRUE(test::spinUntil([&] { return card->height() > 0 && card->map()->isReady(); }));
-    EXPECT_LE(card->height(), std::max(300.0, viewport->height() * 0.4) + 10 + 1);
+    // The card follows the viewport's height through a layout pass, so it is read once that has run.
+    const auto cardFits = [&] {
+        return card->height() <= std::max(300.0, viewport->height() * 0.4) + 10 + 1;
+    };
+    EXPECT_TRUE(test::spinUntil(cardFits)) << card->height() << " for a viewport of " << viewport->height();
     // Some lines of the answer are on the first screen, under the map.
     auto* reveal = turn->answerCard()->reveal();
     ASSERT_TRUE(test::spinUntil([&] { return reveal->height() > 60; }));
