@@ -19,9 +19,10 @@ endif()
 # Precompiled headers by kind of target; engines see QtCore only. Each kind is compiled once, by
 # a small host target, and every library or test binary of that kind reuses it (REUSE_FROM):
 # a header set compiled per target cost a minute of CPU and 160 MB of disk each.
-# nlohmann's JSON (platform/json/json.h) is read by nearly half of all compiles, a second of parsing each.
+# nlohmann's JSON (platform/json/json.h) is read by nearly half of all compiles, a second of parsing each;
+# the hosts read it as the tree does (platform/json/nlohmann_json.h), by a path relative to the tree.
 set(TOVIK_PCH_CORE <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QVariant> <QtCore/QObject>
-    <memory> <vector> <string> <functional> <optional> <variant> <algorithm> <nlohmann/json.hpp>)
+    <memory> <vector> <string> <functional> <optional> <variant> <algorithm> <platform/json/nlohmann_json.h>)
 set(TOVIK_PCH_WIDGETS ${TOVIK_PCH_CORE} <QtGui/QPainter> <QtWidgets/QWidget>)
 
 # A precompiled header is only valid for compiles with the same flags and without other
@@ -35,6 +36,7 @@ function(_tovik_add_pch_host kind)
   file(CONFIGURE OUTPUT ${src} CONTENT "// Compiles the ${kind} precompiled header that the tree's targets reuse.\n")
   add_library(${host} OBJECT ${src})
   target_compile_options(${host} PRIVATE ${TOVIK_WARNINGS})
+  target_include_directories(${host} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${host} PRIVATE ${ARGN})
   set_target_properties(${host} PROPERTIES AUTOMOC OFF TOVIK_PCH_HOST ON)
   if(TOVIK_PCH_LAUNCHER)

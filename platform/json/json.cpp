@@ -84,3 +84,22 @@ Json stringArray(const QStringList& texts) {
 }
 
 }  // namespace tovik::json
+
+// The parser that nlohmann_json.h declares: the whole range read once, then parsed as a string.
+namespace nlohmann::detail {
+
+parser<nlohmann::json, iterator_input_adapter<const char*>>::parser(
+    iterator_input_adapter<const char*>&& adapter, parser_callback_t<nlohmann::json> callback,
+    bool allowExceptions, bool skipComments)
+    : _callback(std::move(callback)), _allowExceptions(allowExceptions), _skipComments(skipComments) {
+    for (auto c = adapter.get_character(); c != std::char_traits<char>::eof(); c = adapter.get_character())
+        _text.push_back(std::char_traits<char>::to_char_type(c));
+}
+
+void parser<nlohmann::json, iterator_input_adapter<const char*>>::parse(bool strict, nlohmann::json& result) {
+    parser<nlohmann::json, iterator_input_adapter<std::string::const_iterator>>(
+        input_adapter(_text), std::move(_callback), _allowExceptions, _skipComments)
+        .parse(strict, result);
+}
+
+}  // namespace nlohmann::detail

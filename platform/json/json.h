@@ -8,7 +8,7 @@
 
 #include "platform/json/json_fwd.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/json/nlohmann_json.h"
 
 #include <optional>
 #include <string>

@@ -160,3 +160,38 @@ TEST(JsonGetters, TextFormOfEveryKind) {
     EXPECT_EQ(getText(Json::array({1}), "s"), QString());
     EXPECT_EQ(asText(Json(std::nan(""))), QStringLiteral("NaN"));
 }
+
+// nlohmann_json.h gives the library's std::map value a parser of its own for character ranges (the
+// one its `_json` literal reaches); it must parse, fail and call back as the library's own does.
+TEST(Json, TheLibraryValueStillParsesCharacterRanges) {
+    using nlohmann::literals::operator""_json;
+    const auto value = R"({"b":[1,2.5,"x"],"a":null})"_json;
+    EXPECT_EQ(value.dump(), R"({"a":null,"b":[1,2.5,"x"]})");
+    const std::string text = R"({"b":[1,2.5,"x"],"a":null})";
+    EXPECT_EQ(nlohmann::json::parse(text.data(), text.data() + text.size()), nlohmann::json::parse(text));
+
+    const char bad[] = "[1, 2,, 3]";
+    const auto failure = [](auto parseIt) {
+        try {
+            [[maybe_unused]] const nlohmann::json parsed = parseIt();
+        } catch (const nlohmann::json::parse_error& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    const std::string ours = failure([&] { return nlohmann::json::parse(bad, bad + sizeof bad - 1); });
+    const std::string theirs = failure([&] { return nlohmann::json::parse(std::string(bad)); });
+    EXPECT_FALSE(ours.empty());
+    EXPECT_EQ(ours, theirs);
+    EXPECT_TRUE(nlohmann::json::parse(bad, bad + sizeof bad - 1, nullptr, false).is_discarded());
+
+    // The callback sees every event and may drop values; comments are skipped when asked.
+    const char withComment[] = "{\"keep\": 1, /* note */ \"drop\": 2}";
+    const auto kept = nlohmann::json::parse(
+        withComment, withComment + sizeof withComment - 1,
+        [](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+            return !(event == nlohmann::json::parse_event_t::key && parsed == "drop");
+        },
+        true, true);
+    EXPECT_EQ(kept.dump(), R"({"keep":1})");
+}
