@@ -644,23 +644,77 @@ quint64 characterClasses(QStringView s) {
     return m;
 }
 
-struct NamedClasses {
-    QString name;
-    quint64 classes;
+// The static names in the order the suggestion search meets them: by length, each length in list
+// order. `first[len]` is where the names of that length begin (the last entry ends the list).
+struct SuggestionNames {
+    std::vector<QString> names;
+    std::vector<quint64> classes;
+    std::vector<quint32> first;
 };
 
-// The static names bucketed by length, each bucket in list order, for the suggestion search.
-const std::vector<std::vector<NamedClasses>>& namesByLength() {
-    static const std::vector<std::vector<NamedClasses>> buckets = [] {
-        std::vector<std::vector<NamedClasses>> b;
+const SuggestionNames& suggestionNames() {
+    static const SuggestionNames s = [] {
+        std::vector<std::vector<QString>> byLength;
         for (const QString& n : LatexParser::allCommandNames()) {
             const size_t len = size_t(n.size());
-            if (b.size() <= len) b.resize(len + 1);
-            b[len].push_back({n, characterClasses(n)});
+            if (byLength.size() <= len) byLength.resize(len + 1);
+            byLength[len].push_back(n);
         }
-        return b;
+        SuggestionNames out;
+        for (const auto& bucket : byLength) {
+            out.first.push_back(quint32(out.names.size()));
+            for (const QString& n : bucket) {
+                out.names.push_back(n);
+                out.classes.push_back(characterClasses(n));
+            }
+        }
+        out.first.push_back(quint32(out.names.size()));
+        return out;
     }();
-    return buckets;
+    return s;
+}
+
+// A hash of the name with the units at `skip1` and `skip2` left out (-1 leaves none out), in the
+// high 48 bits; the low 16 bits are free for a name's place.
+quint64 deletionHash(QStringView s, qsizetype skip1, qsizetype skip2) {
+    quint64 h = 1469598103934665603ull;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (i != skip1 && i != skip2) h = (h ^ s[i].unicode()) * 1099511628211ull;
+    return h & ~quint64(0xFFFF);
+}
+
+template <typename F>
+void forEachDeletion(QStringView s, int most, F&& f) {
+    f(deletionHash(s, -1, -1));
+    if (most < 1) return;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        f(deletionHash(s, i, -1));
+        if (most < 2) continue;
+        for (qsizetype j = i + 1; j < s.size(); ++j) f(deletionHash(s, i, j));
+    }
+}
+
+// Two names within an edit distance d (insertions, deletions, substitutions, transpositions of
+// neighbours) leave the same text once at most d units are deleted from each: every edit costs
+// at most one deletion on each side. So every static name up to kIndexedLength units keeps the
+// hashes of its texts with up to two units deleted, sorted, and a search looks up the hashes of
+// the name's own such texts: only the names found (and any that share a hash by chance) are
+// measured, not the thousands of the same length. Longer names are few; they are scanned.
+constexpr int kIndexedLength = 12;
+
+const std::vector<quint64>& deletionIndex() {
+    static const std::vector<quint64> index = [] {
+        const SuggestionNames& s = suggestionNames();
+        std::vector<quint64> v;
+        const size_t end = s.first[std::min<size_t>(kIndexedLength + 1, s.first.size() - 1)];
+        Q_ASSERT(end <= 0x10000);
+        for (size_t k = 0; k < end; ++k)
+            forEachDeletion(s.names[k], 2, [&](quint64 h) { v.push_back(h | quint64(k)); });
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        return v;
+    }();
+    return index;
 }
 
 }  // namespace
@@ -970,10 +1024,25 @@ std::optional<QString> suggestCommand(const QString& name, const QStringList& ex
             choice = &c;
         }
     };
-    const auto& buckets = namesByLength();
-    for (qsizetype len = std::max<qsizetype>(0, name.size() - bound);
-         len <= name.size() + bound && size_t(len) < buckets.size(); ++len)
-        for (const NamedClasses& c : buckets[size_t(len)]) consider(c.name, c.classes);
+    // The static names of the lengths within the bound, in the order a scan of them would meet them.
+    const SuggestionNames& s = suggestionNames();
+    const qsizetype lengths = qsizetype(s.first.size()) - 1;
+    const qsizetype lo = std::min(lengths, std::max<qsizetype>(0, name.size() - bound));
+    const qsizetype hi = std::min(lengths, name.size() + bound + 1);
+    std::vector<quint32> found;
+    if (lo < hi && lo <= kIndexedLength) {
+        const std::vector<quint64>& index = deletionIndex();
+        forEachDeletion(name, bound, [&](quint64 h) {
+            for (auto it = std::lower_bound(index.begin(), index.end(), h);
+                 it != index.end() && (*it & ~quint64(0xFFFF)) == h; ++it)
+                found.push_back(quint32(*it & 0xFFFF));
+        });
+    }
+    for (qsizetype len = std::max<qsizetype>(lo, kIndexedLength + 1); len < hi; ++len)
+        for (quint32 k = s.first[size_t(len)]; k < s.first[size_t(len) + 1]; ++k) found.push_back(k);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    for (quint32 k : found) consider(s.names[k], s.classes[k]);
     for (const QString& c : extra) consider(c, characterClasses(c));
     if (best > bound || !choice) return std::nullopt;
     return *choice;

@@ -118,6 +118,66 @@ TEST(Parser, EditDistanceWithinBound) {
     EXPECT_EQ(editDistance(longName, "y" + longName.mid(1), 2), 1);
 }
 
+// The suggestion search looks names up by their texts with units deleted instead of measuring
+// every name of a near length; it must choose what measuring every name in list order chooses
+// (the nearest, then the shorter, then the first). Names one to three edits from known ones, and
+// random ones, are compared with that plain search.
+TEST(Parser, SuggestionsMatchAPlainSearch) {
+    const QStringList& all = LatexParser::allCommandNames();
+    std::vector<QString> ordered(all.begin(), all.end());
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const QString& a, const QString& b) { return a.size() < b.size(); });
+    auto plain = [&](const QString& name) -> std::optional<QString> {
+        const int bound = name.size() > 4 ? 2 : 1;
+        int best = bound + 1;
+        const QString* choice = nullptr;
+        for (const QString& c : ordered) {
+            if (c == name) continue;
+            const int d = editDistance(name, c, bound);
+            if (d < best || (d == best && choice && c.size() < choice->size())) {
+                best = d;
+                choice = &c;
+            }
+        }
+        return choice && best <= bound ? std::optional<QString>(*choice) : std::nullopt;
+    };
+    quint32 seed = 7;
+    auto next = [&seed](quint32 n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    int offered = 0;
+    for (int k = 0; k < 1500; ++k) {
+        QString name;
+        if (k % 5 == 4) {
+            name = QStringLiteral("\\");
+            for (quint32 n = 1 + next(14); n > 0; --n) name += QChar(u'a' + next(26));
+        } else {
+            name = ordered[next(quint32(ordered.size()))];
+            for (quint32 edits = 1 + next(3); edits > 0 && name.size() > 2; --edits) {
+                const qsizetype at = 1 + next(quint32(name.size() - 1));
+                switch (next(4)) {
+                    case 0:
+                        name[at] = QChar(u'a' + next(26));
+                        break;
+                    case 1:
+                        name.insert(at, QChar(u'a' + next(26)));
+                        break;
+                    case 2:
+                        name.remove(at, 1);
+                        break;
+                    default:
+                        if (at + 1 < name.size()) std::swap(name[at], name[at + 1]);
+                }
+            }
+        }
+        const std::optional<QString> expected = plain(name);
+        offered += expected.has_value();
+        ASSERT_EQ(suggestCommand(name, {}), expected) << name.toStdString();
+    }
+    EXPECT_GT(offered, 500);  // the table reaches the searches that find something
+}
+
 TEST(Parser, Diagnostics) {
     EXPECT_EQ(count(parseLatex("x^2^3"), "doubleSuperscript"), 1);
     // Undefined names and their suggestions; a name is never offered as the correction of itself
