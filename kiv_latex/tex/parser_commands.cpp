@@ -674,23 +674,28 @@ const SuggestionNames& suggestionNames() {
     return s;
 }
 
-// A hash of the name with the units at `skip1` and `skip2` left out (-1 leaves none out), in the
-// high 48 bits; the low 16 bits are free for a name's place.
+// An index entry: a hash of the name with the units at `skip1` and `skip2` left out (-1 leaves
+// none out) in the high 46 bits, how many were left out in the next two, the name's place in the
+// low 16.
+constexpr quint64 kHashBits = ~quint64(0x3FFFF);
+constexpr int kDeletedShift = 16;
+
 quint64 deletionHash(QStringView s, qsizetype skip1, qsizetype skip2) {
     quint64 h = 1469598103934665603ull;
     for (qsizetype i = 0; i < s.size(); ++i)
         if (i != skip1 && i != skip2) h = (h ^ s[i].unicode()) * 1099511628211ull;
-    return h & ~quint64(0xFFFF);
+    return h & kHashBits;
 }
 
+// Calls f(hash, deleted) for the name's texts with up to `most` units deleted.
 template <typename F>
 void forEachDeletion(QStringView s, int most, F&& f) {
-    f(deletionHash(s, -1, -1));
+    f(deletionHash(s, -1, -1), 0);
     if (most < 1) return;
     for (qsizetype i = 0; i < s.size(); ++i) {
-        f(deletionHash(s, i, -1));
+        f(deletionHash(s, i, -1), 1);
         if (most < 2) continue;
-        for (qsizetype j = i + 1; j < s.size(); ++j) f(deletionHash(s, i, j));
+        for (qsizetype j = i + 1; j < s.size(); ++j) f(deletionHash(s, i, j), 2);
     }
 }
 
@@ -709,7 +714,9 @@ const std::vector<quint64>& deletionIndex() {
         const size_t end = s.first[std::min<size_t>(kIndexedLength + 1, s.first.size() - 1)];
         Q_ASSERT(end <= 0x10000);
         for (size_t k = 0; k < end; ++k)
-            forEachDeletion(s.names[k], 2, [&](quint64 h) { v.push_back(h | quint64(k)); });
+            forEachDeletion(s.names[k], 2, [&](quint64 h, int deleted) {
+                v.push_back(h | quint64(deleted) << kDeletedShift | quint64(k));
+            });
         std::sort(v.begin(), v.end());
         v.erase(std::unique(v.begin(), v.end()), v.end());
         return v;
@@ -1032,10 +1039,11 @@ std::optional<QString> suggestCommand(const QString& name, const QStringList& ex
     std::vector<quint32> found;
     if (lo < hi && lo <= kIndexedLength) {
         const std::vector<quint64>& index = deletionIndex();
-        forEachDeletion(name, bound, [&](quint64 h) {
+        // A name's texts with at most `bound` units deleted meet only the candidates' such texts.
+        forEachDeletion(name, bound, [&](quint64 h, int) {
             for (auto it = std::lower_bound(index.begin(), index.end(), h);
-                 it != index.end() && (*it & ~quint64(0xFFFF)) == h; ++it)
-                found.push_back(quint32(*it & 0xFFFF));
+                 it != index.end() && (*it & kHashBits) == h; ++it)
+                if (int(*it >> kDeletedShift & 3) <= bound) found.push_back(quint32(*it & 0xFFFF));
         });
     }
     for (qsizetype len = std::max<qsizetype>(lo, kIndexedLength + 1); len < hi; ++len)
