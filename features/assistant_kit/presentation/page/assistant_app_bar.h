@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace tovik::assistant_kit {
@@ -15,5 +17,10 @@ struct AppBarOptions {
     bool wide = false;
 };
 QWidget* assistantAppBar(AppBarOptions options);
+
+// The bar's round buttons over the history, 22 px glyphs: "Refresh history", named
+// "<prefix>-refresh-history", and "History", named "<prefix>-open-history".
+QWidget* refreshHistoryButton(const QString& prefix, std::function<void()> refresh);
+QWidget* openHistoryButton(const QString& prefix, std::function<void()> open);
 
 }  // namespace tovik::assistant_kit

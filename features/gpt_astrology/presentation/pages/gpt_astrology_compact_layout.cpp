@@ -1,16 +1,15 @@
 #include "features/gpt_astrology/presentation/pages/gpt_astrology_compact_layout.h"
 
 #include "features/assistant_kit/presentation/history/history_sheet.h"
+#include "features/assistant_kit/presentation/page/assistant_app_bar.h"
 #include "features/assistant_kit/presentation/widgets/assistant_segments.h"
 #include "features/gpt_astrology/presentation/forms/astrology_form_host.h"
 #include "features/gpt_astrology/presentation/history/astrology_history_view.h"
 #include "features/gpt_astrology/presentation/result/astrology_result_view.h"
 #include "features/gpt_astrology/presentation/widgets/astrology_parts.h"
 #include "features/gpt_astrology/presentation/widgets/astrology_tab_selector.h"
-#include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/widgets/box_layouts.h"
-#include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QScrollArea>
 
@@ -20,11 +19,8 @@ GptAstrologyCompactLayout::GptAstrologyCompactLayout(std::shared_ptr<GptAstrolog
     : _cubit(std::move(cubit)) {
     setObjectName(QStringLiteral("astro-compact"));
     auto* l = ui::vbox(this);
-    auto* history = new ui::TovikRoundIconButton(
-        ui::TovikIcon::material(glyph::history).withSize(22), [this] { openHistorySheet(); },
-        QStringLiteral("History"));
-    history->setObjectName(QStringLiteral("astro-open-history"));
-    l->addWidget(astrologyAppBar({history}, false));
+    l->addWidget(astrologyAppBar(
+        {assistant_kit::openHistoryButton(QStringLiteral("astro"), [this] { openHistorySheet(); })}, false));
     auto* top = new QWidget;
     auto* tl = ui::vbox(top, 12, QMargins(16, 8, 16, 12));
     _tabs = new AstrologyTabSelector(_cubit);

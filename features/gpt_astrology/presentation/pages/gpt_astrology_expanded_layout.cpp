@@ -1,5 +1,6 @@
 #include "features/gpt_astrology/presentation/pages/gpt_astrology_expanded_layout.h"
 
+#include "features/assistant_kit/presentation/page/assistant_app_bar.h"
 #include "features/assistant_kit/presentation/page/assistant_two_pane.h"
 #include "features/assistant_kit/presentation/widgets/assistant_segments.h"
 #include "features/gpt_astrology/presentation/forms/astrology_form_host.h"
@@ -7,9 +8,7 @@
 #include "features/gpt_astrology/presentation/result/astrology_result_view.h"
 #include "features/gpt_astrology/presentation/widgets/astrology_parts.h"
 #include "features/gpt_astrology/presentation/widgets/astrology_tab_selector.h"
-#include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/widgets/box_layouts.h"
-#include "ui_kit/src/widgets/tovik_icon.h"
 
 namespace tovik::gpt_astrology {
 
@@ -17,11 +16,9 @@ GptAstrologyExpandedLayout::GptAstrologyExpandedLayout(std::shared_ptr<GptAstrol
     : _cubit(std::move(cubit)) {
     setObjectName(QStringLiteral("astro-expanded"));
     auto* l = ui::vbox(this);
-    auto* refresh = new ui::TovikRoundIconButton(
-        ui::TovikIcon::material(glyph::refreshRounded).withSize(22), [c = _cubit] { c->fetchHistory(); },
-        QStringLiteral("Refresh history"));
-    refresh->setObjectName(QStringLiteral("astro-refresh-history"));
-    l->addWidget(astrologyAppBar({refresh}, true));
+    l->addWidget(astrologyAppBar(
+        {assistant_kit::refreshHistoryButton(QStringLiteral("astro"), [c = _cubit] { c->fetchHistory(); })},
+        true));
     _tabs = new AstrologyTabSelector(_cubit);
     _form = new AstrologyFormHost(_cubit);
     _segments =

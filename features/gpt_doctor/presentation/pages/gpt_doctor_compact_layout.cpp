@@ -1,15 +1,14 @@
 #include "features/gpt_doctor/presentation/pages/gpt_doctor_compact_layout.h"
 
 #include "features/assistant_kit/presentation/history/history_sheet.h"
+#include "features/assistant_kit/presentation/page/assistant_app_bar.h"
 #include "features/gpt_doctor/presentation/forms/doctor_form_host.h"
 #include "features/gpt_doctor/presentation/history/doctor_history_view.h"
 #include "features/gpt_doctor/presentation/result/doctor_result_host.h"
 #include "features/gpt_doctor/presentation/widgets/doctor_parts.h"
 #include "features/gpt_doctor/presentation/widgets/doctor_tab_selector.h"
-#include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/widgets/box_layouts.h"
-#include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QScrollArea>
 
@@ -42,10 +41,8 @@ GptDoctorCompactLayout::GptDoctorCompactLayout(std::shared_ptr<GptDoctorCubit> c
     : _cubit(std::move(cubit)) {
     setObjectName(QStringLiteral("doctor-compact"));
     auto* l = ui::vbox(this);
-    auto* history = new ui::TovikRoundIconButton(
-        ui::TovikIcon::material(glyph::history).withSize(22), [this] { openHistorySheet(); },
-        QStringLiteral("History"));
-    history->setObjectName(QStringLiteral("doctor-open-history"));
+    QWidget* history =
+        assistant_kit::openHistoryButton(QStringLiteral("doctor"), [this] { openHistorySheet(); });
     l->addWidget(doctorAppBar(QStringLiteral("doctor-bar"), {history}, false));
     auto* top = new QWidget;
     auto* tl = ui::vbox(top, 12, QMargins(16, 8, 16, 12));

@@ -1,14 +1,13 @@
 #include "features/gpt_doctor/presentation/pages/gpt_doctor_expanded_layout.h"
 
+#include "features/assistant_kit/presentation/page/assistant_app_bar.h"
 #include "features/assistant_kit/presentation/page/assistant_two_pane.h"
 #include "features/gpt_doctor/presentation/forms/doctor_form_host.h"
 #include "features/gpt_doctor/presentation/history/doctor_history_view.h"
 #include "features/gpt_doctor/presentation/result/doctor_result_host.h"
 #include "features/gpt_doctor/presentation/widgets/doctor_parts.h"
 #include "features/gpt_doctor/presentation/widgets/doctor_tab_selector.h"
-#include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/widgets/box_layouts.h"
-#include "ui_kit/src/widgets/tovik_icon.h"
 
 namespace tovik::gpt_doctor {
 
@@ -16,10 +15,8 @@ GptDoctorExpandedLayout::GptDoctorExpandedLayout(std::shared_ptr<GptDoctorCubit>
     : _cubit(std::move(cubit)) {
     setObjectName(QStringLiteral("doctor-expanded"));
     auto* l = ui::vbox(this);
-    auto* refresh = new ui::TovikRoundIconButton(
-        ui::TovikIcon::material(glyph::refreshRounded).withSize(22), [c = _cubit] { c->fetchHistory(); },
-        QStringLiteral("Refresh history"));
-    refresh->setObjectName(QStringLiteral("doctor-refresh-history"));
+    QWidget* refresh =
+        assistant_kit::refreshHistoryButton(QStringLiteral("doctor"), [c = _cubit] { c->fetchHistory(); });
     l->addWidget(doctorAppBar(QStringLiteral("doctor-bar"), {refresh}, true));
     _tabs = new DoctorTabSelector(_cubit);
     _form = new DoctorFormHost(_cubit);

@@ -1,5 +1,6 @@
 #include "features/gpt_music/presentation/pages/gpt_music_expanded_layout.h"
 
+#include "features/assistant_kit/presentation/page/assistant_app_bar.h"
 #include "features/assistant_kit/presentation/widgets/pane_parts.h"
 #include "features/gpt_music/presentation/forms/music_form_host.h"
 #include "features/gpt_music/presentation/gpt_music_cubit.h"
@@ -11,9 +12,7 @@
 #include "features/gpt_music/presentation/widgets/music_player_dock.h"
 #include "features/gpt_music/presentation/widgets/music_tab_selector.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
-#include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/widgets/box_layouts.h"
-#include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QBoxLayout>
 
@@ -27,11 +26,8 @@ GptMusicExpandedLayout::GptMusicExpandedLayout(std::shared_ptr<GptMusicCubit> cu
     bar.title = QStringLiteral("Rovaz EDA Studio");
     bar.horizontalInset = 32;
     bar.macOsTitleBar = true;
-    auto* refresh = new ui::TovikRoundIconButton(
-        ui::TovikIcon::material(glyph::refreshRounded).withSize(22), [c = _cubit] { c->loadHistory(); },
-        QStringLiteral("Refresh history"));
-    refresh->setObjectName(QStringLiteral("music-refresh-history"));
-    bar.actions = {refresh};
+    bar.actions = {
+        assistant_kit::refreshHistoryButton(QStringLiteral("music"), [c = _cubit] { c->loadHistory(); })};
     l->addWidget(new ui::TovikAppBar(bar));
     auto* content = new QWidget;
     _rowLayout = ui::hbox(content, 0, QMargins(32, 0, 32, 0));
