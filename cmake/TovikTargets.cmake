@@ -146,6 +146,10 @@ function(tovik_add_tests target)
     add_dependencies(${target} app_tests)
     return()
   endif()
+  # A sanitized build runs each test two to five times slower; its time-outs stretch with it.
+  if(TOVIK_ASAN OR TOVIK_TSAN)
+    math(EXPR A_TIMEOUT "${A_TIMEOUT} * 3")
+  endif()
   add_executable(${target} ${A_SOURCES})
   target_compile_options(${target} PRIVATE ${TOVIK_WARNINGS})
   # gtest_discover_tests cannot carry a list of variables in ENVIRONMENT; the test main sets
