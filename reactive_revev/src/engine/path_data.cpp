@@ -1,6 +1,7 @@
 #include "reactive_revev/src/engine/path_data.h"
 #include "reactive_revev/src/engine/engine_math.h"
 
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -46,6 +47,9 @@ class Reader {
                 _pos = p;
             }
         }
+        // The engine writes a few hundred short ASCII numbers a frame: read through from_chars,
+        // and through QString's reader only for what that does not take.
+        if (const auto v = fastNumber(_text.mid(begin, _pos - begin))) return v;
         bool ok = false;
         const double v = _text.mid(begin, _pos - begin).toDouble(&ok);
         if (!ok || !std::isfinite(v)) return std::nullopt;
@@ -53,6 +57,21 @@ class Reader {
     }
 
   private:
+    static std::optional<double> fastNumber(QStringView text) {
+        char buffer[32];
+        if (text.size() >= qsizetype(sizeof buffer)) return std::nullopt;
+        qsizetype n = 0;
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80) return std::nullopt;   // other scripts' digits
+            if (n == 0 && c == QLatin1Char('+')) continue;  // from_chars takes no plus sign
+            buffer[n++] = char(c.unicode());
+        }
+        double v = 0;
+        const auto [end, error] = std::from_chars(buffer, buffer + n, v);
+        if (error != std::errc() || end != buffer + n || !std::isfinite(v)) return std::nullopt;
+        return v;
+    }
+
     QStringView _text;
     qsizetype _pos = 0;
 };

@@ -2,6 +2,7 @@
 #include "reactive_revev/src/engine/engine_math.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -84,11 +85,17 @@ QString pathNumber(double value) {
     if (!std::isfinite(r)) {
         return QStringLiteral("0.0");
     }
-    QString text = QString::number(r, 'f', 2);
-    while (text.endsWith(QLatin1Char('0')) && !text.endsWith(QLatin1String(".0"))) {
-        text.chop(1);
+    // Two decimals, trailing zeros dropped down to one ("1.5", "2.0"); through to_chars, as a
+    // body's path writes a few hundred numbers a frame.
+    char buffer[64];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, r, std::chars_format::fixed, 2);
+    if (error != std::errc()) {
+        return QString::number(r, 'f', 2);
     }
-    return text;
+    while (end - buffer >= 2 && end[-1] == '0' && end[-2] != '.') {
+        --end;
+    }
+    return QString::fromLatin1(buffer, end - buffer);
 }
 
 QString closedPath(const Points& p) {
