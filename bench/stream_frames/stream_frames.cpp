@@ -438,19 +438,24 @@ int main(int argc, char** argv) {
         }
         firstTokenAt = -1;
     };
-    ask(u"Quarterly revenue"_s, "answer: streaming", false);
-    ask(u"Yearly growth"_s, "answer: streaming, scrolled", true);
+    // stream_frames [answer|agent|research...]: only the named pages (for profiling one of them).
+    QStringList parts = app.arguments().mid(1);
+    if (parts.isEmpty()) parts = {u"answer"_s, u"agent"_s, u"research"_s};
+    if (parts.contains(u"answer"_s)) {
+        ask(u"Quarterly revenue"_s, "answer: streaming", false);
+        ask(u"Yearly growth"_s, "answer: streaming, scrolled", true);
+    }
 
     // The agent chat: the workspace's first agent, a message sent from its composer, read until the
     // run ends.
-    core::AppRouter::router()->go("/rovivod-ai");
     rovivod_ai::OperatorWorkspaceView* agent = nullptr;
-    if (!test::spinUntil(
-            [&] {
-                agent = firstShown<rovivod_ai::OperatorWorkspaceView>(window.get());
-                return agent && agent->shownArea() == u"chat"_s;
-            },
-            std::chrono::seconds(30))) {
+    if (!parts.contains(u"agent"_s)) {
+    } else if (core::AppRouter::router()->go("/rovivod-ai"); !test::spinUntil(
+                   [&] {
+                       agent = firstShown<rovivod_ai::OperatorWorkspaceView>(window.get());
+                       return agent && agent->shownArea() == u"chat"_s;
+                   },
+                   std::chrono::seconds(30))) {
         std::printf("%-34s the agent chat did not open\n", "agent chat");
         ok = false;
     } else {
@@ -472,11 +477,13 @@ int main(int argc, char** argv) {
     }
 
     // The research thread: asked from its prompt field, read until the run is done.
-    core::AppRouter::router()->go("/razaravev");
     razaravev::RAzaravevChatPage* research = nullptr;
-    if (!test::spinUntil(
-            [&] { return (research = firstShown<razaravev::RAzaravevChatPage>(window.get())) != nullptr; },
-            std::chrono::seconds(30))) {
+    if (!parts.contains(u"research"_s)) {
+    } else if (core::AppRouter::router()->go("/razaravev"); !test::spinUntil(
+                   [&] {
+                       return (research = firstShown<razaravev::RAzaravevChatPage>(window.get())) != nullptr;
+                   },
+                   std::chrono::seconds(30))) {
         std::printf("%-34s the research page did not open\n", "research");
         ok = false;
     } else {
