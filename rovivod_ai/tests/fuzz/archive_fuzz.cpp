@@ -8,20 +8,31 @@
 
 using namespace tovik::rovivod_ai;
 
+// A fixed time zone: with none set, every entry's time converted re-reads /etc/localtime.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("TZ", "UTC", 1);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const archive_codec::Limits limits{50, 1 << 20};
-    for (auto format :
-         {archive_codec::Format::zip, archive_codec::Format::tar, archive_codec::Format::tarGz}) {
-        const auto read = archive_codec::read(bytes, format, limits);
-        qint64 files = 0, total = 0;
-        for (const auto& e : read.entries) {
-            if (e.type != archive_codec::Entry::Type::folder) ++files;
-            total += e.bytes.size();
-        }
-        if (files > limits.maxFiles || total > limits.maxBytes) std::abort();
+    // One reader per input, picked by the bytes' own start as a caller would (a ZIP, a gzip stream,
+    // else a tar): each reader set up costs more than most inputs take to read.
+    using archive_codec::Format;
+    const Format format = bytes.startsWith("PK")         ? Format::zip
+                          : bytes.startsWith("\x1f\x8b") ? Format::tarGz
+                                                         : Format::tar;
+    const auto read = archive_codec::read(bytes, format, limits);
+    qint64 files = 0, total = 0;
+    for (const auto& e : read.entries) {
+        if (e.type != archive_codec::Entry::Type::folder) ++files;
+        total += e.bytes.size();
     }
-    archive_codec::zipEntryNames(bytes);
-    archive_codec::zipEntry(bytes, QStringLiteral("docProps/core.xml"), 1 << 20);
+    if (files > limits.maxFiles || total > limits.maxBytes) std::abort();
+    if (format == Format::zip) {
+        archive_codec::zipEntryNames(bytes);
+        archive_codec::zipEntry(bytes, QStringLiteral("docProps/core.xml"), 1 << 20);
+    }
     return 0;
 }

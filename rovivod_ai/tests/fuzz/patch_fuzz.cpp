@@ -1,6 +1,6 @@
 // Fuzzes apply_patch's unified-diff parser and hunk application. The input is a patch: parsed, then
 // each section applied to the input's own first lines, and passed through the tool's refusal with no
-// folder granted (nothing is written). Split at a NUL byte it is also two texts: the diff that
+// folder granted (nothing is written). An input with a NUL byte is two texts instead: the diff that
 // diff_files makes of them must parse and apply back to the second one, or the target aborts.
 #include "rovivod_ai/src/domain/tools/file/apply_patch_tool.h"
 #include "rovivod_ai/src/domain/tools/file/line_diff.h"
@@ -46,6 +46,12 @@ void checkRoundTrip(const QString& a, const QString& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    // Two texts are only diffed and patched back: the tool's way below through the folder lookup
+    // costs more than both.
+    if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0) {
+        checkRoundTrip(text.left(nul), text.mid(nul + 1));
+        return 0;
+    }
     const auto parsed = unified_patch::parse(text);
     const QString old = text.section(u'\n', 0, 7);
     for (const auto& file : parsed.files) unified_patch::apply(old, file.hunks, QStringLiteral("f"));
@@ -54,8 +60,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tovik::Json arguments = tovik::Json::object();
     arguments["patch"] = tovik::json::toStdString(text);
     tool.refusal(arguments);
-
-    if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
-        checkRoundTrip(text.left(nul), text.mid(nul + 1));
     return 0;
 }
