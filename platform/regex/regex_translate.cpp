@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <limits>
 #include <utility>
 
@@ -144,34 +145,43 @@ std::vector<char16_t> caseEquivalents(char16_t c) {
 // the whole code-unit space for each class made a pattern of a few classes take milliseconds.
 std::vector<CodeRange> caseClosure(const std::vector<CodeRange>& ranges) {
     const CaseTable& t = CaseTable::instance();
-    const auto merged = [](std::vector<CodeRange> in) {
-        std::sort(in.begin(), in.end(), [](const CodeRange& a, const CodeRange& b) { return a.lo < b.lo; });
-        std::vector<CodeRange> out;
-        for (const CodeRange& r : in) {
-            if (!out.empty() && r.lo <= out.back().hi + 1)
-                out.back().hi = std::max(out.back().hi, r.hi);
-            else
-                out.push_back(r);
-        }
-        return out;
-    };
     std::vector<CodeRange> members;
     for (const CodeRange& r : ranges)
         if (r.lo <= 0xFFFF) members.push_back({r.lo, std::min<char32_t>(r.hi, 0xFFFF)});
-    members = merged(std::move(members));
-    // Both lists are sorted: one walk finds the shared code units among the members.
-    std::vector<char16_t> forms;
+    std::sort(members.begin(), members.end(),
+              [](const CodeRange& a, const CodeRange& b) { return a.lo < b.lo; });
+    std::vector<CodeRange> merged;
+    const auto append = [&merged](CodeRange r) {
+        if (!merged.empty() && r.lo <= merged.back().hi + 1)
+            merged.back().hi = std::max(merged.back().hi, r.hi);
+        else
+            merged.push_back(r);
+    };
+    for (const CodeRange& r : members) append(r);
+    members.swap(merged);
+    // Both lists are sorted: one walk finds the shared code units among the members, a second the
+    // partners outside them, in order.
+    std::bitset<0x10000> forms;
+    bool any = false;
     auto r = members.begin();
     for (char16_t c : t.shared) {
         while (r != members.end() && r->hi < c) ++r;
         if (r == members.end()) break;
-        if (r->lo <= c) forms.push_back(t.canonical[c]);
+        if (r->lo <= c) {
+            forms.set(t.canonical[c]);
+            any = true;
+        }
     }
-    if (forms.empty()) return members;
-    std::sort(forms.begin(), forms.end());
-    for (char16_t c : t.shared)
-        if (std::binary_search(forms.begin(), forms.end(), t.canonical[c])) members.push_back({c, c});
-    return merged(std::move(members));
+    if (!any) return members;
+    merged.clear();
+    r = members.begin();
+    for (char16_t c : t.shared) {
+        if (!forms.test(t.canonical[c])) continue;
+        for (; r != members.end() && r->lo <= c; ++r) append(*r);
+        append({c, c});
+    }
+    for (; r != members.end(); ++r) append(*r);
+    return merged;
 }
 
 // Writes the tree as PCRE2 text in one enter/exit walk.

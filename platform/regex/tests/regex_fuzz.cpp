@@ -23,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (inSubject ? subject : pattern) += c;
     }
     tovik::Regex re(pattern, flags);
-    re.setLimits({100000, 10000, 16 * 1024});
+    // Small bounds: a hostile pattern reaches them at every start position of the subject, and the
+    // limit's own path is what needs fuzzing, not a long walk up to it.
+    re.setLimits({10000, 10000, 16 * 1024});
     if (!re.isValid()) return 0;
     re.exec(subject, 0);
     re.exec(subject, subject.size() / 2);
