@@ -281,9 +281,6 @@ endfunction()
 function(tovik_finish_targets)
   _tovik_check_feature_uses()
   _tovik_targets_below(${PROJECT_SOURCE_DIR} targets)
-  if(TOVIK_UNITY)
-    _tovik_unity_batches("${targets}")
-  endif()
   set(unscanned_files "")
   set(unscanned_sources "")
   set(no_moc_targets "")
@@ -314,6 +311,11 @@ function(tovik_finish_targets)
       list(APPEND no_moc_targets ${target})
     endif()
   endforeach()
+
+  # After moc is settled: a target's last batch also compiles its moc output.
+  if(TOVIK_UNITY)
+    _tovik_unity_batches("${targets}")
+  endif()
 
   # A meta-object added later to a file of a target built without moc would end in an unclear
   # link error; this step (run only when one of those files changed) names the file instead and

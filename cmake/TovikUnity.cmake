@@ -9,15 +9,21 @@ set(TOVIK_UNITY_SKIP
 )
 
 # Writes the sources in `batch` (of `target`, into `dir`) as batch file number `count` when they are
-# two or more, and empties `batch`; a single source compiles on its own.
+# two or more, or one and the moc output (`moc_file`, given for the last batch only), and empties
+# `batch`; a single source compiles on its own.
 macro(_tovik_unity_flush)
   list(LENGTH batch _size)
-  if(_size GREATER 1)
+  if(_size GREATER 1 OR (_size EQUAL 1 AND moc_file))
     set(_text "/* Compiles ${_size} sources of ${target} as one (cmake/TovikUnity.cmake). */\n")
     foreach(_one IN LISTS batch)
       file(RELATIVE_PATH _rel ${dir} ${_one})
       string(APPEND _text "#include \"${_rel}\"\n")
     endforeach()
+    if(moc_file)
+      file(RELATIVE_PATH _rel ${dir} ${moc_file})
+      string(APPEND _text "#include \"${_rel}\"\n")
+      set_source_files_properties(${moc_file} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    endif()
     set(_file ${dir}/${target}_${count}.cxx)
     file(CONFIGURE OUTPUT ${_file} CONTENT "${_text}" @ONLY)
     set_source_files_properties(${batch} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
@@ -85,6 +91,20 @@ function(_tovik_unity_batches targets)
     set(added "")
     get_target_property(by_folder ${target} TOVIK_UNITY_BY_FOLDER)
     set(batch_key "")
+    # moc's output for the target's headers (AUTOMOC's one file of them) joins its last batch, which
+    # has read most of those headers already: on its own it was one more compile per target, with
+    # the precompiled header's fixed cost and the headers parsed again. The batch waits for moc, as
+    # every compile of the target does.
+    set(moc_file "")
+    set(moc_wanted "")
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      get_target_property(autogen_dir ${target} AUTOGEN_BUILD_DIR)
+      if(NOT autogen_dir)
+        set(autogen_dir ${binary_dir}/${target}_autogen)
+      endif()
+      set(moc_wanted ${autogen_dir}/mocs_compilation.cpp)
+    endif()
     # A trailing empty entry flushes the last batch.
     foreach(path IN LISTS _sources_${target} ITEMS "")
       set(take OFF)
@@ -116,11 +136,17 @@ function(_tovik_unity_batches targets)
         endif()
         set(batch_key "${key}")
       endif()
+      # A full batch is written when the next source comes, so that the last one is still open
+      # for the moc output at the end.
       if(take)
+        list(LENGTH batch size)
+        if(size EQUAL TOVIK_UNITY_BATCH)
+          _tovik_unity_flush()
+        endif()
         list(APPEND batch ${path})
       endif()
-      list(LENGTH batch size)
-      if(size EQUAL TOVIK_UNITY_BATCH OR path STREQUAL "")
+      if(path STREQUAL "")
+        set(moc_file ${moc_wanted})
         _tovik_unity_flush()
       endif()
     endforeach()
