@@ -21,8 +21,12 @@ endif()
 # a header set compiled per target cost a minute of CPU and 160 MB of disk each.
 # nlohmann's JSON (platform/json/json.h) is read by nearly half of all compiles, a second of parsing each;
 # the hosts read it as the tree does (platform/json/nlohmann_json.h), by a path relative to the tree.
+# QCoro's task and generator (with the QtCore headers they bring: QDebug, QPointer, QEventLoop,
+# QCoreApplication), QTimer, QUrl, deque and map are read by two compiles in three; in the header
+# they cost the others less than they save those.
 set(TOVIK_PCH_CORE <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QVariant> <QtCore/QObject>
-    <memory> <vector> <string> <functional> <optional> <variant> <algorithm> <platform/json/nlohmann_json.h>)
+    <memory> <vector> <string> <functional> <optional> <variant> <algorithm> <platform/json/nlohmann_json.h>
+    <QCoroTask> <QCoroAsyncGenerator> <QtCore/QTimer> <QtCore/QUrl> <deque> <map>)
 set(TOVIK_PCH_WIDGETS ${TOVIK_PCH_CORE} <QtGui/QPainter> <QtWidgets/QWidget>)
 
 # A precompiled header is only valid for compiles with the same flags and without other
@@ -44,14 +48,14 @@ function(_tovik_add_pch_host kind)
   endif()
 endfunction()
 
-_tovik_add_pch_host(core Qt6::Core)
+_tovik_add_pch_host(core Qt6::Core QCoro6::Core)
 target_precompile_headers(tovik_pch_core PRIVATE ${TOVIK_PCH_CORE})
-_tovik_add_pch_host(widgets Qt6::Core Qt6::Gui Qt6::Widgets)
+_tovik_add_pch_host(widgets Qt6::Core QCoro6::Core Qt6::Gui Qt6::Widgets)
 target_precompile_headers(tovik_pch_widgets PRIVATE ${TOVIK_PCH_WIDGETS})
 if(TOVIK_TESTS)
-  _tovik_add_pch_host(tests_core Qt6::Core GTest::gtest)
+  _tovik_add_pch_host(tests_core Qt6::Core QCoro6::Core GTest::gtest)
   target_precompile_headers(tovik_pch_tests_core PRIVATE ${TOVIK_PCH_CORE} <gtest/gtest.h>)
-  _tovik_add_pch_host(tests_gui Qt6::Core Qt6::Gui Qt6::Widgets GTest::gtest)
+  _tovik_add_pch_host(tests_gui Qt6::Core QCoro6::Core Qt6::Gui Qt6::Widgets GTest::gtest)
   target_precompile_headers(tovik_pch_tests_gui PRIVATE ${TOVIK_PCH_WIDGETS} <gtest/gtest.h>)
 endif()
 
