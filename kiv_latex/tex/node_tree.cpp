@@ -7,15 +7,21 @@
 namespace tovik::latex {
 
 QString kindText(NodeKind k) {
-    static const char* const kNames[] = {
-        "row",        "sym",      "text",        "space",     "rule",      "verb",       "graphics",
-        "frac",       "scripts",  "sqrt",        "op",        "leftright", "middle",     "delimsize",
-        "accent",     "overline", "underline",   "brace",     "overunder", "xarrow",     "enclose",
-        "phantom",    "smash",    "lap",         "reflect",   "raise",     "vcenter",    "style",
-        "size",       "font",     "color",       "textgroup", "class",     "mathchoice", "cdarrow",
-        "tag",        "ref",      "link",        "html",      "newline",   "break",      "error",
-        "incomplete", "array",    "multicolumn", "multirow",  "cellcolor", "tikzcd",     "prooftree"};
-    return QString::fromLatin1(kNames[int(k)]);
+    // Made once: a dump asks for the kind of every node.
+    static const std::vector<QString> texts = [] {
+        static const char* const kNames[] = {
+            "row",        "sym",      "text",        "space",     "rule",      "verb",       "graphics",
+            "frac",       "scripts",  "sqrt",        "op",        "leftright", "middle",     "delimsize",
+            "accent",     "overline", "underline",   "brace",     "overunder", "xarrow",     "enclose",
+            "phantom",    "smash",    "lap",         "reflect",   "raise",     "vcenter",    "style",
+            "size",       "font",     "color",       "textgroup", "class",     "mathchoice", "cdarrow",
+            "tag",        "ref",      "link",        "html",      "newline",   "break",      "error",
+            "incomplete", "array",    "multicolumn", "multirow",  "cellcolor", "tikzcd",     "prooftree"};
+        std::vector<QString> v;
+        for (const char* n : kNames) v.push_back(QString::fromLatin1(n));
+        return v;
+    }();
+    return texts[size_t(k)];
 }
 
 namespace {
@@ -412,14 +418,24 @@ QString realText(double v) {
 
 QString NodeTree::quote(const QString& text) {
     QString s;
-    s.reserve(text.size() + 2);
-    s += u'"';
-    for (QChar c : text) {
-        if (c == u'\\' || c == u'"') s += u'\\';
-        s += c;
-    }
-    s += u'"';
+    appendQuoted(s, text);
     return s;
+}
+
+void NodeTree::appendQuoted(QString& s, QStringView text) {
+    s.reserve(s.size() + text.size() + 2);
+    s += u'"';
+    // The runs between the characters that take a backslash are appended whole.
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\\' && c != u'"') continue;
+        s += text.mid(from, i - from);
+        s += u'\\';
+        from = i;
+    }
+    s += text.mid(from);
+    s += u'"';
 }
 
 NodeId NodeTree::add(Node&& n) {

@@ -316,6 +316,8 @@ class NodeTree {
     std::vector<std::pair<NodeId, QString>> assignIds(NodeId root, NodeId extra = -1) const;
 
     static QString quote(const QString& text);
+    // quote, appended to s.
+    static void appendQuoted(QString& s, QStringView text);
 
   private:
     std::vector<Node, DefaultInitAllocator<Node>> _nodes;

@@ -2,21 +2,36 @@
 #include "kiv_latex/tex/node_tree.h"
 
 #include <QHash>
+#include <charconv>
 
 namespace tovik::latex {
 
 namespace {
 
+// Appends the decimal text of v, as QString::number writes it, without a string of its own.
+void appendNumber(QString& s, qint64 v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    s += QLatin1StringView(digits, end - digits);
+}
+
+// The parts are appended one by one: a dump writes every node, and each joined temporary would
+// be a string of its own.
 void dumpProps(QString& s, const Node& n) {
     for (const auto& [key, value] : n.props) {
         if (std::holds_alternative<std::monostate>(value)) continue;
         if (auto* b = std::get_if<bool>(&value)) {
-            if (*b) s += u' ' + key;
+            if (*b) {
+                s += u' ';
+                s += key;
+            }
             continue;
         }
-        s += u' ' + key + u'=';
-        if (auto* t = std::get_if<QString>(&value)) s += NodeTree::quote(*t);
-        if (auto* i = std::get_if<qint64>(&value)) s += QString::number(*i);
+        s += u' ';
+        s += key;
+        s += u'=';
+        if (auto* t = std::get_if<QString>(&value)) NodeTree::appendQuoted(s, *t);
+        if (auto* i = std::get_if<qint64>(&value)) appendNumber(s, *i);
         if (auto* r = std::get_if<double>(&value)) s += realText(*r);
         if (auto* d = std::get_if<Dimension>(&value)) s += d->toString();
         if (auto* c = std::get_if<LatexColor>(&value)) s += c->toString();
@@ -78,6 +93,7 @@ struct Open {
 
 QString NodeTree::dump(NodeId id) const {
     QString s;
+    s.reserve(std::min<qsizetype>(size(), 4096) * 16);
     std::vector<Open> open;
     auto rowCount = [&](const Open& o) {
         return int(o.kind == NodeKind::array ? node(o.node).array->rows.size()
@@ -171,10 +187,14 @@ QString NodeTree::dump(NodeId id) const {
                 }
             } else {
                 s += u' ';
-                if (!ev.slot.isEmpty()) s += ev.slot + u':';
+                if (!ev.slot.isEmpty()) {
+                    s += ev.slot;
+                    s += u':';
+                }
             }
         }
-        s += u'(' + kindText(n.kind);
+        s += u'(';
+        s += kindText(n.kind);
         dumpProps(s, n);
         if ((n.kind == NodeKind::array && n.array) || (n.kind == NodeKind::tikzcd && n.diagram))
             open.push_back({ev.node, ev.depth, n.kind});
@@ -196,6 +216,7 @@ QString NodeTree::dump(NodeId id) const {
 
 std::vector<std::pair<NodeId, QString>> NodeTree::assignIds(NodeId root, NodeId extra) const {
     std::vector<std::pair<NodeId, QString>> out;
+    out.reserve(size_t(std::min<qsizetype>(size(), 1 << 16)));
     // Uses per base text, keyed by its parts (kind, start, depth) so that no text is built for the
     // lookup; each node's identifier is written once.
     QHash<quint64, qint64> counts;
@@ -226,14 +247,17 @@ std::vector<std::pair<NodeId, QString>> NodeTree::assignIds(NodeId root, NodeId 
                                 quint64(n.kind);  // depth stays below 2^24: the walk is bounded by the tree
             qint64& c = counts[key];
             c += weight;
-            QString id = kKinds[size_t(n.kind)];
+            const QString& kind = kKinds[size_t(n.kind)];
+            QString id;
+            id.reserve(kind.size() + 32);
+            id += kind;
             id += u'@';
-            id += QString::number(n.span.start);
+            appendNumber(id, n.span.start);
             id += u':';
-            id += QString::number(ev.depth);
+            appendNumber(id, ev.depth);
             if (c != 1) {
                 id += u'#';
-                id += QString::number(c);
+                appendNumber(id, c);
             }
             out.emplace_back(ev.node, std::move(id));
         }

@@ -146,6 +146,30 @@ TEST(Lexer, GraphemeBreakTestFile) {
     EXPECT_EQ(failed, 0) << failed << " of " << checked;
 }
 
+// The letters below U+0600 and the replacement character are read alone, without the boundary
+// finder, when nothing that could extend them follows: the finder agrees for each of them before
+// every character below U+0300, and a mark after one still joins it.
+TEST(Lexer, GraphemeShortcutAgreesWithTheFinder) {
+    std::vector<char16_t> letters;
+    for (char16_t c = 0x80; c < 0x600; ++c) letters.push_back(c);
+    letters.push_back(0xFFFD);
+    // The end the finder gives, cut before a special character as the lexer cuts it.
+    auto byFinder = [](const QString& text) {
+        const int len = Lexer::clusterLength(text, 0);
+        for (int i = 1; i < len; ++i)
+            if (Lexer::isSpecial(text[i].unicode())) return i;
+        return len;
+    };
+    for (char16_t c : letters) {
+        for (char16_t next = 0; next < 0x300; next = char16_t(next + 7)) {
+            const QString text = QString(QChar(c)) + QChar(next);
+            ASSERT_EQ(Lexer::graphemeEnd(text, 0), byFinder(text)) << int(c) << " " << int(next);
+        }
+        const QString marked = QString(QChar(c)) + QChar(0x301);
+        EXPECT_EQ(Lexer::graphemeEnd(marked, 0), byFinder(marked)) << int(c);
+    }
+}
+
 // A cluster is looked for within 64 code units: a longer run of marks continues as new tokens.
 TEST(Lexer, GraphemeWindowLimit) {
     const QString src = "e" + QString(100, QChar(0x301));
