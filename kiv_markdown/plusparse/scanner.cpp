@@ -4,13 +4,8 @@
 
 namespace tovik::markdown {
 
-bool isSpaceSet(char16_t c) {
+bool isSpaceSetBeyondAscii(char16_t c) {
     switch (c) {
-        case 0x09:
-        case 0x0A:
-        case 0x0C:
-        case 0x0D:
-        case 0x20:
         case 0xA0:
         case 0x1680:
         case 0x202F:
@@ -22,8 +17,8 @@ bool isSpaceSet(char16_t c) {
     }
 }
 
-bool isTrimSpace(char16_t c) {
-    return isSpaceSet(c) || c == 0x0B || c == 0x85 || c == 0x2028 || c == 0x2029 || c == 0xFEFF;
+bool isTrimSpaceBeyondAscii(char16_t c) {
+    return isSpaceSetBeyondAscii(c) || c == 0x85 || c == 0x2028 || c == 0x2029 || c == 0xFEFF;
 }
 
 bool isPatternSpace(char16_t c) {

@@ -13,10 +13,20 @@
 // Single passes over UTF-16 code units; nothing here allocates except codeSpanContent.
 namespace tovik::markdown {
 
-// U+0009, 000A, 000C, 000D, 0020, 00A0, 1680, 2000-200A, 202F, 205F, 3000.
-bool isSpaceSet(char16_t c);
+// The two sets past ASCII (scanner.cpp).
+bool isSpaceSetBeyondAscii(char16_t c);
+bool isTrimSpaceBeyondAscii(char16_t c);
+// U+0009, 000A, 000C, 000D, 0020, 00A0, 1680, 2000-200A, 202F, 205F, 3000. Inline for ASCII: the
+// scans and trims ask it of nearly every character of a document.
+inline bool isSpaceSet(char16_t c) {
+    if (c < 0x80) return c == 0x20 || (c >= 0x09 && c <= 0x0D && c != 0x0B);
+    return isSpaceSetBeyondAscii(c);
+}
 // The wider set of trimming: the space set plus U+000B, 0085, 2028, 2029 and FEFF.
-bool isTrimSpace(char16_t c);
+inline bool isTrimSpace(char16_t c) {
+    if (c < 0x80) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+    return isTrimSpaceBeyondAscii(c);
+}
 // What \s of a pattern matches: U+0009-000D, 0020, 00A0, 1680, 2000-200A, 2028, 2029, 202F,
 // 205F, 3000, FEFF.
 bool isPatternSpace(char16_t c);
