@@ -263,7 +263,9 @@ TEST_F(RemoteFixture, TheStandInsFailureScripts) {
         const QString history = failureOf(repo->historical(c.symbol));
         EXPECT_NE(profile, "<no failure>") << c.symbol;
         EXPECT_NE(history, "<no failure>") << c.symbol;
-        if (*c.message) EXPECT_EQ(profile, c.message);
+        if (*c.message) {
+            EXPECT_EQ(profile, c.message);
+        }
     }
     // The same for every path, the market home's included.
     qputenv("TOVIK_STOCK_FAILURE", "cut");

@@ -47,7 +47,7 @@ const QColor kCodePanel(0x17, 0x18, 0x18);
 const QColor kCodeText(0xE2, 0xE8, 0xF0);
 const QColor kCopiedGreen(0x10, 0xB9, 0x81);
 
-IconTile* glyph(char32_t codePoint, double size, QColor color, QWidget* parent) {
+IconTile* glyphTile(char32_t codePoint, double size, QColor color, QWidget* parent) {
     const int box = int(std::ceil(size));
     return new IconTile(QSize(box, box), {},
                         ui::TovikIcon::material(codePoint).withSize(size).withColor(color), parent);
@@ -179,7 +179,7 @@ PreviewCodeTabsCard::PreviewCodeTabsCard(QString title, QString icon, QString co
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(0);
-    row->addWidget(glyph(previewIconGlyph(icon), 15, scheme.onSurfaceVariant, header));
+    row->addWidget(glyphTile(previewIconGlyph(icon), 15, scheme.onSurfaceVariant, header));
     row->addSpacing(6);
     _title = new QLabel(title, header);
     _title->setTextFormat(Qt::PlainText);
@@ -427,7 +427,7 @@ void HtmlImageBlock::showBroken() {
         auto* row = new QHBoxLayout(_broken);
         row->setContentsMargins(14, 12, 14, 12);
         row->setSpacing(8);
-        row->addWidget(glyph(kGlyphBrokenImage, 18, scheme.onSurfaceVariant, _broken));
+        row->addWidget(glyphTile(kGlyphBrokenImage, 18, scheme.onSurfaceVariant, _broken));
         auto* text = new QLabel(_broken);
         text->setObjectName(u"brokenImageLabel"_s);
         text->setTextFormat(Qt::PlainText);
