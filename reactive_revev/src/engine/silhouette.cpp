@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace tovik::reactive_revev {
@@ -80,22 +81,48 @@ double round2(double value) {
     return r == 0 ? 0.0 : r;  // never "-0.0"
 }
 
-QString pathNumber(double value) {
+namespace {
+
+// Writes the text of pathNumber into `buffer` (64 chars at least) and returns its end; null when
+// to_chars cannot write it.
+char* writePathNumber(double value, char* buffer) {
     const double r = round2(value);
     if (!std::isfinite(r)) {
-        return QStringLiteral("0.0");
+        std::memcpy(buffer, "0.0", 3);
+        return buffer + 3;
     }
     // Two decimals, trailing zeros dropped down to one ("1.5", "2.0"); through to_chars, as a
     // body's path writes a few hundred numbers a frame.
-    char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, r, std::chars_format::fixed, 2);
+    auto [end, error] = std::to_chars(buffer, buffer + 64, r, std::chars_format::fixed, 2);
     if (error != std::errc()) {
-        return QString::number(r, 'f', 2);
+        return nullptr;
     }
     while (end - buffer >= 2 && end[-1] == '0' && end[-2] != '.') {
         --end;
     }
-    return QString::fromLatin1(buffer, end - buffer);
+    return end;
+}
+
+// Appends a command letter or separator and then the number, without a text of its own per number.
+void appendPathNumber(QString& out, char before, double value) {
+    char buffer[72];
+    buffer[0] = before;
+    char* end = writePathNumber(value, buffer + 1);
+    if (!end) {
+        out += QLatin1Char(before) + pathNumber(value);
+        return;
+    }
+    out += QLatin1StringView(buffer, end - buffer);
+}
+
+}  // namespace
+
+QString pathNumber(double value) {
+    char buffer[64];
+    if (char* end = writePathNumber(value, buffer)) {
+        return QString::fromLatin1(buffer, end - buffer);
+    }
+    return QString::number(round2(value), 'f', 2);
 }
 
 QString closedPath(const Points& p) {
@@ -105,15 +132,19 @@ QString closedPath(const Points& p) {
     }
     QString out;
     out.reserve(n * 48);
-    out += QLatin1Char('M') + pathNumber(p[0].x) + QLatin1Char(' ') + pathNumber(p[0].y);
+    appendPathNumber(out, 'M', p[0].x);
+    appendPathNumber(out, ' ', p[0].y);
     auto at = [&](int i) -> const MutablePoint& { return p[((i % n) + n) % n]; };
     for (int i = 0; i < n; ++i) {
         const auto &prev = at(i - 1), &cur = at(i), &next = at(i + 1), &next2 = at(i + 2);
         const double c1x = cur.x + (next.x - prev.x) / 6, c1y = cur.y + (next.y - prev.y) / 6;
         const double c2x = next.x - (next2.x - cur.x) / 6, c2y = next.y - (next2.y - cur.y) / 6;
-        out += QLatin1Char('C') + pathNumber(c1x) + QLatin1Char(' ') + pathNumber(c1y) + QLatin1Char(' ') +
-               pathNumber(c2x) + QLatin1Char(' ') + pathNumber(c2y) + QLatin1Char(' ') + pathNumber(next.x) +
-               QLatin1Char(' ') + pathNumber(next.y);
+        appendPathNumber(out, 'C', c1x);
+        appendPathNumber(out, ' ', c1y);
+        appendPathNumber(out, ' ', c2x);
+        appendPathNumber(out, ' ', c2y);
+        appendPathNumber(out, ' ', next.x);
+        appendPathNumber(out, ' ', next.y);
     }
     out += QLatin1String(" Z");
     return out;
