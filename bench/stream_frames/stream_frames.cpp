@@ -271,6 +271,7 @@ T* firstShown(QWidget* root) {
 struct Row {
     std::vector<double> gaps;   // between painted frames
     std::vector<double> ticks;  // between the marker's 4 ms ticks: the event loop's own gaps
+    std::vector<double> ends;   // when each gap ended, from the run's start
 };
 
 bool report(const char* name, const Row& row) {
@@ -283,6 +284,12 @@ bool report(const char* name, const Row& row) {
         "%7.2f ms)%s\n",
         name, row.gaps.size(), p50, p99, worst, bench::quantile(row.ticks, 0.99), loop,
         ok ? "" : "  goal NOT met (p99 <= 16 ms, worst <= 50 ms)");
+    if (!ok && !row.gaps.empty()) {
+        // Where the worst gap fell: at the start, along the stream or at its end.
+        const size_t at = size_t(std::max_element(row.gaps.begin(), row.gaps.end()) - row.gaps.begin());
+        std::printf("%-34s the worst gap ended %.0f ms into the run of %.0f ms\n", "", row.ends[at],
+                    row.ends.back());
+    }
     return ok;
 }
 
@@ -348,13 +355,16 @@ int main(int argc, char** argv) {
     marker->raise();
 
     Row row;
-    double lastFrame = -1;
+    double lastFrame = -1, recordStart = 0;
     double firstTokenAt = -1, firstTokenPainted = -1;
     QString firstWords;
     answer::AnswerPage* page = nullptr;
     app.top = window.get();
     app.onFrame = [&](double t) {
-        if (marker->recording && lastFrame >= 0) row.gaps.push_back(t - lastFrame);
+        if (marker->recording && lastFrame >= 0) {
+            row.gaps.push_back(t - lastFrame);
+            row.ends.push_back(t - recordStart);
+        }
         lastFrame = t;
         if (firstTokenAt >= 0 && firstTokenPainted < 0 && page) {
             for (auto* reveal : page->findChildren<answer::AnswerHtmlReveal*>())
@@ -374,6 +384,7 @@ int main(int argc, char** argv) {
         row = {};
         marker->ticks.clear();
         lastFrame = -1;
+        recordStart = nowMs();
         marker->recording = true;
         marker->lastTick = 0;
         QTimer wheel;
