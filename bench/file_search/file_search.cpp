@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
                     .out);
         },
         &theirs);
-    ok = report("content phrase, no match", phraseMs, ours, "ripgrep", rgPhraseMs, theirs, 2.0) && ok;
+    ok = report("content phrase, no match", phraseMs, ours, "ripgrep", rgPhraseMs, theirs, 1.0) && ok;
 
     ContentSearch pattern;
     pattern.maxLines = phrase.maxLines;
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
                     .out);
         },
         &theirs);
-    ok = report("content regex", regexMs, ours, "ripgrep", rgRegexMs, theirs, 2.0) && ok;
+    ok = report("content regex", regexMs, ours, "ripgrep", rgRegexMs, theirs, 1.0) && ok;
     std::printf("%s\n", ok ? "goals met" : "goals NOT met");
     return ok ? 0 : 1;
 }
