@@ -1,5 +1,6 @@
 #include "features/answer/widgets/answer_actions.h"
 
+#include "core/theme/theme_tokens.h"
 #include "core/user/user_provider.h"
 #include "features/answer/presentation/answer_actions_cubit.h"
 #include "features/answer/presentation/answer_html.h"
@@ -270,7 +271,7 @@ void AnswerActions::rebuild() {
             0);
     if (_input.showLike)
         add(new ActionButton(
-                QStringLiteral("Like"), glyph::thumbUp, s.likeStatus == 0, QColor(0x19, 0x87, 0x54),
+                QStringLiteral("Like"), glyph::thumbUp, s.likeStatus == 0, core::tokens::color::statusGreen,
                 [this] { press(QStringLiteral("Like")); }, inner),
             1);
     if (_input.showDislike)

@@ -1,6 +1,7 @@
 #include "ui_kit/components/picker/tovik_image_picker_card.h"
 
 #include "core/theme/theme_scope.h"
+#include "core/theme/theme_tokens.h"
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/theme/app_theme.h"
@@ -179,7 +180,7 @@ class ReadyBadge : public QWidget {
         p.drawRoundedRect(QRectF(rect()), 13, 13);
         TovikIcon::material(MaterialIcons::checkCircleRounded)
             .paint(p, QRectF(10, (height() - 14) / 2.0, 14, 14), 14,
-                   QColor::fromRgba(TovikImagePickerCard::kTick));
+                   core::tokens::color::statusGreen);
         paintSingleLine(p, QRectF(29, 0, width() - 39, height()), _label, style(), Qt::white,
                         Qt::AlignLeft | Qt::AlignVCenter);
     }

@@ -16,7 +16,6 @@ class TovikImagePickerCard : public QWidget {
     Q_OBJECT
   public:
     static constexpr QRgb kAccent = 0xFF0183FF;
-    static constexpr QRgb kTick = 0xFF198754;
     static constexpr double kRadius = 20;
     static constexpr double kBorder = 1.2;
 

@@ -2,6 +2,7 @@
 
 #include "core/connectivity/internet_connection_service.h"
 #include "core/theme/theme_scope.h"
+#include "core/theme/theme_tokens.h"
 #include "platform/locator/service_locator.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/states/glowing_badge.h"
@@ -35,7 +36,7 @@ QCoro::Task<void> retryDetached(QPointer<NoInternetWidget> widget) {
 
 NoInternetWidget::NoInternetWidget(Options o, QWidget* parent) : QWidget(parent), _options(std::move(o)) {
     const bool compact = _options.compact;
-    const QColor accent = QColor::fromRgba(kAccent);
+    const QColor& accent = core::tokens::color::statusAmber;
     const QMargins inset =
         _options.inset.value_or(compact ? QMargins(16, 20, 16, 20) : QMargins(24, 24, 24, 24));
     QVBoxLayout* column = centredColumn(this, inset, qRound(_options.maxWidth), true);

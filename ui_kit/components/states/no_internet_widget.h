@@ -22,7 +22,6 @@ class TovikSpinner;
 class NoInternetWidget : public QWidget {
     Q_OBJECT
   public:
-    static constexpr QRgb kAccent = 0xFFED933F;
     struct Options {
         bool compact = false;
         QString title = QStringLiteral("Internet not found");

@@ -2,6 +2,7 @@
 
 #include "core/routes/app_router.h"
 #include "core/theme/theme_scope.h"
+#include "core/theme/theme_tokens.h"
 #include "core/validators/app_validator.h"
 #include "features/auth/public/browser_wait.h"
 #include "features/utils/str_ext.h"
@@ -181,7 +182,7 @@ void AuthPasswordStrength::setPassword(const QString& value) {
 void AuthPasswordStrength::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    static const QColor lit[] = {QColor(0xEB3E17), QColor(0xE9970A), QColor(0x198754)};
+    static const QColor lit[] = {QColor(0xEB3E17), QColor(0xE9970A), core::tokens::color::statusGreen};
     const double labelWidth = 64;
     const double barWidth = (width() - labelWidth - 16) / 3.0;
     for (int i = 0; i < 3; ++i) {

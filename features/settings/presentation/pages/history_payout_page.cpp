@@ -65,51 +65,21 @@ class BalanceSummaryRow : public QWidget {
     void resizeEvent(QResizeEvent* e) override {
         const bool narrow = e->size().width() < kNarrowRow;
         _row->setSpacing(narrow ? 8 : 16);
-        for (auto& l : _labels) {
-            l.first->setText(narrow ? l.a : l.a + u' ' + l.b);
-            l.second->setVisible(narrow);
-            l.holder->setAccessibleName(l.a + (narrow ? u'\n' : u' ') + l.b);
-        }
+        for (WalletSplitLabel* l : _labels) l->setNarrow(narrow);
         QWidget::resizeEvent(e);
     }
 
   private:
     void add(char32_t glyph, qint64 amount, const QString& a, const QString& b) {
-        const auto& s = ui::schemeOf(nullptr);
-        auto* card =
-            new ui::TovikPanel(ui::TovikPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5),
-                                                     .radius = core::tokens::radius::xl,
-                                                     .shadow = ui::TovikPanel::Shadow::soft});
-        auto* c = ui::vbox(card, 8, QMargins(16, 16, 16, 16));
-        auto* circle = new ui::TovikPanel(ui::TovikPanel::Style{
-            .fill = paint::withAlpha(s.primary, 0.12), .border = QColor(Qt::transparent), .radius = 17});
-        circle->setFixedSize(34, 34);
-        ui::hbox(circle, 0, QMargins(8, 8, 8, 8))->addWidget(new ui::TovikGlyph(glyph, 18, s.primary));
-        c->addWidget(circle);
-        auto* figure = ui::styledText(QStringLiteral("$%1.00").arg(amount), 18, 700, s.onSurface, 1);
-        figure->setObjectName(QStringLiteral("history-balance-amount"));
-        c->addWidget(figure);
-        auto* holder = new QWidget;
-        holder->setObjectName(QStringLiteral("history-balance-label"));
-        holder->setAccessibleName(a + u' ' + b);
-        auto* hc = ui::vbox(holder);
-        auto* first = ui::styledText(a + u' ' + b, 12, 500, s.onSurfaceVariant, 1);
-        auto* second = ui::styledText(b, 12, 500, s.onSurfaceVariant, 1);
-        second->setVisible(false);
-        hc->addWidget(first);
-        hc->addWidget(second);
-        c->addWidget(holder);
-        _labels.append({holder, first, second, a, b});
+        const auto [card, c] = walletBalanceCard(glyph, amount, QStringLiteral("history-balance-amount"));
+        auto* label = new WalletSplitLabel(a, b, QStringLiteral("history-balance-label"));
+        c->addWidget(label);
+        _labels.append(label);
         _row->addWidget(card, 1);
     }
 
-    struct Label {
-        QWidget* holder;
-        ui::TovikText *first, *second;
-        QString a, b;
-    };
     QHBoxLayout* _row;
-    QList<Label> _labels;
+    QList<WalletSplitLabel*> _labels;
 };
 
 QWidget* getStartedCard(std::function<void()> onLearnMore) {

@@ -61,46 +61,20 @@ class WithdrawBalanceRow : public QWidget {
     void resizeEvent(QResizeEvent* e) override {
         const bool narrow = e->size().width() < kNarrow;
         _row->setSpacing(narrow ? 8 : 16);
-        for (auto& [holder, first, second, word] : _labels) {
-            first->setText(narrow ? word : word + QStringLiteral(" Cashback"));
-            second->setVisible(narrow);
-            holder->setAccessibleName(word +
-                                      (narrow ? QStringLiteral("\nCashback") : QStringLiteral(" Cashback")));
-        }
+        for (WalletSplitLabel* l : _labels) l->setNarrow(narrow);
         QWidget::resizeEvent(e);
     }
 
   private:
     void add(char32_t glyph, qint64 amount, const QString& word, const QString& info) {
-        const auto& s = ui::schemeOf(nullptr);
-        auto* card =
-            new ui::TovikPanel(ui::TovikPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5),
-                                                     .radius = core::tokens::radius::xl,
-                                                     .shadow = ui::TovikPanel::Shadow::soft});
+        const auto [card, c] = walletBalanceCard(glyph, amount, QStringLiteral("withdraw-balance-amount"));
         card->setObjectName(QStringLiteral("withdraw-balance-card"));
-        auto* c = ui::vbox(card, 8, QMargins(16, 16, 16, 16));
-        auto* circle = new ui::TovikPanel(ui::TovikPanel::Style{
-            .fill = paint::withAlpha(s.primary, 0.12), .border = QColor(Qt::transparent), .radius = 17});
-        circle->setFixedSize(34, 34);
-        ui::hbox(circle, 0, QMargins(8, 8, 8, 8))->addWidget(new ui::TovikGlyph(glyph, 18, s.primary));
-        c->addWidget(circle);
-        auto* figure = ui::styledText(QStringLiteral("$") + QString::number(amount) + QStringLiteral(".00"),
-                                      18, 700, s.onSurface, 1);
-        figure->setObjectName(QStringLiteral("withdraw-balance-amount"));
-        c->addWidget(figure);
         auto* line = new QWidget;
         auto* ll = ui::hbox(line, 4);
-        auto* label = new QWidget;
-        label->setObjectName(QStringLiteral("withdraw-balance-label"));
-        label->setAccessibleName(word + QStringLiteral(" Cashback"));
-        auto* lc = ui::vbox(label);
-        auto* first = ui::styledText(word + QStringLiteral(" Cashback"), 12, 500, s.onSurfaceVariant, 1);
-        auto* second = ui::styledText(QStringLiteral("Cashback"), 12, 500, s.onSurfaceVariant, 1);
-        second->setVisible(false);
-        lc->addWidget(first);
-        lc->addWidget(second);
+        auto* label =
+            new WalletSplitLabel(word, QStringLiteral("Cashback"), QStringLiteral("withdraw-balance-label"));
         ll->addWidget(label, 0, Qt::AlignVCenter);
-        auto* icon = new ui::TovikGlyph(kInfoOutline, 16, s.onSurfaceVariant);
+        auto* icon = new ui::TovikGlyph(kInfoOutline, 16, ui::schemeOf(nullptr).onSurfaceVariant);
         icon->setToolTip(info);
         icon->setToolTipDuration(8000);
         icon->setCursor(Qt::PointingHandCursor);
@@ -108,17 +82,12 @@ class WithdrawBalanceRow : public QWidget {
         ll->addWidget(icon, 0, Qt::AlignVCenter);
         ll->addStretch();
         c->addWidget(line);
-        _labels.append({label, first, second, word});
+        _labels.append(label);
         _row->addWidget(card, 1);
     }
 
     QHBoxLayout* _row;
-    struct Label {
-        QWidget* holder;
-        ui::TovikText *first, *second;
-        QString word;
-    };
-    QList<Label> _labels;
+    QList<WalletSplitLabel*> _labels;
 };
 
 QWidget* minimumBanner() {

@@ -2,6 +2,7 @@
 
 #include "core/routes/app_router.h"
 #include "features/settings/presentation/models/settings_catalog.h"
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -84,6 +85,42 @@ void showWalletToast(QWidget* on, ToastKind kind, const QString& message) {
         ui::TovikSnackBar::showError(on, message);
     else
         ui::TovikSnackBar::showSuccess(on, message);
+}
+
+WalletBalanceCard walletBalanceCard(char32_t glyph, qint64 amount, const QString& amountName) {
+    const auto& s = ui::schemeOf(nullptr);
+    auto* card = new ui::TovikPanel(ui::TovikPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5),
+                                                          .radius = core::tokens::radius::xl,
+                                                          .shadow = ui::TovikPanel::Shadow::soft});
+    auto* c = ui::vbox(card, 8, QMargins(16, 16, 16, 16));
+    auto* circle = new ui::TovikPanel(ui::TovikPanel::Style{
+        .fill = paint::withAlpha(s.primary, 0.12), .border = QColor(Qt::transparent), .radius = 17});
+    circle->setFixedSize(34, 34);
+    ui::hbox(circle, 0, QMargins(8, 8, 8, 8))->addWidget(new ui::TovikGlyph(glyph, 18, s.primary));
+    c->addWidget(circle);
+    auto* figure = ui::styledText(QStringLiteral("$%1.00").arg(amount), 18, 700, s.onSurface, 1);
+    figure->setObjectName(amountName);
+    c->addWidget(figure);
+    return {card, c};
+}
+
+WalletSplitLabel::WalletSplitLabel(QString first, QString second, const QString& objectName)
+    : _a(std::move(first)), _b(std::move(second)) {
+    setObjectName(objectName);
+    setAccessibleName(_a + u' ' + _b);
+    const QColor ink = ui::schemeOf(nullptr).onSurfaceVariant;
+    auto* c = ui::vbox(this);
+    _first = ui::styledText(_a + u' ' + _b, 12, 500, ink, 1);
+    _second = ui::styledText(_b, 12, 500, ink, 1);
+    _second->setVisible(false);
+    c->addWidget(_first);
+    c->addWidget(_second);
+}
+
+void WalletSplitLabel::setNarrow(bool narrow) {
+    _first->setText(narrow ? _a : _a + u' ' + _b);
+    _second->setVisible(narrow);
+    setAccessibleName(_a + (narrow ? u'\n' : u' ') + _b);
 }
 
 }  // namespace tovik::settings

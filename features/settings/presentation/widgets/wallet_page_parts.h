@@ -92,6 +92,27 @@ bool walletShowsPending(QWidget* body, const State& s, Placeholder placeholder,
 
 void showWalletToast(QWidget* on, ToastKind kind, const QString& message);
 
+// A balance card: `glyph` in a tinted circle over the amount as "$N.00" (named `amountName`);
+// `column` is the card's layout, for what the caller puts below.
+struct WalletBalanceCard {
+    ui::TovikPanel* card;
+    QVBoxLayout* column;
+};
+WalletBalanceCard walletBalanceCard(char32_t glyph, qint64 amount, const QString& amountName);
+
+// A card's label of two words: on one line, or when narrow with the second word on a line of its
+// own (its accessible name breaking the same way).
+class WalletSplitLabel : public QWidget {
+  public:
+    WalletSplitLabel(QString first, QString second, const QString& objectName);
+    void setNarrow(bool narrow);
+
+  private:
+    QString _a, _b;
+    ui::TovikText* _first;
+    ui::TovikText* _second;
+};
+
 // The page bar of a state holder's current page.
 template <typename State, typename Cubit>
 QWidget* walletPageBar(const State& s, const std::shared_ptr<Cubit>& cubit) {
