@@ -73,22 +73,21 @@ QCoro::Task<AuthSession> AuthRepositoryImpl::sessionFrom(std::optional<AuthAnswe
                               answer->rejectedStatus);
 }
 
+QCoro::Task<AuthSession> AuthRepositoryImpl::credentialsSession(CredentialsCall call, QString email,
+                                                                QString password, QString fallback) {
+    CredentialsRequest request{email, password};
+    auto answer = co_await ((*_api).*call)(std::move(request));
+    co_return co_await sessionFrom(std::move(answer), std::move(fallback));
+}
+
 QCoro::Task<AuthSession> AuthRepositoryImpl::signIn(QString email, QString password) {
-    return guard([](AuthRepositoryImpl* self, QString email, QString password) -> QCoro::Task<AuthSession> {
-        CredentialsRequest request{email, password};
-        auto answer = co_await self->_api->signIn(std::move(request));
-        QString fallback = QStringLiteral("Login failed");
-        co_return co_await self->sessionFrom(std::move(answer), std::move(fallback));
-    }(this, std::move(email), std::move(password)));
+    return guard(credentialsSession(&AuthApi::signIn, std::move(email), std::move(password),
+                                    QStringLiteral("Login failed")));
 }
 
 QCoro::Task<AuthSession> AuthRepositoryImpl::signUp(QString email, QString password) {
-    return guard([](AuthRepositoryImpl* self, QString email, QString password) -> QCoro::Task<AuthSession> {
-        CredentialsRequest request{email, password};
-        auto answer = co_await self->_api->signUp(std::move(request));
-        QString fallback = QStringLiteral("Sign Up failed");
-        co_return co_await self->sessionFrom(std::move(answer), std::move(fallback));
-    }(this, std::move(email), std::move(password)));
+    return guard(credentialsSession(&AuthApi::signUp, std::move(email), std::move(password),
+                                    QStringLiteral("Sign Up failed")));
 }
 
 QCoro::Task<PasswordResetResult> AuthRepositoryImpl::requestPasswordReset(QString email) {

@@ -35,6 +35,10 @@ class AuthRepositoryImpl final : public AuthRepository {
 
   private:
     QCoro::Task<AuthSession> sessionFrom(std::optional<AuthAnswer> answer, QString fallback);
+    // Signs in or up by e-mail and password through `call`; `fallback` when the answer says nothing.
+    using CredentialsCall = QCoro::Task<std::optional<AuthAnswer>> (AuthApi::*)(CredentialsRequest);
+    QCoro::Task<AuthSession> credentialsSession(CredentialsCall call, QString email, QString password,
+                                                QString fallback);
     enum class Provider { google, microsoft, apple };
     QCoro::Task<AuthSession> signInWithProvider(Provider provider);
     QCoro::Task<AuthSession> socialSession(SocialLoginRequest request);

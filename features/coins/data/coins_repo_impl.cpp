@@ -24,6 +24,23 @@ CoinsFailure coinsFailureOf(std::exception_ptr error) {
     }
 }
 
+namespace {
+
+// The value of `call`, or its failure as a CoinsFailure.
+template <typename T>
+QCoro::Task<T> asCoins(QCoro::Task<T> call) {
+    std::exception_ptr error;
+    try {
+        T result = co_await call;
+        co_return result;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    throw coinsFailureOf(error);
+}
+
+}  // namespace
+
 CoinsRepoImpl::CoinsRepoImpl(std::shared_ptr<CoinsRemoteDataSource> source) : _source(std::move(source)) {}
 
 QCoro::Task<CoinDashboardEntity> CoinsRepoImpl::getCoinsDashboard() {
@@ -39,51 +56,19 @@ QCoro::Task<CoinDashboardEntity> CoinsRepoImpl::getCoinsDashboard() {
 }
 
 QCoro::Task<qint64> CoinsRepoImpl::getAvailableCoins() {
-    std::exception_ptr error;
-    try {
-        QCoro::Task<qint64> loading = _source->getAvailableCoins();
-        auto result = co_await loading;
-        co_return result;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    throw coinsFailureOf(error);
+    return asCoins(_source->getAvailableCoins());
 }
 
 QCoro::Task<std::optional<QString>> CoinsRepoImpl::getReferralLink() {
-    std::exception_ptr error;
-    try {
-        QCoro::Task<std::optional<QString>> loading = _source->getReferralLink();
-        auto result = co_await loading;
-        co_return result;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    throw coinsFailureOf(error);
+    return asCoins(_source->getReferralLink());
 }
 
 QCoro::Task<QString> CoinsRepoImpl::redeemCoins() {
-    std::exception_ptr error;
-    try {
-        QCoro::Task<QString> sending = _source->redeemCoins();
-        auto result = co_await sending;
-        co_return result;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    throw coinsFailureOf(error);
+    return asCoins(_source->redeemCoins());
 }
 
 QCoro::Task<QString> CoinsRepoImpl::sendInviteEmail(QString email) {
-    std::exception_ptr error;
-    try {
-        QCoro::Task<QString> sending = _source->sendInviteEmail(std::move(email));
-        auto result = co_await sending;
-        co_return result;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    throw coinsFailureOf(error);
+    return asCoins(_source->sendInviteEmail(std::move(email)));
 }
 
 }  // namespace tovik::coins

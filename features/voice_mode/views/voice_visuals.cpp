@@ -68,11 +68,27 @@ bool PingPong::running() const {
     return _anim->state() == QAbstractAnimation::Running;
 }
 
-VoiceSphere::VoiceSphere(std::function<void()> onTap, QWidget* parent)
+VoiceMotionWidget::VoiceMotionWidget(int periodMs, QWidget* parent)
     : QWidget(parent),
-      _onTap(std::move(onTap)),
-      _pulse(new PingPong(
-          1500, [this] { update(); }, this)) {
+      _motion(new PingPong(
+          periodMs, [this] { update(); }, this)) {}
+
+void VoiceMotionWidget::setActive(bool on) {
+    _active = on;
+    _motion->setRunning(on && isVisible());
+    update();
+}
+
+void VoiceMotionWidget::showEvent(QShowEvent*) {
+    _motion->setRunning(_active);
+}
+
+void VoiceMotionWidget::hideEvent(QHideEvent*) {
+    _motion->setRunning(false);
+}
+
+VoiceSphere::VoiceSphere(std::function<void()> onTap, QWidget* parent)
+    : VoiceMotionWidget(1500, parent), _onTap(std::move(onTap)) {
     setObjectName(QStringLiteral("voice-sphere"));
     setAccessibleName(QStringLiteral("Start or stop"));
     setCursor(Qt::PointingHandCursor);
@@ -85,27 +101,13 @@ QSize VoiceSphere::sizeHint() const {
     return {int(kSphereBox), int(kSphereBox)};
 }
 
-void VoiceSphere::setActive(bool on) {
-    _active = on;
-    _pulse->setRunning(on && isVisible());
-    update();
-}
-
-void VoiceSphere::showEvent(QShowEvent*) {
-    _pulse->setRunning(_active);
-}
-
-void VoiceSphere::hideEvent(QHideEvent*) {
-    _pulse->setRunning(false);
-}
-
 void VoiceSphere::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = std::min(width(), height()) / kSphereBox;
     p.translate(rect().center());
     p.scale(s, s);
-    const SphereFrame f = sphereFrame(_pulse->value());
+    const SphereFrame f = sphereFrame(motion());
     const QColor ink = ui::schemeOf(this).onSurface;
     p.setBrush(Qt::NoBrush);
     for (int i = 0; i < 3; ++i) {
@@ -136,30 +138,13 @@ void VoiceSphere::mouseReleaseEvent(QMouseEvent*) {
     if (_onTap) _onTap();
 }
 
-VoiceWaveform::VoiceWaveform(QWidget* parent)
-    : QWidget(parent),
-      _wave(new PingPong(
-          1200, [this] { update(); }, this)) {
+VoiceWaveform::VoiceWaveform(QWidget* parent) : VoiceMotionWidget(1200, parent) {
     setObjectName(QStringLiteral("voice-waveform"));
     setFixedHeight(32);
 }
 
 QSize VoiceWaveform::sizeHint() const {
     return {kBars * (3 + 8), 32};
-}
-
-void VoiceWaveform::setActive(bool on) {
-    _active = on;
-    _wave->setRunning(on && isVisible());
-    update();
-}
-
-void VoiceWaveform::showEvent(QShowEvent*) {
-    _wave->setRunning(_active);
-}
-
-void VoiceWaveform::hideEvent(QHideEvent*) {
-    _wave->setRunning(false);
 }
 
 void VoiceWaveform::paintEvent(QPaintEvent*) {
@@ -170,7 +155,7 @@ void VoiceWaveform::paintEvent(QPaintEvent*) {
     const double step = 3 + 8;  // a bar and 4 px on each side
     double x = (width() - kBars * step) / 2 + 4;
     for (int i = 0; i < kBars; ++i, x += step) {
-        const double h = std::min(32.0, waveformBarHeight(i, _wave->value(), _active));
+        const double h = std::min(32.0, waveformBarHeight(i, motion(), active()));
         p.drawRoundedRect(QRectF(x, (height() - h) / 2, 3, h), 1.5, 1.5);
     }
 }

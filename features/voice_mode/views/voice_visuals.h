@@ -37,41 +37,45 @@ class PingPong : public QObject {
     double _value = 0;
 };
 
-class VoiceSphere : public QWidget {
+// A widget repainted along a PingPong of `periodMs` that runs while it is active and shown.
+class VoiceMotionWidget : public QWidget {
+  public:
+    VoiceMotionWidget(int periodMs, QWidget* parent);
+    void setActive(bool on);
+    bool animating() const { return _motion->running(); }
+
+  protected:
+    bool active() const { return _active; }
+    double motion() const { return _motion->value(); }
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+
+  private:
+    PingPong* _motion;
+    bool _active = false;
+};
+
+class VoiceSphere : public VoiceMotionWidget {
   public:
     explicit VoiceSphere(std::function<void()> onTap, QWidget* parent = nullptr);
-    void setActive(bool on);
-    bool animating() const { return _pulse->running(); }
-    double pulse() const { return _pulse->value(); }
+    double pulse() const { return motion(); }
     QSize sizeHint() const override;
 
   protected:
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
-    void showEvent(QShowEvent*) override;
-    void hideEvent(QHideEvent*) override;
 
   private:
     std::function<void()> _onTap;
-    PingPong* _pulse;
-    bool _active = false;
 };
 
-class VoiceWaveform : public QWidget {
+class VoiceWaveform : public VoiceMotionWidget {
   public:
     explicit VoiceWaveform(QWidget* parent = nullptr);
-    void setActive(bool on);
-    bool animating() const { return _wave->running(); }
     QSize sizeHint() const override;
 
   protected:
     void paintEvent(QPaintEvent*) override;
-    void showEvent(QShowEvent*) override;
-    void hideEvent(QHideEvent*) override;
-
-  private:
-    PingPong* _wave;
-    bool _active = false;
 };
 
 }  // namespace tovik::voice_mode

@@ -30,11 +30,7 @@ QCoro::Task<void> BillingHistoryCubit::refresh() {
 
 QCoro::Task<void> BillingHistoryCubit::_load() {
     if (isClosed()) co_return;
-    if (!state().isLoaded()) {
-        BillingHistoryState loading;
-        loading.kind = BillingHistoryState::Kind::loading;
-        emitState(loading);
-    }
+    showLoadingUnlessLoaded();
     const auto alive = _lifetime.token();
     std::exception_ptr error;
     QList<BillingInvoice> invoices;
@@ -46,10 +42,7 @@ QCoro::Task<void> BillingHistoryCubit::_load() {
     }
     if (!alive || isClosed()) co_return;
     if (error) {
-        BillingHistoryState failed;
-        failed.kind = BillingHistoryState::Kind::failure;
-        failed.message = billing::failureText(error, QStringLiteral("Could not load billing history."));
-        emitState(failed);
+        showFailure(billing::failureText(error, QStringLiteral("Could not load billing history.")));
         co_return;
     }
     // The action flag and the toast counter carry over, so a running action still ends with its toast.

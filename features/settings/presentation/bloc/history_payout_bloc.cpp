@@ -23,11 +23,7 @@ QCoro::Task<void> HistoryPayoutBloc::refresh() {
 
 QCoro::Task<void> HistoryPayoutBloc::_load() {
     if (isClosed()) co_return;
-    if (!state().isLoaded()) {
-        HistoryPayoutState loading;
-        loading.kind = HistoryPayoutState::Kind::loading;
-        emitState(loading);
-    }
+    showLoadingUnlessLoaded();
     const auto alive = _lifetime.token();
     // Both leave before either answer is awaited; the history's failure is the one reported.
     QCoro::Task<QList<CashbackItem>> history = _repo->fetchCashbackHistory();
@@ -43,10 +39,7 @@ QCoro::Task<void> HistoryPayoutBloc::_load() {
     }
     if (!alive || isClosed()) co_return;
     if (first) {
-        HistoryPayoutState failed;
-        failed.kind = HistoryPayoutState::Kind::failure;
-        failed.message = core::userMessageOf(first).value_or(QStringLiteral("Could not load history."));
-        emitState(failed);
+        showFailure(core::userMessageOf(first).value_or(QStringLiteral("Could not load history.")));
         co_return;
     }
     next.kind = HistoryPayoutState::Kind::loaded;

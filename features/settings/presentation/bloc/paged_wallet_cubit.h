@@ -1,7 +1,12 @@
 #pragma once
-// The state holder of a paged wallet list: the page steps its state allows. The state says
-// whether it is loaded, its current page and whether a next page exists.
+// The state holder of a paged wallet list: the page steps its state allows, and the loading and
+// failed states of its loads. The state says whether it is loaded, its kind, message, current
+// page and whether a next page exists.
 #include "platform/bloc/cubit.h"
+
+#include <QString>
+
+#include <utility>
 
 namespace tovik::settings {
 
@@ -13,6 +18,21 @@ class PagedWalletCubit : public Cubit<State> {
     // One page on or back; nothing before a load, past either end or once closed.
     void pageNext() { step(1); }
     void pagePrevious() { step(-1); }
+
+  protected:
+    // The loading state, unless a list shows already (a refresh keeps it in view).
+    void showLoadingUnlessLoaded() {
+        if (this->state().isLoaded()) return;
+        State loading;
+        loading.kind = State::Kind::loading;
+        this->emitState(loading);
+    }
+    void showFailure(QString message) {
+        State failed;
+        failed.kind = State::Kind::failure;
+        failed.message = std::move(message);
+        this->emitState(failed);
+    }
 
   private:
     void step(int by) {

@@ -50,11 +50,7 @@ QCoro::Task<void> WithdrawBloc::refresh() {
 
 QCoro::Task<void> WithdrawBloc::_load() {
     if (isClosed()) co_return;
-    if (!state().isLoaded()) {
-        WithdrawState loading;
-        loading.kind = WithdrawState::Kind::loading;
-        emitState(loading);
-    }
+    showLoadingUnlessLoaded();
     const auto alive = _lifetime.token();
     std::exception_ptr error;
     Page page;
@@ -66,10 +62,7 @@ QCoro::Task<void> WithdrawBloc::_load() {
     }
     if (!alive || isClosed()) co_return;
     if (error) {
-        WithdrawState failed;
-        failed.kind = WithdrawState::Kind::failure;
-        failed.message = messageOf(error);
-        emitState(failed);
+        showFailure(messageOf(error));
         co_return;
     }
     if (state().isLoaded()) {
@@ -215,10 +208,7 @@ QCoro::Task<void> WithdrawBloc::submitOtp(QString otp, QString amount, QString r
         error = std::current_exception();
     }
     if (error && alive && !isClosed()) {
-        WithdrawState failed;
-        failed.kind = WithdrawState::Kind::failure;
-        failed.message = messageOf(error);
-        emitState(failed);
+        showFailure(messageOf(error));
     }
 }
 

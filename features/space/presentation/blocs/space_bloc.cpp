@@ -13,6 +13,15 @@ QString quotedTitle(const QString& title) {
     return u'"' + title + u'"';
 }
 
+// The list shown as a change starts, now marked as submitting; none while no list shows.
+std::optional<SpaceLoaded> startSubmitting(const SpaceState& state, Emitter<SpaceState>& emitter) {
+    const auto* loaded = std::get_if<SpaceLoaded>(&state);
+    if (!loaded) return std::nullopt;
+    std::optional<SpaceLoaded> start = *loaded;
+    emitter(start->submitting());
+    return start;
+}
+
 }  // namespace
 
 SpaceLoaded SpaceLoaded::cleared() const {
@@ -119,10 +128,7 @@ QCoro::Task<void> SpaceBloc::load(bool refresh, Emitter<SpaceState>& emitter) {
 }
 
 QCoro::Task<void> SpaceBloc::create(CreateSpaceEvent e, Emitter<SpaceState>& emitter) {
-    const std::optional<SpaceLoaded> start = std::holds_alternative<SpaceLoaded>(state())
-                                                 ? std::optional(std::get<SpaceLoaded>(state()))
-                                                 : std::nullopt;
-    if (start) emitter(start->submitting());
+    const std::optional<SpaceLoaded> start = startSubmitting(state(), emitter);
     std::exception_ptr error;
     SpaceEntity created;
     try {
@@ -146,10 +152,7 @@ QCoro::Task<void> SpaceBloc::create(CreateSpaceEvent e, Emitter<SpaceState>& emi
 }
 
 QCoro::Task<void> SpaceBloc::update(UpdateSpaceEvent e, Emitter<SpaceState>& emitter) {
-    const std::optional<SpaceLoaded> start = std::holds_alternative<SpaceLoaded>(state())
-                                                 ? std::optional(std::get<SpaceLoaded>(state()))
-                                                 : std::nullopt;
-    if (start) emitter(start->submitting());
+    const std::optional<SpaceLoaded> start = startSubmitting(state(), emitter);
     std::exception_ptr error;
     SpaceEntity updated;
     try {
@@ -193,10 +196,7 @@ QCoro::Task<void> SpaceBloc::update(UpdateSpaceEvent e, Emitter<SpaceState>& emi
 }
 
 QCoro::Task<void> SpaceBloc::remove(DeleteSpaceEvent e, Emitter<SpaceState>& emitter) {
-    const std::optional<SpaceLoaded> start = std::holds_alternative<SpaceLoaded>(state())
-                                                 ? std::optional(std::get<SpaceLoaded>(state()))
-                                                 : std::nullopt;
-    if (start) emitter(start->submitting());
+    const std::optional<SpaceLoaded> start = startSubmitting(state(), emitter);
     std::exception_ptr error;
     try {
         QCoro::Task<void> deleting = _useCases.remove->call(e.id);
@@ -231,10 +231,7 @@ void SpaceBloc::removeFromList(const QString& id, Emitter<SpaceState>& emitter) 
 }
 
 QCoro::Task<void> SpaceBloc::share(ShareSpaceEvent e, Emitter<SpaceState>& emitter) {
-    const std::optional<SpaceLoaded> start = std::holds_alternative<SpaceLoaded>(state())
-                                                 ? std::optional(std::get<SpaceLoaded>(state()))
-                                                 : std::nullopt;
-    if (start) emitter(start->submitting());
+    const std::optional<SpaceLoaded> start = startSubmitting(state(), emitter);
     std::exception_ptr error;
     std::optional<QString> message;
     try {

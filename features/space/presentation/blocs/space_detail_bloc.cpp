@@ -23,6 +23,18 @@ QCoro::Task<std::optional<QString>> updated(std::shared_ptr<UpdateSpaceUseCase> 
 
 }  // namespace
 
+template <typename E, typename UseCase>
+void SpaceDetailBloc::onThreadAction(std::shared_ptr<UseCase> useCase, QString success,
+                                     QString failurePrefix) {
+    on<E>([this, useCase, success, failurePrefix](const E& e, Emitter<SpaceDetailState>& emitter) {
+        Action a{[this, useCase, chat = e.chatId](const SpaceDetailEntity&) {
+                     return noMessage(useCase->call(chat, _currentSpaceId));
+                 },
+                 success, failurePrefix};
+        return run(std::move(a), emitter);
+    });
+}
+
 SpaceDetailBloc::SpaceDetailBloc(SpaceDetailUseCases useCases)
     : Bloc(SpaceDetailInitial{}), _useCases(std::move(useCases)) {
     using Em = Emitter<SpaceDetailState>;
@@ -37,27 +49,14 @@ SpaceDetailBloc::SpaceDetailBloc(SpaceDetailUseCases useCases)
             emitter(std::move(next));
         }
     });
-    on<RemoveThreadFromSpaceEvent>([this](const RemoveThreadFromSpaceEvent& e, Em& emitter) {
-        Action a{[this, chat = e.chatId](const SpaceDetailEntity&) {
-                     return noMessage(_useCases.removeThread->call(chat, _currentSpaceId));
-                 },
-                 QStringLiteral("Thread removed from space"), QStringLiteral("Failed to remove thread: ")};
-        return run(std::move(a), emitter);
-    });
-    on<ShareThreadWithSpaceEvent>([this](const ShareThreadWithSpaceEvent& e, Em& emitter) {
-        Action a{[this, chat = e.chatId](const SpaceDetailEntity&) {
-                     return noMessage(_useCases.shareThread->call(chat, _currentSpaceId));
-                 },
-                 QStringLiteral("Thread shared with space"), QStringLiteral("Failed to share thread: ")};
-        return run(std::move(a), emitter);
-    });
-    on<MakeThreadPrivateEvent>([this](const MakeThreadPrivateEvent& e, Em& emitter) {
-        Action a{[this, chat = e.chatId](const SpaceDetailEntity&) {
-                     return noMessage(_useCases.makePrivate->call(chat, _currentSpaceId));
-                 },
-                 QStringLiteral("Thread made private"), QStringLiteral("Failed to update thread: ")};
-        return run(std::move(a), emitter);
-    });
+    onThreadAction<RemoveThreadFromSpaceEvent>(_useCases.removeThread,
+                                               QStringLiteral("Thread removed from space"),
+                                               QStringLiteral("Failed to remove thread: "));
+    onThreadAction<ShareThreadWithSpaceEvent>(_useCases.shareThread,
+                                              QStringLiteral("Thread shared with space"),
+                                              QStringLiteral("Failed to share thread: "));
+    onThreadAction<MakeThreadPrivateEvent>(_useCases.makePrivate, QStringLiteral("Thread made private"),
+                                           QStringLiteral("Failed to update thread: "));
     on<RespondToInvitationEvent>([this](const RespondToInvitationEvent& e, Em& emitter) {
         const bool accept = e.accept;
         Action a{

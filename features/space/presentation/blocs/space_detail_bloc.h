@@ -38,6 +38,9 @@ class SpaceDetailBloc : public Bloc<SpaceDetailEvent, SpaceDetailState> {
     };
     QCoro::Task<void> load(QString spaceId, bool refresh, Emitter<SpaceDetailState>& emitter);
     QCoro::Task<void> run(Action action, Emitter<SpaceDetailState>& emitter);
+    // On event E, `useCase` called for the event's thread in the space shown.
+    template <typename E, typename UseCase>
+    void onThreadAction(std::shared_ptr<UseCase> useCase, QString success, QString failurePrefix);
 
     SpaceDetailUseCases _useCases;
     QString _currentSpaceId;
