@@ -13,19 +13,35 @@ using namespace tovik::answer;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    const tovik::html::HtmlDocument doc = tovik::html::HtmlDocument::parse(text);
-    (void)doc.outerHtml(doc.root());
-    (void)HtmlCleaner::clean(text, HtmlCleaner::Text::answerHtml);
-    (void)HtmlCleaner::clean(text, HtmlCleaner::Text::eventPayload);
-    (void)HtmlCleaner::clean(text, HtmlCleaner::Text::messageChunk);
-    (void)HtmlCleaner::clean(text, HtmlCleaner::Text::streamedAnswer);
-    (void)AnswerPayloadParser::sources(text);
-    (void)AnswerPayloadParser::products(text);
-    (void)AnswerPayloadParser::followUps(text);
-    (void)AnswerPayloadParser::refusal(text);
-    (void)AnswerPayloadParser::advertisers(text);
-    (void)isGeneratedImageAnswer(text);
-    (void)AnswerKeywordLinker::linkNow(text,
-                                       {{QStringLiteral("the"), QStringLiteral("https://k/__KEYWORD__")}});
+    // One group of readers per input, picked by the input's length: most of them parse the text as
+    // HTML again, and all of them on every input spent ten parses on each. The text stays whole, and
+    // as mutations change its length every reader meets every kind of input.
+    switch (size % 5) {
+        case 0: {
+            const tovik::html::HtmlDocument doc = tovik::html::HtmlDocument::parse(text);
+            (void)doc.outerHtml(doc.root());
+            break;
+        }
+        case 1:
+            (void)HtmlCleaner::clean(text, HtmlCleaner::Text::answerHtml);
+            (void)HtmlCleaner::clean(text, HtmlCleaner::Text::eventPayload);
+            (void)HtmlCleaner::clean(text, HtmlCleaner::Text::messageChunk);
+            (void)HtmlCleaner::clean(text, HtmlCleaner::Text::streamedAnswer);
+            break;
+        case 2:
+            (void)AnswerPayloadParser::sources(text);
+            (void)AnswerPayloadParser::products(text);
+            (void)AnswerPayloadParser::advertisers(text);
+            break;
+        case 3:
+            (void)AnswerPayloadParser::followUps(text);
+            (void)AnswerPayloadParser::refusal(text);
+            (void)isGeneratedImageAnswer(text);
+            break;
+        default:
+            (void)AnswerKeywordLinker::linkNow(
+                text, {{QStringLiteral("the"), QStringLiteral("https://k/__KEYWORD__")}});
+            break;
+    }
     return 0;
 }
