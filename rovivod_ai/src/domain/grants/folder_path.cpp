@@ -65,8 +65,9 @@ QString systemDriveRoot() {
     return drive;
 }
 
-bool isBelowOrAt(const QString& path, const QString& folder) {
-    return path == folder || path.startsWith(folder + u'/');
+// Compared in place: a walk asks for every file it opens, against some eighty places.
+bool isBelowOrAt(QStringView path, QStringView folder) {
+    return path.startsWith(folder) && (path.size() == folder.size() || path[folder.size()] == u'/');
 }
 
 // One name below `prefix`, and nothing after it.
@@ -241,8 +242,9 @@ bool FolderPath::isBlockedRoot(const QString& path) {
     }
     // The kernel's pseudo file systems, the boot and configuration trees and root's home: nothing an
     // agent should read or change through a folder grant.
-    for (const auto* folder : {"/proc", "/sys", "/dev", "/boot", "/etc", "/root", "/usr", "/var"})
-        if (isBelowOrAt(*normal, QString::fromLatin1(folder))) return true;
+    for (const QStringView folder :
+         {u"/proc", u"/sys", u"/dev", u"/boot", u"/etc", u"/root", u"/usr", u"/var"})
+        if (isBelowOrAt(*normal, folder)) return true;
     for (const QString& place : privatePlaces())
         if (isBelowOrAt(*normal, place)) return true;
     return false;
