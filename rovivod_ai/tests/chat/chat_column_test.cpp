@@ -183,6 +183,32 @@ TEST(ChatFeed, KeepsBubblesByIdInMessageOrder) {
     EXPECT_TRUE(feed.bubbles().isEmpty());
 }
 
+TEST(ChatFeed, AReplyBackUnderTheServicesIdKeepsItsBubble) {
+    ChatFeed feed;
+    ChatMessage user;
+    user.id = u"user_1"_s;
+    user.sender = MessageSender::user;
+    user.text = u"hi"_s;
+    ChatMessage reply = agentReply(u"Hello"_s, AgentActionState::thinking);
+    reply.id = u"agent_thinking_1"_s;
+    feed.setConversation(u"a"_s, u"Ada"_s, {user, reply}, false, false);
+    const QList<QWidget*> streamed = feed.bubbles();
+    ASSERT_EQ(streamed.size(), 2);
+    // The finished run as the service keeps it: the same two messages under its ids.
+    user.id = u"m-1"_s;
+    reply.id = u"m-2"_s;
+    reply.state = AgentActionState::idle;
+    feed.setConversation(u"a"_s, u"Ada"_s, {user, reply}, false, false);
+    EXPECT_EQ(feed.bubbles(), streamed);
+    // A message of the service's own is never taken over by another.
+    ChatMessage other = reply;
+    other.id = u"m-3"_s;
+    other.text = u"Another"_s;
+    feed.setConversation(u"a"_s, u"Ada"_s, {user, other}, false, false);
+    ASSERT_EQ(feed.bubbles().size(), 2);
+    EXPECT_NE(feed.bubbles()[1], streamed[1]);
+}
+
 TEST(ChatFeed, RepliesWithoutTheirOwnLookTakeTheAgents) {
     ChatFeed feed;
     ChatMessage plain = agentReply(u"Hello"_s, AgentActionState::idle);

@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 
 #include "core/theme/theme_scope.h"
+#include "rovivod_ai/src/presentation/bloc/conversation_rules.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/chat_box_shimmer.h"
 #include "rovivod_ai/src/widgets/chat/chat_icons.h"
@@ -11,10 +12,10 @@
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QToolButton>
+#include <algorithm>
 
 #include <QLabel>
 #include <QPointer>
@@ -51,9 +52,9 @@ ChatFeed::ChatFeed(QWidget* parent)
     button->setText(u"Load earlier messages"_s);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setIconSize(QSize(16, 16));
-    button->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(ChatIcons::arrowUpward), 16,
-                                         core::ThemeScope::refOf(this)->scheme.onSurfaceVariant,
-                                         devicePixelRatioF())));
+    button->setIcon(
+        QIcon(ui::iconPixmap(ui::TovikIcon::material(ChatIcons::arrowUpward), 16,
+                             core::ThemeScope::refOf(this)->scheme.onSurfaceVariant, devicePixelRatioF())));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     connect(button, &QToolButton::clicked, this, [this] {
@@ -243,11 +244,24 @@ void ChatFeed::setConversation(const QString& agentId, const QString& agentName,
         _agentId = agentId;
     }
     _hasMore = hasMore;
-    QList<QWidget*> order;
     QSet<QString> ids;
+    for (const ChatMessage& m : messages) ids.insert(m.id);
+    // A message kept only here (a run's placeholder, the text just sent) that comes back from the
+    // service under the service's id, in the same place, keeps its bubble: building a long reply's
+    // views anew took about a second, and the avatar's end-of-run burst plays in the bubble it ran in.
+    for (qsizetype i = 0; i < messages.size() && i < _order.size(); ++i) {
+        const ChatMessage& m = messages[i];
+        if (_byId.contains(m.id)) continue;
+        QWidget* w = _order[i];
+        const QString kept = _byId.key(w);
+        if (kept.isEmpty() || ids.contains(kept) || !conversation::isLocalOnlyMessageId(kept)) continue;
+        if ((qobject_cast<AgentMessageBubble*>(w) != nullptr) != (m.sender == MessageSender::agent)) continue;
+        _byId.remove(kept);
+        _byId.insert(m.id, w);
+    }
+    QList<QWidget*> order;
     for (qsizetype i = 0; i < messages.size(); ++i) {
         const ChatMessage& m = messages[i];
-        ids.insert(m.id);
         QWidget* w = bubbleFor(m);
         if (auto* agent = qobject_cast<AgentMessageBubble*>(w)) {
             const bool newest = i == messages.size() - 1;
