@@ -51,6 +51,14 @@ ChatMessage agentReply(const QString& text, AgentActionState state) {
     return m;
 }
 
+ChatMessage userSaid(const QString& id, const QString& text) {
+    ChatMessage m;
+    m.id = id;
+    m.sender = MessageSender::user;
+    m.text = text;
+    return m;
+}
+
 AgentPermissionRequest permission() {
     AgentPermissionRequest r;
     r.id = u"p"_s;
@@ -168,10 +176,7 @@ TEST(AgentBubble, TheOptionCardStaysWhenItsPromptIsAnswered) {
 
 TEST(ChatFeed, KeepsBubblesByIdInMessageOrder) {
     ChatFeed feed;
-    ChatMessage user;
-    user.id = u"u1"_s;
-    user.sender = MessageSender::user;
-    user.text = u"hi"_s;
+    const ChatMessage user = userSaid(u"u1"_s, u"hi"_s);
     ChatMessage reply = agentReply(u"Thinking..."_s, AgentActionState::thinking);
     feed.setConversation(u"a"_s, u"Ada"_s, {user, reply}, false, false);
     ASSERT_EQ(feed.bubbles().size(), 2);
@@ -185,10 +190,7 @@ TEST(ChatFeed, KeepsBubblesByIdInMessageOrder) {
 
 TEST(ChatFeed, AReplyBackUnderTheServicesIdKeepsItsBubble) {
     ChatFeed feed;
-    ChatMessage user;
-    user.id = u"user_1"_s;
-    user.sender = MessageSender::user;
-    user.text = u"hi"_s;
+    ChatMessage user = userSaid(u"user_1"_s, u"hi"_s);
     ChatMessage reply = agentReply(u"Hello"_s, AgentActionState::thinking);
     reply.id = u"agent_thinking_1"_s;
     feed.setConversation(u"a"_s, u"Ada"_s, {user, reply}, false, false);
