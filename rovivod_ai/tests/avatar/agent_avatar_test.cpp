@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 using namespace tovik::rovivod_ai;
 using tovik::reactive_revev::RevevPredefinedColor;
@@ -77,7 +78,7 @@ TEST(AgentAvatarPalette, NamesAndMascotColours) {
     EXPECT_EQ(toRevevPredefinedColor(0xFF2E2F3C), std::nullopt);
     EXPECT_EQ(toRevevPredefinedColor(0xFF123456), std::nullopt);
     EXPECT_EQ(toRevevPredefinedColor(0xFFF59E0B), RevevPredefinedColor::yellow);
-    EXPECT_EQ(toRevevShape(AgentAvatarShape::jellyfish), RevevShape::jellyfish);
+    static_assert(std::is_same_v<AgentAvatarShape, RevevShape>, "an avatar's shape is the mascot's own");
 }
 
 TEST(AgentAvatarWidget, BlackAndOutsideColoursArePaintedExactly) {

@@ -2,6 +2,8 @@
 // colours with their names (colours are 32-bit ARGB values).
 #pragma once
 
+#include "reactive_revev/src/core/revev_vocabulary.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -10,22 +12,10 @@
 
 namespace tovik::rovivod_ai {
 
-// The position of a shape is the index the mascot draws it by; its name is its wire form.
-enum class AgentAvatarShape {
-    circle,
-    pebble,
-    squircle,
-    capsule,
-    triangle,
-    cloud,
-    droplet,
-    flame,
-    medal,
-    acorn,
-    jellyfish,
-    clover,
-};
-inline constexpr int kAgentAvatarShapeCount = 12;
+// An avatar's shape is the mascot's body shape (the mascot draws it by its position); its name
+// below is its wire form.
+using AgentAvatarShape = reactive_revev::RevevShape;
+inline constexpr int kAgentAvatarShapeCount = reactive_revev::kRevevShapeCount;
 
 QString avatarShapeName(AgentAvatarShape shape);
 QString avatarShapeLabel(AgentAvatarShape shape);

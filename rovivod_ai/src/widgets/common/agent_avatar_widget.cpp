@@ -16,7 +16,6 @@ namespace tovik::rovivod_ai {
 
 using reactive_revev::RevevColor;
 using reactive_revev::RevevPredefinedColor;
-using reactive_revev::RevevShape;
 using reactive_revev::RevevState;
 
 namespace {
@@ -93,10 +92,6 @@ std::optional<RevevPredefinedColor> toRevevPredefinedColor(ArgbColor color) {
     return std::nullopt;
 }
 
-RevevShape toRevevShape(AgentAvatarShape shape) {
-    return static_cast<RevevShape>(static_cast<int>(shape));
-}
-
 RevevState toRevevState(AgentActionState state) {
     switch (state) {
         case AgentActionState::thinking:
@@ -152,8 +147,8 @@ AgentAvatarWidget::AgentAvatarWidget(AgentAvatarInputs inputs, QWidget* parent,
       _inputs(inputs),
       _settle(settleTimer ? std::move(settleTimer) : std::make_unique<QtSettleTimer>()) {
     const auto [custom, predefined] = mascotColor(inputs.color);
-    _controller = std::make_unique<reactive_revev::RevevController>(
-        custom, predefined, toRevevShape(inputs.shape), toRevevState(inputs.actionState));
+    _controller = std::make_unique<reactive_revev::RevevController>(custom, predefined, inputs.shape,
+                                                                    toRevevState(inputs.actionState));
     // Eyes centred from the first frame, their turn already over.
     _controller->lookAt(0, 0, -10);
     if (inputs.actionState == AgentActionState::burst) {
@@ -189,7 +184,7 @@ void AgentAvatarWidget::setInputs(AgentAvatarInputs next) {
         }
     }
     if (next.shape != old.shape) {
-        _controller->setShape(toRevevShape(next.shape));
+        _controller->setShape(next.shape);
     }
     if (next.color != old.color) {
         const auto [custom, predefined] = mascotColor(next.color);

@@ -21,7 +21,6 @@ namespace tovik::rovivod_ai {
 
 // The mascot's own shade for every palette colour but black; none for black and any other colour.
 std::optional<reactive_revev::RevevPredefinedColor> toRevevPredefinedColor(ArgbColor color);
-reactive_revev::RevevShape toRevevShape(AgentAvatarShape shape);
 reactive_revev::RevevState toRevevState(AgentActionState state);
 
 // The last known global pointer position that avatars following the pointer look at.
