@@ -27,6 +27,26 @@
 namespace tovik::sidebar {
 namespace {
 
+// The window over `router`, with the back keys installed, shown at 1000 x 600.
+std::unique_ptr<QMainWindow> showWithBackKeys(Router* router) {
+    auto window = std::make_unique<QMainWindow>();
+    window->setCentralWidget(new ui::AppTheme(new RouterView(router)));
+    installBackKeys(window.get());
+    window->resize(1000, 600);
+    window->show();
+    test::settle();
+    return window;
+}
+
+// The last shown field of the window, given the focus.
+QLineEdit* focusShownField(QWidget& window) {
+    QLineEdit* shown = nullptr;
+    for (auto* f : window.findChildren<QLineEdit*>())
+        if (f->isVisible()) shown = f;
+    shown->setFocus();
+    return shown;
+}
+
 // The window comes back at the size it had when the last run ended (1000 x 600 the first time),
 // never under the minimum, maximised when it was.
 TEST(DesktopWindow, RemembersItsSizeBetweenRuns) {
@@ -121,19 +141,8 @@ TEST(DesktopWindow, BackKeysLeaveAPushedPageAfterADialogAbove) {
                                  .builder = [](const RouteState&) -> QWidget* { return new QLineEdit; },
                                  .routes = {}});
     auto* router = core::AppRouter::initialize(std::move(routes));
-    auto window = std::make_unique<QMainWindow>();
-    window->setCentralWidget(new ui::AppTheme(new RouterView(router)));
-    installBackKeys(window.get());
-    window->resize(1000, 600);
-    window->show();
-    test::settle();
-    const auto focusedField = [&] {
-        QLineEdit* field = nullptr;
-        for (auto* f : window->findChildren<QLineEdit*>())
-            if (f->isVisible()) field = f;
-        field->setFocus();
-        return field;
-    };
+    auto window = showWithBackKeys(router);
+    const auto focusedField = [&] { return focusShownField(*window); };
     const struct {
         const char* name;
         Qt::Key key;
@@ -205,19 +214,8 @@ TEST(DesktopWindow, BackKeysAskThePageOnScreenFirst) {
                              },
                              .routes = {}});
     auto* router = core::AppRouter::initialize(std::move(routes));
-    auto window = std::make_unique<QMainWindow>();
-    window->setCentralWidget(new ui::AppTheme(new RouterView(router)));
-    installBackKeys(window.get());
-    window->resize(1000, 600);
-    window->show();
-    test::settle();
-    const auto field = [&] {
-        QLineEdit* shown = nullptr;
-        for (auto* f : window->findChildren<QLineEdit*>())
-            if (f->isVisible()) shown = f;
-        shown->setFocus();
-        return shown;
-    };
+    auto window = showWithBackKeys(router);
+    const auto field = [&] { return focusShownField(*window); };
     const std::function<void()> backs[] = {
         [&] { QTest::keyClick(field(), Qt::Key_Escape); },
         [&] { QTest::keyClick(field(), Qt::Key_Left, Qt::AltModifier); },
