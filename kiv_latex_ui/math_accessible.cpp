@@ -14,10 +14,25 @@ namespace {
 
 class MathAccessible;
 
+// Where `child` stands among the children of `node`; -1 when it is none of them.
+int indexAmong(const QAccessibleInterface& node, const QAccessibleInterface* child) {
+    for (int i = 0; i < node.childCount(); ++i)
+        if (node.child(i) == child) return i;
+    return -1;
+}
+
+// The child of `node` under the screen point (x, y), if any.
+QAccessibleInterface* childUnder(const QAccessibleInterface& node, int x, int y) {
+    for (int i = 0; i < node.childCount(); ++i)
+        if (node.child(i)->rect().contains(x, y)) return node.child(i);
+    return nullptr;
+}
+
 // A part of a formula, found again from the formula's part tree by its path of child indices.
 class MathPartAccessible : public QAccessibleInterface {
   public:
-    MathPartAccessible(MathAccessible* root, QAccessibleInterface* parent, RenderMath* math, std::vector<int> path)
+    MathPartAccessible(MathAccessible* root, QAccessibleInterface* parent, RenderMath* math,
+                       std::vector<int> path)
         : _root(root), _parent(parent), _math(math), _path(std::move(path)) {}
 
     const RenderMath::Part* part() const {
@@ -40,16 +55,8 @@ class MathPartAccessible : public QAccessibleInterface {
         const RenderMath::Part* p = part();
         return p ? int(p->children.size()) : 0;
     }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (this->child(i) == child) return i;
-        return -1;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (child(i)->rect().contains(x, y)) return child(i);
-        return nullptr;
-    }
+    int indexOfChild(const QAccessibleInterface* child) const override { return indexAmong(*this, child); }
+    QAccessibleInterface* childAt(int x, int y) const override { return childUnder(*this, x, y); }
     QString text(QAccessible::Text t) const override {
         const RenderMath::Part* p = part();
         if (!p || t != QAccessible::Name) return {};
@@ -91,16 +98,8 @@ class MathAccessible : public QAccessibleWidget {
         if (index < 0 || index >= childCount()) return nullptr;
         return nodeFor(const_cast<MathAccessible*>(this), {index});
     }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (this->child(i) == child) return i;
-        return -1;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (child(i)->rect().contains(x, y)) return child(i);
-        return nullptr;
-    }
+    int indexOfChild(const QAccessibleInterface* child) const override { return indexAmong(*this, child); }
+    QAccessibleInterface* childAt(int x, int y) const override { return childUnder(*this, x, y); }
 
     // The node of the part at `path`: kept under (span, depth, occurrence), so that a part keeps
     // its node while the formula is laid out again.
@@ -114,7 +113,8 @@ class MathAccessible : public QAccessibleWidget {
         const Key key{p->span.start, p->span.end, p->depth, p->occurrence};
         if (auto it = _nodes.find(key); it != _nodes.end())
             if (QAccessibleInterface* iface = QAccessible::accessibleInterface(it->second)) return iface;
-        auto* node = new MathPartAccessible(const_cast<MathAccessible*>(this), parent, math(), std::move(path));
+        auto* node =
+            new MathPartAccessible(const_cast<MathAccessible*>(this), parent, math(), std::move(path));
         const QAccessible::Id id = QAccessible::registerAccessibleInterface(node);
         _ids.push_back(id);
         _nodes[key] = id;
