@@ -17,14 +17,6 @@ extern const char mediaClipFile[];
 namespace tovik::backend {
 namespace {
 
-QByteArray png(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // A street-map-like tile: land colour, a grid of streets every 64 px and a park per tile; the
 // pattern follows the tile's coordinates so that neighbours line up.
 QByteArray tile(int z, int x, int y) {
@@ -42,7 +34,7 @@ QByteArray tile(int z, int x, int y) {
     p.setPen(QPen(QColor(0xF7, 0xD4, 0x8A), 9));
     p.drawLine(0, 128, 256, 128);
     p.end();
-    return png(image);
+    return pngBytes(image);
 }
 
 QByteArray picture(int n, int size) {
@@ -62,7 +54,7 @@ QByteArray picture(int n, int size) {
     p.drawPolygon(QPolygonF(
         {QPointF(0, size * 0.75), QPointF(size * 0.35, size * 0.3), QPointF(size * 0.7, size * 0.75)}));
     p.end();
-    return png(image);
+    return pngBytes(image);
 }
 
 QByteArray favicon(const QString& domain) {
@@ -77,7 +69,7 @@ QByteArray favicon(const QString& domain) {
     p.setBrush(Qt::white);
     p.drawEllipse(QPointF(32, 32), 12, 12);
     p.end();
-    return png(image);
+    return pngBytes(image);
 }
 
 // A two-second looping clip in YUV4MPEG2 (uncompressed 4:2:0, which FFmpeg reads without a
@@ -118,6 +110,14 @@ QByteArray clip() {
 
 QByteArray mediaPicture(int n, int size) {
     return picture(n, size);
+}
+
+QByteArray pngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 const QByteArray& mediaClip() {

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+class QImage;
+
 namespace tovik::backend {
 
 class Backend;
@@ -32,6 +34,8 @@ struct BackendResponse answerUploadReply(const BackendRequest& request);
 struct BackendResponse answerVideoPollReply(const BackendRequest& request);
 // A generated picture (PNG, `size` px square, its look chosen by `n`) and the looping clip.
 QByteArray mediaPicture(int n, int size);
+// An image as the PNG bytes the media routes serve.
+QByteArray pngBytes(const QImage& image);
 const QByteArray& mediaClip();
 // The H.264 clip made at build time (MP4, index first) and a copy cut inside its index, which no
 // player can open; GET "/media/clip.mp4" and "/media/clip-truncated.mp4" answer byte ranges (206).

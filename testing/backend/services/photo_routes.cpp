@@ -29,14 +29,6 @@ namespace tovik::backend {
 // Named, not anonymous: the unity build puts the service files into one unit.
 namespace photo_stand_in {
 
-QByteArray pngOf(const QImage& image) {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return out;
-}
-
 quint32 crc32Of(const QByteArray& data) {
     quint32 crc = 0xFFFFFFFFu;
     for (char ch : data) {
@@ -169,7 +161,7 @@ BackendResponse runTool(ImproveStore& store, const AccountDirectory& accounts, c
     else if (action == QLatin1String("5"))
         result = mediaPicture(static_cast<int>(qHash(instruction) % 40), 512);
     else
-        result = pngOf(changed(input, action, r));
+        result = pngBytes(changed(input, action, r));
     store.pictures.insert(id + QStringLiteral("-out"), result);
     const QString resultUrl = origin + QStringLiteral("/media/improve/") + id + QStringLiteral("-out");
     Creation c;
@@ -288,9 +280,9 @@ void seedDesigns(DesignStore& store, const QString& uid, const QString& origin) 
                      {"redesign_image_path", (origin + "/media/design/seed-1").toStdString()},
                      {"source", "studio"}});
     rows.append(Json{{"id", "seed-keep"}, {"image_path", (origin + "/media/design/seed-2").toStdString()}});
-    store.pictures.insert("seed-1-in", pngOf(QImage::fromData(mediaPicture(21, 480))));
-    store.pictures.insert("seed-1", pngOf(QImage::fromData(mediaPicture(22, 480))));
-    store.pictures.insert("seed-2", pngOf(QImage::fromData(mediaPicture(23, 480))));
+    store.pictures.insert("seed-1-in", pngBytes(QImage::fromData(mediaPicture(21, 480))));
+    store.pictures.insert("seed-1", pngBytes(QImage::fromData(mediaPicture(22, 480))));
+    store.pictures.insert("seed-2", pngBytes(QImage::fromData(mediaPicture(23, 480))));
     store.designsOf.insert(uid, rows);
 }
 
@@ -339,7 +331,7 @@ BackendResponse redesign(DesignStore& store, const AccountDirectory& accounts, c
     QMutexLocker locked(&store.lock);
     seedDesigns(store, uid, origin);
     const QString id = QString::number(store.next++);
-    store.pictures.insert(id, pngOf(input));
+    store.pictures.insert(id, pngBytes(input));
     store.pictures.insert(id + "-in", photo->data);
     const QString url = origin + "/media/design/" + id;
     store.designsOf[uid].prepend(Json{{"id", id.toStdString()},

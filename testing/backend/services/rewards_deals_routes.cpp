@@ -47,11 +47,7 @@ QByteArray logoPicture(int i) {
     p.setBrush(c.lighter(120));
     p.drawRoundedRect(QRectF(60, 36, 64, 10), 5, 5);
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 }  // namespace

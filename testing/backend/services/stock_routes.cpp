@@ -411,11 +411,7 @@ QByteArray logoPng(const QString& symbol) {
     p.setBrush(Qt::white);
     p.drawEllipse(17, 17, 16, 16);
     p.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return pngBytes(image);
 }
 
 const char* kCryptos[][3] = {{"BTC", "Bitcoin", "64210.5"}, {"ETH", "Ethereum", "3150.2"},
