@@ -34,9 +34,9 @@
 namespace tovik::app {
 namespace {
 
-QCoro::Task<void> boot(QMainWindow* window, MainOptions options) {
+QCoro::Task<void> boot(QMainWindow* window, QCoro::Task<void> started, MainOptions options) {
     try {
-        co_await bootstrapBlocApp(options.boot);
+        co_await std::move(started);
         auto* root = new StartTheApp;
         window->setCentralWidget(root);
         if (options.onShown) options.onShown(root);
@@ -68,14 +68,15 @@ StartTheApp::StartTheApp(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("StartTheApp"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Scroll bars, menus and the menu bar drawn in the theme's colours (before the palette: a new
+    // style brings its own), and before the pages are made: a style set later polishes every widget
+    // of the page again.
+    ui::installAppStyle();
     auto* view = new RouterView(core::AppRouter::router());
     // Every routed page sits under the application-wide offline banner.
     auto* pages = new ui::GlobalInternetBannerListener(view);
     auto* theme = new ui::AppTheme(new shimmer::ShimmerProvider(app_update::makeForceUpdateListener(pages)));
     auto* scope = new core::ThemeScope(core::ThemeScope::applicationTheme(), theme);
-    // Scroll bars, menus and the menu bar drawn in the theme's colours (before the palette: a new
-    // style brings its own).
-    ui::installAppStyle();
     if (locator().isRegistered<core::ThemeCubit>()) {
         auto cubit = locator().get<core::ThemeCubit>();
         scope->follow(*cubit);
@@ -136,9 +137,16 @@ void mainBloc(const QStringList& arguments, QMainWindow* window, MainOptions opt
         core::AppInitialiser::bootSynchronous();
         F::setAppFlavor(Flavor::tovikProduction);
         if (const auto link = connectorLinkOf(arguments)) AppLinks::instance().deliver(*link);
+        // The window and its menu bar are made under the application's style, not polished again
+        // when the root view sets it.
+        ui::installAppStyle();
+        // The start-up begins before the window is set up: the stores wait for the keychain's
+        // answer (a session bus to reach, the secret service's session to open), and the window and
+        // its menu bar are made meanwhile. Its rest runs once both are done.
+        auto started = bootstrapBlocApp(options.boot);
         sidebar::configureDesktopWindow(window, F::title());
         sidebar::installAppPlatformMenuBar(window);
-        boot(window, std::move(options));
+        boot(window, std::move(started), std::move(options));
     } catch (...) {
         // Start-up stops where it failed; the window stays without its root view.
         core::letMeHandleAllErrors(std::current_exception(), core::AppErrorHandler::currentStackTrace());

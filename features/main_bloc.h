@@ -1,7 +1,7 @@
 #pragma once
 // The application library's entry steps, in their order: the web-view title bar, the state-holder
-// observer, the flavour, a connector link among the arguments, the window, the start-up, the root
-// view and the deferred jobs.
+// observer, the flavour, a connector link among the arguments, the start-up (begun before the window
+// is set up, which it waits for), the window, the root view and the deferred jobs.
 
 #include "features/bootstrap_bloc.h"
 #include "platform/async/stream_subscription.h"
