@@ -337,7 +337,8 @@ class PinBottom final : public QObject {
 SidebarDrawer::SidebarDrawer(SidebarCallbacks callbacks, QWidget* parent)
     : SidebarView(SidebarViewKind::drawer, std::move(callbacks), parent) {
     setObjectName(QStringLiteral("SidebarDrawer"));
-    rebuild();
+    // Closed until a narrow window's person opens it.
+    buildWhenShown();
 }
 
 void SidebarDrawer::rebuild() {

@@ -170,10 +170,31 @@ SidebarView::SidebarView(SidebarViewKind kind, SidebarCallbacks callbacks, QWidg
 
 void SidebarView::setModel(const SidebarViewModel& model) {
     _model = model;
+    // A view hidden on purpose (the closed drawer, the sidebar while signed out) is built again
+    // when it next shows, not for each model it gets meanwhile (the shell hands one to every view
+    // several times as it starts).
+    if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        _stale = true;
+        return;
+    }
+    _stale = false;
     rebuild();
 }
 
+void SidebarView::setVisible(bool visible) {
+    if (visible && _stale) {
+        _stale = false;
+        rebuild();
+    }
+    QWidget::setVisible(visible);
+}
+
 QStringList SidebarView::destinationLabels() const {
+    if (_stale) {
+        auto* self = const_cast<SidebarView*>(this);
+        self->_stale = false;
+        self->rebuild();
+    }
     QStringList out;
     for (auto* tile : findChildren<QAbstractButton*>())
         if (tile->objectName().startsWith(QStringLiteral("tile-"))) out << tile->accessibleName();

@@ -52,11 +52,14 @@ class SidebarView : public QWidget {
 
     // The labels of the tiles shown, in order (for tests and screenshots).
     QStringList destinationLabels() const;
+    void setVisible(bool visible) override;
 
   protected:
     SidebarView(SidebarViewKind kind, SidebarCallbacks callbacks, QWidget* parent);
     // Replaces `_content` by one built from `_model`; each view calls it once it is constructed.
     virtual void rebuild() = 0;
+    // For a view made hidden: its content is built when it first shows or gets a model.
+    void buildWhenShown() { _stale = true; }
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     // Placeholder rows while the history loads.
@@ -69,6 +72,7 @@ class SidebarView : public QWidget {
   private:
     SidebarViewKind _kind;
     bool _restylePending = false;
+    bool _stale = false;  // a model came while the view was hidden on purpose
 };
 
 // The view of `kind`: an AppSidebar, an AppNavigationRail or a SidebarDrawer.
