@@ -7,9 +7,12 @@
 #include "features/answer/widgets/answer_html_view.h"
 #include "features/prompt_bar/public/answer_prompt.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "sidebar/presentation/pages/sidebar_shell_page.h"
+#include "sidebar/presentation/widgets/sidebar_view.h"
 #include "ui_kit/components/feedback/global_internet_banner_listener.h"
 
 #include <QClipboard>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QUrlQuery>
@@ -158,6 +161,30 @@ TEST_F(ShellWiring, CtrlCCopiesTheSelectedPartOfAnAnswer) {
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text().simplified(), view->plainText().simplified());
+}
+
+// The compact drawer stays unbuilt while it is closed; opened in a narrow window after a sign-in,
+// it shows the account that signed in meanwhile and the destinations.
+TEST_F(ShellWiring, TheDrawerOpenedAfterASignInShowsThatAccount) {
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    const QString name = core::UserProvider::displayName().value_or(QString());
+    ASSERT_FALSE(name.isEmpty());
+    window->setMinimumSize(0, 0);
+    window->resize(560, 800);
+    auto* shell = shown<sidebar::SidebarShellPage>("SidebarShellPage");
+    ASSERT_NE(shell, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return shell->isCompact(); }));
+    EXPECT_EQ(shell->drawer()->findChild<QLabel*>("drawer-profile-name"), nullptr);
+    shell->togglePanel();
+    ASSERT_TRUE(test::spinUntil([&] { return shell->panel() == 1.0; }));
+    auto* profile = shell->drawer()->findChild<QLabel*>("drawer-profile-name");
+    ASSERT_NE(profile, nullptr);
+    EXPECT_TRUE(profile->isVisible());
+    EXPECT_EQ(profile->text(), name);
+    int tiles = 0;
+    for (auto* b : shell->drawer()->findChildren<QAbstractButton*>())
+        if (b->objectName().startsWith("tile-") && b->isVisible()) ++tiles;
+    EXPECT_GE(tiles, 3);
 }
 
 }  // namespace
