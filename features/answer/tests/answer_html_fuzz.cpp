@@ -1,7 +1,9 @@
-// Fuzzes the answer renderer's builder: any bytes, read as answer HTML (whole, as a picture and as
-// streamed word prefixes), must build into pieces whose documents lay out and whose copy text can
-// be taken, without a crash, a hang or unbounded memory. The built blocks' cache is emptied after
-// each input, so an input leaves nothing behind (the leak check stays quiet and fast).
+// Fuzzes the answer renderer's builder: any bytes, read as answer HTML (whole, or as a picture),
+// must build into pieces whose documents lay out and whose copy text can be taken, without a crash,
+// a hang or unbounded memory. The streamed answer's word prefixes have a target of their own
+// (answer_stream_fuzz): each input built five times over cost most of this one's time. The built
+// blocks' cache is emptied after each input, so an input leaves nothing behind (the leak check
+// stays quiet and fast).
 #include "features/answer/presentation/answer_html.h"
 #include "features/answer/widgets/answer_html_document.h"
 
@@ -32,14 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool picture = size > 0 && (data[0] & 1);
     const std::vector<AnswerHtmlPiece> pieces = buildAnswerHtml(html, style, picture);
     (void)answerCopyText(pieces);
-    // A streamed answer: the pieces of a few word prefixes, as the view builds them while it grows.
-    const int words = answerCompleteWordCount(html, true);
-    AnswerWordScanPoint resume;
-    for (int n = 1; n <= words; n += 1 + words / 4) {
-        const AnswerHtmlBlocks blocks =
-            buildAnswerHtmlBlocks(answerWordPrefix(html, n, &resume), style, false);
-        (void)blocks->size();
-    }
     (void)answerVisibleHtml(html);
     (void)answerReadLabel(html);
     clearAnswerHtmlBlocks();
