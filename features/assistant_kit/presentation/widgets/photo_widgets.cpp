@@ -27,6 +27,26 @@ void paintGlyph(QPainter& p, char32_t g, const QRectF& box, double size, const Q
     ui::TovikIcon::material(g).paint(p, box, size, c);
 }
 
+QPixmap glyphOnTint(char32_t glyph, int side, double glyphSize, const QColor& color, qreal dpr, double tint,
+                    std::optional<double> radius) {
+    QPixmap pm(QSize(side, side) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor ground = color;
+    ground.setAlphaF(tint);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ground);
+    const QRectF box(0, 0, side, side);
+    if (radius)
+        p.drawRoundedRect(box, *radius, *radius);
+    else
+        p.drawEllipse(box);
+    paintGlyph(p, glyph, box, glyphSize, color);
+    return pm;
+}
+
 PictureView::PictureView(std::optional<QString> file, std::optional<QString> url, Fit fit, int decodeWidth,
                          double radius)
     : _fit(fit), _radius(radius) {

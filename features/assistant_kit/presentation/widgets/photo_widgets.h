@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -20,6 +21,11 @@ namespace tovik::assistant_kit {
 // Server texts and file names are shown as they are, never read as markup.
 QLabel* plainLabel(const QString& text, double scale = 1.0, int weight = QFont::Normal);
 void paintGlyph(QPainter& p, char32_t glyph, const QRectF& box, double size, const QColor& color);
+// A mark on a tint (the drop zones' upload disc, the drive's tiles): a `side` px square picture at
+// `dpr` of `glyph` (`glyphSize` px) in `color` over `color` at `tint`, a disc or, with a radius, a
+// rounded square.
+QPixmap glyphOnTint(char32_t glyph, int side, double glyphSize, const QColor& color, qreal dpr,
+                    double tint = 0.12, std::optional<double> radius = std::nullopt);
 
 // A local file (any format Qt's readers know) or a web address through the shared image cache;
 // a broken-image glyph when it cannot be read (its "broken" property is then true).

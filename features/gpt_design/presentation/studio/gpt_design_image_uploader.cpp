@@ -24,8 +24,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -70,19 +68,7 @@ QWidget* GptDesignImageUploader::uploader(const GptDesignState& s) {
         bc->setSpacing(8);
         auto* icon = plainLabel(QString(), 1);
         icon->setFixedSize(64, 64);
-        QPixmap pm(64, 64);
-        pm.fill(Qt::transparent);
-        {
-            QPainter p(&pm);
-            p.setRenderHint(QPainter::Antialiasing);
-            QColor t = schemeOf(_page).primary;
-            t.setAlphaF(0.12);
-            p.setPen(Qt::NoPen);
-            p.setBrush(t);
-            p.drawEllipse(QRectF(0, 0, 64, 64));
-            paintGlyph(p, glyph::upload, QRectF(0, 0, 64, 64), 32, schemeOf(_page).primary);
-        }
-        icon->setPixmap(pm);
+        icon->setPixmap(assistant_kit::glyphOnTint(glyph::upload, 64, 32, schemeOf(_page).primary, 1.0));
         bc->addWidget(icon, 0, Qt::AlignHCenter);
         auto* t = heading(QStringLiteral("Upload a photo of your\nspace"), 1.15);
         t->setAlignment(Qt::AlignCenter);

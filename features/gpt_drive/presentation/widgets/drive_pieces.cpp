@@ -1,12 +1,12 @@
 #include "features/gpt_drive/presentation/widgets/drive_pieces.h"
 
+#include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/public/tovik_styled_text.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QLabel>
-#include <QPainter>
 
 namespace tovik::gpt_drive {
 
@@ -21,19 +21,7 @@ QLabel* driveNameLabel(const QString& t, int lines, const core::ColorScheme& sch
 QWidget* driveIconTile(char32_t glyph, const QColor& color, int size, QWidget* parent) {
     auto* tile = new QLabel(parent);
     tile->setFixedSize(size, size);
-    QPixmap pm(size * 2, size * 2);
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor bg = color;
-    bg.setAlphaF(0.14);
-    p.setPen(Qt::NoPen);
-    p.setBrush(bg);
-    p.drawRoundedRect(QRectF(0, 0, size, size), 12, 12);
-    ui::TovikIcon::material(glyph).paint(p, QRectF(0, 0, size, size), size * 0.5, color);
-    p.end();
-    tile->setPixmap(pm);
+    tile->setPixmap(assistant_kit::glyphOnTint(glyph, size, size * 0.5, color, 2, 0.14, 12));
     return tile;
 }
 

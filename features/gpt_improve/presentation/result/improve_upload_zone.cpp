@@ -35,21 +35,8 @@ ImproveUploadZone::ImproveUploadZone(std::shared_ptr<GptImproveCubit> cubit, Imp
     col->addStretch(1);
     auto* icon = new QLabel;
     icon->setFixedSize(compact ? 52 : 64, compact ? 52 : 64);
-    QPixmap pm(icon->size() * devicePixelRatioF());
-    pm.setDevicePixelRatio(devicePixelRatioF());
-    pm.fill(Qt::transparent);
-    {
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor tint = schemeOf(this).primary;
-        tint.setAlphaF(0.12);
-        p.setPen(Qt::NoPen);
-        p.setBrush(tint);
-        p.drawEllipse(QRectF(QPointF(0, 0), QSizeF(icon->size())));
-        paintGlyph(p, glyph::upload, QRectF(QPointF(0, 0), QSizeF(icon->size())), compact ? 28 : 34,
-                   schemeOf(this).primary);
-    }
-    icon->setPixmap(pm);
+    icon->setPixmap(assistant_kit::glyphOnTint(glyph::upload, icon->width(), compact ? 28 : 34,
+                                               schemeOf(this).primary, devicePixelRatioF()));
     col->addWidget(icon, 0, Qt::AlignHCenter);
     const ToolTexts t = textsOf(tool);
     auto* title = plainLabel(t.upload, compact ? 1.1 : 1.25, QFont::DemiBold);
