@@ -59,19 +59,15 @@ void GptAstrologyCompactLayout::apply(const GptAstrologyState& s) {
 }
 
 void GptAstrologyCompactLayout::openHistorySheet() {
-    QPointer<GptAstrologyCompactLayout> self(this);
     auto c = _cubit;
-    assistant_kit::showHistorySheet(
-        this, QStringLiteral("Reading History"), [self, c](QWidget* sheetContext) {
+    assistant_kit::showHistoryViewSheet<GptAstrologyCompactLayout, AstrologyHistoryView>(
+        this, &GptAstrologyCompactLayout::_sheetHistory, c, QStringLiteral("Reading History"),
+        [c](QWidget* sheetContext) {
             QPointer<QWidget> sheet(sheetContext);
-            auto* v = new AstrologyHistoryView(c, [c, sheet](const AstrologyHistoryItemEntity& item) {
+            return new AstrologyHistoryView(c, [c, sheet](const AstrologyHistoryItemEntity& item) {
                 c->loadHistoryItem(item);
                 assistant_kit::closeSheet(sheet);
             });
-            v->setSheetHeight(self && self->window() ? int(self->window()->height() * 0.75) : 480);
-            v->apply(c->state());
-            if (self) self->_sheetHistory = v;
-            return static_cast<QWidget*>(v);
         });
 }
 

@@ -77,23 +77,19 @@ void GptDoctorCompactLayout::apply(const GptDoctorState& s) {
 }
 
 void GptDoctorCompactLayout::openHistorySheet() {
-    QPointer<GptDoctorCompactLayout> self(this);
     auto c = _cubit;
-    assistant_kit::showHistorySheet(
-        this, QStringLiteral("Medical History"), [self, c](QWidget* sheetContext) {
+    QPointer<QWidget> page(this);
+    assistant_kit::showHistoryViewSheet<GptDoctorCompactLayout, DoctorHistoryView>(
+        this, &GptDoctorCompactLayout::_sheetHistory, c, QStringLiteral("Medical History"),
+        [c, page](QWidget* sheetContext) {
             QPointer<QWidget> sheet(sheetContext);
-            QPointer<QWidget> page(self.data());
-            auto* v = new DoctorHistoryView(
+            return new DoctorHistoryView(
                 c,
                 [c, sheet](const DoctorHistoryItemEntity& r) {
                     c->loadHistoryDetail(r);
                     assistant_kit::closeSheet(sheet);
                 },
                 [c, sheet, page](qint64 id) { downloadFromSheet(c, id, sheet, page); });
-            v->setSheetHeight(self && self->window() ? int(self->window()->height() * 0.75) : 480);
-            v->apply(c->state());
-            if (self) self->_sheetHistory = v;
-            return static_cast<QWidget*>(v);
         });
 }
 
