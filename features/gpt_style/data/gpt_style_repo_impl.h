@@ -1,6 +1,7 @@
 #pragma once
 // The outfit-styling repository: the uid and account flag read afresh for every request,
 // temporary copies of earlier photos in a private folder, and saving a look.
+#include "features/assistant_kit/domain/save_bytes.h"
 #include "features/gpt_style/data/gpt_style_remote_data_source.h"
 #include "features/gpt_style/domain/gpt_style_repo.h"
 
@@ -11,8 +12,7 @@
 
 namespace tovik::gpt_style {
 
-using SaveBytes =
-    std::function<QCoro::Task<std::optional<QString>>(QByteArray bytes, QString suffix, QString name)>;
+using assistant_kit::SaveBytes;
 
 class GptStyleRepoImpl final : public GptStyleRepo {
   public:

@@ -3,6 +3,7 @@
 // saving the result into Downloads, and the history. The picker, the plain download and the
 // file saving are seams.
 #include "features/assistant_kit/data/plain_download.h"
+#include "features/assistant_kit/domain/save_bytes.h"
 #include "features/assistant_kit/presentation/state/assistant_cubit.h"
 #include "features/assistant_kit/presentation/state/photo_intake.h"
 #include "features/gpt_improve/domain/gpt_improve_repo.h"
@@ -23,8 +24,7 @@ class GptImproveCubit final : public assistant_kit::AssistantCubit<GptImproveSta
         assistant_kit::PhotoPicker pickImage;
         assistant_kit::PlainFetch fetch;  // plainGet when absent
         // Writes the bytes as "name.suffix" under a name not yet taken; the saved path or none.
-        std::function<QCoro::Task<std::optional<QString>>(QByteArray bytes, QString suffix, QString name)>
-            save;
+        assistant_kit::SaveBytes save;
         std::function<qint64()> nowMs;
     };
     explicit GptImproveCubit(std::shared_ptr<GptImproveRepo> repo, Seams seams = {});
