@@ -31,10 +31,14 @@ bool GptFaceState::restartAfterFailedResultImage() const {
 
 std::optional<QString> faceStepProblem(const GptFaceState& s) {
     switch (s.currentStep) {
-        case 0: return s.hasImage() ? std::nullopt : std::optional<QString>("Please upload or select an image.");
-        case 1: return filled(s.skinTone) ? std::nullopt : std::optional<QString>("Please select a skin tone.");
-        case 2: return filled(s.eyeColor) ? std::nullopt : std::optional<QString>("Please select an eye color.");
-        case 3: return filled(s.hairColor) ? std::nullopt : std::optional<QString>("Please select a hair color.");
+        case 0:
+            return s.hasImage() ? std::nullopt : std::optional<QString>("Please upload or select an image.");
+        case 1:
+            return filled(s.skinTone) ? std::nullopt : std::optional<QString>("Please select a skin tone.");
+        case 2:
+            return filled(s.eyeColor) ? std::nullopt : std::optional<QString>("Please select an eye color.");
+        case 3:
+            return filled(s.hairColor) ? std::nullopt : std::optional<QString>("Please select a hair color.");
         case 4:
             return filled(s.makeup) ? std::nullopt
                                     : std::optional<QString>("Please select your makeup comfort level.");
@@ -43,26 +47,20 @@ std::optional<QString> faceStepProblem(const GptFaceState& s) {
             if (!filled(s.eyelinerTone)) return QStringLiteral("Please select an eyeliner option.");
             if (!filled(s.lipTone)) return QStringLiteral("Please select a lip shade.");
             return std::nullopt;
-        case 6: return filled(s.blushTone) ? std::nullopt : std::optional<QString>("Please select a blush shade.");
+        case 6:
+            return filled(s.blushTone) ? std::nullopt
+                                       : std::optional<QString>("Please select a blush shade.");
         case 7:
-            return s.skinConcerns.isEmpty() ? std::optional<QString>("Please select at least one skin concern.")
-                                            : std::nullopt;
-        default: return std::nullopt;
+            return s.skinConcerns.isEmpty()
+                       ? std::optional<QString>("Please select at least one skin concern.")
+                       : std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
 GptFaceCubit::GptFaceCubit(std::shared_ptr<GptFaceRepo> repo, Picker picker)
-    : Cubit<GptFaceState>(GptFaceState{}), _repo(std::move(repo)), _picker(std::move(picker)) {}
-
-GptFaceCubit::~GptFaceCubit() {
-    _lifetime.end();
-}
-
-QCoro::Task<void> GptFaceCubit::close() {
-    _lifetime.end();
-    closeHolder();
-    co_return;
-}
+    : AssistantCubit(GptFaceState{}), _repo(std::move(repo)), _picker(std::move(picker)) {}
 
 QCoro::Task<void> GptFaceCubit::loadInitial() {
     QCoro::Task<void> loading = fetchHistory();
@@ -117,34 +115,41 @@ QCoro::Task<void> GptFaceCubit::pickImageFromDevice() {
         update([&](GptFaceState& s) { s.errorMessage = *problem; });
         co_return;
     }
-    update([&](GptFaceState& s) {
-        s.selectedImageFile = *path;
-        s.selectedHistoryImageUrl.reset();
-    });
+    takePhotoFile(*path);
 }
 
 void GptFaceCubit::selectHistoryImage(const QString& url) {
-    update([&](GptFaceState& s) {
-        s.selectedHistoryImageUrl = url;
-        s.selectedImageFile.reset();
-    });
+    takeHistoryPicture(url);
 }
 
 void GptFaceCubit::clearSelectedImage() {
-    update([](GptFaceState& s) {
-        s.selectedImageFile.reset();
-        s.selectedHistoryImageUrl.reset();
-    });
+    clearPhoto();
 }
 
-void GptFaceCubit::selectSkinTone(const QString& v) { update([&](GptFaceState& s) { s.skinTone = v; }); }
-void GptFaceCubit::selectEyeColor(const QString& v) { update([&](GptFaceState& s) { s.eyeColor = v; }); }
-void GptFaceCubit::selectHairColor(const QString& v) { update([&](GptFaceState& s) { s.hairColor = v; }); }
-void GptFaceCubit::selectMakeup(const QString& v) { update([&](GptFaceState& s) { s.makeup = v; }); }
-void GptFaceCubit::selectEyeshadow(const QString& v) { update([&](GptFaceState& s) { s.eyeshadowTone = v; }); }
-void GptFaceCubit::selectEyeliner(const QString& v) { update([&](GptFaceState& s) { s.eyelinerTone = v; }); }
-void GptFaceCubit::selectLip(const QString& v) { update([&](GptFaceState& s) { s.lipTone = v; }); }
-void GptFaceCubit::selectBlush(const QString& v) { update([&](GptFaceState& s) { s.blushTone = v; }); }
+void GptFaceCubit::selectSkinTone(const QString& v) {
+    update([&](GptFaceState& s) { s.skinTone = v; });
+}
+void GptFaceCubit::selectEyeColor(const QString& v) {
+    update([&](GptFaceState& s) { s.eyeColor = v; });
+}
+void GptFaceCubit::selectHairColor(const QString& v) {
+    update([&](GptFaceState& s) { s.hairColor = v; });
+}
+void GptFaceCubit::selectMakeup(const QString& v) {
+    update([&](GptFaceState& s) { s.makeup = v; });
+}
+void GptFaceCubit::selectEyeshadow(const QString& v) {
+    update([&](GptFaceState& s) { s.eyeshadowTone = v; });
+}
+void GptFaceCubit::selectEyeliner(const QString& v) {
+    update([&](GptFaceState& s) { s.eyelinerTone = v; });
+}
+void GptFaceCubit::selectLip(const QString& v) {
+    update([&](GptFaceState& s) { s.lipTone = v; });
+}
+void GptFaceCubit::selectBlush(const QString& v) {
+    update([&](GptFaceState& s) { s.blushTone = v; });
+}
 
 void GptFaceCubit::toggleSkinConcern(const QString& v) {
     update([&](GptFaceState& s) {
@@ -183,9 +188,11 @@ QCoro::Task<void> GptFaceCubit::submitRedesign() {
     std::unique_ptr<QTemporaryDir> folder;
     try {
         std::optional<QString> file = start.selectedImageFile;
-        if (file && !QFileInfo(*file).isReadable()) file.reset();  // deleted or unreadable since it was picked
+        if (file && !QFileInfo(*file).isReadable())
+            file.reset();  // deleted or unreadable since it was picked
         if (!start.selectedImageFile && filled(start.selectedHistoryImageUrl)) {
-            QCoro::Task<std::optional<QByteArray>> fetching = _repo->fetchPicture(*start.selectedHistoryImageUrl);
+            QCoro::Task<std::optional<QByteArray>> fetching =
+                _repo->fetchPicture(*start.selectedHistoryImageUrl);
             const std::optional<QByteArray> bytes = co_await fetching;
             if (!alive) co_return;
             if (bytes) {
@@ -206,10 +213,14 @@ QCoro::Task<void> GptFaceCubit::submitRedesign() {
             });
             co_return;
         }
-        FaceLookInput input{start.skinTone.value_or(QString()),      start.eyeColor.value_or(QString()),
-                            start.hairColor.value_or(QString()),     start.makeup.value_or(QString()),
-                            start.eyeshadowTone.value_or(QString()), start.eyelinerTone.value_or(QString()),
-                            start.lipTone.value_or(QString()),       start.blushTone.value_or(QString()),
+        FaceLookInput input{start.skinTone.value_or(QString()),
+                            start.eyeColor.value_or(QString()),
+                            start.hairColor.value_or(QString()),
+                            start.makeup.value_or(QString()),
+                            start.eyeshadowTone.value_or(QString()),
+                            start.eyelinerTone.value_or(QString()),
+                            start.lipTone.value_or(QString()),
+                            start.blushTone.value_or(QString()),
                             start.skinConcerns};
         QCoro::Task<FaceRedesignResultEntity> asking = _repo->redesignFace(*file, std::move(input));
         FaceRedesignResultEntity result = co_await asking;
@@ -226,7 +237,8 @@ QCoro::Task<void> GptFaceCubit::submitRedesign() {
         } else {
             update([&](GptFaceState& s) {
                 s.isSubmitting = false;
-                s.errorMessage = result.response.value_or(QStringLiteral("Something went wrong. Please try again!"));
+                s.errorMessage =
+                    result.response.value_or(QStringLiteral("Something went wrong. Please try again!"));
             });
         }
     } catch (...) {
@@ -269,7 +281,8 @@ QCoro::Task<void> GptFaceCubit::downloadResultImage() {
             });
             co_return;
         }
-        QCoro::Task<std::optional<QString>> saving = _repo->downloadImage(*bytes, QStringLiteral("ZeriZUR_Style"));
+        QCoro::Task<std::optional<QString>> saving =
+            _repo->downloadImage(*bytes, QStringLiteral("ZeriZUR_Style"));
         const std::optional<QString> saved = co_await saving;
         if (!alive) co_return;
         // A cancelled save dialog says nothing; only a written file is reported as saved.

@@ -2,24 +2,21 @@
 // The face wizard's state holder: eight validated question steps, the look request (a chosen
 // earlier photo is fetched into a private temporary folder first), the product pager, saving the
 // look, and the earlier photos.
+#include "features/assistant_kit/presentation/state/assistant_cubit.h"
 #include "features/gpt_face/domain/gpt_face_repo.h"
 #include "features/gpt_face/presentation/gpt_face_state.h"
-#include "platform/async/lifetime_guard.h"
-#include "platform/bloc/cubit.h"
 
 namespace tovik::gpt_face {
 
 inline constexpr qint64 kMinSelfieBytes = 102400;
 
-class GptFaceCubit final : public Cubit<GptFaceState> {
+class GptFaceCubit final : public assistant_kit::AssistantCubit<GptFaceState> {
   public:
     // The selfie picker (the page gives the desktop's, asking for at least kMinSelfieBytes): a
     // picked path, or none; problems go to the callback.
     using Picker = std::function<QCoro::Task<std::optional<QString>>(std::function<void(const QString&)>)>;
+    // Results of requests still running when the page goes (the holder closes) change nothing.
     explicit GptFaceCubit(std::shared_ptr<GptFaceRepo> repo, Picker picker = {});
-    ~GptFaceCubit() override;
-    // Results of requests still running when the page goes change nothing.
-    QCoro::Task<void> close() override;
 
     QCoro::Task<void> loadInitial();
     QCoro::Task<void> fetchHistory();
@@ -51,17 +48,8 @@ class GptFaceCubit final : public Cubit<GptFaceState> {
     static std::optional<QString> selfieProblem(const QString& path);
 
   private:
-    template <typename Change>
-    void update(Change&& change) {
-        if (isClosed()) return;
-        GptFaceState s = state();
-        change(s);
-        emitState(std::move(s));
-    }
-
     std::shared_ptr<GptFaceRepo> _repo;
     Picker _picker;
-    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::gpt_face

@@ -1,12 +1,13 @@
 #pragma once
 // The state holder an assistant builds on: a change applied to a copy of the state and emitted
-// (nothing once closed), the lifetime that its coroutines check after every await, and the
-// history's fetch with its loading flag.
+// (nothing once closed), the lifetime that its coroutines check after every await, the photo's
+// two sources, and the history's fetch with its loading flag.
 #include "features/assistant_kit/domain/history_list.h"
 #include "platform/async/lifetime_guard.h"
 #include "platform/bloc/cubit.h"
 
 #include <QCoroTask>
+#include <QString>
 
 #include <functional>
 
@@ -33,6 +34,27 @@ class AssistantCubit : public Cubit<State> {
         State s = this->state();
         change(s);
         this->emitState(std::move(s));
+    }
+
+    // A request's photo is a picked file or a picture of the history, never both (for states with
+    // selectedImageFile and selectedHistoryImageUrl).
+    void takePhotoFile(const QString& file) {
+        update([&](State& s) {
+            s.selectedImageFile = file;
+            s.selectedHistoryImageUrl.reset();
+        });
+    }
+    void takeHistoryPicture(const QString& url) {
+        update([&](State& s) {
+            s.selectedHistoryImageUrl = url;
+            s.selectedImageFile.reset();
+        });
+    }
+    void clearPhoto() {
+        update([](State& s) {
+            s.selectedImageFile.reset();
+            s.selectedHistoryImageUrl.reset();
+        });
     }
 
     // Raises isHistoryLoading, runs `fetch` and lowers it again, the list taken when it came; a

@@ -20,25 +20,8 @@ QStringList toggled(QStringList list, const QString& value) {
 }  // namespace
 
 GptStyleCubit::GptStyleCubit(std::shared_ptr<GptStyleRepo> repo, Seams seams)
-    : Cubit(GptStyleState{}), _repo(std::move(repo)), _seams(std::move(seams)) {
+    : AssistantCubit(GptStyleState{}), _repo(std::move(repo)), _seams(std::move(seams)) {
     if (!_seams.today) _seams.today = [] { return QDate::currentDate(); };
-}
-
-GptStyleCubit::~GptStyleCubit() {
-    _lifetime.end();
-}
-
-QCoro::Task<void> GptStyleCubit::close() {
-    _lifetime.end();
-    closeHolder();
-    co_return;
-}
-
-void GptStyleCubit::update(const std::function<void(GptStyleState&)>& change) {
-    if (isClosed()) return;
-    GptStyleState s = state();
-    change(s);
-    emitState(std::move(s));
 }
 
 QCoro::Task<void> GptStyleCubit::loadInitial() {
@@ -47,20 +30,10 @@ QCoro::Task<void> GptStyleCubit::loadInitial() {
 }
 
 QCoro::Task<void> GptStyleCubit::fetchHistory() {
-    update([](GptStyleState& s) { s.isHistoryLoading = true; });
-    const auto alive = _lifetime.token();
-    auto repo = _repo;
-    std::optional<QList<StyleHistoryItemEntity>> list;
-    try {
-        QCoro::Task<QList<StyleHistoryItemEntity>> fetching = repo->fetchHistory();
-        list = co_await fetching;
-    } catch (...) {
-    }
-    if (!alive) co_return;
-    update([&](GptStyleState& s) {
-        s.isHistoryLoading = false;
-        if (list) s.historyList = *list;
-    });
+    assistant_kit::HistoryFetch<StyleHistoryItemEntity> fetch = [repo = _repo] {
+        return repo->fetchHistory();
+    };
+    return loadHistory(std::move(fetch));
 }
 
 void GptStyleCubit::selectGender(const QString& value) {
@@ -98,23 +71,14 @@ QCoro::Task<void> GptStyleCubit::pickImageFromDevice() {
         co_return;
     }
     if (!file) co_return;
-    update([&](GptStyleState& s) {
-        s.selectedImageFile = *file;
-        s.selectedHistoryImageUrl.reset();
-    });
+    takePhotoFile(*file);
 }
 
 void GptStyleCubit::selectHistoryImage(const QString& url) {
-    update([&](GptStyleState& s) {
-        s.selectedHistoryImageUrl = url;
-        s.selectedImageFile.reset();
-    });
+    takeHistoryPicture(url);
 }
 void GptStyleCubit::clearSelectedImage() {
-    update([](GptStyleState& s) {
-        s.selectedImageFile.reset();
-        s.selectedHistoryImageUrl.reset();
-    });
+    clearPhoto();
 }
 void GptStyleCubit::togglePreference(const QString& v) {
     update([&](GptStyleState& s) { s.preferences = toggled(s.preferences, v); });

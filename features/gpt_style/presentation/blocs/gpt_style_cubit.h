@@ -1,17 +1,16 @@
 #pragma once
 // The outfit-styling wizard's state holder: steps, answers, photo, the styling request and
 // saving the look. Talks to GptStyleRepo only; the photo picker and today's date are seams.
+#include "features/assistant_kit/presentation/state/assistant_cubit.h"
 #include "features/gpt_style/domain/gpt_style_repo.h"
 #include "features/gpt_style/presentation/blocs/gpt_style_state.h"
-#include "platform/async/lifetime_guard.h"
-#include "platform/bloc/cubit.h"
 
 #include <functional>
 #include <memory>
 
 namespace tovik::gpt_style {
 
-class GptStyleCubit final : public Cubit<GptStyleState> {
+class GptStyleCubit final : public assistant_kit::AssistantCubit<GptStyleState> {
   public:
     static constexpr qint64 kMinPhotoBytes = 102400;
     struct Seams {
@@ -22,7 +21,6 @@ class GptStyleCubit final : public Cubit<GptStyleState> {
         std::function<QDate()> today;  // the local date when absent
     };
     explicit GptStyleCubit(std::shared_ptr<GptStyleRepo> repo, Seams seams = {});
-    ~GptStyleCubit() override;
 
     QCoro::Task<void> loadInitial();
     QCoro::Task<void> fetchHistory();
@@ -49,15 +47,12 @@ class GptStyleCubit final : public Cubit<GptStyleState> {
     QCoro::Task<void> downloadLookImage();
     void reset();
     void clearMessages();
-    QCoro::Task<void> close() override;
 
   private:
-    void update(const std::function<void(GptStyleState&)>& change);
     void restartWith(const QString& message);
 
     std::shared_ptr<GptStyleRepo> _repo;
     Seams _seams;
-    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::gpt_style
