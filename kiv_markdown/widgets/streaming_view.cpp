@@ -331,7 +331,10 @@ QWidget* IncrementalMdView::_buildSegment(int i) {
     const int s = _segmentStarts[std::size_t(i)], n = _segmentCounts[std::size_t(i)];
     const int visible = _options.streaming ? int(_engine.revealed()) : _totalChars;
     // A paragraph being revealed is one widget from frame to frame, its content cut further.
-    const auto [last, sameText] = _takePartial(i);
+    // Named, not bound: clang 14 (the fuzz build's) cannot capture structured bindings in a lambda.
+    const std::pair<QWidget*, bool> partial = _takePartial(i);
+    QWidget* const last = partial.first;
+    const bool sameText = partial.second;
     const auto evicted = last ? _evicted.end() : _evicted.find(i);
     QWidget* grownFrom = evicted != _evicted.end() ? evicted->second : nullptr;
     auto place = [&](const SpanList& spans) {
