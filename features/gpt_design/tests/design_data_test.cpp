@@ -160,7 +160,9 @@ TEST_F(DesignRemote, TheRedesignSendsItsFieldsInOrderWithProgress) {
         },
         true, "Zen Garden", "Zen"));
     QList<std::pair<QString, QString>> form;
-    for (const auto& part : server.requestsTo("/app/redesign_v2").last().parts)
+    const backend::BackendRequest sent =
+        server.requestsTo("/app/redesign_v2").last();  // a copy: the list is a temporary
+    for (const auto& part : sent.parts)
         form.append({part.name, part.filename
                                     ? "<" + *part.filename + " " + QString::fromLatin1(part.contentType) + ">"
                                     : QString::fromUtf8(part.data)});

@@ -33,8 +33,9 @@ struct DriveUpload : ::testing::Test {
         backend::registerDriveRoutes(server);
         ASSERT_NE(server.listen(), 0);
         auto source = driveSourceOn(server);
-        repo = std::make_shared<GptDriveRepoImpl>(source, [] { return QStringLiteral("u7"); },
-                                                  [this] { return dir.filePath(QStringLiteral("downloads")); });
+        repo = std::make_shared<GptDriveRepoImpl>(
+            source, [] { return QStringLiteral("u7"); },
+            [this] { return dir.filePath(QStringLiteral("downloads")); });
     }
     QString file(const QString& name, qint64 size) {
         QByteArray bytes(size, Qt::Uninitialized);
@@ -65,10 +66,12 @@ struct DriveUpload : ::testing::Test {
 TEST_F(DriveUpload, UpToFiveMebibytesGoesWhole) {
     core::RequestCancel cancel;
     EXPECT_TRUE(test::runSync(repo->uploadFile(cancel, file("exact.bin", 5242880), std::nullopt, record())));
-    EXPECT_EQ(progress, (QList<std::pair<double, QString>>{{0.1, "Uploading file..."}, {1.0, "Upload complete!"}}));
+    EXPECT_EQ(progress,
+              (QList<std::pair<double, QString>>{{0.1, "Uploading file..."}, {1.0, "Upload complete!"}}));
     EXPECT_EQ(requests("/tovikbox/upload"), 1);
     EXPECT_EQ(requests("/tovikbox/upload/initiate"), 0);
-    const auto& sent = server.requestsTo("/tovikbox/upload").last();
+    const backend::BackendRequest sent =
+        server.requestsTo("/tovikbox/upload").last();  // a copy: the list is a temporary
     EXPECT_EQ(sent.part("folder_id")->data, QByteArray("root_user_u7"));
     EXPECT_EQ(sent.part("file")->data.size(), 5242880);
     EXPECT_EQ(failureOf(file("refuse.txt", 10)), QString("Quota exceeded"));
@@ -79,18 +82,17 @@ TEST_F(DriveUpload, LargerFilesGoInTheServersChunks) {
     const QString path = file("movie.bin", 12000000);
     core::RequestCancel cancel;
     EXPECT_TRUE(test::runSync(repo->uploadFile(cancel, path, QStringLiteral("10"), record())));
-    const QList<std::pair<double, QString>> expected{{0.05, "Initiating upload..."},
-                                                     {1.0 / 3, "Uploading (33%) - chunk 1/3"},
-                                                     {2.0 / 3, "Uploading (66%) - chunk 2/3"},
-                                                     {1.0, "Uploading (100%) - chunk 3/3"},
-                                                     {0.98, "Finalizing upload..."},
-                                                     {1.0, "Upload complete!"}};
+    const QList<std::pair<double, QString>> expected{
+        {0.05, "Initiating upload..."},           {1.0 / 3, "Uploading (33%) - chunk 1/3"},
+        {2.0 / 3, "Uploading (66%) - chunk 2/3"}, {1.0, "Uploading (100%) - chunk 3/3"},
+        {0.98, "Finalizing upload..."},           {1.0, "Upload complete!"}};
     EXPECT_EQ(progress, expected);
     QList<qint64> sizes;
     for (const auto& r : server.requestsTo("/tovikbox/upload/chunk")) sizes << r.part("chunk")->data.size();
     EXPECT_EQ(sizes, (QList<qint64>{5242880, 5242880, 1514240}));
     const Json init = *server.requestsTo("/tovikbox/upload/initiate").last().json;
-    EXPECT_EQ(json::dump(init), R"({"fileName":"movie.bin","fileSize":12000000,"user_id":"u7","folder_id":"10"})");
+    EXPECT_EQ(json::dump(init),
+              R"({"fileName":"movie.bin","fileSize":12000000,"user_id":"u7","folder_id":"10"})");
     // The stand-in put the chunks together in order and got the file back.
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -104,7 +106,8 @@ TEST_F(DriveUpload, LargerFilesGoInTheServersChunks) {
 
     // A real-number chunk size is used as a whole number.
     progress.clear();
-    EXPECT_TRUE(test::runSync(repo->uploadFile(cancel, file("real-size.bin", 6000000), std::nullopt, record())));
+    EXPECT_TRUE(
+        test::runSync(repo->uploadFile(cancel, file("real-size.bin", 6000000), std::nullopt, record())));
     ASSERT_EQ(progress.size(), 9);
     EXPECT_EQ(progress[6].second, QString("Uploading (100%) - chunk 6/6"));
 }
@@ -130,7 +133,8 @@ TEST_F(DriveUpload, RefusalsAndBogusSettingsStopBeforeAnyChunk) {
 TEST_F(DriveUpload, TheServersSettingsStandAsTheyCome) {
     // No chunk settings: one chunk of 5 MiB (the file's first 5 MiB), then the completion.
     core::RequestCancel cancel;
-    EXPECT_TRUE(test::runSync(repo->uploadFile(cancel, file("default.bin", 5242881), std::nullopt, record())));
+    EXPECT_TRUE(
+        test::runSync(repo->uploadFile(cancel, file("default.bin", 5242881), std::nullopt, record())));
     const auto chunks = server.requestsTo("/tovikbox/upload/chunk");
     ASSERT_EQ(chunks.size(), 1);
     EXPECT_EQ(chunks[0].part("uploadId")->data, QByteArray("77"));
@@ -161,11 +165,13 @@ TEST_F(DriveUpload, ChunkAndCompletionRepliesFailOnlyWhenTheyRefuse) {
         progress.clear();
         const int chunksBefore = requests("/tovikbox/upload/chunk");
         const int completionsBefore = requests("/tovikbox/upload/complete");
-        EXPECT_EQ(failureOf(file(c.name, c.size)).toStdString(), c.failure ? c.failure : "<no failure>") << c.name;
+        EXPECT_EQ(failureOf(file(c.name, c.size)).toStdString(), c.failure ? c.failure : "<no failure>")
+            << c.name;
         EXPECT_EQ(requests("/tovikbox/upload/chunk") - chunksBefore, c.chunks) << c.name;
         EXPECT_EQ(requests("/tovikbox/upload/complete") - completionsBefore, c.completions) << c.name;
-        const bool completed = std::any_of(progress.begin(), progress.end(),
-                                           [](const auto& p) { return p.second == QStringLiteral("Upload complete!"); });
+        const bool completed = std::any_of(progress.begin(), progress.end(), [](const auto& p) {
+            return p.second == QStringLiteral("Upload complete!");
+        });
         EXPECT_EQ(completed, c.failure == nullptr) << c.name;
     }
 }
@@ -175,15 +181,18 @@ TEST_F(DriveUpload, CancellingWhileAChunkIsInFlight) {
     core::RequestCancel cancel;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (requests("/tovikbox/upload/chunk") >= 1 && progress.size() >= 2) cancel.cancel();  // chunk 2 on its way
+        if (requests("/tovikbox/upload/chunk") >= 1 && progress.size() >= 2)
+            cancel.cancel();  // chunk 2 on its way
     });
     watch.start(10);
-    EXPECT_THROW(test::runSync(repo->uploadFile(cancel, path, std::nullopt, record())), core::RequestCancelledException);
+    EXPECT_THROW(test::runSync(repo->uploadFile(cancel, path, std::nullopt, record())),
+                 core::RequestCancelledException);
     EXPECT_LE(requests("/tovikbox/upload/chunk"), 2);
     EXPECT_EQ(requests("/tovikbox/upload/complete"), 0);
     // A handle cancelled before the start sends nothing.
     const int before = requests("/tovikbox/upload/initiate");
-    EXPECT_THROW(test::runSync(repo->uploadFile(cancel, path, std::nullopt, {})), core::RequestCancelledException);
+    EXPECT_THROW(test::runSync(repo->uploadFile(cancel, path, std::nullopt, {})),
+                 core::RequestCancelledException);
     EXPECT_EQ(requests("/tovikbox/upload/initiate"), before);
 }
 
@@ -195,5 +204,6 @@ TEST_F(DriveUpload, AConnectionCutInAChunkEndsTheUploadWithItsError) {
     EXPECT_NE(progress.last().second, QStringLiteral("Upload complete!"));
     // Nothing of it is listed.
     const GptDriveDataEntity top = test::runSync(repo->getDriveList(std::nullopt));
-    for (const auto& f : top.files) EXPECT_NE(f.fileName.value_or(QString()), QStringLiteral("cut-chunk.bin"));
+    for (const auto& f : top.files)
+        EXPECT_NE(f.fileName.value_or(QString()), QStringLiteral("cut-chunk.bin"));
 }

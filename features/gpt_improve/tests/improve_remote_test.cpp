@@ -40,7 +40,9 @@ struct ImproveRemote : ::testing::Test {
     }
     Form lastForm(const QString& path) {
         Form out;
-        for (const auto& part : server.requestsTo(path).last().parts)
+        const backend::BackendRequest sent =
+            server.requestsTo(path).last();  // a copy: the list is a temporary
+        for (const auto& part : sent.parts)
             out.append({part.name, part.filename ? QStringLiteral("<%1 %2>").arg(
                                                        *part.filename, QString::fromLatin1(part.contentType))
                                                  : QString::fromUtf8(part.data)});

@@ -40,7 +40,9 @@ struct StyleRemote : ::testing::Test {
     }
     Form lastForm() {
         Form out;
-        for (const auto& part : server.requestsTo(QStringLiteral("/app/redesignStyle")).last().parts)
+        const backend::BackendRequest sent = server.requestsTo(QStringLiteral("/app/redesignStyle"))
+                                                 .last();  // a copy: the list is a temporary
+        for (const auto& part : sent.parts)
             out.append({part.name, part.filename ? QStringLiteral("<file ") + *part.filename + u'>'
                                                  : QString::fromUtf8(part.data)});
         return out;
