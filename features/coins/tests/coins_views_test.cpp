@@ -6,6 +6,7 @@
 #include "features/coins/presentation/widgets/coins_cards.h"
 #include "features/coins/tests/coins_fake_repo.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/launch_recorder.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
@@ -13,7 +14,6 @@
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
@@ -27,14 +27,6 @@ using namespace tovik;
 using namespace tovik::coins;
 
 namespace {
-
-class UrlRecorder : public QObject {
-    Q_OBJECT
-  public:
-    QList<QUrl> opened;
-  public Q_SLOTS:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 struct CoinsPageFixture : ::testing::Test {
     std::shared_ptr<fakes::FakeCoinsRepo> repo = std::make_shared<fakes::FakeCoinsRepo>();
@@ -154,8 +146,7 @@ TEST_F(CoinsPageFixture, ErrorRetryAndTheBusyRedeemButton) {
 }
 
 TEST_F(CoinsPageFixture, OnlyTransactionsWithALinkOpenIt) {
-    UrlRecorder urls;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "open");
+    test::LaunchRecorder urls;
     open(1000);
     const auto cards = page->findChildren<QWidget*>(QStringLiteral("coins-transaction"));
     ASSERT_EQ(cards.size(), 2);
@@ -163,7 +154,6 @@ TEST_F(CoinsPageFixture, OnlyTransactionsWithALinkOpenIt) {
     EXPECT_TRUE(urls.opened.isEmpty());
     click(cards[0]);
     EXPECT_EQ(urls.opened, QList<QUrl>{QUrl("https://green.example.com/x")});
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 // The invite sends the trimmed address and empties the field once sent; a refused address stays
@@ -265,5 +255,3 @@ TEST_F(CoinsPageFixture, ASwitchSlidesTheThumbOfTheSameSelectorToItsEnd) {
     EXPECT_FALSE(selector->isAnimating());
     EXPECT_EQ(selector->thumbPosition(), 0);
 }
-
-#include "coins_views_test.moc"

@@ -7,11 +7,11 @@
 #include "features/deals/tests/deals_fake_repo.h"
 #include "platform/locator/service_locator.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/launch_recorder.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -22,14 +22,6 @@ using namespace tovik;
 using namespace tovik::deals;
 
 namespace {
-
-class UrlRecorder : public QObject {
-    Q_OBJECT
-  public:
-    QList<QUrl> opened;
-  public Q_SLOTS:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 struct DealsPageFixture : ::testing::Test {
     std::shared_ptr<fakes::FakeDealsRepo> repo = std::make_shared<fakes::FakeDealsRepo>();
@@ -129,8 +121,7 @@ TEST_F(DealsPageFixture, ThePanelShowsFromTwoCharactersAndTheKeyCapGivesWay) {
 }
 
 TEST_F(DealsPageFixture, AStoreOpensThroughTheLauncherBeforeItsExitClick) {
-    UrlRecorder urls;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "open");
+    test::LaunchRecorder urls;
     repo->directory = {fakes::deal("Apple Store", "Electronics"), fakes::deal("Bad Link", "Fashion")};
     repo->directory[1].redirectLink = QStringLiteral("javascript:alert(1)");
     open(1000);
@@ -147,8 +138,8 @@ TEST_F(DealsPageFixture, AStoreOpensThroughTheLauncherBeforeItsExitClick) {
     clickRow(0);
     ASSERT_EQ(urls.opened.size(), 1);
     EXPECT_EQ(urls.opened[0], QUrl("https://s.example.com/?r="));  // signed out: no shopper id
-    EXPECT_EQ(repo->calls.filter("exit:"), QStringList{"exit:Apple Store|https://s.example.com/?r={tovik-shopperid}"});
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(repo->calls.filter("exit:"),
+              QStringList{"exit:Apple Store|https://s.example.com/?r={tovik-shopperid}"});
 }
 
 TEST_F(DealsPageFixture, TheCoinsChipShowsTheBadge) {
@@ -239,5 +230,3 @@ TEST_F(DealsPageFixture, ALetterBringsAScrolledGridBackToTheTopAndASearchDoesNot
     ASSERT_TRUE(test::spinUntil([&] { return bar->value() == 0 && !grid->isAnimating(); }));
     EXPECT_EQ(grid->entranceProgress(0), 1);  // the letter's cards entered
 }
-
-#include "deals_views_test.moc"

@@ -12,6 +12,7 @@
 #include "features/deals/presentation/widgets/deals_grid.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/backend/services/default_routes.h"
+#include "testing/helpers/launch_recorder.h"
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/country/tovik_country_phone_field.h"
@@ -21,7 +22,6 @@
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QDir>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -29,14 +29,6 @@
 
 namespace tovik::app {
 namespace {
-
-class UrlRecorder : public QObject {
-    Q_OBJECT
-  public:
-    QList<QUrl> opened;
-  public Q_SLOTS:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 void shot(QWidget* w, const QString& name) {
     QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
@@ -84,8 +76,7 @@ struct RewardsE2e : BootFixture {
 }  // namespace
 
 TEST_F(RewardsE2e, CoinsBadgeRedeemAndTheStoreDirectory) {
-    UrlRecorder urls;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "open");
+    test::LaunchRecorder urls;
     bootShown({1280, 820});
     auto badge = locator().get<coins::CoinsBalanceManager>();
     EXPECT_EQ(badge->coinsBadge.value(), std::nullopt);  // signed out: no badge
@@ -173,7 +164,6 @@ TEST_F(RewardsE2e, CoinsBadgeRedeemAndTheStoreDirectory) {
     window->resize(560, 900);
     ASSERT_TRUE(waitFor("deals-compact"));
     shot(window.get(), "09-deals-compact");
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 TEST_F(RewardsE2e, AWithdrawalWithTheEmailedCode) {
@@ -396,5 +386,3 @@ TEST_F(RewardsE2e, StoreLogosLoadAndFallBackToTheName) {
 }
 
 }  // namespace tovik::app
-
-#include "rewards_e2e_test.moc"

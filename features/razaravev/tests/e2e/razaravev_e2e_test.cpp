@@ -21,11 +21,11 @@
 #include "features/routes/tests/boot_fixture.h"
 #include "platform/router/router.h"
 #include "testing/helpers/app_walkthrough.h"
+#include "testing/helpers/launch_recorder.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -40,22 +40,6 @@ namespace tovik::app {
 namespace {
 
 using namespace tovik::razaravev;
-
-class LaunchRecorder : public QObject {
-    Q_OBJECT
-  public:
-    LaunchRecorder() {
-        for (const char* s : {"http", "https", "mailto", "file", "myapp"})
-            QDesktopServices::setUrlHandler(QLatin1String(s), this, "open");
-    }
-    ~LaunchRecorder() override {
-        for (const char* s : {"http", "https", "mailto", "file", "myapp"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(s));
-    }
-    QList<QUrl> opened;
-  public Q_SLOTS:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 // The save dialog answered with a path in a temporary folder.
 class FolderSaveDialog : public core::SaveFileDialog {
@@ -77,7 +61,7 @@ class FolderSaveDialog : public core::SaveFileDialog {
 };
 
 struct ResearchE2e : BootFixture {
-    LaunchRecorder launcher;
+    test::LaunchRecorder launcher{{"http", "https", "mailto", "file", "myapp"}};
     QTemporaryDir saves;
     std::shared_ptr<FolderSaveDialog> dialog = std::make_shared<FolderSaveDialog>(saves.path());
     std::function<std::shared_ptr<core::SaveFileDialog>()> keptFactory = razaravevSaveDialogFactory();
@@ -397,5 +381,3 @@ TEST_F(ResearchE2e, EachAnswerCountsItsOwnSourcesLiveAndReopened) {
 
 }  // namespace
 }  // namespace tovik::app
-
-#include "razaravev_e2e_test.moc"

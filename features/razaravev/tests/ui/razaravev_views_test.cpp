@@ -7,10 +7,10 @@
 #include "features/razaravev/presentation/widgets/razaravev_theme.h"
 #include "platform/json/json.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/launch_recorder.h"
 
 #include <QAbstractSeries>
 #include <QChart>
-#include <QDesktopServices>
 #include <QLegend>
 #include <QPieSeries>
 #include <QProcess>
@@ -24,25 +24,9 @@
 namespace tovik::razaravev {
 namespace {
 
-// Every URL that would reach the system's launcher, by scheme.
-class LaunchRecorder : public QObject {
-    Q_OBJECT
-  public:
-    LaunchRecorder() {
-        for (const char* s : {"http", "https", "mailto", "file", "javascript", "myapp"})
-            QDesktopServices::setUrlHandler(QLatin1String(s), this, "open");
-    }
-    ~LaunchRecorder() override {
-        for (const char* s : {"http", "https", "mailto", "file", "javascript", "myapp"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(s));
-    }
-    QList<QUrl> opened;
-  public Q_SLOTS:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
 struct Links : ::testing::Test {
-    LaunchRecorder launcher;
+    // Every URL that would reach the system's launcher, by scheme.
+    test::LaunchRecorder launcher{{"http", "https", "mailto", "file", "javascript", "myapp"}};
     QList<QUrl> viewer;
     std::function<void(QWidget*, const QUrl&)> saved = razaravevFullSizeOpener();
     void SetUp() override {
@@ -313,5 +297,3 @@ TEST(RAzaravevProgressViews, LinesRevealOnceAndStepsShowTheirState) {
 
 }  // namespace
 }  // namespace tovik::razaravev
-
-#include "razaravev_views_test.moc"
