@@ -13,7 +13,10 @@
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <QVariantAnimation>
 #include <QWidget>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +38,30 @@ inline void saveShot(QWidget* w, const QString& folder, const QString& name) {
     settle();
     saveShotAsIs(w, folder, name);
 }
+
+// How one walk keeps its pictures: `shot(w, name)` saves `w` into `folder` as saveShot does, first
+// running out the animations whose object names `runOut` lists (a cross-fade, an easing tab) and
+// waiting `wait` for pictures the stand-in still sends. A local of each test, so that two walks
+// compiled together do not clash on a file-scope helper.
+struct Shots {
+    QString folder;
+    QStringList runOut = {};
+    std::chrono::milliseconds wait{0};
+    // Without the wait for the events pending first (saveShotAsIs), for a state that passes.
+    bool asIs = false;
+
+    void operator()(QWidget* w, const QString& name) const {
+        for (const QString& animation : runOut)
+            for (auto* a : w->findChildren<QVariantAnimation*>(animation))
+                if (a->state() != QAbstractAnimation::Stopped) a->setCurrentTime(a->duration());
+        if (!asIs) settle();
+        if (wait.count() > 0) {
+            QTest::qWait(int(wait.count()));
+            settle();
+        }
+        saveShotAsIs(w, folder, name);
+    }
+};
 
 // The visible button under `root` whose accessible name or text is `label`.
 inline QAbstractButton* buttonOf(QWidget* root, const QString& label) {

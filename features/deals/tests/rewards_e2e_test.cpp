@@ -30,17 +30,6 @@
 namespace tovik::app {
 namespace {
 
-void shot(QWidget* w, const QString& name) {
-    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
-    if (dir.isEmpty())
-        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) +
-              QStringLiteral("/screenshots/rewards");
-    QDir().mkpath(dir);
-    test::settle();
-    QTest::qWait(80);  // the shimmer and snack bar animations settle
-    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
-}
-
 template <class T = QWidget>
 T* shown(QWidget* root, const QString& name) {
     for (T* w : root->findChildren<T*>(name))
@@ -76,6 +65,7 @@ struct RewardsE2e : BootFixture {
 }  // namespace
 
 TEST_F(RewardsE2e, CoinsBadgeRedeemAndTheStoreDirectory) {
+    const test::Shots shot{.folder = QStringLiteral("rewards"), .wait = std::chrono::milliseconds(80)};
     test::LaunchRecorder urls;
     bootShown({1280, 820});
     auto badge = locator().get<coins::CoinsBalanceManager>();
@@ -167,6 +157,7 @@ TEST_F(RewardsE2e, CoinsBadgeRedeemAndTheStoreDirectory) {
 }
 
 TEST_F(RewardsE2e, AWithdrawalWithTheEmailedCode) {
+    const test::Shots shot{.folder = QStringLiteral("rewards"), .wait = std::chrono::milliseconds(80)};
     bootShown({1280, 900});
     signIn();
     core::AppRouter::router()->go("/settings-main/withdraw");
@@ -328,6 +319,7 @@ bool showsALogo(const QImage& shot, const QRect& box) {
 // The stores' logos come from the stand-in: a shimmer while each loads, the logo once it has,
 // and the store's name (or, in the search panel, its initial) when it has none or it fails.
 TEST_F(RewardsE2e, StoreLogosLoadAndFallBackToTheName) {
+    const test::Shots shot{.folder = QStringLiteral("rewards"), .wait = std::chrono::milliseconds(80)};
     bootSignedIn(*this, QSize(1280, 820));
     for (const bool dark : {false, true}) {
         test::runSync(locator().get<core::ThemeCubit>()->setTheme(dark ? core::AppThemeType::dark

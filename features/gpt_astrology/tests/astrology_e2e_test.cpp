@@ -5,6 +5,7 @@
 #include "core/services/platform_share.h"
 #include "features/gpt_astrology/presentation/gpt_astrology_cubit.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/saved_files.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
@@ -21,18 +22,6 @@ namespace tovik::app {
 namespace {
 
 using gpt_astrology::GptAstrologyCubit;
-
-void shot(QWidget* w, const QString& name) {
-    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
-    if (dir.isEmpty())
-        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) +
-              QStringLiteral("/screenshots/astrology");
-    QDir().mkpath(dir);
-    test::settle();
-    QTest::qWait(150);  // card pictures arrive from the stand-in
-    test::settle();
-    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
-}
 
 // Stands in for the desktop's save dialog: writes the bytes into a folder of the test.
 class FolderSaveDialog final : public core::SaveFileDialog {
@@ -93,6 +82,7 @@ struct AstrologyE2e : PersonFixture {
 };
 
 TEST_F(AstrologyE2e, ANatalChartThreeCardsAndASavedReadingWithItsPdf) {
+    const test::Shots shot{.folder = QStringLiteral("astrology"), .wait = std::chrono::milliseconds(150)};
     boot(BootOptions{});
     window->setMinimumSize(0, 0);
     window->resize(1200, 900);

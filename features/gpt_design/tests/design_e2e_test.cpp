@@ -20,13 +20,10 @@ using namespace gpt_design;
 using test::buttonOf;
 using test::shownOf;
 
-void shot(QWidget* w, const QString& name) {
-    test::saveShot(w, QStringLiteral("design"), name);
-}
-
 }  // namespace
 
 TEST_F(BootFixture, RedesignARoomFromItsRoute) {
+    const test::Shots shot{.folder = QStringLiteral("design")};
     bootSignedIn(*this, QSize(1300, 900));
     GptDesignPage* page = nullptr;
     ASSERT_NO_FATAL_FAILURE(openPage(*this, "/design-gpt", page));

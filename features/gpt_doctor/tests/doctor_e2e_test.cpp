@@ -3,6 +3,7 @@
 // downloaded into a private Downloads folder and deleted, and the compact layout with its records
 // sheet. Pictures of each stage go to $TOVIK_SHOTS_DIR (else <build>/screenshots/doctor).
 #include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/saved_files.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
@@ -18,15 +19,6 @@
 
 namespace tovik::app {
 namespace {
-
-void shot(QWidget* w, const QString& name) {
-    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
-    if (dir.isEmpty())
-        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/doctor");
-    QDir().mkpath(dir);
-    test::settle();
-    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
-}
 
 struct DoctorE2e : PersonFixture {
     QTemporaryDir files;
@@ -66,6 +58,7 @@ struct DoctorE2e : PersonFixture {
 };
 
 TEST_F(DoctorE2e, AQuestionAReportARecordDownloadedAndDeleted) {
+    const test::Shots shot{.folder = QStringLiteral("doctor")};
     boot(BootOptions{});
     window->setMinimumSize(0, 0);
     window->resize(1200, 860);

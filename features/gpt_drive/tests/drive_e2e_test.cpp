@@ -17,10 +17,6 @@ namespace {
 
 using namespace gpt_drive;
 
-void shot(QWidget* w, const QString& name) {
-    test::saveShotAsIs(w, QStringLiteral("drive"), name);
-}
-
 void typeInto(QWidget* root, const QString& field, const QString& text) {
     auto* f = test::firstShown<ui::TovikInputField>(root, field);
     ASSERT_TRUE(f) << field.toStdString();
@@ -53,6 +49,7 @@ struct DriveE2e : BootFixture {
 }  // namespace
 
 TEST_F(DriveE2e, FolderUploadCancelShareTrashRestoreDownload) {
+    const test::Shots shot{.folder = QStringLiteral("drive"), .asIs = true};
     bootSignedIn(*this, QSize(1280, 860));
 
     GptDrivePage* page = nullptr;

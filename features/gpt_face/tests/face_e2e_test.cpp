@@ -23,13 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void shot(QWidget* w, const QString& name) {
-    // The step that just came in, its cross-fade run out.
-    for (auto* fade : w->findChildren<QVariantAnimation*>(QStringLiteral("face-step-fade")))
-        if (fade->state() != QAbstractAnimation::Stopped) fade->setCurrentTime(fade->duration());
-    test::saveShot(w, QStringLiteral("face"), name);
-}
-
 class OnePicker final : public core::PlatformPickers {
   public:
     QString path;
@@ -91,6 +84,7 @@ struct FaceE2e : PersonFixture {
 };
 
 TEST_F(FaceE2e, ASelfieThroughTheStepsToALookWithProducts) {
+    const test::Shots shot{.folder = QStringLiteral("face"), .runOut = {QStringLiteral("face-step-fade")}};
     ASSERT_NO_FATAL_FAILURE(openWithSelfie());
     ASSERT_GE(QFileInfo(picker->path).size(), 100 * 1024);
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("face-expanded") != nullptr; }));

@@ -23,10 +23,6 @@ namespace {
 
 using namespace gpt_imagine;
 
-void shot(QWidget* w, const QString& name) {
-    test::saveShot(w, QStringLiteral("imagine"), name);
-}
-
 struct ImagineE2e : BootFixture {
     void SetUp() override {
         // Debian's Qt plays the stand-in's clip through FFmpeg; the window stays as it is.
@@ -39,6 +35,7 @@ struct ImagineE2e : BootFixture {
 }  // namespace
 
 TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
+    const test::Shots shot{.folder = QStringLiteral("imagine")};
     bootSignedIn(*this, QSize(1280, 860));
 
     GptImaginePage* page = nullptr;

@@ -22,13 +22,10 @@ using namespace gpt_improve;
 using test::buttonOf;
 using test::shownOf;
 
-void shot(QWidget* w, const QString& name) {
-    test::saveShot(w, QStringLiteral("improve"), name);
-}
-
 }  // namespace
 
 TEST_F(BootFixture, ImproveAPhotoFromItsRoute) {
+    const test::Shots shot{.folder = QStringLiteral("improve")};
     bootSignedIn(*this, QSize(1300, 900));
     GptImprovePage* page = nullptr;
     ASSERT_NO_FATAL_FAILURE(openPage(*this, "/improve-image-gpt", page));
@@ -128,6 +125,7 @@ TEST_F(BootFixture, ImproveAPhotoFromItsRoute) {
 // window, dragged by its handle between 40 and 95 %, and away below that), and a pull reloads the
 // history.
 TEST_F(BootFixture, ImproveCompactPullsToRefreshAndDragsItsHistorySheet) {
+    const test::Shots shot{.folder = QStringLiteral("improve")};
     bootSignedIn(*this, QSize(560, 900));
     for (const bool dark : {false, true}) {
         test::runSync(locator().get<core::ThemeCubit>()->setTheme(dark ? core::AppThemeType::dark

@@ -23,13 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void shot(QWidget* w, const QString& name) {
-    // The studio's tabs eased to the chosen one.
-    for (auto* glide : w->findChildren<QVariantAnimation*>(QStringLiteral("music-tab-glide")))
-        if (glide->state() != QAbstractAnimation::Stopped) glide->setCurrentTime(glide->duration());
-    test::saveShotAsIs(w, QStringLiteral("music"), name);
-}
-
 // A press on the slider's knob, a drag to `value` and the release, as the mouse does it.
 void dragKnob(QSlider* slider, int value) {
     QStyleOptionSlider o;
@@ -165,6 +158,8 @@ TEST_F(BootFixture, MusicPlayWithoutAnAudioOutputSaysSo) {
 }
 
 TEST_P(MusicE2e, ATrackFromItsPromptThroughThePlayerToTheLibrary) {
+    const test::Shots shot{
+        .folder = QStringLiteral("music"), .runOut = {QStringLiteral("music-tab-glide")}, .asIs = true};
     if (!sound) GTEST_SKIP() << "no pulseaudio to play into";
     const int width = GetParam();
     const QString at = QString::number(width) + u'-';

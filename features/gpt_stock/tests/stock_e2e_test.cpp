@@ -21,10 +21,6 @@
 namespace tovik::app {
 namespace {
 
-void shot(QWidget* w, const QString& name) {
-    test::saveShot(w, QStringLiteral("stock"), name);
-}
-
 // The stand-in's next big earnings day (day 25 of its 91-day quarters) from `today`.
 QDate seasonDay(const QDate& today) {
     const QDate base(2000, 1, 1);
@@ -99,6 +95,7 @@ struct StockE2e : BootFixture {
 };
 
 TEST_F(StockE2e, MarketHomeTabsDialogPickerTradesSectorsThenSearchAndSymbolTabs) {
+    const test::Shots shot{.folder = QStringLiteral("stock")};
     ASSERT_NO_FATAL_FAILURE(bootSignedInAt1320());
 
     click("tile-stock");
@@ -228,6 +225,7 @@ namespace {
 // failure screens against the stand-in's scripts, for a person to look at: only with
 // TOVIK_SHOTS_DIR set.
 TEST_F(StockE2e, SymbolPageTabsThemesWidthsLoadingAndFailures) {
+    const test::Shots shot{.folder = QStringLiteral("stock")};
     if (qEnvironmentVariableIsEmpty("TOVIK_SHOTS_DIR")) GTEST_SKIP() << "TOVIK_SHOTS_DIR is not set";
     BootOptions options;
     options.firebaseLimit = std::chrono::milliseconds(100);
@@ -354,6 +352,7 @@ TEST_F(StockE2e, SymbolPageTabsThemesWidthsLoadingAndFailures) {
 // panels lie dark on the dark page (they glared near-white and pale), and a sector's tiles stand
 // apart from their panel.
 TEST_F(StockE2e, TheMarketHomeReadsInTheDarkTheme) {
+    const test::Shots shot{.folder = QStringLiteral("stock")};
     ASSERT_NO_FATAL_FAILURE(bootSignedInAt1320());
     test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::dark));
     click("tile-stock");

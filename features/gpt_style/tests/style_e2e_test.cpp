@@ -22,13 +22,6 @@ namespace {
 
 using namespace gpt_style;
 
-void shot(QWidget* w, const QString& name) {
-    // The step that just came in, its cross-fade run out.
-    for (auto* fade : w->findChildren<QVariantAnimation*>(QStringLiteral("style-step-fade")))
-        if (fade->state() != QAbstractAnimation::Stopped) fade->setCurrentTime(fade->duration());
-    test::saveShot(w, QStringLiteral("style"), name);
-}
-
 QPushButton* choiceOf(QWidget* root, const QString& value) {
     for (QPushButton* b : root->findChildren<QPushButton*>())
         if (b->isVisible() && (b->property("value").toString() == value || b->text() == value)) return b;
@@ -38,6 +31,7 @@ QPushButton* choiceOf(QWidget* root, const QString& value) {
 }  // namespace
 
 TEST_F(BootFixture, StyleWizardFromPersonaToALookWithProducts) {
+    const test::Shots shot{.folder = QStringLiteral("style"), .runOut = {QStringLiteral("style-step-fade")}};
     bootSignedIn(*this, QSize(1180, 900));
 
     GptStylePage* page = nullptr;

@@ -25,10 +25,6 @@ namespace {
 
 using namespace library;
 
-void shot(QWidget* w, const QString& name) {
-    test::saveShotAsIs(w, QStringLiteral("library"), name);
-}
-
 // Records what would go to the desktop's share menu.
 class RecordingSheet final : public core::ShareSheet {
   public:
@@ -42,6 +38,7 @@ class RecordingSheet final : public core::ShareSheet {
 }  // namespace
 
 TEST_F(BootFixture, LibraryTemplateGenerateDetailShareDelete) {
+    const test::Shots shot{.folder = QStringLiteral("library"), .asIs = true};
     bootSignedIn(*this, QSize(1280, 860));
     auto sheet = std::make_shared<RecordingSheet>();
     locator().unregister<core::ShareLinkService>();

@@ -36,10 +36,6 @@ using space::SpaceDetailPage;
 using space::SpaceLoaded;
 using space::SpacePage;
 
-void shot(QWidget* w, const QString& name) {
-    test::saveShot(w, QStringLiteral("spaces"), name);
-}
-
 struct SpacesE2e : BootFixture {
     void bootWideAs(const QString& email) {
         bootShown({1280, 820});
@@ -102,6 +98,7 @@ struct SpacesE2e : BootFixture {
 };
 
 TEST_F(SpacesE2e, CreateAskShareAcceptAndDelete) {
+    const test::Shots shot{.folder = QStringLiteral("spaces")};
     bootWideAs("demo@tovik.test");
 
     SpacePage* list = openList();
@@ -323,6 +320,7 @@ T* placeholderShown(QWidget* window) {
 // While the list and a detail load, each shows its placeholder: the wide list a grid of tiles,
 // the detail its header, prompt bar and thread cards; both stand still inside the page.
 TEST_F(SpacesE2e, PlaceholdersShapedLikeTheListAndTheDetailWhileTheyLoad) {
+    const test::Shots shot{.folder = QStringLiteral("spaces")};
     bootWideAs("demo@tovik.test");
     backend.setTimeScale(1);
     const auto slowly = [&](const char* path, tovik::Json reply) {
