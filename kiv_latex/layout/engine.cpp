@@ -72,6 +72,7 @@ std::shared_ptr<const MathLayout> Engine::unbroken() {
         _subequationNumber.reset();
         _subequationLetter = 0;
         _rowDepth = 0;
+        _fillDotsLeft = limits::kMaxFormulaFillDots;
         _breakable = false;
         _unbroken = _layoutUnbroken();
     }

@@ -123,7 +123,11 @@ NodeId Engine::_dotRow(NodeId id, double w) {
     const SourceSpan span = node(id).span;
     const double a = s.cmd == u"\\hdotsfor" ? 1.5 / 18 * (s.width ? s.width->value : 1.0) : 0.081;
     const double b = 2 * a + 0.278;
-    const int n = b <= 0 || w <= 0 ? 0 : int(std::min(std::floor(w / b), double(limits::kMaxFillDots)));
+    const int n =
+        b <= 0 || w <= 0
+            ? 0
+            : int(std::min({std::floor(w / b), double(limits::kMaxFillDots), double(_fillDotsLeft)}));
+    _fillDotsLeft -= n;
     const double side = (w - n * b) / 2;
     auto space = [&](double em) {
         return build(nodes::space(Dimension{em, LengthUnit::em}, QString(), QString(), span));

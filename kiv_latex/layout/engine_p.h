@@ -10,6 +10,7 @@
 
 #include "kiv_latex/layout/box.h"
 #include "kiv_latex/layout/context.h"
+#include "kiv_latex/layout/limits.h"
 #include "kiv_latex/layout/math_layout.h"
 #include "kiv_latex/layout/options.h"
 #include "kiv_latex/layout/stretchy.h"
@@ -253,6 +254,7 @@ class Engine {
     int _subequationLetter = 0;
     int _islandCounter = 0;
     int _rowDepth = 0;
+    int _fillDotsLeft = limits::kMaxFormulaFillDots;
     bool _breakable = false;
     bool _justify = false;
     int _rtlRunCounter = 0;

@@ -8,6 +8,9 @@ inline constexpr int kMaxExtenderRepeats = 500;
 inline constexpr int kLayoutCacheEntries = 16;
 // Dots of one dot fill (\dotfill, \hdotsfor); a wider fill keeps this many, centred.
 inline constexpr int kMaxFillDots = 10000;
+// Dots of all the fills of one layout together: rows of wide fills each within the bound above
+// still made hundreds of thousands of glyphs. A fill past the budget keeps what is left, centred.
+inline constexpr int kMaxFormulaFillDots = 4 * kMaxFillDots;
 // Samples of one polyline segment when gaps are cut out of an arrow (one per 0.01 em otherwise).
 inline constexpr int kMaxCutSamples = 4096;
 // Dashes of one polyline segment; the rest of a longer segment is drawn solid.

@@ -112,6 +112,13 @@ TEST(Arrays, FillsAndRules) {
     const auto packed =
         layoutOf("\\begin{array}{c} \\hdotsfor[-1.6]{1} \\\\ \\rule{1000em}{1pt} \\end{array}");
     EXPECT_EQ(count(packed->root, glyphOf('.')), latex::layout::limits::kMaxFillDots);
+    // Rows of wide fills share one budget of dots, and the cut fills keep their width.
+    QString rows = "\\begin{array}{c}";
+    for (int i = 0; i < 6; ++i) rows += "\\hdotsfor[-1.6]{1} \\\\ ";
+    rows += "\\rule{1000em}{1pt} \\end{array}";
+    const auto many = layoutOf(rows);
+    EXPECT_EQ(count(many->root, glyphOf('.')), latex::layout::limits::kMaxFormulaFillDots);
+    EXPECT_NEAR(many->root.width(), packed->root.width(), kEps);
     // \hline\hline: two rules 0.2 em apart.
     const auto hh = itemsOf<RectItem>(layoutOf("\\begin{array}{c} \\hline\\hline a \\end{array}")->root);
     ASSERT_EQ(hh.size(), 2u);
