@@ -17,16 +17,13 @@ class BrowserScreenshotTool final : public BrowserTool {
     explicit BrowserScreenshotTool(std::shared_ptr<BrowserService> d)
         : BrowserTool("browser_screenshot", std::move(d)) {}
     QCoro::Task<AgentToolResult> execute(ToolArguments, QString agentId, QString) override {
-        try {
-            auto shooting = _driver->screenshot(agentId);
-            const BrowserScreenshotResult r = co_await shooting;
-            co_return AgentToolResult::ok(
-                QStringLiteral("Captured screenshot (%1x%2) on ").arg(r.width).arg(r.height) + r.url,
-                r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to capture screenshot: ") + e, e);
-        }
+        auto answering = answered<BrowserScreenshotResult>(
+            [this, agentId] { return _driver->screenshot(agentId); },
+            [](const BrowserScreenshotResult& r) {
+                return QStringLiteral("Captured screenshot (%1x%2) on ").arg(r.width).arg(r.height) + r.url;
+            },
+            QStringLiteral("Failed to capture screenshot: "));
+        co_return co_await answering;
     }
 };
 
@@ -59,18 +56,18 @@ class BrowserSavePageTool final : public BrowserTool {
         const bool fullPage = browser_args::strictBool(args, {"full_page"}, true);
         const Json echo{{"format", json::toStdString(format)}, {"path", json::toStdString(path)}};
         if (const auto refused = refusal(args)) co_return failed(*refused, *refused, echo);
-        try {
-            auto saving = _driver->savePage(agentId, format, fullPage, path);
-            const BrowserSavePageResult r = co_await saving;
-            co_return AgentToolResult::ok(
-                QStringLiteral("Saved webpage (") + quotedText(pageText(r.title)) + QStringLiteral(") as ") +
-                    r.format.toUpper() + QStringLiteral(" to ") + r.filePath + QStringLiteral(" (") +
-                    QString::number(double(r.sizeBytes) / 1024.0, 'f', 1) + QStringLiteral(" KB)"),
-                r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to save page: ") + e, e, echo);
-        }
+        auto answering = answered<BrowserSavePageResult>(
+            [this, agentId, format, fullPage, path] {
+                return _driver->savePage(agentId, format, fullPage, path);
+            },
+            [](const BrowserSavePageResult& r) {
+                return QStringLiteral("Saved webpage (") + quotedText(pageText(r.title)) +
+                       QStringLiteral(") as ") + r.format.toUpper() + QStringLiteral(" to ") + r.filePath +
+                       QStringLiteral(" (") + QString::number(double(r.sizeBytes) / 1024.0, 'f', 1) +
+                       QStringLiteral(" KB)");
+            },
+            QStringLiteral("Failed to save page: "), echo);
+        co_return co_await answering;
     }
 
   private:

@@ -28,26 +28,25 @@ class BrowserClickTool final : public BrowserConfirmedTool {
                                   : index             ? QStringLiteral("item #") + QString::number(*index)
                                           : u'(' + QString::number(x.value_or(0)) + QStringLiteral(", ") +
                                                 QString::number(y.value_or(0)) + u')';
-        try {
-            auto clicking = _driver->click(agentId, text, selector, index, x, y);
-            const BrowserClickResult r = co_await clicking;
-            QString message =
-                QStringLiteral("Clicked ") + quotedText(described) + QStringLiteral(" on ") + r.url;
-            const QString feedback = r.pageMessage.value_or(QString()).trimmed();
-            if (!feedback.isEmpty())
-                message += QStringLiteral(". Page feedback/alert: ") +
-                           pageBlock(quotedText(feedback), QStringLiteral("page_feedback"), r.url);
-            co_return AgentToolResult::ok(message, pageData(r.toJson()));
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            Json echo = Json::object();
-            if (!text.isEmpty()) echo["text"] = json::toStdString(text);
-            if (!selector.isEmpty()) echo["selector"] = json::toStdString(selector);
-            if (index) echo["index"] = *index;
-            co_return failed(
-                QStringLiteral("Failed to click ") + quotedText(described) + QStringLiteral(": ") + e, e,
-                echo);
-        }
+        Json echo = Json::object();
+        if (!text.isEmpty()) echo["text"] = json::toStdString(text);
+        if (!selector.isEmpty()) echo["selector"] = json::toStdString(selector);
+        if (index) echo["index"] = *index;
+        auto answering = answered<BrowserClickResult>(
+            [this, agentId, text, selector, index, x, y] {
+                return _driver->click(agentId, text, selector, index, x, y);
+            },
+            [described](const BrowserClickResult& r) {
+                QString message =
+                    QStringLiteral("Clicked ") + quotedText(described) + QStringLiteral(" on ") + r.url;
+                const QString feedback = r.pageMessage.value_or(QString()).trimmed();
+                if (!feedback.isEmpty())
+                    message += QStringLiteral(". Page feedback/alert: ") +
+                               pageBlock(quotedText(feedback), QStringLiteral("page_feedback"), r.url);
+                return message;
+            },
+            QStringLiteral("Failed to click ") + quotedText(described) + QStringLiteral(": "), echo, true);
+        co_return co_await answering;
     }
 };
 
@@ -83,16 +82,13 @@ class BrowserClickAtTool final : public BrowserTool {
         if (!x || !y || *x < 0 || *x > 1279 || *y < 0 || *y > 719)
             co_return failed(outside, outside, pointEcho(x, y));
         const QString point = u'(' + QString::number(*x) + QStringLiteral(", ") + QString::number(*y) + u')';
-        try {
-            auto clicking = _driver->clickAt(agentId, *x, *y);
-            const BrowserClickAtResult r = co_await clicking;
-            co_return AgentToolResult::ok(
-                QStringLiteral("Clicked at ") + point + QStringLiteral(" on ") + r.url, r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to click at ") + point + QStringLiteral(": ") + e, e,
-                             pointEcho(x, y));
-        }
+        auto answering = answered<BrowserClickAtResult>(
+            [this, agentId, x, y] { return _driver->clickAt(agentId, *x, *y); },
+            [point](const BrowserClickAtResult& r) {
+                return QStringLiteral("Clicked at ") + point + QStringLiteral(" on ") + r.url;
+            },
+            QStringLiteral("Failed to click at ") + point + QStringLiteral(": "), pointEcho(x, y));
+        co_return co_await answering;
     }
 };
 

@@ -36,20 +36,21 @@ class BrowserDownloadFileTool final : public BrowserTool {
                                   {"filename", json::toStdString(filename)},
                                   {"destination", json::toStdString(destination)}});
         }
-        try {
-            auto downloading = _driver->downloadFile(agentId, destination, filename, selector, clampInt(timeout), url);
-            const BrowserDownloadFileResult r = co_await downloading;
-            co_return AgentToolResult::ok(QStringLiteral("Downloaded ") + quotedText(r.fileName) + QStringLiteral(" (") +
-                                              kb(r.sizeBytes) + QStringLiteral(" KB) successfully to ") + r.filePath +
-                                              QStringLiteral(" (status: ") + r.status + u')',
-                                          r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to download file: ") + e, e,
-                             Json{{"url", json::toStdString(url)},
-                                  {"selector", json::toStdString(selector)},
-                                  {"destination", json::toStdString(destination)}});
-        }
+        auto answering = answered<BrowserDownloadFileResult>(
+            [this, agentId, destination, filename, selector, timeout, url] {
+                return _driver->downloadFile(agentId, destination, filename, selector, clampInt(timeout),
+                                             url);
+            },
+            [](const BrowserDownloadFileResult& r) {
+                return QStringLiteral("Downloaded ") + quotedText(r.fileName) + QStringLiteral(" (") +
+                       kb(r.sizeBytes) + QStringLiteral(" KB) successfully to ") + r.filePath +
+                       QStringLiteral(" (status: ") + r.status + u')';
+            },
+            QStringLiteral("Failed to download file: "),
+            Json{{"url", json::toStdString(url)},
+                 {"selector", json::toStdString(selector)},
+                 {"destination", json::toStdString(destination)}});
+        co_return co_await answering;
     }
 
   private:
@@ -61,22 +62,24 @@ class BrowserGetDownloadsTool final : public BrowserTool {
     explicit BrowserGetDownloadsTool(std::shared_ptr<BrowserService> d) : BrowserTool("browser_get_downloads", std::move(d)) {}
     QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
         const qint64 limit = browser_args::number(args, {"limit", "max_results"}, 20);
-        try {
-            auto reading = _driver->getDownloads(agentId, clampInt(limit));
-            const BrowserGetDownloadsResult r = co_await reading;
-            if (r.downloads.isEmpty()) co_return AgentToolResult::ok(QStringLiteral("No browser downloads recorded."), r.toJson());
-            QStringList lines;
-            for (const auto& d : r.downloads)
-                lines.append(QStringLiteral("- ") + quotedText(d.fileName) + QStringLiteral(" (") + kb(d.sizeBytes) +
-                             QStringLiteral(" KB, ") + d.status + QStringLiteral(") -> ") + d.filePath +
-                             (d.downloadedAt.isEmpty() ? QString() : QStringLiteral(" on ") + d.downloadedAt));
-            co_return AgentToolResult::ok(QStringLiteral("Found %1 download(s):\n").arg(r.downloads.size()) +
-                                              lines.join(u'\n'),
-                                          r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to retrieve downloads: ") + e, e);
-        }
+        auto answering = reported<BrowserGetDownloadsResult>(
+            [this, agentId, limit] { return _driver->getDownloads(agentId, clampInt(limit)); },
+            [](const BrowserGetDownloadsResult& r) {
+                if (r.downloads.isEmpty())
+                    return AgentToolResult::ok(QStringLiteral("No browser downloads recorded."), r.toJson());
+                QStringList lines;
+                for (const auto& d : r.downloads)
+                    lines.append(
+                        QStringLiteral("- ") + quotedText(d.fileName) + QStringLiteral(" (") +
+                        kb(d.sizeBytes) + QStringLiteral(" KB, ") + d.status + QStringLiteral(") -> ") +
+                        d.filePath +
+                        (d.downloadedAt.isEmpty() ? QString() : QStringLiteral(" on ") + d.downloadedAt));
+                return AgentToolResult::ok(
+                    QStringLiteral("Found %1 download(s):\n").arg(r.downloads.size()) + lines.join(u'\n'),
+                    r.toJson());
+            },
+            QStringLiteral("Failed to retrieve downloads: "));
+        co_return co_await answering;
     }
 };
 
@@ -89,20 +92,20 @@ class BrowserWaitForDownloadTool final : public BrowserTool {
         const QString destination = browser_args::text(args, {"destination", "path", "folder", "dir"});
         const qint64 timeout = browser_args::number(args, {"timeout_ms", "timeout"}, 30000);
         const qint64 poll = browser_args::number(args, {"poll_interval_ms", "interval_ms"}, 500);
-        try {
-            auto waiting = _driver->waitForDownload(agentId, destination, filename, clampInt(poll), clampInt(timeout));
-            const BrowserWaitForDownloadResult r = co_await waiting;
-            co_return AgentToolResult::ok(QStringLiteral("Download completed: ") + quotedText(r.fileName) +
-                                              QStringLiteral(" (") + kb(r.sizeBytes) + QStringLiteral(" KB) saved to ") +
-                                              r.filePath + QStringLiteral(" in ") +
-                                              QString::number(double(r.waitDurationMs) / 1000.0, 'f', 1) +
-                                              QStringLiteral("s."),
-                                          r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed while waiting for download: ") + e, e,
-                             Json{{"filename", json::toStdString(filename)}, {"destination", json::toStdString(destination)}});
-        }
+        auto answering = answered<BrowserWaitForDownloadResult>(
+            [this, agentId, destination, filename, poll, timeout] {
+                return _driver->waitForDownload(agentId, destination, filename, clampInt(poll),
+                                                clampInt(timeout));
+            },
+            [](const BrowserWaitForDownloadResult& r) {
+                return QStringLiteral("Download completed: ") + quotedText(r.fileName) +
+                       QStringLiteral(" (") + kb(r.sizeBytes) + QStringLiteral(" KB) saved to ") +
+                       r.filePath + QStringLiteral(" in ") +
+                       QString::number(double(r.waitDurationMs) / 1000.0, 'f', 1) + QStringLiteral("s.");
+            },
+            QStringLiteral("Failed while waiting for download: "),
+            Json{{"filename", json::toStdString(filename)}, {"destination", json::toStdString(destination)}});
+        co_return co_await answering;
     }
 };
 

@@ -27,24 +27,24 @@ class BrowserFillTool final : public BrowserConfirmedTool {
                                                       : QStringLiteral("input #") + QString::number(index.value_or(0));
         const QString shown = BrowserSecurityPolicy().isPasswordTarget(selector, label) ? BrowserSecurityPolicy::kRedacted
                                                                                         : value;
-        try {
-            auto filling = _driver->fill(agentId, selector, label, index, value, pressEnter);
-            const BrowserFillResult r = co_await filling;
-            // The page's own password flag redacts as well.
-            const QString reported = r.value == BrowserSecurityPolicy::kRedacted ? r.value : shown;
-            co_return AgentToolResult::ok(QStringLiteral("Filled ") + quotedText(described) + QStringLiteral(" with ") +
-                                              quotedText(reported) +
-                                              (pressEnter ? QStringLiteral(" and pressed Enter") : QString()) +
-                                              QStringLiteral(" on ") + r.url,
-                                          r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            Json echo = Json::object();
-            if (!label.isEmpty()) echo["label"] = json::toStdString(label);
-            if (!selector.isEmpty()) echo["selector"] = json::toStdString(selector);
-            if (index) echo["index"] = *index;
-            co_return failed(QStringLiteral("Failed to fill ") + quotedText(described) + QStringLiteral(": ") + e, e, echo);
-        }
+        Json echo = Json::object();
+        if (!label.isEmpty()) echo["label"] = json::toStdString(label);
+        if (!selector.isEmpty()) echo["selector"] = json::toStdString(selector);
+        if (index) echo["index"] = *index;
+        auto answering = answered<BrowserFillResult>(
+            [this, agentId, selector, label, index, value, pressEnter] {
+                return _driver->fill(agentId, selector, label, index, value, pressEnter);
+            },
+            [described, shown, pressEnter](const BrowserFillResult& r) {
+                // The page's own password flag redacts as well.
+                const QString reported = r.value == BrowserSecurityPolicy::kRedacted ? r.value : shown;
+                return QStringLiteral("Filled ") + quotedText(described) + QStringLiteral(" with ") +
+                       quotedText(reported) +
+                       (pressEnter ? QStringLiteral(" and pressed Enter") : QString()) +
+                       QStringLiteral(" on ") + r.url;
+            },
+            QStringLiteral("Failed to fill ") + quotedText(described) + QStringLiteral(": "), echo);
+        co_return co_await answering;
     }
 };
 
@@ -62,19 +62,19 @@ class BrowserTypeTool final : public BrowserTool {
                              QStringLiteral("text must not be empty"));
         const QString shown =
             BrowserSecurityPolicy().isPasswordTarget(selector) ? BrowserSecurityPolicy::kRedacted : text;
-        try {
-            auto typing = _driver->type(agentId, selector.trimmed(), text, delay, clearFirst);
-            const BrowserTypeResult r = co_await typing;
-            const QString reported = r.typed == BrowserSecurityPolicy::kRedacted ? r.typed : shown;
-            co_return AgentToolResult::ok(QStringLiteral("Typed ") + quotedText(reported) + QStringLiteral(" into ") +
-                                              pageText(r.target) + QStringLiteral(" on ") + r.url,
-                                          r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
+        auto answering = answered<BrowserTypeResult>(
+            [this, agentId, selector, text, delay, clearFirst] {
+                return _driver->type(agentId, selector.trimmed(), text, delay, clearFirst);
+            },
+            [shown](const BrowserTypeResult& r) {
+                const QString reported = r.typed == BrowserSecurityPolicy::kRedacted ? r.typed : shown;
+                return QStringLiteral("Typed ") + quotedText(reported) + QStringLiteral(" into ") +
+                       pageText(r.target) + QStringLiteral(" on ") + r.url;
+            },
             // The typed text stays out of the echo of a password target.
-            co_return failed(QStringLiteral("Failed to type text: ") + e, e,
-                             Json{{"text", json::toStdString(shown)}, {"selector", json::toStdString(selector)}});
-        }
+            QStringLiteral("Failed to type text: "),
+            Json{{"text", json::toStdString(shown)}, {"selector", json::toStdString(selector)}});
+        co_return co_await answering;
     }
 };
 

@@ -12,16 +12,14 @@ class BrowserPressKeyTool final : public BrowserTool {
     QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
         const QString key = browser_args::text(args, {"key"});
         if (key.isEmpty()) co_return failed(QStringLiteral("No key specified."), QStringLiteral("No key specified."));
-        try {
-            auto pressing = _driver->pressKey(agentId, key);
-            const BrowserPressKeyResult r = co_await pressing;
-            co_return AgentToolResult::ok(QStringLiteral("Pressed key ") + quotedText(key) + QStringLiteral(" on ") + r.url,
-                                          r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to press key ") + quotedText(key) + QStringLiteral(": ") + e, e,
-                             Json{{"key", json::toStdString(key)}});
-        }
+        auto answering = answered<BrowserPressKeyResult>(
+            [this, agentId, key] { return _driver->pressKey(agentId, key); },
+            [key](const BrowserPressKeyResult& r) {
+                return QStringLiteral("Pressed key ") + quotedText(key) + QStringLiteral(" on ") + r.url;
+            },
+            QStringLiteral("Failed to press key ") + quotedText(key) + QStringLiteral(": "),
+            Json{{"key", json::toStdString(key)}});
+        co_return co_await answering;
     }
 };
 
@@ -41,25 +39,25 @@ class BrowserCheckTool final : public BrowserTool {
         const Json echo{{"selector", json::toStdString(selector)},
                         {"label", json::toStdString(label)},
                         {"text", json::toStdString(text)}};
-        try {
-            BrowserCheckResult r;
-            if (_checking) {
-                auto checking = _driver->check(agentId, label.trimmed(), selector.trimmed(), text.trimmed());
-                r = co_await checking;
-            } else {
-                auto unchecking = _driver->uncheck(agentId, label.trimmed(), selector.trimmed(), text.trimmed());
-                r = co_await unchecking;
-            }
-            co_return AgentToolResult::ok((_checking ? QStringLiteral("Checked ") : QStringLiteral("Unchecked ")) +
-                                              quotedText(pageText(r.target)) + QStringLiteral(" on ") + r.url,
-                                          r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed((_checking ? QStringLiteral("Failed to check element: ")
-                                        : QStringLiteral("Failed to uncheck element: ")) +
-                                 e,
-                             e, echo);
+        const auto words = [checking = _checking](const BrowserCheckResult& r) {
+            return (checking ? QStringLiteral("Checked ") : QStringLiteral("Unchecked ")) +
+                   quotedText(pageText(r.target)) + QStringLiteral(" on ") + r.url;
+        };
+        // The two calls answer in one shape under two types.
+        if (_checking) {
+            auto answering = answered<BrowserCheckResult>(
+                [this, agentId, label, selector, text] {
+                    return _driver->check(agentId, label.trimmed(), selector.trimmed(), text.trimmed());
+                },
+                words, QStringLiteral("Failed to check element: "), echo);
+            co_return co_await answering;
         }
+        auto answering = answered<BrowserUncheckResult>(
+            [this, agentId, label, selector, text] {
+                return _driver->uncheck(agentId, label.trimmed(), selector.trimmed(), text.trimmed());
+            },
+            words, QStringLiteral("Failed to uncheck element: "), echo);
+        co_return co_await answering;
     }
 
   private:
@@ -77,21 +75,21 @@ class BrowserSelectOptionTool final : public BrowserTool {
         if (value.trimmed().isEmpty())
             co_return failed(QStringLiteral("Missing required argument: \"value\" to select from dropdown."),
                              QStringLiteral("value must not be empty"));
-        try {
-            auto selecting = _driver->selectOption(agentId, label.trimmed(), selector.trimmed(), value.trimmed());
-            const BrowserSelectOptionResult r = co_await selecting;
-            QStringList shown;
-            for (const QString& s : r.selected) shown << pageText(s);
-            co_return AgentToolResult::ok(QStringLiteral("Selected ") + quotedText(shown.join(QStringLiteral(", "))) +
-                                              QStringLiteral(" in dropdown"),
-                                          r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to select option: ") + e, e,
-                             Json{{"value", json::toStdString(value)},
-                                  {"label", json::toStdString(label)},
-                                  {"selector", json::toStdString(selector)}});
-        }
+        auto answering = answered<BrowserSelectOptionResult>(
+            [this, agentId, label, selector, value] {
+                return _driver->selectOption(agentId, label.trimmed(), selector.trimmed(), value.trimmed());
+            },
+            [](const BrowserSelectOptionResult& r) {
+                QStringList shown;
+                for (const QString& s : r.selected) shown << pageText(s);
+                return QStringLiteral("Selected ") + quotedText(shown.join(QStringLiteral(", "))) +
+                       QStringLiteral(" in dropdown");
+            },
+            QStringLiteral("Failed to select option: "),
+            Json{{"value", json::toStdString(value)},
+                 {"label", json::toStdString(label)},
+                 {"selector", json::toStdString(selector)}});
+        co_return co_await answering;
     }
 };
 

@@ -46,24 +46,23 @@ class BrowserGetCookiesTool final : public BrowserTool {
     QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
         const auto urls = cookieList(args, {"urls", "url"});
         const auto names = cookieList(args, {"names", "name"});
-        try {
-            auto reading = _driver->getCookies(agentId, names, urls);
-            const BrowserGetCookiesResult r = co_await reading;
-            if (r.cookies.isEmpty())
-                co_return AgentToolResult::ok(
-                    QStringLiteral("No cookies found for ") + orPlace(r.url, "current context") + u'.',
-                    r.toJson());
-            QStringList shown;
-            for (int i = 0; i < std::min<qsizetype>(10, r.cookies.size()); ++i)
-                shown.append(r.cookies[i].name);
-            co_return AgentToolResult::ok(QStringLiteral("Found %1 cookies for ").arg(r.count) + r.url +
-                                              QStringLiteral(": [") + shown.join(QStringLiteral(", ")) +
-                                              (r.count > 10 ? QStringLiteral(", ...") : QString()) + u']',
-                                          r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to retrieve cookies: ") + e, e);
-        }
+        auto answering = reported<BrowserGetCookiesResult>(
+            [this, agentId, names, urls] { return _driver->getCookies(agentId, names, urls); },
+            [](const BrowserGetCookiesResult& r) {
+                if (r.cookies.isEmpty())
+                    return AgentToolResult::ok(
+                        QStringLiteral("No cookies found for ") + orPlace(r.url, "current context") + u'.',
+                        r.toJson());
+                QStringList shown;
+                for (int i = 0; i < std::min<qsizetype>(10, r.cookies.size()); ++i)
+                    shown.append(r.cookies[i].name);
+                return AgentToolResult::ok(QStringLiteral("Found %1 cookies for ").arg(r.count) + r.url +
+                                               QStringLiteral(": [") + shown.join(QStringLiteral(", ")) +
+                                               (r.count > 10 ? QStringLiteral(", ...") : QString()) + u']',
+                                           r.toJson());
+            },
+            QStringLiteral("Failed to retrieve cookies: "));
+        co_return co_await answering;
     }
 };
 
@@ -86,24 +85,22 @@ class BrowserClearCookiesTool final : public BrowserTool {
         const auto name = noneIfEmpty(browser_args::text(args, {"name", "cookie_name"}));
         const auto domain = noneIfEmpty(browser_args::text(args, {"domain"}));
         const auto path = noneIfEmpty(browser_args::text(args, {"path"}));
-        try {
-            auto clearing = _driver->clearCookies(agentId, domain, name, path);
-            const BrowserClearCookiesResult r = co_await clearing;
-            QString message;
-            if (!r.name && !r.domain)
-                message =
-                    QStringLiteral("Cleared all cookies (%1 cookies) for the browser context.").arg(r.count);
-            else if (!r.name)
-                message = QStringLiteral("Cleared %1 cookies for domain ").arg(r.count) +
-                          quotedText(*r.domain) + u'.';
-            else
-                message = QStringLiteral("Cleared cookie ") + quotedText(*r.name) + QStringLiteral(" for ") +
-                          r.url + u'.';
-            co_return AgentToolResult::ok(message, r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to clear cookies: ") + e, e);
-        }
+        auto answering = answered<BrowserClearCookiesResult>(
+            [this, agentId, domain, name, path] {
+                return _driver->clearCookies(agentId, domain, name, path);
+            },
+            [](const BrowserClearCookiesResult& r) {
+                if (!r.name && !r.domain)
+                    return QStringLiteral("Cleared all cookies (%1 cookies) for the browser context.")
+                        .arg(r.count);
+                if (!r.name)
+                    return QStringLiteral("Cleared %1 cookies for domain ").arg(r.count) +
+                           quotedText(*r.domain) + u'.';
+                return QStringLiteral("Cleared cookie ") + quotedText(*r.name) + QStringLiteral(" for ") +
+                       r.url + u'.';
+            },
+            QStringLiteral("Failed to clear cookies: "));
+        co_return co_await answering;
     }
 
   private:
@@ -122,24 +119,20 @@ class BrowserGetStorageTool final : public BrowserTool {
         const auto key = noneIfEmpty(browser_args::text(args, {"key"}));
         const Json echo{{"type", json::toStdString(type)},
                         {"key", key ? Json(json::toStdString(*key)) : Json(nullptr)}};
-        try {
-            auto reading = _driver->getStorage(agentId, key, type);
-            const BrowserGetStorageResult r = co_await reading;
-            QString message;
-            if (!key)
-                message = QStringLiteral("Read ") + r.type +
-                          QStringLiteral("Storage (%1 keys) on ").arg(r.count) + r.url + u'.';
-            else if (!r.value)
-                message = QStringLiteral("Key ") + quotedText(*key) + QStringLiteral(" not found in ") +
-                          r.type + QStringLiteral("Storage.");
-            else
-                message = QStringLiteral("Read ") + r.type + QStringLiteral("Storage[") + quotedText(*key) +
-                          QStringLiteral("]: ") + pageText(*r.value);
-            co_return AgentToolResult::ok(message, r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to read storage: ") + e, e, echo);
-        }
+        auto answering = answered<BrowserGetStorageResult>(
+            [this, agentId, key, type] { return _driver->getStorage(agentId, key, type); },
+            [key](const BrowserGetStorageResult& r) {
+                if (!key)
+                    return QStringLiteral("Read ") + r.type +
+                           QStringLiteral("Storage (%1 keys) on ").arg(r.count) + r.url + u'.';
+                if (!r.value)
+                    return QStringLiteral("Key ") + quotedText(*key) + QStringLiteral(" not found in ") +
+                           r.type + QStringLiteral("Storage.");
+                return QStringLiteral("Read ") + r.type + QStringLiteral("Storage[") + quotedText(*key) +
+                       QStringLiteral("]: ") + pageText(*r.value);
+            },
+            QStringLiteral("Failed to read storage: "), echo);
+        co_return co_await answering;
     }
 };
 
@@ -155,16 +148,14 @@ class BrowserSetStorageTool final : public BrowserTool {
             co_return failed(QStringLiteral("Missing required argument: ") + quotedText("key") + u'.',
                              QStringLiteral("key is required"));
         const Json echo{{"key", json::toStdString(key)}, {"type", json::toStdString(type)}};
-        try {
-            auto writing = _driver->setStorage(agentId, key, type, value);
-            const BrowserSetStorageResult r = co_await writing;
-            co_return AgentToolResult::ok(QStringLiteral("Updated ") + r.type + QStringLiteral("Storage[") +
-                                              quotedText(r.key) + QStringLiteral("] on ") + r.url + u'.',
-                                          r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to update storage: ") + e, e, echo);
-        }
+        auto answering = answered<BrowserSetStorageResult>(
+            [this, agentId, key, type, value] { return _driver->setStorage(agentId, key, type, value); },
+            [](const BrowserSetStorageResult& r) {
+                return QStringLiteral("Updated ") + r.type + QStringLiteral("Storage[") + quotedText(r.key) +
+                       QStringLiteral("] on ") + r.url + u'.';
+            },
+            QStringLiteral("Failed to update storage: "), echo);
+        co_return co_await answering;
     }
 };
 
@@ -177,28 +168,29 @@ class BrowserGetConsoleLogsTool final : public BrowserTool {
         const qint64 limit = browser_args::number(args, {"limit"}, 50);
         const bool clear = browser_args::strictBool(args, {"clear"}, false);
         const Json echo{{"level", level ? Json(json::toStdString(*level)) : Json(nullptr)}, {"limit", limit}};
-        try {
-            auto reading = _driver->getConsoleLogs(agentId, clear, level,
-                                                   int(std::clamp<qint64>(limit, INT_MIN, INT_MAX)));
-            const BrowserGetConsoleLogsResult r = co_await reading;
-            if (r.logs.isEmpty())
-                co_return AgentToolResult::ok(QStringLiteral("No console messages recorded for ") +
-                                                  orPlace(r.url, "current session") + u'.',
-                                              r.toJson());
-            QStringList shown;
-            for (int i = 0; i < std::min<qsizetype>(5, r.logs.size()); ++i)
-                shown.append(u'[' + r.logs[i].type.toUpper() + QStringLiteral("] ") + r.logs[i].text);
-            co_return AgentToolResult::ok(
-                QStringLiteral("Retrieved %1 console messages (").arg(r.count) + r.url +
-                    QStringLiteral("): ") +
-                    pageBlock(shown.join(QStringLiteral(" | ")) +
-                                  (r.count > 5 ? QStringLiteral(" ...") : QString()),
-                              QStringLiteral("console_logs"), r.url),
-                pageData(r.toJson()));
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to retrieve console logs: ") + e, e, echo);
-        }
+        auto answering = reported<BrowserGetConsoleLogsResult>(
+            [this, agentId, clear, level, limit] {
+                return _driver->getConsoleLogs(agentId, clear, level,
+                                               int(std::clamp<qint64>(limit, INT_MIN, INT_MAX)));
+            },
+            [](const BrowserGetConsoleLogsResult& r) {
+                if (r.logs.isEmpty())
+                    return AgentToolResult::ok(QStringLiteral("No console messages recorded for ") +
+                                                   orPlace(r.url, "current session") + u'.',
+                                               r.toJson());
+                QStringList shown;
+                for (int i = 0; i < std::min<qsizetype>(5, r.logs.size()); ++i)
+                    shown.append(u'[' + r.logs[i].type.toUpper() + QStringLiteral("] ") + r.logs[i].text);
+                return AgentToolResult::ok(
+                    QStringLiteral("Retrieved %1 console messages (").arg(r.count) + r.url +
+                        QStringLiteral("): ") +
+                        pageBlock(shown.join(QStringLiteral(" | ")) +
+                                      (r.count > 5 ? QStringLiteral(" ...") : QString()),
+                                  QStringLiteral("console_logs"), r.url),
+                    pageData(r.toJson()));
+            },
+            QStringLiteral("Failed to retrieve console logs: "), echo);
+        co_return co_await answering;
     }
 };
 
@@ -210,28 +202,30 @@ class BrowserGetNetworkErrorsTool final : public BrowserTool {
         const qint64 limit = browser_args::number(args, {"limit"}, 50);
         const bool clear = browser_args::strictBool(args, {"clear"}, false);
         const Json echo{{"limit", limit}};
-        try {
-            auto reading =
-                _driver->getNetworkErrors(agentId, clear, int(std::clamp<qint64>(limit, INT_MIN, INT_MAX)));
-            const BrowserGetNetworkErrorsResult r = co_await reading;
-            if (r.errors.isEmpty())
-                co_return AgentToolResult::ok(QStringLiteral("No network errors recorded for ") +
-                                                  orPlace(r.url, "current session") + u'.',
-                                              r.toJson());
-            QStringList shown;
-            for (int i = 0; i < std::min<qsizetype>(5, r.errors.size()); ++i)
-                shown.append(r.errors[i].method + u' ' + r.errors[i].url + QStringLiteral(" (") +
-                             r.errors[i].errorText + u')');
-            co_return AgentToolResult::ok(
-                QStringLiteral("Found %1 network error(s) (").arg(r.count) + r.url + QStringLiteral("): ") +
-                    pageBlock(shown.join(QStringLiteral(" | ")) +
-                                  (r.count > 5 ? QStringLiteral(" ...") : QString()),
-                              QStringLiteral("network_errors"), r.url),
-                pageData(r.toJson()));
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to retrieve network errors: ") + e, e, echo);
-        }
+        auto answering = reported<BrowserGetNetworkErrorsResult>(
+            [this, agentId, clear, limit] {
+                return _driver->getNetworkErrors(agentId, clear,
+                                                 int(std::clamp<qint64>(limit, INT_MIN, INT_MAX)));
+            },
+            [](const BrowserGetNetworkErrorsResult& r) {
+                if (r.errors.isEmpty())
+                    return AgentToolResult::ok(QStringLiteral("No network errors recorded for ") +
+                                                   orPlace(r.url, "current session") + u'.',
+                                               r.toJson());
+                QStringList shown;
+                for (int i = 0; i < std::min<qsizetype>(5, r.errors.size()); ++i)
+                    shown.append(r.errors[i].method + u' ' + r.errors[i].url + QStringLiteral(" (") +
+                                 r.errors[i].errorText + u')');
+                return AgentToolResult::ok(
+                    QStringLiteral("Found %1 network error(s) (").arg(r.count) + r.url +
+                        QStringLiteral("): ") +
+                        pageBlock(shown.join(QStringLiteral(" | ")) +
+                                      (r.count > 5 ? QStringLiteral(" ...") : QString()),
+                                  QStringLiteral("network_errors"), r.url),
+                    pageData(r.toJson()));
+            },
+            QStringLiteral("Failed to retrieve network errors: "), echo);
+        co_return co_await answering;
     }
 };
 

@@ -85,18 +85,19 @@ class BrowserUploadFileTool final : public UploadTool {
                              QStringLiteral("file path is required"));
         const Json echo{{"file_path", json::toStdString(path)}, {"selector", json::toStdString(selector)}};
         if (const auto refused = uploadRefusal({path})) co_return failed(*refused, *refused, echo);
-        try {
-            auto uploading = _driver->uploadFiles(agentId, {path}, selector);
-            const BrowserUploadMultipleFilesResult m = co_await uploading;
-            const BrowserUploadFileResult r{m.fileNames.value(0), m.filePaths.value(0), m.selector, m.url, m.title};
-            co_return AgentToolResult::ok(QStringLiteral("Uploaded ") + quotedText(r.fileName) + QStringLiteral(" into ") +
-                                              quotedText(r.selector) + QStringLiteral(" on ") + r.url +
-                                              QStringLiteral(" (") + quotedText(pageText(r.title)) + u')',
-                                          r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to upload file: ") + e, e, echo);
-        }
+        auto answering = reported<BrowserUploadMultipleFilesResult>(
+            [this, agentId, path, selector] { return _driver->uploadFiles(agentId, {path}, selector); },
+            [](const BrowserUploadMultipleFilesResult& m) {
+                const BrowserUploadFileResult r{m.fileNames.value(0), m.filePaths.value(0), m.selector, m.url,
+                                                m.title};
+                return AgentToolResult::ok(QStringLiteral("Uploaded ") + quotedText(r.fileName) +
+                                               QStringLiteral(" into ") + quotedText(r.selector) +
+                                               QStringLiteral(" on ") + r.url + QStringLiteral(" (") +
+                                               quotedText(pageText(r.title)) + u')',
+                                           r.toJson());
+            },
+            QStringLiteral("Failed to upload file: "), echo);
+        co_return co_await answering;
     }
 
   protected:
@@ -120,18 +121,16 @@ class BrowserUploadMultipleFilesTool final : public UploadTool {
         for (const QString& p : list) files.push_back(json::toStdString(p));
         const Json echo{{"file_paths", files}, {"selector", json::toStdString(selector)}};
         if (const auto refused = uploadRefusal(list)) co_return failed(*refused, *refused, echo);
-        try {
-            auto uploading = _driver->uploadFiles(agentId, list, selector);
-            const BrowserUploadMultipleFilesResult r = co_await uploading;
-            co_return AgentToolResult::ok(QStringLiteral("Uploaded %1 file(s) [").arg(r.uploadedCount) +
-                                              r.fileNames.join(QStringLiteral(", ")) + QStringLiteral("] into ") +
-                                              quotedText(r.selector) + QStringLiteral(" on ") + r.url + QStringLiteral(" (") +
-                                              quotedText(pageText(r.title)) + u')',
-                                          r.toJson());
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(QStringLiteral("Failed to upload files: ") + e, e, echo);
-        }
+        auto answering = answered<BrowserUploadMultipleFilesResult>(
+            [this, agentId, list, selector] { return _driver->uploadFiles(agentId, list, selector); },
+            [](const BrowserUploadMultipleFilesResult& r) {
+                return QStringLiteral("Uploaded %1 file(s) [").arg(r.uploadedCount) +
+                       r.fileNames.join(QStringLiteral(", ")) + QStringLiteral("] into ") +
+                       quotedText(r.selector) + QStringLiteral(" on ") + r.url + QStringLiteral(" (") +
+                       quotedText(pageText(r.title)) + u')';
+            },
+            QStringLiteral("Failed to upload files: "), echo);
+        co_return co_await answering;
     }
 
   protected:
