@@ -106,6 +106,18 @@ QString formatTarot(const TarotResultEntity& r) {
     return joined(lines);
 }
 
+// A birth at a place found, with the place's offset from UTC at that hour.
+BirthData bornAt(int d, int m, int y, int h, int mi, const GeocodingEntity& place) {
+    return {d,
+            m,
+            y,
+            h,
+            mi,
+            place.latitude,
+            place.longitude,
+            utcOffsetHours(place.timezone, QDate(y, m, d), h, mi)};
+}
+
 }  // namespace
 
 bool GptAstrologyState::hasResultFor(AstrologyTabType tab) const {
@@ -205,13 +217,34 @@ bool GptAstrologyCubit::validDate(const std::optional<int>& d, const std::option
     return QDate(*y, *m, *d).isValid();
 }
 
-QCoro::Task<void> GptAstrologyCubit::succeed(AstrologyTabType tab, QString message,
-                                            std::function<void(GptAstrologyState&)> apply) {
+template <typename Reading>
+QCoro::Task<void> GptAstrologyCubit::request(AstrologyTabType tab, QString succeeded,
+                                             std::optional<Reading> GptAstrologyState::*field,
+                                             Ask<Reading> ask) {
+    update([](GptAstrologyState& s) { s.isSubmitting = true; });
+    const auto alive = _lifetime.token();
+    std::optional<Asked<Reading>> answer;
+    std::exception_ptr error;
+    try {
+        QCoro::Task<Asked<Reading>> asking = ask(alive);
+        answer = co_await asking;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!alive) co_return;
+    if (error) {
+        failRequest(error);
+        co_return;
+    }
+    if (const QString* notAsked = std::get_if<QString>(&*answer)) {
+        fail(*notAsked);
+        co_return;
+    }
     update([&](GptAstrologyState& s) {
         s.isSubmitting = false;
-        apply(s);
+        s.*field = std::get<Reading>(std::move(*answer));
         s.currentResultTab = tab;
-        s.successMessage = message;
+        s.successMessage = succeeded;
         s.compactViewIndex = 1;
         s.expandedRightPanelTab = 0;
     });
@@ -234,27 +267,16 @@ QCoro::Task<void> GptAstrologyCubit::submitNumerology(NumerologyInput in) {
         fail(QStringLiteral("Name can contain letters only."));
         co_return;
     }
-    update([](GptAstrologyState& s) { s.isSubmitting = true; });
-    const auto alive = _lifetime.token();
-    auto repo = _repo;
-    const NumerologySubtype subtype = state().numerologySubtype;
-    std::optional<NumerologyResultEntity> result;
-    std::exception_ptr error;
-    try {
-        QCoro::Task<NumerologyResultEntity> asking = repo->getNumerology(*d, *m, *y, name, subtype);
-        result = co_await asking;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!alive) co_return;
-    if (error) {
-        failRequest(error);
-        co_return;
-    }
-    QCoro::Task<void> done = succeed(AstrologyTabType::numerology,
-                                     QStringLiteral("Numerology report calculated successfully!"),
-                                     [&](GptAstrologyState& s) { s.numerologyResult = *result; });
-    co_await done;
+    // Named before the await, as its lambda captures.
+    QCoro::Task<void> asking = request<NumerologyResultEntity>(
+        AstrologyTabType::numerology, QStringLiteral("Numerology report calculated successfully!"),
+        &GptAstrologyState::numerologyResult,
+        [repo = _repo, d = *d, m = *m, y = *y, name, subtype = state().numerologySubtype](
+            LifetimeGuard::Token) -> QCoro::Task<Asked<NumerologyResultEntity>> {
+            QCoro::Task<NumerologyResultEntity> asking = repo->getNumerology(d, m, y, name, subtype);
+            co_return co_await asking;
+        });
+    co_await asking;
 }
 
 QCoro::Task<void> GptAstrologyCubit::submitNatalChart(BirthInput in) {
@@ -277,40 +299,23 @@ QCoro::Task<void> GptAstrologyCubit::submitNatalChart(BirthInput in) {
         fail(QStringLiteral("Please enter a birth city."));
         co_return;
     }
-    update([](GptAstrologyState& s) { s.isSubmitting = true; });
-    const auto alive = _lifetime.token();
-    auto repo = _repo;
-    const NatalChartSubtype subtype = state().natalChartSubtype;
-    std::optional<NatalChartResultEntity> result;
-    bool notFound = false;
-    std::exception_ptr error;
-    try {
-        QCoro::Task<std::optional<GeocodingEntity>> searching = repo->getCoordinates(city, country);
-        const std::optional<GeocodingEntity> place = co_await searching;
-        if (!place) {
-            notFound = true;
-        } else if (alive) {
-            BirthData b{*d, *m, *y, *h, *mi, place->latitude, place->longitude,
-                        utcOffsetHours(place->timezone, QDate(*y, *m, *d), *h, *mi)};
-            QCoro::Task<NatalChartResultEntity> asking = repo->getNatalChart(b, subtype);
-            result = co_await asking;
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!alive) co_return;
-    if (error) {
-        failRequest(error);
-        co_return;
-    }
-    if (notFound) {
-        fail(QStringLiteral("Coordinates could not be found for ") + in.city + QStringLiteral(", ") + in.country +
-             QStringLiteral("."));
-        co_return;
-    }
-    QCoro::Task<void> done = succeed(AstrologyTabType::natalChart, QStringLiteral("Natal chart generated successfully!"),
-                                     [&](GptAstrologyState& s) { s.natalChartResult = *result; });
-    co_await done;
+    const QString notFound = QStringLiteral("Coordinates could not be found for ") + in.city +
+                             QStringLiteral(", ") + in.country + QStringLiteral(".");
+    QCoro::Task<void> asking = request<NatalChartResultEntity>(
+        AstrologyTabType::natalChart, QStringLiteral("Natal chart generated successfully!"),
+        &GptAstrologyState::natalChartResult,
+        [repo = _repo, d = *d, m = *m, y = *y, h = *h, mi = *mi, city, country, notFound,
+         subtype = state().natalChartSubtype](
+            LifetimeGuard::Token alive) -> QCoro::Task<Asked<NatalChartResultEntity>> {
+            QCoro::Task<std::optional<GeocodingEntity>> searching = repo->getCoordinates(city, country);
+            const std::optional<GeocodingEntity> place = co_await searching;
+            if (!place) co_return notFound;
+            if (!alive) co_return QString();
+            const BirthData born = bornAt(d, m, y, h, mi, *place);
+            QCoro::Task<NatalChartResultEntity> charting = repo->getNatalChart(born, subtype);
+            co_return co_await charting;
+        });
+    co_await asking;
 }
 
 QCoro::Task<void> GptAstrologyCubit::submitCompatibility(BirthInput a, BirthInput b) {
@@ -333,48 +338,28 @@ QCoro::Task<void> GptAstrologyCubit::submitCompatibility(BirthInput a, BirthInpu
         fail(QStringLiteral("Please enter cities for both partners."));
         co_return;
     }
-    update([](GptAstrologyState& s) { s.isSubmitting = true; });
-    const auto alive = _lifetime.token();
-    auto repo = _repo;
-    const CompatibilitySubtype subtype = state().compatibilitySubtype;
-    std::optional<CompatibilityResultEntity> result;
-    std::optional<QString> notFound;
-    std::exception_ptr error;
-    try {
-        QCoro::Task<std::optional<GeocodingEntity>> first = repo->getCoordinates(a.city.trimmed(), a.country.trimmed());
-        const std::optional<GeocodingEntity> place = co_await first;
-        if (!place) {
-            notFound = QStringLiteral("Coordinates could not be found for primary location.");
-        } else if (alive) {
+    QCoro::Task<void> asking = request<CompatibilityResultEntity>(
+        AstrologyTabType::compatibility, QStringLiteral("Compatibility forecast generated!"),
+        &GptAstrologyState::compatibilityResult,
+        [repo = _repo, a, b, d = *d, m = *m, y = *y, h = *h, mi = *mi, sd = *sd, sm = *sm, sy = *sy, sh = *sh,
+         smi = *smi, subtype = state().compatibilitySubtype](
+            LifetimeGuard::Token alive) -> QCoro::Task<Asked<CompatibilityResultEntity>> {
+            QCoro::Task<std::optional<GeocodingEntity>> first =
+                repo->getCoordinates(a.city.trimmed(), a.country.trimmed());
+            const std::optional<GeocodingEntity> place = co_await first;
+            if (!place) co_return QStringLiteral("Coordinates could not be found for primary location.");
+            if (!alive) co_return QString();
             QCoro::Task<std::optional<GeocodingEntity>> second =
                 repo->getCoordinates(b.city.trimmed(), b.country.trimmed());
             const std::optional<GeocodingEntity> splace = co_await second;
-            if (!splace) {
-                notFound = QStringLiteral("Coordinates could not be found for partner location.");
-            } else if (alive) {
-                BirthData one{*d, *m, *y, *h, *mi, place->latitude, place->longitude,
-                              utcOffsetHours(place->timezone, QDate(*y, *m, *d), *h, *mi)};
-                BirthData two{*sd, *sm, *sy, *sh, *smi, splace->latitude, splace->longitude,
-                              utcOffsetHours(splace->timezone, QDate(*sy, *sm, *sd), *sh, *smi)};
-                QCoro::Task<CompatibilityResultEntity> asking = repo->getCompatibility(one, two, subtype);
-                result = co_await asking;
-            }
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!alive) co_return;
-    if (error) {
-        failRequest(error);
-        co_return;
-    }
-    if (notFound) {
-        fail(*notFound);
-        co_return;
-    }
-    QCoro::Task<void> done = succeed(AstrologyTabType::compatibility, QStringLiteral("Compatibility forecast generated!"),
-                                     [&](GptAstrologyState& s) { s.compatibilityResult = *result; });
-    co_await done;
+            if (!splace) co_return QStringLiteral("Coordinates could not be found for partner location.");
+            if (!alive) co_return QString();
+            const BirthData one = bornAt(d, m, y, h, mi, *place);
+            const BirthData two = bornAt(sd, sm, sy, sh, smi, *splace);
+            QCoro::Task<CompatibilityResultEntity> matching = repo->getCompatibility(one, two, subtype);
+            co_return co_await matching;
+        });
+    co_await asking;
 }
 
 QCoro::Task<void> GptAstrologyCubit::submitTarot() {
@@ -383,25 +368,14 @@ QCoro::Task<void> GptAstrologyCubit::submitTarot() {
         fail(QStringLiteral("Please select exactly 3 tarot cards."));
         co_return;
     }
-    update([](GptAstrologyState& s) { s.isSubmitting = true; });
-    const auto alive = _lifetime.token();
-    auto repo = _repo;
-    std::optional<TarotResultEntity> result;
-    std::exception_ptr error;
-    try {
-        QCoro::Task<TarotResultEntity> asking = repo->getTarot(cards);
-        result = co_await asking;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!alive) co_return;
-    if (error) {
-        failRequest(error);
-        co_return;
-    }
-    QCoro::Task<void> done = succeed(AstrologyTabType::tarotPredictions, QStringLiteral("Tarot reading revealed!"),
-                                     [&](GptAstrologyState& s) { s.tarotResult = *result; });
-    co_await done;
+    QCoro::Task<void> asking = request<TarotResultEntity>(
+        AstrologyTabType::tarotPredictions, QStringLiteral("Tarot reading revealed!"),
+        &GptAstrologyState::tarotResult,
+        [repo = _repo, cards](LifetimeGuard::Token) -> QCoro::Task<Asked<TarotResultEntity>> {
+            QCoro::Task<TarotResultEntity> reading = repo->getTarot(cards);
+            co_return co_await reading;
+        });
+    co_await asking;
 }
 
 void GptAstrologyCubit::shuffleTarotDeck() {

@@ -5,7 +5,9 @@
 #include "features/gpt_astrology/domain/gpt_astrology_repo.h"
 #include "features/gpt_astrology/presentation/gpt_astrology_state.h"
 
+#include <functional>
 #include <memory>
+#include <variant>
 
 namespace tovik::core {
 class SaveFileDialog;
@@ -64,8 +66,17 @@ class GptAstrologyCubit final : public assistant_kit::AssistantCubit<GptAstrolog
     void failRequest(std::exception_ptr error);
     bool validDate(const std::optional<int>& d, const std::optional<int>& m,
                    const std::optional<int>& y) const;
-    QCoro::Task<void> succeed(AstrologyTabType tab, QString message,
-                              std::function<void(GptAstrologyState&)> apply);
+    // What a reading's request answers: the reading, or the message that it was not asked (a place
+    // not found); `ask` gets the holder's lifetime for the checks between its awaits.
+    template <typename Reading>
+    using Asked = std::variant<Reading, QString>;
+    template <typename Reading>
+    using Ask = std::function<QCoro::Task<Asked<Reading>>(LifetimeGuard::Token alive)>;
+    // Raises isSubmitting and runs `ask`; while the holder lives, a reading goes into `field` with
+    // `succeeded` and the history is fetched again, else the failure or the message ends it.
+    template <typename Reading>
+    QCoro::Task<void> request(AstrologyTabType tab, QString succeeded,
+                              std::optional<Reading> GptAstrologyState::*field, Ask<Reading> ask);
 
     std::shared_ptr<GptAstrologyRepo> _repo;
     Seams _seams;
