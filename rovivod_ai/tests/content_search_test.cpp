@@ -51,7 +51,7 @@ class ContentSearchTest : public ::testing::Test {
             "nothing here\nat all\n",
             "a color line\nNeedle 17 found\n",
             "colour and flavour\nxy then xabcy\n",
-            "abbc and ac\nneedle 7\n",
+            "abbc and ac\nneedle 7\nends in nEEdle",  // no newline after the last phrase
             "file 409: budget\nfile 4: budget\nfile 319: budget\n",
             "na\xc3\xafve caf\xc3\xa9\nNEEDLE 27\n",
             QByteArray("needle 37\0 with a NUL\n", 22),
@@ -82,7 +82,12 @@ TEST_F(ContentSearchTest, SameLinesInListingOrderAsAPlainReading) {
     };
     const Case cases[] = {
         {"needle", false, std::numeric_limits<qsizetype>::max(), -1, false},
-        {"needle", false, 45, -1, false},  // the line cap ends the search inside a run
+        {"needle", false, 45, -1, false},      // the line cap ends the search inside a run
+        {"NeEdLe 2", false, 1000, -1, false},  // the phrase's letter case does not count
+        {"ends in needle", false, 1000, -1, false},
+        {"e", false, 1000, 40, false},
+        {"7 found", false, 1000, -1, false},
+        {"caf\u00e9", false, 1000, -1, false},  // not ASCII: the lines are matched without a prefilter
         {"eedle \\d*7", true, std::numeric_limits<qsizetype>::max(), -1, false},
         {"Needle", true, 20, -1, false},
         {"needle", true, 200, 300, true},  // as regex_search_files reads: a file cap, NUL texts passed over

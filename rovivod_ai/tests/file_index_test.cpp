@@ -117,7 +117,6 @@ void smallTree(const QString& root) {
         setFolderTime(root + folder);
 }
 
-
 TEST(IndexNamesTest, SkippingExtensionsAndCapture) {
     EXPECT_TRUE(IndexNames::skip("build"));
     EXPECT_TRUE(IndexNames::skip(".cache"));
@@ -148,6 +147,45 @@ TEST(IndexDiskTest, PseudoFileSystemsAreNeverListed) {
     const auto sys = index_disk::list("/sys", "/sys", &error, true);
     ASSERT_TRUE(sys);
     EXPECT_TRUE(sys->isEmpty());
+}
+
+// Reads below a folder stay inside it: no link on the way or at the end, no way out by "..", and
+// the refused places below a granted home are refused per file.
+TEST(IndexDiskTest, FolderReaderReadsOnlyInsideItsFolder) {
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/home";
+    const QString outside = dir.path() + "/outside";
+    writeFile(root + "/docs/a/note.txt", "inside");
+    writeFile(root + "/.ssh/id_ed25519", "secret");
+    writeFile(outside + "/note.txt", "outside");
+    ASSERT_TRUE(QFile::link(outside, root + "/docs/away"));
+    ASSERT_TRUE(QFile::link(outside + "/note.txt", root + "/docs/linked.txt"));
+    tovik::rovivod_ai::test::ScopedEnv profile("USERPROFILE", "");
+    qunsetenv("USERPROFILE");
+    tovik::rovivod_ai::test::ScopedEnv home("HOME", root.toUtf8());
+    const QString rootReal = *index_disk::realPath(root);
+
+    const index_disk::FolderReader docs(root + "/docs", rootReal);
+    QByteArray bytes;
+    int error = 0;
+    ASSERT_TRUE(docs.read(u"a/note.txt", 1 << 20, bytes, &error));
+    EXPECT_EQ(bytes, "inside");
+    EXPECT_FALSE(docs.read(u"a/note.txt", 3, bytes, &error));  // larger than allowed
+    EXPECT_EQ(error, EFBIG);
+    for (const char16_t* refused :
+         {u"away/note.txt", u"linked.txt", u"../.ssh/id_ed25519", u"a", u"missing"}) {
+        SCOPED_TRACE(QString::fromUtf16(refused).toStdString());
+        EXPECT_FALSE(docs.read(refused, 1 << 20, bytes, &error));
+    }
+
+    const index_disk::FolderReader wholeHome(root, rootReal);
+    ASSERT_TRUE(wholeHome.read(u"docs/a/note.txt", 1 << 20, bytes, &error));
+    EXPECT_FALSE(wholeHome.read(u".ssh/id_ed25519", 1 << 20, bytes, &error));
+    EXPECT_EQ(error, ELOOP);
+
+    // A folder outside the walk's root reads nothing.
+    const index_disk::FolderReader escaped(outside, rootReal);
+    EXPECT_FALSE(escaped.read(u"note.txt", 1 << 20, bytes, &error));
 }
 
 TEST_F(FileIndexTest, WritesTheGoldenIndexOfASmallTree) {
@@ -310,7 +348,9 @@ TEST_F(FileIndexTest, LinksNeverLeadOutAndUnreadableFilesAreFailures) {
     EXPECT_EQ(byName.value("broken").modified, 0);
     for (const auto& e : tree->files)
         EXPECT_FALSE(e.path.startsWith(root + "/to-inside/")) << e.path.toStdString();
-    if (::geteuid() != 0) { EXPECT_EQ(runSync(index->grantedFolderSummary(root)).failures.size(), 20); }
+    if (::geteuid() != 0) {
+        EXPECT_EQ(runSync(index->grantedFolderSummary(root)).failures.size(), 20);
+    }
 }
 
 TEST_F(FileIndexTest, ExclusionsAndTheRecordingOperations) {

@@ -125,6 +125,18 @@ TEST(FolderPathTest, KeysStartFilesSystemTreesAndOurOwnDataAreRefused) {
         EXPECT_FALSE(FolderPath::isBlockedRoot(open)) << open;
 }
 
+TEST(FolderPathTest, AFolderHoldsARefusedPlaceAtOrBelowIt) {
+    tovik::rovivod_ai::test::ScopedEnv profile("USERPROFILE", "");
+    qunsetenv("USERPROFILE");
+    tovik::rovivod_ai::test::ScopedEnv home("HOME", "/home/ann");
+    for (const char* holds : {"/", "/home", "/home/ann", "/home/ann/.config", "/home/ann/.ssh",
+                              "/home/ann/.ssh/keys", "/usr/share"})
+        EXPECT_TRUE(FolderPath::holdsBlockedPlace(holds)) << holds;
+    for (const char* clear :
+         {"/home/ann/Documents", "/home/ann/.sshkeys-notes", "/home/bob", "/tmp", "/usrdata"})
+        EXPECT_FALSE(FolderPath::holdsBlockedPlace(clear)) << clear;
+}
+
 TEST(FolderPathTest, UserProfileFollowsTheEnvironment) {
     tovik::rovivod_ai::test::ScopedEnv profile("USERPROFILE", "");
     qunsetenv("USERPROFILE");

@@ -65,6 +65,10 @@ QString systemDriveRoot() {
     return drive;
 }
 
+// The kernel's pseudo file systems, the boot and configuration trees and root's home.
+constexpr QStringView kSystemTrees[] = {u"/proc", u"/sys",  u"/dev", u"/boot",
+                                        u"/etc",  u"/root", u"/usr", u"/var"};
+
 // Compared in place: a walk asks for every file it opens, against some eighty places.
 bool isBelowOrAt(QStringView path, QStringView folder) {
     return path.startsWith(folder) && (path.size() == folder.size() || path[folder.size()] == u'/');
@@ -242,11 +246,22 @@ bool FolderPath::isBlockedRoot(const QString& path) {
     }
     // The kernel's pseudo file systems, the boot and configuration trees and root's home: nothing an
     // agent should read or change through a folder grant.
-    for (const QStringView folder :
-         {u"/proc", u"/sys", u"/dev", u"/boot", u"/etc", u"/root", u"/usr", u"/var"})
+    for (const QStringView folder : kSystemTrees)
         if (isBelowOrAt(*normal, folder)) return true;
     for (const QString& place : privatePlaces())
         if (isBelowOrAt(*normal, place)) return true;
+    return false;
+}
+
+bool FolderPath::holdsBlockedPlace(const QString& folder) {
+    const auto normal = normalize(folder);
+    if (!normal || isBlockedRoot(*normal)) return true;
+    // A drive's folders are matched without letter case, and below "/" lies everything: asked per path.
+    if (!normal->startsWith(u'/') || normal->endsWith(u'/')) return true;
+    for (const QStringView place : kSystemTrees)
+        if (isBelowOrAt(place, *normal)) return true;
+    for (const QString& place : privatePlaces())
+        if (isBelowOrAt(place, *normal)) return true;
     return false;
 }
 

@@ -40,6 +40,9 @@ class FolderPath {
     // services, the shell and git start files), browser profiles and this application's own data and
     // settings folders.
     static bool isBlockedRoot(const QString& path);
+    // Whether a refused place lies at or below `folder` (or the folder is one): only then can a path
+    // below it be refused, so a walk below any other folder need not ask for each path.
+    static bool holdsBlockedPlace(const QString& folder);
     // The user's home folder itself (USERPROFILE, else HOME).
     static bool isUserProfile(const QString& path);
 

@@ -6,10 +6,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -63,6 +66,32 @@ Status fromStat(const struct stat& st) {
     s.changed = millis(qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec));
     s.directory = S_ISDIR(st.st_mode);
     return s;
+}
+
+// Reads an opened file whole into `bytes` when it is regular and at most `maxBytes` long; closes it.
+bool readOpened(int fd, qint64 maxBytes, QByteArray& bytes, int* error) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+        if (error) *error = S_ISREG(st.st_mode) ? EFBIG : EINVAL;
+        ::close(fd);
+        return false;
+    }
+    bytes.resize(qsizetype(st.st_size));
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (error) *error = errno;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        done += n;
+    }
+    bytes.truncate(done);
+    ::close(fd);
+    return true;
 }
 
 }  // namespace
@@ -221,29 +250,73 @@ std::optional<QByteArray> readRegular(const QString& path, const QString& rootRe
         ::close(fd);
         return std::nullopt;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
-        if (error) *error = S_ISREG(st.st_mode) ? EFBIG : EINVAL;
-        ::close(fd);
-        return std::nullopt;
-    }
     QByteArray bytes;
-    bytes.resize(qsizetype(st.st_size));
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (error) *error = errno;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        done += n;
-    }
-    bytes.truncate(done);
-    ::close(fd);
+    if (!readOpened(fd, maxBytes, bytes, error)) return std::nullopt;
     return bytes;
+}
+
+namespace {
+QString joined(const QString& folder, QStringView relative) {
+    QString out;
+    out.reserve(folder.size() + 1 + relative.size());
+    out.append(folder);
+    if (!folder.endsWith(u'/')) out.append(u'/');
+    out.append(relative);
+    return out;
+}
+
+// Cleared once openat2 answers that it is not there or not allowed.
+std::atomic<bool> openat2Works{true};
+}  // namespace
+
+FolderReader::FolderReader(const QString& folder, const QString& rootReal)
+    : _folder(folder), _rootReal(rootReal) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    _folderReal = fdRealPath(fd);
+    if (_folderReal.isEmpty() || !inside(rootReal, _folderReal) || FolderPath::isBlockedRoot(_folderReal)) {
+        ::close(fd);
+        return;
+    }
+    _fd = fd;
+    _askEach = FolderPath::holdsBlockedPlace(_folderReal);
+}
+
+FolderReader::~FolderReader() {
+    if (_fd >= 0) ::close(_fd);
+}
+
+bool FolderReader::read(QStringView relative, qint64 maxBytes, QByteArray& bytes, int* error) const {
+    if (_fd < 0) {
+        if (error) *error = ENOENT;
+        return false;
+    }
+    const auto fallback = [&] {
+        const QString path = joined(_folder, relative);
+        auto read = readRegular(path, _rootReal, maxBytes, error);
+        if (!read) return false;
+        bytes = std::move(*read);
+        return true;
+    };
+    if (!openat2Works.load(std::memory_order_relaxed)) return fallback();
+    if (_askEach && FolderPath::isBlockedRoot(joined(_folderReal, relative))) {
+        if (error) *error = ELOOP;
+        return false;
+    }
+    open_how how{};
+    how.flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const QByteArray native = QFile::encodeName(relative.toString());
+    const int fd = int(::syscall(SYS_openat2, _fd, native.constData(), &how, sizeof how));
+    if (fd < 0) {
+        if (errno == ENOSYS || errno == EPERM || errno == E2BIG) {
+            openat2Works.store(false, std::memory_order_relaxed);
+            return fallback();
+        }
+        if (error) *error = errno;
+        return false;
+    }
+    return readOpened(fd, maxBytes, bytes, error);
 }
 
 std::optional<FileIndexEntry> readIndexEntry(const Child& child, const QString& rootReal) {

@@ -78,6 +78,32 @@ std::optional<QList<Child>> list(const QString& folder, const QString& rootReal,
 std::optional<QByteArray> readRegular(const QString& path, const QString& rootReal, qint64 maxBytes,
                                       int* error);
 
+// Regular files read below one folder through its descriptor: each open resolves the path beneath
+// the folder with no link on the way (openat2), so what is read lies inside it whatever is swapped
+// meanwhile, without asking the kernel for each file's real path; the refused places are asked per
+// file only when one lies below the folder. Where openat2 is refused (an older kernel, a sandbox)
+// a read falls back to readRegular. Reads may run on several threads at once.
+class FolderReader {
+  public:
+    // The folder must lie inside `rootReal` once its links are resolved, outside the refused places;
+    // otherwise every read fails.
+    FolderReader(const QString& folder, const QString& rootReal);
+    ~FolderReader();
+    FolderReader(const FolderReader&) = delete;
+    FolderReader& operator=(const FolderReader&) = delete;
+
+    // The file at `relative` below the folder (names joined by '/', no "." or ".."), whole, into
+    // `bytes` (its storage kept for the next read); false with `error` set as readRegular would.
+    bool read(QStringView relative, qint64 maxBytes, QByteArray& bytes, int* error) const;
+
+  private:
+    int _fd = -1;
+    QString _folder;      // as given, for the fallback
+    QString _folderReal;  // the real path, joined with `relative` for the refused places
+    QString _rootReal;
+    bool _askEach = true;  // a refused place lies below the folder
+};
+
 // The index entry of a listed child, without text; none when its path does not normalise, lies
 // inside a skipped name, has a skipped name or cannot be read.
 std::optional<FileIndexEntry> readIndexEntry(const Child& child, const QString& rootReal = QString());

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <functional>
 #include <string_view>
@@ -84,12 +85,22 @@ bool insideWalkedFolder(const QString& folder, bool normalFolder, const QString&
     return FolderPath::covers(folder, path);
 }
 
-FileHits searchOneFile(const QString& folder, const QString& rootReal, const QString& path,
-                       const ContentSearch& search) {
+FileHits searchOneFile(const QString& folder, const QString& rootReal, const index_disk::FolderReader& reader,
+                       bool normalFolder, const QString& path, const ContentSearch& search) {
     FileHits out;
     int error = 0;
-    const auto bytes = index_disk::readRegular(path, rootReal, kTextFileLimit, &error);
-    if (!bytes) return out;
+    // One buffer per reader thread: most files are passed over on their bytes alone.
+    thread_local QByteArray buffer;
+    const qsizetype prefix = folder.size() + (folder.endsWith(u'/') ? 0 : 1);
+    if (normalFolder && path.size() > prefix && path.startsWith(folder) && path[prefix - 1] == u'/' &&
+        path.indexOf(u'\\', prefix) < 0) {
+        if (!reader.read(QStringView(path).sliced(prefix), kTextFileLimit, buffer, &error)) return out;
+    } else {
+        auto read = index_disk::readRegular(path, rootReal, kTextFileLimit, &error);
+        if (!read) return out;
+        buffer = std::move(*read);
+    }
+    const QByteArray* bytes = &buffer;
     if (search.maybeInBytes && !search.maybeInBytes(*bytes)) {
         // No line can match. Whether the file counts as searched matters only under a file cap,
         // and is then the decode's answer, taken without decoding.
@@ -125,6 +136,7 @@ ContentHits searchContent(const QString& folder, const ContentSearch& search) {
     qsizetype searched = 0;
     bool stop = false;
     const bool normalFolder = FolderPath::normalize(folder) == folder;
+    const index_disk::FolderReader reader(folder, rootReal);
     // Takes one file's lines in listing order; false once a cap is reached.
     const auto take = [&](const FileHits& file) {
         if (!file.searched) return true;
@@ -145,11 +157,12 @@ ContentHits searchContent(const QString& folder, const ContentSearch& search) {
     const int window = 4 * contentPool().maxThreadCount();
     const auto submit = [&] {
         if (pending.isEmpty()) return;
-        running.push_back(
-            QtConcurrent::run(&contentPool(), [&folder, &rootReal, &search, files = std::move(pending)] {
+        running.push_back(QtConcurrent::run(
+            &contentPool(), [&folder, &rootReal, &reader, normalFolder, &search, files = std::move(pending)] {
                 QList<FileHits> found;
                 found.reserve(files.size());
-                for (const QString& path : files) found.append(searchOneFile(folder, rootReal, path, search));
+                for (const QString& path : files)
+                    found.append(searchOneFile(folder, rootReal, reader, normalFolder, path, search));
                 return found;
             }));
         pending = {};
@@ -168,9 +181,10 @@ ContentHits searchContent(const QString& folder, const ContentSearch& search) {
         }
     };
     const auto flushBatch = [&] {
-        const QList<FileHits> found = QtConcurrent::blockingMapped(
-            &contentPool(), pending,
-            [&](const QString& path) { return searchOneFile(folder, rootReal, path, search); });
+        const QList<FileHits> found =
+            QtConcurrent::blockingMapped(&contentPool(), pending, [&](const QString& path) {
+                return searchOneFile(folder, rootReal, reader, normalFolder, path, search);
+            });
         pending.clear();
         for (const FileHits& file : found) {
             if (!take(file)) {
@@ -204,16 +218,42 @@ ContentHits searchContent(const QString& folder, const ContentSearch& search) {
 
 namespace {
 
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+unsigned char asciiLower(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
-struct CaseHash {
-    size_t operator()(char c) const { return size_t(static_cast<unsigned char>(asciiLower(c))); }
+
+// Horspool's search for a lower-case ASCII needle in bytes of any letter case, with a shift per
+// byte value (a hashed table per step cost more than reading the file).
+class CaseSearcher {
+  public:
+    explicit CaseSearcher(std::string needle) : _needle(std::move(needle)) {
+        const size_t m = _needle.size();
+        _shift.fill(m);
+        for (size_t j = 0; j + 1 < m; ++j) {
+            const auto c = static_cast<unsigned char>(_needle[j]);
+            _shift[c] = m - 1 - j;
+            if (c >= 'a' && c <= 'z') _shift[size_t(c - 'a' + 'A')] = m - 1 - j;
+        }
+    }
+
+    bool foundIn(const char* text, size_t n) const {
+        const size_t m = _needle.size();
+        if (m == 0 || m > n) return m == 0;
+        const auto* p = reinterpret_cast<const unsigned char*>(text);
+        const auto last = static_cast<unsigned char>(_needle[m - 1]);
+        for (size_t i = 0; i + m <= n; i += _shift[p[i + m - 1]]) {
+            if (asciiLower(p[i + m - 1]) != last) continue;
+            size_t j = 0;
+            while (j + 1 < m && asciiLower(p[i + j]) == static_cast<unsigned char>(_needle[j])) ++j;
+            if (j + 1 == m) return true;
+        }
+        return false;
+    }
+
+  private:
+    std::string _needle;
+    std::array<size_t, 256> _shift{};
 };
-struct CaseEqual {
-    bool operator()(char a, char b) const { return asciiLower(a) == asciiLower(b); }
-};
-using CaseSearcher = std::boyer_moore_horspool_searcher<const char*, CaseHash, CaseEqual>;
 
 }  // namespace
 
@@ -225,14 +265,10 @@ void setPhrase(ContentSearch& search, const QString& phrase) {
     if (!ascii) return;
     // An ASCII phrase can only be in a line whose bytes hold it, letter case aside, unless the text
     // has one of the two characters whose lower case is ASCII (KELVIN SIGN, capital I with dot above).
-    const auto needle = std::make_shared<const std::string>(lowered.toStdString());
-    const auto searcher = std::make_shared<const CaseSearcher>(
-        needle->data(), needle->data() + needle->size(), CaseHash{}, CaseEqual{});
-    search.maybeInBytes = [needle, searcher](QByteArrayView bytes) {
-        const char* begin = bytes.data();
-        const char* end = begin + bytes.size();
-        if ((*searcher)(begin, end).first != end) return true;
-        const std::string_view view(begin, size_t(bytes.size()));
+    const auto searcher = std::make_shared<const CaseSearcher>(lowered.toStdString());
+    search.maybeInBytes = [searcher](QByteArrayView bytes) {
+        if (searcher->foundIn(bytes.data(), size_t(bytes.size()))) return true;
+        const std::string_view view(bytes.data(), size_t(bytes.size()));
         return view.find("\xE2\x84\xAA") != std::string_view::npos ||
                view.find("\xC4\xB0") != std::string_view::npos;
     };
