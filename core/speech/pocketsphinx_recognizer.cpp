@@ -1,6 +1,7 @@
 #include "core/speech/pocketsphinx_recognizer.h"
 
 #include "core/speech/sphinx_worker_p.h"
+#include "platform/dynlib/lazy_library.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +18,15 @@ namespace tovik::core {
 
 namespace {
 constexpr int kPocketsphinxRecognizerRate = 16000;
+
+// pocketsphinx, sphinxbase and the numeric libraries under them (LAPACK, BLAS, gfortran) open with
+// the first dictation, not with every start.
+dynlib::LazyLibrary& libpocketsphinx() {
+    static dynlib::LazyLibrary library("libpocketsphinx.so.3");
+    return library;
 }
+}  // namespace
+#define SPHINX(fn) TOVIK_DYNLIB_FN(libpocketsphinx(), fn)
 
 // ---- the worker ----
 
@@ -27,27 +36,28 @@ ps_decoder_s* SphinxWorker::load(const QString& modelDir) {
     const QByteArray lm = QFile::encodeName(dir.filePath(QStringLiteral("en-us.lm.bin")));
     const QByteArray dict = QFile::encodeName(dir.filePath(QStringLiteral("cmudict-en-us.dict")));
     if (!QFileInfo(QString::fromLocal8Bit(hmm)).isDir() || !QFileInfo::exists(QString::fromLocal8Bit(lm)) ||
-        !QFileInfo::exists(QString::fromLocal8Bit(dict)))
+        !QFileInfo::exists(QString::fromLocal8Bit(dict)) || !libpocketsphinx().available())
         return nullptr;
-    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(),
-                                   "-dict", dict.constData(), "-logfn", "/dev/null", nullptr);
+    cmd_ln_t* config =
+        SPHINX(cmd_ln_init)(nullptr, SPHINX(ps_args)(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(),
+                            "-dict", dict.constData(), "-logfn", "/dev/null", nullptr);
     if (!config) return nullptr;
-    ps_decoder_t* decoder = ps_init(config);
-    cmd_ln_free_r(config);  // the decoder keeps its own reference
+    ps_decoder_t* decoder = SPHINX(ps_init)(config);
+    SPHINX(cmd_ln_free_r)(config);  // the decoder keeps its own reference
     return decoder;
 }
 
 SphinxWorker::~SphinxWorker() {
     if (_decoder) {
-        if (_inUtterance) ps_end_utt(_decoder);
-        ps_free(_decoder);
+        if (_inUtterance) SPHINX(ps_end_utt)(_decoder);
+        SPHINX(ps_free)(_decoder);
     }
 }
 
 void SphinxWorker::begin(int session, int pauseMs, int listenMs) {
-    if (_inUtterance) ps_end_utt(_decoder);
+    if (_inUtterance) SPHINX(ps_end_utt)(_decoder);
     _session = session;
-    _inUtterance = ps_start_utt(_decoder) == 0;
+    _inUtterance = SPHINX(ps_start_utt)(_decoder) == 0;
     _heardSpeech = false;
     _samples = 0;
     _lastSpeechAt = 0;
@@ -59,7 +69,7 @@ void SphinxWorker::begin(int session, int pauseMs, int listenMs) {
 
 QString SphinxWorker::hypothesis() {
     int32 score = 0;
-    const char* hyp = ps_get_hyp(_decoder, &score);
+    const char* hyp = SPHINX(ps_get_hyp)(_decoder, &score);
     return hyp ? QString::fromUtf8(hyp).trimmed() : QString();
 }
 
@@ -77,9 +87,9 @@ void SphinxWorker::feed(int session, const QByteArray& pcm) {
     const double rms = std::sqrt(energy / double(count)) / 32768.0;
     Q_EMIT level(session, rms > 0 ? 20 * std::log10(rms) : -std::numeric_limits<double>::infinity());
 
-    ps_process_raw(_decoder, samples.data(), size_t(count), FALSE, FALSE);
+    SPHINX(ps_process_raw)(_decoder, samples.data(), size_t(count), FALSE, FALSE);
     _samples += count;
-    if (ps_get_in_speech(_decoder)) {
+    if (SPHINX(ps_get_in_speech)(_decoder)) {
         _heardSpeech = true;
         _lastSpeechAt = _samples;
     }
@@ -98,12 +108,12 @@ void SphinxWorker::end(int session) {
 
 void SphinxWorker::cancel(int session) {
     if (session != _session || !_inUtterance) return;
-    ps_end_utt(_decoder);
+    SPHINX(ps_end_utt)(_decoder);
     _inUtterance = false;
 }
 
 void SphinxWorker::finish() {
-    ps_end_utt(_decoder);
+    SPHINX(ps_end_utt)(_decoder);
     _inUtterance = false;
     Q_EMIT finished(_session, hypothesis(), _heardSpeech);
 }
@@ -140,12 +150,12 @@ QCoro::Task<bool> PocketSphinxRecognizer::initialize(ErrorHandler onError, Statu
     QFuture<ps_decoder_t*> loading = QtConcurrent::run([modelDir] { return SphinxWorker::load(modelDir); });
     ps_decoder_t* decoder = co_await loading;
     if (!self) {
-        if (decoder) ps_free(decoder);
+        if (decoder) SPHINX(ps_free)(decoder);
         co_return false;
     }
     if (!decoder) co_return false;
     if (_ready) {  // a second initialisation finished first
-        ps_free(decoder);
+        SPHINX(ps_free)(decoder);
         co_return true;
     }
     _worker = new SphinxWorker(decoder);
@@ -249,3 +259,5 @@ void PocketSphinxRecognizer::onFeedFailed(int session, const QString& code) {
 }
 
 }  // namespace tovik::core
+
+#undef SPHINX

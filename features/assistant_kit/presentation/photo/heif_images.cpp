@@ -1,5 +1,7 @@
 #include "features/assistant_kit/presentation/photo/heif_images.h"
 
+#include "platform/dynlib/lazy_library.h"
+
 #include <QIODevice>
 #include <QImage>
 #include <QImageIOHandler>
@@ -16,6 +18,14 @@
 namespace tovik::assistant_kit {
 namespace {
 
+// libheif and the codecs it links (some 30 MB of x265, libde265, dav1d and aom) open with the first
+// HEIF picture read, not with every start.
+dynlib::LazyLibrary& libheif() {
+    static dynlib::LazyLibrary library("libheif.so.1");
+    return library;
+}
+#define HEIF(fn) TOVIK_DYNLIB_FN(libheif(), fn)
+
 // An ISO media file whose brand is one of HEIF's still-image brands.
 bool looksLikeHeif(const QByteArray& head) {
     if (head.size() < 12 || head.mid(4, 4) != "ftyp") return false;
@@ -25,13 +35,13 @@ bool looksLikeHeif(const QByteArray& head) {
 }
 
 struct ContextFree {
-    void operator()(heif_context* c) const { heif_context_free(c); }
+    void operator()(heif_context* c) const { HEIF(heif_context_free)(c); }
 };
 struct HandleFree {
-    void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
+    void operator()(heif_image_handle* h) const { HEIF(heif_image_handle_release)(h); }
 };
 struct ImageFree {
-    void operator()(heif_image* i) const { heif_image_release(i); }
+    void operator()(heif_image* i) const { HEIF(heif_image_release)(i); }
 };
 
 class HeifImageHandler final : public QImageIOHandler {
@@ -44,18 +54,18 @@ class HeifImageHandler final : public QImageIOHandler {
 
     bool read(QImage* out) override {
         if (!parse()) return false;
-        const bool alpha = heif_image_handle_has_alpha_channel(_handle.get());
+        const bool alpha = HEIF(heif_image_handle_has_alpha_channel)(_handle.get());
         heif_image* raw = nullptr;
-        const heif_error decoded =
-            heif_decode_image(_handle.get(), &raw, heif_colorspace_RGB,
-                              alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr);
+        const heif_error decoded = HEIF(heif_decode_image)(
+            _handle.get(), &raw, heif_colorspace_RGB,
+            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr);
         std::unique_ptr<heif_image, ImageFree> picture(raw);
         if (decoded.code != heif_error_Ok || !picture) return false;
-        const int w = heif_image_get_width(picture.get(), heif_channel_interleaved);
-        const int h = heif_image_get_height(picture.get(), heif_channel_interleaved);
+        const int w = HEIF(heif_image_get_width)(picture.get(), heif_channel_interleaved);
+        const int h = HEIF(heif_image_get_height)(picture.get(), heif_channel_interleaved);
         int stride = 0;
         const uint8_t* plane =
-            heif_image_get_plane_readonly(picture.get(), heif_channel_interleaved, &stride);
+            HEIF(heif_image_get_plane_readonly)(picture.get(), heif_channel_interleaved, &stride);
         if (!plane || w <= 0 || h <= 0) return false;
         QImage image;
         // Honours the reader's allocation limit, as Qt's own handlers do.
@@ -73,7 +83,8 @@ class HeifImageHandler final : public QImageIOHandler {
     QVariant option(ImageOption option) const override {
         if (option != Size || !parse()) return {};
         // libheif applies the file's rotation and mirror when decoding: this is the size read() gives.
-        return QSize(heif_image_handle_get_width(_handle.get()), heif_image_handle_get_height(_handle.get()));
+        return QSize(HEIF(heif_image_handle_get_width)(_handle.get()),
+                     HEIF(heif_image_handle_get_height)(_handle.get()));
     }
 
   private:
@@ -83,15 +94,15 @@ class HeifImageHandler final : public QImageIOHandler {
         _parsed = true;
         if (!device()) return false;
         _bytes = device()->readAll();
-        if (!looksLikeHeif(_bytes)) return false;
-        _context.reset(heif_context_alloc());
+        if (!looksLikeHeif(_bytes) || !libheif().available()) return false;
+        _context.reset(HEIF(heif_context_alloc)());
         if (!_context) return false;
-        if (heif_context_read_from_memory_without_copy(_context.get(), _bytes.constData(),
-                                                       size_t(_bytes.size()), nullptr)
+        if (HEIF(heif_context_read_from_memory_without_copy)(_context.get(), _bytes.constData(),
+                                                             size_t(_bytes.size()), nullptr)
                 .code != heif_error_Ok)
             return false;
         heif_image_handle* handle = nullptr;
-        if (heif_context_get_primary_image_handle(_context.get(), &handle).code != heif_error_Ok)
+        if (HEIF(heif_context_get_primary_image_handle)(_context.get(), &handle).code != heif_error_Ok)
             return false;
         _handle.reset(handle);
         return true;
@@ -124,6 +135,8 @@ class HeifImagePlugin final : public QImageIOPlugin {
 };
 
 }  // namespace tovik::assistant_kit
+
+#undef HEIF
 
 #include "heif_images.moc"
 
