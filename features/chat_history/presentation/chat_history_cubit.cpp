@@ -107,14 +107,14 @@ QCoro::Task<void> ChatHistoryCubit::load() {
         auto fetch = _deps.fetch;
         recent = co_await fetch->call();
     } catch (...) {
-        if (!live(alive) || generation != _generation) co_return;
+        if (!live(alive, this) || generation != _generation) co_return;
         if (!shown.isEmpty())
             emitState(ChatHistoryState::loaded(shown, false, false));
         else
             emitState(ChatHistoryState::failure(messageOf(std::current_exception())));
         co_return;
     }
-    if (!live(alive) || generation != _generation) co_return;
+    if (!live(alive, this) || generation != _generation) co_return;
     _allGroups = recent;
     if (keepOlder) {
         // The list shown stays until the older history is merged in again.
@@ -145,12 +145,12 @@ QCoro::Task<void> ChatHistoryCubit::loadOlder(ChatHistoryGroups recent, int gene
         auto fetch = _deps.fetch;
         older = co_await fetch->older();
     } catch (...) {
-        if (!live(alive) || generation != _generation) co_return;
+        if (!live(alive, this) || generation != _generation) co_return;
         _olderLoaded = true;  // not tried again before the next load
         finishOlder(recent);
         co_return;
     }
-    if (!live(alive) || generation != _generation) co_return;
+    if (!live(alive, this) || generation != _generation) co_return;
     _olderLoaded = true;
     _olderMerged = true;
     _allGroups = mergeGroups(recent, older);
@@ -202,7 +202,7 @@ QCoro::Task<bool> ChatHistoryCubit::deleteChat(QString chatId) {
     } catch (...) {
         co_return false;
     }
-    if (!live(alive)) co_return true;
+    if (!live(alive, this)) co_return true;
     ChatHistoryGroups kept;
     for (auto g : _allGroups) {
         g.items.removeIf([&](const ChatHistoryItem& i) { return i.id == chatId; });
@@ -222,7 +222,7 @@ QCoro::Task<void> ChatHistoryCubit::deleteAll() {
     const auto alive = _lifetime.token();
     auto del = _deps.deleteAll;
     co_await del->call();
-    if (!live(alive)) co_return;
+    if (!live(alive, this)) co_return;
     ++_generation;
     _allGroups.clear();
     _visibleCount = kPageSize;
@@ -239,12 +239,12 @@ QCoro::Task<void> ChatHistoryCubit::shareChat(QString chatId) {
     try {
         auto share = _deps.share;
         const QString id = co_await share->call(chatId);
-        if (!live(alive)) co_return;
+        if (!live(alive, this)) co_return;
         // The groups of the moment the answer came: a load that finished meanwhile is kept.
         emitState(ChatHistoryState::shareReady(
             groups(), QStringLiteral("https://") + _deps.siteDomain() + QStringLiteral("/share/") + id));
     } catch (...) {
-        if (!live(alive)) co_return;
+        if (!live(alive, this)) co_return;
         emitState(ChatHistoryState::shareFailure(groups(), messageOf(std::current_exception())));
     }
 }

@@ -49,7 +49,10 @@ class ChatHistoryCubit final : public Cubit<ChatHistoryState> {
   private:
     QCoro::Task<void> loadOlder(ChatHistoryGroups recent, int generation);
     void finishOlder(const ChatHistoryGroups& groups);
-    bool live(const LifetimeGuard::Token& alive) const { return alive && !isClosed(); }
+    // Static: work resumed after the cubit was destroyed must not make a member call on it.
+    static bool live(const LifetimeGuard::Token& alive, const ChatHistoryCubit* cubit) {
+        return alive && !cubit->isClosed();
+    }
 
     ChatHistoryCubitDeps _deps;
     LifetimeGuard _lifetime;

@@ -50,11 +50,11 @@ RovivodAiBloc::RovivodAiBloc(RovivodAiBlocDependencies dependencies)
                   }),
       _activeRunPoll(_deps.timers,
                      [this, life = _lifetime.token()](const QString& agentId, int generation) {
-                         if (!gone(life)) add(ActiveRunPollTick(agentId, generation));
+                         if (!gone(life, this)) add(ActiveRunPollTick(agentId, generation));
                      }),
       _schedulePoll(_deps.timers, _deps.now,
                     [this, life = _lifetime.token()](const QString& agentId, int generation) {
-                        if (!gone(life)) add(ScheduleConversationPollTick(agentId, generation));
+                        if (!gone(life, this)) add(ScheduleConversationPollTick(agentId, generation));
                     }) {
 #define TOVIK_ON_TASK(E, handler) on<E>([this](const E& e, Emit& emitter) { return handler(e, emitter); })
 #define TOVIK_ON(E, handler) on<E>([this](const E& e, Emit& emitter) { handler(e, emitter); })
@@ -94,7 +94,7 @@ RovivodAiBloc::RovivodAiBloc(RovivodAiBlocDependencies dependencies)
     if (auto service = connectivity()) {
         const Life life = _lifetime.token();
         _connectivitySubscription = service->status().listen([this, life](bool connected) {
-            if (!gone(life)) add(InternetConnectivityChanged(connected));
+            if (!gone(life, this)) add(InternetConnectivityChanged(connected));
         });
         _hasConnectivitySubscription = true;
     }

@@ -106,7 +106,9 @@ class RovivodAiBloc final : public Bloc<RovivodAiEvent, RovivodAiState> {
 
     // --- shared helpers (rovivod_ai_bloc.cpp) --------------------------------------------------
     const RovivodAiLoaded* loaded() const { return std::get_if<RovivodAiLoaded>(&state()); }
-    bool gone(const Life& life) const { return !life || isClosed(); }
+    // Static and given the bloc as a pointer: work resumed after the bloc was destroyed must not
+    // make a member call on it (that reads the dead object); the token is read first.
+    static bool gone(const Life& life, const RovivodAiBloc* bloc) { return !life || bloc->isClosed(); }
     QDateTime now() const;
     QString timeText() const;
     std::shared_ptr<core::InternetConnectionService> connectivity() const;
@@ -176,7 +178,8 @@ class RovivodAiBloc final : public Bloc<RovivodAiEvent, RovivodAiState> {
     // Confirmation card on the reply holding the call. "Always allow" stores nothing for it.
     void installBrowserConfirmer();
     // Nothing when this holder runs nothing for the agent (another one may).
-    QCoro::Task<std::optional<bool>> confirmBrowserAction(Life life, QString agentId, BrowserActionConfirmation what);
+    QCoro::Task<std::optional<bool>> confirmBrowserAction(Life life, QString agentId,
+                                                          BrowserActionConfirmation what);
     int _browserConfirmer = 0;
     bool folderAllowed(const FolderApproval& target) const;
     static void markIndexFolder(const FolderApproval& target, QStringList& folders);

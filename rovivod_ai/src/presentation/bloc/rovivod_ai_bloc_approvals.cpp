@@ -78,14 +78,14 @@ QCoro::Task<RovivodAiBloc::ApprovedToolCall> RovivodAiBloc::approveFolderAccess(
         co_return ApprovedToolCall{false, args};
     auto entering = _deps.browser->runInTaskContext([]() -> QCoro::Task<void> { co_return; }, agentId, runId);
     co_await entering;
-    if (gone(life) || !owns(run)) co_return ApprovedToolCall{true, std::nullopt};
+    if (gone(life, this) || !owns(run)) co_return ApprovedToolCall{true, std::nullopt};
 
     for (int rounds = 0; rounds < 4; ++rounds) {
         const QStringList choices = tool->folderChoices(args);
         if (choices.size() < 2) break;
         auto asking = waitForFolderChoice(life, run, placeholderId, choices, cards::choiceTitle(args));
         const std::optional<QString> chosen = co_await asking;
-        if (gone(life)) co_return ApprovedToolCall{true, std::nullopt};
+        if (gone(life, this)) co_return ApprovedToolCall{true, std::nullopt};
         if (!chosen || !owns(run)) {
             if (!owns(run)) co_return ApprovedToolCall{true, std::nullopt};
             auto denying = denyTool(request, run, runId, tool->deniedMessage());
@@ -126,7 +126,7 @@ QCoro::Task<RovivodAiBloc::ApprovedToolCall> RovivodAiBloc::approveFolderAccess(
         auto asking =
             waitForFolderApproval(life, run, placeholderId, request.toolName, args, target, confirm, tool);
         const std::optional<PermissionDecision> decision = co_await asking;
-        if (gone(life) || !owns(run) || !decision) co_return ApprovedToolCall{true, std::nullopt};
+        if (gone(life, this) || !owns(run) || !decision) co_return ApprovedToolCall{true, std::nullopt};
         if (*decision == PermissionDecision::alwaysAllow) {
             if (!tool->alwaysConfirm()) {
                 auto saving = rememberGrant(life, request, run, runId, target);
@@ -224,7 +224,7 @@ void RovivodAiBloc::installBrowserConfirmer() {
 
 QCoro::Task<std::optional<bool>> RovivodAiBloc::confirmBrowserAction(Life life, QString agentId,
                                                                      BrowserActionConfirmation what) {
-    if (gone(life)) co_return std::nullopt;
+    if (gone(life, this)) co_return std::nullopt;
     const RunPtr run = _runs.value(agentId);
     if (!run || !owns(run) || run->toolPlaceholderId.isEmpty()) co_return std::nullopt;
     approvalsLog(QStringLiteral("[RovivodAiBloc] Browser action needs confirmation: ") + run->toolName);
@@ -232,7 +232,7 @@ QCoro::Task<std::optional<bool>> RovivodAiBloc::confirmBrowserAction(Life life, 
                                         FolderApproval{FolderAccess::confirm, QString()},
                                         cards::Confirmation{what.title, what.detail, what.category});
     const std::optional<PermissionDecision> decision = co_await asking;
-    if (gone(life) || !decision) co_return std::optional<bool>(false);
+    if (gone(life, this) || !decision) co_return std::optional<bool>(false);
     // Nothing is saved for it: the next risky action asks again.
     co_return std::optional<bool>(*decision == PermissionDecision::allowOnce ||
                                   *decision == PermissionDecision::alwaysAllow);
@@ -292,7 +292,7 @@ QCoro::Task<std::optional<bool>> RovivodAiBloc::rememberGrant(Life life, AgentCh
     } catch (...) {
         error = std::current_exception();
     }
-    if (gone(life)) co_return std::nullopt;
+    if (gone(life, this)) co_return std::nullopt;
     if (error) {
         approvalsLog(QStringLiteral("[RovivodAiBloc] Folder grant save error: ") + errorText(error));
         if (!owns(run)) co_return std::nullopt;
@@ -308,7 +308,7 @@ QCoro::Task<std::optional<bool>> RovivodAiBloc::unlockMacosScope(Life life, RunP
     if (!_deps.folderScope->isTight()) co_return true;
     auto restoring = _deps.folderScope->restore();
     co_await restoring;
-    if (gone(life) || !owns(run)) co_return std::nullopt;
+    if (gone(life, this) || !owns(run)) co_return std::nullopt;
     co_return true;
 }
 

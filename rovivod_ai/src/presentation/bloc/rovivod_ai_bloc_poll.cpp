@@ -141,7 +141,7 @@ QCoro::Task<bool> RovivodAiBloc::showBackendConversation(Life life, RunPtr run, 
         if (attempt == 1) {
             auto waiting = delay(kRecoveryRetryDelay);
             co_await waiting;
-            if (gone(life) || !owns(run) || run->cancel.isCancelled()) co_return false;
+            if (gone(life, this) || !owns(run) || run->cancel.isCancelled()) co_return false;
         }
         // The fetch races a time limit; a late answer is dropped.
         auto result = std::make_shared<Completer<AgentConversationPage>>();
@@ -157,7 +157,7 @@ QCoro::Task<bool> RovivodAiBloc::showBackendConversation(Life life, RunPtr run, 
             error = std::current_exception();
         }
         limit.reset();
-        if (gone(life)) co_return false;
+        if (gone(life, this)) co_return false;
         if (error) {
             if (!core::isCancellation(error))
                 pollLog(QStringLiteral("[RovivodAiBloc] Backend conversation refresh failed: ") +

@@ -176,7 +176,7 @@ QCoro::Task<void> RovivodAiBloc::driveUserMessage(Life life, QList<ComposerAttac
             QList<ComposerAttachment> copies = uploading.mid(0, 10);
             const qsizetype n = copies.size();
             for (qsizetype i = 0; i < n && owning; ++i) {
-                if (gone(life) || !owns(run)) {
+                if (gone(life, this) || !owns(run)) {
                     owning = false;
                     break;
                 }
@@ -200,11 +200,11 @@ QCoro::Task<void> RovivodAiBloc::driveUserMessage(Life life, QList<ComposerAttac
                     return r;
                 });
                 const FileRead file = co_await reading;
-                if (gone(life)) co_return;
+                if (gone(life, this)) co_return;
                 if (!file.found) throw core::ServerException(QStringLiteral("Attachment not found: ") + name);
                 auto uploadingFile = _deps.uploadAgentFile->call(file.bytes, name);
                 const QString fileId = co_await uploadingFile;
-                if (gone(life)) co_return;
+                if (gone(life, this)) co_return;
                 fileIds.append(fileId);
                 copies[i].uploadStatus = AttachmentUploadStatus::uploaded;
                 copies[i].fileId = fileId;
@@ -225,7 +225,7 @@ QCoro::Task<void> RovivodAiBloc::driveUserMessage(Life life, QList<ComposerAttac
             }
             if (owning) applyFold(run, placeholderId, AgentChatStatus{kRunWorking}, *runId);
         }
-        if (owning && !gone(life) && owns(run)) {
+        if (owning && !gone(life, this) && owns(run)) {
             sent = true;
             auto streaming = streamReply(life, run, fileIds, text, placeholderId, runId);
             co_await streaming;
@@ -233,11 +233,11 @@ QCoro::Task<void> RovivodAiBloc::driveUserMessage(Life life, QList<ComposerAttac
     } catch (...) {
         error = std::current_exception();
     }
-    if (gone(life)) co_return;
+    if (gone(life, this)) co_return;
     if (error) {
         auto handling = handleDriveError(life, run, error, placeholderId, *runId, sent);
         co_await handling;
-        if (gone(life)) co_return;
+        if (gone(life, this)) co_return;
     }
     if (!runId->isEmpty()) _deps.browser->endTaskContext(*runId);
     if (owns(run)) run->streaming = false;
@@ -249,7 +249,7 @@ QCoro::Task<void> RovivodAiBloc::streamReply(Life life, RunPtr run, QStringList 
     StreamIterator<AgentChatUpdate> updates(_deps.sendUserMessage->call(agentId, run->cancel, fileIds, text));
     while (true) {
         const bool more = co_await updates.moveNext();
-        if (gone(life)) co_return;
+        if (gone(life, this)) co_return;
         if (!more) break;
         if (!owns(run)) {
             updates.cancel();
@@ -272,7 +272,7 @@ QCoro::Task<void> RovivodAiBloc::streamReply(Life life, RunPtr run, QStringList 
         if (const auto* request = std::get_if<AgentChatToolRequested>(&update)) {
             auto handling = handleToolRequest(life, run, *request, placeholderId, *runId);
             const bool goOn = co_await handling;
-            if (gone(life)) co_return;
+            if (gone(life, this)) co_return;
             if (!goOn) {
                 updates.cancel();
                 co_return;
@@ -314,7 +314,7 @@ QCoro::Task<bool> RovivodAiBloc::handleToolRequest(Life life, RunPtr run, AgentC
     }
     auto approving = approveFolderAccess(life, agentId, placeholderId, request, run, runId);
     const ApprovedToolCall approved = co_await approving;
-    if (gone(life)) co_return false;
+    if (gone(life, this)) co_return false;
     if (approved.handled) {
         clearPermissionCardForRun(run, placeholderId);
         co_return run->stopRequested&& owns(run);
@@ -328,7 +328,7 @@ QCoro::Task<bool> RovivodAiBloc::handleToolRequest(Life life, RunPtr run, AgentC
         } catch (...) {
             error = std::current_exception();
         }
-        if (gone(life)) co_return false;
+        if (gone(life, this)) co_return false;
         if (error) runLog(QStringLiteral("[RovivodAiBloc] Tool response warning: ") + errorText(error));
     }
     clearPermissionCardForRun(run, placeholderId);
@@ -350,7 +350,7 @@ QCoro::Task<void> RovivodAiBloc::handleDriveError(Life life, RunPtr run, std::ex
     if (!offline && sent) {
         auto asking = showBackendConversation(life, run, agentId);
         const bool shown = co_await asking;
-        if (gone(life) || !owns(run) || run->cancel.isCancelled() || run->stopRequested) co_return;
+        if (gone(life, this) || !owns(run) || run->cancel.isCancelled() || run->stopRequested) co_return;
         if (shown) co_return;
         if (!runId.isEmpty() && canPollAgent(agentId)) {
             run->streaming = false;

@@ -104,14 +104,14 @@ QCoro::Task<void> ConnectorsCubit::load() {
     try {
         auto loadingCatalog = _catalog->load();
         QList<AgentConnector> connectors = co_await loadingCatalog;
-        if (gone(life) || generation != _generation) co_return;
+        if (gone(life, this) || generation != _generation) co_return;
         ConnectorsState next = state();
         next.status = ConnectorsLoadStatus::success;
         next.connectors = std::move(connectors);
         next.errorMessage.reset();
         emitState(std::move(next));
     } catch (...) {
-        if (gone(life) || generation != _generation) co_return;
+        if (gone(life, this) || generation != _generation) co_return;
         ConnectorsState next = state();
         next.status = ConnectorsLoadStatus::failure;
         next.errorMessage = QStringLiteral("Could not load connectors.");
@@ -128,7 +128,7 @@ QCoro::Task<std::optional<QString>> ConnectorsCubit::connect(QString id) {
     try {
         auto connecting = _catalog->connect(id);
         co_await connecting;
-        if (gone(life)) co_return std::nullopt;
+        if (gone(life, this)) co_return std::nullopt;
         emitState(withBusy(std::nullopt));
         auto reloading = load();
         co_await reloading;
@@ -136,7 +136,7 @@ QCoro::Task<std::optional<QString>> ConnectorsCubit::connect(QString id) {
     } catch (...) {
         const QString text =
             connectorActionErrorText(std::current_exception(), QStringLiteral("Could not connect."));
-        if (gone(life)) co_return text;
+        if (gone(life, this)) co_return text;
         ConnectorsState next = withBusy(std::nullopt);
         next.connectError = text;
         emitState(std::move(next));
@@ -153,7 +153,7 @@ QCoro::Task<std::optional<QString>> ConnectorsCubit::connectWithForm(QString tok
         // The token goes to the catalog only; it is never logged or kept here.
         auto connecting = _catalog->connectWithForm(kFormId, token.trimmed(), serverUrl.trimmed());
         const QString site = (co_await connecting).trimmed();
-        if (gone(life)) co_return std::nullopt;
+        if (gone(life, this)) co_return std::nullopt;
         ConnectorsState next = withBusy(std::nullopt);
         for (AgentConnector& c : next.connectors) {
             if (c.id != kFormId) continue;
@@ -168,7 +168,7 @@ QCoro::Task<std::optional<QString>> ConnectorsCubit::connectWithForm(QString tok
     } catch (...) {
         const QString text =
             connectorActionErrorText(std::current_exception(), QStringLiteral("Could not connect."));
-        if (!gone(life)) emitState(withBusy(std::nullopt));
+        if (!gone(life, this)) emitState(withBusy(std::nullopt));
         co_return text;
     }
 }
@@ -183,14 +183,14 @@ QCoro::Task<void> ConnectorsCubit::disconnect(QString id) {
     try {
         auto disconnecting = _catalog->disconnect(id);
         co_await disconnecting;
-        if (gone(life)) co_return;
+        if (gone(life, this)) co_return;
         emitState(withBusy(std::nullopt));
         auto reloading = load();
         co_await reloading;
     } catch (...) {
         const QString text =
             connectorActionErrorText(std::current_exception(), QStringLiteral("Could not disconnect."));
-        if (gone(life)) co_return;
+        if (gone(life, this)) co_return;
         ConnectorsState next = withBusy(std::nullopt);
         next.connectError = text;
         emitState(std::move(next));

@@ -50,7 +50,10 @@ class ConnectorsCubit final : public Cubit<ConnectorsState> {
     QCoro::Task<void> close() override;
 
   private:
-    bool gone(const LifetimeGuard::Token& life) const { return !life || isClosed(); }
+    // Static: a load resumed after the cubit was destroyed must not make a member call on it.
+    static bool gone(const LifetimeGuard::Token& life, const ConnectorsCubit* cubit) {
+        return !life || cubit->isClosed();
+    }
     ConnectorsState withBusy(std::optional<QString> id) const;
 
     std::shared_ptr<AgentConnectorCatalog> _catalog;
