@@ -86,17 +86,20 @@ void TovikActionMenu::paintEvent(QPaintEvent*) {
         TovikIcon::svg(_options.iconAsset.value_or(kDefaultTrigger)).paint(p, box, size, color);
 }
 
+// The open popup is a child: left alone, ~QWidget would delete it when this object is no longer a
+// menu, and its destroyed signal would still call update() here (see open()).
+TovikActionMenu::~TovikActionMenu() {
+    if (_popup) _popup->disconnect(this);
+}
+
 void TovikActionMenu::open() {
     if (_popup) return;
-    QPointer<TovikActionMenu> self(this);
     auto onSelected = _options.onSelected;
     auto* popup = new TovikActionMenuPopup(_options, this, [onSelected](const QVariant& value) {
         if (onSelected) onSelected(value);
     });
     _popup = popup;
-    connect(popup, &QObject::destroyed, this, [self] {
-        if (self) self->update();
-    });
+    connect(popup, &QObject::destroyed, this, [this] { update(); });
     const QSize size = popup->sizeHint();
     const QPoint anchor = mapToGlobal(QPoint(0, _options.position == Position::under ? height() : 0));
     popup->move(popupPositionInWindow(this, size, anchor + _options.offset.toPoint() - QPoint(8, 8)));

@@ -55,6 +55,7 @@ class TovikActionMenu : public QAbstractButton {
         Position position = Position::under;
     };
     explicit TovikActionMenu(Options options, QWidget* parent = nullptr);
+    ~TovikActionMenu() override;
 
     double resolvedIconSize() const;
     const Options& options() const { return _options; }
