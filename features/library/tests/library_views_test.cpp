@@ -20,22 +20,22 @@
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/src/theme/app_theme.h"
 
-#include <QGraphicsEffect>
-#include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QTextDocument>
 #include <QClipboard>
 #include <QDir>
+#include <QGraphicsEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVariantAnimation>
 
-#include <qcorosignal.h>
+#include <qcorotimer.h>
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ class GatedRepo final : public LibraryRepo {
         gate.start(600000);
     }
     QCoro::Task<QList<LibraryTemplateEntity>> getTemplates() override {
-        co_await qCoro(&gate, &QTimer::timeout);
+        co_await gate;  // QCoro's own timer awaiter: its signal form binds QTimer's private tag to null
         QList<LibraryTemplateEntity> none;
         co_return none;
     }
@@ -104,11 +104,11 @@ QWidget* quietBar(prompt_bar::HomePromptBar::Settings) {
 }
 
 TEST(LibraryViews, HeightsColumnsAndStripOffsets) {
-    EXPECT_EQ(QList<int>({compactCardHeight(0), compactCardHeight(1), compactCardHeight(2), compactCardHeight(3),
-                          compactCardHeight(4)}),
+    EXPECT_EQ(QList<int>({compactCardHeight(0), compactCardHeight(1), compactCardHeight(2),
+                          compactCardHeight(3), compactCardHeight(4)}),
               QList<int>({220, 190, 170, 220, 170}));
-    EXPECT_EQ(QList<int>({desktopCardHeight(0), desktopCardHeight(1), desktopCardHeight(2), desktopCardHeight(3),
-                          desktopCardHeight(6)}),
+    EXPECT_EQ(QList<int>({desktopCardHeight(0), desktopCardHeight(1), desktopCardHeight(2),
+                          desktopCardHeight(3), desktopCardHeight(6)}),
               QList<int>({280, 200, 250, 220, 220}));
     EXPECT_EQ(desktopGridColumns(1201), 4);
     EXPECT_EQ(desktopGridColumns(1200), 3);
@@ -169,14 +169,16 @@ TEST(LibraryViews, LayoutsGeneratingAndSeeAll) {
     ASSERT_TRUE(food);
     EXPECT_TRUE(food->graphicsEffect()) << "dimmed";
     {
-        auto* dimmed = page.currentLayout()->findChild<DesktopTemplateHover*>(QStringLiteral("library-template-hover-food"));
+        auto* dimmed = page.currentLayout()->findChild<DesktopTemplateHover*>(
+            QStringLiteral("library-template-hover-food"));
         ASSERT_TRUE(dimmed);
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QCoreApplication::sendEvent(dimmed, &enter);
         QTest::qWait(220);
         EXPECT_EQ(dimmed->lift(), 0) << "no hover while generating";
     }
-    EXPECT_TRUE(page.currentLayout()->findChild<QScrollArea*>(QStringLiteral("library-recent"))
+    EXPECT_TRUE(page.currentLayout()
+                    ->findChild<QScrollArea*>(QStringLiteral("library-recent"))
                     ->widget()
                     ->findChild<QWidget*>(QStringLiteral("library-generating")));
     page.currentLayout()->onTemplateTapped(builtInTemplates()[2]);
@@ -184,8 +186,11 @@ TEST(LibraryViews, LayoutsGeneratingAndSeeAll) {
     held->controller.close();
     test::runSync(std::move(running));
     test::settle();
-    EXPECT_FALSE(page.currentLayout()->findChild<QWidget*>(QStringLiteral("library-template-tap-food"))->graphicsEffect());
-    auto* hover = page.currentLayout()->findChild<DesktopTemplateHover*>(QStringLiteral("library-template-hover-food"));
+    EXPECT_FALSE(page.currentLayout()
+                     ->findChild<QWidget*>(QStringLiteral("library-template-tap-food"))
+                     ->graphicsEffect());
+    auto* hover =
+        page.currentLayout()->findChild<DesktopTemplateHover*>(QStringLiteral("library-template-hover-food"));
     ASSERT_TRUE(hover);
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(hover, &enter);
@@ -212,7 +217,8 @@ QList<QSize> shimmerSizes(const QWidget* w) {
 
 TEST(LibraryViews, FirstLoadShowsPlaceholdersInEachLayout) {
     auto repo = std::make_shared<GatedRepo>();
-    auto cubit = std::make_shared<LibraryCubit>(repo, std::make_shared<HeldStream>(), [] { return QStringLiteral("u1"); });
+    auto cubit = std::make_shared<LibraryCubit>(repo, std::make_shared<HeldStream>(),
+                                                [] { return QStringLiteral("u1"); });
     auto loading = cubit->loadInitial();
     LibrarySeams seams;
     seams.makePromptBar = quietBar;
@@ -229,13 +235,15 @@ TEST(LibraryViews, FirstLoadShowsPlaceholdersInEachLayout) {
     const QList<QSize> compactTemplates = shimmerSizes(templates);
     ASSERT_EQ(compactTemplates.size(), 12) << "four cells of a box and two bars";
     EXPECT_EQ(compactTemplates.mid(0, 3), QList<QSize>({{104, 104}, {70, 12}, {48, 10}}));
-    auto* grid = page->currentLayout()->findChild<ui::TovikMasonryGrid*>(QStringLiteral("library-creations-shimmer"));
+    auto* grid =
+        page->currentLayout()->findChild<ui::TovikMasonryGrid*>(QStringLiteral("library-creations-shimmer"));
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->columnCount(), 2);
     QList<int> heights;
     for (int i = 0; i < grid->tileCount(); ++i) {
         heights.append(grid->tile(i)->height());
-        EXPECT_NEAR(grid->tile(i)->width(), (grid->width() - 12) / 2.0, 1) << "a box of width 0 takes its column";
+        EXPECT_NEAR(grid->tile(i)->width(), (grid->width() - 12) / 2.0, 1)
+            << "a box of width 0 takes its column";
     }
     EXPECT_EQ(heights, QList<int>({160, 210, 160, 210, 160, 210}));
     shot(&provider, QStringLiteral("library-08-loading-compact"));
@@ -245,10 +253,12 @@ TEST(LibraryViews, FirstLoadShowsPlaceholdersInEachLayout) {
     test::settle();
     LibraryLayout* wide = page->currentLayout();
     ASSERT_EQ(wide->objectName(), QStringLiteral("library-expanded"));
-    const QList<QSize> desktopTemplates = shimmerSizes(wide->findChild<QWidget*>(QStringLiteral("library-templates-shimmer")));
+    const QList<QSize> desktopTemplates =
+        shimmerSizes(wide->findChild<QWidget*>(QStringLiteral("library-templates-shimmer")));
     ASSERT_EQ(desktopTemplates.size(), 18);
     EXPECT_EQ(desktopTemplates.mid(0, 3), QList<QSize>({{220, 124}, {120, 14}, {80, 11}}));
-    const QList<QSize> recent = shimmerSizes(wide->findChild<QWidget*>(QStringLiteral("library-recent-shimmer")));
+    const QList<QSize> recent =
+        shimmerSizes(wide->findChild<QWidget*>(QStringLiteral("library-recent-shimmer")));
     EXPECT_EQ(recent, QList<QSize>(6, QSize(190, 150)));
     shot(&provider, QStringLiteral("library-09-loading-overview"));
     wide->setViewMode(LibraryLayout::ViewMode::allCreations);
@@ -281,7 +291,8 @@ TEST(LibraryViews, DetailTitleRowsAndStrip) {
     list[3].requestPrompt.reset();
     int deleted = 0;
     LibraryDetailView view(
-        list, 12, [&](QString) -> QCoro::Task<void> {
+        list, 12,
+        [&](QString) -> QCoro::Task<void> {
             ++deleted;
             co_return;
         },
@@ -306,7 +317,8 @@ TEST(LibraryViews, DetailTitleRowsAndStrip) {
     ASSERT_TRUE(test::spinUntil([&] { return !view.isStripScrolling() && view.thumbLook(12) == 0; }));
     EXPECT_EQ(bar->value(), stripOffsetFor(3, bar->maximum()));
     EXPECT_EQ(view.thumbLook(3), 1);
-    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("library-detail-title"))->text(), QStringLiteral("Untitled Creation"));
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("library-detail-title"))->text(),
+              QStringLiteral("Untitled Creation"));
     // Hidden mid-way, the strip ends where it was going and nothing keeps running.
     view.setCurrent(12);
     view.hide();
@@ -339,11 +351,13 @@ TEST(LibraryViews, DetailTitleRowsAndStrip) {
         if (w->accessibleName() == QLatin1String("More options")) more = w;
     ASSERT_TRUE(more);
     EXPECT_LE(more->mapTo(&longTitle, QPoint(more->width(), 0)).x(), 500);
-    EXPECT_EQ(longTitle.findChild<QLabel*>(QStringLiteral("library-detail-title"))->text(), *list[5].requestPrompt);
+    EXPECT_EQ(longTitle.findChild<QLabel*>(QStringLiteral("library-detail-title"))->text(),
+              *list[5].requestPrompt);
 
     LibraryDetailView empty({}, 5, {}, {});
     EXPECT_EQ(empty.currentIndex(), 0);
-    EXPECT_EQ(empty.findChild<QLabel*>(QStringLiteral("library-detail-title"))->text(), QStringLiteral("Library"));
+    EXPECT_EQ(empty.findChild<QLabel*>(QStringLiteral("library-detail-title"))->text(),
+              QStringLiteral("Library"));
 }
 
 TEST(LibraryViews, MoreOptionsSheetListsOnlyWhatTheCreationHas) {
@@ -406,19 +420,25 @@ TEST(LibraryViews, CreateImageSwitchHidesTemplatesAndTheEmptyAction) {
         auto* empty = page.currentLayout()->findChild<ui::TovikEmptyWidget*>();
         return empty && empty->actionButton();
     };
-    const auto templates = [&] { return page.currentLayout()->findChild<QWidget*>(QStringLiteral("library-templates")); };
+    const auto templates = [&] {
+        return page.currentLayout()->findChild<QWidget*>(QStringLiteral("library-templates"));
+    };
     for (const int width : {599, 1000}) {
         SCOPED_TRACE(width);
         general->setGptVisibility(core::GptVisibilityConfig().with(core::GptSwitch::createImage, false));
         page.resize(width, 800);
         test::settle();
         EXPECT_FALSE(templates());
-        if (width < 600) { EXPECT_FALSE(emptyAction()); }
+        if (width < 600) {
+            EXPECT_FALSE(emptyAction());
+        }
         if (width < 600) shot(&page, QStringLiteral("library-12-create-image-off"));
         general->setGptVisibility(core::GptVisibilityConfig());
         test::settle();
         EXPECT_TRUE(templates()) << "the switch is followed while the page is open";
-        if (width < 600) { EXPECT_TRUE(emptyAction()); }
+        if (width < 600) {
+            EXPECT_TRUE(emptyAction());
+        }
     }
     page.currentLayout()->setViewMode(LibraryLayout::ViewMode::allCreations);
     test::settle();
@@ -433,9 +453,10 @@ TEST(LibraryViews, HoverLiftsFeaturesAndCaptionsThumbnails) {
     list[1].requestPrompt.reset();
     QWidget host;
     auto* row = new QHBoxLayout(&host);
-    auto* feature = new LibraryFeatureCard(0xe3f4, QStringLiteral("Generate anything"),
-                                           QStringLiteral("Turn your ideas into stunning images with simple prompts."),
-                                           QColor(0x01, 0x83, 0xff));
+    auto* feature =
+        new LibraryFeatureCard(0xe3f4, QStringLiteral("Generate anything"),
+                               QStringLiteral("Turn your ideas into stunning images with simple prompts."),
+                               QColor(0x01, 0x83, 0xff));
     row->addWidget(feature);
     int opened = 0;
     auto* captioned = new LibraryDesktopThumbnail(list[0], [&] { ++opened; });
@@ -449,7 +470,8 @@ TEST(LibraryViews, HoverLiftsFeaturesAndCaptionsThumbnails) {
     EXPECT_FALSE(captioned->captionShown());
 
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    for (QWidget* w : std::initializer_list<QWidget*>{feature, captioned, bare}) QCoreApplication::sendEvent(w, &enter);
+    for (QWidget* w : std::initializer_list<QWidget*>{feature, captioned, bare})
+        QCoreApplication::sendEvent(w, &enter);
     EXPECT_TRUE(test::spinUntil([&] { return feature->lift() == 2.5 && captioned->lift() == 3; }));
     EXPECT_DOUBLE_EQ(feature->lift(), 2.5);
     EXPECT_DOUBLE_EQ(captioned->lift(), 3);
@@ -460,7 +482,8 @@ TEST(LibraryViews, HoverLiftsFeaturesAndCaptionsThumbnails) {
     shot(&host, QStringLiteral("library-13-hover"));
 
     QEvent leave(QEvent::Leave);
-    for (QWidget* w : std::initializer_list<QWidget*>{feature, captioned}) QCoreApplication::sendEvent(w, &leave);
+    for (QWidget* w : std::initializer_list<QWidget*>{feature, captioned})
+        QCoreApplication::sendEvent(w, &leave);
     EXPECT_TRUE(test::spinUntil([&] { return feature->lift() == 0 && !captioned->captionShown(); }));
     EXPECT_EQ(feature->lift(), 0);
     EXPECT_FALSE(captioned->captionShown());
@@ -471,9 +494,7 @@ TEST(LibraryViews, HoverLiftsFeaturesAndCaptionsThumbnails) {
 TEST(LibraryViews, HeroFeaturesArrangeByWidth) {
     LibraryFeaturesRow row;
     row.show();
-    const struct {
-        int width, columns, rows;
-    } cases[] = {{850, 4, 1}, {849, 2, 2}, {500, 2, 2}, {499, 1, 4}};
+    const struct { int width, columns, rows; } cases[] = {{850, 4, 1}, {849, 2, 2}, {500, 2, 2}, {499, 1, 4}};
     for (const auto& c : cases) {
         row.resize(c.width, 600);
         test::settle();
@@ -490,7 +511,8 @@ TEST(LibraryViews, HeroFeaturesArrangeByWidth) {
 TEST(LibraryViews, ViewChangeCrossFadesAndAPickEasesWithoutJumping) {
     auto repo = std::make_shared<StillRepo>();
     repo->list = creations(8);
-    auto cubit = std::make_shared<LibraryCubit>(repo, std::make_shared<HeldStream>(), [] { return QStringLiteral("u1"); });
+    auto cubit = std::make_shared<LibraryCubit>(repo, std::make_shared<HeldStream>(),
+                                                [] { return QStringLiteral("u1"); });
     test::runSync(cubit->loadInitial());
     LibrarySeams seams;
     seams.makePromptBar = quietBar;
@@ -576,7 +598,9 @@ TEST(LibraryViews, ViewChangeCrossFadesAndAPickEasesWithoutJumping) {
     test::settle();
     EXPECT_FALSE(oldRow);
     EXPECT_GE(looks->value(first.templateId), partly);
-    EXPECT_EQ(compact->findChild<QScrollArea*>(QStringLiteral("library-templates-scroll"))->horizontalScrollBar()->value(),
+    EXPECT_EQ(compact->findChild<QScrollArea*>(QStringLiteral("library-templates-scroll"))
+                  ->horizontalScrollBar()
+                  ->value(),
               150);
     ASSERT_TRUE(test::spinUntil([&] { return !looks->isRunning(); }));
     EXPECT_EQ(looks->value(first.templateId), 1);
