@@ -140,10 +140,8 @@ void showAnswerDeepResearchDialog(QWidget* context, const QString& title, int tu
         subscribe([guard, state] {
             if (guard) guard->setState(state());
         });
-    ui::ModalRoute::Options o;
-    o.sideInset = 0;
-    o.verticalInset = 0;
-    o.barrierDismissible = false;
+    ui::ModalRoute::Options o = ui::ModalRoute::Options::fullWindow();
+    o.barrierColor = ui::ModalRoute::Options().barrierColor;
     panel->setMinimumSize(context->window()->size());
     *holder = ui::ModalRoute::push(context, panel, o);
 }

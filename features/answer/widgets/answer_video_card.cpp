@@ -283,10 +283,7 @@ void AnswerVideoCard::openFullscreen() {
     if (!_player || !_sink || _fullscreen) return;
     // The same playback, full window, with its own controls; closing it leaves the card playing.
     auto* page = new FullscreenVideoPage(_player, _sink, _title);
-    ui::ModalRoute::Options o;
-    o.barrierDismissible = false;
-    o.sideInset = 0;
-    o.verticalInset = 0;
+    ui::ModalRoute::Options o = ui::ModalRoute::Options::fullWindow();
     o.barrierColor = Qt::black;
     auto* route = ui::ModalRoute::push(this, page, o);
     if (!route) {

@@ -58,6 +58,17 @@ class ModalRoute : public QWidget {
         int enterMs = 150;
         // Below 1: the content fades in while it grows from this scale to its full size.
         double enterFromScale = 1;
+
+        // A page over the whole host that paints its own backdrop: no insets, no barrier colour,
+        // and only the page's own controls close it.
+        static Options fullWindow() {
+            Options o;
+            o.barrierColor = QColor(0, 0, 0, 0);
+            o.barrierDismissible = false;
+            o.sideInset = 0;
+            o.verticalInset = 0;
+            return o;
+        }
     };
 
     // Pushes `content` over the host of `context`; null when there is no host.

@@ -339,11 +339,8 @@ void ImagineVideoPlayerDialog::openFullWindow() {
     if (_load != LoadState::ready || !_player || _fullWindow) return;
     auto* page = new ImagineFullscreenVideoPage(_player, _a.heading, _a.requestPrompt, [this] { share(); });
     _fullWindow = page;
-    ui::ModalRoute::Options o;
+    ui::ModalRoute::Options o = ui::ModalRoute::Options::fullWindow();
     o.barrierColor = Qt::black;
-    o.barrierDismissible = false;
-    o.sideInset = 0;
-    o.verticalInset = 0;
     o.enterMs = 0;
     QWidget* top = window();
     const bool wasFullScreen = top && top->isFullScreen();

@@ -688,13 +688,8 @@ void SettingsPage::setAction(QWidget* action) {
 }
 
 QCoro::Task<void> pushSettingsPage(QWidget* context, SettingsPage* page) {
-    ui::ModalRoute::Options o;
-    o.sideInset = 0;
-    o.verticalInset = 0;
-    o.barrierDismissible = false;
-    o.barrierColor = QColor(0, 0, 0, 0);
     page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    ui::ModalRoute* route = ui::ModalRoute::push(context, page, o);
+    ui::ModalRoute* route = ui::ModalRoute::push(context, page, ui::ModalRoute::Options::fullWindow());
     if (!route) {
         delete page;
         co_return;

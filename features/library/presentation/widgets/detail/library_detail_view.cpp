@@ -190,12 +190,7 @@ LibraryDetailView* LibraryDetailView::open(QWidget* context, QList<LibraryCreati
                                            DownloadAction onDownload) {
     auto* view =
         new LibraryDetailView(std::move(creations), initialIndex, std::move(onDelete), std::move(onDownload));
-    ui::ModalRoute::Options o;
-    o.barrierColor = QColor(0, 0, 0, 0);
-    o.barrierDismissible = false;
-    o.sideInset = 0;
-    o.verticalInset = 0;
-    if (!ui::ModalRoute::push(context, view, o)) {
+    if (!ui::ModalRoute::push(context, view, ui::ModalRoute::Options::fullWindow())) {
         delete view;
         return nullptr;
     }
