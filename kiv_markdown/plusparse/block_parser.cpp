@@ -13,7 +13,7 @@ std::optional<MarkdownAlertType> alertFromMarker(QStringView line) {
     while (a < b && isPatternSpace(line[a].unicode())) ++a;
     while (b > a && isPatternSpace(line[b - 1].unicode())) --b;
     const QStringView t = line.mid(a, b - a);
-    if (t.size() < 4 || !t.startsWith(u"[!") || !t.endsWith(u']')) return std::nullopt;
+    if (t.size() < 4 || !startsWithText(t, u"[!") || !t.endsWith(u']')) return std::nullopt;
     const QStringView name = t.mid(2, t.size() - 3);
     static constexpr std::pair<const char16_t*, MarkdownAlertType> kNames[] = {
         {u"note", MarkdownAlertType::note},           {u"tip", MarkdownAlertType::tip},
@@ -29,7 +29,7 @@ std::optional<MarkdownAlertType> alertFromMarker(QStringView line) {
 namespace {
 
 bool startsBlock(QStringView t) {
-    return fenceOpen(t) || t.startsWith(u"\\[") || isHeading(t) || isHr(t) || t.startsWith(u'>') ||
+    return fenceOpen(t) || startsWithText(t, u"\\[") || isHeading(t) || isHr(t) || t.startsWith(u'>') ||
            checkboxMarker(t) || radioMarker(t) || unorderedMarker(t) || orderedMarker(t);
 }
 
@@ -180,8 +180,8 @@ struct ItemLatex {
 
 std::optional<ItemLatex> listItemBlockLatex(const std::vector<QStringView>& lines, int i, QStringView rest) {
     QStringView r = trimmedLeft(rest);
-    if (!r.startsWith(u"\\[")) return std::nullopt;
-    while (r.startsWith(u"\\[")) r = r.mid(2);
+    if (!startsWithText(r, u"\\[")) return std::nullopt;
+    while (startsWithText(r, u"\\[")) r = r.mid(2);
     if (r.contains(u"\\]")) return std::nullopt;
     QStringList parts;
     if (!isBlank(r)) parts.append(r.toString());
@@ -314,7 +314,7 @@ void BlockParser::parse(const std::vector<QStringView>& lines, NodeId parent, in
             i = closed ? k + 1 : k;
             continue;
         }
-        if (text.startsWith(u"<!--")) {
+        if (startsWithText(text, u"<!--")) {
             CommentEnd end;
             const qsizetype open = line.indexOf(u"<!--");
             const bool closedHere = line.indexOf(u"-->", open + 4) >= 0;
@@ -337,9 +337,9 @@ void BlockParser::parse(const std::vector<QStringView>& lines, NodeId parent, in
             }
         }
         if (text.startsWith(u'[') && _footnotes(lines, i, parent, depth)) continue;
-        if (text.startsWith(u"\\[")) {
+        if (startsWithText(text, u"\\[")) {
             QStringView rest = text;
-            while (rest.startsWith(u"\\[")) rest = rest.mid(2);
+            while (startsWithText(rest, u"\\[")) rest = rest.mid(2);
             const qsizetype e = rest.indexOf(u"\\]");
             if (e >= 0) {
                 _doc.append(parent, MdBlockLatex{trimmed(rest.first(e)).toString()});

@@ -82,9 +82,9 @@ MarkdownDefinitions MarkdownDefinitions::collectLines(const std::vector<QStringV
                 continue;
             }
         }
-        if (at.startsWith(u"\\[")) {
+        if (startsWithText(at, u"\\[")) {
             QStringView rest = at;
-            while (rest.startsWith(u"\\[")) rest = rest.mid(2);
+            while (startsWithText(rest, u"\\[")) rest = rest.mid(2);
             ++i;
             if (!rest.contains(u"\\]")) {
                 while (i < n && !lines[i].contains(u"\\]")) ++i;
@@ -93,7 +93,7 @@ MarkdownDefinitions MarkdownDefinitions::collectLines(const std::vector<QStringV
             mayStart = false;
             continue;
         }
-        if (at.startsWith(u"<!--")) {
+        if (startsWithText(at, u"<!--")) {
             const CommentEnd end = htmlCommentEnd(lines, i);
             i = end.next;
             mayStart = isBlank(end.rest);
@@ -259,7 +259,7 @@ bool startsDefinition(QStringView line) {
 namespace {
 
 bool interruptsParagraph(QStringView t) {
-    return fenceOpen(t) || t.startsWith(u"\\[") || isHeading(t) || isHr(t) || t.startsWith(u'>') ||
+    return fenceOpen(t) || startsWithText(t, u"\\[") || isHeading(t) || isHr(t) || t.startsWith(u'>') ||
            unorderedMarker(t) || orderedMarker(t);
 }
 
@@ -270,7 +270,7 @@ std::optional<FootnoteDefinitionAt> footnoteDefinitionAt(const std::vector<QStri
     const QStringView line = lines[index];
     if (!startsAfterIndent(line)) return std::nullopt;
     const QStringView t = trimmedLeft(line);
-    if (!t.startsWith(u"[^")) return std::nullopt;
+    if (!startsWithText(t, u"[^")) return std::nullopt;
     const qsizetype close = t.indexOf(u']');
     if (close < 3 || close + 1 >= t.size() || t[close + 1] != u':') return std::nullopt;
     const QStringView label = t.mid(2, close - 2);

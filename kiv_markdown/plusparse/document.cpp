@@ -1,6 +1,10 @@
 #include "kiv_markdown/plusparse/document.h"
 
+#include <array>
 #include <bit>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace tovik::markdown {
 
@@ -38,37 +42,59 @@ namespace {
 
 enum class Family { block, inlineNode, other };
 
-Family familyOf(const MdPayload& p) {
-    return std::visit(
-        [](const auto& raw) -> Family {
-            using T = std::decay_t<decltype(mdUnbox(raw))>;
-            if constexpr (std::is_same_v<T, MdParagraph> || std::is_same_v<T, MdHeading> ||
-                          std::is_same_v<T, MdHorizontalRule> || std::is_same_v<T, MdCodeBlock> ||
-                          std::is_same_v<T, MdBlockLatex> || std::is_same_v<T, MdBlockQuote> ||
-                          std::is_same_v<T, MdOrderedList> || std::is_same_v<T, MdUnorderedList> ||
-                          std::is_same_v<T, MdCheckbox> || std::is_same_v<T, MdRadio> ||
-                          std::is_same_v<T, MdTable> || std::is_same_v<T, MdFootnoteDefinitions>) {
-                return Family::block;
-            } else if constexpr (std::is_same_v<T, MdText> || std::is_same_v<T, MdBold> ||
-                                 std::is_same_v<T, MdItalic> || std::is_same_v<T, MdStrike> ||
-                                 std::is_same_v<T, MdUnderline> || std::is_same_v<T, MdInlineCode> ||
-                                 std::is_same_v<T, MdInlineLatex> || std::is_same_v<T, MdLink> ||
-                                 std::is_same_v<T, MdImage> || std::is_same_v<T, MdSourceTag> ||
-                                 std::is_same_v<T, MdFootnoteReference>) {
-                return Family::inlineNode;
-            } else {
-                return Family::other;
-            }
-        },
-        p);
+template <typename Stored>
+constexpr Family familyOfType() {
+    using T = std::decay_t<decltype(mdUnbox(std::declval<const Stored&>()))>;
+    if constexpr (std::is_same_v<T, MdParagraph> || std::is_same_v<T, MdHeading> ||
+                  std::is_same_v<T, MdHorizontalRule> || std::is_same_v<T, MdCodeBlock> ||
+                  std::is_same_v<T, MdBlockLatex> || std::is_same_v<T, MdBlockQuote> ||
+                  std::is_same_v<T, MdOrderedList> || std::is_same_v<T, MdUnorderedList> ||
+                  std::is_same_v<T, MdCheckbox> || std::is_same_v<T, MdRadio> || std::is_same_v<T, MdTable> ||
+                  std::is_same_v<T, MdFootnoteDefinitions>) {
+        return Family::block;
+    } else if constexpr (std::is_same_v<T, MdText> || std::is_same_v<T, MdBold> ||
+                         std::is_same_v<T, MdItalic> || std::is_same_v<T, MdStrike> ||
+                         std::is_same_v<T, MdUnderline> || std::is_same_v<T, MdInlineCode> ||
+                         std::is_same_v<T, MdInlineLatex> || std::is_same_v<T, MdLink> ||
+                         std::is_same_v<T, MdImage> || std::is_same_v<T, MdSourceTag> ||
+                         std::is_same_v<T, MdFootnoteReference>) {
+        return Family::inlineNode;
+    } else {
+        return Family::other;
+    }
 }
 
-bool holdsInline(const MdPayload& p) {
-    return std::holds_alternative<MdParagraph>(p) || std::holds_alternative<MdHeading>(p) ||
-           std::holds_alternative<MdTableCell>(p) || std::holds_alternative<MdCheckbox>(p) ||
-           std::holds_alternative<MdRadio>(p) || std::holds_alternative<MdLink>(p) ||
-           std::holds_alternative<MdBold>(p) || std::holds_alternative<MdItalic>(p) ||
-           std::holds_alternative<MdStrike>(p) || std::holds_alternative<MdUnderline>(p);
+// The family of each payload, by its index: every append asks it, and a visit cost a jump apiece.
+template <std::size_t... I>
+constexpr std::array<Family, sizeof...(I)> familyTable(std::index_sequence<I...>) {
+    return {familyOfType<std::variant_alternative_t<I, MdPayload>>()...};
+}
+constexpr auto kFamilies = familyTable(std::make_index_sequence<std::variant_size_v<MdPayload>>());
+static_assert(std::variant_size_v<MdPayload> <= 64, "payload sets are one word of bits");
+
+Family familyOf(const MdPayload& p) {
+    return kFamilies[p.index()];
+}
+
+template <typename T, std::size_t I = 0>
+constexpr std::uint64_t bitOf() {
+    if constexpr (std::is_same_v<std::variant_alternative_t<I, MdPayload>, T>)
+        return std::uint64_t(1) << I;
+    else
+        return bitOf<T, I + 1>();
+}
+template <typename... T>
+constexpr std::uint64_t bitsOf() {
+    return (bitOf<T>() | ...);
+}
+
+constexpr std::uint64_t kHoldsBlocks = bitsOf<MdRoot, MdAlert, MdFootnote>();
+constexpr std::uint64_t kHoldsInline = bitsOf<MdParagraph, MdHeading, MdTableCell, MdCheckbox, MdRadio,
+                                              MdLink, MdBold, MdItalic, MdStrike, MdUnderline>();
+constexpr std::uint64_t kLists = bitsOf<MdOrderedList, MdUnorderedList>();
+
+bool is(std::size_t index, std::uint64_t set) {
+    return (set >> index) & 1;
 }
 
 }  // namespace
@@ -81,44 +107,21 @@ bool MdNode::isInline() const {
 }
 
 bool canContain(const MdPayload& parent, const MdPayload& child) {
-    const Family f = familyOf(child);
-    if (std::holds_alternative<MdRoot>(parent) || std::holds_alternative<MdAlert>(parent) ||
-        std::holds_alternative<MdFootnote>(parent)) {
-        return f == Family::block;
-    }
-    if (std::holds_alternative<MdBlockQuote>(parent)) {
-        return f == Family::block || std::holds_alternative<MdAlert>(child);
-    }
-    if (holdsInline(parent)) {
-        // Display math written inside a line stays where it was written.
-        return f == Family::inlineNode || std::holds_alternative<MdBlockLatex>(child);
-    }
-    if (std::holds_alternative<MdListItem>(parent)) return f != Family::other;
-    if (std::holds_alternative<MdOrderedList>(parent) || std::holds_alternative<MdUnorderedList>(parent)) {
-        return std::holds_alternative<MdListItem>(child);
-    }
-    if (std::holds_alternative<MdTable>(parent)) return std::holds_alternative<MdTableRow>(child);
-    if (std::holds_alternative<MdTableRow>(parent)) return std::holds_alternative<MdTableCell>(child);
-    if (std::holds_alternative<MdFootnoteDefinitions>(parent))
-        return std::holds_alternative<MdFootnote>(child);
+    const std::size_t p = parent.index(), c = child.index();
+    const Family f = kFamilies[c];
+    if (is(p, kHoldsBlocks)) return f == Family::block;
+    if (is(p, bitOf<MdBlockQuote>())) return f == Family::block || is(c, bitOf<MdAlert>());
+    // Display math written inside a line stays where it was written.
+    if (is(p, kHoldsInline)) return f == Family::inlineNode || is(c, bitOf<MdBlockLatex>());
+    if (is(p, bitOf<MdListItem>())) return f != Family::other;
+    if (is(p, kLists)) return is(c, bitOf<MdListItem>());
+    if (is(p, bitOf<MdTable>())) return is(c, bitOf<MdTableRow>());
+    if (is(p, bitOf<MdTableRow>())) return is(c, bitOf<MdTableCell>());
+    if (is(p, bitOf<MdFootnoteDefinitions>())) return is(c, bitOf<MdFootnote>());
     return false;
 }
 
 static_assert(alignof(MdNode) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "chunks come from operator new[]");
-
-MdNodeStore::Place MdNodeStore::_place(std::size_t i) {
-    if (i < kGrowingNodes) {
-        const std::size_t chunk = std::size_t(std::bit_width(i / kFirst + 1)) - 1;
-        return {chunk, i - kFirst * ((std::size_t(1) << chunk) - 1), kFirst << chunk};
-    }
-    const std::size_t j = i - kGrowingNodes;
-    return {kGrowing + j / kLast, j % kLast, kLast};
-}
-
-MdNode* MdNodeStore::_slot(std::size_t i) {
-    const Place p = _place(i);
-    return std::launder(reinterpret_cast<MdNode*>(_chunks[p.chunk].get() + p.offset * sizeof(MdNode)));
-}
 
 MdNodeStore::~MdNodeStore() {
     _destroyNodes();
@@ -129,18 +132,35 @@ void MdNodeStore::_destroyNodes() {
     _size = 0;
 }
 
-void MdNodeStore::push_back(MdNode&& n) {
+MdNode& MdNodeStore::emplace_back(MdPayload&& payload) {
     const Place p = _place(_size);
     if (p.chunk == _chunks.size()) {
         // operator new[] of unsigned char is suitably aligned for any fundamental type.
         _chunks.push_back(std::make_unique_for_overwrite<unsigned char[]>(p.capacity * sizeof(MdNode)));
     }
-    new (_chunks[p.chunk].get() + p.offset * sizeof(MdNode)) MdNode(std::move(n));
+    MdNode* n = new (_chunks[p.chunk].get() + p.offset * sizeof(MdNode)) MdNode{std::move(payload)};
     ++_size;
+    return *n;
 }
 
 MdDocument::MdDocument() {
-    _nodes.push_back(MdNode{MdRoot{}});
+    _nodes.emplace_back(MdRoot{});
+}
+
+QString MdDocument::sharedText(QStringView text) {
+    constexpr qsizetype kBlockUnits = 8192;
+    const qsizetype n = text.size();
+    if (n == 0) return QString();
+    if (n >= kBlockUnits / 8) return text.toString();
+    if (!_textBlock.d_ptr() || _textBlock.freeSpaceAtEnd() < n + 1)
+        _textBlock = QString::DataPointer(QTypedArrayData<char16_t>::allocate(kBlockUnits));
+    // Each text ends in a NUL, as every QString's data does.
+    char16_t* at = _textBlock.data() + _textBlock.size;
+    std::memcpy(at, text.utf16(), std::size_t(n) * sizeof(char16_t));
+    at[n] = u'\0';
+    _textBlock.size += n + 1;
+    _textBlock.d_ptr()->ref();
+    return QString(QString::DataPointer(_textBlock.d_ptr(), at, n));
 }
 
 std::vector<NodeId> MdDocument::children(NodeId id) const {
@@ -151,12 +171,11 @@ std::vector<NodeId> MdDocument::children(NodeId id) const {
 
 NodeId MdDocument::append(NodeId parent, MdPayload payload) {
     if (parent < 0 || static_cast<std::size_t>(parent) >= _nodes.size()) return kNoNode;
-    if (!canContain(_nodes[parent].data, payload)) return kNoNode;
-    const auto id = static_cast<NodeId>(_nodes.size());
-    MdNode n{std::move(payload)};
-    n.parent = parent;
-    _nodes.push_back(std::move(n));
+    // Nodes never move (the store grows by chunks), so the parent's reference outlives the append.
     MdNode& p = _nodes[parent];
+    if (!canContain(p.data, payload)) return kNoNode;
+    const auto id = static_cast<NodeId>(_nodes.size());
+    _nodes.emplace_back(std::move(payload)).parent = parent;
     if (p.lastChild == kNoNode) {
         p.firstChild = id;
     } else {

@@ -5,6 +5,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -185,7 +186,7 @@ class MdNodeStore {
     std::size_t size() const { return _size; }
     MdNode& operator[](std::size_t i) { return *_slot(i); }
     const MdNode& operator[](std::size_t i) const { return *const_cast<MdNodeStore*>(this)->_slot(i); }
-    void push_back(MdNode&& n);
+    MdNode& emplace_back(MdPayload&& payload);
 
   private:
     // Chunks of 64, 128, ... 4096 nodes, then 4096 each: a small segment stays small.
@@ -196,9 +197,20 @@ class MdNodeStore {
     struct Place {
         std::size_t chunk, offset, capacity;
     };
-    static Place _place(std::size_t i);
+    // Inline: every append asks for three places.
+    static Place _place(std::size_t i) {
+        if (i < kGrowingNodes) {
+            const std::size_t chunk = std::size_t(std::bit_width(i / kFirst + 1)) - 1;
+            return {chunk, i - kFirst * ((std::size_t(1) << chunk) - 1), kFirst << chunk};
+        }
+        const std::size_t j = i - kGrowingNodes;
+        return {kGrowing + j / kLast, j % kLast, kLast};
+    }
     void _destroyNodes();
-    MdNode* _slot(std::size_t i);
+    MdNode* _slot(std::size_t i) {
+        const Place p = _place(i);
+        return std::launder(reinterpret_cast<MdNode*>(_chunks[p.chunk].get() + p.offset * sizeof(MdNode)));
+    }
     std::vector<std::unique_ptr<unsigned char[]>> _chunks;
     std::size_t _size = 0;
 };
@@ -223,8 +235,15 @@ class MdDocument {
     QString dump() const;
     QString dump(NodeId from) const;
 
+    // A copy of a short text whose characters live in a block shared by the document's texts: a
+    // long answer holds tens of thousands of them, and a string apiece was most of what a parse
+    // allocated and freed. The result is an ordinary QString: it keeps its block alive and
+    // detaches when changed.
+    QString sharedText(QStringView text);
+
   private:
     MdNodeStore _nodes;
+    QString::DataPointer _textBlock;
 };
 
 // Whether a node of this kind may be a child of parent.

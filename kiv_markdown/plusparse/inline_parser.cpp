@@ -61,8 +61,11 @@ struct PairTables {
         ready = true;
         std::vector<std::size_t> sb, sp;
         const int n = int(text.size());
+        const char16_t* u = text.utf16();
         for (int i = 0; i < n; ++i) {
-            const QChar c = text[i];
+            const char16_t c = u[i];
+            // Lower-case letters and blanks, most of a text, lie past one end of ( ... ].
+            if (c < u'(' || c > u']') continue;
             if (c == u'\\') {
                 ++i;
             } else if (c == u'[') {
@@ -130,10 +133,37 @@ class Parser {
     void run();
 
   private:
+    // Text is gathered as a stretch of the source for as long as its pieces follow each other
+    // there (most text: a run, a stray marker, the next run), and copied once when the text ends;
+    // appending piece by piece grew the string again and again.
+    void _appendSource(int from, int to) {
+        if (_runFrom >= 0 && _runTo == from) {
+            _runTo = to;
+            return;
+        }
+        _takeRun();
+        _runFrom = from;
+        _runTo = to;
+    }
+    void _appendOther(QStringView text) {
+        _takeRun();
+        _buffer += text;
+    }
+    void _takeRun() {
+        if (_runFrom < 0) return;
+        _buffer += _t.mid(_runFrom, _runTo - _runFrom);
+        _runFrom = -1;
+    }
     void _flush() {
+        if (_buffer.isEmpty() && _runFrom >= 0) {
+            _doc.append(_parent, MdText{_doc.sharedText(_t.mid(_runFrom, _runTo - _runFrom))});
+            _runFrom = -1;
+            return;
+        }
+        _takeRun();
         if (_buffer.isEmpty()) return;
-        _doc.append(_parent, MdText{std::move(_buffer)});
-        _buffer = QString();
+        _doc.append(_parent, MdText{_doc.sharedText(_buffer)});
+        _buffer.truncate(0);  // keeps its room for the next text
     }
     NodeId _addNode(MdPayload p) {
         _flush();
@@ -172,6 +202,7 @@ class Parser {
     NodeId _parent;
     int _depth;
     QString _buffer;
+    int _runFrom = -1, _runTo = -1;  // the source stretch that follows _buffer, if any
 
     PairTables* _pairs = nullptr;
     std::unique_ptr<PairTables> _own;
@@ -411,7 +442,7 @@ void Parser::run() {
         if (!isTriggerAt(_t, i)) {
             int k = i + 1;
             while (k < _n && !isTriggerAt(_t, k)) ++k;
-            _buffer += _t.mid(i, k - i);
+            _appendSource(i, k);
             i = k;
             continue;
         }
@@ -452,19 +483,19 @@ void Parser::run() {
                 } else {
                     int k = i;
                     while (k < _n && _t[k] == u'`') ++k;
-                    _buffer += _t.mid(i, k - i);
+                    _appendSource(i, k);
                     r = k;
                 }
                 break;
             }
             case u'<':
-                if (_t.mid(i).startsWith(u"<u>")) {
+                if (startsWithText(_t.mid(i), u"<u>")) {
                     const int k = _underlineEnd.find(i + 3);
                     if (k >= 0) {
                         _nested(_addNode(MdUnderline{}), i + 3, k);
                         r = k + 4;
                     }
-                } else if (_t.mid(i).startsWith(u"<!--")) {
+                } else if (startsWithText(_t.mid(i), u"<!--")) {
                     const int k = _commentEnd.find(i + 4);
                     if (k >= 0) r = k + 3;
                 }
@@ -487,11 +518,11 @@ void Parser::run() {
                 }
                 if (i + 1 < _n) {
                     if (next == u'\n') {
-                        _buffer += u'\n';
+                        _appendSource(i + 1, i + 2);  // the line feed itself
                         r = i + 2;
                     } else if (isAsciiPunctuation(next.unicode()) && next != u'(' && next != u')' &&
                                next != u'[' && next != u']') {
-                        _buffer += next;
+                        _appendSource(i + 1, i + 2);
                         r = i + 2;
                     }
                 }
@@ -499,7 +530,7 @@ void Parser::run() {
             case u'&':
                 if (!_insideBareUrl(i)) {
                     if (auto e = entityAt(_t, i)) {
-                        _buffer += e->replacement;
+                        _appendOther(e->replacement);
                         r = e->next;
                     }
                 }
@@ -508,7 +539,7 @@ void Parser::run() {
                 break;
         }
         if (r < 0) {
-            _buffer += c;
+            _appendSource(i, i + 1);
             ++i;
         } else {
             i = r;
@@ -557,7 +588,7 @@ void parseInlineWith(QStringView text, const MarkdownDefinitions& definitions, M
         }
     }
     if (!any) {
-        document.append(parent, MdText{text.toString()});
+        document.append(parent, MdText{document.sharedText(text)});
         return;
     }
     Parser(text, definitions, document, parent, depth, shared).run();

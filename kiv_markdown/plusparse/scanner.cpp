@@ -2,6 +2,11 @@
 
 #include <QtCore/QChar>
 
+#include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tovik::markdown {
 
 bool isSpaceSetBeyondAscii(char16_t c) {
@@ -316,7 +321,7 @@ bool continuesAfterBlank(const std::vector<QStringView>& lines, QStringView line
         const QStringView t = trimmedLeft(*it);
         if (unorderedMarker(t) || orderedMarker(t)) return true;
         if (w < 4) return false;
-        return t.startsWith(u"[^");
+        return startsWithText(t, u"[^");
     }
     return false;
 }
@@ -359,18 +364,53 @@ int DollarMathCloser::find(int i) {
     return -1;
 }
 
-std::vector<QStringView> splitLines(QStringView text) {
-    std::vector<QStringView> lines;
-    qsizetype start = 0;
-    while (true) {
-        const qsizetype nl = text.indexOf(u'\n', start);
-        if (nl < 0) {
-            lines.push_back(text.mid(start));
-            break;
-        }
-        lines.push_back(text.mid(start, nl - start));
-        start = nl + 1;
+namespace {
+
+// The next line feed at or after p, or end; eight units at a time where SSE2 is there.
+const char16_t* nextLineFeed(const char16_t* p, const char16_t* end) {
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi16(u'\n');
+    for (; end - p >= 8; p += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, feed));
+        if (mask) return p + std::countr_zero(unsigned(mask)) / 2;
     }
+#endif
+    while (p != end && *p != u'\n') ++p;
+    return p;
+}
+
+std::size_t countLineFeeds(const char16_t* p, const char16_t* end) {
+    std::size_t count = 0;
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi16(u'\n');
+    for (; end - p >= 8; p += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // One bit per unit (the low byte's); cleared one at a time, as a block holds a feed or two.
+        for (unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(units, feed))) & 0x5555u; m; m &= m - 1)
+            ++count;
+    }
+#endif
+    for (; p != end; ++p) count += *p == u'\n';
+    return count;
+}
+
+}  // namespace
+
+std::vector<QStringView> splitLines(QStringView text) {
+    // A direct scan: QStringView::indexOf's set-up per call cost more than searching the short
+    // lines of an answer.
+    std::vector<QStringView> lines;
+    const char16_t* const end = text.utf16() + text.size();
+    // Counted first, so that the list is made once: a long answer's list is megabytes, and each
+    // doubling took fresh pages and copied the lines again.
+    lines.reserve(countLineFeeds(text.utf16(), end) + 1);
+    const char16_t* start = text.utf16();
+    for (const char16_t* p = nextLineFeed(start, end); p != end; p = nextLineFeed(start, end)) {
+        lines.emplace_back(start, p - start);
+        start = p + 1;
+    }
+    lines.emplace_back(start, end - start);
     return lines;
 }
 

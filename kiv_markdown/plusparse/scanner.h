@@ -4,6 +4,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringView>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -117,6 +118,16 @@ class DollarMathCloser {
 };
 
 // Splits on "\n" into views of the text.
+// Whether s begins with the literal: inline, for the block scanners that ask it of every line
+// (QStringView::startsWith of a text is a call into Qt for each).
+template <std::size_t N>
+inline bool startsWithText(QStringView s, const char16_t (&literal)[N]) {
+    if (s.size() < qsizetype(N - 1)) return false;
+    for (std::size_t i = 0; i + 1 < N; ++i)
+        if (s.utf16()[i] != literal[i]) return false;
+    return true;
+}
+
 std::vector<QStringView> splitLines(QStringView text);
 
 }  // namespace tovik::markdown

@@ -43,7 +43,7 @@ class Segment {
         const QStringView t = trimmedLeft(std::prev(it)->second);
         if (unorderedMarker(t) || orderedMarker(t)) return true;
         if (w < 4) return false;
-        return t.startsWith(u"[^");
+        return startsWithText(t, u"[^");
     }
 
   private:
@@ -87,11 +87,11 @@ QStringList splitStreamSegments(const QString& input) {
             current.add(line);
             const QStringView stripped = trimmedLeft(line);
             if ((fence = fenceOpen(stripped))) {
-            } else if (stripped.startsWith(u"<!--") && !stripped.mid(4).contains(u"-->")) {
+            } else if (startsWithText(stripped, u"<!--") && !stripped.mid(4).contains(u"-->")) {
                 comment = true;
-            } else if (stripped.startsWith(u"\\[")) {
+            } else if (startsWithText(stripped, u"\\[")) {
                 QStringView rest = stripped;
-                while (rest.startsWith(u"\\[")) rest = rest.mid(2);
+                while (startsWithText(rest, u"\\[")) rest = rest.mid(2);
                 if (!rest.contains(u"\\]")) math = true;
             }
         } else {
@@ -116,7 +116,8 @@ const QStringList& MarkdownSegmentCache::update(const QString& text, bool checke
     qsizetype tail = 0;
     _unchanged = 0;
     // A growth of a text without carriage returns is checked for one only in what it appended.
-    const bool grown = !_segments.isEmpty() && !_hasCarriageReturn && (checkedGrowth || text.startsWith(_text)) &&
+    const bool grown = !_segments.isEmpty() && !_hasCarriageReturn &&
+                       (checkedGrowth || text.startsWith(_text)) &&
                        !QStringView(text).sliced(_text.size()).contains(u'\r');
     if (grown) {
         // From where the segment would end with the text: with the default start Qt also tries one

@@ -172,5 +172,36 @@ TEST(Document, MovesHandTheNodesOver) {
     EXPECT_EQ(b.dump(), parseDocument(u"two"_qs).dump());
 }
 
+TEST(Document, SharedTextsAreOrdinaryStrings) {
+    // Texts of one document share blocks; each must still read, outlive the document and change
+    // on its own like any QString.
+    QString first, second, longText;
+    {
+        MdDocument doc;
+        first = doc.sharedText(u"alpha");
+        second = doc.sharedText(u"beta");
+        longText = doc.sharedText(QString(5000, u'x'));
+        EXPECT_TRUE(doc.sharedText(u"").isEmpty());
+    }
+    EXPECT_EQ(first, u"alpha");
+    EXPECT_EQ(first.utf16()[first.size()], u'\0');
+    EXPECT_EQ(longText, QString(5000, u'x'));
+    first += u"!";
+    first[0] = u'A';
+    EXPECT_EQ(first, u"Alpha!");
+    EXPECT_EQ(second, u"beta");
+    second.append(u"-more");
+    EXPECT_EQ(second, u"beta-more");
+    EXPECT_EQ(first, u"Alpha!");
+    // A parsed document's texts, kept after it is gone.
+    QStringList texts;
+    {
+        const MdDocument doc = parseDocument(u"one *two* three\n\nfour"_qs);
+        for (std::size_t i = 0; i < doc.nodeCount(); ++i)
+            if (doc.node(NodeId(i)).is<MdText>()) texts << doc.node(NodeId(i)).as<MdText>().text;
+    }
+    EXPECT_EQ(texts, (QStringList{u"one "_qs, u"two"_qs, u" three"_qs, u"four"_qs}));
+}
+
 }  // namespace
 }  // namespace tovik::markdown

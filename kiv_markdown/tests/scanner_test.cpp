@@ -2,10 +2,30 @@
 #include "kiv_markdown/plusparse/scanner.h"
 #include "kiv_markdown/plusparse/definitions.h"
 
+#include <QtCore/QStringList>
+
 #include <gtest/gtest.h>
 
 namespace tovik::markdown {
 namespace {
+
+TEST(Scanner, SplitLines) {
+    // Feeds on both sides of the eight-unit blocks the scan reads at once, and at the ends.
+    const std::pair<QString, QStringList> cases[] = {
+        {u""_qs, {u""_qs}},
+        {u"\n"_qs, {u""_qs, u""_qs}},
+        {u"abc"_qs, {u"abc"_qs}},
+        {u"abcdefg\nhij"_qs, {u"abcdefg"_qs, u"hij"_qs}},
+        {u"abcdefgh\n"_qs, {u"abcdefgh"_qs, u""_qs}},
+        {u"\n\n\n\n\n\n\n\n\n"_qs, QStringList(10, QString())},
+        {u"0123456789abcdef0123\n\r\nx"_qs, {u"0123456789abcdef0123"_qs, u"\r"_qs, u"x"_qs}},
+    };
+    for (const auto& [text, lines] : cases) {
+        QStringList got;
+        for (QStringView l : splitLines(text)) got << l.toString();
+        EXPECT_EQ(got, lines) << text.toStdString();
+    }
+}
 
 TEST(Scanner, ListMarkers) {
     EXPECT_FALSE(orderedMarker(u"1."));
