@@ -4,25 +4,12 @@
 // after each input, so an input leaves nothing behind.
 #include "features/answer/presentation/answer_html.h"
 #include "features/answer/widgets/answer_html_document.h"
-
-#include <QGuiApplication>
+#include "testing/fuzz/offscreen_gui.h"
 
 #include <cstddef>
 #include <cstdint>
 
 using namespace tovik::answer;
-
-// What Qt's font stack (fontconfig, HarfBuzz, Qt's font database) keeps until the process ends is
-// reported as leaked at exit; none of it is the builder's.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libharfbuzz.so\nleak:libQt6Gui.so\n";
-}
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
