@@ -3,11 +3,11 @@
 #include "reactive_revev/src/engine/engine_math.h"
 #include "reactive_revev/src/engine/states.h"
 
-#include <QHash>
-
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <numbers>
 
 namespace tovik::reactive_revev {
@@ -167,7 +167,7 @@ std::vector<double> dates(const StateDef& def) {
     return {0, def.cycle / 2, def.cycle};
 }
 
-Vec2 decalagePour(const StateDef& def, const Profile& skin, const BotExpression* expression) {
+Vec2 decalagePour(const StateDef& def, const Profile& skin) {
     std::vector<Epreuve> trials;
     for (double d : dates(def)) {
         const Pose pose = def.pose(d);
@@ -175,10 +175,7 @@ Vec2 decalagePour(const StateDef& def, const Profile& skin, const BotExpression*
         skinSil.profile = skin;
         const Points skinOutline = toPoints(skinSil);
         const Points refOutline = toPoints(pose.sil);
-        Visage face{pose.gaze, pose.split, pose.eyes};
-        if (def.takesExpressions && expression) {
-            face = Visage{expression->gaze, expression->split, expression->eyes};
-        }
+        const Visage face{pose.gaze, pose.split, pose.eyes};
         for (double dyaw : {-7.1, 7.1}) {
             for (double dpitch : {-5.5, 5.5}) {
                 Visage f = face;
@@ -192,47 +189,29 @@ Vec2 decalagePour(const StateDef& def, const Profile& skin, const BotExpression*
     return resous(trials);
 }
 
-QString clef(RevevState state, const BotExpression* expression) {
-    return stateName(state) + QLatin1Char('|') +
-           (expression ? expressionName(expression->expression) : QString());
-}
-
-using Table = std::map<const std::vector<double>*, QHash<QString, Vec2>>;
-
-const Table& table() {
-    static const Table t = [] {
-        Table out;
-        for (const auto& skin : shapes()) {
-            auto& entries = out[skin.profile.get()];
-            for (const auto& def : states()) {
-                if (!def.skinned) {
-                    continue;
-                }
-                entries.insert(clef(def.state, nullptr), decalagePour(def, skin.profile, nullptr));
-                if (def.takesExpressions) {
-                    for (const auto& e : expressions()) {
-                        entries.insert(clef(def.state, &e), decalagePour(def, skin.profile, &e));
-                    }
-                }
-            }
-        }
-        return out;
-    }();
-    return t;
-}
-
 }  // namespace
 
 Vec2 decalageDesYeux(const Profile& profile, RevevState state) {
     if (!profile) {
         return {};
     }
-    const auto& t = table();
-    const auto it = t.find(profile.get());
-    if (it == t.end()) {
+    const auto& skins = shapes();
+    const bool skin = std::any_of(skins.begin(), skins.end(),
+                                  [&](const BotShape& s) { return s.profile.get() == profile.get(); });
+    const StateDef& def = stateById(state);
+    if (!skin || !def.skinned) {
         return {};
     }
-    return it->second.value(clef(state, nullptr), Vec2{});
+    // Each pair is fitted when first asked for: the whole table took a quarter of a second at the
+    // first paint of a mascot, and a window shows a few of its pairs.
+    static std::mutex lock;
+    static std::map<std::pair<const void*, RevevState>, Vec2> fitted;
+    const std::scoped_lock held(lock);
+    const std::pair<const void*, RevevState> key{profile.get(), state};
+    if (const auto it = fitted.find(key); it != fitted.end()) {
+        return it->second;
+    }
+    return fitted.emplace(key, decalagePour(def, profile)).first->second;
 }
 
 }  // namespace tovik::reactive_revev

@@ -1,5 +1,6 @@
 // One constant offset of both eyes per skin and skinned state that keeps the eyes as far inside
-// the skin's outline as they are inside the state's own outline. Built once, on first lookup.
+// the skin's outline as they are inside the state's own outline. Each pair is fitted on its first
+// lookup.
 #pragma once
 
 #include "reactive_revev/src/core/revev_vocabulary.h"
