@@ -4,7 +4,11 @@
 #include "kiv_markdown/plusparse/scanner.h"
 #include "platform/text/ascii.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <array>
+#include <bit>
 
 namespace tovik::markdown {
 
@@ -62,30 +66,53 @@ struct PairTables {
         std::vector<std::size_t> sb, sp;
         const int n = int(text.size());
         const char16_t* u = text.utf16();
-        for (int i = 0; i < n; ++i) {
-            const char16_t c = u[i];
-            // Lower-case letters and blanks, most of a text, lie past one end of ( ... ].
-            if (c < u'(' || c > u']') continue;
-            if (c == u'\\') {
-                ++i;
-            } else if (c == u'[') {
-                sb.push_back(brackets.size());
-                brackets.emplace_back(i, -1);
-            } else if (c == u'(') {
-                sp.push_back(parens.size());
-                parens.emplace_back(i, -1);
-            } else if (c == u']') {
-                if (!sb.empty()) {
-                    brackets[sb.back()].second = i;
-                    sb.pop_back();
-                }
-            } else if (c == u')') {
-                if (!sp.empty()) {
-                    parens[sp.back()].second = i;
-                    sp.pop_back();
-                }
+        int skipTo = 0;  // the unit after an escaping backslash is no opener or closer
+        auto at = [&](int i) {
+            if (i < skipTo) return;
+            switch (u[i]) {
+                case u'\\':
+                    skipTo = i + 2;
+                    break;
+                case u'[':
+                    sb.push_back(brackets.size());
+                    brackets.emplace_back(i, -1);
+                    break;
+                case u'(':
+                    sp.push_back(parens.size());
+                    parens.emplace_back(i, -1);
+                    break;
+                case u']':
+                    if (!sb.empty()) {
+                        brackets[sb.back()].second = i;
+                        sb.pop_back();
+                    }
+                    break;
+                case u')':
+                    if (!sp.empty()) {
+                        parens[sp.back()].second = i;
+                        sp.pop_back();
+                    }
+                    break;
+                default:
+                    break;
             }
+        };
+        int i = 0;
+#if defined(__SSE2__)
+        // Eight units at a time: only the five characters that matter are visited.
+        for (; i + 8 <= n; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+            const __m128i hit =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'\\')),
+                                          _mm_cmpeq_epi16(v, _mm_set1_epi16(u'['))),
+                             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u']')),
+                                                       _mm_cmpeq_epi16(v, _mm_set1_epi16(u'('))),
+                                          _mm_cmpeq_epi16(v, _mm_set1_epi16(u')'))));
+            for (unsigned m = unsigned(_mm_movemask_epi8(hit)) & 0x5555u; m; m &= m - 1)
+                at(i + std::countr_zero(m) / 2);
         }
+#endif
+        for (; i < n; ++i) at(i);
     }
     // Whether a stretch starting at `at` sees the escapes the whole text sees (it does not
     // start right after an unpaired backslash).

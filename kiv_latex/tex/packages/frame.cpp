@@ -183,11 +183,22 @@ const TokenList& lexed(const QString& text) {
 }
 
 QString text(const TokenList& tokens) {
+    // Sized first: the packages join arguments of a few dozen tokens for every command, and
+    // growing the string token by token reallocated it again and again.
+    qsizetype length = 0;
+    for (const Token& t : tokens) {
+        if (t.isEof()) break;
+        length += (t.isSpace() ? 1 : t.text.size()) + (t.kind == TokenKind::controlWord ? 1 : 0);
+    }
     QString s;
+    if (length > 0) s.reserve(length);
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
         if (t.isEof()) break;
-        s += t.isSpace() ? QStringLiteral(" ") : t.text;
+        if (length > 0)
+            s += t.isSpace() ? QStringView(u" ") : QStringView(t.text);
+        else
+            s += t.isSpace() ? QStringLiteral(" ") : t.text;
         if (t.kind == TokenKind::controlWord && i + 1 < tokens.size()) {
             const Token& n = tokens[i + 1];
             if (n.kind == TokenKind::character && !n.text.isEmpty() && n.text[0].unicode() < 128 &&
