@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -53,7 +54,41 @@ QRect scrollBarPart(const QStyleOptionSlider* o, QStyle::SubControl part) {
     }
 }
 
+// The menu bar's and tool bars' overflow button: two chevrons drawn here. Fusion's own comes from
+// image files whose reading loads every image-format plug-in (and the codecs behind them), which
+// the menu bar would pay for at every start.
+QIcon extensionIcon(Qt::Orientation orientation, const QColor& ink) {
+    QIcon icon;
+    for (const int side : {16, 32}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(side / 16.0, side / 16.0);
+        if (orientation == Qt::Vertical) {
+            p.translate(16, 0);
+            p.rotate(90);
+        }
+        p.setPen(QPen(ink, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        for (const qreal x : {4.0, 9.0}) p.drawPolyline(QPolygonF({{x, 4.5}, {x + 3.5, 8}, {x, 11.5}}));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 }  // namespace
+
+QIcon AppStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const {
+    if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton) {
+        const QPalette palette = option   ? option->palette
+                                 : widget ? widget->palette()
+                                          : QApplication::palette();
+        return extensionIcon(icon == SP_ToolBarHorizontalExtensionButton ? Qt::Horizontal : Qt::Vertical,
+                             palette.color(QPalette::ButtonText));
+    }
+    return QProxyStyle::standardIcon(icon, option, widget);
+}
 
 AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
