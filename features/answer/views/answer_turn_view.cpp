@@ -99,6 +99,9 @@ AnswerTurnView::AnswerTurnView(int turnId, AnswerTurnCallbacks callbacks, QWidge
     _shopText = new AnswerHtmlReveal([this](const QString& piece) -> QWidget* {
         return buildAnswerTurn({piece, QString(), false, _cb.onAskSelection}, nullptr);
     });
+    _shopText->setUpdater([this](QWidget* view, const QString& piece) {
+        return updateAnswerTurn(view, {piece, QString(), false, _cb.onAskSelection});
+    });
     auto* shopBox = new Padded(_shopText, QMargins(16, 12, 16, 0));
     shopBox->setParent(this);
     shopBox->setObjectName(QStringLiteral("shopText"));

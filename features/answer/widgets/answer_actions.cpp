@@ -335,16 +335,25 @@ QStringList AnswerActions::labels() const {
     return out;
 }
 
+QString AnswerActions::plainText() {
+    if (_input.plainText.isEmpty() && _input.plainTextOf) {
+        _input.plainText = _input.plainTextOf();
+        _input.plainTextOf = nullptr;
+    }
+    return _input.plainText;
+}
+
 void AnswerActions::copy() {
     // An empty answer puts nothing on the clipboard and so confirms nothing.
-    if (_input.plainText.isEmpty()) return;
-    QGuiApplication::clipboard()->setText(_input.plainText);
+    const QString text = plainText();
+    if (text.isEmpty()) return;
+    QGuiApplication::clipboard()->setText(text);
     _cubit->markCopied();
     ui::TovikSnackBar::showSuccess(this, QStringLiteral("Copied to clipboard"));
 }
 
 void AnswerActions::press(const QString& label) {
-    const QString answer = _input.html.isEmpty() ? _input.plainText : _input.html;
+    const QString answer = _input.html.isEmpty() ? plainText() : _input.html;
     if (label == u"Copy" || label == u"Copied") {
         copy();
     } else if (label == u"Like") {
@@ -352,14 +361,14 @@ void AnswerActions::press(const QString& label) {
     } else if (label == u"Dislike") {
         _cubit->submitDislike(answer, _input.chatId, _input.prompt, _input.turnIndex);
     } else if (label == u"Read aloud" || label == u"Stop listening") {
-        _cubit->toggleListen(_input.plainText);
+        _cubit->toggleListen(plainText());
     } else if (label == u"Download") {
         if (ui::TovikActionMenu* menu = downloadMenu()) menu->open();
     }
 }
 
 void AnswerActions::download(const QString& format) {
-    QString text = _input.plainText.trimmed();
+    QString text = plainText().trimmed();
     if (text.isEmpty()) text = answerPlainText(_input.html);
     auto run = [](AnswerActions* self, LifetimeGuard::Token alive, QString text, QString format,
                   QString prompt) -> QCoro::Task<void> {

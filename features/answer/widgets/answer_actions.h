@@ -24,6 +24,7 @@ struct AnswerActionsDeps;
 
 struct AnswerActionsInput {
     QString plainText;
+    std::function<QString()> plainTextOf;  // the plain text when it is empty, taken on first use
     QString prompt;
     QString html;
     QString chatId;
@@ -64,6 +65,7 @@ class AnswerActions : public QWidget {
     void applyReveal();
     void fitHeight();
     void copy();
+    QString plainText();
     AnswerActionsInput _input;
     std::unique_ptr<AnswerActionsCubit> _cubit;
     StreamSubscription _states;

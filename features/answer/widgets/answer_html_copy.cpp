@@ -89,7 +89,11 @@ QString answerCopyText(const std::vector<AnswerHtmlPiece>& pieces) {
 }
 
 QString answerCopyText(const QString& html) {
-    return answerCopyText(buildAnswerHtml(html, AnswerHtmlStyle{}, false));
+    // Built apart from the shown views: their split and blocks stay as they are.
+    std::vector<AnswerHtmlPiece> pieces;
+    for (const QString& chunk : html_build::splitTopLevelApart(html))
+        html_build::buildChunk(chunk, AnswerHtmlStyle{}, false, pieces);
+    return answerCopyText(pieces);
 }
 
 }  // namespace tovik::answer

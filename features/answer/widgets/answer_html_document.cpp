@@ -92,13 +92,20 @@ AnswerHtmlBlocks buildAnswerHtmlBlocks(const QString& html, const AnswerHtmlStyl
     const QString chunkKey = st.key + (picture ? u"|p|"_qs : u"|t|"_qs);
     const QStringList chunks = splitTopLevel(html);
     const bool sameStyle = last.chunkKey == chunkKey && last.blocks;
+    // The split hands back the very strings of the chunks it kept, at their index or (after
+    // something was inserted before them) further on.
+    QHash<const QChar*, qsizetype> lastAt;
+    if (sameStyle) {
+        lastAt.reserve(last.chunks.size());
+        for (qsizetype i = 0; i < last.chunks.size(); ++i) lastAt.insert(last.chunks[i].constData(), i);
+    }
     auto blocks = std::make_shared<std::vector<AnswerHtmlBlock>>();
     blocks->reserve(size_t(chunks.size()));
     for (qsizetype i = 0; i < chunks.size(); ++i) {
         const QString& chunk = chunks[i];
-        if (sameStyle && i < last.chunks.size() && last.chunks[i].constData() == chunk.constData() &&
-            last.chunks[i].size() == chunk.size()) {
-            blocks->push_back((*last.blocks)[size_t(i)]);
+        if (const auto at = lastAt.constFind(chunk.constData());
+            at != lastAt.cend() && last.chunks[*at].size() == chunk.size()) {
+            blocks->push_back((*last.blocks)[size_t(*at)]);
             continue;
         }
         const QString key = chunkKey + chunk;

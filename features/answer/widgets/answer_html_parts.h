@@ -34,8 +34,11 @@ const QSet<QString>& blockElements();
 // The answer's top-level blocks as source text, each block element with its content and each run
 // of text and inline elements between them.
 QStringList splitTopLevel(const QString& html);
+// The same split, leaving the one kept for the next text alone.
+QStringList splitTopLevelApart(const QString& html);
 
 // One top-level chunk of answer HTML as its pieces.
-void buildChunk(const QString& html, const AnswerHtmlStyle& st, bool picture, std::vector<AnswerHtmlPiece>& pieces);
+void buildChunk(const QString& html, const AnswerHtmlStyle& st, bool picture,
+                std::vector<AnswerHtmlPiece>& pieces);
 
 }  // namespace tovik::answer::html_build

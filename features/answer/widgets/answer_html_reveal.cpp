@@ -162,6 +162,14 @@ void AnswerHtmlReveal::showHtml(const QString& html) {
         return;
     }
     if (_current.view && _pending.view && _pending.html == html) return;
+    if (_current.view && !_pending.view && _update && _update(_current.view, html)) {
+        _current.html = html;
+        _current.heightWidth = -1;
+        _current.view->show();
+        place();
+        ui::relayoutUp(this);
+        return;
+    }
     if (_current.view) drop(_pending);  // first, so that the new render can take over its tables
     QWidget* view = _build(html);
     view->setParent(this);

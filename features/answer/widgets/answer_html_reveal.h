@@ -1,7 +1,8 @@
 #pragma once
 // Shows a streaming answer word by word, one step every 120 ms (1 to 4 words a step while the
 // answer is at most 12 words ahead, everything complete at once when it runs further), and hands
-// over to the full render when the turn ends or the text jumps. A new render is laid out hidden
+// over to the full render when the turn ends or the text jumps. A render that can show another
+// text in place (see setUpdater) is handed each new text; otherwise a new render is laid out hidden
 // beside the shown one and swapped in on the next turn of the event loop, so no frame is blank.
 #include "features/answer/presentation/answer_html.h"
 #include "features/answer/widgets/answer_motion.h"
@@ -21,6 +22,10 @@ class AnswerHtmlReveal : public QWidget {
     using Builder = std::function<QWidget*(const QString& html)>;
     explicit AnswerHtmlReveal(Builder buildHtml, QWidget* parent = nullptr);
     ~AnswerHtmlReveal() override;
+    // Shows `html` in the render `view` built before, false when that render cannot: a streamed
+    // answer then re-lays only the blocks that changed instead of a whole new render per step.
+    using Updater = std::function<bool(QWidget* view, const QString& html)>;
+    void setUpdater(Updater update) { _update = std::move(update); }
 
     void setInput(const QString& html, bool streaming);
 
@@ -66,6 +71,7 @@ class AnswerHtmlReveal : public QWidget {
     static void drop(Held& held);
 
     Builder _build;
+    Updater _update;
     std::unique_ptr<RevealTicker> _ticker;
     QString _html;
     bool _streaming = false;

@@ -185,8 +185,13 @@ void AnswerHtmlView::build(const AnswerHtmlStyle& st) {
     size_t count = 0;
     for (const AnswerHtmlBlock& block : *_blocks) count += block->size();
     _pieces.reserve(count);
-    for (const AnswerHtmlBlock& block : *_blocks)
-        for (const AnswerHtmlPiece& piece : *block) {
+    appendPieces(0);
+}
+
+void AnswerHtmlView::appendPieces(size_t fromBlock) {
+    const size_t first = _pieces.size();
+    for (size_t b = fromBlock; b < _blocks->size(); ++b)
+        for (const AnswerHtmlPiece& piece : *(*_blocks)[b]) {
             QWidget* widget = nullptr;
             switch (piece.kind) {
                 case AnswerHtmlPiece::Kind::text:
@@ -194,8 +199,8 @@ void AnswerHtmlView::build(const AnswerHtmlStyle& st) {
                     continue;
                 case AnswerHtmlPiece::Kind::table:
                     if (AnswerTableCard* kept =
-                            TableCardPool::instance().take(piece.tableRows, piece.tableHeader, st.key)) {
-                        kept->setParent(this);
+                            TableCardPool::instance().take(piece.tableRows, piece.tableHeader, _styleKey)) {
+                        if (kept->parentWidget() != this) kept->setParent(this);
                         widget = kept;
                     } else {
                         widget = new AnswerTableCard(piece.tableRows, piece.tableHeader, this);
@@ -210,8 +215,49 @@ void AnswerHtmlView::build(const AnswerHtmlStyle& st) {
             }
             _pieces.push_back(Piece{nullptr, widget});
         }
-    for (auto& piece : _pieces)
-        if (piece.widget) piece.widget->show();
+    for (size_t i = first; i < _pieces.size(); ++i)
+        if (_pieces[i].widget) _pieces[i].widget->show();
+}
+
+void AnswerHtmlView::setHtml(const QString& html) {
+    if (html == _html) return;
+    _html = html;
+    const Style st = styleFor(this, _options.flavor);
+    const AnswerHtmlBlocks before = _blocks;
+    if (st.key != _styleKey || !before) {
+        clearSelection();
+        build(st);
+        update();
+    } else {
+        // A streamed answer changes its last blocks only: the pieces of the blocks before them
+        // stay as they are, with their widgets, their heights and any selection in them.
+        _blocks = buildAnswerHtmlBlocks(_html, st, _options.isPicture);
+        size_t kept = 0, keptPieces = 0;
+        while (kept < before->size() && kept < _blocks->size() && (*before)[kept] == (*_blocks)[kept])
+            keptPieces += (*_blocks)[kept++]->size();
+        for (size_t i = keptPieces; i < _pieces.size(); ++i) {
+            QWidget* widget = _pieces[i].widget;
+            if (!widget) continue;
+            // A table waits here for the new pieces, which take it back when they show it again.
+            auto* card = qobject_cast<AnswerTableCard*>(widget);
+            if (card && card->parent() == this && TableCardPool::instance().put(card, _styleKey, this))
+                continue;
+            widget->hide();
+            widget->deleteLater();
+        }
+        const int changedFrom = keptPieces < _pieces.size() ? _pieces[keptPieces].y : _laidHeight;
+        _pieces.resize(keptPieces);
+        appendPieces(kept);
+        if (std::max(_anchor.piece, _focus.piece) >= int(keptPieces)) {
+            _anchor = _focus = {};
+            _selecting = false;
+        }
+        if (_pressPiece >= int(keptPieces)) _pressLink = nullptr;
+        invalidateLayout();
+        update(QRect(0, changedFrom, width(), std::max(0, height() - changedFrom)));
+    }
+    resizeEvent(nullptr);
+    updateGeometry();
 }
 
 AnswerHtmlView::~AnswerHtmlView() {

@@ -30,6 +30,12 @@ class AnswerHtmlView : public AnswerHtmlPane {
     AnswerHtmlView(const QString& html, AnswerHtmlOptions options, QWidget* parent = nullptr);
     ~AnswerHtmlView() override;
 
+    // Shows `html` in place of the text shown; the blocks it begins with in common with that text
+    // keep their pieces (a streamed answer grows at its end).
+    void setHtml(const QString& html);
+    QString html() const { return _html; }
+    const AnswerHtmlOptions& options() const { return _options; }
+
     // Pieces, in order: a text block or a widget (table card, picture, reading-time row).
     int pieceCount() const { return int(_pieces.size()); }
     QWidget* pieceWidget(int i) const { return _pieces[size_t(i)].widget; }
@@ -93,6 +99,7 @@ class AnswerHtmlView : public AnswerHtmlPane {
     void activate(const RenderedLink& link);
 
     void build(const AnswerHtmlStyle& style);
+    void appendPieces(size_t fromBlock);  // the pieces of _blocks from that block on
     AnswerHtmlOptions _options;
     QString _html;
     QString _styleKey;
@@ -105,6 +112,7 @@ class AnswerHtmlView : public AnswerHtmlPane {
     bool _selecting = false;
     QPoint _pressAt;
     const RenderedLink* _pressLink = nullptr;
+    int _pressPiece = -1;  // the piece _pressLink is in
     QMetaObject::Connection _images;
 };
 

@@ -130,6 +130,7 @@ void AnswerHtmlView::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
     _pressAt = e->position().toPoint();
     _pressLink = linkAt(_pressAt);
+    _pressPiece = pieceAt(_pressAt);
     _anchor = _focus = caretAt(_pressAt);
     _selecting = true;
     update();

@@ -60,6 +60,10 @@ AnswerSynthesisCard::AnswerSynthesisCard(QWidget* parent)
             {piece, _input.progressLabel ? QString() : _readLabel, _input.isPicture, _input.onAskSelection},
             _reveal);
     });
+    _reveal->setUpdater([this](QWidget* view, const QString& piece) {
+        return updateAnswerTurn(view, {piece, _input.progressLabel ? QString() : _readLabel, _input.isPicture,
+                                       _input.onAskSelection});
+    });
     _reveal->setParent(this);
     _tail = new AnswerSwap(this);
     auto* textBox = new QWidget(this);
@@ -79,6 +83,8 @@ void AnswerSynthesisCard::setInput(AnswerSynthesisInput input) {
     if (!(_input.isTextPrompt && hasText && !_input.hasResearch)) {
         _readLabel.clear();
         _readLabelHtml.clear();
+    } else if (_input.progressLabel) {
+        // Not shown while the answer streams: taken once it ends, not on every step.
     } else if (_readLabelHtml.isNull() || _readLabelHtml != _input.html) {
         _readLabel = answerReadLabel(_input.html);
         _readLabelHtml = _input.html;
@@ -101,11 +107,9 @@ void AnswerSynthesisCard::setInput(AnswerSynthesisInput input) {
             [&](ProgressTail* t) { t->panel->setLabel(label); });
     } else if (_input.isDone && hasBody) {
         AnswerActionsInput a;
-        if (_copyHtml.isNull() || _copyHtml != _input.html) {
-            _copyText = answerCopyText(_input.html);
-            _copyHtml = _input.html;
-        }
-        a.plainText = _copyText;
+        // A whole parse of the answer: taken when a button first asks for it, not when the stream
+        // ends.
+        a.plainTextOf = [html = _input.html] { return answerCopyText(html); };
         a.prompt = _input.prompt;
         a.html = _input.html;
         a.chatId = _input.chatId;

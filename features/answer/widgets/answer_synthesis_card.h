@@ -49,9 +49,9 @@ class AnswerSynthesisCard : public AnswerFrame {
     AnswerHtmlReveal* _reveal;
     AnswerSwap* _tail;
     QString _readLabel;
-    // The answer HTML the read label and the copy text were last taken from: every state of the
-    // page reaches every turn, and each takes the whole answer's text.
-    QString _readLabelHtml, _copyHtml, _copyText;
+    // The answer HTML the read label was last taken from: every state of the page reaches every
+    // turn, and each takes the whole answer's text.
+    QString _readLabelHtml;
 };
 
 }  // namespace tovik::answer

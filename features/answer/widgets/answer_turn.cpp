@@ -26,4 +26,11 @@ QWidget* buildAnswerTurn(const AnswerTurnInput& input, QWidget* parent) {
     return view;
 }
 
+bool updateAnswerTurn(QWidget* view, const AnswerTurnInput& input) {
+    auto* v = qobject_cast<AnswerHtmlView*>(view);
+    if (!v || v->options().isPicture != (input.isPicture || answerIsPicture(input.html))) return false;
+    v->setHtml(answerTurnHtml(input.html, input.readLabel));
+    return true;
+}
+
 }  // namespace tovik::answer

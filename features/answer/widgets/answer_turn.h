@@ -18,6 +18,9 @@ struct AnswerTurnInput {
 };
 
 QWidget* buildAnswerTurn(const AnswerTurnInput& input, QWidget* parent);
+// Shows `input` in a render that buildAnswerTurn made, keeping what the two texts share; false
+// when that render cannot show it (a picture answer after a text one, or the other way round).
+bool updateAnswerTurn(QWidget* view, const AnswerTurnInput& input);
 // The HTML a turn renders: visible HTML with the reading-time row injected.
 QString answerTurnHtml(const QString& html, const QString& readLabel);
 

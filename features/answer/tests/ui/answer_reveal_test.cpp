@@ -124,6 +124,58 @@ TEST_F(RevealFixture, TheEndOfTheStreamHandsOverWithoutABlankFrame) {
     EXPECT_GT(reveal->heightForWidth(600), 0);
 }
 
+// With a render that takes new text in place (as the answer card's does), the whole stream and its
+// end are one render: the blocks already shown keep their pieces (the table keeps its card) and
+// the end, with its reading-time row, shows what a fresh render of the whole answer shows.
+TEST_F(RevealFixture, AnUpdatableRenderTakesEveryStepAndTheEndInPlace) {
+    QString label;
+    reveal = std::make_unique<AnswerHtmlReveal>([&](const QString& html) {
+        ++builds;
+        return buildAnswerTurn({html, label, false, {}}, nullptr);
+    });
+    reveal->setUpdater([&](QWidget* view, const QString& html) {
+        return updateAnswerTurn(view, {html, label, false, {}});
+    });
+    reveal->resize(600, 400);
+    const auto cardOf = [](QWidget* render) -> AnswerTableCard* {
+        auto* view = qobject_cast<AnswerHtmlView*>(render);
+        for (int i = 0; view && i < view->pieceCount(); ++i)
+            if (auto* card = qobject_cast<AnswerTableCard*>(view->pieceWidget(i))) return card;
+        return nullptr;
+    };
+    const QString head =
+        QStringLiteral("<h2>Title</h2><table><tr><th>Name</th></tr><tr><td>a</td></tr></table><p>");
+    reveal->setInput(head + words(4) + u' ', true);
+    QApplication::processEvents();
+    const QPointer<QWidget> view = reveal->currentView();
+    const QPointer<AnswerTableCard> card = cardOf(view);
+    ASSERT_TRUE(view && card);
+    for (int n = 8; n <= 40; n += 4) {
+        reveal->setInput(head + words(n) + u' ', true);
+        if (ticker->running) ticker->tick();
+        QApplication::processEvents();
+        ASSERT_EQ(reveal->currentView(), view.data()) << n;
+        EXPECT_FALSE(reveal->pendingView());
+    }
+    const QString html = head + words(40) + QStringLiteral(" end</p>");
+    label = QStringLiteral("1 min read");
+    reveal->setInput(html, false);
+    EXPECT_EQ(reveal->currentView(), view.data());
+    EXPECT_FALSE(reveal->pendingView());
+    EXPECT_EQ(reveal->shownHtml(), html);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(cardOf(view), card.data());
+    std::unique_ptr<QWidget> fresh(buildAnswerTurn({html, label, false, {}}, nullptr));
+    auto* shown = qobject_cast<AnswerHtmlView*>(view.data());
+    auto* whole = qobject_cast<AnswerHtmlView*>(fresh.get());
+    ASSERT_TRUE(shown && whole);
+    EXPECT_EQ(shown->plainText(), whole->plainText());
+    ASSERT_EQ(shown->pieceCount(), whole->pieceCount());
+    for (int i = 0; i < whole->pieceCount(); ++i)
+        EXPECT_EQ(bool(shown->pieceWidget(i)), bool(whole->pieceWidget(i))) << "piece " << i;
+    EXPECT_EQ(reveal->heightForWidth(600), whole->heightForWidth(600));
+}
+
 TEST_F(RevealFixture, ReducedMotionShowsTheWholeAnswer) {
     AnswerMotion::setReduced(true);
     reveal->setInput(words(5) + u' ', true);
@@ -147,7 +199,9 @@ TEST_F(RevealFixture, ATableCardStaysInItsWindowFromRenderToRender) {
     window.resize(640, 800);
     AnswerHtmlReveal* shown = nullptr;
     shown = new AnswerHtmlReveal(
-        [&shown](const QString& html) { return buildAnswerTurn({html, QString(), false, {}}, shown); },
+        [&shown](const QString& html) {
+            return buildAnswerTurn({html, QString(), false, {}}, shown);
+        },
         &window);
     shown->setGeometry(0, 0, 600, 800);
     window.show();

@@ -266,8 +266,9 @@ TEST(AnswerRenderer, ALaterViewOfTheSameTableTakesOverItsCard) {
     EXPECT_NE(cardOf(other), card.data());
 }
 
-// Building each step of a growing answer (and of another answer in between, and after an earlier
-// word changed) gives the pieces a fresh build of the same text gives.
+// Building each step of a growing answer (and of another answer in between, after an earlier word
+// changed, and the whole answer with something put in or taken out before its end) gives the
+// pieces a fresh build of the same text gives.
 TEST(AnswerRenderer, AGrowingAnswerBuildsThePiecesAFreshBuildDoes) {
     const auto signature = [](const std::vector<AnswerHtmlPiece>& pieces) {
         QStringList out;
@@ -291,6 +292,14 @@ TEST(AnswerRenderer, AGrowingAnswerBuildsThePiecesAFreshBuildDoes) {
     // An earlier word changed with the length kept, and another answer between two steps.
     texts.insert(12, QString(texts[11]).replace(u"First"_qs, u"Frist"_qs));
     texts.insert(20, QStringLiteral("<p>another answer</p><p>in between</p>"));
+    // The reading-time row under the first heading, a list item more, a table less; then a heading
+    // inside a block, whose row lands inside that block.
+    const QString nested = QStringLiteral("<div><h3>Inner</h3><p>one</p></div><p>two</p><p>three</p>");
+    texts << answer << injectReadLabel(answer, u"1 min read"_qs)
+          << QString(answer).replace(u"<li>two items</li>"_qs, u"<li>two items</li><li>three</li>"_qs)
+          << QString(answer).remove(answer.indexOf(u"<table>"_qs),
+                                    answer.indexOf(u"</table>"_qs) + 8 - answer.indexOf(u"<table>"_qs))
+          << nested << injectReadLabel(nested, u"1 min read"_qs);
     std::vector<QStringList> grown;
     clearAnswerHtmlBlocks();
     for (const QString& t : texts) grown.push_back(signature(buildAnswerHtml(t, AnswerHtmlStyle{}, false)));
