@@ -23,10 +23,6 @@ extern const char agentRunsDir[];
 namespace tovik::backend {
 namespace {
 
-std::string s(const QString& t) {
-    return t.toStdString();
-}
-
 struct StoredRun {
     QString agentId;
     int activeReads = 0;
@@ -48,7 +44,7 @@ struct AgentService {
     }
 };
 
-QString runsDir() {
+QString agentRunsDir() {
     const QString env = qEnvironmentVariable("TOVIK_AGENT_RUNS_DIR");
     return env.isEmpty() ? QString::fromUtf8(tovik::build_paths::agentRunsDir) : env;
 }
@@ -61,31 +57,6 @@ Json callOf(const QString& text) {
     if (open < 0 || close < open) return Json::object();
     Json call = Json::parse(text.mid(open, close - open + 1).toStdString(), nullptr, false);
     return call.is_object() ? call : Json::object();
-}
-
-Json substituted(const Json& value, const QHash<QString, QString>& vars, const Json& call = Json()) {
-    // "$CALL:<key>" stands for that member of the message's call, whatever its type.
-    if (value.is_string() && call.is_object()) {
-        const std::string& text = value.get_ref<const std::string&>();
-        if (text.rfind("$CALL:", 0) == 0) return call.value(text.substr(6), Json());
-    }
-    if (value.is_string()) {
-        QString t = QString::fromStdString(value.get<std::string>());
-        for (auto it = vars.begin(); it != vars.end(); ++it) t.replace(it.key(), it.value());
-        return Json(s(t));
-    }
-    if (value.is_array()) {
-        Json out = Json::array();
-        for (const Json& v : value) out.push_back(substituted(v, vars, call));
-        return out;
-    }
-    if (value.is_object()) {
-        Json out = Json::object();
-        for (auto it = value.begin(); it != value.end(); ++it)
-            out[it.key()] = substituted(it.value(), vars, call);
-        return out;
-    }
-    return value;
 }
 
 // A schedule's clock as the service writes it in words: "9:00 AM".
@@ -121,13 +92,8 @@ QString nextDaily(const QString& hhmm) {
     return at.toString(Qt::ISODate);
 }
 
-QString nowText() {
+QString isoNowText() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-}
-
-BackendResponse expired() {
-    return BackendResponse::json(
-        {{"ok", false}, {"error", {{"code", "EXPIRED"}, {"message", "Agent token expired"}}}}, 401);
 }
 
 bool authorised(AgentService& svc, const BackendRequest& r) {
@@ -142,7 +108,7 @@ bool authorised(AgentService& svc, const BackendRequest& r) {
 constexpr const char* kNewConversationTitle = "New conversation";
 
 Json agentJson(const QString& id, const QString& name, const QString& shape, const QString& color) {
-    return Json{{"id", s(id)},           {"title", kNewConversationTitle}, {"updatedAt", s(nowText())},
+    return Json{{"id", s(id)},           {"title", kNewConversationTitle}, {"updatedAt", s(isoNowText())},
                 {"agent_name", s(name)}, {"agent_shape", s(shape)},        {"agent_color", s(color)}};
 }
 
@@ -214,12 +180,12 @@ BackendResponse replyStream(Backend& backend, AgentService& svc, const QString& 
         list.append(Json{{"id", s(svc.nextId("msg_"))},
                          {"role", "user"},
                          {"content", s(text)},
-                         {"createdAt", s(nowText())}});
+                         {"createdAt", s(isoNowText())}});
         const Json answer{{"id", s(svc.nextId("msg_"))},
                           {"role", "assistant"},
                           {"content", s(reply)},
                           {"runId", s(run)},
-                          {"createdAt", s(nowText())}};
+                          {"createdAt", s(isoNowText())}};
         list.append(answer);
         if (const int reads = script.value("activeReads", 0); reads > 0) {
             Json final = answer;
@@ -238,7 +204,7 @@ BackendResponse replyStream(Backend& backend, AgentService& svc, const QString& 
 
 std::function<bool(const BackendRequest&)> registerAgentRoutes(Backend& backend) {
     auto svc = std::make_shared<AgentService>();
-    svc->scripts = loadJsonObjects(runsDir());
+    svc->scripts = loadJsonObjects(agentRunsDir());
     seed(*svc);
     Backend* b = &backend;
 
@@ -258,7 +224,7 @@ std::function<bool(const BackendRequest&)> registerAgentRoutes(Backend& backend)
     });
 
     backend.route("GET", "/api/agent/agents", [svc](const BackendRequest& r) {
-        if (!authorised(*svc, r)) return expired();
+        if (!authorised(*svc, r)) return agentTokenExpired();
         const int limit =
             std::clamp(r.query(QStringLiteral("limit")).value_or(QStringLiteral("20")).toInt(), 1, 100);
         const QString before = r.query(QStringLiteral("before")).value_or(QString());
@@ -274,7 +240,7 @@ std::function<bool(const BackendRequest&)> registerAgentRoutes(Backend& backend)
         return BackendResponse::json({{"agents", page}, {"hasMore", more}});
     });
     backend.route("POST", "/api/agent/agents/create", [svc](const BackendRequest& r) {
-        if (!authorised(*svc, r)) return expired();
+        if (!authorised(*svc, r)) return agentTokenExpired();
         const Json body = r.json.value_or(Json::object());
         QMutexLocker lock(&svc->mutex);
         const Json agent =
@@ -285,7 +251,7 @@ std::function<bool(const BackendRequest&)> registerAgentRoutes(Backend& backend)
         return BackendResponse::json({{"agent", agent}});
     });
     backend.route("POST", "/api/agent/agents/:id/edit", [svc](const BackendRequest& r) {
-        if (!authorised(*svc, r)) return expired();
+        if (!authorised(*svc, r)) return agentTokenExpired();
         const Json body = r.json.value_or(Json::object());
         QMutexLocker lock(&svc->mutex);
         for (Json& a : svc->agents)
@@ -297,7 +263,7 @@ std::function<bool(const BackendRequest&)> registerAgentRoutes(Backend& backend)
         return BackendResponse::json({{"ok", false}, {"error", "Agent not found"}}, 404);
     });
     backend.route("GET", "/api/agent/agents/:id/details", [svc](const BackendRequest& r) {
-        if (!authorised(*svc, r)) return expired();
+        if (!authorised(*svc, r)) return agentTokenExpired();
         const QString id = r.params.value(QStringLiteral("id"));
         QMutexLocker lock(&svc->mutex);
         Json tasks = Json::array();
@@ -308,14 +274,14 @@ std::function<bool(const BackendRequest&)> registerAgentRoutes(Backend& backend)
         return BackendResponse::json({{"ok", false}, {"error", "Agent not found"}}, 404);
     });
     backend.route("DELETE", "/api/agent/agents/:id", [svc](const BackendRequest& r) {
-        if (!authorised(*svc, r)) return expired();
+        if (!authorised(*svc, r)) return agentTokenExpired();
         QMutexLocker lock(&svc->mutex);
         const std::string id = s(r.params.value(QStringLiteral("id")));
         svc->agents.removeIf([&](const Json& a) { return a["id"] == id; });
         return BackendResponse::json({{"ok", true}});
     });
     backend.route("GET", "/api/agent/agents/:id", [svc](const BackendRequest& r) {
-        if (!authorised(*svc, r)) return expired();
+        if (!authorised(*svc, r)) return agentTokenExpired();
         const QString id = r.params.value(QStringLiteral("id"));
         const int limit =
             std::clamp(r.query(QStringLiteral("limit")).value_or(QStringLiteral("50")).toInt(), 1, 200);
@@ -349,26 +315,26 @@ std::function<bool(const BackendRequest&)> registerAgentRoutes(Backend& backend)
         for (qsizetype i = start; i < end; ++i) page.push_back(list[i]);
         Json out{{"id", s(QStringLiteral("conv-") + id)},
                  {"title", "Conversation"},
-                 {"updatedAt", s(nowText())},
+                 {"updatedAt", s(isoNowText())},
                  {"messages", page},
                  {"hasMore", start > 0}};
         if (activeRun) out["activeRun"] = Json{{"runId", s(*activeRun)}};
         return BackendResponse::json(out);
     });
     backend.route("POST", "/api/agent/agents/:id/messages", [svc, b](const BackendRequest& r) {
-        if (!authorised(*svc, r)) return expired();
+        if (!authorised(*svc, r)) return agentTokenExpired();
         const Json body = r.json.value_or(Json::object());
         QString agentId = r.params.value(QStringLiteral("id"));
         if (agentId == QLatin1String("new")) agentId = QStringLiteral("agent-01");
         return replyStream(*b, *svc, agentId, QString::fromStdString(body.value("text", "")));
     });
     backend.route("POST", "/api/agent/runs/:id/stop", [svc, b](const BackendRequest& r) {
-        if (!authorised(*svc, r)) return expired();
+        if (!authorised(*svc, r)) return agentTokenExpired();
         b->openGate(QStringLiteral("stop:") + r.params.value(QStringLiteral("id")));
         return BackendResponse::json({{"ok", true}});
     });
     backend.route("POST", "/api/agent/runs/:id/tool-result", [svc, b](const BackendRequest& r) {
-        if (!authorised(*svc, r)) return expired();
+        if (!authorised(*svc, r)) return agentTokenExpired();
         const Json body = r.json.value_or(Json::object());
         if (!body.contains("callId") || !body.contains("ok"))
             return BackendResponse::json({{"ok", false}, {"error", "callId and ok are required"}}, 400);
@@ -378,21 +344,21 @@ std::function<bool(const BackendRequest&)> registerAgentRoutes(Backend& backend)
         return BackendResponse::json({{"ok", true}});
     });
     backend.route("POST", "/api/agent/files", [svc](const BackendRequest& r) {
-        if (!authorised(*svc, r)) return expired();
+        if (!authorised(*svc, r)) return agentTokenExpired();
         if (r.header("X-File-Name").isEmpty())
             return BackendResponse::json({{"ok", false}, {"error", "X-File-Name is required"}}, 400);
         QMutexLocker lock(&svc->mutex);
         return BackendResponse::json({{"fileId", s(svc->nextId("file_"))}, {"size", r.bodySize}});
     });
     backend.route("GET", "/api/agent/tasks", [svc](const BackendRequest& r) {
-        if (!authorised(*svc, r)) return expired();
+        if (!authorised(*svc, r)) return agentTokenExpired();
         QMutexLocker lock(&svc->mutex);
         Json tasks = Json::array();
         for (const Json& t : svc->tasks) tasks.push_back(t);
         return BackendResponse::json({{"tasks", tasks}});
     });
     backend.route("POST", "/api/agent/tasks", [svc](const BackendRequest& r) {
-        if (!authorised(*svc, r)) return expired();
+        if (!authorised(*svc, r)) return agentTokenExpired();
         Json task = r.json.value_or(Json::object());
         QMutexLocker lock(&svc->mutex);
         task["id"] = s(svc->nextId("task-"));
@@ -425,14 +391,14 @@ std::function<bool(const BackendRequest&)> registerAgentRoutes(Backend& backend)
         task["expression"] = expression;
         task["schedule"] = {
             {"repeat", repeat}, {"time", rawTime}, {"timezone", zone}, {"expression", expression}};
-        task["created_at"] = s(nowText());
+        task["created_at"] = s(isoNowText());
         task["next_run_at"] = s(QDateTime::currentDateTimeUtc().addSecs(3 * 3600).toString(Qt::ISODate));
         task["run_count"] = 0;
         svc->tasks.append(task);
         return BackendResponse::json({{"task", task}});
     });
     backend.route("POST", "/api/agent/tasks/:id/:command", [svc](const BackendRequest& r) {
-        if (!authorised(*svc, r)) return expired();
+        if (!authorised(*svc, r)) return agentTokenExpired();
         const QString command = r.params.value(QStringLiteral("command"));
         QMutexLocker lock(&svc->mutex);
         for (Json& t : svc->tasks) {

@@ -45,7 +45,7 @@ QString now() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
 }
 
-int field(const BackendRequest& r, const QString& name) {
+int numberField(const BackendRequest& r, const QString& name) {
     return fieldOf(r, name).value_or(QString()).toInt();
 }
 
@@ -259,18 +259,20 @@ void registerAstrologyRoutes(Backend& backend, AccountDirectory accounts) {
     backend.route("POST", "/astro/numerology", [keep, reply](const BackendRequest& r) {
         const QString name = fieldOf(r, QStringLiteral("full_name")).value_or(QString());
         const bool expression = fieldOf(r, QStringLiteral("type")) == QStringLiteral("expression_number");
-        const Json result = numerologyResult(name, field(r, QStringLiteral("day")), field(r, QStringLiteral("month")),
-                                             field(r, QStringLiteral("year")), expression);
+        const Json result = numerologyResult(name, numberField(r, QStringLiteral("day")),
+                                             numberField(r, QStringLiteral("month")),
+                                             numberField(r, QStringLiteral("year")), expression);
         if (auto s = scripted(name, reply(result))) return *s;
         keep(r, QStringLiteral("numerology"), result);
         return BackendResponse::json(reply(result));
     });
     backend.route("POST", "/astro/natalchart", [keep, reply](const BackendRequest& r) {
-        const Json result = natalResult(field(r, QStringLiteral("day")), field(r, QStringLiteral("month")),
-                                        fieldOf(r, QStringLiteral("lat")).value_or(QString()).toDouble(),
-                                        fieldOf(r, QStringLiteral("lon")).value_or(QString()).toDouble(),
-                                        fieldOf(r, QStringLiteral("tzone")).value_or(QString()).toDouble(),
-                                        fieldOf(r, QStringLiteral("type")) == QStringLiteral("western_horoscope"));
+        const Json result =
+            natalResult(numberField(r, QStringLiteral("day")), numberField(r, QStringLiteral("month")),
+                        fieldOf(r, QStringLiteral("lat")).value_or(QString()).toDouble(),
+                        fieldOf(r, QStringLiteral("lon")).value_or(QString()).toDouble(),
+                        fieldOf(r, QStringLiteral("tzone")).value_or(QString()).toDouble(),
+                        fieldOf(r, QStringLiteral("type")) == QStringLiteral("western_horoscope"));
         keep(r, QStringLiteral("natal_chart"), result);
         return BackendResponse::json(reply(result));
     });

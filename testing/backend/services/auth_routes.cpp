@@ -15,7 +15,7 @@ std::string authText(const QString& text) {
 }
 
 // A field of a multipart or URL-encoded form body.
-QString field(const BackendRequest& r, const QString& name) {
+QString formOrPartField(const BackendRequest& r, const QString& name) {
     if (const auto v = r.form(name)) return *v;
     if (const MultipartPart* p = r.part(name)) return QString::fromUtf8(p->data);
     return {};
@@ -141,7 +141,7 @@ BackendResponse approve(const std::shared_ptr<AuthState>& state, const BackendRe
 BackendResponse exchange(const std::shared_ptr<AuthState>& state, const BackendRequest& r,
                          const QString& provider) {
     QMutexLocker lock(&state->mutex);
-    const QString code = field(r, QStringLiteral("code"));
+    const QString code = formOrPartField(r, QStringLiteral("code"));
     const auto it = state->grants.find(code);
     const auto invalid = [](const char* why) {
         return BackendResponse::json({{"error", "invalid_grant"}, {"error_description", why}}, 400);
@@ -149,11 +149,12 @@ BackendResponse exchange(const std::shared_ptr<AuthState>& state, const BackendR
     if (it == state->grants.end() || it->provider != provider) return invalid("unknown or used code");
     const Grant grant = *it;
     state->grants.erase(it);
-    if (field(r, QStringLiteral("grant_type")) != QLatin1String("authorization_code"))
+    if (formOrPartField(r, QStringLiteral("grant_type")) != QLatin1String("authorization_code"))
         return invalid("grant_type");
-    if (field(r, QStringLiteral("client_id")) != grant.clientId) return invalid("client_id");
-    if (field(r, QStringLiteral("redirect_uri")) != grant.redirectUri) return invalid("redirect_uri");
-    const QString verifier = field(r, QStringLiteral("code_verifier"));
+    if (formOrPartField(r, QStringLiteral("client_id")) != grant.clientId) return invalid("client_id");
+    if (formOrPartField(r, QStringLiteral("redirect_uri")) != grant.redirectUri)
+        return invalid("redirect_uri");
+    const QString verifier = formOrPartField(r, QStringLiteral("code_verifier"));
     const QString challenge =
         base64Url(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256));
     if (grant.challenge.isEmpty() || verifier.isEmpty() || challenge != grant.challenge)
@@ -174,25 +175,26 @@ AccountDirectory registerAuthRoutes(Backend& backend) {
 
     backend.route("POST", "/app/signin", [state](const BackendRequest& r) {
         QMutexLocker lock(&state->mutex);
-        const Account* a = state->find(field(r, QStringLiteral("email")));
-        if (!a || a->password != field(r, QStringLiteral("password")))
+        const Account* a = state->find(formOrPartField(r, QStringLiteral("email")));
+        if (!a || a->password != formOrPartField(r, QStringLiteral("password")))
             return failure(QStringLiteral("Invalid email or password"), 401);
         return BackendResponse::json(
             {{"success", true}, {"message", "Signed in"}, {"data", state->session(*a, false)}});
     });
     backend.route("POST", "/app/signup", [state](const BackendRequest& r) {
         QMutexLocker lock(&state->mutex);
-        const QString email = field(r, QStringLiteral("email")).trimmed();
+        const QString email = formOrPartField(r, QStringLiteral("email")).trimmed();
         if (!email.contains(u'@')) return failure(QStringLiteral("Please enter a valid email address"), 422);
         if (state->find(email))
             return failure(QStringLiteral("An account with this email already exists"), 409);
-        Account& a = state->add(email, field(r, QStringLiteral("password")), email.section(u'@', 0, 0));
+        Account& a =
+            state->add(email, formOrPartField(r, QStringLiteral("password")), email.section(u'@', 0, 0));
         return BackendResponse::json(
             {{"success", true}, {"message", "Account created"}, {"data", state->session(a, true)}});
     });
     backend.route("POST", "/app/forgot-password", [state](const BackendRequest& r) {
         QMutexLocker lock(&state->mutex);
-        if (!state->find(field(r, QStringLiteral("email"))))
+        if (!state->find(formOrPartField(r, QStringLiteral("email"))))
             return BackendResponse::json(
                 {{"status", false}, {"message", "We could not find an account with this email"}});
         return BackendResponse::json(
@@ -206,9 +208,10 @@ AccountDirectory registerAuthRoutes(Backend& backend) {
     });
     backend.route("POST", "/app/social_register_user", [state](const BackendRequest& r) {
         QMutexLocker lock(&state->mutex);
-        const QString email = field(r, QStringLiteral("email")).trimmed();
-        const QString id = field(r, QStringLiteral("google_id")) + field(r, QStringLiteral("ms_id")) +
-                           field(r, QStringLiteral("app_id"));
+        const QString email = formOrPartField(r, QStringLiteral("email")).trimmed();
+        const QString id = formOrPartField(r, QStringLiteral("google_id")) +
+                           formOrPartField(r, QStringLiteral("ms_id")) +
+                           formOrPartField(r, QStringLiteral("app_id"));
         if (email.isEmpty() || id.isEmpty())
             return failure(QStringLiteral("Missing e-mail or provider id"), 422);
         Account* a = state->find(email);
@@ -220,7 +223,7 @@ AccountDirectory registerAuthRoutes(Backend& backend) {
     backend.route("POST", "/app/getUserInfoByEmail", [state](const BackendRequest& r) {
         QMutexLocker lock(&state->mutex);
         if (!state->authorised(r)) return failure(QStringLiteral("Unauthorized"), 401);
-        const Account* a = state->find(field(r, QStringLiteral("email")));
+        const Account* a = state->find(formOrPartField(r, QStringLiteral("email")));
         if (!a) return failure(QStringLiteral("No such user"));
         return BackendResponse::json(
             {{"success", true},

@@ -18,10 +18,6 @@
 namespace tovik::backend {
 namespace connector_stand_in {
 
-std::string s(const QString& t) {
-    return t.toStdString();
-}
-
 struct CatalogEntry {
     const char* slug;
     const char* name;
@@ -61,11 +57,6 @@ std::optional<QString> uidOf(const AccountDirectory& accounts, const BackendRequ
     return account->uid;
 }
 
-BackendResponse expired() {
-    return BackendResponse::json(
-        {{"ok", false}, {"error", {{"code", "EXPIRED"}, {"message", "Agent token expired"}}}}, 401);
-}
-
 QString page(const QString& title, const QString& body) {
     return QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><title>%1</title>"
                           "<style>body{font-family:sans-serif;margin:48px;color:#222}"
@@ -94,7 +85,7 @@ void registerConnectorRoutes(Backend& backend, AccountDirectory accounts,
             connectors[e.slug] = {{"slug", e.slug},
                                   {"name", e.name},
                                   {"description", e.description},
-                                  {"logo_url", connector_stand_in::s(logo)},
+                                  {"logo_url", s(logo)},
                                   {"categories", Json::array({"work"})},
                                   {"connected", store->linked[*uid].contains(QLatin1String(e.slug))}};
         }
@@ -115,7 +106,7 @@ void registerConnectorRoutes(Backend& backend, AccountDirectory accounts,
             return BackendResponse::json({{"success", false}, {"message", "Unknown connector."}});
         QUrl link(originOf(r) + QStringLiteral("/merge-link/") + slug);
         link.setQuery(QStringLiteral("uid=") + QString::fromLatin1(QUrl::toPercentEncoding(*uid)));
-        return BackendResponse::json({{"success", true}, {"data", {{"magic_link_url", connector_stand_in::s(link.toString())}}}});
+        return BackendResponse::json({{"success", true}, {"data", {{"magic_link_url", s(link.toString())}}}});
     });
     backend.route("GET", "/merge-link/:slug", [](const BackendRequest& r) {
         const QString slug = r.params.value(QStringLiteral("slug"));
@@ -152,7 +143,7 @@ void registerConnectorRoutes(Backend& backend, AccountDirectory accounts,
         const bool linked = store->finished[*uid].contains(slug) && slug != QLatin1String("stubborn");
         if (linked) store->linked[*uid].insert(slug);
         Json authenticated = Json::array();
-        for (const QString& l : store->linked[*uid]) authenticated.push_back(connector_stand_in::s(l));
+        for (const QString& l : store->linked[*uid]) authenticated.push_back(s(l));
         return BackendResponse::json(
             {{"success", true}, {"data", {{"connected", linked}, {"authenticated_connectors", authenticated}}}});
     });
@@ -167,7 +158,7 @@ void registerConnectorRoutes(Backend& backend, AccountDirectory accounts,
     });
 
     backend.route("GET", "/api/agent/connectors", [store, agentAuthorised](const BackendRequest& r) {
-        if (!agentAuthorised(r)) return connector_stand_in::expired();
+        if (!agentAuthorised(r)) return agentTokenExpired();
         QMutexLocker lock(&store->mutex);
         QSet<QString> linked;
         for (const auto& [uid, slugs] : store->linked) linked.unite(slugs);
@@ -177,28 +168,32 @@ void registerConnectorRoutes(Backend& backend, AccountDirectory accounts,
             apps.push_back({{"id", e.slug}, {"name", e.name}, {"connected", true}});
         }
         Json server{{"id", "bitbucket_server"}, {"name", "Bitbucket Server"}, {"connected", store->serverLinked}};
-        if (store->serverLinked) server["site_name"] = connector_stand_in::s(store->serverSite);
+        if (store->serverLinked) server["site_name"] = s(store->serverSite);
         apps.push_back(server);
         return BackendResponse::json({{"apps", apps}});
     });
-    backend.route("POST", "/api/agent/connectors/bitbucket-server", [store, agentAuthorised](const BackendRequest& r) {
-        if (!agentAuthorised(r)) return connector_stand_in::expired();
-        const Json body = r.json.value_or(Json::object());
-        const QString url = QString::fromStdString(body.value("server_url", std::string()));
-        const QString pat = QString::fromStdString(body.value("pat", std::string()));
-        const QUrl parsed(url);
-        if (pat.isEmpty() || pat == QLatin1String("bad-token"))
-            return BackendResponse::json({{"success", false}, {"error", "The personal access token was refused."}});
-        if (!parsed.isValid() || parsed.host().isEmpty())
-            return BackendResponse::json({{"success", false}, {"message", "The server address is not reachable."}});
-        QMutexLocker lock(&store->mutex);
-        store->serverLinked = true;
-        store->serverSite = parsed.host();
-        return BackendResponse::json({{"success", true}, {"data", {{"connected", true}, {"site_name", connector_stand_in::s(parsed.host())}}}});
-    });
+    backend.route(
+        "POST", "/api/agent/connectors/bitbucket-server", [store, agentAuthorised](const BackendRequest& r) {
+            if (!agentAuthorised(r)) return agentTokenExpired();
+            const Json body = r.json.value_or(Json::object());
+            const QString url = QString::fromStdString(body.value("server_url", std::string()));
+            const QString pat = QString::fromStdString(body.value("pat", std::string()));
+            const QUrl parsed(url);
+            if (pat.isEmpty() || pat == QLatin1String("bad-token"))
+                return BackendResponse::json(
+                    {{"success", false}, {"error", "The personal access token was refused."}});
+            if (!parsed.isValid() || parsed.host().isEmpty())
+                return BackendResponse::json(
+                    {{"success", false}, {"message", "The server address is not reachable."}});
+            QMutexLocker lock(&store->mutex);
+            store->serverLinked = true;
+            store->serverSite = parsed.host();
+            return BackendResponse::json(
+                {{"success", true}, {"data", {{"connected", true}, {"site_name", s(parsed.host())}}}});
+        });
     backend.route("POST", "/api/agent/connectors/bitbucket-server/disconnect",
                   [store, agentAuthorised](const BackendRequest& r) {
-                      if (!agentAuthorised(r)) return connector_stand_in::expired();
+                      if (!agentAuthorised(r)) return agentTokenExpired();
                       QMutexLocker lock(&store->mutex);
                       store->serverLinked = false;
                       store->serverSite.clear();

@@ -4,13 +4,16 @@
 #include "platform/json/json_fwd.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <string>
 
 class QImage;
 
@@ -18,6 +21,7 @@ namespace tovik::backend {
 
 class Backend;
 struct BackendRequest;
+struct BackendResponse;
 
 void registerDefaultRoutes(Backend& backend);
 
@@ -141,6 +145,19 @@ QList<Json> loadJsonObjects(const QString& dir);
 QString originOf(const BackendRequest& request);
 // A multipart text field (the assistants post multipart forms), else a URL-encoded one.
 std::optional<QString> fieldOf(const BackendRequest& r, const QString& name);
+
+// A text as the JSON library takes it.
+inline std::string s(const QString& t) {
+    return t.toStdString();
+}
+// A scripted reply with each of `vars`' names replaced by its value in every text; a text
+// "$CALL:<key>" stands for that member of `call` (the call a message asked for), whatever its type.
+Json substituted(const Json& value, const QHash<QString, QString>& vars, const Json& call = Json());
+// The first of `markers` that `text` holds ("[fail]"), which makes a route answer as a test chose;
+// empty when none.
+QString firstMarker(const QString& text, std::initializer_list<const char*> markers);
+// The agent service's answer to an agent token it no longer takes (401, "EXPIRED").
+BackendResponse agentTokenExpired();
 
 // The research runs under "/computer/": start, stream (scripted from services/research_runs/),
 // cancel, feedback, artefact downloads, and the stored chats that finished runs become.

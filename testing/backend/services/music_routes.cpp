@@ -21,10 +21,8 @@
 namespace tovik::backend {
 namespace {
 
-QString markerOf(const QString& text) {
-    for (const char* m : {"[refuse]", "[no-task]", "[noise]", "[fail-job]", "[never]", "[done-empty]"})
-        if (text.contains(QLatin1String(m))) return QString::fromLatin1(m);
-    return {};
+QString musicMarkerOf(const QString& text) {
+    return firstMarker(text, {"[refuse]", "[no-task]", "[noise]", "[fail-job]", "[never]", "[done-empty]"});
 }
 
 // A job names its maker by the account's uid ("uid-<user id>" at the sign-in routes), the history
@@ -49,7 +47,7 @@ struct MusicStore {
 
 BackendResponse submit(MusicStore& store, const BackendRequest& r, const QString& type) {
     const QString prompt = fieldOf(r, QStringLiteral("prompt")).value_or(fieldOf(r, QStringLiteral("audio_url")).value_or(QString()));
-    const QString marker = markerOf(prompt);
+    const QString marker = musicMarkerOf(prompt);
     if (marker == QLatin1String("[refuse]"))
         return BackendResponse::json({{"response", "Your prompt could not be accepted. Please try another one."}});
     if (marker == QLatin1String("[no-task]")) return BackendResponse::json({{"status", "queued"}});
@@ -133,7 +131,7 @@ void registerMusicRoutes(Backend& backend) {
     }
     backend.route("POST", "/app/prompt-to-lyrics", [](const BackendRequest& r) {
         const QString prompt = fieldOf(r, QStringLiteral("prompt")).value_or(QString());
-        if (markerOf(prompt) == QLatin1String("[refuse]"))
+        if (musicMarkerOf(prompt) == QLatin1String("[refuse]"))
             return BackendResponse::json({{"error", "Lyrics could not be written for this theme."}});
         return BackendResponse::json(
             {{"Title", "Sunset Drive"},

@@ -81,10 +81,8 @@ QString ownerOf(const BackendRequest& r, const AccountDirectory& accounts, const
     return fieldOf(r, QString::fromLatin1(field)).value_or(QString());
 }
 
-QString markerOf(const QString& text) {
-    for (const char* m : {"[plain]", "[log]", "[fail]", "[huge]", "[bomb]", "[notype]", "[keep]"})
-        if (text.contains(QLatin1String(m))) return QString::fromLatin1(m);
-    return {};
+QString photoMarkerOf(const QString& text) {
+    return firstMarker(text, {"[plain]", "[log]", "[fail]", "[huge]", "[bomb]", "[notype]", "[keep]"});
 }
 
 QImage changed(QImage in, const QString& action, const BackendRequest& r) {
@@ -123,7 +121,8 @@ BackendResponse runTool(ImproveStore& store, const AccountDirectory& accounts, c
     const QString origin = originOf(r);
     const MultipartPart* file = r.part(QStringLiteral("file"));
     const QString instruction = fieldOf(r, QStringLiteral("instruction")).value_or(QString());
-    const QString marker = markerOf((file && file->filename ? *file->filename : QString()) + instruction);
+    const QString marker =
+        photoMarkerOf((file && file->filename ? *file->filename : QString()) + instruction);
     if (fieldOf(r, QStringLiteral("imageprocessaction")) != action)
         return BackendResponse::json({{"status", "error"}, {"error", "Unknown action"}}, 400);
     if (marker == QLatin1String("[plain]")) return BackendResponse::json(Json("The image service is busy"));

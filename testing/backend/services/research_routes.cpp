@@ -18,17 +18,13 @@ extern const char researchRunsDir[];
 namespace tovik::backend {
 namespace {
 
-std::string s(const QString& t) {
-    return t.toStdString();
-}
-
 QString q(const Json& v) {
     if (v.is_string()) return QString::fromStdString(v.get<std::string>());
     if (v.is_null()) return {};
     return QString::fromStdString(v.dump());
 }
 
-QString runsDir() {
+QString researchRunsDir() {
     const QString env = qEnvironmentVariable("TOVIK_RESEARCH_RUNS_DIR");
     return env.isEmpty() ? QString::fromUtf8(tovik::build_paths::researchRunsDir) : env;
 }
@@ -79,20 +75,6 @@ struct ResearchService {
         return Json::object();
     }
 };
-
-Json substituted(const Json& value, const QHash<QString, QString>& vars) {
-    if (value.is_string()) {
-        QString t = q(value);
-        for (auto it = vars.begin(); it != vars.end(); ++it) t.replace(it.key(), it.value());
-        return Json(s(t));
-    }
-    if (value.is_array() || value.is_object()) {
-        Json out = value;
-        for (auto it = out.begin(); it != out.end(); ++it) *it = substituted(*it, vars);
-        return out;
-    }
-    return value;
-}
 
 // The answer HTML of a long run: headings, paragraphs with links, lists, an image, a table and a
 // note comment per section, until `bytes` is reached.
@@ -247,7 +229,7 @@ BackendResponse envelope(bool ok, const QString& message = {}, const Json& data 
     return BackendResponse::json(out);
 }
 
-QString nowText() {
+QString localNowText() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
@@ -297,7 +279,7 @@ void seedChats(ResearchService& svc, const QString& uid) {
 
 void registerResearchRoutes(Backend& backend) {
     auto svc = std::make_shared<ResearchService>();
-    svc->scripts = loadJsonObjects(runsDir());
+    svc->scripts = loadJsonObjects(researchRunsDir());
     Backend* b = &backend;
 
     backend.route("POST", "/computer/runs", [svc](const BackendRequest& r) {
@@ -344,7 +326,7 @@ void registerResearchRoutes(Backend& backend) {
                     name = title;
                 chat = svc->chats.emplace(run.chatId, StoredChat{run.chatId, run.uid, name, {}, {}}).first;
             }
-            chat->second.updatedAt = nowText();
+            chat->second.updatedAt = localNowText();
             chat->second.turns.append(turnOf(run.prompt, expanded));
             svc->chatOrder.removeAll(run.chatId);
             svc->chatOrder.prepend(run.chatId);

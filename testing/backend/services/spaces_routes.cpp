@@ -33,7 +33,7 @@ std::string out(const QString& s) {
 }
 
 // A field of a multipart or URL-encoded form body, or of a JSON object body.
-QString field(const BackendRequest& r, const QString& name) {
+QString bodyField(const BackendRequest& r, const QString& name) {
     if (const auto v = r.form(name)) return *v;
     if (const MultipartPart* p = r.part(name)) return QString::fromUtf8(p->data);
     if (r.json && r.json->is_object()) {
@@ -259,7 +259,7 @@ void registerSpaceRoutes(Backend& backend, AccountDirectory accounts) {
     backend.route("POST", "/createSpace", [store, accounts](const BackendRequest& r) {
         const auto me = accounts.signedIn(r);
         if (!me) return unauthorised();
-        const QString title = field(r, QStringLiteral("spaceTitle")).trimmed();
+        const QString title = bodyField(r, QStringLiteral("spaceTitle")).trimmed();
         if (title.isEmpty()) return refused(QStringLiteral("Space title is required"));
         if (lower(title) == u"no message") return BackendResponse::json({{"success", false}});
         if (lower(title) == u"null message")
@@ -268,10 +268,10 @@ void registerSpaceRoutes(Backend& backend, AccountDirectory accounts) {
         Space s;
         s.id = QString::number(++store->next);
         s.title = title;
-        s.spaceId = field(r, QStringLiteral("space_id")).trimmed();
+        s.spaceId = bodyField(r, QStringLiteral("space_id")).trimmed();
         if (s.spaceId.isEmpty()) s.spaceId = s.id;
-        s.description = field(r, QStringLiteral("spaceDesc"));
-        s.instructions = field(r, QStringLiteral("spaceInstructions"));
+        s.description = bodyField(r, QStringLiteral("spaceDesc"));
+        s.instructions = bodyField(r, QStringLiteral("spaceInstructions"));
         s.ownerEmail = me->email;
         s.ownerUserId = me->userId;
         s.encryptedId =
@@ -289,14 +289,14 @@ void registerSpaceRoutes(Backend& backend, AccountDirectory accounts) {
         const auto me = accounts.signedIn(r);
         if (!me) return unauthorised();
         QMutexLocker lock(&store->mutex);
-        Space* s = store->byId(field(r, QStringLiteral("id")).trimmed());
+        Space* s = store->byId(bodyField(r, QStringLiteral("id")).trimmed());
         if (!s || !canSee(*s, *me)) return refused(QStringLiteral("Space not found"));
         if (!owns(*s, *me)) return refused(QStringLiteral("Only the owner can edit this space"));
-        const QString title = field(r, QStringLiteral("title")).trimmed();
+        const QString title = bodyField(r, QStringLiteral("title")).trimmed();
         if (title.isEmpty()) return refused(QStringLiteral("Space title is required"));
         s->title = title;
-        s->description = field(r, QStringLiteral("description"));
-        s->instructions = field(r, QStringLiteral("instructions"));
+        s->description = bodyField(r, QStringLiteral("description"));
+        s->instructions = bodyField(r, QStringLiteral("instructions"));
         s->updatedAt = QDateTime::currentDateTimeUtc();
         return BackendResponse::json(
             {{"success", true}, {"message", "Space updated"}, {"data", listEntry(*s, *me)}});
@@ -306,7 +306,7 @@ void registerSpaceRoutes(Backend& backend, AccountDirectory accounts) {
         const auto me = accounts.signedIn(r);
         if (!me) return unauthorised();
         QMutexLocker lock(&store->mutex);
-        Space* s = store->byId(field(r, QStringLiteral("id")).trimmed());
+        Space* s = store->byId(bodyField(r, QStringLiteral("id")).trimmed());
         if (!s || !canSee(*s, *me)) return refused(QStringLiteral("Space not found"));
         if (!owns(*s, *me)) return refused(QStringLiteral("Only the owner can delete this space"));
         const QString id = s->id;
@@ -317,11 +317,11 @@ void registerSpaceRoutes(Backend& backend, AccountDirectory accounts) {
     backend.route("POST", "/shareSpace", [store, accounts](const BackendRequest& r) {
         const auto me = accounts.signedIn(r);
         if (!me) return unauthorised();
-        const QString email = lower(field(r, QStringLiteral("sharespaceemail")));
+        const QString email = lower(bodyField(r, QStringLiteral("sharespaceemail")));
         if (!email.contains(u'@'))
             return BackendResponse::json({{"status", "error"}, {"message", "Enter a valid email"}});
         QMutexLocker lock(&store->mutex);
-        Space* s = store->byIdOrPublicId(field(r, QStringLiteral("spaceid")).trimmed());
+        Space* s = store->byIdOrPublicId(bodyField(r, QStringLiteral("spaceid")).trimmed());
         if (!s || !canSee(*s, *me))
             return BackendResponse::json({{"status", "error"}, {"message", "Space not found"}});
         if (!isContributor(*s, *me))
@@ -343,7 +343,7 @@ void registerSpaceRoutes(Backend& backend, AccountDirectory accounts) {
         if (!me) return unauthorised();
         QMutexLocker lock(&store->mutex);
         collectThreads();
-        Space* s = store->byId(field(r, QStringLiteral("space_id")).trimmed());
+        Space* s = store->byId(bodyField(r, QStringLiteral("space_id")).trimmed());
         if (!s || !canSee(*s, *me)) return refused(QStringLiteral("Space not found"));
         if (const auto scripted = scriptedDetail(*s, *me)) return BackendResponse::json(*scripted);
         return BackendResponse::json({{"success", true}, {"data", detailJson(*s, *me)}});
@@ -353,12 +353,12 @@ void registerSpaceRoutes(Backend& backend, AccountDirectory accounts) {
         const auto me = accounts.signedIn(r);
         if (!me) return unauthorised();
         QMutexLocker lock(&store->mutex);
-        Space* s = store->byId(field(r, QStringLiteral("space_master_id")).trimmed());
+        Space* s = store->byId(bodyField(r, QStringLiteral("space_master_id")).trimmed());
         if (!s) return refused(QStringLiteral("Space not found"));
         const auto it = s->members.find(lower(me->email));
-        if (it == s->members.end() || it->shareId != field(r, QStringLiteral("share_id")).trimmed())
+        if (it == s->members.end() || it->shareId != bodyField(r, QStringLiteral("share_id")).trimmed())
             return refused(QStringLiteral("No invitation found"));
-        const bool accept = field(r, QStringLiteral("action")) == u"accept";
+        const bool accept = bodyField(r, QStringLiteral("action")) == u"accept";
         if (accept)
             it->status = QStringLiteral("approved");
         else
@@ -375,9 +375,9 @@ void registerSpaceRoutes(Backend& backend, AccountDirectory accounts) {
             const auto me = accounts.signedIn(r);
             if (!me) return unauthorised();
             QMutexLocker lock(&store->mutex);
-            Space* s = store->byId(field(r, QStringLiteral("space_id")).trimmed());
+            Space* s = store->byId(bodyField(r, QStringLiteral("space_id")).trimmed());
             if (!s || !canSee(*s, *me)) return refused(QStringLiteral("Space not found"));
-            const QString chat = field(r, QStringLiteral("chat_id")).trimmed();
+            const QString chat = bodyField(r, QStringLiteral("chat_id")).trimmed();
             const auto t = std::find_if(s->threads.begin(), s->threads.end(),
                                         [&](const Thread& x) { return x.chatId == chat; });
             if (t == s->threads.end()) return refused(QStringLiteral("Thread not found"));
