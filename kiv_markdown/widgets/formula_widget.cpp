@@ -10,6 +10,7 @@
 
 #include "kiv_latex_ui/math_widget.h"
 #include "kiv_latex_ui/render_math.h"
+#include "kiv_markdown/widgets/sideways_block.h"
 
 namespace tovik::markdown {
 
@@ -72,21 +73,7 @@ std::shared_ptr<FormulaWidgetFactory>& factorySlot() {
 }  // namespace
 
 DisplayFormula::DisplayFormula(QWidget* formula, QWidget* parent) : QScrollArea(parent), _formula(formula) {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    horizontalScrollBar()->setFixedHeight(kScrollBar);
-    setWidgetResizable(false);
-    formula->resize(formula->sizeHint());
-    setWidget(formula);
-    // setWidget turns the formula's own background on; on a reply bubble of another colour it
-    // showed as a grey box behind the formula.
-    formula->setAutoFillBackground(false);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    holdSideways(this, formula, kScrollBar);
     setAccessibleName(formula->accessibleName());
 }
 

@@ -1,6 +1,7 @@
 #include "kiv_markdown/widgets/table_viewport.h"
 
 #include "kiv_markdown/widgets/markdown_paragraph.h"
+#include "kiv_markdown/widgets/sideways_block.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QScrollBar>
@@ -187,19 +188,8 @@ void MdTableGrid::paintEvent(QPaintEvent*) {
 }
 
 MdTableViewport::MdTableViewport(MdTableGrid* table, QWidget* parent) : QScrollArea(parent), _table(table) {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    horizontalScrollBar()->setFixedHeight(kScrollBar);
+    holdSideways(this, table, kScrollBar);
     setViewportMargins(0, 0, 0, kScrollBar);  // the 8 pixels of space below the table
-    setWidgetResizable(false);
-    table->resize(table->sizeHint());
-    setWidget(table);
-    viewport()->setAutoFillBackground(false);
-    table->setAutoFillBackground(false);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
 }
 
 int MdTableViewport::heightForWidth(int width) const {
