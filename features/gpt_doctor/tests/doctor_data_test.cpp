@@ -4,6 +4,7 @@
 #include "core/errors/exceptions.h"
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
+#include "features/assistant_kit/tests/marked_providers.h"
 #include "features/gpt_doctor/data/gpt_doctor_repo_impl.h"
 #include "features/gpt_doctor/presentation/doctor_format.h"
 #include "testing/backend/backend.h"
@@ -39,15 +40,8 @@ struct DoctorRemote : ::testing::Test {
         ASSERT_NE(server.listen(), 0);
         const test::LoopbackClients clients = test::loopbackClients(server.baseUrl());
         auto source = std::make_shared<GptDoctorRemoteDataSourceImpl>(clients.api, clients.downloads);
-        assistant_kit::AssistantProviders p;
-        p.authEncryptor = [](const QString& t) { return QStringLiteral("auth(") + t + QLatin1Char(')'); };
-        p.isSignedIn = [this] { return signedIn; };
-        p.accountFlag = [this] { return flag; };
-        p.subEncryptor = [](const QString& t) { return QStringLiteral("sub(") + t + QLatin1Char(')'); };
-        p.uid = [this] { return uid; };
-        p.userId = [this] { return userId; };
-        p.key = [] { return QStringLiteral("scrambled-ip"); };
-        repo = std::make_shared<GptDoctorRepoImpl>(source, p);
+        repo = std::make_shared<GptDoctorRepoImpl>(
+            source, assistant_kit::markedProviders(uid, userId, signedIn, flag));
     }
     Form lastParts(const QString& path) { return test::lastPartsTo(server, path); }
     Form lastForm(const QString& path) { return test::lastFormTo(server, path); }

@@ -1,6 +1,7 @@
 // The music data layer: the tool vocabulary, the forms that go out (against the loopback stand-in),
 // each reply shape, the history, delete and download rules.
 #include "core/errors/exceptions.h"
+#include "features/assistant_kit/tests/marked_providers.h"
 #include "features/gpt_music/tests/music_stand_in.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
@@ -29,15 +30,7 @@ struct MusicRemote : ::testing::Test {
     void SetUp() override {
         backend::registerMusicRoutes(server);
         ASSERT_NE(server.listen(), 0);
-        assistant_kit::AssistantProviders p;
-        p.uid = [this] { return uid; };
-        p.userId = [this] { return userId; };
-        p.key = [] { return QStringLiteral("scrambled-ip"); };
-        p.isSignedIn = [this] { return signedIn; };
-        p.accountFlag = [this] { return flag; };
-        p.subEncryptor = [](const QString& t) { return QStringLiteral("sub(") + t + QLatin1Char(')'); };
-        p.authEncryptor = [](const QString& t) { return QStringLiteral("auth(") + t + QLatin1Char(')'); };
-        repo = fakes::repoAt(server.baseUrl(), p);
+        repo = fakes::repoAt(server.baseUrl(), assistant_kit::markedProviders(uid, userId, signedIn, flag));
     }
     Form lastForm(const QString& path) {
         Form out;
