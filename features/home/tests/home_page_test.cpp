@@ -7,8 +7,14 @@
 #include "ui_kit/components/thinking_orb/thinking_orb.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QGraphicsEffect>
+#include <QImage>
+#include <QLibraryInfo>
+#include <QTemporaryDir>
 #include <QTextDocument>
+
+#include <dlfcn.h>
 
 namespace tovik::home {
 namespace {
@@ -52,6 +58,41 @@ TEST(HomeQuickActions, SignalsAndTheGuestRule) {
         EXPECT_EQ(categories.size(), 4);
     }
     test::runSync(cubit.close());
+}
+
+bool imagePluginLoaded() {
+    const QByteArray jpeg =
+        QFile::encodeName(QLibraryInfo::path(QLibraryInfo::PluginsPath)) + "/imageformats/libqjpeg.so";
+    void* handle = ::dlopen(jpeg.constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle) ::dlclose(handle);
+    return handle != nullptr;
+}
+
+// A card paints its shipped picture in the header, and its own drawing when none ships; it reads the
+// picture once, and one that is missing not at all (a failed read loads every image-format plug-in).
+TEST(HomeSuggestedCard, PaintsItsPictureOrItsOwnDrawingAndReadsItOnce) {
+    QTemporaryDir dir;
+    HomeSuggestedItem item{"id",       "Travel", "Title",
+                           "Subtitle", "prompt", dir.filePath(QStringLiteral("none.webp"))};
+    HomeSuggestedCard without(
+        item, 240, [] {}, nullptr);
+    const QColor drawn = without.grab().toImage().pixelColor(120, 40);
+    EXPECT_EQ(without.grab().toImage().pixelColor(120, 40), drawn);
+    EXPECT_FALSE(imagePluginLoaded());
+
+    item.imageAsset = dir.filePath(QStringLiteral("picture.png"));
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(QColor(220, 0, 0));
+    ASSERT_TRUE(red.save(item.imageAsset, "PNG"));
+    HomeSuggestedCard withPicture(
+        item, 240, [] {}, nullptr);
+    // The header's middle: the picture's red under the darkening, not the category's gradient.
+    const QColor shown = withPicture.grab().toImage().pixelColor(120, 40);
+    EXPECT_GT(shown.red(), 150);
+    EXPECT_LT(shown.green(), 30);
+    EXPECT_NE(shown, drawn);
+    QFile::remove(item.imageAsset);
+    EXPECT_EQ(withPicture.grab().toImage().pixelColor(120, 40), shown);
 }
 
 struct PageFixture : ::testing::Test {

@@ -8,6 +8,7 @@
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
+#include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QKeyEvent>
@@ -42,7 +43,7 @@ HomeBackdrop::HomeBackdrop(QWidget* page) : QWidget(page) {
     // Forward and back for ever.
     connect(_bob, &QVariantAnimation::finished, this, [this] {
         _bob->setDirection(_bob->direction() == QAbstractAnimation::Forward ? QAbstractAnimation::Backward
-                                                                             : QAbstractAnimation::Forward);
+                                                                            : QAbstractAnimation::Forward);
         _bob->start();
     });
 }
@@ -90,7 +91,8 @@ void revealOpen(QWidget* section) {
     open->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-ClosingSection::ClosingSection(QPixmap picture, QWidget* parent) : QWidget(parent), _picture(std::move(picture)) {
+ClosingSection::ClosingSection(QPixmap picture, QWidget* parent)
+    : QWidget(parent), _picture(std::move(picture)) {
     setObjectName(QStringLiteral("home-closing-section"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -120,7 +122,8 @@ void ClosingSection::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     // Scaled from the top, as the section shrinks.
     const QSizeF full = QSizeF(_picture.size()) / _picture.devicePixelRatio();
-    p.drawPixmap(QRectF(0, 0, full.width(), full.height() * (1 - _progress)), _picture, QRectF(_picture.rect()));
+    p.drawPixmap(QRectF(0, 0, full.width(), full.height() * (1 - _progress)), _picture,
+                 QRectF(_picture.rect()));
 }
 
 namespace {
@@ -168,6 +171,17 @@ HomeSuggestedCard::HomeSuggestedCard(const HomeSuggestedItem& item, int width, s
     setCursor(Qt::PointingHandCursor);
 }
 
+// Read once, not at every paint; a picture that does not ship is not read at all (a failed read
+// asks every image-format plug-in and loads them all).
+const QImage& HomeSuggestedCard::picture() {
+    if (!_pictureRead) {
+        _pictureRead = true;
+        const QString path = ui::resolveAsset(_picture);
+        if (!path.isEmpty() && QFileInfo(path).isFile()) _pictureImage = QImage(path);
+    }
+    return _pictureImage;
+}
+
 void HomeSuggestedCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -181,11 +195,11 @@ void HomeSuggestedCard::paintEvent(QPaintEvent*) {
     p.save();
     p.setClipPath(clip);
     const QRectF header(0, 0, width(), kHeader);
-    const QImage picture(ui::resolveAsset(_picture));
-    if (!picture.isNull()) {
+    if (const QImage& picture = this->picture(); !picture.isNull()) {
         // Cropped to fill the header.
         const QSizeF scaled = QSizeF(picture.size()).scaled(header.size(), Qt::KeepAspectRatioByExpanding);
-        p.drawImage(QRectF(header.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), picture);
+        p.drawImage(QRectF(header.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled),
+                    picture);
     } else {
         const CategoryLook look = lookOf(_category);
         QLinearGradient g(header.topLeft(), header.bottomRight());

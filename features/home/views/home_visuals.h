@@ -1,6 +1,7 @@
 #pragma once
 // Home's moving parts: the floating orb behind the content, the sections that open and close
 // instead of jumping, and the painted "Suggested for you" card.
+#include <QImage>
 #include <QPixmap>
 #include <QPointF>
 #include <QWidget>
@@ -75,7 +76,11 @@ class HomeSuggestedCard : public QWidget {
     void leaveEvent(QEvent*) override;
 
   private:
+    const QImage& picture();
+
     QString _category, _title, _subtitle, _picture;
+    QImage _pictureImage;
+    bool _pictureRead = false;
     std::function<void()> _onTap;
     bool _hover = false;
 };
