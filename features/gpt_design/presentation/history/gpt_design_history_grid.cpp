@@ -100,19 +100,20 @@ QWidget* GptDesignHistoryGrid::history(const GptDesignState& s) {
         if (!s.selectedHistoryIds.isEmpty()) {
             const int n = int(s.selectedHistoryIds.size());
             QPointer<GptDesignPage> page(_page);
-            auto* del = roundButton(glyph::bin, QStringLiteral("Delete Selected"), [page, cubit, n] {
-                if (!page) return;
-                ui::TovikAppDialog::Confirmation c;
-                c.isDestructive = true;
-                c.icon = ui::TovikIcon::material(glyph::bin);
-                c.onConfirm = [cubit] { (void)cubit->deleteSelectedHistory(); };
-                (void)ui::TovikAppDialog::showConfirmation(
-                    page, n == 1 ? QStringLiteral("Delete Image?") : QStringLiteral("Delete Images?"),
-                    n == 1 ? QStringLiteral("Are you sure you want to delete this image?")
-                           : QStringLiteral("Are you sure you want to delete %1 selected images?").arg(n),
-                    QStringLiteral("Delete"), c);
-            });
-            setRoundButtonColors(del, std::nullopt, kRed);
+            auto* del =
+                assistant_kit::roundButton(glyph::bin, QStringLiteral("Delete Selected"), [page, cubit, n] {
+                    if (!page) return;
+                    ui::TovikAppDialog::Confirmation c;
+                    c.isDestructive = true;
+                    c.icon = ui::TovikIcon::material(glyph::bin);
+                    c.onConfirm = [cubit] { (void)cubit->deleteSelectedHistory(); };
+                    (void)ui::TovikAppDialog::showConfirmation(
+                        page, n == 1 ? QStringLiteral("Delete Image?") : QStringLiteral("Delete Images?"),
+                        n == 1 ? QStringLiteral("Are you sure you want to delete this image?")
+                               : QStringLiteral("Are you sure you want to delete %1 selected images?").arg(n),
+                        QStringLiteral("Delete"), c);
+                });
+            assistant_kit::setRoundButtonColors(del, std::nullopt, kRed);
             row->addWidget(del);
         }
         col->addLayout(row);
@@ -138,10 +139,12 @@ QWidget* GptDesignHistoryGrid::history(const GptDesignState& s) {
                              .arg(css(selected ? schemeOf(_page).primary : schemeOf(_page).outlineVariant)));
         auto* cg = new QGridLayout(c);
         cg->setContentsMargins(2, 2, 2, 2);
-        cg->addWidget(
-            new PictureView(std::nullopt, e.designedImageUrl, PictureView::Fit::cover, cellW * 2, 18), 0, 0);
+        cg->addWidget(new assistant_kit::PictureView(std::nullopt, e.designedImageUrl,
+                                                     assistant_kit::PictureView::Fit::cover, cellW * 2, 18),
+                      0, 0);
         if (s.isSelectionMode) {
-            auto* mark = plainLabel(selected ? QStringLiteral("✓") : QString(), 0.9, QFont::Bold);
+            auto* mark =
+                assistant_kit::plainLabel(selected ? QStringLiteral("✓") : QString(), 0.9, QFont::Bold);
             mark->setAlignment(Qt::AlignCenter);
             mark->setFixedSize(24, 24);
             mark->setStyleSheet(
@@ -153,10 +156,10 @@ QWidget* GptDesignHistoryGrid::history(const GptDesignState& s) {
             QObject::connect(c, &QPushButton::clicked, c, [cubit, id] { cubit->toggleHistorySelection(id); });
         } else {
             const QString url = e.designedImageUrl.isEmpty() ? e.beforeImageUrl : e.designedImageUrl;
-            auto* dl = roundButton(
+            auto* dl = assistant_kit::roundButton(
                 glyph::download, QStringLiteral("Download"),
                 [cubit, url] { (void)cubit->downloadHistoryImage(url); }, false, 38);
-            setRoundButtonColors(dl, QColor(255, 255, 255, 242), schemeOf(_page).primary);
+            assistant_kit::setRoundButtonColors(dl, QColor(255, 255, 255, 242), schemeOf(_page).primary);
             cg->addWidget(dl, 0, 0, Qt::AlignBottom | Qt::AlignRight);
         }
         g->addWidget(c, i / columns, i % columns);

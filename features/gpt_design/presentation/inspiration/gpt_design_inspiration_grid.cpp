@@ -61,8 +61,8 @@ QWidget* GptDesignInspirationGrid::inspiration(const GptDesignState& s) {
     col->addWidget(intro);
     auto* head = new QHBoxLayout;
     head->addWidget(heading(QStringLiteral("Featured Workflows"), 1.05), 1);
-    auto* counter =
-        plainLabel(_compact ? QStringLiteral("01 / 03") : QStringLiteral("3 Workflows"), 0.95, QFont::Bold);
+    auto* counter = assistant_kit::plainLabel(
+        _compact ? QStringLiteral("01 / 03") : QStringLiteral("3 Workflows"), 0.95, QFont::Bold);
     counter->setObjectName(QStringLiteral("design-workflow-counter"));
     counter->setStyleSheet(QStringLiteral("color:%1").arg(css(schemeOf(_page).primary)));
     head->addWidget(counter);
@@ -95,7 +95,7 @@ QWidget* GptDesignInspirationGrid::inspiration(const GptDesignState& s) {
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* tc = new QVBoxLayout(text);
         tc->setContentsMargins(16, 14, 16, 16);
-        auto* badge = plainLabel(QStringLiteral("● ") + f.badge, 0.85, QFont::Medium);
+        auto* badge = assistant_kit::plainLabel(QStringLiteral("● ") + f.badge, 0.85, QFont::Medium);
         badge->setWordWrap(false);
         badge->setStyleSheet(QStringLiteral(
             "QLabel{background:rgba(255,255,255,230);color:black;border-radius:12px;padding:3px 10px}"));
@@ -104,7 +104,7 @@ QWidget* GptDesignInspirationGrid::inspiration(const GptDesignState& s) {
         auto* title = heading(f.title, 1.25);
         title->setStyleSheet(QStringLiteral("color:white"));
         tc->addWidget(title);
-        auto* line = plainLabel(f.text, 0.9, QFont::Light);
+        auto* line = assistant_kit::plainLabel(f.text, 0.9, QFont::Light);
         line->setStyleSheet(QStringLiteral("color:rgba(255,255,255,180)"));
         tc->addWidget(line);
         g->addWidget(text, 0, 0);
@@ -125,7 +125,8 @@ QWidget* GptDesignInspirationGrid::inspiration(const GptDesignState& s) {
     const QList<InspirationItemEntity> items = s.filteredInspirations();
     auto* head2 = new QHBoxLayout;
     head2->addWidget(heading(QStringLiteral("Explore Decoration Inspiration"), 1.05), 1);
-    auto* count = plainLabel(QStringLiteral("● %1 Styles Active").arg(items.size()), 0.85, QFont::Bold);
+    auto* count =
+        assistant_kit::plainLabel(QStringLiteral("● %1 Styles Active").arg(items.size()), 0.85, QFont::Bold);
     count->setObjectName(QStringLiteral("design-styles-count"));
     count->setWordWrap(false);
     count->setStyleSheet(
@@ -198,25 +199,27 @@ QWidget* GptDesignInspirationGrid::inspiration(const GptDesignState& s) {
                 .arg(css(schemeOf(_page).surfaceContainerLow), css(schemeOf(_page).outlineVariant)));
         auto* cg = new QGridLayout(c);
         cg->setContentsMargins(1, 1, 1, 1);
-        cg->addWidget(new PictureView(std::nullopt, item.imageUrl, PictureView::Fit::cover, 480, 15), 0, 0);
+        cg->addWidget(new assistant_kit::PictureView(std::nullopt, item.imageUrl,
+                                                     assistant_kit::PictureView::Fit::cover, 480, 15),
+                      0, 0);
         auto* over = new QWidget;
         over->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* oc = new QVBoxLayout(over);
         oc->setContentsMargins(8, 8, 10, 10);
         const bool ext = item.category.toLower().contains(QLatin1String("exterior"));
-        auto* chip = plainLabel(ext ? QStringLiteral("● Exterior") : QStringLiteral("● Interior"), 0.75,
-                                QFont::Medium);
+        auto* chip = assistant_kit::plainLabel(
+            ext ? QStringLiteral("● Exterior") : QStringLiteral("● Interior"), 0.75, QFont::Medium);
         chip->setWordWrap(false);
         chip->setStyleSheet(QStringLiteral(
             "QLabel{background:rgba(0,0,0,140);color:white;border-radius:9px;padding:2px 8px}"));
         oc->addWidget(chip, 0, Qt::AlignLeft);
         oc->addStretch(1);
-        auto* title = plainLabel(item.title, 0.95, QFont::DemiBold);
+        auto* title = assistant_kit::plainLabel(item.title, 0.95, QFont::DemiBold);
         title->setWordWrap(false);
         title->setStyleSheet(QStringLiteral(
             "QLabel{color:white;background:rgba(0,0,0,110);border-radius:6px;padding:2px 6px}"));
         oc->addWidget(title, 0, Qt::AlignLeft);
-        auto* style = plainLabel(item.style, 0.8, QFont::Light);
+        auto* style = assistant_kit::plainLabel(item.style, 0.8, QFont::Light);
         style->setStyleSheet(
             QStringLiteral("QLabel{color:rgba(255,255,255,220);background:rgba(0,0,0,90);border-radius:"
                            "6px;padding:1px 6px}"));

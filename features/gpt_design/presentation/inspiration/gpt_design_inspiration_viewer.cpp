@@ -19,7 +19,8 @@ GptDesignInspirationViewer::GptDesignInspirationViewer(const InspirationItemEnti
     zo.maxScale = 4;
     auto* zoom = new ui::TovikZoomView(zo);
     stack->addWidget(zoom, 0, 0);
-    auto* loader = new PictureView(std::nullopt, item.imageUrl, PictureView::Fit::contain, 1600);
+    auto* loader = new assistant_kit::PictureView(std::nullopt, item.imageUrl,
+                                                  assistant_kit::PictureView::Fit::contain, 1600);
     loader->hide();
     loader->setParent(this);
     QPointer<ui::TovikZoomView> z(zoom);
@@ -30,8 +31,8 @@ GptDesignInspirationViewer::GptDesignInspirationViewer(const InspirationItemEnti
         else
             z->setImage(loader->image());
     });
-    auto* close = roundButton(glyph::close, QStringLiteral("Close"), {}, false, 40);
-    setRoundButtonColors(close, QColor(0, 0, 0, 138), QColor(Qt::white));
+    auto* close = assistant_kit::roundButton(glyph::close, QStringLiteral("Close"), {}, false, 40);
+    assistant_kit::setRoundButtonColors(close, QColor(0, 0, 0, 138), QColor(Qt::white));
     QObject::connect(close, &QPushButton::clicked, this, [this] { ui::popRoute(this); });
     stack->addWidget(close, 0, 0, Qt::AlignTop | Qt::AlignRight);
 }

@@ -20,9 +20,10 @@ GptDesignAspectImage::GptDesignAspectImage(Options options, QWidget* parent)
     setFixedHeight(int(boxHeight(_o.width, std::nullopt, _o.fallbackAspectRatio, _o.maxHeightFactor)));
     _layers = new QGridLayout(this);
     _layers->setContentsMargins(0, 0, 0, 0);
-    auto* pic = _o.imageFile
-                    ? new PictureView(_o.imageFile, std::nullopt, _o.fit, _o.width * 2, _o.borderRadius)
-                    : new PictureView(std::nullopt, _o.imageUrl, _o.fit, _o.width * 2, _o.borderRadius);
+    auto* pic = _o.imageFile ? new assistant_kit::PictureView(_o.imageFile, std::nullopt, _o.fit,
+                                                              _o.width * 2, _o.borderRadius)
+                             : new assistant_kit::PictureView(std::nullopt, _o.imageUrl, _o.fit, _o.width * 2,
+                                                              _o.borderRadius);
     if (_o.followsPicture)
         pic->onLoaded([this, pic] {
             if (pic->image().isNull() || pic->image().height() == 0) return;

@@ -53,14 +53,15 @@ void GptDesignFeedbackDialog::openFeedback(QWidget* context, std::shared_ptr<Gpt
     col->setSpacing(8);
     col->addWidget(heading(QStringLiteral("Share Your Feedback"), 1.2));
     col->addWidget(muted(QStringLiteral("Help us improve your design generations"), context));
-    col->addWidget(
-        plainLabel(QStringLiteral("What could be improved in this redesign?"), 0.95, QFont::Medium));
+    col->addWidget(assistant_kit::plainLabel(QStringLiteral("What could be improved in this redesign?"), 0.95,
+                                             QFont::Medium));
     auto* text = new QPlainTextEdit;
     text->setObjectName(QStringLiteral("design-feedback-text"));
     text->setPlaceholderText(QStringLiteral("e.g. The lighting felt too dim, wall color was too bold..."));
     text->setFixedHeight(90);
     col->addWidget(text);
-    col->addWidget(plainLabel(QStringLiteral("Contact Email (optional)"), 0.95, QFont::Medium));
+    col->addWidget(
+        assistant_kit::plainLabel(QStringLiteral("Contact Email (optional)"), 0.95, QFont::Medium));
     auto* mail = new QLineEdit;
     mail->setObjectName(QStringLiteral("design-feedback-email"));
     mail->setPlaceholderText(QStringLiteral("Your email address"));

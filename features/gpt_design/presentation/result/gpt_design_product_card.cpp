@@ -59,13 +59,13 @@ QWidget* GptDesignProductCard::productCard(const DesignProductEntity& p, int wid
     auto* pic = new GptDesignAspectImage({.imageUrl = p.thumbnailUrl,
                                           .maxHeightFactor = 0.75,
                                           .fallbackAspectRatio = 4.0 / 3.0,
-                                          .fit = PictureView::Fit::contain,
+                                          .fit = assistant_kit::PictureView::Fit::contain,
                                           .borderRadius = 11,
                                           .width = width,
                                           .followsPicture = false});
     QGridLayout* g = pic->layers();
     if (!p.merchantName.trimmed().isEmpty()) {
-        auto* m = plainLabel(p.merchantName, 0.8, QFont::Medium);
+        auto* m = assistant_kit::plainLabel(p.merchantName, 0.8, QFont::Medium);
         m->setWordWrap(false);
         m->setStyleSheet(QStringLiteral(
             "QLabel{background:rgba(0,0,0,178);color:white;border-radius:2px;padding:2px 6px}"));
@@ -74,10 +74,10 @@ QWidget* GptDesignProductCard::productCard(const DesignProductEntity& p, int wid
     col->addWidget(pic);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(10, 0, 10, 0);
-    auto* name = plainLabel(p.productName, 0.95, QFont::DemiBold);
+    auto* name = assistant_kit::plainLabel(p.productName, 0.95, QFont::DemiBold);
     body->addWidget(name);
     auto* row = new QHBoxLayout;
-    auto* price = plainLabel(p.displayPrice(), 1.0, QFont::Bold);
+    auto* price = assistant_kit::plainLabel(p.displayPrice(), 1.0, QFont::Bold);
     price->setObjectName(QStringLiteral("design-price"));
     price->setWordWrap(false);
     price->setStyleSheet(QStringLiteral("color:#E11D48"));

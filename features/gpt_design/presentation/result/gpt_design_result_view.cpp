@@ -53,8 +53,8 @@ QWidget* GptDesignResultView::result(const GptDesignState& s) {
     col->setSpacing(12);
     auto cubit = _cubit;
     auto* head = new QHBoxLayout;
-    auto* chip =
-        plainLabel(QStringLiteral("✓ ") + d.style + QStringLiteral(" Redesign"), 0.9, QFont::DemiBold);
+    auto* chip = assistant_kit::plainLabel(QStringLiteral("✓ ") + d.style + QStringLiteral(" Redesign"), 0.9,
+                                           QFont::DemiBold);
     chip->setWordWrap(false);
     chip->setStyleSheet(QStringLiteral(
         "QLabel{background:rgba(225,29,72,31);color:#E11D48;border-radius:12px;padding:4px 12px}"));
@@ -82,8 +82,9 @@ QWidget* GptDesignResultView::result(const GptDesignState& s) {
         auto* box = new GptDesignAspectImage(io);
         box->setObjectName(QStringLiteral("design-result-image"));
         QGridLayout* g = box->layers();
-        auto* label = plainLabel(original ? QStringLiteral("ORIGINAL SPACE") : QStringLiteral("AI-GENERATED"),
-                                 0.8, QFont::DemiBold);
+        auto* label = assistant_kit::plainLabel(
+            original ? QStringLiteral("ORIGINAL SPACE") : QStringLiteral("AI-GENERATED"), 0.8,
+            QFont::DemiBold);
         label->setObjectName(QStringLiteral("design-result-label"));
         label->setWordWrap(false);
         label->setStyleSheet(QStringLiteral(
@@ -122,25 +123,27 @@ QWidget* GptDesignResultView::result(const GptDesignState& s) {
     again->setAccessibleName(QStringLiteral("Redesign"));
     actions->addWidget(again);
     actions->addStretch(1);
-    auto* save = roundButton(
+    auto* save = assistant_kit::roundButton(
         glyph::download, QStringLiteral("Save / Download Image"),
         [cubit] { (void)cubit->downloadResultImage(); }, false, 44);
-    setRoundButtonColors(save, kAccent, QColor(Qt::white));
+    assistant_kit::setRoundButtonColors(save, kAccent, QColor(Qt::white));
     save->setEnabled(!s.isActionLoading);
     actions->addWidget(save);
-    auto* like = roundButton(
+    auto* like = assistant_kit::roundButton(
         glyph::like, QStringLiteral("Like this redesign"),
         [cubit] { (void)cubit->submitFeedback(QStringLiteral("like")); }, false, 44);
-    if (s.userFeedback == QStringLiteral("like")) setRoundButtonColors(like, kGreen, QColor(Qt::white));
+    if (s.userFeedback == QStringLiteral("like"))
+        assistant_kit::setRoundButtonColors(like, kGreen, QColor(Qt::white));
     actions->addWidget(like);
     QPointer<GptDesignPage> page(_page);
-    auto* dislike = roundButton(
+    auto* dislike = assistant_kit::roundButton(
         glyph::dislike, QStringLiteral("Dislike & Send Feedback"),
         [page, cubit] {
             if (page) GptDesignFeedbackDialog::openFeedback(page, cubit);
         },
         false, 44);
-    if (s.userFeedback == QStringLiteral("dislike")) setRoundButtonColors(dislike, kRed, QColor(Qt::white));
+    if (s.userFeedback == QStringLiteral("dislike"))
+        assistant_kit::setRoundButtonColors(dislike, kRed, QColor(Qt::white));
     actions->addWidget(dislike);
     col->addLayout(actions);
     if (!d.products.isEmpty()) {

@@ -76,7 +76,7 @@ QWidget* GptDesignGeneratingView::emptyPlaceholder() {
     badges->addStretch(1);
     for (const QString& b : {QStringLiteral("High-Res"), QStringLiteral("Shoppable Decor"),
                              QStringLiteral("Saved to History")}) {
-        auto* l = plainLabel(b, 0.85, QFont::Medium);
+        auto* l = assistant_kit::plainLabel(b, 0.85, QFont::Medium);
         l->setWordWrap(false);
         l->setStyleSheet(QStringLiteral("QLabel{background:%1;border-radius:8px;padding:6px 10px}")
                              .arg(css(schemeOf(_page).surfaceContainerHighest)));
@@ -97,8 +97,9 @@ QWidget* GptDesignGeneratingView::generatingPlaceholder(const GptDesignState& s)
     auto* g = new QGridLayout(pic);
     g->setContentsMargins(0, 0, 0, 0);
     if (s.selectedImageFile)
-        g->addWidget(new PictureView(s.selectedImageFile, std::nullopt, PictureView::Fit::cover, 64, 19), 0,
-                     0);
+        g->addWidget(new assistant_kit::PictureView(s.selectedImageFile, std::nullopt,
+                                                    assistant_kit::PictureView::Fit::cover, 64, 19),
+                     0, 0);
     auto* veil = new QWidget;
     veil->setAttribute(Qt::WA_StyledBackground);
     veil->setStyleSheet(
@@ -113,7 +114,7 @@ QWidget* GptDesignGeneratingView::generatingPlaceholder(const GptDesignState& s)
         s.uploadProgress && *s.uploadProgress < 1
             ? QStringLiteral("Uploading photo (%1%)...").arg(int(*s.uploadProgress * 100))
             : QStringLiteral("Generating ") + s.selectedTheme + QStringLiteral(" Redesign...");
-    auto* p = plainLabel(QStringLiteral("✦ ") + text, 1.0, QFont::Medium);
+    auto* p = assistant_kit::plainLabel(QStringLiteral("✦ ") + text, 1.0, QFont::Medium);
     p->setObjectName(QStringLiteral("design-placeholder-progress"));
     p->setWordWrap(false);
     p->setStyleSheet(

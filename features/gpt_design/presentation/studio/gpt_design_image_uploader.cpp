@@ -66,7 +66,7 @@ QWidget* GptDesignImageUploader::uploader(const GptDesignState& s) {
         auto* bc = new QVBoxLayout(box);
         bc->setContentsMargins(20, 24, 20, 24);
         bc->setSpacing(8);
-        auto* icon = plainLabel(QString(), 1);
+        auto* icon = assistant_kit::plainLabel(QString(), 1);
         icon->setFixedSize(64, 64);
         icon->setPixmap(assistant_kit::glyphOnTint(glyph::upload, 64, 32, schemeOf(_page).primary, 1.0));
         bc->addWidget(icon, 0, Qt::AlignHCenter);
@@ -97,15 +97,18 @@ QWidget* GptDesignImageUploader::uploader(const GptDesignState& s) {
     const int sharp = int(std::lround(std::max(1, _width) * _page->devicePixelRatioF()));
     if (s.isGenerating && !_m.photoSoft) {
         // The soft picture cross-fades in over the sharp one as the generation starts.
-        g->addWidget(new PictureView(s.selectedImageFile, std::nullopt, PictureView::Fit::cover, sharp, 16),
+        g->addWidget(new assistant_kit::PictureView(s.selectedImageFile, std::nullopt,
+                                                    assistant_kit::PictureView::Fit::cover, sharp, 16),
                      0, 0);
-        auto* soft = new PictureView(s.selectedImageFile, std::nullopt, PictureView::Fit::cover, 64, 16);
+        auto* soft = new assistant_kit::PictureView(s.selectedImageFile, std::nullopt,
+                                                    assistant_kit::PictureView::Fit::cover, 64, 16);
         soft->setObjectName(QStringLiteral("design-photo-soft"));
         g->addWidget(soft, 0, 0);
         enterAnimated(soft, 350);
     } else {
-        g->addWidget(new PictureView(s.selectedImageFile, std::nullopt, PictureView::Fit::cover,
-                                     s.isGenerating ? 64 : sharp, 16),
+        g->addWidget(new assistant_kit::PictureView(s.selectedImageFile, std::nullopt,
+                                                    assistant_kit::PictureView::Fit::cover,
+                                                    s.isGenerating ? 64 : sharp, 16),
                      0, 0);
     }
     _m.photoSoft = s.isGenerating;
@@ -128,7 +131,7 @@ QWidget* GptDesignImageUploader::uploader(const GptDesignState& s) {
         const QString text = s.uploadProgress && *s.uploadProgress < 1
                                  ? QStringLiteral("Uploading %1%...").arg(int(*s.uploadProgress * 100))
                                  : s.selectedTheme + QStringLiteral(" Space...");
-        auto* p = plainLabel(QStringLiteral("✦ ") + text, 0.95, QFont::Medium);
+        auto* p = assistant_kit::plainLabel(QStringLiteral("✦ ") + text, 0.95, QFont::Medium);
         p->setObjectName(QStringLiteral("design-photo-progress"));
         p->setWordWrap(false);
         p->setStyleSheet(QStringLiteral(
@@ -136,7 +139,7 @@ QWidget* GptDesignImageUploader::uploader(const GptDesignState& s) {
         oc->addWidget(p, 0, Qt::AlignHCenter);
         oc->addStretch(1);
     } else {
-        auto* ready = plainLabel(QStringLiteral("✓ Photo Ready"), 0.85, QFont::DemiBold);
+        auto* ready = assistant_kit::plainLabel(QStringLiteral("✓ Photo Ready"), 0.85, QFont::DemiBold);
         ready->setWordWrap(false);
         ready->setStyleSheet(QStringLiteral(
             "QLabel{background:rgba(0,0,0,150);color:white;border-radius:10px;padding:3px 10px}"));
@@ -148,7 +151,7 @@ QWidget* GptDesignImageUploader::uploader(const GptDesignState& s) {
         QObject::connect(change, &QPushButton::clicked, change, [cubit] { (void)cubit->pickImage(); });
         actions->addWidget(change);
         QPointer<GptDesignPage> page(_page);
-        auto* remove = roundButton(glyph::bin, QStringLiteral("Remove"), [page, cubit] {
+        auto* remove = assistant_kit::roundButton(glyph::bin, QStringLiteral("Remove"), [page, cubit] {
             if (!page) return;
             ui::TovikAppDialog::Confirmation c;
             c.isDestructive = true;

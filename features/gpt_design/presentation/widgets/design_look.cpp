@@ -47,11 +47,11 @@ QString css(const QColor& c) {
 }
 
 QLabel* heading(const QString& text, double scale) {
-    return plainLabel(text, scale, QFont::DemiBold);
+    return assistant_kit::plainLabel(text, scale, QFont::DemiBold);
 }
 
 QLabel* muted(const QString& text, const QWidget* themed, double scale) {
-    auto* l = plainLabel(text, scale, QFont::Light);
+    auto* l = assistant_kit::plainLabel(text, scale, QFont::Light);
     l->setStyleSheet(QStringLiteral("color:%1").arg(css(schemeOf(themed).onSurfaceVariant)));
     return l;
 }
@@ -190,7 +190,7 @@ QPixmap glyphPixmap(char32_t g, const QColor& color, std::optional<QColor> dot, 
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    paintGlyph(p, g, QRectF(0, 0, size, size), size, color);
+    assistant_kit::paintGlyph(p, g, QRectF(0, 0, size, size), size, color);
     if (dot) {
         p.setPen(Qt::NoPen);
         p.setBrush(*dot);

@@ -23,17 +23,6 @@ class QScrollArea;
 
 namespace tovik::gpt_design {
 
-// The kit's photo pieces, by their short names in this feature's views.
-using assistant_kit::addPressScale;
-using assistant_kit::paintGlyph;
-using assistant_kit::PictureView;
-using assistant_kit::plainLabel;
-using assistant_kit::releasePressScale;
-using assistant_kit::roundButton;
-using assistant_kit::runGlide;
-using assistant_kit::SelectionGlide;
-using assistant_kit::setRoundButtonColors;
-
 namespace glyph {
 inline constexpr char32_t bulb = 0xe90f, sparkle = 0xe65f, history = 0xe889, upload = 0xe2c3, check = 0xe5ca,
                           checkCircle = 0xe86c, bin = 0xe872, edit = 0xe3c9, refresh = 0xe5d5,

@@ -67,8 +67,8 @@ StyleCarousel::StyleCarousel(const QString& selected, std::function<void(QString
         auto* col = new QVBoxLayout(b);
         col->setContentsMargins(3, 3, 3, 6);
         col->addWidget(new DrawnTile(t.name, hueOf(t.name), hueOf(t.name + "2", 90, 150), 10), 1);
-        auto* name = plainLabel(t.name + (on ? QStringLiteral("  ✓") : QString()), 0.95,
-                                on ? QFont::DemiBold : QFont::Normal);
+        auto* name = assistant_kit::plainLabel(t.name + (on ? QStringLiteral("  ✓") : QString()), 0.95,
+                                               on ? QFont::DemiBold : QFont::Normal);
         name->setAlignment(Qt::AlignCenter);
         col->addWidget(name);
         connect(b, &QPushButton::clicked, this, [choose, n = t.name] { choose(n); });

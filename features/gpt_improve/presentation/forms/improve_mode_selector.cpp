@@ -98,7 +98,7 @@ class ImproveToolCard final : public QPushButton {
         p.setPen(Qt::NoPen);
         p.setBrush(_selected ? tint : s.surfaceContainerLow);
         p.drawRoundedRect(tile, 8, 8);
-        paintGlyph(p, glyphOf(_tool), tile, 18, ink);
+        assistant_kit::paintGlyph(p, glyphOf(_tool), tile, 18, ink);
         QFont f = font();
         f.setPointSizeF(f.pointSizeF() * 0.72);
         f.setWeight(QFont::DemiBold);
@@ -112,7 +112,8 @@ class ImproveToolCard final : public QPushButton {
         p.setPen(ink);
         p.drawText(tag, Qt::AlignCenter, t.tag);
         if (_selected)
-            paintGlyph(p, glyph::check, QRectF(r.right() - 30, tile.top() + 6, 20, 20), 18, t.accent);
+            assistant_kit::paintGlyph(p, glyph::check, QRectF(r.right() - 30, tile.top() + 6, 20, 20), 18,
+                                      t.accent);
         QFont title = font();
         title.setWeight(_selected ? QFont::DemiBold : QFont::Medium);
         p.setFont(title);
@@ -154,14 +155,14 @@ ImproveModeSelector::ImproveModeSelector(std::shared_ptr<GptImproveCubit> cubit)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
     auto* head = new QHBoxLayout;
-    auto* tag = plainLabel(QStringLiteral("✦ CHOOSE AI WORKFLOW"), 0.8, QFont::DemiBold);
+    auto* tag = assistant_kit::plainLabel(QStringLiteral("✦ CHOOSE AI WORKFLOW"), 0.8, QFont::DemiBold);
     tag->setWordWrap(false);
     tag->setStyleSheet(QStringLiteral("color:%1").arg(css(schemeOf(this).primary)));
     head->addWidget(tag);
     head->addStretch(1);
-    head->addWidget(roundButton(
+    head->addWidget(assistant_kit::roundButton(
         glyph::chevronLeft, QStringLiteral("Scroll left"), [this] { scrollBy(-220); }, false, 30));
-    head->addWidget(roundButton(
+    head->addWidget(assistant_kit::roundButton(
         glyph::chevronRight, QStringLiteral("Scroll right"), [this] { scrollBy(220); }, false, 30));
     col->addLayout(head);
     _scroll = new QScrollArea;

@@ -150,7 +150,7 @@ class Swatch final : public GlidingChoice {
             const double lum = 0.2126 * _c.redF() + 0.7152 * _c.greenF() + 0.0722 * _c.blueF();
             QColor mark = lum > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
             mark.setAlphaF(k);
-            paintGlyph(p, 0xe5ca, r, 18, mark);
+            assistant_kit::paintGlyph(p, 0xe5ca, r, 18, mark);
         }
     }
 
@@ -170,8 +170,8 @@ ImproveOptionsDock::ImproveOptionsDock(std::shared_ptr<GptImproveCubit> cubit, b
     _col = new QVBoxLayout(this);
     _col->setContentsMargins(18, 18, 18, 18);
     _col->setSpacing(12);
-    _title = plainLabel({}, _compact ? 1.15 : 1.3, QFont::DemiBold);
-    _text = plainLabel({}, 0.9, QFont::Light);
+    _title = assistant_kit::plainLabel({}, _compact ? 1.15 : 1.3, QFont::DemiBold);
+    _text = assistant_kit::plainLabel({}, 0.9, QFont::Light);
     _col->addWidget(_title);
     _col->addWidget(_text);
     _section = new QWidget;
@@ -217,7 +217,7 @@ void ImproveOptionsDock::sync(const GptImproveState& s) {
 }
 
 QWidget* ImproveOptionsDock::captionOf(const QString& text) {
-    auto* l = plainLabel(text, 0.85, QFont::DemiBold);
+    auto* l = assistant_kit::plainLabel(text, 0.85, QFont::DemiBold);
     l->setStyleSheet(QStringLiteral("color:%1").arg(css(schemeOf(this).onSurfaceVariant)));
     return l;
 }
@@ -309,9 +309,10 @@ void ImproveOptionsDock::build(const GptImproveState& s) {
             auto* h = new QHBoxLayout(panel);
             h->setContentsMargins(12, 10, 12, 10);
             auto* texts = new QVBoxLayout;
-            texts->addWidget(plainLabel(QStringLiteral("Decompress Artifacts"), 1.0, QFont::DemiBold));
             texts->addWidget(
-                plainLabel(QStringLiteral("Cleans JPEG blockiness and compression noise"), 0.85));
+                assistant_kit::plainLabel(QStringLiteral("Decompress Artifacts"), 1.0, QFont::DemiBold));
+            texts->addWidget(assistant_kit::plainLabel(
+                QStringLiteral("Cleans JPEG blockiness and compression noise"), 0.85));
             h->addLayout(texts, 1);
             auto* sw = new QCheckBox;
             sw->setAccessibleName(QStringLiteral("Decompress Artifacts"));

@@ -56,17 +56,18 @@ class ImproveHistoryTile final : public QWidget {
         const std::optional<QString> picture = e.resultImgPath ? e.resultImgPath : e.imgPath;
         auto* grid = new QGridLayout(this);
         grid->setContentsMargins(2, 2, 2, 2);
-        _picture =
-            new PictureView(std::nullopt, picture.value_or(QString()), PictureView::Fit::cover, 320, 13);
+        _picture = new assistant_kit::PictureView(std::nullopt, picture.value_or(QString()),
+                                                  assistant_kit::PictureView::Fit::cover, 320, 13);
         grid->addWidget(_picture, 0, 0);
         grid->addWidget(new Band, 0, 0);
         const ImproveToolType tool = toolFromActionCode(e.type);
-        auto* label = plainLabel(firstWord(labelOf(tool)), 0.85, QFont::DemiBold);
+        auto* label = assistant_kit::plainLabel(firstWord(labelOf(tool)), 0.85, QFont::DemiBold);
         label->setObjectName(QStringLiteral("improve-history-label"));
         label->setStyleSheet(QStringLiteral("color:white;background:transparent;padding:8px"));
         label->setWordWrap(false);
         grid->addWidget(label, 0, 0, Qt::AlignBottom | Qt::AlignLeft);
-        auto* del = roundButton(glyph::bin, QStringLiteral("Delete"), std::move(remove), false, 28);
+        auto* del =
+            assistant_kit::roundButton(glyph::bin, QStringLiteral("Delete"), std::move(remove), false, 28);
         grid->addWidget(del, 0, 0, Qt::AlignTop | Qt::AlignRight);
         _tool = tool;
     }
@@ -91,7 +92,7 @@ class ImproveHistoryTile final : public QWidget {
   private:
     std::function<void()> _open;
     bool _active;
-    PictureView* _picture;
+    assistant_kit::PictureView* _picture;
     ImproveToolType _tool = ImproveToolType::removeBackground;
 };
 
@@ -104,10 +105,10 @@ ImproveHistoryDrawer::ImproveHistoryDrawer(std::shared_ptr<GptImproveCubit> cubi
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(14, 14, 14, 14);
     auto* head = new QHBoxLayout;
-    head->addWidget(plainLabel(QStringLiteral("Past Creations"), 1.15, QFont::DemiBold), 1);
+    head->addWidget(assistant_kit::plainLabel(QStringLiteral("Past Creations"), 1.15, QFont::DemiBold), 1);
     auto cubitRef = _cubit;
-    _refresh = roundButton(glyph::refresh, QStringLiteral("Refresh history"),
-                           [cubitRef] { (void)cubitRef->fetchHistory(); });
+    _refresh = assistant_kit::roundButton(glyph::refresh, QStringLiteral("Refresh history"),
+                                          [cubitRef] { (void)cubitRef->fetchHistory(); });
     head->addWidget(_refresh);
     col->addLayout(head);
     assistant_kit::AssistantHistoryView::Options o;

@@ -24,9 +24,10 @@ GptImprovePage::GptImprovePage(std::shared_ptr<GptImproveCubit> cubit, GptImprov
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
     auto cubitRef = _cubit;
-    _refresh = roundButton(glyph::refresh, QStringLiteral("Refresh history"),
-                           [cubitRef] { (void)cubitRef->fetchHistory(); });
-    _toggle = roundButton(glyph::history, QStringLiteral("History"), [this] { pressHistoryToggle(); });
+    _refresh = assistant_kit::roundButton(glyph::refresh, QStringLiteral("Refresh history"),
+                                          [cubitRef] { (void)cubitRef->fetchHistory(); });
+    _toggle = assistant_kit::roundButton(glyph::history, QStringLiteral("History"),
+                                         [this] { pressHistoryToggle(); });
     assistant_kit::TitleBarOptions bar;
     bar.title = QStringLiteral("Vizuzaz Irovu VER");
     bar.objectName = QStringLiteral("improve-bar");

@@ -21,7 +21,7 @@ QCoro::Task<void> loadSliderPicture(QWidget* slider, LifetimeGuard::Token alive,
                                     std::optional<QString> file, std::optional<QString> url) {
     QImage got;
     if (file && QFileInfo(*file).isFile()) {
-        got = readPhotoAtWidth(*file, 1600);
+        got = assistant_kit::readPhotoAtWidth(*file, 1600);
     } else if (url && !url->isEmpty()) {
         try {
             QCoro::Task<QImage> loading = ui::NetworkImageProvider::instance().load(QUrl(*url), 1600);
@@ -82,7 +82,7 @@ void ImproveBeforeAfterSlider::paintEvent(QPaintEvent*) {
     p.drawEllipse(knob.translated(0, 2));
     p.setBrush(Qt::white);
     p.drawEllipse(knob);
-    paintGlyph(p, glyph::arrows, knob, 20, kBlue);
+    assistant_kit::paintGlyph(p, glyph::arrows, knob, 20, kBlue);
     QFont f = font();
     f.setWeight(QFont::DemiBold);
     f.setPointSizeF(f.pointSizeF() * 0.85);

@@ -39,9 +39,10 @@ void openFullImage(QWidget* context, const GptImproveState& s) {
     auto* stack = new QGridLayout(box);
     stack->setContentsMargins(0, 0, 0, 0);
     const auto file = localIfExists(s.selectedImageFile);
-    stack->addWidget(new PictureView(file, file ? std::nullopt : firstUrl(s), PictureView::Fit::contain), 0,
-                     0);
-    auto* close = roundButton(glyph::close, QStringLiteral("Close"), {}, false, 36);
+    stack->addWidget(new assistant_kit::PictureView(file, file ? std::nullopt : firstUrl(s),
+                                                    assistant_kit::PictureView::Fit::contain),
+                     0, 0);
+    auto* close = assistant_kit::roundButton(glyph::close, QStringLiteral("Close"), {}, false, 36);
     QObject::connect(close, &QPushButton::clicked, box, [box] { ui::popRoute(box); });
     stack->addWidget(close, 0, 0, Qt::AlignTop | Qt::AlignRight);
     ui::ModalRoute::Options o;
@@ -60,8 +61,9 @@ ImproveGeneratingShimmer::ImproveGeneratingShimmer(const GptImproveState& s, int
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     if (_hasPicture) {
-        grid->addWidget(new PictureView(file, url, PictureView::Fit::cover, 24, 20), 0,
-                        0);  // the blurred backdrop
+        grid->addWidget(
+            new assistant_kit::PictureView(file, url, assistant_kit::PictureView::Fit::cover, 24, 20), 0,
+            0);  // the blurred backdrop
     }
     auto* veil = new QWidget;
     veil->setAttribute(Qt::WA_StyledBackground);
@@ -70,13 +72,16 @@ ImproveGeneratingShimmer::ImproveGeneratingShimmer(const GptImproveState& s, int
                                                      "rgba(1,131,255,51),stop:1 %1);border-radius:20px")
                                           .arg(css(schemeOf(this).surfaceContainer)));
     grid->addWidget(veil, 0, 0);
-    if (_hasPicture) grid->addWidget(new PictureView(file, url, PictureView::Fit::contain, 160), 0, 0);
+    if (_hasPicture)
+        grid->addWidget(
+            new assistant_kit::PictureView(file, url, assistant_kit::PictureView::Fit::contain, 160), 0, 0);
     auto* centre = new QWidget;
     auto* col = new QVBoxLayout(centre);
     col->addStretch(1);
     col->addWidget(new ui::TovikLottie(QStringLiteral(":/assets/lotties/loader.json"), QSize(84, 84)), 0,
                    Qt::AlignHCenter);
-    auto* pill = plainLabel(QStringLiteral("✦ ") + textsOf(s.selectedTool).processing, 1.0, QFont::Medium);
+    auto* pill = assistant_kit::plainLabel(QStringLiteral("✦ ") + textsOf(s.selectedTool).processing, 1.0,
+                                           QFont::Medium);
     pill->setObjectName(QStringLiteral("improve-processing-text"));
     pill->setWordWrap(false);
     pill->setStyleSheet(

@@ -99,17 +99,18 @@ QWidget* ImproveImageCanvas::build(const GptImproveState& s) {
             p.setPen(Qt::NoPen);
             p.setBrush(tint);
             p.drawEllipse(QRectF(0, 0, 68, 68));
-            paintGlyph(p, glyph::sparkle, QRectF(0, 0, 68, 68), 32, QColor(QRgb(0xF59E0B)));
+            assistant_kit::paintGlyph(p, glyph::sparkle, QRectF(0, 0, 68, 68), 32, QColor(QRgb(0xF59E0B)));
         }
         icon->setPixmap(pm);
         col->addWidget(icon, 0, Qt::AlignHCenter);
-        auto* title =
-            plainLabel(QStringLiteral("AI Image Generation"), _compact ? 1.2 : 1.4, QFont::DemiBold);
+        auto* title = assistant_kit::plainLabel(QStringLiteral("AI Image Generation"), _compact ? 1.2 : 1.4,
+                                                QFont::DemiBold);
         title->setAlignment(Qt::AlignCenter);
         col->addWidget(title);
-        auto* line = plainLabel(QStringLiteral("Type your imagination below and let AI generate stunning "
-                                               "high-resolution artwork from scratch."),
-                                0.95);
+        auto* line = assistant_kit::plainLabel(
+            QStringLiteral("Type your imagination below and let AI generate stunning "
+                           "high-resolution artwork from scratch."),
+            0.95);
         line->setAlignment(Qt::AlignCenter);
         line->setMaximumWidth(420);
         col->addWidget(line, 0, Qt::AlignHCenter);
@@ -132,13 +133,14 @@ QWidget* ImproveImageCanvas::build(const GptImproveState& s) {
                                                [cubit](double p) { cubit->updateComparePosition(p); });
         grid->addWidget(_slider, 0, 0);
     } else if (s.hasResultImage()) {
-        auto* view = new PictureView(std::nullopt, s.resultImageUrl, PictureView::Fit::contain, 0, 20);
+        auto* view = new assistant_kit::PictureView(std::nullopt, s.resultImageUrl,
+                                                    assistant_kit::PictureView::Fit::contain, 0, 20);
         view->setObjectName(QStringLiteral("improve-result"));
         grid->addWidget(view, 0, 0);
     } else {
         const auto file = localIfExists(s.selectedImageFile);
-        auto* view =
-            new PictureView(file, file ? std::nullopt : s.originalImageUrl, PictureView::Fit::contain, 0, 20);
+        auto* view = new assistant_kit::PictureView(file, file ? std::nullopt : s.originalImageUrl,
+                                                    assistant_kit::PictureView::Fit::contain, 0, 20);
         view->setObjectName(QStringLiteral("improve-input"));
         grid->addWidget(view, 0, 0);
     }
@@ -149,7 +151,7 @@ QWidget* ImproveImageCanvas::build(const GptImproveState& s) {
     row->addWidget(badge(s.selectedTool, false), 0, Qt::AlignTop);
     row->addStretch(1);
     if (s.canCompare()) {
-        row->addWidget(roundButton(
+        row->addWidget(assistant_kit::roundButton(
                            s.isComparing ? glyph::split : glyph::compare,
                            s.isComparing ? QStringLiteral("Exit Split Compare")
                                          : QStringLiteral("Compare with Original"),
@@ -157,12 +159,12 @@ QWidget* ImproveImageCanvas::build(const GptImproveState& s) {
                        0, Qt::AlignTop);
     }
     if (s.hasResultImage())
-        row->addWidget(roundButton(glyph::download, QStringLiteral("Download High-Res"),
-                                   [cubit] { (void)cubit->downloadResult(); }),
+        row->addWidget(assistant_kit::roundButton(glyph::download, QStringLiteral("Download High-Res"),
+                                                  [cubit] { (void)cubit->downloadResult(); }),
                        0, Qt::AlignTop);
     if (s.hasImage() || s.hasResultImage())
-        row->addWidget(roundButton(glyph::refresh, QStringLiteral("Clear / Re-upload"),
-                                   [cubit] { cubit->clearImage(); }),
+        row->addWidget(assistant_kit::roundButton(glyph::refresh, QStringLiteral("Clear / Re-upload"),
+                                                  [cubit] { cubit->clearImage(); }),
                        0, Qt::AlignTop);
     grid->addWidget(top, 0, 0, Qt::AlignTop);
     return frame;

@@ -39,10 +39,10 @@ ImproveUploadZone::ImproveUploadZone(std::shared_ptr<GptImproveCubit> cubit, Imp
                                                schemeOf(this).primary, devicePixelRatioF()));
     col->addWidget(icon, 0, Qt::AlignHCenter);
     const ToolTexts t = textsOf(tool);
-    auto* title = plainLabel(t.upload, compact ? 1.1 : 1.25, QFont::DemiBold);
+    auto* title = assistant_kit::plainLabel(t.upload, compact ? 1.1 : 1.25, QFont::DemiBold);
     title->setAlignment(Qt::AlignCenter);
     col->addWidget(title);
-    auto* sub = plainLabel(t.uploadSub, 0.9);
+    auto* sub = assistant_kit::plainLabel(t.uploadSub, 0.9);
     sub->setAlignment(Qt::AlignCenter);
     col->addWidget(sub);
     ui::TovikAppButton::Options o;
@@ -54,7 +54,7 @@ ImproveUploadZone::ImproveUploadZone(std::shared_ptr<GptImproveCubit> cubit, Imp
         QStringLiteral("Choose Image"), [cubitRef] { (void)cubitRef->pickImage(); }, o);
     choose->setObjectName(QStringLiteral("improve-choose"));
     col->addWidget(choose, 0, Qt::AlignHCenter);
-    auto* note = plainLabel(QStringLiteral("Supported: JPG, PNG, WEBP, HEIC • Max 10MB"), 0.8);
+    auto* note = assistant_kit::plainLabel(QStringLiteral("Supported: JPG, PNG, WEBP, HEIC • Max 10MB"), 0.8);
     note->setAlignment(Qt::AlignCenter);
     note->setStyleSheet(QStringLiteral("color:#696D77"));
     col->addWidget(note);

@@ -19,18 +19,6 @@ class QScrollArea;
 
 namespace tovik::gpt_improve {
 
-// The kit's photo pieces, by their short names in this feature's views.
-using assistant_kit::addPressScale;
-using assistant_kit::paintGlyph;
-using assistant_kit::PictureView;
-using assistant_kit::plainLabel;
-using assistant_kit::readPhotoAtWidth;
-using assistant_kit::releasePressScale;
-using assistant_kit::roundButton;
-using assistant_kit::runGlide;
-using assistant_kit::SelectionGlide;
-using assistant_kit::setRoundButtonColors;
-
 namespace glyph {
 inline constexpr char32_t cut = 0xe14e, hd = 0xe052, blur = 0xe3a5, brush = 0xe3ae, sparkle = 0xe65f,
                           history = 0xe889, historyOff = 0xf17d, refresh = 0xe5d5, compare = 0xe3b9,
