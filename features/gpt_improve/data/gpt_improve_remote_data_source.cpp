@@ -105,25 +105,22 @@ QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::createImag
 
 QCoro::Task<QList<ImproveImageHistoryItemEntity>> GptImproveRemoteDataSourceImpl::fetchHistory(
     QString userId) {
-    core::FormFields f;
-    f.emplace_back(QStringLiteral("user_id"), formText(userId));
-    QCoro::Task<Json> posting = postForm(_client, QStringLiteral("app/get_allimages"), std::move(f));
+    QCoro::Task<Json> posting = postForm(_client, QStringLiteral("app/get_allimages"),
+                                         {{QStringLiteral("user_id"), formText(userId)}});
     const Json reply = co_await posting;
     co_return readImproveHistory(reply);
 }
 
 QCoro::Task<ImproveImageDetailEntity> GptImproveRemoteDataSourceImpl::getImageDetail(QString id) {
-    core::FormFields f;
-    f.emplace_back(QStringLiteral("imgid"), formText(id));
-    QCoro::Task<Json> posting = postForm(_client, QStringLiteral("app/get_image_url"), std::move(f));
+    QCoro::Task<Json> posting =
+        postForm(_client, QStringLiteral("app/get_image_url"), {{QStringLiteral("imgid"), formText(id)}});
     const Json reply = co_await posting;
     co_return readImproveDetail(reply);
 }
 
 QCoro::Task<bool> GptImproveRemoteDataSourceImpl::deleteImage(QString id) {
-    core::FormFields f;
-    f.emplace_back(QStringLiteral("id"), formText(id));
-    QCoro::Task<Json> posting = postForm(_client, QStringLiteral("app/del_image_url"), std::move(f));
+    QCoro::Task<Json> posting =
+        postForm(_client, QStringLiteral("app/del_image_url"), {{QStringLiteral("id"), formText(id)}});
     const Json reply = co_await posting;
     co_return isDeletionConfirmed(reply);
 }

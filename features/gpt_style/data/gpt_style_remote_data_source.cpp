@@ -55,10 +55,8 @@ QCoro::Task<StyleRedesignResultEntity> GptStyleRemoteDataSourceImpl::redesignSty
 }
 
 QCoro::Task<QList<StyleHistoryItemEntity>> GptStyleRemoteDataSourceImpl::fetchHistory(QString uid) {
-    core::FormFields f;
-    f.emplace_back(QStringLiteral("uid"), formText(uid));
-    QCoro::Task<Json> posting =
-        assistant_kit::postMultipart(*_client, QStringLiteral("getStyleImages"), std::move(f));
+    QCoro::Task<Json> posting = assistant_kit::postMultipart(*_client, QStringLiteral("getStyleImages"),
+                                                             {{QStringLiteral("uid"), formText(uid)}});
     const Json body = co_await posting;
     co_return readHistory(body);
 }

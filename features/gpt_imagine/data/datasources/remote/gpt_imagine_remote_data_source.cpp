@@ -44,10 +44,8 @@ QCoro::Task<Json> GptImagineRemoteDataSourceImpl::checkVideoUrl(QString videoJob
 }
 
 QCoro::Task<QList<ImagineCreationEntity>> GptImagineRemoteDataSourceImpl::fetchCreations(QString historyId) {
-    core::FormFields f;
-    f.emplace_back(QStringLiteral("user_id"), formText(historyId));
-    QCoro::Task<Json> posting =
-        assistant_kit::postMultipart(*_client, QStringLiteral("app/get_allvideo"), std::move(f));
+    QCoro::Task<Json> posting = assistant_kit::postMultipart(
+        *_client, QStringLiteral("app/get_allvideo"), {{QStringLiteral("user_id"), formText(historyId)}});
     const Json reply = co_await posting;
     co_return readCreations(normalizeReply(reply));
 }
