@@ -1,5 +1,6 @@
 #include "kiv_markdown/plusparse/document.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -148,12 +149,18 @@ MdDocument::MdDocument() {
 }
 
 QString MdDocument::sharedText(QStringView text) {
-    constexpr qsizetype kBlockUnits = 8192;
+    // Blocks grow from a few hundred units to a few pages: the streaming view parses many short
+    // segments, and a page-sized block for each cost it more than the strings it replaced.
+    constexpr qsizetype kFirstBlockUnits = 256, kLastBlockUnits = 8192;
     const qsizetype n = text.size();
     if (n == 0) return QString();
-    if (n >= kBlockUnits / 8) return text.toString();
-    if (!_textBlock.d_ptr() || _textBlock.freeSpaceAtEnd() < n + 1)
-        _textBlock = QString::DataPointer(QTypedArrayData<char16_t>::allocate(kBlockUnits));
+    if (n >= kLastBlockUnits / 8) return text.toString();
+    if (!_textBlock.d_ptr() || _textBlock.freeSpaceAtEnd() < n + 1) {
+        const qsizetype last =
+            _textBlock.d_ptr() ? _textBlock.constAllocatedCapacity() : kFirstBlockUnits / 2;
+        const qsizetype units = std::max(std::min(2 * last, kLastBlockUnits), n + 1);
+        _textBlock = QString::DataPointer(QTypedArrayData<char16_t>::allocate(units));
+    }
     // Each text ends in a NUL, as every QString's data does.
     char16_t* at = _textBlock.data() + _textBlock.size;
     std::memcpy(at, text.utf16(), std::size_t(n) * sizeof(char16_t));

@@ -30,6 +30,32 @@ bool isTriggerAt(QStringView t, int i) {
     return true;
 }
 
+// The first position at or after `from` where a trigger stands, or the text's size: most of an
+// answer's text holds none, so eight units are compared at a time where SSE2 is there.
+int nextTrigger(QStringView t, int from) {
+    const int n = int(t.size());
+    int i = from;
+#if defined(__SSE2__)
+    const char16_t* u = t.utf16();
+    auto eq = [](__m128i v, char16_t c) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(short(c))); };
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+        const __m128i a =
+            _mm_or_si128(_mm_or_si128(eq(v, u'!'), eq(v, u'$')), _mm_or_si128(eq(v, u'&'), eq(v, u'*')));
+        const __m128i b =
+            _mm_or_si128(_mm_or_si128(eq(v, u'<'), eq(v, u'[')), _mm_or_si128(eq(v, u'\\'), eq(v, u'_')));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(eq(v, u'`'), eq(v, u'~')));
+        for (unsigned m = unsigned(_mm_movemask_epi8(hit)) & 0x5555u; m; m &= m - 1) {
+            const int k = i + std::countr_zero(m) / 2;
+            if (isTriggerAt(t, k)) return k;
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if (isTriggerAt(t, i)) return i;
+    return n;
+}
+
 // First occurrence of a fixed needle at or after a position, remembering the last answer so
 // that repeated searches for a missing closer stay linear.
 class NeedleFinder {
@@ -467,8 +493,7 @@ void Parser::run() {
     int i = 0;
     while (i < _n) {
         if (!isTriggerAt(_t, i)) {
-            int k = i + 1;
-            while (k < _n && !isTriggerAt(_t, k)) ++k;
+            const int k = nextTrigger(_t, i + 1);
             _appendSource(i, k);
             i = k;
             continue;
@@ -605,15 +630,7 @@ namespace {
 void parseInlineWith(QStringView text, const MarkdownDefinitions& definitions, MdDocument& document,
                      NodeId parent, int depth, PairTables* shared) {
     if (text.isEmpty() || parent == kNoNode) return;
-    bool any = false;
-    if (depth < limits::kMaxInlineDepth) {
-        for (int i = 0; i < text.size(); ++i) {
-            if (isTriggerAt(text, i)) {
-                any = true;
-                break;
-            }
-        }
-    }
+    const bool any = depth < limits::kMaxInlineDepth && nextTrigger(text, 0) < text.size();
     if (!any) {
         document.append(parent, MdText{document.sharedText(text)});
         return;

@@ -193,6 +193,13 @@ TEST(Document, SharedTextsAreOrdinaryStrings) {
     second.append(u"-more");
     EXPECT_EQ(second, u"beta-more");
     EXPECT_EQ(first, u"Alpha!");
+    // Texts across the growing blocks, each intact after the document is gone.
+    std::vector<QString> many;
+    {
+        MdDocument doc;
+        for (int i = 0; i < 3000; ++i) many.push_back(doc.sharedText(QString::number(i).repeated(1 + i % 7)));
+    }
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(many[size_t(i)], QString::number(i).repeated(1 + i % 7));
     // A parsed document's texts, kept after it is gone.
     QStringList texts;
     {
