@@ -41,7 +41,7 @@ QStringList plainSearch(const QString& root, const ContentSearch& search) {
     return out;
 }
 
-// 2,400 files in 8 folders (more runs than the readers keep in flight), the texts drawn from a
+// 2,400 files in 8 folders and their sub-folders, the texts drawn from a
 // few kinds so that each pattern below matches in some files and its near misses sit in others.
 class ContentSearchTest : public ::testing::Test {
   protected:
@@ -58,7 +58,10 @@ class ContentSearchTest : public ::testing::Test {
             "\xff\xfe not UTF-8 needle 47\n",
         };
         for (int i = 0; i < 2400; ++i) {
-            const QString folder = QStringLiteral("%1/d%2").arg(dir->path()).arg(i % 8);
+            // Some files two and three levels down, so that folders and files interleave in listings.
+            QString folder = QStringLiteral("%1/d%2").arg(dir->path()).arg(i % 8);
+            if (i % 5 == 0) folder += QStringLiteral("/s%1").arg(i % 3);
+            if (i % 15 == 0) folder += QStringLiteral("/t%1").arg(i % 2);
             QDir().mkpath(folder);
             QFile f(QStringLiteral("%1/f%2.%3").arg(folder).arg(i).arg(i % 13 == 0 ? "bin" : "txt"));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));

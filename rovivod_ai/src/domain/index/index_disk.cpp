@@ -306,7 +306,16 @@ bool FolderReader::read(QStringView relative, qint64 maxBytes, QByteArray& bytes
     open_how how{};
     how.flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-    const QByteArray native = QFile::encodeName(relative.toString());
+    // The name's bytes without a string made per file: ASCII as it stands, anything else encoded.
+    thread_local QByteArray native;
+    native.resize(relative.size());
+    bool ascii = true;
+    for (qsizetype i = 0; i < relative.size() && ascii; ++i) {
+        const char16_t c = relative[i].unicode();
+        ascii = c != 0 && c < 0x80;
+        native[i] = char(c);
+    }
+    if (!ascii) native = QFile::encodeName(relative.toString());
     const int fd = int(::syscall(SYS_openat2, _fd, native.constData(), &how, sizeof how));
     if (fd < 0) {
         if (errno == ENOSYS || errno == EPERM || errno == E2BIG) {
@@ -352,7 +361,8 @@ bool walk(const QString& root, const QString& rootReal, const std::function<bool
             stack.pop_back();
             continue;
         }
-        const Child child = top.children[top.next++];
+        // Moved out: each child is visited once, and a copy costs its strings' counts.
+        const Child child = std::move(top.children[top.next++]);
         if (!visit(child)) return true;
         if (child.directory) {
             auto below = list(child.path, rootReal, &error);

@@ -15,8 +15,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string_view>
 
 #include <QCoroFuture>
@@ -30,7 +34,6 @@ namespace {
 
 constexpr qsizetype kSnippets = 10;
 constexpr qsizetype kBatch = 512;
-constexpr qsizetype kRun = 32;  // files per task of a search without a file cap
 
 std::optional<QString> queryOf(const ToolArguments& arguments, const char* fallback) {
     if (arguments.is_object()) {
@@ -125,6 +128,122 @@ FileHits searchOneFile(const QString& folder, const QString& rootReal, const ind
 
 }  // namespace
 
+namespace {
+
+// One folder of a search without a file cap: listed and its files read by one task, each
+// sub-folder handed to a task of its own as it is listed, so listing and reading spread over the
+// pool. `items` follows the listing: a file's lines, or a sub-folder in its place.
+struct FolderJob {
+    QString path;
+    bool listed = false;  // the listing succeeded (written by the task, read once `done`)
+    bool done = false;    // guarded by FolderSearch::mutex
+    struct Item {
+        FileHits file;
+        FolderJob* folder = nullptr;
+    };
+    std::vector<Item> items;
+};
+
+class FolderSearch {
+  public:
+    FolderSearch(const QString& folder, const QString& rootReal, const index_disk::FolderReader& reader,
+                 bool normalFolder, const ContentSearch& search)
+        : _folder(folder),
+          _rootReal(rootReal),
+          _reader(reader),
+          _normalFolder(normalFolder),
+          _search(search) {}
+
+    // The lines in listing order, as the one-thread walk would take them: a folder that cannot be
+    // listed ends the walk there, marked failed.
+    ContentHits run() {
+        ContentHits hits;
+        FolderJob* root = start(_folder);
+        const bool complete = take(root, hits);
+        if (!complete && hits.lines.size() < _search.maxLines) hits.failed = true;
+        // The tasks still going read this search and its strings: they stop early and are waited for.
+        _stop.store(true, std::memory_order_relaxed);
+        std::unique_lock lock(_mutex);
+        _changed.wait(lock, [this] { return _outstanding == 0; });
+        return hits;
+    }
+
+  private:
+    FolderJob* start(const QString& path) {
+        FolderJob* job = nullptr;
+        {
+            std::lock_guard lock(_mutex);
+            _jobs.push_back(std::make_unique<FolderJob>());
+            job = _jobs.back().get();
+            ++_outstanding;
+        }
+        job->path = path;
+        const bool isRoot = path == _folder;
+        contentPool().start([this, job, isRoot] { list(job, isRoot); });
+        return job;
+    }
+
+    void list(FolderJob* job, bool isRoot) {
+        if (!_stop.load(std::memory_order_relaxed)) {
+            int error = 0;
+            const auto children = index_disk::list(job->path, _rootReal, &error, isRoot);
+            job->listed = children && !error;
+            if (job->listed) {
+                for (const index_disk::Child& child : *children) {
+                    if (_stop.load(std::memory_order_relaxed)) break;
+                    if (child.directory) {
+                        job->items.push_back({{}, start(child.path)});
+                        continue;
+                    }
+                    // The listing's own type: links are passed over; the read checks size and kind.
+                    if (child.symlink || !insideWalkedFolder(_folder, _normalFolder, child.path)) continue;
+                    if (_search.wants && !_search.wants(child.path)) continue;
+                    FileHits file =
+                        searchOneFile(_folder, _rootReal, _reader, _normalFolder, child.path, _search);
+                    if (!file.lines.isEmpty()) job->items.push_back({std::move(file), nullptr});
+                }
+            }
+        }
+        std::lock_guard lock(_mutex);
+        job->done = true;
+        --_outstanding;
+        _changed.notify_all();
+    }
+
+    // False once a cap is reached or a listing failed.
+    bool take(FolderJob* job, ContentHits& hits) {
+        {
+            std::unique_lock lock(_mutex);
+            _changed.wait(lock, [job] { return job->done; });
+        }
+        if (!job->listed) return false;
+        for (const FolderJob::Item& item : job->items) {
+            if (item.folder) {
+                if (!take(item.folder, hits)) return false;
+                continue;
+            }
+            for (const QString& line : item.file.lines) {
+                hits.lines.append(line);
+                if (hits.lines.size() >= _search.maxLines) return false;
+            }
+        }
+        return true;
+    }
+
+    const QString& _folder;
+    const QString& _rootReal;
+    const index_disk::FolderReader& _reader;
+    const bool _normalFolder;
+    const ContentSearch& _search;
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::deque<std::unique_ptr<FolderJob>> _jobs;
+    int _outstanding = 0;
+    std::atomic<bool> _stop{false};
+};
+
+}  // namespace
+
 ContentHits searchContent(const QString& folder, const ContentSearch& search) {
     ContentHits hits;
     const auto anchored = index_disk::anchoredRoot(folder, search.grants);
@@ -133,14 +252,18 @@ ContentHits searchContent(const QString& folder, const ContentSearch& search) {
         return hits;
     }
     const QString rootReal = *anchored;
-    qsizetype searched = 0;
-    bool stop = false;
     const bool normalFolder = FolderPath::normalize(folder) == folder;
     const index_disk::FolderReader reader(folder, rootReal);
+    if (search.maxFiles < 0) return FolderSearch(folder, rootReal, reader, normalFolder, search).run();
+
+    // A file cap reads in batches of no more than what is still allowed, so no file past the cap
+    // is read.
+    qsizetype searched = 0;
+    bool stop = false;
     // Takes one file's lines in listing order; false once a cap is reached.
     const auto take = [&](const FileHits& file) {
         if (!file.searched) return true;
-        if (search.maxFiles >= 0 && searched >= search.maxFiles) return false;
+        if (searched >= search.maxFiles) return false;
         ++searched;
         for (const QString& line : file.lines) {
             hits.lines.append(line);
@@ -149,37 +272,6 @@ ContentHits searchContent(const QString& folder, const ContentSearch& search) {
         return true;
     };
     QList<QString> pending;
-    // Without a file cap the walk never waits for the readers: runs of files go to the pool as they
-    // are listed and their lines are taken in listing order as the oldest runs finish, so listing
-    // and reading overlap. A file cap reads in batches of no more than what is still allowed, so
-    // no file past the cap is read.
-    std::deque<QFuture<QList<FileHits>>> running;
-    const int window = 4 * contentPool().maxThreadCount();
-    const auto submit = [&] {
-        if (pending.isEmpty()) return;
-        running.push_back(QtConcurrent::run(
-            &contentPool(), [&folder, &rootReal, &reader, normalFolder, &search, files = std::move(pending)] {
-                QList<FileHits> found;
-                found.reserve(files.size());
-                for (const QString& path : files)
-                    found.append(searchOneFile(folder, rootReal, reader, normalFolder, path, search));
-                return found;
-            }));
-        pending = {};
-    };
-    const auto collect = [&](bool all) {
-        while (!running.empty() && !stop &&
-               (all || running.size() > size_t(window) || running.front().isFinished())) {
-            const QList<FileHits> found = running.front().result();
-            running.pop_front();
-            for (const FileHits& file : found) {
-                if (!take(file)) {
-                    stop = true;
-                    break;
-                }
-            }
-        }
-    };
     const auto flushBatch = [&] {
         const QList<FileHits> found =
             QtConcurrent::blockingMapped(&contentPool(), pending, [&](const QString& path) {
@@ -199,19 +291,11 @@ ContentHits searchContent(const QString& folder, const ContentSearch& search) {
             return true;
         if (search.wants && !search.wants(child.path)) return true;
         pending.append(child.path);
-        if (search.maxFiles < 0) {
-            if (pending.size() >= kRun) submit();
-            collect(false);
-            return !stop;
-        }
         const qsizetype batch = std::min(kBatch, std::max<qsizetype>(1, search.maxFiles - searched));
         if (pending.size() >= batch) flushBatch();
         return !stop;
     });
-    if (!stop && !pending.isEmpty()) search.maxFiles < 0 ? submit() : flushBatch();
-    collect(true);
-    // Runs still going after a cap are waited for: they read the caller's search.
-    for (auto& f : running) f.waitForFinished();
+    if (!stop && !pending.isEmpty()) flushBatch();
     hits.failed = !ok;
     return hits;
 }
