@@ -40,6 +40,13 @@ QLabel* styledLabel(const QString& text, const AppTextStyle& style, const QColor
     return l;
 }
 
+QLabel* namedLabel(const QString& text, int weight, double size, const QString& name, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setFont(AppTypography::textStyle(weight, size, 1.3, 0).font());
+    return l;
+}
+
 QFont sizedFont(QFont base, int size, int weight) {
     base.setPixelSize(size);
     base.setWeight(QFont::Weight(weight));

@@ -30,6 +30,9 @@ QLabel* styledLabel(const QString& text, const AppTextStyle& style, const QColor
                     bool wrap = true);
 // A font of `weight` at `size` pixels in the family `base` has.
 QFont sizedFont(QFont base, int size, int weight);
+// A label named `name` in Public Sans at `size` px and `weight`, line height 1.3; its colour, text
+// format and wrapping stay the label's defaults (a page's style sheet colours it by name).
+QLabel* namedLabel(const QString& text, int weight, double size, const QString& name, QWidget* parent);
 // A one-line label in the font it takes from its parent, at `size` pixels and `weight`.
 QLabel* sizedLabel(const QString& text, int size, int weight, const QColor& color, QWidget* parent);
 // `style` at another weight, its size kept.

@@ -2,6 +2,7 @@
 
 #include "features/chat_history/public/open_answer_session.h"
 #include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_styled_text.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -19,13 +20,6 @@
 namespace tovik::chat_history {
 namespace {
 
-QLabel* text(const QString& t, int weight, double size, const QString& name, QWidget* parent) {
-    auto* l = new QLabel(t, parent);
-    l->setObjectName(name);
-    l->setFont(ui::AppTypography::textStyle(weight, size, 1.3, 0).font());
-    return l;
-}
-
 QPixmap glyph(char32_t codePoint, int size, const QWidget* on) {
     return ui::iconPixmap(ui::TovikIcon::material(codePoint), size, ui::schemeOf(on).onSurfaceVariant,
                           on->devicePixelRatioF());
@@ -38,14 +32,15 @@ QWidget* emptyView(const QWidget* page, char32_t icon, const QString& title, con
     w->setObjectName(QStringLiteral("history-search-empty"));
     auto* col = new QVBoxLayout(w);
     col->addStretch();
-    auto* i = text(icon ? QString() : QStringLiteral("…"), 400, 32, QStringLiteral("empty-icon"), w);
+    auto* i =
+        ui::namedLabel(icon ? QString() : QStringLiteral("…"), 400, 32, QStringLiteral("empty-icon"), w);
     if (icon) i->setPixmap(glyph(icon, 40, page));
     i->setAlignment(Qt::AlignCenter);
     col->addWidget(i);
-    auto* t = text(title, 600, 16, QStringLiteral("empty-title"), w);
+    auto* t = ui::namedLabel(title, 600, 16, QStringLiteral("empty-title"), w);
     t->setAlignment(Qt::AlignCenter);
     col->addWidget(t);
-    auto* m = text(message, 400, 13, QStringLiteral("empty-message"), w);
+    auto* m = ui::namedLabel(message, 400, 13, QStringLiteral("empty-message"), w);
     m->setAlignment(Qt::AlignCenter);
     m->setWordWrap(true);
     col->addWidget(m);
@@ -62,10 +57,10 @@ HistorySearchPage::HistorySearchPage(std::shared_ptr<HistorySearchCubit> cubit, 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 16, 20, 16);
     col->setSpacing(10);
-    col->addWidget(
-        text(QStringLiteral("Search conversations"), 700, 22, QStringLiteral("history-search-title"), this));
-    _description = text(QStringLiteral("Find a chat in your history."), 400, 13,
-                        QStringLiteral("history-search-description"), this);
+    col->addWidget(ui::namedLabel(QStringLiteral("Search conversations"), 700, 22,
+                                  QStringLiteral("history-search-title"), this));
+    _description = ui::namedLabel(QStringLiteral("Find a chat in your history."), 400, 13,
+                                  QStringLiteral("history-search-description"), this);
     col->addWidget(_description);
     auto* row = new QHBoxLayout;
     _field = new QLineEdit(this);
@@ -158,19 +153,21 @@ void HistorySearchPage::render(const HistorySearchState& s) {
                 auto* row = new QHBoxLayout(card);
                 row->setContentsMargins(14, 8, 14, 8);
                 auto* texts = new QVBoxLayout;
-                auto* title = text(item.displayTitle(), 600, 16, QStringLiteral("card-title"), card);
+                auto* title =
+                    ui::namedLabel(item.displayTitle(), 600, 16, QStringLiteral("card-title"), card);
                 title->setTextFormat(Qt::PlainText);
                 texts->addWidget(title);
                 const QString sub = HistorySearchCubit::subtitle(item);
                 if (!sub.isEmpty()) {
-                    auto* subtitle = text(sub, 300, 12, QStringLiteral("card-subtitle"), card);
+                    auto* subtitle = ui::namedLabel(sub, 300, 12, QStringLiteral("card-subtitle"), card);
                     subtitle->setTextFormat(Qt::PlainText);
                     subtitle->setEnabled(false);
                     texts->addWidget(subtitle);
                 }
                 row->addLayout(texts, 1);
                 const QString date = HistorySearchCubit::dateLabel(item.lastUpdated);
-                if (!date.isEmpty()) row->addWidget(text(date, 400, 12, QStringLiteral("card-date"), card));
+                if (!date.isEmpty())
+                    row->addWidget(ui::namedLabel(date, 400, 12, QStringLiteral("card-date"), card));
                 const QString id = item.id, display = item.displayTitle();
                 connect(card, &QPushButton::clicked, this,
                         [this, id, display] { openAnswerSession(this, id, display); });

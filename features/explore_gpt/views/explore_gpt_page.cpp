@@ -7,6 +7,7 @@
 #include "ui_kit/components/buttons/tovik_round_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_styled_text.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -25,10 +26,9 @@
 namespace tovik::explore_gpt {
 namespace {
 
+// The page's labels show their texts as they are.
 QLabel* text(const QString& t, int weight, double size, const QString& name, QWidget* parent) {
-    auto* l = new QLabel(t, parent);
-    l->setObjectName(name);
-    l->setFont(ui::AppTypography::textStyle(weight, size, 1.3, 0).font());
+    QLabel* l = ui::namedLabel(t, weight, size, name, parent);
     l->setTextFormat(Qt::PlainText);
     return l;
 }

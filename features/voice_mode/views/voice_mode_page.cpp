@@ -10,6 +10,7 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/buttons/tovik_round_button.h"
 #include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_styled_text.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -31,10 +32,9 @@
 namespace tovik::voice_mode {
 namespace {
 
+// The page's labels are centred and wrap.
 QLabel* text(const QString& t, int weight, double size, const QString& name, QWidget* parent) {
-    auto* l = new QLabel(t, parent);
-    l->setObjectName(name);
-    l->setFont(ui::AppTypography::textStyle(weight, size, 1.3, 0).font());
+    QLabel* l = ui::namedLabel(t, weight, size, name, parent);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     return l;
