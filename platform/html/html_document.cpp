@@ -2,6 +2,8 @@
 
 #include "platform/html/html_limits.h"
 
+#include "platform/dynlib/lazy_library.h"
+
 #include <gumbo.h>
 
 #include <QHash>
@@ -19,12 +21,19 @@
 namespace tovik::html {
 namespace {
 
+// gumbo opens with the first document parsed, not at start.
+dynlib::LazyLibrary& libgumbo() {
+    static dynlib::LazyLibrary library("libgumbo.so.1");
+    return library;
+}
+#define GUMBO(fn) TOVIK_DYNLIB_FN(libgumbo(), fn)
+
 // The known tag names once each, shared by every element and document.
 const QString* knownTagName(GumboTag tag) {
     static const std::vector<QString> known = [] {
         std::vector<QString> names(static_cast<size_t>(GUMBO_TAG_LAST));
         for (int t = 0; t < int(GUMBO_TAG_LAST); ++t)
-            names[size_t(t)] = QString::fromUtf8(gumbo_normalized_tagname(GumboTag(t)));
+            names[size_t(t)] = QString::fromUtf8(GUMBO(gumbo_normalized_tagname)(GumboTag(t)));
         return names;
     }();
     if (tag == GUMBO_TAG_UNKNOWN || tag >= GUMBO_TAG_LAST) return nullptr;
@@ -33,7 +42,7 @@ const QString* knownTagName(GumboTag tag) {
 
 QString unknownTagName(const GumboElement& el) {
     GumboStringPiece piece = el.original_tag;
-    gumbo_tag_from_original_text(&piece);
+    GUMBO(gumbo_tag_from_original_text)(&piece);
     return QString::fromUtf8(piece.data, qsizetype(piece.length)).toLower();
 }
 
@@ -143,8 +152,8 @@ class GumboArena {
 
   private:
     static constexpr size_t kSlab = size_t(1) << 14;  // a block's slab is its address rounded down to this
-    static constexpr size_t kSlabHeader = 16;   // the class, keeping blocks 16-aligned from the start
-    static constexpr size_t kMaxSmall = 4096;   // larger blocks are runs of slabs of their own
+    static constexpr size_t kSlabHeader = 16;         // the class, keeping blocks 16-aligned from the start
+    static constexpr size_t kMaxSmall = 4096;         // larger blocks are runs of slabs of their own
     // Classes 1-32: 8-byte steps to 256; 33-56: 32-byte steps to 1 KiB; 57, 58: 2 and 4 KiB;
     // from 59: runs of 2^14, 2^15, ... bytes (their header included).
     static constexpr int kLargeFirst = 59;
@@ -178,7 +187,8 @@ class GumboArena {
             void* memory = std::malloc(chunk + kSlab);
             if (!memory) throw std::bad_alloc();
             _chunks.push_back(memory);
-            const auto at = (reinterpret_cast<std::uintptr_t>(memory) + kSlab - 1) & ~std::uintptr_t(kSlab - 1);
+            const auto at =
+                (reinterpret_cast<std::uintptr_t>(memory) + kSlab - 1) & ~std::uintptr_t(kSlab - 1);
             _chunkAt = reinterpret_cast<char*>(at);
             _chunkLeft = chunk;
         }
@@ -239,7 +249,7 @@ HtmlDocument HtmlDocument::build(const QString& html, bool fragment) {
     MarkupCounts counts;
     const QByteArray utf8 = boundedHtml(html, &counts).toUtf8();
     GumboArena arena;
-    GumboOptions options = kGumboDefaultOptions;
+    GumboOptions options = *static_cast<const GumboOptions*>(libgumbo().required("kGumboDefaultOptions"));
     options.max_errors = 0;
     options.allocator = &GumboArena::allocate;
     options.deallocator = &GumboArena::release;
@@ -248,7 +258,7 @@ HtmlDocument HtmlDocument::build(const QString& html, bool fragment) {
         options.fragment_context = GUMBO_TAG_DIV;
         options.fragment_namespace = GUMBO_NAMESPACE_HTML;
     }
-    GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));
+    GumboOutput* output = GUMBO(gumbo_parse_with_options)(&options, utf8.constData(), size_t(utf8.size()));
     if (!output) return doc;
 
     // Sized once from what the bounding scan counted (a pass over the input after the parse
@@ -315,7 +325,8 @@ HtmlDocument HtmlDocument::build(const QString& html, bool fragment) {
                     doc._attributes.emplace_back(attributeName(a->name), pool.add(a->value));
                 }
                 attach(parent, id);
-                if (!fragment && doc._body == kNoNode && doc.name(id) == QLatin1String("body")) doc._body = id;
+                if (!fragment && doc._body == kNoNode && doc.name(id) == QLatin1String("body"))
+                    doc._body = id;
                 pushChildren(g->v.element.children, id);
                 break;
             }
@@ -597,3 +608,5 @@ void HtmlDocument::replaceWith(NodeId n, const QList<NodeId>& replacements) {
 }
 
 }  // namespace tovik::html
+
+#undef GUMBO

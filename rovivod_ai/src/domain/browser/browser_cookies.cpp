@@ -1,5 +1,7 @@
 #include "rovivod_ai/src/domain/browser/browser_cookies.h"
 
+#include "platform/dynlib/lazy_library.h"
+
 #include <QDateTime>
 #include <QUrl>
 
@@ -9,10 +11,18 @@ namespace tovik::rovivod_ai::browser_cookies {
 
 namespace {
 
+// The public suffix list's library (with libidn2 and libunistring) opens with the first cookie
+// rule asked, not at start.
+dynlib::LazyLibrary& libpsl() {
+    static dynlib::LazyLibrary library("libpsl.so.5");
+    return library;
+}
+#define PSL(fn) TOVIK_DYNLIB_FN(libpsl(), fn)
+
 const psl_ctx_t* suffixes() {
     static const psl_ctx_t* ctx = [] {
-        const psl_ctx_t* latest = psl_latest(nullptr);
-        return latest ? latest : psl_builtin();
+        const psl_ctx_t* latest = PSL(psl_latest)(nullptr);
+        return latest ? latest : PSL(psl_builtin)();
     }();
     return ctx;
 }
@@ -29,7 +39,7 @@ bool isPublicSuffix(const QString& domain) {
     const QString d = bare(domain);
     if (d.isEmpty()) return false;
     const psl_ctx_t* ctx = suffixes();
-    return ctx && psl_is_public_suffix(ctx, QUrl::toAce(d).constData());
+    return ctx && PSL(psl_is_public_suffix)(ctx, QUrl::toAce(d).constData());
 }
 
 bool sameDomain(const QString& a, const QString& b) {
@@ -52,7 +62,8 @@ bool matchesUrls(const QString& cookieDomain, const QStringList& urls) {
         const QUrl url(entry.contains(QLatin1String("://")) ? entry : QStringLiteral("https://") + entry);
         const QString host = url.host().toLower();
         if (!url.isValid() || host.isEmpty() || isPublicSuffix(host)) continue;
-        if (host == d || host.endsWith(u'.' + d) || (d.endsWith(u'.' + host) && !isPublicSuffix(d))) return true;
+        if (host == d || host.endsWith(u'.' + d) || (d.endsWith(u'.' + host) && !isPublicSuffix(d)))
+            return true;
     }
     return false;
 }
@@ -76,3 +87,5 @@ QList<QNetworkCookie> fromRecords(const QVariantList& records) {
 }
 
 }  // namespace tovik::rovivod_ai::browser_cookies
+
+#undef PSL
