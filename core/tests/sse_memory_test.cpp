@@ -1,4 +1,5 @@
 #include "core/network/sse/sse.h"
+#include "testing/helpers/sanitized.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -6,12 +7,7 @@
 #include <algorithm>
 #include <deque>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
-#define __SANITIZE_ADDRESS__ 1
-#endif
-#endif
-#ifdef __SANITIZE_ADDRESS__
+#ifdef TOVIK_TEST_ASAN
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
@@ -22,7 +18,7 @@ namespace {
 // Heap bytes the process holds right now: every arena and the separately mapped large blocks.
 // Exact for what is allocated (freed or fragmented memory does not count), unlike the RSS.
 qint64 heapInUse() {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef TOVIK_TEST_ASAN
     return qint64(__sanitizer_get_current_allocated_bytes());
 #else
     const struct mallinfo2 m = mallinfo2();

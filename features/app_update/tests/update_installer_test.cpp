@@ -8,6 +8,7 @@
 #include "features/app_update/tests/signing_material.h"
 #include "features/app_update/tests/tls_file_server.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/sanitized.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +20,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -446,6 +448,22 @@ bool waitForFile(const QString& path, qint64 atLeast = 0) {
     return false;
 }
 
+#ifdef TOVIK_TEST_ASAN
+extern "C" void __asan_init();
+#endif
+
+// What the child preloads for a machine's fault. An AddressSanitizer build refuses to start when
+// a preloaded library comes before its runtime, so there the runtime is preloaded first.
+QString faultPreload() {
+    const QString shim = QString::fromUtf8(tovik::build_paths::faultsShim);
+#ifdef TOVIK_TEST_ASAN
+    Dl_info runtime{};
+    if (dladdr(reinterpret_cast<void*>(&__asan_init), &runtime) && runtime.dli_fname)
+        return QString::fromLocal8Bit(runtime.dli_fname) + u':' + shim;
+#endif
+    return shim;
+}
+
 }  // namespace
 
 // The real executable in its update mode, for every way a release can be refused after the
@@ -501,7 +519,7 @@ TEST_F(UpdateMode, EveryRefusalOfTheRealUpdateModeStartsTheOldCopyAgain) {
         env.insert("TOVIK_UPDATE_PUBLIC_KEY", QString::fromUtf8(material().publicKey));
         env.remove("TOVIK_UPDATE_OUTCOME");
         if (c.fault) {
-            env.insert("LD_PRELOAD", QString::fromUtf8(tovik::build_paths::faultsShim));
+            env.insert("LD_PRELOAD", faultPreload());
             env.insert("TOVIK_TEST_FAULT", QString::fromLatin1(c.fault));
         }
         mode.setProcessEnvironment(env);
