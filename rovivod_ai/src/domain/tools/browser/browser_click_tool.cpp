@@ -28,10 +28,7 @@ class BrowserClickTool final : public BrowserConfirmedTool {
                                   : index             ? QStringLiteral("item #") + QString::number(*index)
                                           : u'(' + QString::number(x.value_or(0)) + QStringLiteral(", ") +
                                                 QString::number(y.value_or(0)) + u')';
-        Json echo = Json::object();
-        if (!text.isEmpty()) echo["text"] = json::toStdString(text);
-        if (!selector.isEmpty()) echo["selector"] = json::toStdString(selector);
-        if (index) echo["index"] = *index;
+        const Json echo = elementEcho({{"text", text}, {"selector", selector}}, index);
         auto answering = answered<BrowserClickResult>(
             [this, agentId, text, selector, index, x, y] {
                 return _driver->click(agentId, text, selector, index, x, y);

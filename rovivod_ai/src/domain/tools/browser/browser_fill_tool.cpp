@@ -27,10 +27,7 @@ class BrowserFillTool final : public BrowserConfirmedTool {
                                                       : QStringLiteral("input #") + QString::number(index.value_or(0));
         const QString shown = BrowserSecurityPolicy().isPasswordTarget(selector, label) ? BrowserSecurityPolicy::kRedacted
                                                                                         : value;
-        Json echo = Json::object();
-        if (!label.isEmpty()) echo["label"] = json::toStdString(label);
-        if (!selector.isEmpty()) echo["selector"] = json::toStdString(selector);
-        if (index) echo["index"] = *index;
+        const Json echo = elementEcho({{"label", label}, {"selector", selector}}, index);
         auto answering = answered<BrowserFillResult>(
             [this, agentId, selector, label, index, value, pressEnter] {
                 return _driver->fill(agentId, selector, label, index, value, pressEnter);

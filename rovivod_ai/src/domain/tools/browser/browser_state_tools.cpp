@@ -39,6 +39,19 @@ QString orPlace(const QString& url, const char* fallback) {
     return url.isEmpty() ? QString::fromUtf8(fallback) : url;
 }
 
+// The reading of the active tab's recent records (console messages, failed requests): `none` and
+// the address without any, else `found` over the first five `lines` as page text of `type`.
+AgentToolResult recentRecords(const QStringList& lines, qint64 count, const QString& url, const Json& data,
+                              const QString& none, const QString& found, const QString& type) {
+    if (lines.isEmpty()) return AgentToolResult::ok(none + orPlace(url, "current session") + u'.', data);
+    return AgentToolResult::ok(
+        found + url + QStringLiteral("): ") +
+            BrowserTool::pageBlock(lines.mid(0, 5).join(QStringLiteral(" | ")) +
+                                       (count > 5 ? QStringLiteral(" ...") : QString()),
+                                   type, url),
+        BrowserTool::pageData(data));
+}
+
 class BrowserGetCookiesTool final : public BrowserTool {
   public:
     explicit BrowserGetCookiesTool(std::shared_ptr<BrowserService> d)
@@ -174,20 +187,13 @@ class BrowserGetConsoleLogsTool final : public BrowserTool {
                                                int(std::clamp<qint64>(limit, INT_MIN, INT_MAX)));
             },
             [](const BrowserGetConsoleLogsResult& r) {
-                if (r.logs.isEmpty())
-                    return AgentToolResult::ok(QStringLiteral("No console messages recorded for ") +
-                                                   orPlace(r.url, "current session") + u'.',
-                                               r.toJson());
-                QStringList shown;
-                for (int i = 0; i < std::min<qsizetype>(5, r.logs.size()); ++i)
-                    shown.append(u'[' + r.logs[i].type.toUpper() + QStringLiteral("] ") + r.logs[i].text);
-                return AgentToolResult::ok(
-                    QStringLiteral("Retrieved %1 console messages (").arg(r.count) + r.url +
-                        QStringLiteral("): ") +
-                        pageBlock(shown.join(QStringLiteral(" | ")) +
-                                      (r.count > 5 ? QStringLiteral(" ...") : QString()),
-                                  QStringLiteral("console_logs"), r.url),
-                    pageData(r.toJson()));
+                QStringList lines;
+                for (const auto& log : r.logs)
+                    lines.append(u'[' + log.type.toUpper() + QStringLiteral("] ") + log.text);
+                return recentRecords(lines, r.count, r.url, r.toJson(),
+                                     QStringLiteral("No console messages recorded for "),
+                                     QStringLiteral("Retrieved %1 console messages (").arg(r.count),
+                                     QStringLiteral("console_logs"));
             },
             QStringLiteral("Failed to retrieve console logs: "), echo);
         co_return co_await answering;
@@ -208,21 +214,13 @@ class BrowserGetNetworkErrorsTool final : public BrowserTool {
                                                  int(std::clamp<qint64>(limit, INT_MIN, INT_MAX)));
             },
             [](const BrowserGetNetworkErrorsResult& r) {
-                if (r.errors.isEmpty())
-                    return AgentToolResult::ok(QStringLiteral("No network errors recorded for ") +
-                                                   orPlace(r.url, "current session") + u'.',
-                                               r.toJson());
-                QStringList shown;
-                for (int i = 0; i < std::min<qsizetype>(5, r.errors.size()); ++i)
-                    shown.append(r.errors[i].method + u' ' + r.errors[i].url + QStringLiteral(" (") +
-                                 r.errors[i].errorText + u')');
-                return AgentToolResult::ok(
-                    QStringLiteral("Found %1 network error(s) (").arg(r.count) + r.url +
-                        QStringLiteral("): ") +
-                        pageBlock(shown.join(QStringLiteral(" | ")) +
-                                      (r.count > 5 ? QStringLiteral(" ...") : QString()),
-                                  QStringLiteral("network_errors"), r.url),
-                    pageData(r.toJson()));
+                QStringList lines;
+                for (const auto& e : r.errors)
+                    lines.append(e.method + u' ' + e.url + QStringLiteral(" (") + e.errorText + u')');
+                return recentRecords(lines, r.count, r.url, r.toJson(),
+                                     QStringLiteral("No network errors recorded for "),
+                                     QStringLiteral("Found %1 network error(s) (").arg(r.count),
+                                     QStringLiteral("network_errors"));
             },
             QStringLiteral("Failed to retrieve network errors: "), echo);
         co_return co_await answering;

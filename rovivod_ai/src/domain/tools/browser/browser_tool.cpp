@@ -78,6 +78,14 @@ Json PointerTarget::echo() const {
     return out;
 }
 
+Json elementEcho(std::initializer_list<std::pair<const char*, QString>> texts, std::optional<qint64> index) {
+    Json out = Json::object();
+    for (const auto& [key, text] : texts)
+        if (!text.isEmpty()) out[key] = json::toStdString(text);
+    if (index) out["index"] = *index;
+    return out;
+}
+
 AgentToolResult BrowserTool::missingPointerTarget() {
     return failed(
         QStringLiteral("Must provide at least one target: \"selector\", \"text\", or \"x\" and \"y\" "

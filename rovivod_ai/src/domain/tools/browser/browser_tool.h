@@ -51,6 +51,10 @@ struct PointerTarget {
     Json echo() const;
 };
 
+// What a failed action on an element repeats of its target: each text given, under its key and in
+// this order, then the index when there is one.
+Json elementEcho(std::initializer_list<std::pair<const char*, QString>> texts, std::optional<qint64> index);
+
 // «x»: x between two double quotes.
 inline QString quotedText(const QString& x) {
     return u'"' + x + u'"';
