@@ -3,6 +3,7 @@
 // bounded gumbo parse, the menu walk) and prints the best time of R parses in microseconds and
 // the number of conversations found.
 #include "features/chat_history/data/models/chat_item.h"
+#include "platform/json/json.h"  // the stand-in routes header takes a Json by default
 #include "testing/backend/services/default_routes.h"
 
 #include <QtCore/QElapsedTimer>
