@@ -97,6 +97,8 @@ QString formatScripts(const QString& text) {
 }  // namespace
 
 QString unescapeHtmlEntities(const QString& text) {
+    // Each replace below copies the whole text; a streamed reply is unescaped on every update.
+    if (!text.contains(u'&')) return text;
     QString s = text;
     s.replace(u"&nbsp;"_s, u" "_s);
     s.replace(u"&amp;"_s, u"&"_s);

@@ -21,8 +21,8 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QIcon>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -381,6 +381,8 @@ void MessageComposer::setAgentId(const QString& agentId) {
 }
 
 void MessageComposer::setAgentName(const QString& name) {
+    // Told on every update of the chat: unchanged, nothing is drawn again.
+    if (name == _agentName) return;
     _agentName = name;
     refresh();
 }
@@ -392,6 +394,7 @@ void MessageComposer::setResponding(bool responding) {
 }
 
 void MessageComposer::setAccent(QColor accent) {
+    if (accent == _accent) return;
     _accent = accent;
     refresh();
 }
@@ -416,8 +419,8 @@ void MessageComposer::refresh() {
     _voice->setVisible(offersDictation() && !_responding);
     const bool enabled = !text::trim(text()).isEmpty() || !_attachments.isEmpty();
     if (_responding) {
-        _send->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(ChatIcons::stop), 18, Qt::white,
-                                            devicePixelRatioF())));
+        _send->setIcon(QIcon(
+            ui::iconPixmap(ui::TovikIcon::material(ChatIcons::stop), 18, Qt::white, devicePixelRatioF())));
         _send->setIconSize(QSize(18, 18));
         _send->setToolTip(u"Stop reply"_s);
         _send->setAccessibleName(_send->toolTip());
@@ -489,9 +492,9 @@ void MessageComposer::paintEvent(QPaintEvent*) {
     const auto& scheme = _scheme;
     const double t = _focus;
     auto mix = [t](QColor a, QColor b) {
-        return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                                a.blueF() + (b.blueF() - a.blueF()) * t,
-                                a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+        return QColor::fromRgbF(
+            a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
     };
     const QColor shadowBase = scheme.shadow.isValid() ? scheme.shadow : QColor(Qt::black);
     const QColor shadow = mix(paint::withAlpha(shadowBase, 0.05), paint::withAlpha(_accent, 0.12));

@@ -75,7 +75,8 @@ class SuggestionPill : public QAbstractButton {
 
 class RecentAgentRow : public QAbstractButton {
   public:
-    RecentAgentRow(const AgentItem& agent, bool thinking, QWidget* parent) : QAbstractButton(parent), _agent(agent) {
+    RecentAgentRow(const AgentItem& agent, bool thinking, QWidget* parent)
+        : QAbstractButton(parent), _agent(agent) {
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(agent.name);
         setFixedHeight(40);
@@ -83,9 +84,12 @@ class RecentAgentRow : public QAbstractButton {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
-        _tile = new AgentAvatarTile({.shape = agent.shape, .color = agent.color, .size = 22,
-                                     .actionState = thinking ? AgentActionState::thinking : AgentActionState::staticAvatar},
-                                    34, 10, this);
+        _tile = new AgentAvatarTile(
+            {.shape = agent.shape,
+             .color = agent.color,
+             .size = 22,
+             .actionState = thinking ? AgentActionState::thinking : AgentActionState::staticAvatar},
+            34, 10, this);
         _tile->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(_tile);
         auto* texts = new QVBoxLayout;
@@ -96,7 +100,8 @@ class RecentAgentRow : public QAbstractButton {
         nf.setPixelSize(12);
         nf.setWeight(QFont::DemiBold);
         name->setFont(nf);
-        auto* snippet = new QLabel(agent.snippet.isEmpty() ? QStringLiteral("Active agent") : agent.snippet, this);
+        auto* snippet =
+            new QLabel(agent.snippet.isEmpty() ? QStringLiteral("Active agent") : agent.snippet, this);
         snippet->setTextFormat(Qt::PlainText);
         snippet->setObjectName(QStringLiteral("recent-agent-snippet"));
         QFont sf = snippet->font();
@@ -126,7 +131,8 @@ class RecentAgentRow : public QAbstractButton {
 }  // namespace
 
 AgentWorkspaceRightPanel::AgentWorkspaceRightPanel(std::function<void(const QString&)> onSuggestion,
-                                                   std::function<void(const AgentItem&)> onAgent, QWidget* parent)
+                                                   std::function<void(const AgentItem&)> onAgent,
+                                                   QWidget* parent)
     : QWidget(parent), _onSuggestion(std::move(onSuggestion)), _onAgent(std::move(onAgent)) {
     setObjectName(QStringLiteral("workspace-right-panel"));
     setFixedWidth(300);
@@ -175,28 +181,40 @@ QStringList AgentWorkspaceRightPanel::suggestionTexts() const {
 
 void AgentWorkspaceRightPanel::setInputs(const RightPanelInputs& in) {
     if (_built && in == _inputs) return;
+    const bool first = !_built;
     _built = true;
     _inputs = in;
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
-    qDeleteAll(_pills);
-    _pills.clear();
+    // The messages change with every streamed word; the pills and rows are built again only when
+    // what they show changed (a row's avatar is a mascot, slow to make).
     const QStringList suggestions = workspace::suggestionsOf(in.messages);
-    const QColor accent = QColor::fromRgba(workspace::suggestionAccent(in.agents, in.selectedAgentId));
-    const auto [bg, fg] = chat::AgentMessageAccent::suggestionColors(accent, scheme);
-    for (const QString& s : suggestions) {
-        auto* pill = new SuggestionPill(s, bg, fg, _suggestionsCard);
-        connect(pill, &QAbstractButton::clicked, this, [this, s] {
-            if (_onSuggestion) _onSuggestion(s);
-        });
-        _pillList->addWidget(pill);
-        _pills << pill;
+    const quint32 accent = workspace::suggestionAccent(in.agents, in.selectedAgentId);
+    if (first || suggestions != _shownSuggestions || accent != _shownAccent) {
+        _shownSuggestions = suggestions;
+        _shownAccent = accent;
+        qDeleteAll(_pills);
+        _pills.clear();
+        const auto [bg, fg] = chat::AgentMessageAccent::suggestionColors(QColor::fromRgba(accent), scheme);
+        for (const QString& s : suggestions) {
+            auto* pill = new SuggestionPill(s, bg, fg, _suggestionsCard);
+            connect(pill, &QAbstractButton::clicked, this, [this, s] {
+                if (_onSuggestion) _onSuggestion(s);
+            });
+            _pillList->addWidget(pill);
+            _pills << pill;
+        }
+        _suggestionsCard->setVisible(!suggestions.isEmpty());
     }
-    _suggestionsCard->setVisible(!suggestions.isEmpty());
+    QList<std::pair<AgentItem, bool>> rows;
+    for (const AgentItem& a : workspace::recentActiveAgents(in.agents, in.selectedAgentId, in.thinking,
+                                                            in.needsInput, in.completed))
+        rows.append({a, in.thinking.contains(a.id)});
+    if (!first && rows == _shownRows) return;
+    _shownRows = rows;
     qDeleteAll(_rows);
     _rows.clear();
-    for (const AgentItem& a : workspace::recentActiveAgents(in.agents, in.selectedAgentId, in.thinking, in.needsInput,
-                                                            in.completed)) {
-        auto* row = new RecentAgentRow(a, in.thinking.contains(a.id), this);
+    for (const auto& [a, thinking] : rows) {
+        auto* row = new RecentAgentRow(a, thinking, this);
         connect(row, &QAbstractButton::clicked, this, [this, a] {
             if (_onAgent) _onAgent(a);
         });

@@ -29,8 +29,8 @@ struct RightPanelInputs {
 class AgentWorkspaceRightPanel : public QWidget {
     Q_OBJECT
   public:
-    AgentWorkspaceRightPanel(std::function<void(const QString&)> onSuggestion, std::function<void(const AgentItem&)> onAgent,
-                             QWidget* parent = nullptr);
+    AgentWorkspaceRightPanel(std::function<void(const QString&)> onSuggestion,
+                             std::function<void(const AgentItem&)> onAgent, QWidget* parent = nullptr);
     void setInputs(const RightPanelInputs& inputs);
     // The shown suggestion texts and agent rows, in order (for the tests and accessibility).
     QStringList suggestionTexts() const;
@@ -51,6 +51,9 @@ class AgentWorkspaceRightPanel : public QWidget {
     QVBoxLayout* _rowList;
     QList<QWidget*> _pills;
     QList<QWidget*> _rows;
+    QStringList _shownSuggestions;
+    quint32 _shownAccent = 0;
+    QList<std::pair<AgentItem, bool>> _shownRows;
 };
 
 }  // namespace tovik::rovivod_ai

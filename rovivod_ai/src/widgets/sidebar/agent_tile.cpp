@@ -6,6 +6,7 @@
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace tovik::rovivod_ai {
@@ -55,7 +56,7 @@ QSize AgentTile::sizeHint() const {
     return {240, kTileEdge + 2 * kPadding};
 }
 
-void AgentTile::paintEvent(QPaintEvent*) {
+void AgentTile::paintEvent(QPaintEvent* event) {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
     const auto& styles = ui::AppTheme::textStylesOrCompact(this);
     QPainter p(this);
@@ -95,6 +96,9 @@ void AgentTile::paintEvent(QPaintEvent*) {
     }
 
     const double left = kPadding + kTileEdge + kGap;
+    // The avatar's every frame repaints the tile behind it: its texts are shaped only when the
+    // repaint reaches them.
+    if (!event->rect().intersects(QRect(int(left), 0, width(), height()))) return;
     const double right = width() - kPadding;
     const double lineH = kTileEdge / 2.0;
     ui::AppTextStyle timeStyle = styles.text11;
