@@ -306,7 +306,13 @@ QWidget* IncrementalMdView::_paragraph(const SpanList& spans, QWidget* reuse, bo
             return column;
         }
     }
-    if (auto* p = qobject_cast<MarkdownParagraph*>(reuse)) {
+    auto* p = qobject_cast<MarkdownParagraph*>(reuse);
+    if (!p && (p = qobject_cast<MarkdownParagraph*>(grownFrom))) {
+        // A paragraph that grew takes its new content in place: a new one would be made, styled
+        // and shown again on every update of a streamed reply, its earlier neighbours left alone.
+        keepWidgets = false;
+    }
+    if (p) {
         p->setRoot(InlineSpan::group(spans, _config.style), keepWidgets);
         return p;
     }
