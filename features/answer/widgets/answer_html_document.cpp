@@ -116,7 +116,9 @@ AnswerHtmlBlocks buildAnswerHtmlBlocks(const QString& html, const AnswerHtmlStyl
             std::vector<AnswerHtmlPiece> pieces;
             buildChunk(chunk, st, picture, pieces);
             block = std::make_shared<const std::vector<AnswerHtmlPiece>>(std::move(pieces));
-            if (!block->empty()) BlockCache::instance().put(key, block);
+            // Not the last chunk: a streamed answer's grows with every step, and each of its
+            // versions pushed earlier, finished blocks out of the cache.
+            if (!block->empty() && i + 1 < chunks.size()) BlockCache::instance().put(key, block);
         }
         blocks->push_back(std::move(block));
     }

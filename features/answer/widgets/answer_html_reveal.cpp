@@ -45,7 +45,9 @@ void AnswerHtmlReveal::setInput(const QString& html, bool streaming) {
     if (html == _html && streaming == _streaming && (_current.view || html.trimmed().isEmpty())) return;
     // A stream that only appended keeps every word shown; anything else is checked against the
     // text shown so far (its plain text taken only then, not once a tick).
-    if (html != _html && _prefixWords > 0 && !html.startsWith(_html)) {
+    // The end of a stream shows the whole answer however it reads, and a render that takes the
+    // new text in place re-lays only the blocks that changed: nothing to start again then.
+    if (html != _html && _prefixWords > 0 && !html.startsWith(_html) && (streaming || !_update)) {
         if (_prefixText.isNull()) _prefixText = answerPlainText(_prefixHtml);
         if (!_prefixText.isEmpty() && !answerTextContinues(html, _prefixText)) reset();
     }
@@ -116,7 +118,8 @@ void AnswerHtmlReveal::reset() {
     _prefixText.clear();
     _countPoint = {};
     _prefixPoint = {};
-    drop(_current);
+    // A render that takes new text in place shows the words from the start again.
+    if (!_update) drop(_current);
     drop(_pending);
     _ticker->stop();
 }

@@ -25,6 +25,7 @@
 #include <QTextLayout>
 
 #include <deque>
+#include <optional>
 
 namespace tovik::answer {
 
@@ -185,38 +186,36 @@ void AnswerHtmlView::build(const AnswerHtmlStyle& st) {
     size_t count = 0;
     for (const AnswerHtmlBlock& block : *_blocks) count += block->size();
     _pieces.reserve(count);
-    appendPieces(0);
+    for (const AnswerHtmlBlock& block : *_blocks) appendPieces(*block, _pieces);
+    for (auto& piece : _pieces)
+        if (piece.widget) piece.widget->show();
 }
 
-void AnswerHtmlView::appendPieces(size_t fromBlock) {
-    const size_t first = _pieces.size();
-    for (size_t b = fromBlock; b < _blocks->size(); ++b)
-        for (const AnswerHtmlPiece& piece : *(*_blocks)[b]) {
-            QWidget* widget = nullptr;
-            switch (piece.kind) {
-                case AnswerHtmlPiece::Kind::text:
-                    _pieces.push_back(Piece{piece.text.get(), nullptr});
-                    continue;
-                case AnswerHtmlPiece::Kind::table:
-                    if (AnswerTableCard* kept =
-                            TableCardPool::instance().take(piece.tableRows, piece.tableHeader, _styleKey)) {
-                        if (kept->parentWidget() != this) kept->setParent(this);
-                        widget = kept;
-                    } else {
-                        widget = new AnswerTableCard(piece.tableRows, piece.tableHeader, this);
-                    }
-                    break;
-                case AnswerHtmlPiece::Kind::readTime:
-                    widget = new ReadTimeRow(piece.label, this);
-                    break;
-                case AnswerHtmlPiece::Kind::picture:
-                    widget = new AnswerPicture(piece.src, piece.width, piece.height, this);
-                    break;
-            }
-            _pieces.push_back(Piece{nullptr, widget});
+void AnswerHtmlView::appendPieces(const std::vector<AnswerHtmlPiece>& block, std::vector<Piece>& out) {
+    for (const AnswerHtmlPiece& piece : block) {
+        QWidget* widget = nullptr;
+        switch (piece.kind) {
+            case AnswerHtmlPiece::Kind::text:
+                out.push_back(Piece{piece.text.get(), nullptr});
+                continue;
+            case AnswerHtmlPiece::Kind::table:
+                if (AnswerTableCard* kept =
+                        TableCardPool::instance().take(piece.tableRows, piece.tableHeader, _styleKey)) {
+                    if (kept->parentWidget() != this) kept->setParent(this);
+                    widget = kept;
+                } else {
+                    widget = new AnswerTableCard(piece.tableRows, piece.tableHeader, this);
+                }
+                break;
+            case AnswerHtmlPiece::Kind::readTime:
+                widget = new ReadTimeRow(piece.label, this);
+                break;
+            case AnswerHtmlPiece::Kind::picture:
+                widget = new AnswerPicture(piece.src, piece.width, piece.height, this);
+                break;
         }
-    for (size_t i = first; i < _pieces.size(); ++i)
-        if (_pieces[i].widget) _pieces[i].widget->show();
+        out.push_back(Piece{nullptr, widget});
+    }
 }
 
 void AnswerHtmlView::setHtml(const QString& html) {
@@ -227,35 +226,67 @@ void AnswerHtmlView::setHtml(const QString& html) {
     if (st.key != _styleKey || !before) {
         clearSelection();
         build(st);
+        resizeEvent(nullptr);
+        updateGeometry();
         update();
-    } else {
-        // A streamed answer changes its last blocks only: the pieces of the blocks before them
-        // stay as they are, with their widgets, their heights and any selection in them.
-        _blocks = buildAnswerHtmlBlocks(_html, st, _options.isPicture);
-        size_t kept = 0, keptPieces = 0;
-        while (kept < before->size() && kept < _blocks->size() && (*before)[kept] == (*_blocks)[kept])
-            keptPieces += (*_blocks)[kept++]->size();
-        for (size_t i = keptPieces; i < _pieces.size(); ++i) {
-            QWidget* widget = _pieces[i].widget;
-            if (!widget) continue;
-            // A table waits here for the new pieces, which take it back when they show it again.
-            auto* card = qobject_cast<AnswerTableCard*>(widget);
-            if (card && card->parent() == this && TableCardPool::instance().put(card, _styleKey, this))
-                continue;
-            widget->hide();
-            widget->deleteLater();
+        return;
+    }
+    // A streamed answer changes its last blocks, a finished one those its final cleaning touched:
+    // the blocks the two texts share keep their pieces, with their widgets and heights.
+    _blocks = buildAnswerHtmlBlocks(_html, st, _options.isPicture);
+    QHash<const void*, QList<size_t>> oldAt;  // a block's first pieces, once for each time it stands
+    for (size_t b = 0, at = 0; b < before->size(); at += (*before)[b]->size(), ++b)
+        oldAt[(*before)[b].get()].append(at);
+    std::vector<std::optional<size_t>> from((*_blocks).size());  // the old first piece of each kept block
+    std::vector<bool> kept(_pieces.size(), false);
+    for (size_t b = 0; b < _blocks->size(); ++b) {
+        auto it = oldAt.find((*_blocks)[b].get());
+        if (it == oldAt.end() || it->isEmpty()) continue;
+        from[b] = it->takeFirst();
+        for (size_t k = 0; k < (*_blocks)[b]->size(); ++k) kept[*from[b] + k] = true;
+    }
+    // The first piece that is not the one that stood there before.
+    size_t changedFrom = SIZE_MAX;
+    auto changedAt = [&](size_t i) { changedFrom = std::min(changedFrom, i); };
+    for (size_t i = 0; i < _pieces.size(); ++i) {
+        if (kept[i]) continue;
+        changedAt(i);
+        QWidget* widget = _pieces[i].widget;
+        if (!widget) continue;
+        // A table waits here for the new pieces, which take it back when they show it again.
+        auto* card = qobject_cast<AnswerTableCard*>(widget);
+        if (card && card->parent() == this && TableCardPool::instance().put(card, _styleKey, this)) continue;
+        widget->hide();
+        widget->deleteLater();
+    }
+    std::vector<Piece> next;
+    next.reserve(_pieces.size() + 8);
+    for (size_t b = 0; b < _blocks->size(); ++b) {
+        const size_t at = next.size();
+        if (from[b]) {
+            next.insert(next.end(), _pieces.begin() + qsizetype(*from[b]),
+                        _pieces.begin() + qsizetype(*from[b] + (*_blocks)[b]->size()));
+        } else {
+            appendPieces(*(*_blocks)[b], next);
+            for (size_t i = at; i < next.size(); ++i)
+                if (next[i].widget) next[i].widget->show();
         }
-        const int changedFrom = keptPieces < _pieces.size() ? _pieces[keptPieces].y : _laidHeight;
-        _pieces.resize(keptPieces);
-        appendPieces(kept);
-        if (std::max(_anchor.piece, _focus.piece) >= int(keptPieces)) {
+        if (!from[b] || *from[b] != at) changedAt(at);
+    }
+    if (next.size() != _pieces.size()) changedAt(std::min(next.size(), _pieces.size()));
+    if (changedFrom != SIZE_MAX) {
+        // Carets and a pressed link in a piece from there on may point elsewhere now.
+        const int first = int(changedFrom);
+        if (std::max(_anchor.piece, _focus.piece) >= first) {
             _anchor = _focus = {};
             _selecting = false;
         }
-        if (_pressPiece >= int(keptPieces)) _pressLink = nullptr;
-        invalidateLayout();
-        update(QRect(0, changedFrom, width(), std::max(0, height() - changedFrom)));
+        if (_pressPiece >= first) _pressLink = nullptr;
+        const int y = changedFrom < _pieces.size() ? _pieces[changedFrom].y : _laidHeight;
+        update(QRect(0, y, width(), std::max(0, height() - y)));
     }
+    _pieces = std::move(next);
+    invalidateLayout();
     resizeEvent(nullptr);
     updateGeometry();
 }

@@ -99,7 +99,7 @@ class AnswerHtmlView : public AnswerHtmlPane {
     void activate(const RenderedLink& link);
 
     void build(const AnswerHtmlStyle& style);
-    void appendPieces(size_t fromBlock);  // the pieces of _blocks from that block on
+    void appendPieces(const std::vector<AnswerHtmlPiece>& block, std::vector<Piece>& out);
     AnswerHtmlOptions _options;
     QString _html;
     QString _styleKey;

@@ -126,7 +126,8 @@ TEST_F(RevealFixture, TheEndOfTheStreamHandsOverWithoutABlankFrame) {
 
 // With a render that takes new text in place (as the answer card's does), the whole stream and its
 // end are one render: the blocks already shown keep their pieces (the table keeps its card) and
-// the end, with its reading-time row, shows what a fresh render of the whole answer shows.
+// the end, with its reading-time row and an earlier block that reads otherwise once finished (the
+// final cleaning of the answer), shows what a fresh render of the whole answer shows.
 TEST_F(RevealFixture, AnUpdatableRenderTakesEveryStepAndTheEndInPlace) {
     QString label;
     reveal = std::make_unique<AnswerHtmlReveal>([&](const QString& html) {
@@ -143,8 +144,8 @@ TEST_F(RevealFixture, AnUpdatableRenderTakesEveryStepAndTheEndInPlace) {
             if (auto* card = qobject_cast<AnswerTableCard*>(view->pieceWidget(i))) return card;
         return nullptr;
     };
-    const QString head =
-        QStringLiteral("<h2>Title</h2><table><tr><th>Name</th></tr><tr><td>a</td></tr></table><p>");
+    const QString head = QStringLiteral(
+        "<h2>Title</h2><p>intro \\[x\\]</p><table><tr><th>Name</th></tr><tr><td>a</td></tr></table><p>");
     reveal->setInput(head + words(4) + u' ', true);
     QApplication::processEvents();
     const QPointer<QWidget> view = reveal->currentView();
@@ -157,7 +158,8 @@ TEST_F(RevealFixture, AnUpdatableRenderTakesEveryStepAndTheEndInPlace) {
         ASSERT_EQ(reveal->currentView(), view.data()) << n;
         EXPECT_FALSE(reveal->pendingView());
     }
-    const QString html = head + words(40) + QStringLiteral(" end</p>");
+    const QString html = QString(head).replace(QStringLiteral("\\[x\\]"), QStringLiteral("[x]")) + words(40) +
+                         QStringLiteral(" end</p>");
     label = QStringLiteral("1 min read");
     reveal->setInput(html, false);
     EXPECT_EQ(reveal->currentView(), view.data());
