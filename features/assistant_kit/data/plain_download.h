@@ -13,6 +13,9 @@ struct PlainDownload {
     QByteArray bytes;
     QString error;  // a failure of the transfer itself
 };
+// The most a picture of an assistant (a result, a history picture) may weigh when it is fetched.
+inline constexpr qint64 kMaxPictureDownload = 25LL * 1024 * 1024;
+
 // GET of an http or https address without login headers, at most `limit` bytes.
 QCoro::Task<PlainDownload> plainGet(QString url, qint64 limit);
 // The seam of a state holder that fetches pictures: plainGet, or a test's stand-in.

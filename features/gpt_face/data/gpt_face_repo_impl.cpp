@@ -5,6 +5,7 @@
 #include "core/services/platform_share.h"
 #include "features/assistant_kit/data/direct_addresses.h"
 #include "features/assistant_kit/data/form_posts.h"
+#include "features/assistant_kit/data/plain_download.h"
 
 #include <QDateTime>
 
@@ -34,7 +35,7 @@ QCoro::Task<std::optional<QByteArray>> GptFaceRemoteDataSourceImpl::fetchPicture
     if (!facePictureAddressAllowed(url)) co_return std::nullopt;
     try {
         QCoro::Task<core::ApiDownload> getting =
-            _download->getRawUpTo(url.trimmed(), false, kMaxPictureBytes);
+            _download->getRawUpTo(url.trimmed(), false, assistant_kit::kMaxPictureDownload);
         const core::ApiDownload d = co_await getting;
         if (d.statusCode == 200 && !d.bytes.isEmpty()) co_return d.bytes;
     } catch (...) {

@@ -15,8 +15,6 @@ class SaveFileDialog;
 
 namespace tovik::gpt_face {
 
-inline constexpr qint64 kMaxPictureBytes = 25 * 1024 * 1024;
-
 class GptFaceRemoteDataSource {
   public:
     virtual ~GptFaceRemoteDataSource() = default;

@@ -202,7 +202,8 @@ QCoro::Task<void> GptDesignCubit::download(QString url, QString baseName, QStrin
     std::optional<QString> error;
     bool saved = false;
     try {
-        QCoro::Task<assistant_kit::PlainDownload> fetching = _seams.fetch(url, kMaxDownloadBytes);
+        QCoro::Task<assistant_kit::PlainDownload> fetching =
+            _seams.fetch(url, assistant_kit::kMaxPictureDownload);
         const assistant_kit::PlainDownload got = co_await fetching;
         if (!got.error.isEmpty()) {
             error = QStringLiteral("Download failed: ") + shownText(got.error);

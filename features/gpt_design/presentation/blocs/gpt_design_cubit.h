@@ -13,7 +13,6 @@ namespace tovik::gpt_design {
 class GptDesignCubit final : public assistant_kit::AssistantCubit<GptDesignState> {
   public:
     static constexpr qint64 kMaxPhotoBytes = 5242880;
-    static constexpr qint64 kMaxDownloadBytes = 25LL * 1024 * 1024;
     struct Seams {
         assistant_kit::PhotoPicker pickImage;
         assistant_kit::PlainFetch fetch;  // plainGet when absent

@@ -288,7 +288,8 @@ QCoro::Task<void> GptImproveCubit::downloadResult() {
     QString failure;
     std::optional<QString> saved;
     try {
-        QCoro::Task<assistant_kit::PlainDownload> fetching = _seams.fetch(*url, kMaxDownloadBytes);
+        QCoro::Task<assistant_kit::PlainDownload> fetching =
+            _seams.fetch(*url, assistant_kit::kMaxPictureDownload);
         const assistant_kit::PlainDownload got = co_await fetching;
         if (!got.error.isEmpty()) {
             failure = shownText(got.error);

@@ -19,7 +19,6 @@ namespace tovik::gpt_improve {
 class GptImproveCubit final : public assistant_kit::AssistantCubit<GptImproveState> {
   public:
     static constexpr qint64 kMaxImageBytes = 10485760;
-    static constexpr qint64 kMaxDownloadBytes = 25LL * 1024 * 1024;
     struct Seams {
         assistant_kit::PhotoPicker pickImage;
         assistant_kit::PlainFetch fetch;  // plainGet when absent
