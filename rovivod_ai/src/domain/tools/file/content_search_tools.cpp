@@ -120,7 +120,12 @@ FileHits searchOneFile(const QString& folder, const QString& rootReal, const ind
     for (QStringView line : QStringView(*text).split(u'\n')) {
         ++number;
         if (!search.matches(line)) continue;
-        out.lines.append(relative + u':' + QString::number(number) + QStringLiteral(": ") + line.toString());
+        // Built in one block: a file of matching lines makes one string per line.
+        const QString count = QString::number(number);
+        QString text;
+        text.reserve(relative.size() + count.size() + line.size() + 3);
+        text.append(relative).append(u':').append(count).append(QLatin1StringView(": ")).append(line);
+        out.lines.append(std::move(text));
         if (out.lines.size() >= search.maxLines) break;
     }
     return out;
@@ -467,7 +472,10 @@ QList<QByteArray> requiredLiterals(const QString& pattern) {
 
 void setPattern(ContentSearch& search, const QString& pattern) {
     const auto regex = std::make_shared<const Regex>(pattern);
-    search.matches = [regex](QStringView line) { return regex->test(line.toString(), 0); };
+    // The line read in place: the match made from it ends inside the call.
+    search.matches = [regex](QStringView line) {
+        return regex->test(QString::fromRawData(line.data(), line.size()), 0);
+    };
     // The literal runs every match holds, looked for in the raw bytes before any decoding: their
     // UTF-8 form is in the bytes of a valid UTF-8 text exactly when the text holds them.
     if (regex->isValid()) {

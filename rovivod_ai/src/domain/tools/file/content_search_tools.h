@@ -44,9 +44,9 @@ class SearchDocumentsTool final : public DesktopFolderTool {
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
 };
 
-// The walk behind the folder searches: files below `folder` in listing order, read and matched on a
-// pool sized to the cores while the walk goes on, each matching line as "relative:line: text", in
-// listing order and line order.
+// The walk behind the folder searches: files below `folder`, read and matched on a pool sized to the
+// cores (each folder listed and its files read by a task of its own; under a file cap, in batches as
+// one walk lists them), each matching line as "relative:line: text", in listing order and line order.
 struct ContentSearch {
     std::function<bool(const QString& path)> wants;  // which files are read, by name
     std::function<bool(QStringView line)> matches;   // called from several threads at once
