@@ -1,6 +1,7 @@
 #include "features/assistant_kit/presentation/page/assistant_title_bar.h"
 
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
+#include "ui_kit/public/tovik_round_buttons.h"
 
 #include <QHBoxLayout>
 
