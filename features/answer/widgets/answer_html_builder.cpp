@@ -69,6 +69,10 @@ class DocBuilder {
   public:
     DocBuilder(RenderedText& out, const Style& st, const HtmlDocument& d)
         : _out(out), _st(st), _d(d), _cur(&out.doc) {
+        // Not laid out while built: a document without a page size is not, and its first layout
+        // would be at no width at all, thrown away when a view asks at its own (it was nearly half
+        // of a block's build). RenderedText::laidOutAt lays it out at the asked width.
+        out.doc.setPageSize(QSizeF(0, 0));
         out.doc.setDocumentMargin(0);
         out.doc.setIndentWidth(18);
         out.doc.setDefaultFont(st.base);

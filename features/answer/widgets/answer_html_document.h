@@ -62,7 +62,9 @@ struct RenderedText {
     // another width (a layout trying a width, another view of the same block) leaves the lines
     // broken there, so whatever draws or hits them first lays them out at its own width.
     QTextDocument& laidOutAt(int width) {
-        if (doc.textWidth() != width) doc.setTextWidth(width);
+        // A built document has no page size (it is not laid out while built): its text width of 0
+        // is no layout at width 0.
+        if (doc.textWidth() != width || doc.pageSize().isNull()) doc.setTextWidth(width);
         return doc;
     }
 

@@ -27,6 +27,7 @@
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QTemporaryDir>
@@ -412,6 +413,26 @@ TEST(AnswerRenderer, PrefixesOfAGrowingAnswerSplitAsFreshTexts) {
         ASSERT_EQ(resumed, read(buildAnswerHtml(prefix, style, false))) << prefix.toStdString();
         (void)buildAnswerHtml(prefix, style, false);  // the next prefix follows this one
     }
+}
+
+// A built text block is laid out only when a width is asked, and then at that width, zero included
+// (a built document's text width reads 0 before any layout).
+TEST(AnswerRenderer, TextBlocksLayOutAtTheAskedWidthOnly) {
+    const QString html = QStringLiteral(
+        "<p>Several words that wrap onto more lines in a narrow view <ref "
+        "href=\"https://a.example\">1</ref></p>");
+    clearAnswerHtmlBlocks();
+    auto pieces = buildAnswerHtml(html, AnswerHtmlStyle{}, false);
+    ASSERT_EQ(pieces.size(), 1u);
+    RenderedText& text = *pieces.front().text;
+    EXPECT_TRUE(text.doc.documentLayout()->documentSize().isEmpty());
+    const int wide = text.heightAt(4000), narrow = text.heightAt(120);
+    EXPECT_GT(wide, 0);
+    EXPECT_GT(narrow, wide);
+    EXPECT_EQ(int(std::ceil(text.laidOutAt(4000).size().height())), wide);
+    clearAnswerHtmlBlocks();
+    pieces = buildAnswerHtml(html, AnswerHtmlStyle{}, false);
+    EXPECT_GE(pieces.front().text->heightAt(0), narrow);
 }
 
 TEST(AnswerActionsBar, CopyingEmptyTextConfirmsNothing) {
