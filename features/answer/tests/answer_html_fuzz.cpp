@@ -1,7 +1,9 @@
 // Fuzzes the answer renderer's builder: any bytes, read as answer HTML (whole, or as a picture),
 // must build into pieces whose documents lay out and whose copy text can be taken, without a crash,
 // a hang or unbounded memory. The streamed answer's word prefixes have a target of their own
-// (answer_stream_fuzz): each input built five times over cost most of this one's time. The built
+// (answer_stream_fuzz, with the page-markup filter and the reading time): each input built at
+// each prefix cost most of this one's time. Inputs are capped (fuzz/answer_html_fuzz.flags): a few
+// blocks reach every element the builder knows, and each byte more is a slower input. The built
 // blocks' cache is emptied after each input, so an input leaves nothing behind (the leak check
 // stays quiet and fast).
 #include "features/answer/presentation/answer_html.h"
@@ -20,9 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AnswerHtmlStyle style;
     const bool picture = size > 0 && (data[0] & 1);
     const std::vector<AnswerHtmlPiece> pieces = buildAnswerHtml(html, style, picture);
+    // Built documents are laid out when a view asks for a width: once here, the inline pills sized.
+    for (const AnswerHtmlPiece& piece : pieces)
+        if (piece.text) (void)piece.text->heightAt(320);
     (void)answerCopyText(pieces);
-    (void)answerVisibleHtml(html);
-    (void)answerReadLabel(html);
     clearAnswerHtmlBlocks();
     return 0;
 }

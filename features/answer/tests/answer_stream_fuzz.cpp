@@ -1,7 +1,8 @@
 // Fuzzes the answer renderer's builder as a streamed answer meets it: any bytes, read as answer
-// HTML, are cut into a few word prefixes as the view cuts a growing answer, and each prefix must
-// build into blocks without a crash, a hang or unbounded memory. The built blocks' cache is emptied
-// after each input, so an input leaves nothing behind.
+// HTML, are cut into word prefixes as the view cuts a growing answer, and each prefix must build
+// into blocks without a crash, a hang or unbounded memory; the page-markup filter and the reading
+// time read the whole text. Inputs are capped (fuzz/answer_stream_fuzz.flags). The built blocks'
+// cache is emptied after each input, so an input leaves nothing behind.
 #include "features/answer/presentation/answer_html.h"
 #include "features/answer/widgets/answer_html_document.h"
 #include "testing/fuzz/offscreen_gui.h"
@@ -17,11 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AnswerHtmlStyle style;
     const int words = answerCompleteWordCount(html, true);
     AnswerWordScanPoint resume;
-    for (int n = 1; n <= words; n += 1 + words / 4) {
+    // Two steps of a growing answer, the second resuming the word scan and the block build of the
+    // first: half of it, then all of it.
+    int last = 0;
+    for (const int n : {(words + 1) / 2, words}) {
+        if (n <= last) continue;
+        last = n;
         const AnswerHtmlBlocks blocks =
             buildAnswerHtmlBlocks(answerWordPrefix(html, n, &resume), style, false);
         (void)blocks->size();
     }
+    (void)answerVisibleHtml(html);
+    (void)answerReadLabel(html);
     clearAnswerHtmlBlocks();
     return 0;
 }
