@@ -3,6 +3,9 @@
 #include "features/answer/widgets/answer_html_parts.h"
 #include "platform/regex/regex.h"
 
+#include <QElapsedTimer>
+#include <QSet>
+
 #include <list>
 
 namespace tovik::answer {
@@ -126,6 +129,35 @@ AnswerHtmlBlocks buildAnswerHtmlBlocks(const QString& html, const AnswerHtmlStyl
     last.chunks = chunks;
     last.blocks = blocks;
     return blocks;
+}
+
+bool prepareAnswerHtmlBlocks(const QString& html, const AnswerHtmlStyle& st, bool picture, int width,
+                             std::chrono::nanoseconds budget) {
+    constexpr int kAtLeast = 4;  // chunks built before the clock is read
+    QElapsedTimer clock;
+    clock.start();
+    LastBuild& last = lastBuild();
+    const QString chunkKey = st.key + (picture ? u"|p|"_qs : u"|t|"_qs);
+    const QStringList chunks = splitTopLevel(html);
+    QSet<const QChar*> held;
+    if (last.chunkKey == chunkKey && last.blocks)
+        for (const QString& chunk : last.chunks) held.insert(chunk.constData());
+    int built = 0;
+    for (const QString& chunk : chunks) {
+        if (held.contains(chunk.constData())) continue;
+        const QString key = chunkKey + chunk;
+        if (BlockCache::instance().find(key)) continue;
+        if (built >= kAtLeast && std::chrono::nanoseconds(clock.nsecsElapsed()) >= budget) return false;
+        std::vector<AnswerHtmlPiece> pieces;
+        buildChunk(chunk, st, picture, pieces);
+        for (const AnswerHtmlPiece& piece : pieces)
+            if (piece.text && width > 0) piece.text->heightAt(width);
+        // Kept even when empty: the next slice goes past it.
+        BlockCache::instance().put(key,
+                                   std::make_shared<const std::vector<AnswerHtmlPiece>>(std::move(pieces)));
+        ++built;
+    }
+    return true;
 }
 
 std::vector<AnswerHtmlPiece> buildAnswerHtml(const QString& html, const AnswerHtmlStyle& st, bool picture) {

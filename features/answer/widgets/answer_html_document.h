@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextFormat>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -97,6 +98,11 @@ std::vector<AnswerHtmlPiece> buildAnswerHtml(const QString& html, const AnswerHt
 using AnswerHtmlBlock = std::shared_ptr<const std::vector<AnswerHtmlPiece>>;
 using AnswerHtmlBlocks = std::shared_ptr<const std::vector<AnswerHtmlBlock>>;
 AnswerHtmlBlocks buildAnswerHtmlBlocks(const QString& html, const AnswerHtmlStyle& style, bool picture);
+// Builds the chunks of `html` that neither the last build nor the cache holds, into the cache, and
+// lays their text out at `width`, until `budget` has passed (after a few chunks at least); true
+// when every chunk is then at hand, so that buildAnswerHtmlBlocks builds nothing.
+bool prepareAnswerHtmlBlocks(const QString& html, const AnswerHtmlStyle& style, bool picture, int width,
+                             std::chrono::nanoseconds budget);
 // What copying the answer puts on the clipboard: the text a reader sees with its structure (blocks
 // apart by a blank line, each paragraph, list item and heading on its own line, list items marked,
 // table rows as tab-separated lines); no reading-time row, no pictures.

@@ -23,6 +23,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <deque>
 #include <optional>
@@ -219,10 +220,25 @@ void AnswerHtmlView::appendPieces(const std::vector<AnswerHtmlPiece>& block, std
 }
 
 void AnswerHtmlView::setHtml(const QString& html) {
+    _wanted = html;
     if (html == _html) return;
-    _html = html;
     const Style st = styleFor(this, _options.flavor);
     const AnswerHtmlBlocks before = _blocks;
+    if (st.key == _styleKey && before &&
+        !prepareAnswerHtmlBlocks(html, st, _options.isPicture, width(), std::chrono::milliseconds(4))) {
+        // Many blocks to build (a finished answer that its final cleaning changed in many places):
+        // a few each turn of the event loop, so that frames keep coming; the text shown stays
+        // until all of them are at hand.
+        if (!_preparing) {
+            _preparing = true;
+            QTimer::singleShot(0, this, [this] {
+                _preparing = false;
+                if (_wanted != _html) setHtml(_wanted);
+            });
+        }
+        return;
+    }
+    _html = html;
     if (st.key != _styleKey || !before) {
         clearSelection();
         build(st);

@@ -30,10 +30,12 @@ class AnswerHtmlView : public AnswerHtmlPane {
     AnswerHtmlView(const QString& html, AnswerHtmlOptions options, QWidget* parent = nullptr);
     ~AnswerHtmlView() override;
 
-    // Shows `html` in place of the text shown; the blocks it begins with in common with that text
-    // keep their pieces (a streamed answer grows at its end).
+    // Shows `html` in place of the text shown; the blocks it has in common with that text keep
+    // their pieces. A text with many blocks still to build shows once they are built, a few each
+    // turn of the event loop (html() is the text shown, wantedHtml() the one asked for last).
     void setHtml(const QString& html);
     QString html() const { return _html; }
+    QString wantedHtml() const { return _wanted.isNull() ? _html : _wanted; }
     const AnswerHtmlOptions& options() const { return _options; }
 
     // Pieces, in order: a text block or a widget (table card, picture, reading-time row).
@@ -102,6 +104,8 @@ class AnswerHtmlView : public AnswerHtmlPane {
     void appendPieces(const std::vector<AnswerHtmlPiece>& block, std::vector<Piece>& out);
     AnswerHtmlOptions _options;
     QString _html;
+    QString _wanted;
+    bool _preparing = false;
     QString _styleKey;
     AnswerHtmlBlocks _blocks;
     std::vector<Piece> _pieces;
