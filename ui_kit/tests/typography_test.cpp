@@ -2,11 +2,14 @@
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/src/platform/app_fonts.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/tovik_text.h"
 
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 
 using namespace tovik;
 using namespace tovik::ui;
@@ -108,4 +111,28 @@ TEST(TypographyTest, AdaptiveLayoutBuildsOnlyTheChosenChildByItsOwnWidth) {
     noMedium.resize(700, 100);
     noMedium.show();
     EXPECT_EQ(noMedium.currentChild()->objectName(), "expanded");
+}
+
+// A one-line text is elided from a prefix: a snippet as long as a whole streamed reply draws the
+// same line as its first few hundred characters, and a text that fits is drawn whole.
+TEST(TypographyTest, ASingleLineOfAVeryLongTextIsTheLineOfItsStart) {
+    AppTextStyle style;
+    style.fontSize = 13;
+    const QString start =
+        u"The figures of this part come from the notes you shared, each compared "_qs
+        u"with the one before, and the largest change is called out. "_qs.repeated(4);
+    const QString whole = (start + u"More of the reply. "_qs.repeated(10000)).left(200'000);
+    const auto paint = [&](const QString& text, bool* cut) {
+        QImage image(240, 24, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        *cut = paintSingleLine(p, QRectF(0, 0, 240, 24), text, style, Qt::black, Qt::AlignLeft);
+        return image;
+    };
+    bool cutWhole = false, cutStart = false, cutShort = true;
+    EXPECT_EQ(paint(whole, &cutWhole), paint(start, &cutStart));
+    EXPECT_TRUE(cutWhole);
+    EXPECT_TRUE(cutStart);
+    paint(u"Ada"_qs, &cutShort);
+    EXPECT_FALSE(cutShort);
 }

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace tovik::ui {
@@ -28,7 +29,16 @@ bool paintSingleLine(QPainter& p, const QRectF& rect, const QString& text, const
                      const QColor& color, Qt::Alignment alignment) {
     const QFont font = style.font();
     const QFontMetricsF m(font);
-    const QString shown = m.elidedText(text, Qt::ElideRight, rect.width() + 0.5);
+    // Eliding shapes the whole text: a long one (a streamed reply shown as a snippet) is cut first
+    // to more than the line can hold, an ellipsis after it saying that it goes on.
+    const qsizetype most = 64 + qsizetype(4 * rect.width() / std::max(1.0, m.averageCharWidth()));
+    QString cut;
+    if (text.size() > most) {
+        qsizetype n = most;
+        if (text[n - 1].isHighSurrogate()) --n;
+        cut = text.left(n) + QChar(0x2026);
+    }
+    const QString shown = m.elidedText(cut.isNull() ? text : cut, Qt::ElideRight, rect.width() + 0.5);
     const double w = m.horizontalAdvance(shown);
     double x = rect.left();
     if (alignment & Qt::AlignHCenter)
