@@ -3,6 +3,7 @@
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_design/presentation/widgets/design_look.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
+#include "ui_kit/public/tovik_round_buttons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QGridLayout>

@@ -24,6 +24,7 @@
 #include <tuple>
 #include "features/assistant_kit/presentation/history/assistant_history_view.h"
 #include "features/assistant_kit/presentation/history/history_sheet.h"
+#include "ui_kit/public/tovik_round_buttons.h"
 
 namespace tovik::gpt_improve {
 

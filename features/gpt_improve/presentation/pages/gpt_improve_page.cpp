@@ -9,6 +9,7 @@
 #include "features/gpt_improve/presentation/widgets/improve_look.h"
 #include "ui_kit/components/feedback/tovik_bottom_sheet.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/public/tovik_round_buttons.h"
 
 #include <QPointer>
 #include <QResizeEvent>

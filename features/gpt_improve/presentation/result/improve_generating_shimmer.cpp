@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/public/tovik_round_buttons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 namespace tovik::gpt_improve {

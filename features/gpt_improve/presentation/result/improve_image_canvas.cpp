@@ -25,6 +25,7 @@
 #include "features/gpt_improve/presentation/result/improve_before_after_slider.h"
 #include "features/gpt_improve/presentation/result/improve_generating_shimmer.h"
 #include "features/gpt_improve/presentation/result/improve_upload_zone.h"
+#include "ui_kit/public/tovik_round_buttons.h"
 
 namespace tovik::gpt_improve {
 
