@@ -5,6 +5,9 @@
 #include "platform/json/json.h"
 #include "platform/text/trim.h"
 
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 namespace tovik::answer {
 
 QString AnswerStreamAssembler::refusalFallback() const {
@@ -111,7 +114,14 @@ QCoro::Task<QList<AnswerStreamEvent>> AnswerStreamAssembler::finish() {
 QCoro::Task<QList<AnswerStreamEvent>> AnswerStreamAssembler::complete() {
     QList<AnswerStreamEvent> out;
     if (_stopped || _completedHtml || _buffer.isEmpty()) co_return out;
-    _completedHtml = HtmlCleaner::clean(_buffer, HtmlCleaner::Text::answerHtml);
+    // The whole answer is cleaned off the UI thread: a long one took tens of milliseconds there, in
+    // the frame that ends its stream. A copy goes in and the result comes out; the events are
+    // read one after another, so nothing else reaches this assembler meanwhile.
+    // Named first: g++ 12 may destroy temporaries of a co_await expression twice.
+    QFuture<QString> cleaning = QtConcurrent::run(
+        [buffer = _buffer] { return HtmlCleaner::clean(buffer, HtmlCleaner::Text::answerHtml); });
+    QString cleaned = co_await cleaning;
+    _completedHtml = cleaned;
     QCoro::Task<QString> linking = AnswerKeywordLinker::link(*_completedHtml, _keywords);
     QString linked = co_await linking;
     _completedHtml = linked;
