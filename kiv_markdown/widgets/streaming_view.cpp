@@ -307,9 +307,12 @@ QWidget* IncrementalMdView::_paragraph(const SpanList& spans, QWidget* reuse, bo
         }
     }
     auto* p = qobject_cast<MarkdownParagraph*>(reuse);
-    if (!p && (p = qobject_cast<MarkdownParagraph*>(grownFrom))) {
+    auto* grown = qobject_cast<MarkdownParagraph*>(grownFrom);
+    if (!p && grown && grown->selectedRange().first == grown->selectedRange().second) {
         // A paragraph that grew takes its new content in place: a new one would be made, styled
         // and shown again on every update of a streamed reply, its earlier neighbours left alone.
+        // One holding part of a selection is made again, so that the selection goes with it.
+        p = grown;
         keepWidgets = false;
     }
     if (p) {
