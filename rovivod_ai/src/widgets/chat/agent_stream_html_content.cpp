@@ -167,7 +167,9 @@ bool AgentStreamHtmlContent::event(QEvent* event) {
         // view may have a new height.
         if (!_contentChanged) {
             _childHeights.clear();
-            _childWidths.clear();
+            // A view as wide as the column already stays so (the card cannot hug it any closer):
+            // measuring a long reply's natural width again took tens of milliseconds.
+            _childWidths.removeIf([&](const auto& it) { return it.value() < maximumWidth(); });
         }
         _contentChanged = false;
         changed();
