@@ -8,10 +8,10 @@
 
 namespace tovik::gpt_astrology {
 
-GptAstrologyRemoteDataSourceImpl::GptAstrologyRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> api,
-                                                                   std::shared_ptr<core::IDownloadClient> download,
-                                                                   GeocoderOptions geocoder)
-    : _api(std::move(api)), _download(std::move(download)), _geocoder(std::move(geocoder)) {
+GptAstrologyRemoteDataSourceImpl::GptAstrologyRemoteDataSourceImpl(
+    std::shared_ptr<core::IApiClient> api, std::shared_ptr<core::IDownloadClient> download,
+    GeocoderOptions geocoder)
+    : AssistantRemote(std::move(api), std::move(download)), _geocoder(std::move(geocoder)) {
     if (_geocoder.baseUrl.isEmpty()) _geocoder.baseUrl = defaultGeocoderUrl();
     while (_geocoder.baseUrl.endsWith(u'/')) _geocoder.baseUrl.chop(1);
 }
@@ -19,11 +19,12 @@ GptAstrologyRemoteDataSourceImpl::GptAstrologyRemoteDataSourceImpl(std::shared_p
 GptAstrologyRemoteDataSourceImpl::~GptAstrologyRemoteDataSourceImpl() = default;
 
 QString GptAstrologyRemoteDataSourceImpl::defaultGeocoderUrl() {
-    return qEnvironmentVariable("TOVIK_GEOCODING_URL", QStringLiteral("https://geocoding-api.open-meteo.com"));
+    return qEnvironmentVariable("TOVIK_GEOCODING_URL",
+                                QStringLiteral("https://geocoding-api.open-meteo.com"));
 }
 
 QCoro::Task<Json> GptAstrologyRemoteDataSourceImpl::post(QString path, core::FormFields form) {
-    QCoro::Task<Json> posting = assistant_kit::postMultipart(*_api, std::move(path), std::move(form));
+    QCoro::Task<Json> posting = postMultipart(std::move(path), std::move(form));
     const Json reply = co_await posting;
     co_return normalizeJson(reply);
 }
@@ -31,11 +32,7 @@ QCoro::Task<Json> GptAstrologyRemoteDataSourceImpl::post(QString path, core::For
 QCoro::Task<std::optional<QByteArray>> GptAstrologyRemoteDataSourceImpl::downloadHistory(qint64 id) {
     core::FormFields form;
     form.emplace_back(QStringLiteral("id"), Json(json::toStdString(QString::number(id))));
-    QCoro::Task<core::ApiDownload> downloading =
-        _download->postRaw(QStringLiteral("astro/downloadDt"), std::move(form), core::ApiBodyType::multipart);
-    const core::ApiDownload d = co_await downloading;
-    if (d.statusCode == 200 && !d.bytes.isEmpty()) co_return d.bytes;
-    co_return std::nullopt;
+    return postForBytes(QStringLiteral("astro/downloadDt"), std::move(form), true);
 }
 
 QCoro::Task<Json> GptAstrologyRemoteDataSourceImpl::geocode(QString query) {
@@ -57,7 +54,8 @@ QCoro::Task<Json> GptAstrologyRemoteDataSourceImpl::geocode(QString query) {
     } catch (const core::HttpFailure& f) {
         failure = core::mapHttpFailure(f);
     } catch (const core::JsonDecodeError&) {
-        failure = std::make_exception_ptr(AstrologyFormatError(QStringLiteral("The place search's reply could not be read.")));
+        failure = std::make_exception_ptr(
+            AstrologyFormatError(QStringLiteral("The place search's reply could not be read.")));
     }
     if (failure) std::rethrow_exception(failure);
     co_return normalizeJson(response->data);

@@ -2,6 +2,7 @@
 // The astrology assistant's calls: the readings and saved readings on the main API (multipart,
 // authenticated), the reading PDF through the download client, and the place search on the public
 // geocoder (unauthenticated, with its own deadline and byte cap).
+#include "features/assistant_kit/data/assistant_remote.h"
 #include "features/gpt_astrology/data/astrology_wire.h"
 
 #include <QCoroTask>
@@ -10,10 +11,8 @@
 #include <memory>
 
 namespace tovik::core {
-class IApiClient;
-class IDownloadClient;
 class HttpEngine;
-}  // namespace tovik::core
+}
 
 namespace tovik::gpt_astrology {
 
@@ -34,10 +33,12 @@ struct GeocoderOptions {
     qint64 maxBytes = 1024 * 1024;
 };
 
-class GptAstrologyRemoteDataSourceImpl final : public GptAstrologyRemoteDataSource {
+class GptAstrologyRemoteDataSourceImpl final : public GptAstrologyRemoteDataSource,
+                                               assistant_kit::AssistantRemote {
   public:
     GptAstrologyRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> api,
-                                     std::shared_ptr<core::IDownloadClient> download, GeocoderOptions geocoder = {});
+                                     std::shared_ptr<core::IDownloadClient> download,
+                                     GeocoderOptions geocoder = {});
     ~GptAstrologyRemoteDataSourceImpl() override;
     QCoro::Task<Json> post(QString path, core::FormFields form) override;
     QCoro::Task<std::optional<QByteArray>> downloadHistory(qint64 id) override;
@@ -46,8 +47,6 @@ class GptAstrologyRemoteDataSourceImpl final : public GptAstrologyRemoteDataSour
     static QString defaultGeocoderUrl();
 
   private:
-    std::shared_ptr<core::IApiClient> _api;
-    std::shared_ptr<core::IDownloadClient> _download;
     GeocoderOptions _geocoder;
     std::shared_ptr<core::HttpEngine> _plain;
 };

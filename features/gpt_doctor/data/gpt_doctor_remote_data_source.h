@@ -1,16 +1,12 @@
 #pragma once
 // The doctor assistant's calls on the main API, each authenticated: the analyses as multipart
 // forms, the record calls form-encoded, the record PDF through the download client.
+#include "features/assistant_kit/data/assistant_remote.h"
 #include "features/gpt_doctor/data/doctor_wire.h"
 
 #include <QCoroTask>
 
 #include <memory>
-
-namespace tovik::core {
-class IApiClient;
-class IDownloadClient;
-}  // namespace tovik::core
 
 namespace tovik::gpt_doctor {
 
@@ -24,17 +20,12 @@ class GptDoctorRemoteDataSource {
     virtual QCoro::Task<std::optional<QByteArray>> downloadHistory(qint64 id) = 0;
 };
 
-class GptDoctorRemoteDataSourceImpl final : public GptDoctorRemoteDataSource {
+class GptDoctorRemoteDataSourceImpl final : public GptDoctorRemoteDataSource, assistant_kit::AssistantRemote {
   public:
-    GptDoctorRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> api,
-                                  std::shared_ptr<core::IDownloadClient> download);
+    using AssistantRemote::AssistantRemote;
     QCoro::Task<Json> startAnalysis(core::FormFields form) override;
     QCoro::Task<Json> postForm(QString path, core::FormFields form) override;
     QCoro::Task<std::optional<QByteArray>> downloadHistory(qint64 id) override;
-
-  private:
-    std::shared_ptr<core::IApiClient> _api;
-    std::shared_ptr<core::IDownloadClient> _download;
 };
 
 }  // namespace tovik::gpt_doctor

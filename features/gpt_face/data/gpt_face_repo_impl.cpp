@@ -15,27 +15,20 @@ bool facePictureAddressAllowed(const QString& address) {
     return assistant_kit::directFetchAllowed(address.trimmed());
 }
 
-GptFaceRemoteDataSourceImpl::GptFaceRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> api,
-                                                         std::shared_ptr<core::IDownloadClient> download)
-    : _api(std::move(api)), _download(std::move(download)) {}
-
 QCoro::Task<Json> GptFaceRemoteDataSourceImpl::redesignFace(core::FormFields form) {
-    QCoro::Task<Json> posting =
-        assistant_kit::postMultipart(*_api, QStringLiteral("app/zeriZUR"), std::move(form));
-    co_return co_await posting;
+    return postMultipart(QStringLiteral("app/zeriZUR"), std::move(form));
 }
 
 QCoro::Task<Json> GptFaceRemoteDataSourceImpl::fetchHistory(QString uid) {
-    QCoro::Task<Json> posting = assistant_kit::postMultipart(
-        *_api, QStringLiteral("getZeriZURImages"), {{QStringLiteral("uid"), assistant_kit::formText(uid)}});
-    co_return co_await posting;
+    return postMultipart(QStringLiteral("getZeriZURImages"),
+                         {{QStringLiteral("uid"), assistant_kit::formText(uid)}});
 }
 
 QCoro::Task<std::optional<QByteArray>> GptFaceRemoteDataSourceImpl::fetchPicture(QString url) {
     if (!facePictureAddressAllowed(url)) co_return std::nullopt;
     try {
         QCoro::Task<core::ApiDownload> getting =
-            _download->getRawUpTo(url.trimmed(), false, assistant_kit::kMaxPictureDownload);
+            downloads().getRawUpTo(url.trimmed(), false, assistant_kit::kMaxPictureDownload);
         const core::ApiDownload d = co_await getting;
         if (d.statusCode == 200 && !d.bytes.isEmpty()) co_return d.bytes;
     } catch (...) {

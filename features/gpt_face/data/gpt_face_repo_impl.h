@@ -1,6 +1,7 @@
 #pragma once
 // The face data source over core's clients and the repository that adds the uid and the account
 // flag read at each call and saves looks through the save dialog.
+#include "features/assistant_kit/data/assistant_remote.h"
 #include "features/assistant_kit/domain/assistant_identity.h"
 #include "features/gpt_face/domain/gpt_face_repo.h"
 
@@ -8,10 +9,8 @@
 #include <memory>
 
 namespace tovik::core {
-class IApiClient;
-class IDownloadClient;
 class SaveFileDialog;
-}  // namespace tovik::core
+}
 
 namespace tovik::gpt_face {
 
@@ -23,17 +22,12 @@ class GptFaceRemoteDataSource {
     virtual QCoro::Task<std::optional<QByteArray>> fetchPicture(QString url) = 0;
 };
 
-class GptFaceRemoteDataSourceImpl final : public GptFaceRemoteDataSource {
+class GptFaceRemoteDataSourceImpl final : public GptFaceRemoteDataSource, assistant_kit::AssistantRemote {
   public:
-    GptFaceRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> api,
-                                std::shared_ptr<core::IDownloadClient> download);
+    using AssistantRemote::AssistantRemote;
     QCoro::Task<Json> redesignFace(core::FormFields form) override;
     QCoro::Task<Json> fetchHistory(QString uid) override;
     QCoro::Task<std::optional<QByteArray>> fetchPicture(QString url) override;
-
-  private:
-    std::shared_ptr<core::IApiClient> _api;
-    std::shared_ptr<core::IDownloadClient> _download;
 };
 
 // Only https, or http to this machine (the stand-in), may be fetched without the API client.

@@ -3,25 +3,19 @@
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
 #include "features/assistant_kit/data/direct_addresses.h"
-#include "features/assistant_kit/data/form_posts.h"
 #include "platform/text/url_query.h"
 
 namespace tovik::gpt_music {
 
-GptMusicRemoteDataSourceImpl::GptMusicRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> api,
-                                                           std::shared_ptr<core::IDownloadClient> download)
-    : _api(std::move(api)), _download(std::move(download)) {}
-
 QCoro::Task<Json> GptMusicRemoteDataSourceImpl::post(QString path, core::FormFields form) {
-    QCoro::Task<Json> posting = assistant_kit::postMultipart(*_api, std::move(path), std::move(form));
-    co_return co_await posting;
+    return postMultipart(std::move(path), std::move(form));
 }
 
 QCoro::Task<Json> GptMusicRemoteDataSourceImpl::fetchMusicHistory(QString userId) {
     core::GetOptions options;  // named before the await
     options.headers.set("Accept", "application/json");
     options.queryParameters.insert(QStringLiteral("user_id"), userId);
-    QCoro::Task<Json> getting = _api->get(QStringLiteral("app/music-history"), std::move(options));
+    QCoro::Task<Json> getting = api().get(QStringLiteral("app/music-history"), std::move(options));
     co_return co_await getting;
 }
 
@@ -34,7 +28,7 @@ QCoro::Task<std::optional<QByteArray>> GptMusicRemoteDataSourceImpl::downloadMus
         QStringLiteral("app/download-music?audio_url=") + text::encodeQueryComponent(audioUrl);
     bool failed = false;
     try {
-        QCoro::Task<core::ApiDownload> first = _download->getRaw(path, true);
+        QCoro::Task<core::ApiDownload> first = downloads().getRaw(path, true);
         const core::ApiDownload d = co_await first;
         if (d.statusCode == 200 && !d.bytes.isEmpty()) co_return d.bytes;
         co_return std::nullopt;
@@ -45,7 +39,7 @@ QCoro::Task<std::optional<QByteArray>> GptMusicRemoteDataSourceImpl::downloadMus
     // this machine), and capped.
     if (!failed || !directDownloadAllowed(audioUrl)) co_return std::nullopt;
     try {
-        QCoro::Task<core::ApiDownload> direct = _download->getRawUpTo(audioUrl, false, kMaxDirectDownload);
+        QCoro::Task<core::ApiDownload> direct = downloads().getRawUpTo(audioUrl, false, kMaxDirectDownload);
         const core::ApiDownload d = co_await direct;
         if (d.statusCode == 200 && !d.bytes.isEmpty()) co_return d.bytes;
     } catch (...) {

@@ -1,16 +1,12 @@
 #pragma once
 // The music assistant's calls on the main API, each authenticated and uncached; the audio download
 // through the download client.
+#include "features/assistant_kit/data/assistant_remote.h"
 #include "features/gpt_music/data/music_wire.h"
 
 #include <QCoroTask>
 
 #include <memory>
-
-namespace tovik::core {
-class IApiClient;
-class IDownloadClient;
-}  // namespace tovik::core
 
 namespace tovik::gpt_music {
 
@@ -23,20 +19,15 @@ class GptMusicRemoteDataSource {
     virtual QCoro::Task<std::optional<QByteArray>> downloadMusic(QString audioUrl) = 0;
 };
 
-class GptMusicRemoteDataSourceImpl final : public GptMusicRemoteDataSource {
+class GptMusicRemoteDataSourceImpl final : public GptMusicRemoteDataSource, assistant_kit::AssistantRemote {
   public:
     // The direct fallback of a download is capped at this many bytes.
     static constexpr qint64 kMaxDirectDownload = 64 * 1024 * 1024;
 
-    GptMusicRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> api,
-                                 std::shared_ptr<core::IDownloadClient> download);
+    using AssistantRemote::AssistantRemote;
     QCoro::Task<Json> post(QString path, core::FormFields form) override;
     QCoro::Task<Json> fetchMusicHistory(QString userId) override;
     QCoro::Task<std::optional<QByteArray>> downloadMusic(QString audioUrl) override;
-
-  private:
-    std::shared_ptr<core::IApiClient> _api;
-    std::shared_ptr<core::IDownloadClient> _download;
 };
 
 // Whether the direct download of an address may go out: https, or http to this machine (the stand-in).
