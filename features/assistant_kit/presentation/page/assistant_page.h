@@ -36,21 +36,31 @@ class AssistantPage : public ui::TovikStatePage<Holder> {
     }
 };
 
-// The page of an assistant whose compact and expanded views are made from the holder alone: Compact
-// below the shell's width, Expanded above (and for the medium width too when ownMediumView).
-template <class Compact, class Expanded, class Holder>
+// The page of an assistant whose compact and expanded views are made from the holder alone: the
+// compact one below the shell's width, the expanded one above (and for the medium width too when
+// ownMediumView).
+template <class Holder, class MakeCompact, class MakeExpanded>
 AssistantPage<Holder>* assistantPageOf(std::shared_ptr<Holder> holder, const QString& objectName,
+                                       MakeCompact makeCompact, MakeExpanded makeExpanded,
                                        bool ownMediumView = false) {
     using Page = AssistantPage<Holder>;
     typename Page::Options o;
-    o.makeView = [holder](bool compact) -> typename Page::View* {
-        if (compact) return new Compact(holder);
-        return new Expanded(holder);
+    o.makeView = [holder, makeCompact, makeExpanded](bool compact) -> typename Page::View* {
+        if (compact) return makeCompact(holder);
+        return makeExpanded(holder);
     };
     o.ownMediumView = ownMediumView;
     auto* page = new Page(holder, std::move(o));
     page->setObjectName(objectName);
     return page;
+}
+
+template <class Compact, class Expanded, class Holder>
+AssistantPage<Holder>* assistantPageOf(std::shared_ptr<Holder> holder, const QString& objectName,
+                                       bool ownMediumView = false) {
+    return assistantPageOf(
+        holder, objectName, [](std::shared_ptr<Holder> h) { return new Compact(h); },
+        [](std::shared_ptr<Holder> h) { return new Expanded(h); }, ownMediumView);
 }
 
 }  // namespace tovik::assistant_kit
