@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <span>
 
 namespace tovik::assistant_kit {
@@ -27,6 +28,22 @@ class KindChips : public ui::TovikChipTabs {
         return out;
     }
     std::span<const Kind> _kinds;
+};
+
+// The kinds of a state holder that selects one through selectTab and keeps it as selectedTab.
+template <class Holder, class Kind>
+class TabChips : public KindChips<Kind> {
+  public:
+    TabChips(std::shared_ptr<Holder> holder, std::span<const Kind> kinds,
+             const std::function<ui::TovikChipTabs::Tab(Kind)>& tab, const QString& objectName)
+        : KindChips<Kind>(kinds, tab, [holder = std::move(holder)](Kind k) { holder->selectTab(k); }) {
+        this->setObjectName(objectName);
+    }
+
+    template <class State>
+    void apply(const State& s) {
+        this->show(s.selectedTab);
+    }
 };
 
 }  // namespace tovik::assistant_kit

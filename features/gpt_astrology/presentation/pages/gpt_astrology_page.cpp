@@ -1,13 +1,17 @@
 #include "features/gpt_astrology/presentation/pages/gpt_astrology_page.h"
 
 #include "features/assistant_kit/presentation/page/assistant_layouts.h"
+#include "features/assistant_kit/presentation/widgets/kind_chips.h"
 #include "features/gpt_astrology/presentation/forms/astrology_form_host.h"
 #include "features/gpt_astrology/presentation/history/astrology_history_view.h"
 #include "features/gpt_astrology/presentation/pages/astrology_page_shell.h"
 #include "features/gpt_astrology/presentation/result/astrology_result_view.h"
-#include "features/gpt_astrology/presentation/widgets/astrology_tab_selector.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
 
 namespace tovik::gpt_astrology {
+
+// The kinds as chips; a tap selects its kind in the state holder.
+using AstrologyTabSelector = assistant_kit::TabChips<GptAstrologyCubit, AstrologyTabType>;
 
 // From 600 px: the tabs and the form on the left, the result or the saved readings on the right.
 using GptAstrologyExpandedLayout =
@@ -25,6 +29,14 @@ QWidget* astrologyAppBar(QList<QWidget*> actions, bool wide) {
 }
 
 namespace {
+
+AstrologyTabSelector* makeAstrologyTabSelector(std::shared_ptr<GptAstrologyCubit> cubit) {
+    auto tab = [](AstrologyTabType t) -> ui::TovikChipTabs::Tab {
+        return {label(t), ui::TovikIcon::svg(iconAsset(t)).withSize(18),
+                QStringLiteral("astro-tab-") + apiType(t)};
+    };
+    return new AstrologyTabSelector(std::move(cubit), kAstrologyTabs, tab, QStringLiteral("astro-tabs"));
+}
 
 assistant_kit::SegmentMark resultBadge(const GptAstrologyState& s) {
     return {.badge = s.hasResult() ? std::optional(1) : std::nullopt};
@@ -60,7 +72,7 @@ GptAstrologyExpandedLayout* expandedLayout(std::shared_ptr<GptAstrologyCubit> c)
         c, [c](const AstrologyHistoryItemEntity& item) { c->loadHistoryItem(item); });
     return new GptAstrologyExpandedLayout(
         c, look(true),
-        {{new AstrologyTabSelector(c), new AstrologyFormHost(c), new AstrologyResultView(c)}, history},
+        {{makeAstrologyTabSelector(c), new AstrologyFormHost(c), new AstrologyResultView(c)}, history},
         {.leftYields = true});
 }
 
@@ -74,7 +86,7 @@ GptAstrologyCompactLayout* compactLayout(std::shared_ptr<GptAstrologyCubit> c) {
     };
     return new GptAstrologyCompactLayout(
         c, look(false),
-        {{new AstrologyTabSelector(c), new AstrologyFormHost(c), new AstrologyResultView(c)},
+        {{makeAstrologyTabSelector(c), new AstrologyFormHost(c), new AstrologyResultView(c)},
          sheetHistory,
          QStringLiteral("Reading History")});
 }

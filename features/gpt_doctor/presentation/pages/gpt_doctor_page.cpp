@@ -1,17 +1,33 @@
 #include "features/gpt_doctor/presentation/pages/gpt_doctor_page.h"
 
 #include "features/assistant_kit/presentation/page/assistant_layouts.h"
+#include "features/assistant_kit/presentation/widgets/kind_chips.h"
 #include "features/gpt_doctor/presentation/forms/doctor_form_host.h"
 #include "features/gpt_doctor/presentation/history/doctor_history_view.h"
 #include "features/gpt_doctor/presentation/pages/doctor_page_shell.h"
 #include "features/gpt_doctor/presentation/result/doctor_result_host.h"
+#include "features/gpt_doctor/presentation/widgets/doctor_glyphs.h"
 #include "features/gpt_doctor/presentation/widgets/doctor_parts.h"
-#include "features/gpt_doctor/presentation/widgets/doctor_tab_selector.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
 
 namespace tovik::gpt_doctor {
 
+// The kinds as chips; a tap selects its kind in the state holder.
+using DoctorTabSelector = assistant_kit::TabChips<GptDoctorCubit, DoctorAnalysisType>;
+
 namespace {
+
+// The kinds' pictures are the platform's symbols.
+DoctorTabSelector* makeDoctorTabSelector(std::shared_ptr<GptDoctorCubit> cubit) {
+    return new DoctorTabSelector(
+        std::move(cubit), kDoctorTypes,
+        [](DoctorAnalysisType t) -> ui::TovikChipTabs::Tab {
+            return {label(t), ui::TovikIcon::material(kindGlyph(t)).withSize(18),
+                    QStringLiteral("doctor-tab-") + apiValue(t)};
+        },
+        QStringLiteral("doctor-tabs"));
+}
 
 // The compact sheet's download: wait, close the sheet, then report.
 void downloadFromSheet(std::shared_ptr<GptDoctorCubit> cubit, qint64 id, QPointer<QWidget> sheet,
@@ -74,7 +90,7 @@ GptDoctorExpandedLayout* expandedLayout(std::shared_ptr<GptDoctorCubit> c) {
         c, [c](const DoctorHistoryItemEntity& r) { c->loadHistoryDetail(r); },
         [c](qint64 id) { c->downloadHistory(id); });
     return new GptDoctorExpandedLayout(c, look(true),
-                                       {{new DoctorTabSelector(c), new DoctorFormHost(c), result}, history});
+                                       {{makeDoctorTabSelector(c), new DoctorFormHost(c), result}, history});
 }
 
 GptDoctorCompactLayout* compactLayout(std::shared_ptr<GptDoctorCubit> c) {
@@ -92,7 +108,7 @@ GptDoctorCompactLayout* compactLayout(std::shared_ptr<GptDoctorCubit> c) {
             [c, sheet, page](qint64 id) { downloadFromSheet(c, id, sheet, page); });
     };
     return new GptDoctorCompactLayout(c, look(false),
-                                      {{new DoctorTabSelector(c), new DoctorFormHost(c), result},
+                                      {{makeDoctorTabSelector(c), new DoctorFormHost(c), result},
                                        sheetHistory,
                                        QStringLiteral("Medical History"),
                                        true});
