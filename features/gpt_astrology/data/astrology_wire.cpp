@@ -1,5 +1,6 @@
 #include "features/gpt_astrology/data/astrology_wire.h"
 
+#include "features/assistant_kit/data/reply_lists.h"
 #include "platform/json/json.h"
 #include "platform/json/json_getters.h"
 #include "platform/text/iso_time.h"
@@ -29,7 +30,9 @@ void addIdentity(FormFields& f, const assistant_kit::AssistantIdentity& id, cons
 }
 
 void addBirth(FormFields& f, const BirthData& b, bool partner) {
-    const auto n = [partner](const char* base) { return partner ? std::string("s") + base : std::string(base); };
+    const auto n = [partner](const char* base) {
+        return partner ? std::string("s") + base : std::string(base);
+    };
     const auto put = [&](const char* base, const QString& v) {
         f.emplace_back(QString::fromStdString(n(base)), Json(json::toStdString(v)));
     };
@@ -44,7 +47,8 @@ void addBirth(FormFields& f, const BirthData& b, bool partner) {
 }
 
 [[noreturn]] void unreadable(const char* what) {
-    throw AstrologyFormatError(QStringLiteral("The reading could not be read (%1).").arg(QLatin1String(what)));
+    throw AstrologyFormatError(
+        QStringLiteral("The reading could not be read (%1).").arg(QLatin1String(what)));
 }
 
 const Json* present(const Json& object, std::string_view key) {
@@ -300,11 +304,7 @@ AstrologySavedResult readSavedReading(AstrologyTabType tab, const QString& resul
 
 QList<AstrologyHistoryItemEntity> readHistory(const Json& map) {
     checkStatusCode(map, {"statusCode", "status_code", "StatusCode", "Status_Code"});
-    QList<AstrologyHistoryItemEntity> out;
-    const Json* data = firstPresent(map, {"data", "Data"});
-    if (!data || !data->is_array()) return out;
-    for (const Json& item : *data) {
-        if (!item.is_object()) continue;
+    return assistant_kit::readObjects(firstPresent(map, {"data", "Data"}), [](const Json& item) {
         AstrologyHistoryItemEntity e;
         if (const Json* id = lookup(item, {"id"}); id && !id->is_null()) {
             if (id->is_number_integer()) {
@@ -321,16 +321,17 @@ QList<AstrologyHistoryItemEntity> readHistory(const Json& map) {
         e.subtype = lookupText(item, {"subtype", "sub_type"});
         e.date = lookupText(item, {"date"});
         e.uploadedAt = lookupText(item, {"uploaded_at", "uploadedAt", "upload_at"});
-        out.append(std::move(e));
-    }
-    return out;
+        return e;
+    });
 }
 
 bool readDeleted(const Json& map) {
-    if (const Json* s = present(map, "status"); s && s->is_string() && json::asText(*s) == QLatin1String("success"))
+    if (const Json* s = present(map, "status");
+        s && s->is_string() && json::asText(*s) == QLatin1String("success"))
         return true;
     for (std::string_view k : {"statusCode", "status_code"})
-        if (const Json* v = present(map, k); v && v->is_number_integer() && v->get<qint64>() == 200) return true;
+        if (const Json* v = present(map, k); v && v->is_number_integer() && v->get<qint64>() == 200)
+            return true;
     return false;
 }
 
@@ -340,8 +341,8 @@ QString geocodingQuery(const QString& city, const QString& country, int count, c
         return QString::fromLatin1(QUrl::toPercentEncoding(s).replace("%20", "+"));
     };
     return QStringLiteral("name=") + component(city + u',' + country) + QStringLiteral("&count=") +
-           QString::number(count) + QStringLiteral("&language=") + component(language) + QStringLiteral("&format=") +
-           component(format);
+           QString::number(count) + QStringLiteral("&language=") + component(language) +
+           QStringLiteral("&format=") + component(format);
 }
 
 std::optional<GeocodingEntity> readGeocoding(const Json& map) {

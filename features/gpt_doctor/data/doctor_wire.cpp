@@ -4,6 +4,7 @@
 #include "features/assistant_kit/data/form_posts.h"
 #include "features/assistant_kit/data/identity_form.h"
 #include "features/assistant_kit/data/reply_fields.h"
+#include "features/assistant_kit/data/reply_lists.h"
 #include "platform/json/json_getters.h"
 #include "platform/text/trim.h"
 
@@ -50,19 +51,14 @@ DoctorAnalysisResultEntity readAnalysis(const Json& reply, DoctorAnalysisType re
 
 QList<DoctorHistoryItemEntity> readHistory(const Json& reply) {
     const Json m = core::jsonMap(reply);
-    QList<DoctorHistoryItemEntity> out;
-    const Json* data = json::member(m, "data");
-    if (!data || !data->is_array()) return out;
-    for (const Json& item : *data) {
-        if (!item.is_object()) continue;
+    return assistant_kit::readObjects(json::member(m, "data"), [](const Json& item) {
         DoctorHistoryItemEntity e;
         e.id = assistant_kit::wholeNumberOf(item, "id").value_or(0);
         e.type = resolveType(firstOf(item, {"mType", "type"}));
         e.prompt = firstOf(item, {"prompt"}).value_or(QString());
         e.uploadedAt = firstOf(item, {"uploaded_at", "uploadedAt"}).value_or(QString());
-        out.append(std::move(e));
-    }
-    return out;
+        return e;
+    });
 }
 
 std::optional<QString> readDetail(const Json& reply) {
@@ -73,7 +69,8 @@ bool readDeleted(const Json& reply) {
     const Json m = core::jsonMap(reply);
     if (auto s = json::findText(m, "status"); s && s->toLower() == QLatin1String("success")) return true;
     for (std::string_view k : {"statusCode", "status_code"})
-        if (const Json* v = json::member(m, k); v && v->is_number_integer() && v->get<qint64>() == 200) return true;
+        if (const Json* v = json::member(m, k); v && v->is_number_integer() && v->get<qint64>() == 200)
+            return true;
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "features/gpt_face/data/face_wire.h"
 
 #include "features/assistant_kit/data/form_posts.h"
+#include "features/assistant_kit/data/reply_lists.h"
 
 #include "platform/json/json_getters.h"
 
@@ -92,18 +93,13 @@ FaceRedesignResultEntity readLookReply(const Json& reply) {
 }
 
 QList<FaceHistoryItemEntity> readHistoryReply(const Json& reply) {
-    QList<FaceHistoryItemEntity> out;
-    const Json* list = json::member(reply, "images");
-    if (!list || !list->is_array()) return out;
-    for (const Json& e : *list) {
-        if (!e.is_object()) continue;
+    return assistant_kit::readObjects(json::member(reply, "images"), [](const Json& e) {
         FaceHistoryItemEntity item;
         item.imagePath = json::getText(e, "image_path");
         item.redesignImagePath = json::findText(e, "redesign_image_path");
         item.uploadedAt = json::findText(e, "uploaded_at");
-        out << item;
-    }
-    return out;
+        return item;
+    });
 }
 
 }  // namespace tovik::gpt_face

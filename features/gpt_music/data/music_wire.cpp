@@ -5,6 +5,7 @@
 #include "features/assistant_kit/data/form_posts.h"
 #include "features/assistant_kit/data/identity_form.h"
 #include "features/assistant_kit/data/reply_fields.h"
+#include "features/assistant_kit/data/reply_lists.h"
 #include "platform/json/json_getters.h"
 #include "platform/text/trim.h"
 
@@ -130,11 +131,7 @@ AudioUrlReply readAudioUrlReply(const Json& reply) {
 
 QList<MusicHistoryItemEntity> readHistory(const Json& reply) {
     const Json m = core::jsonMap(reply);
-    QList<MusicHistoryItemEntity> out;
-    const Json* data = json::member(m, "data");
-    if (!data || !data->is_array()) return out;
-    for (const Json& item : *data) {
-        if (!item.is_object()) continue;
+    return assistant_kit::readObjects(json::member(m, "data"), [](const Json& item) {
         MusicHistoryItemEntity e;
         e.id = assistant_kit::wholeNumberOf(item, "id").value_or(0);
         e.taskId = firstOf(item, {"taskid", "TaskId", "task_id"});
@@ -146,9 +143,8 @@ QList<MusicHistoryItemEntity> readHistory(const Json& reply) {
         e.title = firstOf(item, {"prompt", "title", "Title"});
         e.uploadedAt = firstOf(item, {"uploaded_at", "uploadedAt", "created_at"});
         e.tool = resolveTool(e.type);
-        out.append(std::move(e));
-    }
-    return out;
+        return e;
+    });
 }
 
 bool readDeleted(const Json& reply) {

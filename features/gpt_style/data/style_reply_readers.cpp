@@ -1,5 +1,6 @@
 #include "features/gpt_style/data/style_reply_readers.h"
 
+#include "features/assistant_kit/data/reply_lists.h"
 #include "features/gpt_style/data/style_image_value.h"
 #include "platform/json/json_getters.h"
 #include "platform/text/trim.h"
@@ -144,12 +145,9 @@ std::optional<StyleRedesignResultEntity> tryParseRedesign(const Json& body, cons
 }
 
 QList<StyleHistoryItemEntity> readHistory(const Json& body) {
-    QList<StyleHistoryItemEntity> out;
-    if (!body.is_object()) return out;
-    const Json* images = json::member(body, "images");
-    if (!images || !images->is_array()) return out;  // a wrong kind reads as no history
-    for (const Json& e : *images) {
-        if (!e.is_object()) continue;
+    if (!body.is_object()) return {};
+    // A wrong kind reads as no history.
+    return assistant_kit::readObjects(json::member(body, "images"), [](const Json& e) {
         StyleHistoryItemEntity h;
         h.id = json::findText(e, "id").value_or(QString());
         h.userId = json::findText(e, "user_id").value_or(QString());
@@ -157,9 +155,8 @@ QList<StyleHistoryItemEntity> readHistory(const Json& body) {
         h.redesignImagePath = json::findText(e, "redesign_image_path");
         h.source = json::findText(e, "source");
         h.uploadedAt = json::findText(e, "uploaded_at");
-        out.append(h);
-    }
-    return out;
+        return h;
+    });
 }
 
 }  // namespace tovik::gpt_style
