@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 namespace tovik {
 
@@ -45,6 +46,11 @@ class ManualTimerHandle final : public TimerHandle {
 };
 
 }  // namespace
+
+std::chrono::milliseconds TimerSource::now() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
 
 std::shared_ptr<TimerSource> systemTimerSource() {
     static const auto source = std::make_shared<SystemTimerSource>();

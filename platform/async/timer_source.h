@@ -25,6 +25,8 @@ class TimerSource {
     // Calls `fire` every `interval` until cancelled.
     virtual std::unique_ptr<TimerHandle> periodic(std::chrono::milliseconds interval,
                                                   std::function<void()> fire) = 0;
+    // The clock the delays run on, for code that measures its own waits: the steady clock here.
+    virtual std::chrono::milliseconds now() const;
 };
 
 std::shared_ptr<TimerSource> systemTimerSource();
@@ -38,7 +40,7 @@ class ManualTimerSource final : public TimerSource {
                                           std::function<void()> fire) override;
 
     void advance(std::chrono::milliseconds by);
-    std::chrono::milliseconds now() const { return std::chrono::milliseconds(_now); }
+    std::chrono::milliseconds now() const override { return std::chrono::milliseconds(_now); }
     // Timers that are live (not fired once-only, not cancelled).
     int pending() const;
 

@@ -59,13 +59,17 @@ inline void saveWindowShot(QWidget& window, const QString& name, std::chrono::mi
 
 // The native side on Qt WebEngine in this process and the runtime over it, as the application
 // wires them, with the browser profiles in a folder of their own.
+// `timers` are the browser's clock and delays (a suite that waits on real downloads passes
+// sanitizedTimerSource()).
 struct NativeBrowserStack {
+    explicit NativeBrowserStack(std::shared_ptr<TimerSource> timers = systemTimerSource())
+        : web(MethodChannel(QString::fromLatin1(kiv_webview::kChannelName), messenger.appSide()),
+              std::move(timers)) {}
+
     QTemporaryDir profiles;
     InProcessMessenger messenger;
     kiv_webview::NativeBrowserHost native{messenger.hostSide(), profiles.path()};
-    kiv_webview::WebviewManager web{
-        MethodChannel(QString::fromLatin1(kiv_webview::kChannelName), messenger.appSide()),
-        systemTimerSource()};
+    kiv_webview::WebviewManager web;
     std::shared_ptr<kiv_webview::CefRuntimeManager> runtime =
         std::make_shared<kiv_webview::CefRuntimeManager>(web);
 };

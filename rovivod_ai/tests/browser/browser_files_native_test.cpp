@@ -19,6 +19,7 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/sanitized.h"
 #include "testing/helpers/web_engine_tests.h"
 
 #include <QCoreApplication>
@@ -72,6 +73,8 @@ void keepShot(const QString& path, const QString& name) {
 class BrowserFilesNativeTest : public tovik::test::BrowserSiteSuite,
                                protected tovik::test::NativeBrowserStack {
   protected:
+    // The tools' windows and early stops wait on real downloads, which a sanitized build starts late.
+    BrowserFilesNativeTest() : NativeBrowserStack(tovik::test::sanitizedTimerSource()) {}
     static void SetUpTestSuite() {
         ASSERT_TRUE(kPrepared);
         startSite([](backend::Backend& b) {

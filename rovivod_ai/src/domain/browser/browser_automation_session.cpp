@@ -111,9 +111,7 @@ BrowserAutomationSession::BrowserAutomationSession(QString agentId, int tabIndex
 BrowserAutomationSession::~BrowserAutomationSession() = default;
 
 std::chrono::milliseconds browserClockNow(const TimerSource& timers) {
-    if (const auto* manual = dynamic_cast<const ManualTimerSource*>(&timers)) return manual->now();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    return timers.now();
 }
 
 std::chrono::milliseconds BrowserAutomationSession::now() const {

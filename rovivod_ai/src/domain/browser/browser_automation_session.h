@@ -35,7 +35,7 @@ using kiv_webview::WebViewController;
 // Google's home page.
 QString defaultStartPage();
 
-// The monotonic time of `timers`: a manual clock's own time, else the steady clock.
+// The monotonic time of `timers`, on its own clock (a manual source moves only when told).
 std::chrono::milliseconds browserClockNow(const TimerSource& timers);
 
 // The browser id and texture id of a popup browser that the native side already created.
