@@ -91,7 +91,9 @@ endfunction()
 # MOC forces it, e.g. for generated sources.
 function(tovik_add_library target)
   cmake_parse_arguments(A "WIDGETS;NO_PCH;MOC" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(${target} STATIC ${A_SOURCES})
+  # SOURCES may be written a folder at a time, as tovik_add_feature's are.
+  _tovik_feature_sources(sources ${A_SOURCES})
+  add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${TOVIK_WARNINGS})
   target_link_libraries(${target} PUBLIC Qt6::Core ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
