@@ -461,16 +461,49 @@ Box Engine::_assemble(Pieces& pieces, const LayoutContext& ctx) {
     std::vector<Box> boxes;
     if (ctx.textMode) {
         boxes.reserve(pieces.size());
-        for (const Piece& p : pieces) {
-            if (const Atom* a = std::get_if<Atom>(&p)) boxes.push_back(a->box);
-            if (const Glue* g = std::get_if<Glue>(&p)) boxes.push_back(g->box);
+        for (Piece& p : pieces) {
+            if (Atom* a = std::get_if<Atom>(&p)) boxes.push_back(std::move(a->box));
+            if (Glue* g = std::get_if<Glue>(&p)) boxes.push_back(std::move(g->box));
         }
         return Box::hbox(boxes);
     }
-    std::vector<Chunk> cs = chunks(pieces, LineBreaking::none);
-    if (cs.empty()) return Box();
-    boxes.reserve(cs.size());
-    for (Chunk& c : cs) boxes.push_back(std::move(c.box));
+    // The boxes chunks() would make for an unbroken row, made directly: such a row needs none of
+    // a chunk's break data, and the pieces are the caller's to give up (no box, text or refit is
+    // copied).
+    std::vector<Atom*> atoms;
+    atoms.reserve(pieces.size());
+    for (Piece& p : pieces)
+        if (Atom* a = std::get_if<Atom>(&p)) atoms.push_back(a);
+    binToOrd(atoms);
+    boxes.reserve(pieces.size() * 2);
+    const Atom* previous = nullptr;
+    for (Piece& p : pieces) {
+        if (Glue* g = std::get_if<Glue>(&p)) {
+            boxes.push_back(std::move(g->box));
+            continue;
+        }
+        Atom* a = std::get_if<Atom>(&p);
+        if (!a) continue;
+        if (previous) {
+            const int entry = kSpacing[int(previous->type)][int(a->type)];
+            const bool script = a->style == MathStyle::script || a->style == MathStyle::scriptScript;
+            if (entry > 0 || (entry < 0 && !script)) {
+                const int mu = std::abs(entry) == 1 ? 3 : std::abs(entry) == 2 ? 4 : 5;
+                boxes.push_back(Box::empty(mu / 18.0 * a->scale));
+            }
+        }
+        if (a->isSymbol && a->box.italicCorrection() > 0) {
+            // What an hbox of the symbol and a kern of its italic correction gives, keeping its items.
+            const Box& b = a->box;
+            boxes.push_back(b.withMetrics(b.width() + b.italicCorrection(), std::max(b.height(), 0.0),
+                                          std::max(b.depth(), 0.0))
+                                .withItalic(0));
+        } else {
+            boxes.push_back(std::move(a->box));
+        }
+        previous = a;
+    }
+    if (boxes.empty()) return Box();
     return Box::hbox(boxes);
 }
 

@@ -13,7 +13,7 @@ namespace {
 char32_t delimiterCodePoint(const QString& text) {
     if (text == QStringView(u"\u2223")) return 0x7C;
     if (text == QStringView(u"\u2225")) return 0x2016;
-    return codePoints(QStringView(text).left(2)).front();
+    return firstCodePoint(text);
 }
 
 // Body and mark centred on each other: the narrower one moves right by half the difference.
@@ -178,9 +178,6 @@ std::optional<char32_t> combiningAccent(const QString& text) {
     const auto it = table.constFind(text);
     if (it == table.cend()) return std::nullopt;
     return *it;
-}
-char32_t firstCodePoint(const QString& t) {
-    return t.isEmpty() ? 0 : codePoints(QStringView(t).left(2)).front();
 }
 }  // namespace
 

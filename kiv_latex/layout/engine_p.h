@@ -276,6 +276,8 @@ class Engine {
 // Shared helpers of the engine's files.
 bool sameContext(const LayoutContext& a, const LayoutContext& b);
 std::vector<char32_t> codePoints(QStringView text);
+// The first code point of the text, 0 when it is empty (without building the whole list).
+char32_t firstCodePoint(QStringView text);
 bool isIgnorable(char32_t c);
 bool isCombiningMark(char32_t c);
 int scriptOf(char32_t c);

@@ -181,7 +181,7 @@ bool Engine::_isPrime(NodeId id) const {
 double Engine::_mathKern(NodeId symId, otf::MathKernCorner corner, const LayoutContext& ctx, double height) {
     const QString* text = fields::symText(node(symId));
     if (!text || text->isEmpty()) return 0;
-    const char32_t cp = codePoints(QStringView(*text).left(2)).front();
+    const char32_t cp = firstCodePoint(*text);
     const MathVariant v = ctx.mathFont ? variantFor(*ctx.mathFont, cp) : defaultVariant(cp);
     const int g = _font->glyph(styledCodePoint(cp, v));
     if (!g) return 0;
@@ -308,7 +308,7 @@ Box Engine::_op(NodeId id, const LayoutContext& ctx) {
     if (!has(symId) || node(symId).kind != NodeKind::sym) return nodeBox(o.body, ctx);
     const QString text = fields::sym(node(symId)).text;
     if (text.isEmpty()) return _symbol(symId, ctx);
-    const char32_t cp = codePoints(QStringView(text).left(2)).front();
+    const char32_t cp = firstCodePoint(text);
     otf::MathFont* font = _font;
     int g = _font->glyph(cp);
     if (!g) {

@@ -20,6 +20,14 @@ std::vector<char32_t> codePoints(QStringView text) {
     return out;
 }
 
+char32_t firstCodePoint(QStringView text) {
+    if (text.isEmpty()) return 0;
+    const QChar c = text[0];
+    if (c.isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text[1]);
+    return c.unicode();
+}
+
 bool isIgnorable(char32_t c) {
     return c == 0x00AD || c == 0x034F || c == 0x061C || (c >= 0x180B && c <= 0x180F) ||
            (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
@@ -82,8 +90,7 @@ AtomType Engine::_symbolAtom(NodeId id) {
     const fields::Sym s = fields::sym(node(id));
     if (s.atom != AtomType::ord || s.cmd || s.text.isEmpty() || s.text.at(0).unicode() < 0x3000)
         return s.atom;
-    const auto cps = codePoints(s.text);
-    if (auto w = wideAtom(cps.front())) return *w;
+    if (auto w = wideAtom(firstCodePoint(s.text))) return *w;
     return s.atom;
 }
 
@@ -100,6 +107,13 @@ Box Engine::_symbol(NodeId id, const LayoutContext& ctx) {
 
 Box Engine::_symbolOf(const QString& text, AtomType atom, const ItemInfo& i, SourceSpan span,
                       const LayoutContext& ctx) {
+    // Most symbols are one code point: no list is built for them.
+    const char32_t first = firstCodePoint(text);
+    if (!text.isEmpty() && text.size() == (first > 0xFFFF ? 2 : 1)) {
+        if (isIgnorable(first)) return Box();
+        if (auto b = _glyphOf(first, atom, i, span, ctx)) return *b;
+        return _unsupported(text, i, ctx);
+    }
     const std::vector<char32_t> cps = codePoints(text);
     if (cps.empty()) return Box();
     if (cps.size() == 1) {

@@ -183,7 +183,7 @@ int Engine::_wordScript(NodeId id) const {
     if (n.kind != NodeKind::sym || fields::symHasCmd(n)) return 0;
     const QString* t = fields::symText(n);
     if (!t || t->isEmpty()) return 0;
-    return scriptOf(codePoints(QStringView(*t).left(2)).front());
+    return scriptOf(firstCodePoint(*t));
 }
 
 size_t Engine::_word(const NodeId* nodes, size_t start, size_t end, size_t count, const LayoutContext& ctx,

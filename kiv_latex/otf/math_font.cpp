@@ -46,8 +46,12 @@ std::shared_ptr<MathFont> MathFont::instance(const AxisValues& variations) {
 }
 
 const GlyphMetrics& MathFont::metrics(int glyph) {
-    if (auto it = _metrics.find(glyph); it != _metrics.end()) return it->second;
-    return _metrics.emplace(glyph, measure(glyph)).first->second;
+    auto& recent = _recentMetrics[size_t(glyph) & (kRecentMetrics - 1)];
+    if (recent.first == glyph && recent.second) return *recent.second;
+    auto it = _metrics.find(glyph);
+    if (it == _metrics.end()) it = _metrics.emplace(glyph, measure(glyph)).first;
+    recent = {glyph, &it->second};
+    return it->second;
 }
 
 GlyphMetrics MathFont::measure(int glyph) {

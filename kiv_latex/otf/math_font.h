@@ -2,6 +2,7 @@
 // A math font in em: per-glyph metrics, MATH constants, stretch constructions, math kerns, script
 // variants and outlines; and the two embedded math fonts.
 #include <QByteArray>
+#include <array>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -76,6 +77,9 @@ class MathFont : public std::enable_shared_from_this<MathFont> {
     std::shared_ptr<MathFont> _base;
     std::unordered_map<const OpenTypeFont*, std::weak_ptr<MathFont>> _instances;
     std::unordered_map<int, GlyphMetrics> _metrics;
+    // The last metrics looked up, by the glyph's low bits (the map's nodes never move).
+    static constexpr size_t kRecentMetrics = 256;
+    std::array<std::pair<int, const GlyphMetrics*>, kRecentMetrics> _recentMetrics{};
     std::optional<double> _xHeight, _minConnectorOverlap;
 };
 

@@ -228,9 +228,14 @@ int OpenTypeFont::glyphForCodePoint(qint64 codePoint) {
     OpenTypeFont& rootFont = root();
     if (!rootFont._d->cmap) rootFont._d->cmap = parseCmap(rootFont);
     if (codePoint < 0 || codePoint > 0xFFFFFFFFLL) return 0;
-    const auto& glyphs = (*rootFont._d->cmap)->glyphs;
-    auto it = glyphs.find(quint32(codePoint));
-    return it == glyphs.end() ? 0 : it->second;
+    CharMap& map = **rootFont._d->cmap;
+    const size_t slot = size_t(codePoint) & (CharMap::kRecent - 1);
+    if (map.recentKeys[slot] == quint64(codePoint) + 1) return map.recentGlyphs[slot];
+    auto it = map.glyphs.find(quint32(codePoint));
+    const int glyph = it == map.glyphs.end() ? 0 : it->second;
+    map.recentKeys[slot] = quint64(codePoint) + 1;
+    map.recentGlyphs[slot] = glyph;
+    return glyph;
 }
 
 const std::vector<quint32>& OpenTypeFont::codePoints() {

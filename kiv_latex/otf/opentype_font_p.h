@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <array>
 #include <map>
 #include <unordered_map>
 
@@ -23,6 +24,12 @@ struct FontFile {
 struct CharMap {
     std::unordered_map<quint32, int> glyphs;
     std::vector<quint32> order;
+    // The last answers by the code point's low bits: a formula asks for a few dozen code points
+    // over and over, and a small table stays in cache where the map's nodes do not. A key is the
+    // code point plus one (0: empty).
+    static constexpr size_t kRecent = 512;
+    std::array<quint64, kRecent> recentKeys{};
+    std::array<int, kRecent> recentGlyphs{};
 };
 
 // A value computed on first use; nullopt until then. T may itself be a nullable pointer.
