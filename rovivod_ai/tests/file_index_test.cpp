@@ -12,11 +12,14 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 
 using namespace tovik::rovivod_ai;
 using tovik::test::runSync;
@@ -382,6 +385,129 @@ TEST_F(FileIndexTest, ExclusionsAndTheRecordingOperations) {
     QDir(root).removeRecursively();
     EXPECT_EQ(runSync(index->levelNames(root)), std::nullopt);
     EXPECT_FALSE(runSync(index->grantedFolderSummary(root)).indexed);
+}
+
+// Sets every folder below `root` (and itself) changed in the last minute to `seconds`, as if long
+// settled, so a query lists again only the folders that a change moves.
+void ageFolders(const QString& root, qint64 seconds) {
+    const qint64 recent = QDateTime::currentSecsSinceEpoch() - 60;
+    QStringList folders{root};
+    QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!QFileInfo(path).isSymLink()) folders.append(path);
+    }
+    for (const QString& folder : folders) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(folder).constData(), &st) == 0 && st.st_mtim.tv_sec > recent)
+            setFolderTime(folder, seconds);
+    }
+}
+
+// What a name query sees: each file and folder below the root with its kind and size, and the
+// root's level, in path order.
+QStringList namesSeen(JsonDirectoryFileIndex& index, const QString& root) {
+    QStringList out;
+    const auto tree = runSync(index.recursiveTree(root));
+    if (!tree) return {"no tree"};
+    for (const auto& e : tree->files)
+        out.append(e.path.mid(root.size()) + (e.directory ? "/" : "") + " " + QString::number(e.size));
+    std::sort(out.begin(), out.end());
+    out.append("level: " + runSync(index.levelNames(root)).value_or(QStringList{"none"}).join(u','));
+    return out;
+}
+
+// A name query lists again only the folders whose time moved, so every kind of change is checked
+// against a fresh walk of the same tree: added, removed and renamed files and folders, a folder made
+// with files already in it, kinds swapped under one name, links in and out, a refused place and
+// deep folders.
+TEST_F(FileIndexTest, NameQueriesSeeEveryChangeAFreshWalkSees) {
+    tovik::rovivod_ai::test::ScopedEnv profile("USERPROFILE", "");
+    qunsetenv("USERPROFILE");
+    tovik::rovivod_ai::test::ScopedEnv home("HOME", root.toUtf8());
+    const QString outside = tmp.path() + "/outside";
+    writeFile(outside + "/secret.txt", "secret");
+    writeFile(root + "/.ssh/id_ed25519", "key");
+    writeFile(root + "/a.txt", "a");
+    writeFile(root + "/node_modules/m.js", "m");
+    QString deep = root + "/d";
+    for (int i = 0; i < 12; ++i) deep += QString("/l%1").arg(i);
+    writeFile(deep + "/bottom.txt", "bottom");
+    writeFile(root + "/docs/one.md", "one");
+    writeFile(root + "/docs/two.md", "two");
+    writeFile(root + "/old/inner/x.txt", "x");
+    writeFile(root + "/gone/g1.txt", "g");
+    writeFile(root + "/gone/sub/g2.txt", "g");
+    writeFile(root + "/kind", "a file first");
+    ASSERT_TRUE(QFile::link(outside, root + "/to-outside"));
+    ASSERT_TRUE(QFile::link(root + "/docs", root + "/to-docs"));
+    ASSERT_TRUE(QFile::link(root + "/docs/one.md", root + "/alias.md"));
+    ageFolders(root, 1'600'000'000);
+    indexNow();
+
+    const auto rename = [](const QString& from, const QString& to) {
+        ASSERT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"nothing", [] {}},
+        {"a file added at the root", [&] { writeFile(root + "/b.txt", "bb"); }},
+        {"a file added deep down", [&] { writeFile(deep + "/new.txt", "new"); }},
+        {"a file removed", [&] { QFile::remove(root + "/docs/two.md"); }},
+        {"a file renamed", [&] { rename(root + "/a.txt", root + "/docs/a-moved.txt"); }},
+        {"a folder renamed", [&] { rename(root + "/old", root + "/new"); }},
+        {"a folder made with files in it",
+         [&] {
+             writeFile(root + "/made/one.txt", "1");
+             writeFile(root + "/made/below/two.txt", "2");
+         }},
+        {"a folder tree removed", [&] { QDir(root + "/gone").removeRecursively(); }},
+        {"a file swapped for a folder",
+         [&] {
+             QFile::remove(root + "/kind");
+             writeFile(root + "/kind/inside.txt", "in");
+         }},
+        {"a folder swapped for a link out",
+         [&] {
+             QDir(root + "/new").removeRecursively();
+             ASSERT_TRUE(QFile::link(outside, root + "/new"));
+         }},
+        {"a file added in the refused place", [&] { writeFile(root + "/.ssh/id_rsa", "key"); }},
+        {"a file added under a skipped name", [&] { writeFile(root + "/node_modules/n.js", "n"); }},
+    };
+    int fresh = 0;
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        ageFolders(root, 1'600'000'000 + fresh + 1);
+        JsonDirectoryFileIndex walked(exclusions, tmp.path() + QString("/fresh%1.json").arg(++fresh));
+        runSync(walked.indexGrantedFolder(root));
+        const QStringList expected = namesSeen(walked, root);
+        EXPECT_EQ(namesSeen(*index, root), expected);
+        EXPECT_FALSE(expected.join(u'\n').contains("secret")) << expected.join(u'\n').toStdString();
+    }
+    // The next launch lists each folder once more.
+    writeFile(root + "/docs/after.txt", "after");
+    reopen();
+    JsonDirectoryFileIndex walked(exclusions, tmp.path() + "/fresh-last.json");
+    runSync(walked.indexGrantedFolder(root));
+    EXPECT_EQ(namesSeen(*index, root), namesSeen(walked, root));
+}
+
+// A folder listed in the same tick of the clock as its last change may change again without its
+// time moving: it is listed again until its time lies further back.
+TEST_F(FileIndexTest, AChangeThatLeavesAFreshFolderTimeAsItWasIsSeen) {
+    writeFile(root + "/docs/one.md", "one");
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    setFolderTime(root + "/docs", now);
+    indexNow();
+    writeFile(root + "/docs/two.md", "two");
+    setFolderTime(root + "/docs", now);
+    const auto tree = runSync(index->recursiveTree(root));
+    ASSERT_TRUE(tree);
+    QStringList names;
+    for (const auto& e : tree->files) names.append(e.name);
+    EXPECT_TRUE(names.contains("two.md")) << names.join(u',').toStdString();
 }
 
 TEST_F(FileIndexTest, LoadingIsLenientAboutShapeAndStrictAboutTypes) {

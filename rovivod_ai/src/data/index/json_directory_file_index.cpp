@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 #include <variant>
 
 #include <QCoroFuture>
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -70,6 +72,7 @@ class EntryMap {
         return it == _where.cend() ? nullptr : &*_slots[size_t(*it)];
     }
     void put(FileIndexEntry entry) {
+        ++_generation;
         const auto it = _where.constFind(entry.path);
         if (it != _where.cend()) {
             _slots[size_t(*it)] = std::move(entry);
@@ -81,6 +84,7 @@ class EntryMap {
     bool remove(const QString& path) {
         const auto it = _where.find(path);
         if (it == _where.end()) return false;
+        ++_generation;
         _slots[size_t(*it)].reset();
         _where.erase(it);
         ++_holes;
@@ -102,10 +106,12 @@ class EntryMap {
                 any = true;
             }
         }
+        if (any) ++_generation;
         compact();
         return any;
     }
     void clear() {
+        ++_generation;
         _slots.clear();
         _where.clear();
         _holes = 0;
@@ -124,10 +130,14 @@ class EntryMap {
         _holes = 0;
     }
 
+    // Moves on with every change, so what is derived from the entries can be kept until then.
+    quint64 generation() const { return _generation; }
+
   private:
     std::vector<std::optional<FileIndexEntry>> _slots;
     QHash<QString, qsizetype> _where;
     qsizetype _holes = 0;
+    quint64 _generation = 0;
 };
 
 struct WalkResult {
@@ -135,6 +145,7 @@ struct WalkResult {
     QList<IndexReadFailure> failures;
     qint64 recorded = 0;
     bool cancelled = false;
+    QList<QString> unsettled;  // folders listed close to their own last change
 };
 
 std::runtime_error loadError(const char* member) {
@@ -175,6 +186,8 @@ struct JsonDirectoryFileIndex::Private {
     QHash<QString, Coverage> coverage;
     EntryMap entries;
     bool loaded = false;
+    // Folders to list again at the next look whatever their time says (see kSettleMs).
+    QSet<QString> unsettled;
 
     std::atomic<bool> paused{false};
     std::atomic<bool> cancelled{false};
@@ -259,6 +272,11 @@ struct JsonDirectoryFileIndex::Private {
                 entries.put(std::move(entry));
             }
         }
+        // How near to its last change each folder was listed is not kept: each is listed once more.
+        for (const QString& folder : coverageOrder) unsettled.insert(folder);
+        entries.forEach([&](const FileIndexEntry& e) {
+            if (e.directory) unsettled.insert(e.path);
+        });
     }
 
     void save() {
@@ -342,7 +360,8 @@ struct JsonDirectoryFileIndex::Private {
         return IndexNames::decodeCaptured(*bytes);
     }
 
-    WalkResult walk(const QString& root, const DirectoryFileIndex::OnRecorded& onRecorded) {
+    WalkResult walk(const QString& root, qint64 rootModified,
+                    const DirectoryFileIndex::OnRecorded& onRecorded) {
         WalkResult result;
         const auto anchored = index_disk::anchoredRoot(root, grantsNow);
         if (!anchored) {
@@ -350,7 +369,7 @@ struct JsonDirectoryFileIndex::Private {
             return result;
         }
         const QString rootReal = *anchored;
-        QList<QString> stack{root};
+        QList<std::pair<QString, qint64>> stack{{root, rootModified}};
         qint64 sinceReport = 0;
         while (true) {
             if (stack.isEmpty()) return result;
@@ -358,14 +377,16 @@ struct JsonDirectoryFileIndex::Private {
                 result.cancelled = true;
                 return result;
             }
-            const QString folder = stack.takeLast();
+            const auto [folder, modified] = stack.takeLast();
             if (excluded(folder)) continue;
+            const qint64 listedAt = QDateTime::currentMSecsSinceEpoch();
             int error = 0;
             const auto children = index_disk::list(folder, rootReal, &error, folder == root);
             if (!children) {
                 addFailure(result.failures, folder, error);
                 continue;
             }
+            if (listedAt - modified < kSettleMs) result.unsettled.append(folder);
             for (const index_disk::Child& child : *children) {
                 if (cancelled) {
                     result.cancelled = true;
@@ -381,7 +402,7 @@ struct JsonDirectoryFileIndex::Private {
                 const QString path = entry->path;
                 result.entries.append(std::move(*entry));
                 if (child.directory) {
-                    stack.append(path);
+                    stack.append({path, result.entries.back().modified});
                     continue;
                 }
                 ++result.recorded;
@@ -428,12 +449,15 @@ struct JsonDirectoryFileIndex::Private {
             report(onRecorded, recordedFileCount(*folder));
             return;
         }
-        WalkResult result = walk(*folder, onRecorded);
+        // The folder's time before its listing: a change made during the walk moves it past this.
+        const auto modified = index_disk::modifiedOf(*folder);
+        WalkResult result = walk(*folder, modified.value_or(0), onRecorded);
         if (result.cancelled || cancelled) return;
         entries.removeIf([&](const FileIndexEntry& e) { return isUnder(*folder, e.path); });
         for (FileIndexEntry& e : result.entries) entries.put(std::move(e));
+        unsettled.removeIf([&](const QString& f) { return f == *folder || isUnder(*folder, f); });
+        for (const QString& f : result.unsettled) unsettled.insert(f);
         report(onRecorded, result.recorded);
-        const auto modified = index_disk::modifiedOf(*folder);
         if (!modified) return;
         Coverage record;
         record.modified = *modified;
@@ -477,14 +501,211 @@ struct JsonDirectoryFileIndex::Private {
         return entry;
     }
 
-    void refresh(const QString& folder) {
-        const auto recordIt = coverage.constFind(folder);
-        const bool hasRecord = recordIt != coverage.cend();
-        QList<QString> folders{folder};
+    // A folder listed within this long of its own modification may change again within the same
+    // tick of the file system's clock, leaving its time as recorded: it is listed again until the
+    // time lies further back (FAT keeps two seconds, most others a few milliseconds).
+    static constexpr qint64 kSettleMs = 2000;
+
+    void noteListed(const QString& folder, qint64 modified, qint64 listedAt) {
+        if (listedAt - modified < kSettleMs)
+            unsettled.insert(folder);
+        else
+            unsettled.remove(folder);
+    }
+
+    // The parent's text of an entry's path as a view (parentOf without a copy).
+    static QStringView parentView(const QString& path) {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        if (slash <= 0) return QStringView(path);
+        if (path.size() > 2 && path[1] == u':' && slash == 2) return QStringView(path).left(3);
+        return QStringView(path).left(slash);
+    }
+
+    // Lists a folder found since the last look, and every folder below it, into the entries.
+    void listNewFolder(const QString& top, qint64 modified, const QString& rootReal) {
+        QList<std::pair<QString, qint64>> stack{{top, modified}};
+        while (!stack.isEmpty()) {
+            const auto [d, m] = stack.takeLast();
+            if (excluded(d)) continue;
+            const qint64 listedAt = QDateTime::currentMSecsSinceEpoch();
+            int error = 0;
+            const auto children = index_disk::list(d, rootReal, &error);
+            if (!children) continue;
+            noteListed(d, m, listedAt);
+            for (const auto& child : *children) {
+                auto entry = entryFrom(child, d, rootReal, false);
+                if (!entry) continue;
+                if (entry->directory) stack.append({entry->path, entry->modified});
+                entries.put(std::move(*entry));
+            }
+        }
+    }
+
+    // The recorded folders below one folder with their recorded children, and the files with no
+    // recorded folder of their own: derived from the entries and kept while they do not change.
+    struct Plan {
+        struct Folder {
+            QString path;
+            QList<QString> children;
+        };
+        quint64 generation = 0;
+        QString folder;
+        std::vector<Folder> folders;  // `folder` itself first
+        QList<QString> untracked;
+    };
+    std::shared_ptr<const Plan> plan;
+    // The last tree answered, while the entries have not changed.
+    struct Tree {
+        quint64 generation = 0;
+        QString folder;
+        IndexedTree tree;
+    };
+    std::optional<Tree> tree;
+
+    std::shared_ptr<const Plan> planFor(const QString& folder) {
+        if (plan && plan->generation == entries.generation() && plan->folder == folder) return plan;
+        struct ViewHash {
+            size_t operator()(QStringView v) const noexcept { return size_t(qHash(v)); }
+        };
+        auto made = std::make_shared<Plan>();
+        made->generation = entries.generation();
+        made->folder = folder;
+        made->folders.push_back({folder, {}});
         entries.forEach([&](const FileIndexEntry& e) {
-            if (e.directory && isUnder(folder, e.path)) folders.append(e.path);
+            if (e.directory && isUnder(folder, e.path)) made->folders.push_back({e.path, {}});
         });
-        if (!hasRecord && folders.size() == 1) {
+        // Each entry's folder, found by a view of its path: no text is made per entry.
+        std::unordered_map<QStringView, size_t, ViewHash> byPath;
+        byPath.reserve(made->folders.size());
+        for (size_t i = 0; i < made->folders.size(); ++i)
+            byPath.emplace(QStringView(made->folders[i].path), i);
+        entries.forEach([&](const FileIndexEntry& e) {
+            if (!isUnder(folder, e.path)) return;
+            const auto it = byPath.find(parentView(e.path));
+            if (it != byPath.end())
+                made->folders[it->second].children.append(e.path);
+            else if (!e.directory)
+                made->untracked.append(e.path);
+        });
+        plan = made;
+        return made;
+    }
+
+    // Brings the recorded names below `folder` up to the disk by the folders' own times: only a
+    // folder whose time moved (or that is not settled) is listed again, so a query costs a status
+    // of each folder rather than of each file. Files are only looked at where their folder
+    // changed, or where no folder of theirs is recorded (`untracked`). False when `folder` itself
+    // is gone (and forgotten).
+    bool syncFolders(const QString& folder, const QString& rootReal, bool* changed,
+                     QList<QString>* untracked) {
+        struct Dirty {
+            const Plan::Folder* folder;
+            qint64 read;
+            bool timeMoved;
+        };
+        const std::shared_ptr<const Plan> known = planFor(folder);
+        *untracked = known->untracked;
+        const bool hasRecord = coverage.contains(folder);
+        QList<QString> gone;
+        std::vector<Dirty> dirty;
+        for (const Plan::Folder& f : known->folders) {
+            const auto st = index_disk::linkStatus(f.path);
+            if (!st) continue;
+            const bool isRoot = f.path == folder;
+            if (!st->exists || !(st->directory || isRoot)) {
+                if (isRoot) {
+                    entries.removeIf([&](const FileIndexEntry& e) { return isUnder(folder, e.path); });
+                    dropCoverage(folder);
+                    save();
+                    return false;
+                }
+                gone.append(f.path);
+                continue;
+            }
+            const auto read = isRoot ? index_disk::modifiedOf(f.path) : std::optional<qint64>(st->modified);
+            if (!read) continue;
+            std::optional<qint64> recorded;
+            if (isRoot) {
+                if (hasRecord) recorded = coverage[folder].modified;
+            } else if (const FileIndexEntry* own = entries.find(f.path)) {
+                recorded = own->modified;
+            }
+            const bool timeMoved = recorded != read;
+            if (timeMoved || unsettled.contains(f.path)) dirty.push_back({&f, *read, timeMoved});
+        }
+        if (!gone.isEmpty()) {
+            entries.removeIf([&](const FileIndexEntry& e) {
+                for (const QString& g : gone)
+                    if (e.path == g || isUnder(g, e.path)) return true;
+                return false;
+            });
+            *changed = true;
+        }
+        for (const Dirty& d : dirty) {
+            const QString& path = d.folder->path;
+            if (path != folder && !entries.find(path)) continue;  // below a folder dropped above
+            const bool isRoot = path == folder;
+            const qint64 listedAt = QDateTime::currentMSecsSinceEpoch();
+            int error = 0;
+            const auto children = index_disk::list(path, rootReal, &error, isRoot);
+            if (!children) continue;
+            noteListed(path, d.read, listedAt);
+            if (d.timeMoved) {
+                if (isRoot && hasRecord) {
+                    coverage[folder].modified = d.read;
+                } else if (const FileIndexEntry* own = entries.find(path)) {
+                    FileIndexEntry copy = *own;
+                    copy.modified = d.read;
+                    entries.put(std::move(copy));
+                }
+                *changed = true;
+            }
+            QSet<QString> listed;
+            listed.reserve(children->size());
+            for (const auto& child : *children) {
+                const QString childPath = FolderPath::normalize(child.path).value_or(QString());
+                listed.insert(childPath);
+                const FileIndexEntry* own = entries.find(childPath);
+                if (own && own->directory == child.directory) {
+                    // The same name and kind: a file is read again only when its status moved.
+                    if (!d.timeMoved || child.directory) continue;
+                    const auto st = index_disk::status(childPath, rootReal);
+                    if (st && st->exists && st->size == own->size && st->modified == own->modified) continue;
+                } else if (own && own->directory) {
+                    entries.removeIf([&](const FileIndexEntry& e) { return isUnder(childPath, e.path); });
+                }
+                auto entry = entryFrom(child, path, rootReal, false);
+                if (!entry) continue;
+                *changed = true;
+                if (entry->directory) {
+                    const QString at = entry->path;
+                    const qint64 modified = entry->modified;
+                    entries.put(std::move(*entry));
+                    listNewFolder(at, modified, rootReal);
+                } else {
+                    entries.put(std::move(*entry));
+                }
+            }
+            // A listing cut short proves nothing missing.
+            if (error) continue;
+            for (const QString& childPath : d.folder->children) {
+                if (listed.contains(childPath)) continue;
+                const FileIndexEntry* own = entries.find(childPath);
+                if (!own) continue;
+                if (own->directory)
+                    entries.removeIf([&](const FileIndexEntry& e) { return isUnder(childPath, e.path); });
+                entries.remove(childPath);
+                unsettled.remove(childPath);
+                *changed = true;
+            }
+        }
+        return true;
+    }
+
+    // Brings what is recorded below `folder` up to the disk: the names by the folders' times, and
+    // with `everyFile` the status of every recorded file (its size, time and captured text).
+    void refresh(const QString& folder, bool everyFile) {
+        if (!coverage.contains(folder)) {
             bool any = false;
             entries.forEach([&](const FileIndexEntry& e) { any = any || isUnder(folder, e.path); });
             if (!any) return;
@@ -495,51 +716,17 @@ struct JsonDirectoryFileIndex::Private {
         const QString rootReal =
             index_disk::anchoredRoot(folder, grantsNow).value_or(QStringLiteral("//unresolved"));
         bool changed = false;
-        for (const QString& d : folders) {
-            const auto st = index_disk::linkStatus(d);
-            const bool isFolder = st && st->exists && (st->directory || d == folder);
-            if (st && isFolder) {
-                const auto read = index_disk::modifiedOf(d);
-                if (!read) continue;
-                std::optional<qint64> known;
-                const FileIndexEntry* own = entries.find(d);
-                if (d == folder) {
-                    if (hasRecord) known = coverage[folder].modified;
-                } else if (own) {
-                    known = own->modified;
-                }
-                if (known == read) continue;
-                if (d == folder && hasRecord) {
-                    coverage[folder].modified = *read;
-                } else if (own) {
-                    FileIndexEntry copy = *own;
-                    copy.modified = *read;
-                    entries.put(std::move(copy));
-                }
-                int error = 0;
-                const auto children = index_disk::list(d, rootReal, &error, d == folder);
-                if (children) {
-                    for (const auto& child : *children) {
-                        if (entries.find(FolderPath::normalize(child.path).value_or(QString()))) continue;
-                        if (auto entry = entryFrom(child, d, rootReal, true)) entries.put(std::move(*entry));
-                    }
-                }
-                changed = true;
-            } else if (st) {
-                if (d == folder) {
-                    entries.removeIf([&](const FileIndexEntry& e) { return isUnder(folder, e.path); });
-                    dropCoverage(folder);
-                    save();
-                    return;
-                }
-                entries.removeIf([&](const FileIndexEntry& e) { return e.path == d || isUnder(d, e.path); });
-                changed = true;
-            }
-        }
+        QList<QString> untracked;
+        if (!syncFolders(folder, rootReal, &changed, &untracked)) return;
         QList<FileIndexEntry> files;
-        entries.forEach([&](const FileIndexEntry& e) {
-            if (!e.directory && isUnder(folder, e.path)) files.append(e);
-        });
+        if (everyFile) {
+            entries.forEach([&](const FileIndexEntry& e) {
+                if (!e.directory && isUnder(folder, e.path)) files.append(e);
+            });
+        } else {
+            for (const QString& path : untracked)
+                if (const FileIndexEntry* e = entries.find(path)) files.append(*e);
+        }
         // The status of every recorded file, read in parallel: on a large tree the calls dominate.
         struct Seen {
             bool gone = false;
@@ -586,7 +773,7 @@ struct JsonDirectoryFileIndex::Private {
         for (const QString& folder : coverageOrder)
             if ((folder == path || isUnder(folder, path)) && (!best || folder.size() > best->size()))
                 best = &folder;
-        if (best) refresh(QString(*best));
+        if (best) refresh(QString(*best), true);
     }
 
     QStringList levelNamesOf(const QString& folder) const {
@@ -715,7 +902,7 @@ QCoro::Task<std::optional<QStringList>> JsonDirectoryFileIndex::levelNames(QStri
         d->grantsNow = grants;
         const auto normal = FolderPath::normalize(folder);
         if (!normal) return std::nullopt;
-        d->refresh(*normal);
+        d->refresh(*normal, false);
         const auto it = d->coverage.constFind(*normal);
         if (it == d->coverage.cend() || !it->level) return std::nullopt;
         return d->levelNamesOf(*normal);
@@ -730,15 +917,19 @@ QCoro::Task<std::optional<IndexedTree>> JsonDirectoryFileIndex::recursiveTree(QS
         d->grantsNow = grants;
         const auto normal = FolderPath::normalize(folder);
         if (!normal) return std::nullopt;
-        d->refresh(*normal);
+        d->refresh(*normal, false);
         const auto it = d->coverage.constFind(*normal);
         if (it == d->coverage.cend() || !it->recursive) return std::nullopt;
+        // Unchanged entries answer the tree made last time: a query then copies nothing.
+        if (d->tree && d->tree->generation == d->entries.generation() && d->tree->folder == *normal)
+            return d->tree->tree;
         IndexedTree tree;
         for (const QString& name : d->levelNamesOf(*normal))
             if (name.endsWith(u'/')) tree.directories.append(name);
         d->entries.forEach([&](const FileIndexEntry& e) {
             if (!e.directory && isUnder(*normal, e.path)) tree.files.append(e);
         });
+        d->tree = Private::Tree{d->entries.generation(), *normal, tree};
         return tree;
     };
     auto task = job<std::optional<IndexedTree>>(std::move(work));
@@ -787,6 +978,8 @@ QCoro::Task<void> JsonDirectoryFileIndex::rememberLevel(QString folder, QList<Fi
         record.modified = *modified;
         record.level = complete;
         d->setCoverage(*normal, std::move(record));
+        // Its time was read after the tool's listing: listed again at the next look.
+        d->unsettled.insert(*normal);
         d->save();
     };
     auto task = job<void>(std::move(work));
@@ -823,6 +1016,7 @@ QCoro::Task<void> JsonDirectoryFileIndex::rememberRecursive(QString folder, QLis
         // would answer a listing without them.
         if (!complete && droppedChild) record.level = false;
         d->setCoverage(*normal, std::move(record));
+        d->unsettled.insert(*normal);
         d->save();
     };
     auto task = job<void>(std::move(work));

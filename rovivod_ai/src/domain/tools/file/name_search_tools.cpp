@@ -204,16 +204,18 @@ QCoro::Task<std::optional<SearchFilesTool::Hit>> SearchFilesTool::search(QString
         auto asked = _index->recursiveTree(folder);
         if (auto tree = co_await asked) {
             Hit hit{tree->directories, false};
-            QList<FileIndexEntry> files = tree->files;
-            std::sort(files.begin(), files.end(),
-                      [](const FileIndexEntry& a, const FileIndexEntry& b) { return a.path < b.path; });
-            for (const auto& e : files) {
-                if (!matcher.matches(e)) continue;
+            // The matches alone are put in path order: the cap still keeps the first by path.
+            QList<const FileIndexEntry*> matched;
+            for (const auto& e : tree->files)
+                if (matcher.matches(e)) matched.append(&e);
+            std::sort(matched.begin(), matched.end(),
+                      [](const FileIndexEntry* a, const FileIndexEntry* b) { return a->path < b->path; });
+            for (const FileIndexEntry* e : matched) {
                 if (hit.lines.size() == matcher.cap) {
                     hit.truncated = true;
                     break;
                 }
-                hit.lines.append(FolderPath::relativeChild(folder, e.path));
+                hit.lines.append(FolderPath::relativeChild(folder, e->path));
             }
             co_return hit;
         }
