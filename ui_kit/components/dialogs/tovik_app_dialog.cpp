@@ -29,9 +29,7 @@ using namespace dialog_parts;
 // ---- shell
 
 TovikAppDialog::TovikAppDialog(Options options, QWidget* parent)
-    : QWidget(parent), _options(std::move(options)) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setMaximumWidth(_options.maxWidth);
+    : TovikDialogSurface(options.maxWidth, parent), _options(std::move(options)) {
     _column = new QWidget;
     auto* layout = new QVBoxLayout(_column);
     layout->setContentsMargins(_options.inset);
@@ -120,24 +118,14 @@ int TovikAppDialog::heightForWidth(int width) const {
            1;
 }
 
-QSize TovikAppDialog::sizeHint() const {
-    return QSize(_options.maxWidth, heightForWidth(_options.maxWidth));
-}
-
 void TovikAppDialog::resizeEvent(QResizeEvent*) {
     _scroll->setGeometry(rect());
 }
 
-void TovikAppDialog::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const auto& t = core::ThemeScope::of(this);
-    const QColor bg = _options.backgroundColor.value_or(
-        t.dialog.background.isValid() ? t.dialog.background : t.scheme.surfaceContainerLow);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(t.dialog.border, 1));
-    p.setBrush(bg);
-    p.drawPath(roundedPath(r, CornerRadii::all(_options.radius)));
+TovikDialogSurface::Look TovikAppDialog::look(const core::ThemeData& t) const {
+    return {_options.backgroundColor.value_or(t.dialog.background.isValid() ? t.dialog.background
+                                                                            : t.scheme.surfaceContainerLow),
+            _options.radius, true};
 }
 
 QCoro::Task<std::optional<std::any>> TovikAppDialog::show(QWidget* context, std::function<QWidget*()> builder,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui_kit/components/dialogs/tovik_dialog_surface.h"
 #include "ui_kit/src/widgets/box_decoration.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -23,7 +24,7 @@ namespace tovik::ui {
 // The dialog shell: an optional header (leading view, title, message, close button), an optional
 // divider, the content and a row of actions, on a rounded surface in a vertically scrolling
 // column.
-class TovikAppDialog : public QWidget {
+class TovikAppDialog : public TovikDialogSurface {
     Q_OBJECT
   public:
     struct Options {
@@ -76,12 +77,10 @@ class TovikAppDialog : public QWidget {
                                         const QString& confirmLabel, std::function<void()> onConfirm,
                                         Confirmation options);
 
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
 
   protected:
-    void paintEvent(QPaintEvent*) override;
+    Look look(const core::ThemeData& t) const override;
     void resizeEvent(QResizeEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -222,9 +222,7 @@ std::array<int, 3> TovikFeatureIntroDialog::artworkIndexes(int n) {
 }
 
 TovikFeatureIntroDialog::TovikFeatureIntroDialog(Options options, QWidget* parent)
-    : QWidget(parent), _options(std::move(options)) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setMaximumWidth(420);
+    : TovikDialogSurface(420, parent), _options(std::move(options)) {
     setAccessibleName(_options.title);
     _motion = new QVariantAnimation(this);
     _motion->setStartValue(0.0);
@@ -328,10 +326,6 @@ int TovikFeatureIntroDialog::heightForWidth(int width) const {
     return layoutHeight(scroll->widget()->layout(), width) + layoutHeight(_button->layout(), width);
 }
 
-QSize TovikFeatureIntroDialog::sizeHint() const {
-    return QSize(420, heightForWidth(420));
-}
-
 void TovikFeatureIntroDialog::resizeEvent(QResizeEvent*) {
     const QSize constraints(width(), parentWidget() ? parentWidget()->height() - 48 : height());
     const IntroLayout now = IntroLayout::of(constraints);
@@ -357,13 +351,8 @@ void TovikFeatureIntroDialog::showEvent(QShowEvent*) {
     _motion->start();
 }
 
-void TovikFeatureIntroDialog::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const auto& t = core::ThemeScope::of(this);
-    p.setPen(Qt::NoPen);
-    p.setBrush(t.dialog.background.isValid() ? t.dialog.background : t.scheme.surfaceContainerHigh);
-    p.drawPath(roundedPath(rect(), CornerRadii::all(28)));
+TovikDialogSurface::Look TovikFeatureIntroDialog::look(const core::ThemeData& t) const {
+    return {t.dialog.background.isValid() ? t.dialog.background : t.scheme.surfaceContainerHigh, 28, false};
 }
 
 QCoro::Task<void> TovikFeatureIntroDialog::show(QWidget* context, QList<TovikFeatureIntroItem> items,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui_kit/components/dialogs/tovik_dialog_surface.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QStringList>
@@ -22,7 +23,7 @@ struct TovikFeatureIntroItem {
 
 // The one-time introduction of a feature: animated artwork, a "NEW" badge, feature rows and a
 // "Try it" button. Callers mark the feature introduced before showing it.
-class TovikFeatureIntroDialog : public QWidget {
+class TovikFeatureIntroDialog : public TovikDialogSurface {
     Q_OBJECT
   public:
     struct Options {
@@ -47,12 +48,10 @@ class TovikFeatureIntroDialog : public QWidget {
     static std::array<int, 3> artworkIndexes(int n);
     double motionValue() const { return _t; }
 
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
 
   protected:
-    void paintEvent(QPaintEvent*) override;
+    Look look(const core::ThemeData& t) const override;
     void resizeEvent(QResizeEvent*) override;
     void showEvent(QShowEvent*) override;
 

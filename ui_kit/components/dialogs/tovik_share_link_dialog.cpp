@@ -84,9 +84,7 @@ class CopyLinkButton : public QAbstractButton {
 
 TovikShareLinkDialog::TovikShareLinkDialog(QString link, std::shared_ptr<ShareLinkDialogModel> model,
                                            QWidget* parent)
-    : QWidget(parent), _model(std::move(model)) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setMaximumWidth(500);
+    : TovikDialogSurface(500, parent), _model(std::move(model)) {
     setAccessibleName(QStringLiteral("Share public link to chat"));
     const auto& scheme = core::ThemeScope::of(parent).scheme;
     const AppTextStyles& s = stylesFor(parent);
@@ -174,20 +172,12 @@ TovikShareLinkDialog::~TovikShareLinkDialog() {
 int TovikShareLinkDialog::heightForWidth(int width) const {
     return _column->layout()->totalHeightForWidth(width);
 }
-QSize TovikShareLinkDialog::sizeHint() const {
-    return QSize(500, heightForWidth(500));
-}
 void TovikShareLinkDialog::resizeEvent(QResizeEvent*) {
     _column->setGeometry(rect());
 }
 
-void TovikShareLinkDialog::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const auto& t = core::ThemeScope::of(this);
-    p.setPen(QPen(t.dialog.border, 1));
-    p.setBrush(t.dialog.background);
-    p.drawPath(roundedPath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), CornerRadii::all(16)));
+TovikDialogSurface::Look TovikShareLinkDialog::look(const core::ThemeData& t) const {
+    return {t.dialog.background, 16, true};
 }
 
 QCoro::Task<void> TovikShareLinkDialog::show(QWidget* context, QString title, QString link,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/async/stream.h"
+#include "ui_kit/components/dialogs/tovik_dialog_surface.h"
 
 #include <QWidget>
 #include <memory>
@@ -30,7 +31,7 @@ class ShareLinkDialogModel {
 };
 
 // Offers a conversation's public link for copying or for posting to four networks.
-class TovikShareLinkDialog : public QWidget {
+class TovikShareLinkDialog : public TovikDialogSurface {
     Q_OBJECT
   public:
     TovikShareLinkDialog(QString link, std::shared_ptr<ShareLinkDialogModel> model,
@@ -41,12 +42,10 @@ class TovikShareLinkDialog : public QWidget {
     static QCoro::Task<void> show(QWidget* context, QString title, QString link,
                                   std::shared_ptr<ShareLinkDialogModel> model = nullptr);
 
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
 
   protected:
-    void paintEvent(QPaintEvent*) override;
+    Look look(const core::ThemeData& t) const override;
     void resizeEvent(QResizeEvent*) override;
 
   private:
