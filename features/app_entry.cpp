@@ -8,9 +8,50 @@
 #include "features/store_drive.h"
 #include "platform/channels/app_links.h"
 #include "platform/channels/method_channel.h"
+#include "ui_kit/webview/app_web_view_page.h"
 
+#include <QApplication>
 #include <QMainWindow>
+#include <QSocketNotifier>
 #include <QTextStream>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace {
+
+// For the host's end-to-end test: each line on standard input is a URL that opens in the "/web-view"
+// page; once a web view shows a page title, one line says it. A web view's class is the web module's,
+// so it is found by name.
+void openWebViewsFromInput() {
+    auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
+    QObject::connect(input, &QSocketNotifier::activated, qApp, [input] {
+        QByteArray line;
+        char c = 0;
+        while (::read(STDIN_FILENO, &c, 1) == 1 && c != '\n') line += c;
+        if (line.isEmpty() && c != '\n') {
+            input->setEnabled(false);  // end of input
+            return;
+        }
+        const QString url = QString::fromUtf8(line).trimmed();
+        tovik::ui::AppWebViewPage::open(nullptr, url, QStringLiteral("Web page"));
+        auto* poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, qApp, [poll] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                for (QWidget* view : top->findChildren<QWidget*>())
+                    if (view->inherits("QWebEngineView") && view->isVisible()) {
+                        const QString title = view->property("title").toString();
+                        if (title.isEmpty() || title.contains(QLatin1String("://"))) continue;
+                        QTextStream(stdout) << "tovik-web-view-title " << title << Qt::endl;
+                        poll->deleteLater();
+                        return;
+                    }
+        });
+        poll->start(100);
+    });
+}
+
+}  // namespace
 
 extern "C" int tovik_app_main(const tovik::app::AppContext* context) {
     using namespace tovik;
@@ -31,6 +72,7 @@ extern "C" int tovik_app_main(const tovik::app::AppContext* context) {
             });
         };
     }
+    if (qEnvironmentVariableIntValue("TOVIK_WEB_VIEWS_FROM_INPUT") == 1) openWebViewsFromInput();
     if (qEnvironmentVariableIsSet("TOVIK_STORE_DRIVE") || qEnvironmentVariableIsSet("TOVIK_SOAK")) {
         // The crash harness's and the long-session bench's drives (scripts/crash-run, bench/soak),
         // once the stores are open and the first page shows.

@@ -7,7 +7,6 @@
 #include "platform/channels/app_entry.h"
 #include "platform/channels/in_process_messenger.h"
 #include "platform/webengine/chromium_flags.h"
-#include "platform/webengine/preview_scheme.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -62,13 +61,14 @@ int main(int argc, char** argv) {
         return mode(&arguments);
     }
 
-    // Chromium learns the preview pages' scheme only before the application object exists.
-    webengine::registerPreviewScheme();
     // Before any web view: the agent's browser may be the first (as root without these flags Chromium
     // ends the whole process when it starts).
     webengine::prepareChromiumFlags();
     preferSoftwareRendering();
     preferFfmpegMedia();
+    // Qt WebEngine comes in with the first web view (the application library's web module), after
+    // the application object: the GL contexts it shares with must be asked for before.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     // The version this build compiles in, as the application library reads it (its version
     // tool, the update check, the settings' About line).

@@ -5,12 +5,13 @@
 #include "features/routes/feature_routes.h"
 #include "features/rovivod_ai/data/merge_agent_connector_catalog.h"
 #include "features/rovivod_ai/widgets/connect_app_flow.h"
-#include "features/rovivod_ai/widgets/merge_link_dialog.h"
+#include "features/rovivod_ai/widgets/merge_link_opener.h"
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/rovivod_ai_injection.h"
 #include "rovivod_ai/src/views/agent_chat_frame.h"
 #include "rovivod_ai/src/views/operator_workspace_view.h"
 #include "rovivod_ai/src/widgets/chat/web_preview/agent_html_preview_page.h"
+#include "rovivod_ai/src/widgets/chat/web_preview/web_preview_makers.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
@@ -44,7 +45,7 @@ void registerRovivodAiFeature() {
         return page;
     });
     routes::registerRoutePage(QString::fromLatin1(chat::AgentHtmlPreviewPage::kRoute),
-                              &chat::AgentHtmlPreviewPage::fromRoute);
+                              &chat::makeHtmlPreviewPage);
 }
 
 }  // namespace tovik::rovivod_ai

@@ -48,7 +48,7 @@ ui::AppWebViewArgs webViewArgsOf(const RouteState& state) {
 }
 
 void registerWebPageRoutes(WebPageFactory make) {
-    if (!make) make = [](const ui::AppWebViewArgs& args) -> QWidget* { return new ui::AppWebViewPage(args); };
+    if (!make) make = [](const ui::AppWebViewArgs& args) -> QWidget* { return ui::makeAppWebViewPage(args); };
     registerRoutePage(QStringLiteral("/html"), [make](const RouteState& state) -> QWidget* {
         if (const auto args = htmlArgsOf(state)) return make(*args);
         auto* empty = new QWidget;

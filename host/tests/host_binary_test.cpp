@@ -15,6 +15,7 @@
 
 namespace tovik::build_paths {
 extern const char hostBinary[];
+extern const char backendBinary[];
 }  // namespace tovik::build_paths
 
 namespace {
@@ -147,6 +148,48 @@ TEST_F(HostBinaryTest, NoChildOfTheApplicationOutlivesIt) {
         EXPECT_EQ(tovik::test::waitForNoAdoptedProcesses().join(", ").toStdString(), "")
             << first.readAllStandardError().toStdString();
     }
+}
+
+// The web views come with the first one: the start maps neither Qt WebEngine nor the web module, and
+// a web view opened later, from the module loaded then, shows a page of the stand-in.
+TEST_F(HostBinaryTest, TheWebModuleLoadsAtTheFirstWebViewWhichShowsAPage) {
+    QProcess backend;
+    backend.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString portFile = home.filePath("port");
+    backend.start(QString::fromUtf8(tovik::build_paths::backendBinary),
+                  {"--port", "0", "--port-file", portFile});
+    ASSERT_TRUE(backend.waitForStarted(10000));
+    QFile port(portFile);
+    QDeadlineTimer deadline(10000);
+    while (!(port.exists() && port.size() > 0) && !deadline.hasExpired()) backend.waitForFinished(50);
+    ASSERT_TRUE(port.open(QIODevice::ReadOnly));
+    const QString page = QStringLiteral("http://127.0.0.1:%1/browser-site/index.html\n")
+                             .arg(QString::fromLatin1(port.readAll().trimmed()));
+
+    env.insert("TOVIK_REPORT_FIRST_FRAME", "1");
+    env.insert("TOVIK_WEB_VIEWS_FROM_INPUT", "1");
+    start(first, {});
+    ASSERT_FALSE(waitForLine("tovik-first-frame ").isEmpty()) << first.readAllStandardError().toStdString();
+    const auto mapped = [&] {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(first.processId()));
+        return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+    };
+    const QByteArray atStart = mapped();
+    ASSERT_FALSE(atStart.isEmpty());
+    EXPECT_FALSE(atStart.contains("libQt6WebEngine"));
+    EXPECT_FALSE(atStart.contains("libtovik_web.so"));
+
+    first.write(page.toUtf8());
+    EXPECT_EQ(waitForLine("tovik-web-view-title "), "tovik-web-view-title Tovik test site")
+        << first.readAllStandardError().toStdString();
+    const QByteArray later = mapped();
+    EXPECT_TRUE(later.contains("libtovik_web.so"));
+    EXPECT_TRUE(later.contains("libQt6WebEngineCore"));
+
+    ::kill(pid_t(first.processId()), SIGTERM);
+    EXPECT_TRUE(first.waitForFinished(20000));
+    backend.terminate();
+    backend.waitForFinished(10000);
 }
 
 // Under X11 a fresh start holds no GL driver (Qt WebEngine's start-up GL context loaded Mesa and

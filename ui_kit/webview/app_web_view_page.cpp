@@ -34,81 +34,6 @@
 
 namespace tovik::ui {
 
-namespace {
-
-// Resumes from the event loop, after what is queued now.
-QCoro::Task<void> nextTurn() {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(0);
-    co_await qCoro(timer).waitForTimeout();
-}
-
-QWidget* centredMessage(const QString& text, const AppTextStyle& style, QWidget* button, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->addStretch(1);
-    column->addWidget(new TovikText(text, style, TovikText::Options{.alignment = Qt::AlignHCenter}, box));
-    if (button) {
-        column->addSpacing(12);
-        column->addWidget(button, 0, Qt::AlignHCenter);
-    }
-    column->addStretch(1);
-    return box;
-}
-
-}  // namespace
-
-QCoro::Task<std::optional<WebViewEnvironment>> windowsInAppWebViewEnvironment() {
-    co_await nextTurn();
-    co_return std::nullopt;
-}
-
-UiKitWebViewEnvironmentBuilder::UiKitWebViewEnvironmentBuilder(Builder builder, Source source,
-                                                               QWidget* parent)
-    : QWidget(parent), _builder(std::move(builder)) {
-    _stack = new QStackedLayout(this);
-    auto* waiting = new QWidget(this);
-    auto* centre = new QVBoxLayout(waiting);
-    centre->addWidget(new TovikSpinner(12, std::nullopt, waiting), 0, Qt::AlignCenter);
-    _stack->addWidget(waiting);
-    wait(std::move(source));
-}
-
-QCoro::Task<void> UiKitWebViewEnvironmentBuilder::wait(Source source) {
-    const auto alive = _lifetime.token();
-    std::optional<WebViewEnvironment> environment;
-    bool failed = false;
-    try {
-        environment = co_await source();
-    } catch (...) {
-        failed = true;
-    }
-    if (!alive) co_return;
-    _failed = failed;
-    if (failed) {
-        show(centredMessage(QStringLiteral("Web content could not be loaded."),
-                            AppTheme::textStylesOrCompact(this).text14, nullptr, this));
-        co_return;
-    }
-    _environment = environment;
-    show(_builder(this, environment));
-}
-
-void UiKitWebViewEnvironmentBuilder::setBuilder(Builder builder) {
-    _builder = std::move(builder);
-    if (_environment) show(_builder(this, *_environment));
-}
-
-void UiKitWebViewEnvironmentBuilder::show(QWidget* child) {
-    QWidget* previous = _built;
-    _built = child;
-    _stack->addWidget(child);
-    _stack->setCurrentWidget(child);
-    if (previous) previous->deleteLater();
-}
-
 // Decides every navigation the content starts; the application's own loads (the first request,
 // reload, history steps, the asset document) always proceed.
 class AppWebEnginePage : public QWebEnginePage {
@@ -202,17 +127,6 @@ AppWebViewPage::~AppWebViewPage() {
     _lifetime.end();
 }
 
-QCoro::Task<std::optional<std::any>> AppWebViewPage::open(QWidget* context, QString url, QString title) {
-    Q_UNUSED(context);
-    const QString trimmed = text::trim(url);
-    Router* router = core::AppRouter::router();
-    if (trimmed.isEmpty() || !router) co_return std::nullopt;
-    // The arguments are built before the await: GCC 12 destroys a braced temporary inside a
-    // co_await expression twice.
-    std::any extra(AppWebViewArgs{trimmed, std::nullopt, title});
-    co_return co_await router->push(QStringLiteral("/web-view"), std::move(extra));
-}
-
 QString AppWebViewPage::bodyMessage() const {
     if (!_args.isAsset() && cleanUrl().isEmpty()) return QStringLiteral("URL is unavailable.");
     if (_error && (!_args.isAsset() || !_html)) return QStringLiteral("Failed to load content.");
@@ -269,7 +183,7 @@ void AppWebViewPage::rebuildBody() {
                 },
                 o);
         }
-        _message = centredMessage(message, errorStyle, button, _body);
+        _message = centredWebViewMessage(message, errorStyle, button, _body);
         stack->addWidget(_message);
         _message->show();
         _message->raise();
@@ -393,7 +307,7 @@ QCoro::Task<void> AppWebViewPage::openExternalScheme(QUrl url) {
     if (_view) _view->stop();
     // The navigation was refused before it began, so there is no history step to undo here.
     if (_services.launch) _services.launch(WebViewPolicy::forLauncher(url));
-    co_await nextTurn();
+    co_await nextEventLoopTurn();
     if (!alive) co_return;
     if (!_args.isAsset()) _loading = false;
     rebuildBody();
@@ -428,33 +342,8 @@ void AppWebViewPage::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
-WebViewProgressStrip::WebViewProgressStrip(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    _timer = startTimer(16);
-}
-
-void WebViewProgressStrip::setProgress(double p) {
-    _progress = p;
-    update();
-}
-
-void WebViewProgressStrip::timerEvent(QTimerEvent*) {
-    if (!isVisible() || !isIndeterminate()) return;
-    _phase = (_phase + 1) % 120;
-    update();
-}
-
-void WebViewProgressStrip::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const QColor color = core::ThemeScope::of(this).scheme.primary;
-    const double h = 2.5;
-    if (!isIndeterminate()) {
-        p.fillRect(QRectF(0, 0, width() * _progress, h), color);
-        return;
-    }
-    const double w = width() * 0.3;
-    const double x = (width() + w) * (_phase / 120.0) - w;
-    p.fillRect(QRectF(x, 0, w, h), color);
+QWebEngineView* AppWebViewPage::webView() const {
+    return _view;
 }
 
 }  // namespace tovik::ui

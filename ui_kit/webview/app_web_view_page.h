@@ -5,65 +5,16 @@
 //
 // The shell's "/web-view" and "/html" routes make it from their arguments (features/web_pages).
 
-#include "platform/async/lifetime_guard.h"
+#include "ui_kit/webview/web_view_gate.h"
 #include "ui_kit/webview/web_view_policy.h"
 
-#include <QCoroTask>
-#include <QPointer>
-#include <QWidget>
-#include <any>
-#include <functional>
-#include <optional>
-
-#include <QWebEngineView>
-class QStackedLayout;
+class QWebEngineView;
 
 namespace tovik::ui {
 
 class TovikAppBar;
 class TovikSpinner;
 class TovikText;
-class WebViewProgressStrip;
-
-struct AppWebViewArgs {
-    std::optional<QString> url;
-    std::optional<QString> assetPath;  // e.g. "assets/html/terms.html"
-    QString title;
-    bool isAsset() const { return assetPath && !assetPath->trimmed().isEmpty(); }
-};
-using HtmlContentArgs = AppWebViewArgs;
-
-// The platform's in-app web-view environment; there is none on this desktop.
-struct WebViewEnvironment {};
-// A fresh task on every call, completing with none in a later turn of the event loop.
-QCoro::Task<std::optional<WebViewEnvironment>> windowsInAppWebViewEnvironment();
-
-// Waits once for the environment, then shows what the builder makes of it.
-class UiKitWebViewEnvironmentBuilder : public QWidget {
-    Q_OBJECT
-  public:
-    using Builder = std::function<QWidget*(QWidget* context, const std::optional<WebViewEnvironment>&)>;
-    using Source = std::function<QCoro::Task<std::optional<WebViewEnvironment>>()>;
-    explicit UiKitWebViewEnvironmentBuilder(Builder builder, Source source = windowsInAppWebViewEnvironment,
-                                            QWidget* parent = nullptr);
-    QWidget* built() const { return _built; }
-    bool failed() const { return _failed; }
-    // A new builder; once the environment is known it builds at once, without waiting again.
-    void setBuilder(Builder builder);
-
-  private:
-    QCoro::Task<void> wait(Source source);
-    void show(QWidget* child);
-    Builder _builder;
-    std::optional<std::optional<WebViewEnvironment>> _environment;  // set once the wait is over
-    QStackedLayout* _stack = nullptr;
-    QPointer<QWidget> _built;
-    bool _failed = false;
-    LifetimeGuard _lifetime;
-
-  public:
-    ~UiKitWebViewEnvironmentBuilder() override { _lifetime.end(); }
-};
 
 class AppWebViewPage : public QWidget {
     Q_OBJECT
@@ -89,7 +40,7 @@ class AppWebViewPage : public QWidget {
     bool hasError() const { return _error; }
     double progress() const { return _progress; }
     const std::optional<QString>& html() const { return _html; }
-    QWebEngineView* webView() const { return _view; }
+    QWebEngineView* webView() const;
     TovikAppBar* appBar() const { return _appBar; }
     QString bodyMessage() const;  // the text the body shows, empty while it shows the web view
     WebViewProgressStrip* progressStrip() const { return _strip; }
@@ -127,25 +78,6 @@ class AppWebViewPage : public QWidget {
     TovikSpinner* _spinner = nullptr;
     QWidget* _message = nullptr;
     LifetimeGuard _lifetime;
-};
-
-// The 2.5 px strip along the top: the progress when it lies strictly between 0 and 1, else moving.
-class WebViewProgressStrip : public QWidget {
-    Q_OBJECT
-  public:
-    explicit WebViewProgressStrip(QWidget* parent = nullptr);
-    void setProgress(double p);
-    bool isIndeterminate() const { return !(_progress > 0 && _progress < 1); }
-    double progress() const { return _progress; }
-
-  protected:
-    void paintEvent(QPaintEvent*) override;
-    void timerEvent(QTimerEvent*) override;
-
-  private:
-    double _progress = 0;
-    int _phase = 0;
-    int _timer = 0;
 };
 
 }  // namespace tovik::ui

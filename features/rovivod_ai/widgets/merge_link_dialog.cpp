@@ -1,4 +1,5 @@
 #include "features/rovivod_ai/widgets/merge_link_dialog.h"
+#include "features/rovivod_ai/rovivod_ai_registration.h"
 
 #include "core/errors/exceptions.h"
 #include "core/theme/theme_scope.h"
@@ -6,6 +7,7 @@
 #include "platform/async/completer.h"
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/src/domain/browser/browser_session_manager.h"
+#include "rovivod_ai/src/domain/browser/connector_browser_auth.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
@@ -200,7 +202,7 @@ QCoro::Task<std::optional<QString>> MergeLinkDialog::show(QWidget* context, QStr
     co_return ui::routeValue<QString>(closed);
 }
 
-ConnectorLinkOpener mergeLinkOpener(std::function<QWidget*()> context) {
+ConnectorLinkOpener mergeLinkDialogOpener(std::function<QWidget*()> context) {
     auto open = std::make_shared<bool>(false);
     return [context, open](QString url, QString connectorId) -> QCoro::Task<QString> {
         if (*open) throwSignInCanceled();
@@ -236,6 +238,10 @@ ConnectorLinkOpener mergeLinkOpener(std::function<QWidget*()> context) {
         if (!callback.startsWith(u"myapp:"_s, Qt::CaseInsensitive)) throwSignInCanceled();
         co_return callback;
     };
+}
+
+void installMergeLinkDialog() {
+    mergeLinkOpenerMaker() = &mergeLinkDialogOpener;
 }
 
 }  // namespace tovik::rovivod_ai

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "features/rovivod_ai/domain/connector_sign_in.h"
+#include "features/rovivod_ai/widgets/merge_link_opener.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -46,6 +47,6 @@ class MergeLinkDialog : public QWidget {
 
 // The opener of the catalog: Slack through the system's browser (waiting for the "myapp" deep
 // link), the others in a MergeLinkDialog over `context`; one at a time. No callback is a cancel.
-ConnectorLinkOpener mergeLinkOpener(std::function<QWidget*()> context);
+ConnectorLinkOpener mergeLinkDialogOpener(std::function<QWidget*()> context);
 
 }  // namespace tovik::rovivod_ai

@@ -1,10 +1,7 @@
 #include "rovivod_ai/src/views/agent_chat_frame.h"
 
-#include <QWebEngineView>
 #include "core/theme/theme_scope.h"
 
-#include "kiv_webview/native/native_browser_host.h"
-#include "kiv_webview/native/web_view.h"
 #include "kiv_webview/src/webview_manager.h"
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
@@ -16,6 +13,7 @@
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/chat/chat_link_opener.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
+#include "rovivod_ai/src/widgets/chat/web_preview/web_preview_makers.h"
 #include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 #include "rovivod_ai/src/widgets/sidebar/agent_tile.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
@@ -33,13 +31,13 @@ using namespace Qt::StringLiterals;
 namespace tovik::rovivod_ai {
 
 AgentChatFrameBrowser appChatFrameBrowser() {
-    kiv_webview::NativeBrowserHost* host = kiv_webview::NativeBrowserHost::install();
+    chat::installAgentBrowser();
     AgentChatFrameBrowser b;
     b.cubit = locator().get<BrowserPanelCubit>();
     b.environment.sessions = locator().get<BrowserSessionManager>();
-    b.environment.makeWebView = [host](std::shared_ptr<kiv_webview::WebViewController> c,
-                                       QWidget* parent) -> QWidget* {
-        return new kiv_webview::WebView(*host, std::move(c), parent);
+    b.environment.makeWebView = [](std::shared_ptr<kiv_webview::WebViewController> c,
+                                   QWidget* parent) -> QWidget* {
+        return chat::makeAgentBrowserView(std::move(c), parent);
     };
     b.environment.recordSurfaceMetrics = [](QSizeF size, double ratio) {
         kiv_webview::WebviewManager::instance().recordSurfaceMetrics(size, ratio);

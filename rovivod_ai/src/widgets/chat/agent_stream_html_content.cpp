@@ -5,9 +5,8 @@
 #include "kiv_markdown/widgets/spans.h"
 #include "platform/paint/color_alpha.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
-#include "rovivod_ai/src/widgets/chat/map_block_preview.h"
 #include "rovivod_ai/src/widgets/chat/segment_previews.h"
-#include "rovivod_ai/src/widgets/chat/web_preview/web_segment_previews.h"
+#include "rovivod_ai/src/widgets/chat/web_preview/web_preview_makers.h"
 #include "rovivod_ai/src/widgets/common/shimmer_loading_text.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/theme/render_config.h"
@@ -202,13 +201,13 @@ QWidget* AgentStreamHtmlContent::build(const SegmentView& view) {
             return new HtmlImageBlock(view.preview, this);
         case SegmentView::Kind::map:
             return new PreviewCodeTabsCard(view.title, view.icon, view.code,
-                                           new MapBlockPreview(view.preview), true, this);
+                                           makeWebPreview(WebPreviewKind::map, view.preview), true, this);
         case SegmentView::Kind::diagram:
             return new PreviewCodeTabsCard(view.title, view.icon, view.code,
-                                           new MermaidDiagramPreview(view.preview), true, this);
+                                           makeWebPreview(WebPreviewKind::diagram, view.preview), true, this);
         case SegmentView::Kind::html:
             return new PreviewCodeTabsCard(view.title, view.icon, view.code,
-                                           new InlineHtmlWebViewPreview(view.preview), true, this);
+                                           makeWebPreview(WebPreviewKind::html, view.preview), true, this);
         case SegmentView::Kind::nothing:
             break;
     }
@@ -239,19 +238,19 @@ bool AgentStreamHtmlContent::update(QWidget* widget, const SegmentView& view) {
         case SegmentView::Kind::diagram: {
             auto* card = static_cast<PreviewCodeTabsCard*>(widget);
             card->setContent(view.title, view.code);
-            static_cast<MermaidDiagramPreview*>(card->preview())->setSource(view.preview);
+            setWebPreviewText(card->preview(), view.preview);
             return true;
         }
         case SegmentView::Kind::html: {
             auto* card = static_cast<PreviewCodeTabsCard*>(widget);
             card->setContent(view.title, view.code);
-            static_cast<InlineHtmlWebViewPreview*>(card->preview())->setHtml(view.preview);
+            setWebPreviewText(card->preview(), view.preview);
             return true;
         }
         case SegmentView::Kind::map: {
             auto* card = static_cast<PreviewCodeTabsCard*>(widget);
             card->setContent(view.title, view.code);
-            static_cast<MapBlockPreview*>(card->preview())->setSource(view.preview);
+            setWebPreviewText(card->preview(), view.preview);
             return true;
         }
         case SegmentView::Kind::nothing:

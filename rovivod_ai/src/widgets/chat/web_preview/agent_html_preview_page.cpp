@@ -796,13 +796,6 @@ void AgentHtmlPreviewPage::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
-void AgentHtmlPreviewPage::open(QWidget* context, const QString& html) {
-    Q_UNUSED(context);
-    Router* router = core::AppRouter::router();
-    if (!router) return;
-    router->push(QString::fromLatin1(kRoute), std::any(AgentHtmlPreviewArgs{html}));
-}
-
 QWidget* AgentHtmlPreviewPage::fromRoute(const RouteState& state) {
     const auto* args = std::any_cast<AgentHtmlPreviewArgs>(&state.extra);
     return new AgentHtmlPreviewPage(args ? args->html : QString());
