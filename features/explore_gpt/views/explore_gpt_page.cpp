@@ -9,6 +9,7 @@
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/public/tovik_styled_text.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
@@ -119,9 +120,7 @@ QWidget* card(const GptToolItem& item, int width, QWidget* parent, std::function
     c->setProperty("toolId", item.id);
     c->setAccessibleName(item.title);
     c->setFixedSize(width, 195);
-    auto* col = new QVBoxLayout(c);
-    col->setContentsMargins(14, 14, 14, 14);
-    col->setSpacing(8);
+    auto* col = ui::vbox(c, 8, QMargins(14, 14, 14, 14));
     col->addWidget(new IconTile(item, c));
     auto* tag = text(item.tagLine, 600, 10, QStringLiteral("card-tag"), c);
     QColor tint = item.accentColor;
@@ -263,9 +262,7 @@ ExploreGptPage::ExploreGptPage(std::shared_ptr<ExploreGptCubit> cubit,
         _push = [](const QString& location, std::any extra) {
             if (auto* r = core::AppRouter::router()) r->push(location, std::move(extra));
         };
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = ui::vbox(this, 0);
     const QString tagline =
         QStringLiteral("Explore powerful tools that elevate your workflow, organize work, and adapt to you.");
     {
@@ -280,9 +277,7 @@ ExploreGptPage::ExploreGptPage(std::shared_ptr<ExploreGptCubit> cubit,
         outer->addWidget(_compactBar);
         outer->addWidget(_wideBar);
     }
-    auto* col = new QVBoxLayout;
-    col->setContentsMargins(20, 8, 20, 16);
-    col->setSpacing(8);
+    auto* col = ui::vbox(nullptr, 8, QMargins(20, 8, 20, 16));
     outer->addLayout(col, 1);
     _header = new QWidget(this);
     auto* hcol = new QVBoxLayout(_header);

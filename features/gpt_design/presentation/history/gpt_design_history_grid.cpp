@@ -1,6 +1,7 @@
 #include "features/gpt_design/presentation/history/gpt_design_history_grid.h"
 
 #include "features/gpt_design/presentation/widgets/design_look.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/services/external_url.h"
@@ -45,9 +46,7 @@ namespace tovik::gpt_design {
 QWidget* GptDesignHistoryGrid::history(const GptDesignState& s) {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("design-history"));
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
+    auto* col = ui::vbox(w, 8);
     auto cubit = _cubit;
     const int columns = _compact ? 1 : historyColumns(innerWidth());
     const int cellW = (innerWidth() - (columns - 1) * 16) / columns;

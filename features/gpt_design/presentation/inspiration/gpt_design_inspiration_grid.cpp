@@ -1,5 +1,6 @@
 #include "features/gpt_design/presentation/inspiration/gpt_design_inspiration_grid.h"
 #include "features/gpt_design/presentation/inspiration/gpt_design_inspiration_viewer.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include "features/gpt_design/presentation/widgets/design_look.h"
 #include "features/gpt_design/presentation/widgets/design_sliding_switch.h"
@@ -47,9 +48,7 @@ namespace tovik::gpt_design {
 QWidget* GptDesignInspirationGrid::inspiration(const GptDesignState& s) {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("design-inspiration"));
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(14);
+    auto* col = ui::vbox(w, 14);
     auto* intro = card(_page, QStringLiteral("design-intro"));
     auto* ic = new QVBoxLayout(intro);
     ic->setContentsMargins(20, 20, 20, 20);
@@ -116,9 +115,7 @@ QWidget* GptDesignInspirationGrid::inspiration(const GptDesignState& s) {
         col->addWidget(new WorkflowPager(cards, _workflowPage, counter, schemeOf(_page).primary));
     } else {
         auto* flowsBox = new QWidget;
-        auto* fl = new QHBoxLayout(flowsBox);
-        fl->setContentsMargins(0, 0, 0, 0);
-        fl->setSpacing(14);
+        auto* fl = ui::hbox(flowsBox, 14);
         for (QWidget* c : cards) fl->addWidget(c, 1);
         col->addWidget(flowsBox);
     }
@@ -143,9 +140,7 @@ QWidget* GptDesignInspirationGrid::inspiration(const GptDesignState& s) {
                                                      "Bathroom",    "Office",  "Gaming Room"}
                                        : QStringList{"House", "Villa", "Apartment"};
     auto* pillsRow = new QWidget;
-    auto* pr = new QHBoxLayout(pillsRow);
-    pr->setContentsMargins(0, 0, 0, 0);
-    pr->setSpacing(8);
+    auto* pr = ui::hbox(pillsRow, 8);
     _m.roomGlide.note(s.selectedInspirationType);
     const auto& rc = schemeOf(_page);
     const PillLook roomOff{rc.surfaceContainerLow, rc.onSurface, rc.outlineVariant},

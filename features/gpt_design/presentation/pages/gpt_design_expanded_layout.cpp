@@ -4,6 +4,7 @@
 #include "features/gpt_design/presentation/studio/gpt_design_generating_view.h"
 #include "features/gpt_design/presentation/studio/gpt_design_image_uploader.h"
 #include "features/gpt_design/presentation/widgets/design_look.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -14,13 +15,9 @@ namespace tovik::gpt_design {
 QWidget* GptDesignExpandedLayout::studio(const GptDesignState& s) {
     if (_width - 64 < 900) return studioColumn(s);
     auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(32, 0, 32, 16);
-    h->setSpacing(0);
+    auto* h = ui::hbox(row, 0, QMargins(32, 0, 32, 16));
     auto* left = new QWidget;
-    auto* col = new QVBoxLayout(left);
-    col->setContentsMargins(0, 0, 16, 0);
-    col->setSpacing(16);
+    auto* col = ui::vbox(left, 16, QMargins(0, 0, 16, 0));
     col->addWidget(GptDesignImageUploader(_ctx).uploader(s));
     col->addWidget(s.isGenerating ? GptDesignGeneratingView(_ctx).generatingColumn(s)
                                   : GptDesignConfigPanel(_ctx).configPanel(s));

@@ -7,6 +7,7 @@
 #include "features/gpt_design/presentation/studio/gpt_design_generating_view.h"
 #include "features/gpt_design/presentation/studio/gpt_design_image_uploader.h"
 #include "features/gpt_design/presentation/widgets/design_look.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -24,9 +25,7 @@ QWidget* GptDesignLayout::content(const GptDesignState& s) {
 
 QWidget* GptDesignLayout::studioColumn(const GptDesignState& s) {
     auto* centre = new QWidget;
-    auto* col = new QVBoxLayout(centre);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(16);
+    auto* col = ui::vbox(centre, 16);
     if (s.isGenerating && !_compact) {
         centre->setMaximumWidth(620);
         col->addWidget(GptDesignGeneratingView(_ctx).generatingPlaceholder(s));

@@ -1,6 +1,7 @@
 #include "features/gpt_design/presentation/pages/gpt_design_nav_tabs.h"
 
 #include "features/gpt_design/presentation/widgets/design_look.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/services/external_url.h"
@@ -44,9 +45,7 @@ namespace tovik::gpt_design {
 QWidget* GptDesignNavTabs::tabs(const GptDesignState& s) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("design-tabs"));
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(_compact ? 14 : 32, 4, _compact ? 14 : 32, 4);
-    h->setSpacing(8);
+    auto* h = ui::hbox(row, 8, QMargins(_compact ? 14 : 32, 4, _compact ? 14 : 32, 4));
     const int n = int(s.historyList.size());
     const std::pair<GptDesignTab, QString> items[] = {
         {GptDesignTab::inspiration, QStringLiteral("Inspiration")},

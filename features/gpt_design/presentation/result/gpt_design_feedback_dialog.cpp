@@ -1,6 +1,7 @@
 #include "features/gpt_design/presentation/result/gpt_design_feedback_dialog.h"
 
 #include "features/gpt_design/presentation/widgets/design_look.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/services/external_url.h"
@@ -48,9 +49,7 @@ void GptDesignFeedbackDialog::openFeedback(QWidget* context, std::shared_ptr<Gpt
     box->setStyleSheet(QStringLiteral("#design-feedback{background:%1;border-radius:16px}")
                            .arg(css(schemeOf(context).surface)));
     box->setMaximumWidth(480);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(24, 24, 24, 24);
-    col->setSpacing(8);
+    auto* col = ui::vbox(box, 8, QMargins(24, 24, 24, 24));
     col->addWidget(heading(QStringLiteral("Share Your Feedback"), 1.2));
     col->addWidget(muted(QStringLiteral("Help us improve your design generations"), context));
     col->addWidget(assistant_kit::plainLabel(QStringLiteral("What could be improved in this redesign?"), 0.95,

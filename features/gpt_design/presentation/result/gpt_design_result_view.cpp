@@ -2,6 +2,7 @@
 #include "features/gpt_design/presentation/result/gpt_design_aspect_image.h"
 #include "features/gpt_design/presentation/result/gpt_design_feedback_dialog.h"
 #include "features/gpt_design/presentation/result/gpt_design_product_card.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include "features/gpt_design/presentation/widgets/design_look.h"
 
@@ -49,9 +50,7 @@ QWidget* GptDesignResultView::result(const GptDesignState& s) {
     const GeneratedDesignEntity& d = *s.generatedDesign;
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("design-result"));
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
+    auto* col = ui::vbox(w, 12);
     auto cubit = _cubit;
     auto* head = new QHBoxLayout;
     auto* chip = assistant_kit::plainLabel(QStringLiteral("✓ ") + d.style + QStringLiteral(" Redesign"), 0.9,

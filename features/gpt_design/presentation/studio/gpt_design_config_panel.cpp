@@ -2,6 +2,7 @@
 
 #include "features/gpt_design/presentation/widgets/design_look.h"
 #include "features/gpt_design/presentation/widgets/design_style_carousel.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/services/external_url.h"
@@ -55,9 +56,7 @@ QWidget* GptDesignConfigPanel::step(QVBoxLayout* col, const QString& title, cons
 QWidget* GptDesignConfigPanel::configPanel(const GptDesignState& s) {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("design-config"));
-    auto* col = new QVBoxLayout(panel);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(10);
+    auto* col = ui::vbox(panel, 10);
     auto cubit = _cubit;
     const bool garden = s.selectedCategory == DesignCategory::garden;
     const int steps = garden ? 3 : 4;

@@ -1,6 +1,7 @@
 #include "features/gpt_design/presentation/studio/gpt_design_image_uploader.h"
 
 #include "features/gpt_design/presentation/widgets/design_look.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/services/external_url.h"
@@ -64,9 +65,7 @@ QWidget* GptDesignImageUploader::uploader(const GptDesignState& s) {
     auto cubit = _cubit;
     if (!s.selectedImageFile) {
         auto* box = card(_page, QStringLiteral("design-upload-empty"), 18);
-        auto* bc = new QVBoxLayout(box);
-        bc->setContentsMargins(20, 24, 20, 24);
-        bc->setSpacing(8);
+        auto* bc = ui::vbox(box, 8, QMargins(20, 24, 20, 24));
         auto* icon = assistant_kit::plainLabel(QString(), 1);
         icon->setFixedSize(64, 64);
         icon->setPixmap(assistant_kit::glyphOnTint(glyph::upload, 64, 32, schemeOf(_page).primary, 1.0));

@@ -1,6 +1,7 @@
 #include "features/gpt_design/presentation/widgets/design_sliding_switch.h"
 
 #include "features/gpt_design/presentation/widgets/design_look.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/services/external_url.h"
@@ -46,9 +47,7 @@ SlidingSwitch::SlidingSwitch(bool interior, double* shown, std::function<void()>
     : _interior(interior), _shown(shown), _t(*shown) {
     setObjectName(QStringLiteral("design-switch"));
     setFixedHeight(46);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = ui::hbox(this, 0);
     for (const bool left : {true, false}) {
         auto* half = new QPushButton;
         half->setAccessibleName(left ? QStringLiteral("Interior") : QStringLiteral("Exterior"));

@@ -1,6 +1,7 @@
 #include "features/gpt_design/presentation/widgets/design_style_carousel.h"
 
 #include "features/gpt_design/presentation/widgets/design_look.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/services/external_url.h"
@@ -50,9 +51,7 @@ StyleCarousel::StyleCarousel(const QString& selected, std::function<void(QString
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFixedHeight(150);
     auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(8);
+    auto* h = ui::hbox(row, 8);
     for (const RoomThemeEntity& t : roomThemes()) {
         auto* b = new QPushButton;
         b->setObjectName(QStringLiteral("design-style"));

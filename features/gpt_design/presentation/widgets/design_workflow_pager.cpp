@@ -1,6 +1,7 @@
 #include "features/gpt_design/presentation/widgets/design_workflow_pager.h"
 
 #include "features/gpt_design/presentation/widgets/design_look.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/services/external_url.h"
@@ -84,9 +85,7 @@ class PageIndicator final : public QWidget {
 WorkflowPager::WorkflowPager(const QList<QWidget*>& cards, int* page, QLabel* counter, QColor primary)
     : _page(page), _counter(counter) {
     setObjectName(QStringLiteral("design-workflow-pager"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(10);
+    auto* col = ui::vbox(this, 10);
     _stack = new QStackedWidget;
     _stack->setFixedHeight(260);
     for (QWidget* c : cards) {

@@ -7,6 +7,7 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QHBoxLayout>
@@ -19,8 +20,8 @@
 namespace tovik::gpt_drive {
 namespace {
 
-constexpr char32_t kDialogNewFolder = 0xe2cc, kDialogPersonAdd = 0xe7fe, kDialogMail = 0xe158, kDialogSend = 0xe163, kDialogAdd = 0xe145,
-                   kDialogDeleteOutline = 0xe92e;
+constexpr char32_t kDialogNewFolder = 0xe2cc, kDialogPersonAdd = 0xe7fe, kDialogMail = 0xe158,
+                   kDialogSend = 0xe163, kDialogAdd = 0xe145, kDialogDeleteOutline = 0xe92e;
 
 // One text field, Cancel and a main button that reads `busyLabel` while `onSubmit` runs.
 struct FormDialog {
@@ -35,9 +36,7 @@ struct FormDialog {
 QCoro::Task<void> showFormDialog(QWidget* context, FormDialog d) {
     const auto builder = [d]() -> QWidget* {
         auto* content = new QWidget;
-        auto* col = new QVBoxLayout(content);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(8);
+        auto* col = ui::vbox(content, 8);
         auto* label = new QLabel(d.label, content);
         QFont lf = label->font();
         lf.setWeight(QFont::DemiBold);
@@ -179,8 +178,8 @@ QCoro::Task<std::optional<bool>> showDeleteDialog(QWidget* context, bool isFolde
     c.isDestructive = true;
     c.icon = ui::TovikIcon::material(kDialogDeleteOutline).withSize(24).withColor(QColor(0xef, 0x44, 0x44));
     c.onConfirm = std::move(onConfirm);
-    const QString title = QStringLiteral("Remove ") + (isFolder ? QStringLiteral("folder") : QStringLiteral("file")) +
-                          QLatin1Char('?');
+    const QString title = QStringLiteral("Remove ") +
+                          (isFolder ? QStringLiteral("folder") : QStringLiteral("file")) + QLatin1Char('?');
     const QString message = QStringLiteral("Are you sure you want to remove \"") + name +
                             QStringLiteral("\"? It will be moved to Trash.");
     QCoro::Task<std::optional<bool>> shown =

@@ -10,6 +10,7 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
 #include <QGridLayout>
@@ -145,9 +146,7 @@ QWidget* GptDriveLayout::buildHeader(const GptDriveState& s) {
     }
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("drive-header"));
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(24, 28, 24, 8);
-    h->setSpacing(12);
+    auto* h = ui::hbox(row, 12, QMargins(24, 28, 24, 8));
     if (auto* router = core::AppRouter::router(); router && router->canPop()) {
         auto* back = new ui::TovikBackButton();
         back->setObjectName(QStringLiteral("drive-back"));
@@ -193,9 +192,7 @@ void GptDriveLayout::rebuild(const GptDriveState& s) {
     auto cubit = _cubit;
 
     _top = new QWidget(this);
-    auto* top = new QVBoxLayout(_top);
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(8);
+    auto* top = ui::vbox(_top, 8);
     top->addWidget(buildHeader(s));
     auto* nav = new QWidget(_top);
     auto* navRow = new QVBoxLayout(nav);
@@ -233,9 +230,7 @@ void GptDriveLayout::rebuild(const GptDriveState& s) {
         QWidget* header = nullptr;
         if (!_compact && (s.canCreate() || s.showsStorage())) {
             header = new QWidget;
-            auto* h = new QVBoxLayout(header);
-            h->setContentsMargins(24, 8, 24, 0);
-            h->setSpacing(10);
+            auto* h = ui::vbox(header, 10, QMargins(24, 8, 24, 0));
             if (s.canCreate()) {
                 _dropZone =
                     new GptDriveDropZone([cubit](QStringList files) { (void)cubit->uploadFiles(files); },

@@ -5,6 +5,7 @@
 #include "features/gpt_drive/presentation/widgets/drive_pieces.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/public/tovik_styled_text.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QHBoxLayout>
@@ -19,9 +20,7 @@ GptDriveBreadcrumbs::GptDriveBreadcrumbs(GptDriveTab tab, const QList<DriveFolde
     QWidget* row = this;
     row->setObjectName(QStringLiteral("drive-breadcrumbs"));
     const auto& scheme = core::ThemeScope::of(row).scheme;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 4, 0, 4);
-    h->setSpacing(4);
+    auto* h = ui::hbox(row, 4, QMargins(0, 4, 0, 4));
     ui::TovikAppButton::Options o;
     o.expand = false;
     o.prefix = ui::TovikIcon::material(kHome);

@@ -2,6 +2,7 @@
 
 #include "features/gpt_drive/presentation/widgets/drive_glyphs.h"
 #include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QHBoxLayout>
@@ -12,9 +13,7 @@ GptDriveCategoryTabs::GptDriveCategoryTabs(GptDriveTab active, std::function<voi
                                            QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("drive-tabs"));
-    auto* h = new QHBoxLayout(this);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(8);
+    auto* h = ui::hbox(this, 8);
     const struct {
         GptDriveTab tab;
         char32_t glyph;

@@ -3,6 +3,7 @@
 #include "features/gpt_drive/presentation/widgets/drive_grid.h"
 #include "features/gpt_drive/presentation/widgets/gpt_drive_empty_view.h"
 #include "features/gpt_drive/presentation/widgets/gpt_drive_tiles.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -75,9 +76,7 @@ GptDriveListView::GptDriveListView(GptDriveDataEntity data, GptDriveTab tab, boo
       _callbacks(std::move(callbacks)),
       _header(header) {
     setObjectName(QStringLiteral("drive-list"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = ui::vbox(this, 0);
     if (_header) {
         _header->setParent(this);
         col->addWidget(_header);

@@ -7,6 +7,7 @@
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/public/tovik_styled_text.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QHBoxLayout>
@@ -21,9 +22,7 @@ GptDriveFolderTile::GptDriveFolderTile(const DriveFolderEntity& folder, GptDrive
     setObjectName(QStringLiteral("drive-folder-tile"));
     const auto& scheme = core::ThemeScope::of(this).scheme;
     auto* inner = new QWidget;
-    auto* row = new QHBoxLayout(inner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto* row = ui::hbox(inner, 12);
     row->addWidget(driveIconTile(kFolder, QColor(0xf5, 0x9e, 0x0b), 44, inner), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -70,9 +69,7 @@ GptDriveFileTile::GptDriveFileTile(const DriveFileEntity& file, GptDriveTab tab,
     setObjectName(QStringLiteral("drive-file-tile"));
     const auto& scheme = core::ThemeScope::of(this).scheme;
     auto* inner = new QWidget;
-    auto* col = new QVBoxLayout(inner);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
+    auto* col = ui::vbox(inner, 8);
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
     const QString name = file.fileName.value_or(QStringLiteral("Untitled File"));

@@ -12,6 +12,7 @@
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
@@ -43,9 +44,7 @@ ImagineVideoPlayerDialog::ImagineVideoPlayerDialog(Args args, QWidget* parent)
     setFixedWidth(window.width() > 640 ? 600 : int(window.width() * 0.94));
     setMaximumHeight(int(window.height() * 0.92));
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(12);
+    auto* column = ui::vbox(this, 12, QMargins(20, 16, 20, 16));
     auto* header = new QHBoxLayout;
     auto* badge = new QLabel(this);
     badge->setFixedSize(36, 36);

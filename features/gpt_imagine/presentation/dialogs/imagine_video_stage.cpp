@@ -4,6 +4,7 @@
 #include "features/gpt_imagine/presentation/widgets/imagine_glyphs.h"
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
 #include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QHBoxLayout>
@@ -47,9 +48,7 @@ ImagineVideoStage::ImagineVideoStage(ImaginePlayer* player, Options options, QWi
     _bar = new QWidget(this);
     _bar->setObjectName(QStringLiteral("imagine-controls"));
     _bar->setAutoFillBackground(false);
-    auto* barColumn = new QVBoxLayout(_bar);
-    barColumn->setContentsMargins(12, 4, 12, 6);
-    barColumn->setSpacing(2);
+    auto* barColumn = ui::vbox(_bar, 2, QMargins(12, 4, 12, 6));
     _progress = new QSlider(Qt::Horizontal, _bar);
     _progress->setObjectName(QStringLiteral("imagine-progress"));
     connect(_progress, &QSlider::sliderMoved, this, [this](int v) {

@@ -10,6 +10,7 @@
 #include "ui_kit/components/layout/tovik_masonry_grid.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/prompt/tovik_prompt_bar.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,9 +37,7 @@ GptImagineLayout::GptImagineLayout(std::shared_ptr<GptImagineCubit> cubit, bool 
     if (parent) setParent(parent);
     setObjectName(compact ? QStringLiteral("imagine-compact") : QStringLiteral("imagine-expanded"));
     _text = new QTextDocument(this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = ui::vbox(this, 0);
 
     ui::TovikAppBar::Options bar;
     bar.title = QStringLiteral("Vuvazur AZA");
@@ -69,9 +68,7 @@ GptImagineLayout::GptImagineLayout(std::shared_ptr<GptImagineCubit> cubit, bool 
     // Over the bottom edge: the generating pill and the prompt bar.
     _overlay = new QWidget(this);
     _overlay->setObjectName(QStringLiteral("imagine-prompt-overlay"));
-    auto* overlay = new QVBoxLayout(_overlay);
-    overlay->setContentsMargins(compact ? 8 : 16, 0, compact ? 8 : 16, 12);
-    overlay->setSpacing(8);
+    auto* overlay = ui::vbox(_overlay, 8, QMargins(compact ? 8 : 16, 0, compact ? 8 : 16, 12));
     _pill = new QWidget(_overlay);
     _pill->setObjectName(QStringLiteral("imagine-generating"));
     _pill->setAutoFillBackground(true);

@@ -10,6 +10,7 @@
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/layout/tovik_masonry_grid.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QFileInfo>
@@ -40,9 +41,7 @@ std::pair<QString, bool> creationPicture(const ImagineCreationEntity& c) {
 ImagineCreationsSection::ImagineCreationsSection(ImagineCreationsOptions options, QWidget* parent)
     : QWidget(parent), _o(std::move(options)) {
     setObjectName(QStringLiteral("imagine-creations"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 0, 16, 0);
-    column->setSpacing(12);
+    auto* column = ui::vbox(this, 12, QMargins(16, 0, 16, 0));
     auto* header = new QHBoxLayout;
     header->addWidget(imagineSectionLabel(QStringLiteral("Your Creations"), 18, 700, this));
     if (!_o.creations.isEmpty()) {

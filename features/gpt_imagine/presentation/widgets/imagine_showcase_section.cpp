@@ -10,6 +10,7 @@
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/layout/tovik_masonry_grid.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QFileInfo>
@@ -33,9 +34,7 @@ ImagineShowcaseSection::ImagineShowcaseSection(QList<ImagineShowcaseItemEntity> 
                                                QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("imagine-showcase"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = ui::vbox(this, 12);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 0, 16, 0);
     header->addWidget(imagineSectionLabel(QStringLiteral("Showcase"), 18, 700, this));
@@ -51,9 +50,7 @@ ImagineShowcaseSection::ImagineShowcaseSection(QList<ImagineShowcaseItemEntity> 
     header->addStretch(1);
     column->addLayout(header);
     if (loading) {
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(16, 0, 16, 0);
-        row->setSpacing(14);
+        auto* row = ui::hbox(nullptr, 14, QMargins(16, 0, 16, 0));
         for (int i = 0; i < 4; ++i) row->addWidget(new shimmer::AppShimmer({170, 238, 16}));
         row->addStretch(1);
         auto* holder = new QWidget(this);
@@ -82,9 +79,7 @@ ImagineShowcaseSection::ImagineShowcaseSection(QList<ImagineShowcaseItemEntity> 
     _carousel->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     auto* strip = new QWidget;
     strip->setAutoFillBackground(false);
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(16, 0, 48, 0);
-    row->setSpacing(14);
+    auto* row = ui::hbox(strip, 14, QMargins(16, 0, 48, 0));
     for (const ImagineShowcaseItemEntity& item : items) {
         ImagineTileOptions o;
         o.imageSource = answer::isWebAddress(item.posterUrl) ? item.posterUrl : QString();

@@ -7,6 +7,7 @@
 #include "platform/paint/color_mix.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/public/tovik_round_buttons.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QGridLayout>
@@ -152,9 +153,7 @@ class ImproveToolCard final : public QPushButton {
 
 ImproveModeSelector::ImproveModeSelector(std::shared_ptr<GptImproveCubit> cubit) : _cubit(std::move(cubit)) {
     setObjectName(QStringLiteral("improve-selector"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(10);
+    auto* col = ui::vbox(this, 10);
     auto* head = new QHBoxLayout;
     auto* tag = assistant_kit::plainLabel(QStringLiteral("✦ CHOOSE AI WORKFLOW"), 0.8, QFont::DemiBold);
     tag->setWordWrap(false);
@@ -173,9 +172,7 @@ ImproveModeSelector::ImproveModeSelector(std::shared_ptr<GptImproveCubit> cubit)
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setFixedHeight(126);
     auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(12);
+    auto* h = ui::hbox(row, 12);
     for (ImproveToolType t : allTools()) {
         auto* card = new ImproveToolCard(t);
         connect(card, &QPushButton::clicked, this, [this, t] { _cubit->selectTool(t); });

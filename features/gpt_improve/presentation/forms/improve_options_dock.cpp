@@ -6,6 +6,7 @@
 #include "features/gpt_improve/presentation/widgets/improve_look.h"
 #include "platform/paint/color_mix.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QCheckBox>
@@ -227,9 +228,7 @@ QWidget* ImproveOptionsDock::chips(const QList<std::pair<QString, E>>& items,
                                    std::function<E(const GptImproveState&)> current,
                                    std::function<void(E)> choose) {
     auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(8);
+    auto* h = ui::hbox(row, 8);
     for (const auto& [text, value] : items) {
         auto* b = new OptionChip(text, _looks.value(text));
         connect(b, &QPushButton::clicked, this, [choose, v = value] { choose(v); });
@@ -358,9 +357,7 @@ void ImproveOptionsDock::build(const GptImproveState& s) {
                                    "Minimalist Bauhaus abstract geometric composition"};
             // One suggestion a line: two long ones side by side are wider than the 380 px column.
             auto* list = new QWidget;
-            auto* g = new QVBoxLayout(list);
-            g->setContentsMargins(0, 0, 0, 0);
-            g->setSpacing(6);
+            auto* g = ui::vbox(list, 6);
             for (const QString& text : suggestions) {
                 auto* b = chip(edit ? QStringLiteral("+ ") + text : text, this);
                 b->setCheckable(false);

@@ -4,6 +4,7 @@
 #include "features/gpt_improve/presentation/forms/improve_options_dock.h"
 #include "features/gpt_improve/presentation/history/improve_history_drawer.h"
 #include "features/gpt_improve/presentation/result/improve_image_canvas.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QHBoxLayout>
 #include <QResizeEvent>
@@ -33,9 +34,7 @@ GptImproveExpandedLayout::GptImproveExpandedLayout(std::shared_ptr<GptImproveCub
     auto* selector = new ImproveModeSelector(cubit);
     auto* dock = new ImproveOptionsDock(cubit, false);
     auto* left = new QWidget;
-    auto* lc = new QVBoxLayout(left);
-    lc->setContentsMargins(20, 16, 20, 16);
-    lc->setSpacing(16);
+    auto* lc = ui::vbox(left, 16, QMargins(20, 16, 20, 16));
     lc->addWidget(selector);
     lc->addWidget(dock);
     lc->addStretch(1);

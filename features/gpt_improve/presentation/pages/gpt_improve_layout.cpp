@@ -4,6 +4,7 @@
 #include "features/gpt_improve/presentation/forms/improve_options_dock.h"
 #include "features/gpt_improve/presentation/result/improve_image_canvas.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -30,9 +31,7 @@ void GptImproveLayout::addColumn(const std::shared_ptr<GptImproveCubit>& cubit, 
     row->setContentsMargins(compact ? 14 : 24, 16, compact ? 14 : 24, 24);
     auto* centre = new QWidget;
     centre->setMaximumWidth(compact ? QWIDGETSIZE_MAX : 760);
-    auto* col = new QVBoxLayout(centre);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(16);
+    auto* col = ui::vbox(centre, 16);
     col->addWidget(selector);
     _canvas = new ImproveImageCanvas(cubit, compact ? std::nullopt : std::optional<int>(480), compact);
     col->addWidget(_canvas);

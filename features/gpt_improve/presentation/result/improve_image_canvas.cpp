@@ -6,6 +6,7 @@
 #include "features/gpt_improve/presentation/widgets/improve_look.h"
 #include "platform/paint/color_mix.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QFileInfo>
@@ -146,9 +147,7 @@ QWidget* ImproveImageCanvas::build(const GptImproveState& s) {
         grid->addWidget(view, 0, 0);
     }
     auto* top = new QWidget;
-    auto* row = new QHBoxLayout(top);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(8);
+    auto* row = ui::hbox(top, 8, QMargins(12, 12, 12, 12));
     row->addWidget(badge(s.selectedTool, false), 0, Qt::AlignTop);
     row->addStretch(1);
     if (s.canCompare()) {

@@ -6,6 +6,7 @@
 #include "features/gpt_improve/presentation/widgets/improve_look.h"
 #include "platform/paint/color_mix.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QGridLayout>
@@ -29,9 +30,7 @@ ImproveUploadZone::ImproveUploadZone(std::shared_ptr<GptImproveCubit> cubit, Imp
     : PhotoDropTarget([c = cubit](const QStringList& files) { c->handleDroppedFiles(files); }),
       _cubit(std::move(cubit)) {
     setObjectName(QStringLiteral("improve-upload"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 24, 24, 24);
-    col->setSpacing(10);
+    auto* col = ui::vbox(this, 10, QMargins(24, 24, 24, 24));
     col->addStretch(1);
     auto* icon = new QLabel;
     icon->setFixedSize(compact ? 52 : 64, compact ? 52 : 64);

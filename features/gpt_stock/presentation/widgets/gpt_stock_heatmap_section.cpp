@@ -7,6 +7,7 @@
 #include "features/gpt_stock/presentation/widgets/gpt_stock_graph_widget.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -55,9 +56,7 @@ QWidget* heatmapSectorCard(const HeatmapSector& sector, const GptStockHomeAction
     c->addWidget(ui::styledText(sector.sector + u' ' + rules::heatmapChangeText(sector.change), 16, 600,
                                 ui::schemeOf(nullptr).onSurface, 1));
     auto* gridBody = new QWidget;
-    auto* grid = new QVBoxLayout(gridBody);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(8);
+    auto* grid = ui::vbox(gridBody, 8);
     for (qsizetype i = 0; i < sector.stocks.size(); i += 3) {
         QHBoxLayout* r = nullptr;
         QWidget* line = hbox(8, {}, &r);

@@ -21,6 +21,7 @@
 #include "ui_kit/public/tovik_round_buttons.h"
 #include "ui_kit/src/theme/card_color.h"
 #include "ui_kit/src/widgets/back_handler.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -44,9 +45,7 @@ GptStyleLayout::GptStyleLayout(std::shared_ptr<GptStyleCubit> cubit, bool compac
     QPalette pal = palette();
     pal.setColor(QPalette::Window, compact ? scheme.surface : core::ThemeScope::of(this).pageBackground);
     setPalette(pal);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = ui::vbox(this, 0);
     ui::TovikAppBar::Options bar;
     bar.title = QStringLiteral("Reduz EDO");
     bar.automaticallyImplyLeading = false;
@@ -60,9 +59,7 @@ GptStyleLayout::GptStyleLayout(std::shared_ptr<GptStyleCubit> cubit, bool compac
         // The wide bar's leading follows the state: see updateLeading.
         _leading = new QWidget;
         _leading->setObjectName(QStringLiteral("style-leading"));
-        auto* row = new QHBoxLayout(_leading);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(4);
+        auto* row = ui::hbox(_leading, 4);
         bar.leading = _leading;
         bar.horizontalInset = 32;
     }
@@ -76,9 +73,7 @@ GptStyleLayout::GptStyleLayout(std::shared_ptr<GptStyleCubit> cubit, bool compac
     centre->setContentsMargins(compact ? 16 : 32, compact ? 12 : 24, compact ? 16 : 32, compact ? 12 : 24);
     _inner = new QWidget;
     _inner->setObjectName(QStringLiteral("style-column"));
-    auto* column = new QVBoxLayout(_inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(compact ? 16 : 24);
+    auto* column = ui::vbox(_inner, compact ? 16 : 24);
     _header = new GptStyleStepperHeader;
     column->addWidget(_header);
     _slot = new QVBoxLayout;

@@ -13,6 +13,7 @@
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/src/theme/card_color.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -109,14 +110,10 @@ bool hasPhoto(const GptStyleState& s) {
 
 GptStyleGeneratingShimmer::GptStyleGeneratingShimmer(const GptStyleState& s, QWidget* themed) {
     setObjectName(QStringLiteral("style-generating"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(24);
+    auto* col = ui::vbox(this, 24);
     auto* frame = new GeneratingFrame;
     _frame = frame;
-    auto* inside = new QVBoxLayout(_frame);
-    inside->setContentsMargins(12, 12, 12, 12);
-    inside->setSpacing(10);
+    auto* inside = ui::vbox(_frame, 10, QMargins(12, 12, 12, 12));
     auto* top = new QHBoxLayout;
     top->addStretch(1);
     if (hasPhoto(s)) {

@@ -15,6 +15,7 @@
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/src/theme/card_color.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -40,9 +41,7 @@ GptStyleResultView::GptStyleResultView(std::shared_ptr<GptStyleCubit> cubit, con
                                        GptStyleSeams seams, QWidget* themed)
     : _cubit(std::move(cubit)), _seams(std::move(seams)) {
     setObjectName(QStringLiteral("style-result"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 12, 0, 0);
-    col->setSpacing(10);
+    auto* col = ui::vbox(this, 10, QMargins(0, 12, 0, 0));
     const auto& scheme = schemeOf(themed);
     const QString look = s.result ? s.result->image.value_or(QString()) : QString();
     if (!look.isEmpty()) {
@@ -142,9 +141,7 @@ GptStyleResultView::GptStyleResultView(std::shared_ptr<GptStyleCubit> cubit, con
         scroller->setWidgetResizable(true);
         scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto* strip = new QWidget;
-        auto* stripRow = new QHBoxLayout(strip);
-        stripRow->setContentsMargins(0, 0, 0, 0);
-        stripRow->setSpacing(12);
+        auto* stripRow = ui::hbox(strip, 12);
         for (const StyleProductEntity& p : products) {
             auto* card = pressable(productCard(p, themed), 0.98);
             card->setFixedSize(165, 240);
@@ -216,9 +213,7 @@ QPushButton* GptStyleResultView::productCard(const StyleProductEntity& p, QWidge
     card->setStyleSheet(QStringLiteral("#style-product{background:%1;border:1px solid %2;border-radius:16px}")
                             .arg(cssColor(ui::cardColorOf(core::ThemeScope::of(themed))),
                                  cssColor(schemeOf(themed).outlineVariant)));
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(12, 12, 12, 12);
-    col->setSpacing(4);
+    auto* col = ui::vbox(card, 4, QMargins(12, 12, 12, 12));
     if (!p.imageUrl.isEmpty()) {
         ui::TovikNetworkImage::Options o;
         o.src = p.imageUrl;

@@ -12,6 +12,7 @@
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/src/theme/card_color.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -36,9 +37,7 @@ namespace tovik::gpt_style {
 GptStyleGenderStep::GptStyleGenderStep(std::shared_ptr<GptStyleCubit> cubit, QWidget* themed)
     : _cubit(std::move(cubit)) {
     setObjectName(QStringLiteral("style-step-0"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
+    auto* col = ui::vbox(this, 12);
     for (const StyleOptionItemEntity& p : options::personas()) {
         auto* card = choice(p.label + QStringLiteral("\n") + p.description.value_or(QString()), themed, true);
         card->setProperty("value", p.value);

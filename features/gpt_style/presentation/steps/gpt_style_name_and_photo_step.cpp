@@ -12,6 +12,7 @@
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/src/theme/card_color.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -37,9 +38,7 @@ GptStyleNameAndPhotoStep::GptStyleNameAndPhotoStep(std::shared_ptr<GptStyleCubit
                                                    const GptStyleState& s, QWidget* themed)
     : _cubit(std::move(cubit)) {
     setObjectName(QStringLiteral("style-step-1"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
+    auto* col = ui::vbox(this, 8);
     const bool kids = s.isKids();
     col->addWidget(caption(kids ? QStringLiteral("YOUR FIRST NAME") : QStringLiteral("FULL NAME OR ALIAS")));
     _name = new QLineEdit(s.firstName);

@@ -12,6 +12,7 @@
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/src/theme/card_color.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -37,9 +38,7 @@ GptStylePreferencesStep::GptStylePreferencesStep(std::shared_ptr<GptStyleCubit> 
                                                  QWidget* themed)
     : _cubit(std::move(cubit)) {
     setObjectName(QStringLiteral("style-step-2"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(10);
+    auto* col = ui::vbox(this, 10);
     _kids = s.isKids();
     auto pills = [&](const QList<StyleOptionItemEntity>& items, QList<QPushButton*>& into,
                      std::function<void(const QString&)> toggle) {

@@ -12,6 +12,7 @@
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/src/theme/card_color.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -52,9 +53,7 @@ GptStyleSizingStep::GptStyleSizingStep(std::shared_ptr<GptStyleCubit> cubit, con
                                        QWidget* themed)
     : _cubit(std::move(cubit)) {
     setObjectName(QStringLiteral("style-step-3"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(10);
+    auto* col = ui::vbox(this, 10);
     if (!s.isKids()) buildBody(col, s, themed);
     for (const options::SizeSelector& sel : options::sizeSelectors(s.gender)) {
         col->addSpacing(6);

@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "features/gpt_style/presentation/widgets/style_look.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
@@ -18,9 +19,7 @@ const char* const kBadges[] = {"STYLE PERSONA", "IDENTITY & PHOTO", "PREFERENCES
 
 GptStyleStepperHeader::GptStyleStepperHeader(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("style-header"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
+    auto* col = ui::vbox(this, 8);
     auto* row = new QHBoxLayout;
     _badge = new QLabel;
     _badge->setObjectName(QStringLiteral("style-badge"));

@@ -11,6 +11,7 @@
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/src/theme/card_color.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -126,9 +127,7 @@ ui::TovikAppButton* continueButton(const QString& label, std::function<void()> p
 // A wrapping row of buttons (Qt has no flow layout: rows are filled to a fixed count).
 QWidget* wrapRow(const QList<QPushButton*>& buttons, int perRow) {
     auto* w = new QWidget;
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
+    auto* col = ui::vbox(w, 8);
     QHBoxLayout* row = nullptr;
     for (int i = 0; i < buttons.size(); ++i) {
         if (i % perRow == 0) {
