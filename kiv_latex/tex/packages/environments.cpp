@@ -170,10 +170,12 @@ void environmentsDefineEnvironment(MacroExpander& e, const QString& name, EnvSpe
     std::shared_ptr<const EnvMap> fixed = map;
     const Macro begin = Macro::function(
         [fixed, previous](MacroExpander& ex, const Token& t) { return userBegin(ex, t, fixed, previous); });
+    // Entries of macros gone are dropped at every definition, not at a bound: a formula that defines
+    // an environment would otherwise leave its entry (and the \begin it replaced) behind it, and the
+    // thread would hold up to the bound's worth of dead formulas' macros.
     auto& reg = userEnvironments();
-    if (reg.size() > 256)
-        for (auto it = reg.begin(); it != reg.end();)
-            it = it->second.map.expired() ? reg.erase(it) : std::next(it);
+    for (auto it = reg.begin(); it != reg.end();)
+        it = it->second.map.expired() ? reg.erase(it) : std::next(it);
     reg[begin.identity()] = {fixed, previous};
     e.table().set("\\begin", begin);
 }
