@@ -142,7 +142,12 @@ class GumboArena {
     GumboArena(const GumboArena&) = delete;
     GumboArena& operator=(const GumboArena&) = delete;
     ~GumboArena() {
-        for (void* chunk : _chunks) std::free(chunk);
+        for (const Chunk& c : _chunks) {
+            if (c.size <= kSpareMax && spareChunks().list.size() < kSpares)
+                spareChunks().list.push_back(c);
+            else
+                std::free(c.memory);
+        }
     }
 
     static void* allocate(void* self, size_t size) { return static_cast<GumboArena*>(self)->take(size); }
@@ -184,9 +189,10 @@ class GumboArena {
             // Left uninitialised: gumbo writes every byte it reads. Aligned by hand in a plain
             // block (the pages before the first slab stay untouched), so that the next parse gets
             // the same blocks of the heap back, where aligned_alloc would spread over fresh ones.
-            void* memory = std::malloc(chunk + kSlab);
+            void* memory = takeSpare(chunk + kSlab);
+            if (!memory) memory = std::malloc(chunk + kSlab);
             if (!memory) throw std::bad_alloc();
-            _chunks.push_back(memory);
+            _chunks.push_back({memory, chunk + kSlab});
             const auto at =
                 (reinterpret_cast<std::uintptr_t>(memory) + kSlab - 1) & ~std::uintptr_t(kSlab - 1);
             _chunkAt = reinterpret_cast<char*>(at);
@@ -224,7 +230,41 @@ class GumboArena {
         _free[cls] = p;
     }
 
-    std::vector<void*> _chunks;
+    struct Chunk {
+        void* memory;
+        size_t size;
+    };
+    // The first chunks of the thread's last parse, kept for its next one: nearly every parse
+    // needs the first two (the tokenizer's buffers alone outgrow the first), and allocating them
+    // afresh for each parse of a short text cost more than the parse (above the allocator's
+    // mapping threshold, the memory is mapped, faulted in and unmapped every time). A few hundred
+    // KiB per thread that parses HTML at most.
+    static constexpr size_t kSpares = 2;
+    static constexpr size_t kSpareMax = (size_t(256) << 10) + kSlab;
+    struct Spares {
+        std::vector<Chunk> list;
+        Spares() { list.reserve(kSpares); }  // kept in a destructor: no allocation there
+        ~Spares() {
+            for (const Chunk& c : list) std::free(c.memory);
+        }
+    };
+    static Spares& spareChunks() {
+        thread_local Spares spares;
+        return spares;
+    }
+    // A kept chunk of exactly `size` bytes, or null.
+    static void* takeSpare(size_t size) {
+        auto& list = spareChunks().list;
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (it->size == size) {
+                void* const memory = it->memory;
+                list.erase(it);
+                return memory;
+            }
+        return nullptr;
+    }
+
+    std::vector<Chunk> _chunks;
     void* _free[kClasses] = {};
     char* _at[kClasses] = {};
     size_t _left[kClasses] = {};
