@@ -11,7 +11,8 @@ const Items& noItems() {
 }
 std::shared_ptr<const Items> share(Items items) {
     if (items.empty()) return nullptr;
-    return std::make_shared<const Items>(std::move(items));
+    // Made non-const, so that the one box holding a list may hand its items on (_ownItems).
+    return std::make_shared<Items>(std::move(items));
 }
 }  // namespace
 
@@ -34,6 +35,45 @@ void Box::appendItemsAt(Items& out, double dx, double dy) const {
         return;
     }
     for (const DisplayItem& i : *_items) out.push_back(translated(i, dx, dy));
+}
+
+Items* Box::_ownItems() {
+    return _items && _items.use_count() == 1 ? const_cast<Items*>(_items.get()) : nullptr;
+}
+
+void Box::moveItemsInto(Items& out, double dx, double dy) {
+    Items* own = _ownItems();
+    if (!own) {
+        appendItemsAt(out, dx, dy);
+        return;
+    }
+    for (DisplayItem& i : *own) {
+        if (dx != 0 || dy != 0) translate(i, dx, dy);
+        out.push_back(std::move(i));
+    }
+    _items.reset();
+}
+
+Box Box::hbox(std::vector<Box>&& boxes) {
+    if (boxes.size() == 1) return std::move(boxes.front());
+    if (boxes.empty()) return Box(0, 0, 0);
+    size_t count = 0;
+    for (const Box& b : boxes) count += b.items().size();
+    Items items;
+    // The first box's own list becomes the row's when it has the room: its items are in place.
+    if (Items* own = boxes.front()._ownItems(); own && own->capacity() >= count) {
+        items = std::move(*own);
+        boxes.front()._items.reset();
+    }
+    items.reserve(count);
+    double x = 0, h = 0, d = 0;
+    for (Box& b : boxes) {
+        b.moveItemsInto(items, x, 0);
+        x += b._width;
+        h = std::max(h, b._height);
+        d = std::max(d, b._depth);
+    }
+    return Box(x, h, d, std::move(items), boxes.back()._italic, 0);
 }
 
 Box Box::hbox(const std::vector<Box>& boxes) {

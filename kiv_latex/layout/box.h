@@ -27,6 +27,8 @@ class Box {
 
     struct Placed;
     static Box hbox(const std::vector<Box>& boxes);
+    // The same for boxes the caller gives up: an item list no other box holds is moved, not copied.
+    static Box hbox(std::vector<Box>&& boxes);
     static Box vbox(const std::vector<Placed>& children, std::optional<double> width = std::nullopt);
     static Box empty(double width = 0) { return Box(width, 0, 0); }
 
@@ -41,11 +43,16 @@ class Box {
     Box withItems(Items items) const;
     // The items moved by (dx, dy) appended to out.
     void appendItemsAt(Items& out, double dx, double dy) const;
+    // The same, taking the items when no other box holds them (this box then has none).
+    void moveItemsInto(Items& out, double dx, double dy);
 
     // "Box(w: 1.000, h: 0.500, d: 0.000, 2 items)".
     QString toString() const;
 
   private:
+    // The item list when this box alone holds it, for changing in place; null otherwise.
+    Items* _ownItems();
+
     double _width = 0, _height = 0, _depth = 0, _italic = 0, _accentShift = 0;
     std::shared_ptr<const Items> _items;
 };

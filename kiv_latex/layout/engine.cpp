@@ -465,7 +465,7 @@ Box Engine::_assemble(Pieces& pieces, const LayoutContext& ctx) {
             if (Atom* a = std::get_if<Atom>(&p)) boxes.push_back(std::move(a->box));
             if (Glue* g = std::get_if<Glue>(&p)) boxes.push_back(std::move(g->box));
         }
-        return Box::hbox(boxes);
+        return Box::hbox(std::move(boxes));
     }
     // The boxes chunks() would make for an unbroken row, made directly: such a row needs none of
     // a chunk's break data, and the pieces are the caller's to give up (no box, text or refit is
@@ -504,7 +504,7 @@ Box Engine::_assemble(Pieces& pieces, const LayoutContext& ctx) {
         previous = a;
     }
     if (boxes.empty()) return Box();
-    return Box::hbox(boxes);
+    return Box::hbox(std::move(boxes));
 }
 
 void Engine::binToOrd(std::vector<Atom*>& atoms) {

@@ -180,7 +180,7 @@ Box Engine::_composite(const std::vector<char32_t>& cps, AtomType atom, const It
         if (k > 0) boxes.push_back(Box::empty(-0.06 * ctx.scale()));
         boxes.push_back(one(cps[k], atom));
     }
-    return Box::hbox(boxes);
+    return Box::hbox(std::move(boxes));
 }
 
 Box Engine::_dots(char32_t cp, SourceSpan span, const LayoutContext& ctx) {

@@ -84,7 +84,7 @@ Box Engine::_strokedBox(PathCommands commands, const LayoutContext& ctx, const I
     p.stroke = s;
     p.color = ctx.color;
     p.info = i;
-    return Box(width, hi + s / 2, std::max(0.0, s / 2 - lo), {std::move(p)});
+    return Box(width, hi + s / 2, std::max(0.0, s / 2 - lo), oneItem(std::move(p)));
 }
 
 Box Engine::_filledBox(PathCommands layoutCommands, const LayoutContext& ctx, const ItemInfo& i, double width,
@@ -97,7 +97,7 @@ Box Engine::_filledBox(PathCommands layoutCommands, const LayoutContext& ctx, co
         p.fill = true;
     p.color = ctx.color;
     p.info = i;
-    return Box(width, height, depth, {std::move(p)});
+    return Box(width, height, depth, oneItem(std::move(p)));
 }
 
 std::optional<Box> Engine::_turned(char32_t cp, const LayoutContext& ctx, const ItemInfo& i, bool rotate) {
@@ -603,7 +603,7 @@ std::optional<Box> Engine::_uprightLetters(const QString& text, const ItemInfo& 
         if (!g) return std::nullopt;
         boxes.push_back(_stretcher.glyphBox(g, i, ctx.scale()));
     }
-    return Box::hbox(boxes).decorate(ctx.color);
+    return Box::hbox(std::move(boxes)).decorate(ctx.color);
 }
 
 std::optional<Box> Engine::_vulgarFraction(const QString& num, const QString& den, const ItemInfo& i,
@@ -616,7 +616,7 @@ std::optional<Box> Engine::_vulgarFraction(const QString& num, const QString& de
             if (!g) return std::nullopt;
             boxes.push_back(_stretcher.glyphBox(g, i, 0.6 * em));
         }
-        return Box::hbox(boxes);
+        return Box::hbox(std::move(boxes));
     };
     int slash = _font->glyph(0x2044);
     if (!slash) slash = _font->glyph('/');

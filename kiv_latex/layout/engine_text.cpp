@@ -57,7 +57,7 @@ Box Engine::_shapedRun(const QString& text, const TextFont& font, const LayoutCo
     t.info = i;
     if (_options.textDirection == TextRunDirection::ltr) t.rtl = false;
     if (_options.textDirection == TextRunDirection::rtl) t.rtl = true;
-    return Box(shaped.width * s, shaped.ascent * s, shaped.descent * s, {std::move(t)});
+    return Box(shaped.width * s, shaped.ascent * s, shaped.descent * s, oneItem(std::move(t)));
 }
 
 Box Engine::_textGroup(NodeId id, const LayoutContext& ctx) {
@@ -68,7 +68,7 @@ Box Engine::_textGroup(NodeId id, const LayoutContext& ctx) {
     std::vector<Box> boxes;
     boxes.reserve(kids.size());
     for (NodeId k : kids) boxes.push_back(_textNode(k, ctx));
-    return Box::hbox(boxes);
+    return Box::hbox(std::move(boxes));
 }
 
 Box Engine::_textNode(NodeId id, const LayoutContext& ctx) {
@@ -252,7 +252,7 @@ Box Engine::_number(const NodeId* nodes, size_t count, const LayoutContext& ctx)
     std::vector<Box> boxes;
     boxes.reserve(count);
     for (size_t k = 0; k < count; ++k) boxes.push_back(_symbol(nodes[k], ctx));
-    return Box::hbox(boxes).island(n);
+    return Box::hbox(std::move(boxes)).island(n);
 }
 
 }  // namespace tovik::latex::layout

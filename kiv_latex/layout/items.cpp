@@ -127,23 +127,34 @@ const ItemBase& itemBase(const DisplayItem& item) {
     return std::visit([](const auto& i) -> const ItemBase& { return i; }, item);
 }
 
+namespace {
+// One item of a known kind moved by (dx, dy).
+template <typename T>
+void shift(T& t, double dx, double dy) {
+    if constexpr (std::is_same_v<T, LineItem>) {
+        t.x1 += dx;
+        t.x2 += dx;
+        t.y1 += dy;
+        t.y2 += dy;
+    } else if constexpr (std::is_same_v<T, PathItem>) {
+        t.commands = movedPath(t.commands, dx, dy);
+        if (t.source) t.source = t.source->moved(dx, dy);
+    } else {
+        t.x += dx;
+        t.y += dy;
+    }
+}
+}  // namespace
+
+void translate(DisplayItem& item, double dx, double dy) {
+    std::visit([dx, dy](auto& t) { shift(t, dx, dy); }, item);
+}
+
 DisplayItem translated(const DisplayItem& item, double dx, double dy) {
     return std::visit(
         [dx, dy](const auto& i) -> DisplayItem {
-            using T = std::decay_t<decltype(i)>;
-            T t = i;
-            if constexpr (std::is_same_v<T, LineItem>) {
-                t.x1 += dx;
-                t.x2 += dx;
-                t.y1 += dy;
-                t.y2 += dy;
-            } else if constexpr (std::is_same_v<T, PathItem>) {
-                t.commands = movedPath(i.commands, dx, dy);
-                if (t.source) t.source = t.source->moved(dx, dy);
-            } else {
-                t.x += dx;
-                t.y += dy;
-            }
+            auto t = i;
+            shift(t, dx, dy);
             return t;
         },
         item);

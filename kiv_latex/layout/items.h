@@ -136,11 +136,21 @@ using DisplayItem = std::variant<GlyphItem, PathItem, RectItem, LineItem, TextIt
 
 const ItemBase& itemBase(const DisplayItem& item);
 DisplayItem translated(const DisplayItem& item, double dx, double dy);
+// The item moved by (dx, dy) in place.
+void translate(DisplayItem& item, double dx, double dy);
 DisplayItem decorated(const DisplayItem& item, const std::optional<QString>& addClass,
                       const std::optional<LatexColor>& color, const std::optional<QString>& link);
 DisplayItem withInfo(const DisplayItem& item, ItemInfo info);
 
 using Items = std::vector<DisplayItem>;
+
+// A list of the one item, moved in (a braced list would copy it).
+inline Items oneItem(DisplayItem item) {
+    Items out;
+    out.reserve(1);
+    out.push_back(std::move(item));
+    return out;
+}
 
 // A filled rectangle with its top-left corner at (x, y); a straight line of a thickness.
 RectItem rectItem(double x, double y, double width, double height, std::optional<LatexColor> color,

@@ -47,6 +47,35 @@ TEST(Box, HboxAndVboxMetrics) {
     EXPECT_EQ(std::get<RectItem>(v.items()[0]).y, -1);
 }
 
+// An hbox of boxes given up moves the lists no other box holds: the same row as the copying hbox,
+// and a list that another box still holds stays whole there.
+TEST(Box, HboxOfGivenUpBoxesMatchesTheCopyAndSparesSharedLists) {
+    PathItem path;
+    path.commands = {PathCommand::moveTo(0, 0), PathCommand::lineTo(1, 1)};
+    const Box kept(1.5, 1, 0.5, {rect(0), rect(0.5)});
+    const auto boxes = [&] {
+        Box head(2, 1, 0, {rect(0), rect(1)});
+        return std::vector<Box>{head, Box(1, 2, 1, {path}), kept, Box::empty(0.25),
+                                Box(1, 0, 0, {rect(0)}, 0.5)};
+    };
+    const Box copied = Box::hbox(boxes());
+    std::vector<Box> given = boxes();
+    const Box moved = Box::hbox(std::move(given));
+    EXPECT_EQ(moved.toString(), copied.toString());
+    EXPECT_EQ(moved.italicCorrection(), copied.italicCorrection());
+    ASSERT_EQ(moved.items().size(), copied.items().size());
+    for (size_t i = 0; i < copied.items().size(); ++i) {
+        if (const auto* r = std::get_if<RectItem>(&copied.items()[i])) {
+            EXPECT_EQ(std::get<RectItem>(moved.items()[i]).x, r->x) << i;
+        } else {
+            EXPECT_EQ(std::get<PathItem>(moved.items()[i]).commands[1].x1,
+                      std::get<PathItem>(copied.items()[i]).commands[1].x1);
+        }
+    }
+    ASSERT_EQ(kept.items().size(), 2u);
+    EXPECT_EQ(std::get<RectItem>(kept.items()[1]).x, 0.5);  // not moved by the row's offset
+}
+
 TEST(Box, DecorateColoursOnlyUncolouredItemsAndStacksClasses) {
     ImageItem image;
     const Box b(1, 1, 0, {rect(0, LatexColor{0xFF0000FF}), rect(1), image});
