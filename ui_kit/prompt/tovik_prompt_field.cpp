@@ -12,6 +12,7 @@
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/animated_size_box.h"
 #include "ui_kit/src/widgets/box_decoration.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -169,9 +170,7 @@ TovikPromptField::TovikPromptField(QTextDocument* controller, Options options, Q
     _column->addWidget(_chipRow);
 
     _box = new PromptBox(this);
-    auto* inner = new QVBoxLayout(_box);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(0);
+    auto* inner = ui::vbox(_box, 0);
     _imageStrip = new QWidget;
     new QHBoxLayout(_imageStrip);
     _imageRow = easedStrip(_imageStrip, QMargins(14, 14, 14, 0), 260, _box);

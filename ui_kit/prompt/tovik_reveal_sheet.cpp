@@ -4,6 +4,7 @@
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -120,9 +121,7 @@ TovikRevealSheet::TovikRevealSheet(QList<TovikPromptFilter> filters, QList<Tovik
     viewport()->setAutoFillBackground(false);
     auto* body = new QWidget;
     body->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 4, 16, 12);
-    column->setSpacing(0);
+    auto* column = ui::vbox(body, 0, QMargins(16, 4, 16, 12));
     if (!shortcuts.isEmpty()) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);

@@ -4,6 +4,7 @@
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/public/tovik_styled_text.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
@@ -54,9 +55,7 @@ HistorySearchPage::HistorySearchPage(std::shared_ptr<HistorySearchCubit> cubit, 
     : QWidget(parent), _cubit(std::move(cubit)) {
     setObjectName(QStringLiteral("history-search-page"));
     setAccessibleName(QStringLiteral("Search conversations"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(20, 16, 20, 16);
-    col->setSpacing(10);
+    auto* col = ui::vbox(this, 10, QMargins(20, 16, 20, 16));
     col->addWidget(ui::namedLabel(QStringLiteral("Search conversations"), 700, 22,
                                   QStringLiteral("history-search-title"), this));
     _description = ui::namedLabel(QStringLiteral("Find a chat in your history."), 400, 13,
@@ -139,9 +138,7 @@ void HistorySearchPage::render(const HistorySearchState& s) {
             break;
         case HistorySearchStatus::ready: {
             view = new QWidget;
-            auto* col = new QVBoxLayout(view);
-            col->setContentsMargins(0, 0, 0, 0);
-            col->setSpacing(8);
+            auto* col = ui::vbox(view, 8);
             for (const auto& item : s.matches) {
                 auto* card = new QPushButton(view);
                 card->setObjectName(QStringLiteral("history-search-card"));

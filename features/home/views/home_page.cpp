@@ -93,9 +93,7 @@ HomePage::HomePage(Deps deps, QWidget* parent)
       _controller(new QTextDocument(this)) {
     setObjectName(QStringLiteral("home-page"));
     setAccessibleName(QStringLiteral("Home"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(8);
+    auto* column = ui::vbox(this, 8, QMargins(16, 12, 16, 16));
     _header = new QWidget(this);
     _header->setObjectName(QStringLiteral("home-header"));
     new QHBoxLayout(_header);
@@ -248,9 +246,7 @@ void HomePage::rebuildBody() {
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("home-canvas"));
     if (wideGuest) body->setMaximumWidth(960);
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 24, 0, 24);
-    col->setSpacing(16);
+    auto* col = ui::vbox(body, 16, QMargins(0, 24, 0, 24));
     const Qt::Alignment align = wideGuest ? Qt::AlignHCenter : Qt::AlignLeft;
 
     // The sections present before this build, as they looked, to close them in place.
@@ -271,9 +267,7 @@ void HomePage::rebuildBody() {
     if (!(compact && st.selected())) {
         auto* hero = new QWidget(body);
         hero->setObjectName(QStringLiteral("home-hero"));
-        auto* heroCol = new QVBoxLayout(hero);
-        heroCol->setContentsMargins(0, 0, 0, 0);
-        heroCol->setSpacing(16);
+        auto* heroCol = ui::vbox(hero, 16);
         if (incognito) {
             heroCol->addWidget(
                 label(QStringLiteral("Temporary Chat"), 600, 13, QStringLiteral("home-greeting"), hero));

@@ -12,6 +12,7 @@
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/prompt/tovik_prompt_bar.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QCoroTimer>
 #include <QLabel>
@@ -24,9 +25,7 @@ namespace tovik::prompt_bar {
 QCoro::Task<bool> showHomeLoginPrompt(QWidget* context) {
     auto builder = [] {
         auto* content = new QWidget;
-        auto* column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(20);
+        auto* column = ui::vbox(content, 20);
         auto* text = new QLabel(QStringLiteral("Please Log In to Upload a File or Use Gen AI"));
         text->setObjectName(QStringLiteral("login-prompt-text"));
         text->setAlignment(Qt::AlignCenter);

@@ -3,6 +3,7 @@
 #include "sidebar/presentation/widgets/sidebar_badge_pulse.h"
 #include "sidebar/presentation/widgets/sidebar_view_parts.h"
 #include "sidebar/ui/desktop/keyboard_walk.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include "core/theme/theme_scope.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
@@ -207,9 +208,7 @@ QWidget* historyRow(const SidebarHistoryEntry& entry, bool selected, const Sideb
     row->setObjectName(QStringLiteral("history-") + entry.chatId);
     // Tab reaches the page (its "Private chat" among the first) before the long history.
     walkLast(row);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(0);
+    auto* h = ui::hbox(row, 0);
     h->addWidget(new Tile({entry.chatId, entry.title, {}, {}, {}, false}, 0, selected, false,
                           [cb = callbacks.onHistory, id = entry.chatId] {
                               if (cb) cb(id);
@@ -254,9 +253,7 @@ void SidebarColumnView::rebuild() {
     delete _content;
     _content = new QWidget(this);
     layout()->addWidget(_content);
-    auto* row = new QHBoxLayout(_content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = ui::hbox(_content, 0);
     auto* inner = new QWidget;
     row->addWidget(inner, 1);
     auto* column = new QVBoxLayout(inner);
@@ -291,9 +288,7 @@ void SidebarColumnView::rebuild() {
     auto* list = new QWidget;
     list->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
-    auto* items = new QVBoxLayout(list);
-    items->setContentsMargins(0, 0, 0, 0);
-    items->setSpacing(2);
+    auto* items = ui::vbox(list, 2);
     const auto addTiles = [&](const QList<SidebarDestination>& ds) {
         for (int i = 0; i < ds.size(); ++i) {
             const QString id = ds[i].id;

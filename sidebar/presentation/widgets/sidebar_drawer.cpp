@@ -5,6 +5,7 @@
 
 #include "sidebar/presentation/widgets/sidebar_badge_pulse.h"
 #include "sidebar/presentation/widgets/sidebar_view_parts.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include "core/theme/theme_scope.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
@@ -352,9 +353,7 @@ void SidebarDrawer::rebuild() {
     const core::ColorScheme& scheme = ui::schemeOf(this);
     auto* backdrop = new DrawerBackdrop(_content);
 
-    auto* column = new QVBoxLayout(_content);
-    column->setContentsMargins(0, 22, 0, 0);
-    column->setSpacing(8);
+    auto* column = ui::vbox(_content, 8, QMargins(0, 22, 0, 0));
     auto* header = new QHBoxLayout;
     header->setContentsMargins(kSide, 0, kSide - 8, 0);
     auto* mark = new QLabel(QStringLiteral("Tovik.com"));
@@ -389,9 +388,7 @@ void SidebarDrawer::rebuild() {
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget;
-    auto* items = new QVBoxLayout(list);
-    items->setContentsMargins(0, 4, 0, 0);
-    items->setSpacing(8);
+    auto* items = ui::vbox(list, 8, QMargins(0, 4, 0, 0));
     const auto go = [cb = _callbacks.onDestination](const QString& id) {
         return [cb, id] {
             if (cb) cb(id);
@@ -409,9 +406,7 @@ void SidebarDrawer::rebuild() {
     strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     strip->viewport()->setAutoFillBackground(false);
     auto* cards = new QWidget;
-    auto* cardRow = new QHBoxLayout(cards);
-    cardRow->setContentsMargins(kSide, 0, kSide, 4);
-    cardRow->setSpacing(8);
+    auto* cardRow = ui::hbox(cards, 8, QMargins(kSide, 0, kSide, 4));
     for (int i = 0; i < quick.size(); ++i) cardRow->addWidget(new QuickCard(quick[i], i, go(quick[i].id)));
     cardRow->addStretch();
     strip->setWidget(cards);
@@ -493,9 +488,7 @@ void SidebarDrawer::rebuild() {
     auto* fade = new BottomFade(_content);
     auto* profile = new QWidget(_content);
     profile->setObjectName(QStringLiteral("drawer-profile"));
-    auto* row = new QHBoxLayout(profile);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    auto* row = ui::hbox(profile, 10);
     row->addWidget(new Initials(_model.account.initials));
     auto* nameArea = new NameArea(_model.account.name, _callbacks.onAccountTap);
     nameArea->setFont(styleFont(500, 12));

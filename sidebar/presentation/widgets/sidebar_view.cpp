@@ -4,6 +4,7 @@
 #include "sidebar/presentation/widgets/app_sidebar.h"
 #include "sidebar/presentation/widgets/sidebar_drawer.h"
 #include "sidebar/presentation/widgets/sidebar_view_parts.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_scope.h"
@@ -148,9 +149,7 @@ using namespace parts;
 QWidget* SidebarView::historyShimmer(int rows) {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("history-shimmer-%1").arg(rows));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 12, 0, 0);
-    column->setSpacing(12);
+    auto* column = ui::vbox(box, 12, QMargins(0, 12, 0, 0));
     for (int i = 0; i < rows; ++i) {
         auto* bar =
             new shimmer::AppShimmer(shimmer::AppShimmer::Options{.width = 0, .height = 48, .radius = 12});
@@ -163,9 +162,7 @@ QWidget* SidebarView::historyShimmer(int rows) {
 
 SidebarView::SidebarView(SidebarViewKind kind, SidebarCallbacks callbacks, QWidget* parent)
     : QWidget(parent), _callbacks(std::move(callbacks)), _kind(kind) {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    ui::hbox(this, 0);
 }
 
 void SidebarView::setModel(const SidebarViewModel& model) {

@@ -3,6 +3,7 @@
 #include "platform/channels/method_channel.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/public/theme_of.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QHBoxLayout>
@@ -37,9 +38,7 @@ WebViewTitleBar::WebViewTitleBar(WebViewTitleBarArguments arguments, BinaryMesse
                                  QWidget* parent)
     : QWidget(parent), _arguments(arguments), _messenger(messenger) {
     setObjectName(QStringLiteral("web-view-title-bar"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, _arguments.topInset, 12, 0);
-    row->setSpacing(2);
+    auto* row = ui::hbox(this, 2, QMargins(8, _arguments.topInset, 12, 0));
     auto button = [&](char32_t glyph, const QString& name, const QString& method) {
         auto* b = ui::TovikAppButton::icon(ui::TovikIcon::material(glyph).withSize(18),
                                            [this, method] { send(method); });

@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QEvent>
@@ -12,9 +13,7 @@ namespace tovik::ui {
 TovikPageHeading::TovikPageHeading(QString title, std::optional<QString> subtitle, bool large,
                                    int titleWeight, QWidget* parent)
     : QWidget(parent), _large(large), _weight(titleWeight) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = ui::vbox(this, 4);
     column->addStretch(1);
     _title = new TovikText(std::move(title), AppTextStyle{}, TovikText::Options{.maxLines = 1, .wrap = false},
                            this);

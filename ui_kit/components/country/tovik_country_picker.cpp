@@ -3,6 +3,7 @@
 #include "core/theme/theme_scope.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -64,9 +65,7 @@ class CountryRowDelegate : public QStyledItemDelegate {
 TovikCountryPicker::TovikCountryPicker(std::optional<CountryInfo> country,
                                        std::function<void(const CountryInfo&)> onPick, QWidget* parent)
     : QWidget(parent), _country(std::move(country)), _onPick(std::move(onPick)) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 8);
-    column->setSpacing(12);
+    auto* column = ui::vbox(this, 12, QMargins(16, 16, 16, 8));
     _query = new QLineEdit(this);
     _query->setPlaceholderText(QStringLiteral("Search country or code"));
     _query->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);

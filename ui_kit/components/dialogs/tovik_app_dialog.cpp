@@ -9,6 +9,7 @@
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/platform/assets.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
@@ -147,9 +148,7 @@ TovikAppDialog* TovikAppDialog::confirmation(QWidget* context, const QString& ti
     const auto& scheme = core::ThemeScope::of(context).scheme;
     const AppTextStyles& s = stylesFor(context);
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = ui::vbox(body, 0);
     const QColor accent = o.isDestructive ? scheme.error : scheme.primary;
     if (o.icon) {
         auto* circle = new Box([accent] {

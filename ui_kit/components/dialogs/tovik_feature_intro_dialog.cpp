@@ -10,6 +10,7 @@
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/platform/assets.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -143,9 +144,7 @@ class FeatureRow : public QWidget {
     FeatureRow(const TovikFeatureIntroItem& item, int index, const TovikFeatureIntroDialog* owner,
                const AppTextStyles& s, const core::ThemeData& theme)
         : _item(item), _index(index), _owner(owner) {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(14);
+        auto* row = ui::hbox(this, 14);
         auto* tile = new QWidget;
         tile->setFixedSize(36, 36);
         row->addWidget(tile, 0, Qt::AlignVCenter);
@@ -253,9 +252,7 @@ void TovikFeatureIntroDialog::rebuild() {
     const auto& theme = core::ThemeScope::of(parentWidget() ? parentWidget() : this);
     const AppTextStyles& s = stylesFor(parentWidget() ? parentWidget() : this);
     auto* column = new QWidget;
-    auto* v = new QVBoxLayout(column);
-    v->setContentsMargins(22, qRound(26 * k), 22, 0);
-    v->setSpacing(0);
+    auto* v = ui::vbox(column, 0, QMargins(22, qRound(26 * k), 22, 0));
     auto* art = new Artwork(_options.images, this);
     art->scale = lay.scale;
     art->setFixedHeight(qRound(172 * lay.scale));
@@ -283,9 +280,8 @@ void TovikFeatureIntroDialog::rebuild() {
         return BoxDecoration{paint::scaleAlpha(core::ThemeScope::of(this).scheme.onSurface, 0.04),
                              CornerRadii::all(20)};
     });
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(14, lay.compact ? 12 : 16, 14, lay.compact ? 12 : 16);
-    rows->setSpacing(lay.compact ? 12 : 16);
+    auto* rows =
+        ui::vbox(list, lay.compact ? 12 : 16, QMargins(14, lay.compact ? 12 : 16, 14, lay.compact ? 12 : 16));
     for (int i = 0; i < _options.items.size(); ++i) {
         auto* row = new FeatureRow(_options.items[i], i, this, s, theme);
         rows->addWidget(row);

@@ -9,6 +9,7 @@
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/platform/assets.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -89,9 +90,7 @@ TovikShareLinkDialog::TovikShareLinkDialog(QString link, std::shared_ptr<ShareLi
     const auto& scheme = core::ThemeScope::of(parent).scheme;
     const AppTextStyles& s = stylesFor(parent);
     _column = new QWidget(this);
-    auto* column = new QVBoxLayout(_column);
-    column->setContentsMargins(16, 20, 16, 20);
-    column->setSpacing(0);
+    auto* column = ui::vbox(_column, 0, QMargins(16, 20, 16, 20));
 
     auto* header = new QHBoxLayout;
     header->addWidget(new TovikText(QStringLiteral("Share public link to chat"),
@@ -112,9 +111,7 @@ TovikShareLinkDialog::TovikShareLinkDialog(QString link, std::shared_ptr<ShareLi
     auto* linkBox = new Box([this] {
         return BoxDecoration{std::nullopt, CornerRadii::all(8), core::ThemeScope::of(this).scheme.outline, 1};
     });
-    auto* linkRow = new QHBoxLayout(linkBox);
-    linkRow->setContentsMargins(1, 1, 1, 1);
-    linkRow->setSpacing(0);
+    auto* linkRow = ui::hbox(linkBox, 0, QMargins(1, 1, 1, 1));
     auto* linkText = new QLineEdit(link);
     linkText->setReadOnly(true);  // selectable, one line, no cursor
     linkText->setFrame(false);

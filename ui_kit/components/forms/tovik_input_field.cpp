@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QEvent>
@@ -38,9 +39,7 @@ Qt::InputMethodHints hintsFor(std::optional<KeyboardType> type) {
 }  // namespace
 
 TovikInputField::TovikInputField(Options o, QWidget* parent) : QWidget(parent), _options(std::move(o)) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = ui::vbox(this, 4);
     _box = new QWidget(this);
     auto* row = new QHBoxLayout(_box);
     const QMargins pad = _options.contentPadding.value_or(QMargins(12, 14, 12, 14));

@@ -5,6 +5,7 @@
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/flow_layout.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -243,9 +244,7 @@ int TovikImagePickerCard::decodeWidthFor(double width, double dpr) {
 }
 
 void TovikImagePickerCard::buildEmpty() {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 26, 20, 26);
-    column->setSpacing(0);
+    auto* column = ui::vbox(this, 0, QMargins(20, 26, 20, 26));
     column->setAlignment(Qt::AlignHCenter);
     QWidget* emblem = _options.icon ? _options.icon : new UploadEmblem(this);
     emblem->setParent(this);

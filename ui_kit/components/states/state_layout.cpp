@@ -2,6 +2,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include "ui_kit/src/widgets/box_layouts.h"
 
 namespace tovik::ui {
 
@@ -60,9 +61,7 @@ QVBoxLayout* centredColumn(QWidget* host, const QMargins& inset, int maxWidth, b
     row->addStretch(1);
     outer->addLayout(row);
     outer->addStretch(1);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = ui::vbox(content, 0);
     column->setAlignment(Qt::AlignHCenter);
     return column;
 }

@@ -5,6 +5,7 @@
 #include "ui_kit/components/states/glowing_badge.h"
 #include "ui_kit/components/states/state_layout.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
@@ -81,9 +82,7 @@ QWidget* TovikErrorWidget::centred(Options options, const QString& objectName) {
     e->setObjectName(objectName);
     e->setMaximumWidth(440);
     auto* holder = new QWidget;
-    auto* l = new QVBoxLayout(holder);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
+    auto* l = ui::vbox(holder, 0);
     l->addStretch();
     l->addWidget(e, 0, Qt::AlignHCenter);
     l->addStretch();
@@ -148,9 +147,7 @@ bool TovikErrorWidget::event(QEvent* e) {
 }
 
 TovikPageError::TovikPageError(Options o, QWidget* parent) : QWidget(parent) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, o.topInset, 0, 0);
-    column->setSpacing(0);
+    auto* column = ui::vbox(this, 0, QMargins(0, o.topInset, 0, 0));
     auto* back = new TovikBackButton(o.back, 40, this);
     _back = back;
     auto* backRow = new QHBoxLayout;

@@ -4,6 +4,7 @@
 #include "core/theme/theme_scope.h"
 #include "features/auth/presentation/widgets/auth_forms.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QHBoxLayout>
@@ -100,9 +101,7 @@ QWidget* legalFooter() {
 
 QWidget* agreement(const QString& lead) {
     auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(0);
+    auto* h = ui::hbox(row, 0);
     h->addStretch();
     auto* a = new QLabel(lead);
     a->setFont(authPagesStyleFont(400, 13));
@@ -256,9 +255,7 @@ void AuthPageFrame::arrange(bool expanded) {
     _form->setParent(nullptr);
     delete layout();
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->deleteLater();
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = ui::hbox(this, 0);
 
     const bool signUp = _kind == AuthPageKind::signUp;
     const bool reset = _kind == AuthPageKind::reset;

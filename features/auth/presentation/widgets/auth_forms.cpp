@@ -8,6 +8,7 @@
 #include "features/utils/str_ext.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QAction>
@@ -109,9 +110,7 @@ QString maskedEmail(const QString& email) {
 
 AuthField::AuthField(const QString& hint, char32_t icon, bool password, Validator validator, QWidget* parent)
     : QWidget(parent), _validator(std::move(validator)) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = ui::vbox(this, 4);
     _edit = new QLineEdit;
     _edit->setPlaceholderText(hint);
     _edit->setMinimumHeight(44);
@@ -246,9 +245,7 @@ void AuthPillButton::paintEvent(QPaintEvent*) {
 
 AuthDualSocialButton::AuthDualSocialButton(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("social"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(1, 1, 1, 1);
-    row->setSpacing(0);
+    auto* row = ui::hbox(this, 0, QMargins(1, 1, 1, 1));
     _google = new SocialSegment(QStringLiteral("Google"), QColor(0x4285F4));
     _microsoft = new SocialSegment(QStringLiteral("Microsoft"), QColor(0x00A4EF));
     auto* divider = new QFrame;
@@ -300,9 +297,7 @@ AuthCredentialsForm::AuthCredentialsForm(std::shared_ptr<AuthBloc> bloc, bool si
                                          QWidget* parent)
     : QWidget(parent), _bloc(std::move(bloc)), _signUp(signUp) {
     setObjectName(signUp ? QStringLiteral("AuthSignUpForm") : QStringLiteral("AuthSignInForm"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
+    auto* column = ui::vbox(this, 14);
     auto* title = label(signUp ? QStringLiteral("Create account") : QStringLiteral("Welcome back"), 700, 28);
     title->setObjectName(QStringLiteral("form-title"));
     column->addWidget(title);
@@ -404,9 +399,7 @@ void AuthCredentialsForm::render(const AuthState& state) {
 AuthResetForm::AuthResetForm(std::shared_ptr<AuthBloc> bloc, QWidget* parent)
     : QWidget(parent), _bloc(std::move(bloc)) {
     setObjectName(QStringLiteral("AuthResetForm"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
+    auto* column = ui::vbox(this, 14);
     _icon = label(QString(), 400, 28, false);
     _icon->setPixmap(
         ui::iconPixmap(ui::TovikIcon::material(0xe0be), 28, QColor(1, 131, 255), qApp->devicePixelRatio()));

@@ -1,6 +1,7 @@
 #include "features/deals/presentation/widgets/deals_controls.h"
 
 #include "features/deals/presentation/widgets/deal_logos.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include "features/deals/presentation/widgets/deals_grid.h"
 
@@ -169,17 +170,13 @@ DealsAlphabetBar::DealsAlphabetBar(const QString& selected, std::function<void(c
     : QWidget(parent), _strip(new QScrollArea) {
     setObjectName(QStringLiteral("deals-alphabet"));
     setFixedHeight(44);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    auto* row = ui::hbox(this, 4);
     auto* left = arrowButton(ui::MaterialIcons::chevronLeft);
     left->setObjectName(QStringLiteral("deals-letters-left"));
     connect(left, &QAbstractButton::clicked, this, [this] { scrollBy(-200); });
     row->addWidget(left);
     auto* chips = new QWidget;
-    auto* cl = new QHBoxLayout(chips);
-    cl->setContentsMargins(0, 2, 0, 2);
-    cl->setSpacing(6);
+    auto* cl = ui::hbox(chips, 6, QMargins(0, 2, 0, 2));
     for (const QString& letter : dealsLetters()) {
         auto* chip = new LetterChip(letter, letter == selected);
         connect(chip, &QAbstractButton::clicked, this, [onSelect, letter] {
@@ -233,9 +230,7 @@ QWidget* dealsSearchPanel(const QList<DealEntity>& results, bool isSearching,
                           std::function<void(const DealEntity&)> onSelect) {
     const auto& s = ui::schemeOf(nullptr);
     auto* panel = new QWidget;
-    auto* c = new QVBoxLayout(panel);
-    c->setContentsMargins(0, 0, 0, 0);
-    c->setSpacing(0);
+    auto* c = ui::vbox(panel, 0);
     auto* head = new QWidget;
     auto* hr = new QHBoxLayout(head);
     hr->setContentsMargins(14, 10, 14, 10);
@@ -251,15 +246,11 @@ QWidget* dealsSearchPanel(const QList<DealEntity>& results, bool isSearching,
         for (int i = 0; i < 3; ++i) {
             auto* row = new QWidget;
             row->setObjectName(QStringLiteral("deals-search-placeholder"));
-            auto* r = new QHBoxLayout(row);
-            r->setContentsMargins(12, 8, 12, 8);
-            r->setSpacing(12);
+            auto* r = ui::hbox(row, 12, QMargins(12, 8, 12, 8));
             r->addWidget(new shimmer::AppShimmer(
                 shimmer::AppShimmer::Options{.width = 44, .height = 32, .radius = core::tokens::radius::md}));
             auto* bars = new QWidget;
-            auto* bl = new QVBoxLayout(bars);
-            bl->setContentsMargins(0, 0, 0, 0);
-            bl->setSpacing(6);
+            auto* bl = ui::vbox(bars, 6);
             bl->addWidget(new shimmer::AppShimmer(shimmer::AppShimmer::Options{
                 .width = 120, .height = 14, .radius = core::tokens::radius::xs}));
             bl->addWidget(new shimmer::AppShimmer(
@@ -283,9 +274,7 @@ QWidget* dealsSearchPanel(const QList<DealEntity>& results, bool isSearching,
         return panel;
     }
     auto* list = new QWidget;
-    auto* ll = new QVBoxLayout(list);
-    ll->setContentsMargins(0, 0, 0, 0);
-    ll->setSpacing(0);
+    auto* ll = ui::vbox(list, 0);
     auto* logos = new DealLogos(list, 104);
     for (qsizetype i = 0; i < results.size(); ++i) {
         if (i > 0) ll->addWidget(divider());

@@ -59,7 +59,7 @@ GptStyleLayout::GptStyleLayout(std::shared_ptr<GptStyleCubit> cubit, bool compac
         // The wide bar's leading follows the state: see updateLeading.
         _leading = new QWidget;
         _leading->setObjectName(QStringLiteral("style-leading"));
-        auto* row = ui::hbox(_leading, 4);
+        ui::hbox(_leading, 4);
         bar.leading = _leading;
         bar.horizontalInset = 32;
     }

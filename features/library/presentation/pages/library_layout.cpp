@@ -19,6 +19,7 @@
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/prompt/tovik_prompt_bar.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
@@ -47,9 +48,7 @@ LibraryLayout::LibraryLayout(std::shared_ptr<LibraryCubit> cubit, bool compact, 
     if (parent) setParent(parent);
     setObjectName(compact ? QStringLiteral("library-compact") : QStringLiteral("library-expanded"));
     _text = new QTextDocument(this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = ui::vbox(this, 0);
     if (compact) {
         ui::TovikAppBar::Options bar;
         bar.title = QStringLiteral("Library");
@@ -232,9 +231,7 @@ void LibraryLayout::rebuild(const LibraryState& s) {
     _shownColumns = 0;
     delete _body->layout();
     for (QWidget* child : _body->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
-    auto* col = new QVBoxLayout(_body);
-    col->setContentsMargins(0, _compact ? 8 : 0, 0, 0);
-    col->setSpacing(_compact ? 16 : 0);
+    auto* col = ui::vbox(_body, _compact ? 16 : 0, QMargins(0, _compact ? 8 : 0, 0, 0));
     if (_compact)
         buildCompact(s, col);
     else if (_mode == ViewMode::overview)
@@ -329,9 +326,7 @@ void LibraryLayout::buildOverview(const LibraryState& s, QVBoxLayout* col) {
         scroll->setFixedHeight(204);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto* host = new QWidget;
-        auto* row = new QHBoxLayout(host);
-        row->setContentsMargins(32, 0, 32, 0);
-        row->setSpacing(14);
+        auto* row = ui::hbox(host, 14, QMargins(32, 0, 32, 0));
         if (s.isGeneratingImage) row->addWidget(makePlaceholderCard(190, 180, 14, host));
         for (int i = 0; i < std::min(20, count); ++i) {
             row->addWidget(new LibraryDesktopThumbnail(
@@ -370,9 +365,7 @@ void LibraryLayout::buildOverview(const LibraryState& s, QVBoxLayout* col) {
 void LibraryLayout::buildAllCreations(const LibraryState& s, QVBoxLayout* col) {
     const auto& scheme = core::ThemeScope::of(this).scheme;
     auto* header = new QWidget(_body);
-    auto* h = new QHBoxLayout(header);
-    h->setContentsMargins(32, 28, 32, 0);
-    h->setSpacing(12);
+    auto* h = ui::hbox(header, 12, QMargins(32, 28, 32, 0));
     auto* back = new ui::TovikBackButton([this] { setViewMode(ViewMode::overview); });
     back->setObjectName(QStringLiteral("library-overview-back"));
     h->addWidget(back, 0, Qt::AlignTop);

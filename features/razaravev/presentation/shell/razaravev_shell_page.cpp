@@ -4,6 +4,7 @@
 #include "features/razaravev/presentation/shell/cubit/razaravev_session_cubit.h"
 #include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QApplication>
 #include <QConicalGradient>
@@ -62,9 +63,7 @@ RAzaravevShellPage::RAzaravevShellPage(QWidget* child, Hooks hooks, QWidget* par
     setObjectName(QStringLiteral("razaravev-shell"));
     _content = new QWidget(this);
     _content->setObjectName(QStringLiteral("razaravev-shell-content"));
-    auto* col = new QVBoxLayout(_content);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = ui::vbox(_content, 0);
     _topBar = new QWidget(_content);
     _topBar->setFixedHeight(56);
     auto* bar = new QHBoxLayout(_topBar);

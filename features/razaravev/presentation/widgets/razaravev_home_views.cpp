@@ -5,6 +5,7 @@
 #include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "ui_kit/src/platform/assets.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -78,9 +79,7 @@ RAzaravevHomeEmpty::RAzaravevHomeEmpty(QWidget* parent) : QScrollArea(parent) {
     outer->addStretch(1);
     auto* column = new QWidget(body);
     column->setMaximumWidth(kMaxWidth);
-    auto* col = new QVBoxLayout(column);
-    col->setContentsMargins(16, 16, 16, 16);
-    col->setSpacing(0);
+    auto* col = ui::vbox(column, 0, QMargins(16, 16, 16, 16));
     col->addWidget(new RobotPicture(column), 0, Qt::AlignHCenter);
     col->addSpacing(8);
     const auto& s = ui::AppTheme::textStylesOrCompact(this);
@@ -204,9 +203,7 @@ class ShimmerBody : public QWidget {
         _width = w;
         qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
         delete layout();
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(0);
+        auto* col = ui::vbox(this, 0);
         // The prompt bubble at the right.
         const double bubbleW = 0.82 * w;
         const double first = RAzaravevAnswerShimmer::promptLineWidth(w);
@@ -217,9 +214,7 @@ class ShimmerBody : public QWidget {
              .borderWidth = 0,
              .corners = std::array<double, 4>{18, 18, 6, 18}},
             this);
-        auto* bl = new QVBoxLayout(bubble);
-        bl->setContentsMargins(14, 12, 14, 12);
-        bl->setSpacing(8);
+        auto* bl = ui::vbox(bubble, 8, QMargins(14, 12, 14, 12));
         bl->addWidget(bar(bubble, first, 14, 7));
         bl->addWidget(bar(bubble, 0.62 * first, 14, 7));
         bubble->setMaximumWidth(int(bubbleW));

@@ -134,9 +134,7 @@ void SpaceDetailPage::buildFrame() {
     }
     _barActions = nullptr;
     _frame = new QWidget(this);
-    auto* col = new QVBoxLayout(_frame);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = ui::vbox(_frame, 0);
     if (_compact) {
         auto* actions = new QWidget;
         _barActions = new QHBoxLayout(actions);
@@ -321,9 +319,7 @@ QWidget* SpaceDetailPage::header(const SpaceDetailEntity& space, QWidget* parent
 
 QWidget* SpaceDetailPage::compactHeader(const SpaceDetailEntity& space, QWidget* parent) {
     auto* box = new QWidget(parent);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(10);
+    auto* col = ui::vbox(box, 10);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     row->addWidget(new SpaceLogo(space.toSpaceEntity(), 48, box), 0, Qt::AlignTop);
@@ -365,9 +361,7 @@ void SpaceDetailPage::rebuild() {
     _promptHolder->hide();
     if (_barActions) ui::clearLayout(_barActions);
     auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(_compact ? QMargins(16, 8, 16, 24) : QMargins(32, 24, 32, 48));
-    col->setSpacing(14);
+    auto* col = ui::vbox(body, 14, QMargins(_compact ? QMargins(16, 8, 16, 24) : QMargins(32, 24, 32, 48)));
     if (const auto* error = std::get_if<SpaceDetailError>(&state)) {
         ui::TovikErrorWidget::Options o;
         o.title = QStringLiteral("Failed to load space");

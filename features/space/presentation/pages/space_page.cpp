@@ -150,16 +150,12 @@ QWidget* SpacePage::searchField(bool withHint) {
 QWidget* SpacePage::buildNarrow() {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("space-compact"));
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = ui::vbox(page, 0);
     ui::TovikAppBar::Options bar;
     bar.title = QStringLiteral("Space");
     col->addWidget(new ui::TovikAppBar(bar, page));
     auto* fixed = new QWidget(page);
-    auto* f = new QVBoxLayout(fixed);
-    f->setContentsMargins(16, 8, 16, 8);
-    f->setSpacing(12);
+    auto* f = ui::vbox(fixed, 12, QMargins(16, 8, 16, 8));
     f->addWidget(makeCreateSpaceCard([this] { openCreate({}); }, fixed));
     f->addWidget(searchField(false));
     _chips = new QWidget(fixed);
@@ -188,9 +184,7 @@ QWidget* SpacePage::buildWide() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(32, 24, 32, 24);
-    col->setSpacing(16);
+    auto* col = ui::vbox(content, 16, QMargins(32, 24, 32, 24));
     const auto& c = ui::schemeOf(this);
 
     auto* header = new QHBoxLayout;
@@ -206,9 +200,7 @@ QWidget* SpacePage::buildWide() {
         QStringLiteral("QFrame#space-count-pill { border: 1px solid %1; border-radius: 12px; }")
             .arg(paint::argbName(c.outlineVariant)));
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto* pillRow = new QHBoxLayout(pill);
-    pillRow->setContentsMargins(10, 3, 10, 3);
-    pillRow->setSpacing(6);
+    auto* pillRow = ui::hbox(pill, 6, QMargins(10, 3, 10, 3));
     auto* dot = new QFrame(pill);
     dot->setObjectName(QStringLiteral("space-count-dot"));
     dot->setFixedSize(7, 7);
@@ -309,9 +301,7 @@ void SpacePage::refreshChrome() {
                  {"Private", SpaceFilter::private_, loaded ? loaded->privateCount() : 0}};
     delete _chips->layout();
     for (auto* old : _chips->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete old;
-    auto* row = new QHBoxLayout(_chips);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto* row = ui::hbox(_chips, 8);
     for (const auto& chip : chips) {
         ui::TovikFilterChip::Options o;
         o.selected = chip.filter == active;
@@ -412,9 +402,7 @@ void SpacePage::rebuildBody() {
                 [&](int i) { return makeSpaceGridCard(shown[i], now, cardActions(shown[i]), this); }, 2, 16);
         } else {
             auto* list = new QWidget;
-            auto* l = new QVBoxLayout(list);
-            l->setContentsMargins(0, 0, 0, 0);
-            l->setSpacing(12);
+            auto* l = ui::vbox(list, 12);
             for (const SpaceEntity& s : shown) l->addWidget(makeSpaceCard(s, now, cardActions(s), this));
             body = list;
         }

@@ -1,5 +1,6 @@
 #include "features/space/presentation/widgets/space_cards.h"
 #include "core/theme/theme_tokens.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include "features/space/presentation/widgets/space_card_parts.h"
 #include "features/space/presentation/widgets/space_widgets.h"
@@ -96,9 +97,7 @@ QWidget* visibilityPill(const SpaceEntity& space, QWidget* parent) {
             .arg(space.isPublic ? paint::argbName(c.primary, 0.10)
                                 : paint::argbName(c.outlineVariant, 0.35)));
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto* row = new QHBoxLayout(pill);
-    row->setContentsMargins(8, 3, 9, 3);
-    row->setSpacing(4);
+    auto* row = ui::hbox(pill, 4, QMargins(8, 3, 9, 3));
     row->addWidget(ui::glyphLabel(space.isPublic ? card_glyphs::people : card_glyphs::lock, 12, ink, pill));
     row->addWidget(ui::styledLabel(space.isPublic ? QStringLiteral("Shared") : QStringLiteral("Private"),
                                    ui::sizedFont(pill->font(), 11, 500), ink, pill, {.wrap = false}));
@@ -195,9 +194,7 @@ class TemplateTile final : public HoverFrame {
         setObjectName(QStringLiteral("space-template"));
         setAccessibleName(t.title);
         setFixedHeight(44);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 0, 34, 0);
-        row->setSpacing(10);
+        auto* row = ui::hbox(this, 10, QMargins(12, 0, 34, 0));
         const auto& c = ui::schemeOf(this);
         row->addWidget(ui::glyphLabel(t.icon, 18, c.primary, this));
         row->addWidget(titleLine(t.title, 13, this), 1);
@@ -274,9 +271,7 @@ const QList<SpaceLaunchTemplate>& spaceLaunchTemplates() {
 QWidget* makeSpaceCard(const SpaceEntity& space, const QDateTime& now, SpaceCardActions actions,
                        QWidget* parent) {
     auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(10);
+    auto* col = ui::vbox(body, 10);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     row->addWidget(new SpaceLogo(space, 46, body), 0, Qt::AlignVCenter);
@@ -305,9 +300,7 @@ QWidget* makeSpaceGridCard(const SpaceEntity& space, const QDateTime& now, Space
     card->setObjectName(QStringLiteral("space-card"));
     card->setAccessibleName(space.title);
     const auto& c = ui::schemeOf(card);
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(18, 16, 14, 16);
-    col->setSpacing(8);
+    auto* col = ui::vbox(card, 8, QMargins(18, 16, 14, 16));
     auto* top = new QHBoxLayout;
     top->setSpacing(10);
     top->addWidget(new SpaceLogo(space, 44, card));
@@ -363,9 +356,7 @@ QWidget* makeSpaceCardGrid(int count, const std::function<QWidget*(int)>& item, 
 
 QWidget* makeCreateSpaceCard(std::function<void()> onTap, QWidget* parent) {
     auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto* row = ui::hbox(body, 12);
     row->addWidget(new PlusCircle(body));
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
@@ -401,9 +392,7 @@ SpaceHeroCard::SpaceHeroCard(std::function<void()> onCreate,
     _row->setSpacing(0);
 
     auto* hero = new QWidget(this);
-    auto* heroCol = new QVBoxLayout(hero);
-    heroCol->setContentsMargins(0, 0, 0, 0);
-    heroCol->setSpacing(12);
+    auto* heroCol = ui::vbox(hero, 12);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
     titleRow->addWidget(badge(card_glyphs::gridView, 44, hero), 0, Qt::AlignTop);
@@ -427,9 +416,7 @@ SpaceHeroCard::SpaceHeroCard(std::function<void()> onCreate,
     heroCol->addStretch(1);
 
     auto* templates = new QWidget(this);
-    auto* tCol = new QVBoxLayout(templates);
-    tCol->setContentsMargins(0, 0, 0, 0);
-    tCol->setSpacing(8);
+    auto* tCol = ui::vbox(templates, 8);
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     header->addWidget(ui::glyphLabel(card_glyphs::bolt, 14, c.primary, templates));

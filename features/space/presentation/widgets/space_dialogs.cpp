@@ -5,6 +5,7 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QLabel>
@@ -75,9 +76,7 @@ QCoro::Task<void> showCreateOrUpdateSpaceDialog(QWidget* context, SpaceSubmit on
                                      : initial.initialInstructions.value_or(QString());
     const auto builder = [=]() -> QWidget* {
         auto* content = new QWidget;
-        auto* col = new QVBoxLayout(content);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(8);
+        auto* col = ui::vbox(content, 8);
         col->addWidget(label(QStringLiteral("<b>Title</b> <span style='color:#dc3545'>*</span>"), content));
         ui::TovikInputField::Options t;
         t.text = title;

@@ -2,6 +2,7 @@
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "features/space/presentation/widgets/space_widgets.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -35,9 +36,7 @@ QVBoxLayout* column(QWidget* w) {
 }
 // A row of bones from the start, `gap` apart; a null entry is the flexible gap.
 QHBoxLayout* row(std::initializer_list<QWidget*> bones, int gap = 8) {
-    auto* r = new QHBoxLayout;
-    r->setContentsMargins(0, 0, 0, 0);
-    r->setSpacing(gap);
+    auto* r = ui::hbox(nullptr, gap);
     bool flexible = false;
     for (QWidget* b : bones) {
         if (b)
@@ -49,9 +48,7 @@ QHBoxLayout* row(std::initializer_list<QWidget*> bones, int gap = 8) {
     return r;
 }
 QVBoxLayout* stack(std::initializer_list<QWidget*> bones, int gap = 8) {
-    auto* c = new QVBoxLayout;
-    c->setContentsMargins(0, 0, 0, 0);
-    c->setSpacing(gap);
+    auto* c = ui::vbox(nullptr, gap);
     for (QWidget* b : bones) {
         const bool full = b->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding;
         c->addWidget(b, 0, full ? Qt::Alignment() : Qt::AlignLeft);
@@ -138,9 +135,7 @@ void SpaceShimmerArea::resizeEvent(QResizeEvent*) {
 SpaceListShimmer::SpaceListShimmer(int rows, QWidget* parent) : SpaceShimmerArea(parent) {
     setObjectName(QStringLiteral("space-shimmer"));
     auto* bones = new QWidget;
-    auto* col = new QVBoxLayout(bones);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
+    auto* col = ui::vbox(bones, 12);
     for (int i = 0; i < rows; ++i) col->addWidget(listRow(parent ? parent : this));
     col->addStretch(1);
     setContent(bones);
@@ -183,9 +178,7 @@ SpaceDetailShimmer::SpaceDetailShimmer(bool wide, int threadCards, QWidget* pare
     setObjectName(QStringLiteral("space-detail-shimmer"));
     const QWidget* ctx = parent ? parent : this;
     auto* bones = new QWidget;
-    auto* col = new QVBoxLayout(bones);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(16);
+    auto* col = ui::vbox(bones, 16);
     if (wide) {
         col->addLayout(row({bone(16, 16, 4), bone(52, 14, 4), bone(8, 14, 4), bone(140, 14, 4)}));
         auto* header = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_tokens.h"
 #include "features/space/presentation/widgets/space_card_parts.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include "features/space/presentation/theme/space_visual_theme.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
@@ -28,9 +29,7 @@ QWidget* iconText(char32_t glyph, int iconSize, const QString& s, int size, int 
                   QWidget* parent, bool iconAfter) {
     auto* box = new QWidget(parent);
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(iconSize / 3 + 2);
+    auto* row = ui::hbox(box, iconSize / 3 + 2);
     auto* label = ui::styledLabel(s, ui::sizedFont(box->font(), size, weight), color, box, {.wrap = false});
     if (!iconAfter) row->addWidget(ui::glyphLabel(glyph, iconSize, color, box));
     row->addWidget(label);

@@ -7,6 +7,7 @@
 #include "rovivod_ai/src/presentation/browser/browser_pane_rules.h"
 #include "rovivod_ai/src/widgets/browser/browser_chrome.h"
 #include "rovivod_ai/src/widgets/common/workspace_placeholders.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -269,9 +270,7 @@ BrowserTabStrip::BrowserTabStrip(std::shared_ptr<BrowserPanelCubit> cubit, QWidg
       _newTab(new ChromeIconButton(ChromeIcon::plus, QStringLiteral("New tab"), std::nullopt, 15, 26, this)) {
     setObjectName(QStringLiteral("browser-tab-strip"));
     setFixedHeight(36);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 6, 4, 0);
-    row->setSpacing(2);
+    auto* row = ui::hbox(this, 2, QMargins(8, 6, 4, 0));
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -333,9 +332,7 @@ BrowserAddressBox::BrowserAddressBox(std::function<void(QString)> submit, QWidge
     _compact->setAlignment(Qt::AlignCenter);
     _compact->setAttribute(Qt::WA_TransparentForMouseEvents);
     _compact->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 0, 2, 0);
-    row->setSpacing(0);
+    auto* row = ui::hbox(this, 0, QMargins(12, 0, 2, 0));
     row->addWidget(_field, 1);
     row->addWidget(_clear);
     _focusLook = new QVariantAnimation(this);
@@ -454,9 +451,7 @@ BrowserNavigationBar::BrowserNavigationBar(std::shared_ptr<BrowserPanelCubit> cu
     _reload = new ChromeIconButton(ChromeIcon::rotate, QStringLiteral("Reload"), std::nullopt, 15, 26, this);
     _address = new BrowserAddressBox([this](QString text) { detach(_cubit->navigateTo(std::move(text)), "navigate"); }, this);
     _close = new ChromeIconButton(ChromeIcon::cross, QStringLiteral("Close"), std::nullopt, 15, 26, this);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(6, 0, 6, 1);
-    row->setSpacing(0);
+    auto* row = ui::hbox(this, 0, QMargins(6, 0, 6, 1));
     row->addWidget(_back);
     row->addWidget(_forward);
     row->addWidget(_reload);
@@ -611,9 +606,7 @@ AgentWebBrowserPanel::AgentWebBrowserPanel(std::shared_ptr<BrowserPanelCubit> cu
     setObjectName(QStringLiteral("agent-web-browser-panel"));
     _content = new QWidget;
     _content->setObjectName(QStringLiteral("browser-pane-content"));
-    auto* column = new QVBoxLayout(_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = ui::vbox(_content, 0);
     _tabs = new BrowserTabStrip(_cubit, _content);
     _nav = new BrowserNavigationBar(_cubit, std::move(onClose), _content);
     std::weak_ptr<BrowserPanelCubit> weak = _cubit;

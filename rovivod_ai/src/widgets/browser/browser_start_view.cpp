@@ -4,6 +4,7 @@
 #include "platform/paint/color_alpha.h"
 #include "rovivod_ai/src/presentation/browser/browser_pane_rules.h"
 #include "rovivod_ai/src/widgets/common/raised_card.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,9 +75,7 @@ BrowserStartView::BrowserStartView(std::function<void(const QString&)> navigate,
     : QWidget(parent), _navigate(std::move(navigate)) {
     setObjectName(QStringLiteral("browser-start-view"));
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = ui::vbox(this, 0);
     column->addStretch(2);
 
     static const std::pair<QChar, QRgb> kLetters[] = {{u'G', 0xFF4285F4}, {u'o', 0xFFEA4335}, {u'o', 0xFFFBBC05},
@@ -130,9 +129,7 @@ BrowserStartView::BrowserStartView(std::function<void(const QString&)> navigate,
     footer->setObjectName(QStringLiteral("browser-start-footer"));
     footer->setAttribute(Qt::WA_StyledBackground);
     footer->setStyleSheet(QStringLiteral("#browser-start-footer { background: %1; }").arg(scheme.surfaceContainerLow.name()));
-    auto* fcol = new QVBoxLayout(footer);
-    fcol->setContentsMargins(0, 0, 0, 14);
-    fcol->setSpacing(0);
+    auto* fcol = ui::vbox(footer, 0, QMargins(0, 0, 0, 14));
     const QColor muted = scheme.onSurfaceVariant;
     auto* region = plainLabel(QStringLiteral("India \u25BE"), 12, muted, footer);
     region->setContentsMargins(18, 10, 18, 10);
@@ -142,9 +139,7 @@ BrowserStartView::BrowserStartView(std::function<void(const QString&)> navigate,
     rule->setAttribute(Qt::WA_StyledBackground);
     rule->setStyleSheet(QStringLiteral("background: %1;").arg(paint::withAlpha(scheme.outlineVariant, 0.5).name(QColor::HexArgb)));
     fcol->addWidget(rule);
-    auto* links = new QHBoxLayout;
-    links->setContentsMargins(18, 10, 18, 10);
-    links->setSpacing(24);
+    auto* links = ui::hbox(nullptr, 24, QMargins(18, 10, 18, 10));
     links->addStretch(1);
     for (const char* t : {"About", "Advertising", "Business", "How Search works"})
         links->addWidget(plainLabel(QString::fromLatin1(t), 12, muted, footer));

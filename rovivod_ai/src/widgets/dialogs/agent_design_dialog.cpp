@@ -8,6 +8,7 @@
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QAbstractButton>
@@ -87,9 +88,7 @@ class DesignShapeTile : public QAbstractButton {
         setFixedHeight(68);
         setMinimumWidth(56);
         setAccessibleName(avatarShapeLabel(shape));
-        auto* v = new QVBoxLayout(this);
-        v->setContentsMargins(4, 6, 4, 4);
-        v->setSpacing(2);
+        auto* v = ui::vbox(this, 2, QMargins(4, 6, 4, 4));
         avatar = new AgentAvatarWidget({.shape = shape,
                                         .color = color,
                                         .size = 32,
@@ -168,9 +167,7 @@ AgentDesignDialog::AgentDesignDialog(Options options, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
     const AgentDesignState& s0 = _cubit->state();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(1, 1, 1, 1);
-    column->setSpacing(0);
+    auto* column = ui::vbox(this, 0, QMargins(1, 1, 1, 1));
 
     // Header.
     auto* header = new QHBoxLayout;
@@ -210,9 +207,7 @@ AgentDesignDialog::AgentDesignDialog(Options options, QWidget* parent)
     scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
     auto* body = new QWidget;
     body->setAutoFillBackground(false);
-    auto* bv = new QVBoxLayout(body);
-    bv->setContentsMargins(22, 16, 22, 16);
-    bv->setSpacing(12);
+    auto* bv = ui::vbox(body, 12, QMargins(22, 16, 22, 16));
 
     // Preview stage.
     _stage = new QWidget(body);
@@ -318,9 +313,7 @@ AgentDesignDialog::AgentDesignDialog(Options options, QWidget* parent)
     column->addWidget(divider());
 
     // Footer.
-    auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(22, 12, 22, 14);
-    footer->setSpacing(8);
+    auto* footer = ui::hbox(nullptr, 8, QMargins(22, 12, 22, 14));
     if (_options.onDelete) {
         ui::TovikAppButton::Options d;
         d.expand = false;

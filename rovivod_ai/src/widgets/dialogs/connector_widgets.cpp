@@ -9,6 +9,7 @@
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/public/theme_of.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
@@ -168,9 +169,7 @@ class LogoStrip : public QWidget {
 
 ConnectedBadge::ConnectedBadge(QWidget* parent) : QWidget(parent) {
     setObjectName(u"connectedBadge"_s);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 4, 10, 4);
-    row->setSpacing(8);
+    auto* row = ui::hbox(this, 8, QMargins(10, 4, 10, 4));
     _strip = new QWidget(this);
     _strip->setFixedHeight(18);
     row->addWidget(_strip);
@@ -276,9 +275,7 @@ ConnectorCard::ConnectorCard(AgentConnector connector, bool busy, std::function<
     _timer->setSingleShot(true);
     connect(_timer, &QTimer::timeout, this, &ConnectorCard::showDetail);
     const auto s = ui::schemeOf(parent);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(12);
+    auto* row = ui::hbox(this, 12, QMargins(12, 10, 12, 10));
     row->addWidget(new ConnectorLogo(_connector.logoUrl, 38, 8, this), 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
@@ -387,9 +384,7 @@ void ConnectorCard::showDetail() {
     auto* card = new Box(12, scheme.surface, paint::scaleAlpha(scheme.outlineVariant, 0.6), overlay);
     card->setObjectName(u"connectorDetail"_s);
     card->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(14, 12, 14, 12);
-    row->setSpacing(12);
+    auto* row = ui::hbox(card, 12, QMargins(14, 12, 14, 12));
     row->addWidget(new ConnectorLogo(_connector.logoUrl, 38, 8, card), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
@@ -424,9 +419,7 @@ ConnectorsSettingsContent::ConnectorsSettingsContent(std::shared_ptr<ConnectorsC
     : QWidget(parent), _cubit(std::move(cubit)), _callbacks(std::move(callbacks)) {
     setObjectName(u"connectorsSettingsContent"_s);
     const auto s = ui::schemeOf(parent);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    auto* column = ui::vbox(this, 16);
     ui::TovikInputField::Options o;
     o.hintText = u"Search across apps and skills"_s;
     o.text = _cubit->searchController().text();
@@ -636,9 +629,7 @@ BitbucketServerConnectDialog::BitbucketServerConnectDialog(std::shared_ptr<Conne
     body->setAutoFillBackground(false);
     scroll->setWidget(body);
     scroll->viewport()->setAutoFillBackground(false);
-    auto* c = new QVBoxLayout(body);
-    c->setContentsMargins(28, 28, 28, 24);
-    c->setSpacing(0);
+    auto* c = ui::vbox(body, 0, QMargins(28, 28, 28, 24));
     c->addWidget(new BitbucketServerMarkView(body), 0, Qt::AlignHCenter);
     c->addSpacing(14);
     c->addWidget(

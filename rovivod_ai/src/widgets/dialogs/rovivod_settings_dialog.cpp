@@ -15,6 +15,7 @@
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/public/theme_of.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
@@ -122,9 +123,7 @@ QWidget* emptyBox(const QWidget* at, char32_t glyph, const QString& title, const
                   QWidget* parent) {
     const auto s = ui::schemeOf(at);
     auto* box = new Panel(12, std::nullopt, paint::scaleAlpha(s.outlineVariant, 0.5), parent);
-    auto* c = new QVBoxLayout(box);
-    c->setContentsMargins(20, 22, 20, 22);
-    c->setSpacing(6);
+    auto* c = ui::vbox(box, 6, QMargins(20, 22, 20, 22));
     c->addWidget(new chat::IconTile(QSize(36, 36), ui::BoxDecoration{},
                                     ui::TovikIcon::material(glyph).withSize(36).withColor(
                                         paint::scaleAlpha(s.onSurfaceVariant, 0.5)),
@@ -167,15 +166,11 @@ PermissionsSettingsContent::PermissionsSettingsContent(std::shared_ptr<Permissio
     : QWidget(parent), _cubit(std::move(cubit)) {
     setObjectName(u"permissionsSettingsContent"_s);
     const auto s = ui::schemeOf(parent);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = ui::vbox(this, 0);
 
     auto* header = new Panel(12, paint::scaleAlpha(s.surfaceContainerHighest, 0.25),
                              paint::scaleAlpha(s.outlineVariant, 0.5), this);
-    auto* hr = new QHBoxLayout(header);
-    hr->setContentsMargins(16, 16, 16, 16);
-    hr->setSpacing(14);
+    auto* hr = ui::hbox(header, 14, QMargins(16, 16, 16, 16));
     hr->addWidget(iconTile(40, 10, 0xe9e0, 22, s.primary, header), 0, Qt::AlignTop);
     auto* hc = new QVBoxLayout;
     hc->setSpacing(6);
@@ -185,9 +180,7 @@ PermissionsSettingsContent::PermissionsSettingsContent(std::shared_ptr<Permissio
         "clear every grant."_s,
         parent, 12, 400, paint::scaleAlpha(s.onSurfaceVariant, 0.85), 0, header));
     auto* chip = new Panel(12, paint::scaleAlpha(s.primary, 0.12), std::nullopt, header);
-    auto* cr = new QHBoxLayout(chip);
-    cr->setContentsMargins(10, 4, 10, 4);
-    cr->setSpacing(6);
+    auto* cr = ui::hbox(chip, 6, QMargins(10, 4, 10, 4));
     cr->addWidget(new chat::IconTile(QSize(13, 13), ui::BoxDecoration{},
                                      ui::TovikIcon::material(0xe2c8).withSize(13).withColor(s.primary),
                                      chip));
@@ -253,9 +246,7 @@ void PermissionsSettingsContent::render(const PermissionsState& state) {
     for (const PermittedPathItem& item : state.paths) {
         auto* row = new Panel(12, std::nullopt, paint::scaleAlpha(s.outlineVariant, 0.5), _rows);
         row->setObjectName(u"permittedPath:"_s + item.id);
-        auto* r = new QHBoxLayout(row);
-        r->setContentsMargins(12, 10, 12, 10);
-        r->setSpacing(12);
+        auto* r = ui::hbox(row, 12, QMargins(12, 10, 12, 10));
         r->addWidget(iconTile(38, 9, 0xe2c7, 20, s.primary, row));
         auto* c = new QVBoxLayout;
         c->setSpacing(4);
@@ -400,9 +391,7 @@ void IndexSettingsContent::render() {
                                 const QList<IndexReadFailure>& failures) {
         auto* card = new Panel(12, std::nullopt, paint::scaleAlpha(s.outlineVariant, 0.5), this);
         card->setObjectName(u"indexFolder:"_s + path);
-        auto* r = new QHBoxLayout(card);
-        r->setContentsMargins(12, 10, 12, 10);
-        r->setSpacing(12);
+        auto* r = ui::hbox(card, 12, QMargins(12, 10, 12, 10));
         r->addWidget(iconTile(34, 8, 0xe2c7, 18, s.primary, card), 0, Qt::AlignTop);
         auto* c = new QVBoxLayout;
         c->setSpacing(3);
@@ -473,9 +462,7 @@ RovivodSettingsDialog::RovivodSettingsDialog(Options options, QWidget* parent)
     setMinimumSize(640, 460);
     setMaximumSize(880, 620);
     const auto s = ui::schemeOf(parent);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(1, 1, 1, 1);
-    row->setSpacing(0);
+    auto* row = ui::hbox(this, 0, QMargins(1, 1, 1, 1));
     _sidebar = new Panel(0, paint::scaleAlpha(s.surfaceContainerLowest, 0.6), std::nullopt, this);
     _sidebar->setFixedWidth(230);
     row->addWidget(_sidebar);
@@ -540,9 +527,7 @@ void RovivodSettingsDialog::render() {
     // The sidebar.
     delete _sidebar->layout();
     for (QWidget* w : _sidebar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->deleteLater();
-    auto* side = new QVBoxLayout(_sidebar);
-    side->setContentsMargins(12, 20, 12, 12);
-    side->setSpacing(4);
+    auto* side = ui::vbox(_sidebar, 4, QMargins(12, 20, 12, 12));
     QPointer<RovivodSettingsDialog> self(this);
     for (RovivodSettingsTab tab : {RovivodSettingsTab::permissions, RovivodSettingsTab::connectors}) {
         const bool selected = tab == _tab;
@@ -551,9 +536,7 @@ void RovivodSettingsDialog::render() {
             selected ? std::nullopt : std::optional(paint::scaleAlpha(s.surfaceContainerHighest, 0.35)),
             std::nullopt, _sidebar);
         item->setObjectName(u"settingsTab:"_s + settingsTabLabel(tab));
-        auto* r = new QHBoxLayout(item);
-        r->setContentsMargins(12, 10, 12, 10);
-        r->setSpacing(10);
+        auto* r = ui::hbox(item, 10, QMargins(12, 10, 12, 10));
         const QColor ink = selected ? s.onSurface : paint::scaleAlpha(s.onSurfaceVariant, 0.8);
         const char32_t glyph = tab == RovivodSettingsTab::permissions ? (selected ? 0xe32a : 0xe9e0)
                                                                       : (selected ? 0xefe6 : 0xe157);
@@ -638,12 +621,8 @@ SettingsPage::SettingsPage(const QString& title, QWidget* parent) : QWidget(pare
     pal.setColor(QPalette::Window, ui::schemeOf(parent).surface);
     setPalette(pal);
     const auto s = ui::schemeOf(parent);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 8, 16, 8);
-    bar->setSpacing(8);
+    auto* column = ui::vbox(this, 0);
+    auto* bar = ui::hbox(nullptr, 8, QMargins(8, 8, 16, 8));
     QPointer<SettingsPage> self(this);
     auto* back = ui::TovikAppButton::icon(ui::TovikIcon::material(0xe5c4).withSize(22).withColor(s.onSurface),
                                           [self] {
@@ -703,9 +682,7 @@ SettingsPage* makeSettingsListPage(std::shared_ptr<AgentConnectorCatalog> catalo
     auto* page = new SettingsPage(u"Settings"_s);
     const auto s = ui::schemeOf(page);
     auto* body = new QWidget;
-    auto* c = new QVBoxLayout(body);
-    c->setContentsMargins(0, 0, 0, 0);
-    c->setSpacing(8);
+    auto* c = ui::vbox(body, 8);
     struct Tile {
         char32_t glyph;
         QString title, subtitle;
@@ -723,9 +700,7 @@ SettingsPage* makeSettingsListPage(std::shared_ptr<AgentConnectorCatalog> catalo
                                   paint::scaleAlpha(s.surfaceContainerHighest, 0.5),
                                   paint::scaleAlpha(s.outlineVariant, 0.3), body);
         tile->setObjectName(u"settingsTile:"_s + t.title);
-        auto* r = new QHBoxLayout(tile);
-        r->setContentsMargins(16, 14, 16, 14);
-        r->setSpacing(14);
+        auto* r = ui::hbox(tile, 14, QMargins(16, 14, 16, 14));
         auto* icon = iconTile(36, 8, t.glyph, 18, s.primary, tile);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         r->addWidget(icon);

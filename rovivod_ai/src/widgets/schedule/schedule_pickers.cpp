@@ -5,6 +5,7 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QCalendarWidget>
@@ -28,9 +29,7 @@ QString selectionSheet(const SchedulePickerTheme& theme) {
 // `value` reads at that moment.
 QWidget* pickerActions(QWidget* content, std::function<std::any()> value) {
     auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 8, 0, 0);
-    h->setSpacing(8);
+    auto* h = ui::hbox(row, 8, QMargins(0, 8, 0, 0));
     h->addStretch(1);
     ui::TovikAppButton::Options o;
     o.expand = false;

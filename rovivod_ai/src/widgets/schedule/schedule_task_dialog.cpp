@@ -12,6 +12,7 @@
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/forms/tovik_dropdown.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
@@ -68,9 +69,7 @@ ScheduleTaskDialog::ScheduleTaskDialog(std::shared_ptr<ScheduleTaskFormCubit> fo
     setObjectName(u"scheduleTaskDialog"_s);
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
     const ScheduleTaskFormData& first = scheduleFormData(_form->state());
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = ui::vbox(this, 12);
 
     ui::TovikInputField::Options name;
     name.text = task ? task->name : QString();
@@ -121,9 +120,7 @@ ScheduleTaskDialog::ScheduleTaskDialog(std::shared_ptr<ScheduleTaskFormCubit> fo
     column->addWidget(_dayRow);
 
     _everyRow = new QWidget(this);
-    auto* every = new QHBoxLayout(_everyRow);
-    every->setContentsMargins(0, 0, 0, 0);
-    every->setSpacing(8);
+    auto* every = ui::hbox(_everyRow, 8);
     ui::TovikInputField::Options everyOptions;
     everyOptions.text = QString::number(first.every);
     everyOptions.hintText = u"Every"_s;
@@ -147,9 +144,7 @@ ScheduleTaskDialog::ScheduleTaskDialog(std::shared_ptr<ScheduleTaskFormCubit> fo
     column->addWidget(_everyRow);
 
     _customBox = new QWidget(this);
-    auto* custom = new QVBoxLayout(_customBox);
-    custom->setContentsMargins(0, 0, 0, 0);
-    custom->setSpacing(12);
+    auto* custom = ui::vbox(_customBox, 12);
     _custom = dropdown(
         {QVariant(int(ScheduleCustomRepeats::daily)), QVariant(int(ScheduleCustomRepeats::weekly)),
          QVariant(int(ScheduleCustomRepeats::monthly))},

@@ -15,6 +15,7 @@
 #include "rovivod_ai/src/widgets/schedule/schedule_task_dialog.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QGridLayout>
@@ -74,9 +75,7 @@ QWidget* statusPill(QWidget* parent, ScheduleStatus status) {
     const QColor c = scheduleStatusColor(parent, status);
     auto* pill = new PanelCard(parent, paint::withAlpha(c, 0.14), 11);
     pill->setObjectName(u"scheduleStatusPill"_s);
-    auto* h = new QHBoxLayout(pill);
-    h->setContentsMargins(10, 4, 10, 4);
-    h->setSpacing(6);
+    auto* h = ui::hbox(pill, 6, QMargins(10, 4, 10, 4));
     ui::BoxDecoration dot;
     dot.color = c;
     dot.radii = ui::CornerRadii::all(3);
@@ -108,9 +107,7 @@ QWidget* infoCard(QWidget* parent, const QString& asset, QColor color, const QSt
     auto* card = new PanelCard(parent);
     card->setObjectName(u"scheduleInfoCard"_s);
     card->setMinimumHeight(120);
-    auto* v = new QVBoxLayout(card);
-    v->setContentsMargins(14, 14, 14, 14);
-    v->setSpacing(6);
+    auto* v = ui::vbox(card, 6, QMargins(14, 14, 14, 14));
     v->addWidget(iconBox(asset, color, 32, 18, card));
     v->addWidget(text(card, label, 12, 400, scheme.onSurfaceVariant));
     v->addWidget(text(card, value, 14, 700, scheme.onSurface, 2));
@@ -197,9 +194,7 @@ QWidget* scheduleEmptyMessage(QWidget* parent) {
     auto* box = new QWidget(parent);
     box->setObjectName(u"scheduleEmptyMessage"_s);
     const auto scheme = core::ThemeScope::refOf(box)->scheme;
-    auto* v = new QVBoxLayout(box);
-    v->setContentsMargins(24, 24, 24, 24);
-    v->setSpacing(10);
+    auto* v = ui::vbox(box, 10, QMargins(24, 24, 24, 24));
     v->addStretch(1);
     v->addWidget(iconBox(u"assets/svgs/calendar.svg"_s, scheme.primary, 56, 28, box), 0, Qt::AlignHCenter);
     v->addWidget(text(box, u"No schedules yet"_s, 16, 700, scheme.onSurface, 1, Qt::AlignHCenter));
@@ -278,9 +273,7 @@ QWidget* ScheduleDetailView::buildBody(const RosterPanelState& state) {
     auto* body = new QWidget;
     body->setObjectName(u"scheduleDetailBody"_s);
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(16);
+    auto* column = ui::vbox(body, 16, QMargins(24, 24, 24, 24));
     _infoRow = nullptr;
     _agentSlot = nullptr;
     const std::optional<ScheduleEntry> entry = state.selectedSchedule();
@@ -390,9 +383,7 @@ QWidget* ScheduleDetailView::buildBody(const RosterPanelState& state) {
     // Instruction.
     auto* description = new PanelCard(body);
     description->setObjectName(u"scheduleInstructionCard"_s);
-    auto* dv = new QVBoxLayout(description);
-    dv->setContentsMargins(16, 14, 16, 14);
-    dv->setSpacing(8);
+    auto* dv = ui::vbox(description, 8, QMargins(16, 14, 16, 14));
     auto* dh = new QHBoxLayout;
     dh->setSpacing(8);
     dh->addWidget(new chat::IconTile(
@@ -450,9 +441,7 @@ void ScheduleDetailView::renderAgent() {
     const ScheduleAgentDetails& d = ready->details;
     auto* heading = new QWidget(_body);
     heading->setObjectName(u"scheduleAgentHeading"_s);
-    auto* hh = new QHBoxLayout(heading);
-    hh->setContentsMargins(0, 0, 0, 0);
-    hh->setSpacing(8);
+    auto* hh = ui::hbox(heading, 8);
     hh->addWidget(new chat::IconTile(
         QSize(18, 18), {},
         ui::TovikIcon::svg(u"assets/svgs/sparkle.svg"_s).withSize(18).withColor(scheme.primary), heading));
@@ -462,9 +451,7 @@ void ScheduleDetailView::renderAgent() {
 
     auto* card = new PanelCard(_body);
     card->setObjectName(u"scheduleAgentCard"_s);
-    auto* h = new QHBoxLayout(card);
-    h->setContentsMargins(14, 12, 14, 12);
-    h->setSpacing(12);
+    auto* h = ui::hbox(card, 12, QMargins(14, 12, 14, 12));
     AgentAvatarInputs avatar;
     avatar.shape = avatarShapeFromText(d.shape);
     avatar.color = AgentAvatarPalette::fromName(d.color);
@@ -563,9 +550,7 @@ void ScheduleSidePanel::rebuild(const RosterPanelState& state) {
         } else if (state.isLoading && state.schedules.isEmpty()) {
             body = new QWidget(this);
             body->setObjectName(u"scheduleSidePanelShimmer"_s);
-            auto* v = new QVBoxLayout(body);
-            v->setContentsMargins(16, 16, 16, 16);
-            v->setSpacing(12);
+            auto* v = ui::vbox(body, 12, QMargins(16, 16, 16, 16));
             for (int w : {160, 160, 160}) {
                 v->addWidget(shimmerBar(body, w, 14));
                 v->addWidget(shimmerBar(body, width() - 40, 64, 12));
@@ -580,14 +565,10 @@ void ScheduleSidePanel::rebuild(const RosterPanelState& state) {
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->viewport()->setAutoFillBackground(false);
         auto* inner = new QWidget;
-        auto* v = new QVBoxLayout(inner);
-        v->setContentsMargins(16, 16, 16, 16);
-        v->setSpacing(12);
+        auto* v = ui::vbox(inner, 12, QMargins(16, 16, 16, 16));
         auto section = [&](const QString& asset, const QString& title) {
             auto* card = new PanelCard(inner);
-            auto* cv = new QVBoxLayout(card);
-            cv->setContentsMargins(14, 14, 14, 14);
-            cv->setSpacing(12);
+            auto* cv = ui::vbox(card, 12, QMargins(14, 14, 14, 14));
             auto* head = new QHBoxLayout;
             head->setSpacing(8);
             head->addWidget(new chat::IconTile(
@@ -604,9 +585,7 @@ void ScheduleSidePanel::rebuild(const RosterPanelState& state) {
             card->setObjectName(u"scheduleRunOverview"_s);
             const QColor ok = core::StatusColors::of(core::ThemeScope::of(this)).success;
             auto* tile = new PanelCard(card, paint::withAlpha(ok, 0.14), 12);
-            auto* th = new QHBoxLayout(tile);
-            th->setContentsMargins(12, 10, 12, 10);
-            th->setSpacing(8);
+            auto* th = ui::hbox(tile, 8, QMargins(12, 10, 12, 10));
             th->addWidget(new chat::IconTile(
                 QSize(18, 18), {}, ui::TovikIcon::svg(u"assets/svgs/check.svg"_s).withSize(18).withColor(ok),
                 tile));

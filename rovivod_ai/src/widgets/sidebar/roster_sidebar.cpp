@@ -10,6 +10,7 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/components/states/no_internet_widget.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
 #include <QLabel>
@@ -161,9 +162,7 @@ UserProfileTile::UserProfileTile(std::function<void()> onSettings, std::function
     : QWidget(parent), _background(background) {
     setObjectName(u"userProfileTile"_s);
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(10);
+    auto* row = ui::hbox(this, 10, QMargins(12, 10, 12, 10));
     const std::optional<QColor> fill = background ? std::optional<QColor>(scheme.surface) : std::nullopt;
     _circle = new UserCircle(fill, this);
     connect(_circle, &QAbstractButton::clicked, this, [onSettings] {
@@ -223,13 +222,9 @@ AgentRosterSidebar::AgentRosterSidebar(std::shared_ptr<RosterPanelCubit> roster,
       _filter(std::make_shared<AgentRosterFilterCubit>()) {
     setObjectName(u"agentRosterSidebar"_s);
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = ui::vbox(this, 0);
 
-    auto* top = new QVBoxLayout;
-    top->setContentsMargins(16, 16, 16, 8);
-    top->setSpacing(12);
+    auto* top = ui::vbox(nullptr, 12, QMargins(16, 16, 16, 8));
     auto* back = new ui::TovikBackButton([this] {
         if (_actions.onBack) _actions.onBack();
     });
@@ -246,9 +241,7 @@ AgentRosterSidebar::AgentRosterSidebar(std::shared_ptr<RosterPanelCubit> roster,
     // Agents tab.
     auto* agents = new QWidget(stackHost);
     agents->setObjectName(u"agentsPanel"_s);
-    auto* av = new QVBoxLayout(agents);
-    av->setContentsMargins(16, 4, 16, 8);
-    av->setSpacing(10);
+    auto* av = ui::vbox(agents, 10, QMargins(16, 4, 16, 8));
     _heading = chat::chatText(u"Agents"_s, chat::chatTextStyle(this, 18, 700, scheme.onSurface), 1, agents);
     av->addWidget(_heading);
     av->addWidget(_subheading = chat::chatText(u"Chat with your agents"_s, chat::chatTextStyle(this, 12, 400, scheme.onSurfaceVariant),

@@ -10,6 +10,7 @@
 #include "rovivod_ai/src/widgets/schedule/schedule_task_dialog.h"
 #include "rovivod_ai/src/widgets/schedule/schedule_views.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -99,9 +100,7 @@ QWidget* shimmerCard(QWidget* parent, double width) {
     auto* card = new QWidget(parent);
     card->setObjectName(u"scheduleCardShimmer"_s);
     card->setFixedHeight(62);
-    auto* v = new QVBoxLayout(card);
-    v->setContentsMargins(12, 10, 12, 10);
-    v->setSpacing(8);
+    auto* v = ui::vbox(card, 8, QMargins(12, 10, 12, 10));
     auto* top = new QHBoxLayout;
     const double content = std::max(0.0, width - 24);
     shimmer::AppShimmer::Options title;
@@ -129,9 +128,7 @@ SchedulerPanel::SchedulerPanel(std::shared_ptr<RosterPanelCubit> roster, std::sh
     : QWidget(parent), _roster(std::move(roster)), _bloc(std::move(bloc)) {
     setObjectName(u"schedulerPanel"_s);
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = ui::vbox(this, 10);
     column->addWidget(chat::chatText(u"Schedulers"_s, chat::chatTextStyle(this, 18, 700, scheme.onSurface), 1, this));
     column->addWidget(chat::chatText(u"Automate your agents with schedules"_s,
                                      chat::chatTextStyle(this, 12, 400, scheme.onSurfaceVariant), 1, this));
@@ -218,9 +215,7 @@ void SchedulerPanel::render(const RosterPanelState& s) {
 
     auto* body = new QWidget;
     body->setObjectName(u"scheduleList"_s);
-    auto* v = new QVBoxLayout(body);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(6);
+    auto* v = ui::vbox(body, 6);
     _cards.clear();
     _cardIds.clear();
     const auto scheme = core::ThemeScope::refOf(this)->scheme;

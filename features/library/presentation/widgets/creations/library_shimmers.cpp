@@ -4,6 +4,7 @@
 #include "features/library/presentation/widgets/common/library_metrics.h"
 #include "features/library/presentation/widgets/common/library_pieces.h"
 #include "ui_kit/components/layout/tovik_masonry_grid.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -21,9 +22,7 @@ QWidget* makeTemplatesShimmer(bool desktop, QWidget* parent) {
     auto* w = new QWidget(parent);
     w->setObjectName(QStringLiteral("library-templates-shimmer"));
     w->setFixedHeight(desktop ? 176 : 165);
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(0, 8, 0, 0);
-    row->setSpacing(desktop ? 16 : 12);
+    auto* row = ui::hbox(w, desktop ? 16 : 12, QMargins(0, 8, 0, 0));
     const QSize box = desktop ? QSize(220, 124) : QSize(104, 104);
     const QSize bar1 = desktop ? QSize(120, 14) : QSize(70, 12);
     const QSize bar2 = desktop ? QSize(80, 11) : QSize(48, 10);
@@ -58,9 +57,7 @@ QWidget* makeRecentShimmer(QWidget* parent) {
     auto* w = new QWidget(parent);
     w->setObjectName(QStringLiteral("library-recent-shimmer"));
     w->setFixedHeight(150);
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(32, 0, 32, 0);
-    row->setSpacing(14);
+    auto* row = ui::hbox(w, 14, QMargins(32, 0, 32, 0));
     for (int i = 0; i < 6; ++i)
         row->addWidget(new shimmer::AppShimmer({.width = 190, .height = 150, .radius = 14}, w));
     row->addStretch();

@@ -3,6 +3,7 @@
 #include "core/theme/theme_scope.h"
 #include "features/library/presentation/widgets/common/library_pieces.h"
 #include "features/library/presentation/widgets/desktop/library_features_row.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -15,9 +16,7 @@ namespace tovik::library {
 LibraryDesktopHero::LibraryDesktopHero(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("library-hero"));
     const auto& scheme = core::ThemeScope::of(this).scheme;
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(32, 32, 32, 8);
-    col->setSpacing(6);
+    auto* col = ui::vbox(this, 6, QMargins(32, 32, 32, 8));
     col->addWidget(
         wrappedLabel(QStringLiteral("Create. Explore. Imagine."), 34, 800, scheme.onSurface, this));
     col->addWidget(wrappedLabel(QStringLiteral("AI image generation, designed for your ideas."), 15, 400,

@@ -16,6 +16,7 @@
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/public/tovik_round_buttons.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
@@ -71,9 +72,7 @@ LibraryDetailView::LibraryDetailView(QList<LibraryCreationEntity> creations, int
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     _currentIndex = _creations.isEmpty() ? 0 : std::clamp(initialIndex, 0, int(_creations.size()) - 1);
     const auto& scheme = ui::schemeOf(this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(16, 36, 16, 0);
-    col->setSpacing(12);
+    auto* col = ui::vbox(this, 12, QMargins(16, 36, 16, 0));
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     auto* close = new ui::TovikToolbarButton(
@@ -137,9 +136,7 @@ LibraryDetailView::LibraryDetailView(QList<LibraryCreationEntity> creations, int
         band->setPalette(bp);
         band->setAutoFillBackground(true);
     }
-    auto* row = new QHBoxLayout(host);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(8);
+    auto* row = ui::hbox(host, 8, QMargins(12, 12, 12, 12));
     _thumbLooks = new SelectionLooks(this, 200);
     _thumbLooks->select(QString::number(_currentIndex), false);
     _stripScroll = new QVariantAnimation(this);

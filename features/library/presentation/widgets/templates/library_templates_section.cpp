@@ -8,6 +8,7 @@
 #include "platform/paint/color_mix.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -62,9 +63,7 @@ void buildTemplates(QWidget* section, const QList<LibraryTemplateEntity>& templa
     scroll->setFixedHeight(desktop ? 210 : 176);
     const bool eased = looks && !desktop;
     auto* rowHost = new QWidget;
-    auto* row = new QHBoxLayout(rowHost);
-    row->setContentsMargins(0, 8, 0, 0);
-    row->setSpacing(desktop ? 16 : 12);
+    auto* row = ui::hbox(rowHost, desktop ? 16 : 12, QMargins(0, 8, 0, 0));
     const int picture = desktop ? 132 : 108;
     const int cardWidth = desktop ? 180 : 108;
     {
@@ -73,9 +72,7 @@ void buildTemplates(QWidget* section, const QList<LibraryTemplateEntity>& templa
             auto* card = new QWidget(rowHost);
             card->setObjectName(QStringLiteral("library-template-") + t.templateId);
             card->setFixedWidth(cardWidth);
-            auto* c = new QVBoxLayout(card);
-            c->setContentsMargins(0, 0, 0, 0);
-            c->setSpacing(4);
+            auto* c = ui::vbox(card, 4);
             QWidget* frame = eased ? new TemplateFrame(looks, t.templateId, card) : new QWidget(card);
             frame->setObjectName(QStringLiteral("library-template-frame"));
             frame->setFixedSize(cardWidth, picture);

@@ -12,6 +12,7 @@
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 
 #include <QDialog>
@@ -56,9 +57,7 @@ RAzaravevFullSizeImagePage::RAzaravevFullSizeImagePage(QUrl url, QWidget* parent
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     setStyleSheet(QStringLiteral("#razaravev-full-size { background: black; }"));
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
+    auto* v = ui::vbox(this, 0);
     auto* bar = new QWidget;
     bar->setFixedHeight(56);
     auto* row = new QHBoxLayout(bar);
@@ -475,11 +474,7 @@ void RAzaravevAnswerHtml::addSealed(QWidget* piece) {
     // a long answer. A block takes pieces only in the turn that made it, while it is hidden, and
     // is shown once at the end of the turn: showing a piece inside a shown block would lay out
     // every shown ancestor there and then, for each piece.
-    const auto column = [](QWidget* w) {
-        auto* l = new QVBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(0);
-    };
+    const auto column = [](QWidget* w) { ui::vbox(w, 0); };
     if (!_block || _blockCount >= kPiecesPerBlock || !_toShow.contains(_block)) {
         if (!_group || _groupCount >= kBlocksPerGroup) {
             _group = new QWidget(this);

@@ -10,6 +10,7 @@
 #include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -40,9 +41,7 @@ void RAzaravevArtefactsPage::setArtefacts(const QList<RAzaravevArtefact>& artefa
     _built = true;
     _artefacts = artefacts;
     auto* body = new QWidget(this);
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(16, 16, 16, 140);
-    col->setSpacing(10);
+    auto* col = ui::vbox(body, 10, QMargins(16, 16, 16, 140));
     if (_artefacts.isEmpty()) {
         ui::TovikEmptyWidget::Options o;
         o.title = QStringLiteral("No files yet");
@@ -260,9 +259,7 @@ RAzaravevAnswerWorkspace::RAzaravevAnswerWorkspace(std::shared_ptr<RAzaravevThre
                                                    QWidget* parent)
     : QWidget(parent), _thread(std::move(thread)) {
     setObjectName(QStringLiteral("razaravev-answer-workspace"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 8, 0, 0);
-    col->setSpacing(8);
+    auto* col = ui::vbox(this, 8, QMargins(0, 8, 0, 0));
     _tabBar = new GroupedTabBar([this](int i) { selectTab(i); }, this);
     col->addWidget(_tabBar, 0, Qt::AlignHCenter);
     _pages = new QStackedWidget(this);

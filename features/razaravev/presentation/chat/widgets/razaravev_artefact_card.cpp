@@ -14,6 +14,7 @@
 #include "platform/async/error_text.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -121,9 +122,7 @@ RAzaravevArtefactCard::RAzaravevArtefactCard(RAzaravevArtefact artefact,
             this);
         box->setCursor(Qt::PointingHandCursor);
         box->setOnTap([this] { download(); });
-        auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(10, 10, 6, 10);
-        row->setSpacing(12);
+        auto* row = ui::hbox(box, 12, QMargins(10, 10, 6, 10));
         row->addWidget(new BadgeTile(RAzaravevArtefactKindLook::badge(_artefact.kind), box));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -149,9 +148,7 @@ RAzaravevArtefactCard::RAzaravevArtefactCard(RAzaravevArtefact artefact,
                             .borderOf = [](const QWidget* w) { return ui::schemeOf(w).outlineVariant; },
                             .radius = core::tokens::radius::xl},
                            this);
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(14, 14, 14, 14);
-    col->setSpacing(12);
+    auto* col = ui::vbox(card, 12, QMargins(14, 14, 14, 14));
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     row->addWidget(new IconMark(RAzaravevArtefactKindLook::of(_artefact.kind).icon, 22, card), 0,

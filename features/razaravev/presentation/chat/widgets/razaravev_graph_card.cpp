@@ -3,6 +3,7 @@
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
@@ -35,9 +36,7 @@ RAzaravevGraphCard::RAzaravevGraphCard(RAzaravevGraph graph, QWidget* parent)
         QStringLiteral("#razaravevGraphCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
             .arg(scheme.surfaceContainerLow.name(QColor::HexArgb),
                  scheme.outlineVariant.name(QColor::HexArgb)));
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(12, 12, 12, 12);
-    v->setSpacing(8);
+    auto* v = ui::vbox(this, 8, QMargins(12, 12, 12, 12));
     if (!_graph.title.isEmpty()) {
         _title = new QLabel(_graph.title, this);
         _title->setFont(ui::AppTheme::textStylesOrCompact(this).text16.font());

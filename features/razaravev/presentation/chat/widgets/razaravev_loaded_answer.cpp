@@ -10,6 +10,7 @@
 #include "features/razaravev/presentation/widgets/razaravev_theme.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/flow_layout.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
@@ -104,9 +105,7 @@ QWidget* connectorsSheet(const QList<RAzaravevConnector>& connectors, const QStr
     sheet->setObjectName(QStringLiteral("razaravev-connectors-sheet"));
     const auto& s = ui::AppTheme::textStylesOrCompact(context);
     const auto& c = ui::schemeOf(context);
-    auto* col = new QVBoxLayout(sheet);
-    col->setContentsMargins(18, 10, 18, 18);
-    col->setSpacing(10);
+    auto* col = ui::vbox(sheet, 10, QMargins(18, 10, 18, 18));
     auto* handle =
         new ui::TovikPanel({.border = QColor(Qt::transparent),
                             .fillOf = [](const QWidget* w) { return ui::schemeOf(w).outlineVariant; },
@@ -133,9 +132,7 @@ QWidget* connectorsSheet(const QList<RAzaravevConnector>& connectors, const QStr
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* list = new QWidget(scroll);
-    auto* cards = new QVBoxLayout(list);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(10);
+    auto* cards = ui::vbox(list, 10);
     for (const RAzaravevConnector& con : connectors) {
         const bool selected = con.id == selectedId;
         auto* card = new ui::TovikPanel(
@@ -152,9 +149,7 @@ QWidget* connectorsSheet(const QList<RAzaravevConnector>& connectors, const QStr
             list);
         card->setObjectName(selected ? QStringLiteral("razaravev-connector-card-selected")
                                      : QStringLiteral("razaravev-connector-card"));
-        auto* row = new QHBoxLayout(card);
-        row->setContentsMargins(14, 12, 14, 12);
-        row->setSpacing(12);
+        auto* row = ui::hbox(card, 12, QMargins(14, 12, 14, 12));
         row->addWidget(connectorMark(con.favicon, 28, card), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -192,9 +187,7 @@ RAzaravevFinishedSteps::RAzaravevFinishedSteps(const QList<RAzaravevAnswerStep>&
     setObjectName(QStringLiteral("razaravev-finished-steps"));
     _expanded =
         std::any_of(steps.begin(), steps.end(), [](const RAzaravevAnswerStep& s) { return !s.isDone; });
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
+    auto* col = ui::vbox(this, 8);
     auto* header = new ui::TovikPanel({.fill = QColor(Qt::transparent),
                                        .border = QColor(Qt::transparent),
                                        .radius = core::tokens::radius::md,
@@ -203,9 +196,7 @@ RAzaravevFinishedSteps::RAzaravevFinishedSteps(const QList<RAzaravevAnswerStep>&
     header->setObjectName(QStringLiteral("razaravev-finished-header"));
     header->setCursor(Qt::PointingHandCursor);
     header->setOnTap([this] { toggle(); });
-    auto* hl = new QHBoxLayout(header);
-    hl->setContentsMargins(0, 4, 0, 4);
-    hl->setSpacing(4);
+    auto* hl = ui::hbox(header, 4, QMargins(0, 4, 0, 4));
     _title = ui::styledLabel(QString(), ui::AppTheme::textStylesOrCompact(this).text14,
                              ui::schemeOf(this).onSurfaceVariant, header, false);
     _title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -276,9 +267,7 @@ void RAzaravevFinishedSteps::rebuild() {
         first = false;
         auto* row = new QWidget(_list);
         row->setObjectName(QStringLiteral("razaravev-step-row"));
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 10, 0, 10);
-        h->setSpacing(10);
+        auto* h = ui::hbox(row, 10, QMargins(0, 10, 0, 10));
         const char32_t icon = r.icon;
         h->addWidget(new Glyph(icon, 16,
                                icon == ui::MaterialIcons::edit
@@ -325,9 +314,7 @@ RAzaravevLoadedAnswer::RAzaravevLoadedAnswer(std::shared_ptr<RAzaravevThreadCubi
     _writing = new RAzaravevAnswerWriting(this);
     _column->addWidget(_writing);
     _graphs = new QWidget(this);
-    auto* gl = new QVBoxLayout(_graphs);
-    gl->setContentsMargins(0, 8, 0, 0);
-    gl->setSpacing(12);
+    ui::vbox(_graphs, 12, QMargins(0, 8, 0, 0));
     _column->addWidget(_graphs);
     _connectors = new QWidget(this);
     // The tags wrap onto further rows, 8 apart both ways, instead of running out of the column.
@@ -335,17 +322,13 @@ RAzaravevLoadedAnswer::RAzaravevLoadedAnswer(std::shared_ptr<RAzaravevThreadCubi
     cl->setContentsMargins(0, 10, 0, 0);
     _column->addWidget(_connectors);
     _artefacts = new QWidget(this);
-    auto* al = new QVBoxLayout(_artefacts);
-    al->setContentsMargins(0, 12, 0, 0);
-    al->setSpacing(10);
+    ui::vbox(_artefacts, 10, QMargins(0, 12, 0, 0));
     _column->addWidget(_artefacts);
 
     // The action row.
     _actions = new QWidget(this);
     _actions->setObjectName(QStringLiteral("razaravev-answer-actions"));
-    auto* actionsCol = new QVBoxLayout(_actions);
-    actionsCol->setContentsMargins(0, 12, 0, 0);
-    actionsCol->setSpacing(8);
+    auto* actionsCol = ui::vbox(_actions, 8, QMargins(0, 12, 0, 0));
     auto* divider =
         new ui::TovikPanel({.border = QColor(Qt::transparent),
                             .fillOf = [](const QWidget* w) { return ui::schemeOf(w).outlineVariant; },
@@ -366,9 +349,7 @@ RAzaravevLoadedAnswer::RAzaravevLoadedAnswer(std::shared_ptr<RAzaravevThreadCubi
     _sourcesChip->setOnTap([this] {
         if (_onOpenSources) _onOpenSources();
     });
-    auto* chipRow = new QHBoxLayout(_sourcesChip);
-    chipRow->setContentsMargins(10, 6, 12, 6);
-    chipRow->setSpacing(6);
+    auto* chipRow = ui::hbox(_sourcesChip, 6, QMargins(10, 6, 12, 6));
     chipRow->addWidget(new Glyph(ui::MaterialIcons::ring, 16, onSurface, _sourcesChip));
     _sourcesText = ui::styledLabel(QString(), ui::AppTheme::textStylesOrCompact(this).text14,
                                    ui::schemeOf(this).onSurface, _sourcesChip, false);
@@ -473,9 +454,7 @@ void RAzaravevLoadedAnswer::rebuildConnectors(const QList<RAzaravevConnector>& v
         tag->setCursor(Qt::PointingHandCursor);
         const QString id = con.id;
         tag->setOnTap([this, id] { tapConnector(id); });
-        auto* row = new QHBoxLayout(tag);
-        row->setContentsMargins(10, 6, 12, 6);
-        row->setSpacing(6);
+        auto* row = ui::hbox(tag, 6, QMargins(10, 6, 12, 6));
         row->addWidget(connectorMark(con.favicon, 16, tag));
         auto* label = ui::styledLabel(con.tagLabel(), s.text14, ui::schemeOf(this).onSurface, tag, false);
         label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

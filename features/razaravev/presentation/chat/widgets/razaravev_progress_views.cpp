@@ -2,6 +2,7 @@
 
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
@@ -222,9 +223,7 @@ void RAzaravevAnswerLoading::setSteps(const QList<RAzaravevAnswerStep>& steps) {
     const auto& t = stylesFor(this);
     const auto row = [&](QWidget* mark, QWidget* column) {
         auto* w = new QWidget(this);
-        auto* h = new QHBoxLayout(w);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(12);
+        auto* h = ui::hbox(w, 12);
         h->addWidget(mark, 0, Qt::AlignTop);
         h->addWidget(column, 1);
         _layout->addWidget(w);
@@ -251,9 +250,7 @@ void RAzaravevAnswerLoading::setSteps(const QList<RAzaravevAnswerStep>& steps) {
             mark = new ui::TovikSpinner(9, std::nullopt, this);
         }
         auto* column = new QWidget(this);
-        auto* v = new QVBoxLayout(column);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(2);
+        auto* v = ui::vbox(column, 2);
         v->addWidget(
             label(s.label, t.text16, s.isDone ? scheme.onSurfaceVariant : scheme.onSurface, column, false));
         if (!s.isDone && !s.meta.isEmpty() && s.meta != s.label)
@@ -290,9 +287,7 @@ RAzaravevAnswerBodyLoader::RAzaravevAnswerBodyLoader(QWidget* parent) : QWidget(
 }
 
 RAzaravevAnswerWriting::RAzaravevAnswerWriting(QWidget* parent) : QWidget(parent) {
-    auto* h = new QHBoxLayout(this);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(8);
+    auto* h = ui::hbox(this, 8);
     h->addWidget(new ui::TovikSpinner(7, std::nullopt, this));
     h->addWidget(
         label(QStringLiteral("Writing…"), stylesFor(this).text14, ui::schemeOf(this).onSurfaceVariant, this),

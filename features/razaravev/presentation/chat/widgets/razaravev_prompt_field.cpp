@@ -7,6 +7,7 @@
 #include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
@@ -162,9 +163,7 @@ RAzaravevPromptField::RAzaravevPromptField(std::shared_ptr<RAzaravevThreadCubit>
     : QWidget(parent), _thread(std::move(thread)), _submit(std::move(submit)) {
     setObjectName(QStringLiteral("razaravev-prompt-field"));
     const auto& s = ui::AppTheme::textStylesOrCompact(this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(10, 8, 12, 10);
-    col->setSpacing(2);
+    auto* col = ui::vbox(this, 2, QMargins(10, 8, 12, 10));
     auto* first = new QHBoxLayout;
     first->setSpacing(4);
     auto* add = rzIconButton(ui::TovikIcon::svg(QStringLiteral("assets/svgs/razaravev_plus.svg")), 20,

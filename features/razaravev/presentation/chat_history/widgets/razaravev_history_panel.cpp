@@ -11,6 +11,7 @@
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -186,9 +187,7 @@ void RAzaravevHistoryPanel::rebuild() {
     if (std::holds_alternative<RAzaravevChatHistoryLoadInProgress>(st)) {
         _kind = QStringLiteral("loading");
         _body = new QWidget(this);
-        auto* col = new QVBoxLayout(_body);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(10);
+        auto* col = ui::vbox(_body, 10);
         for (int i = 0; i < 6; ++i) {
             shimmer::AppShimmer::Options o;
             o.height = 84;
@@ -243,9 +242,7 @@ void RAzaravevHistoryPanel::rebuild() {
             scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
             auto* list = new QWidget(scroll);
             list->setAutoFillBackground(false);
-            auto* col = new QVBoxLayout(list);
-            col->setContentsMargins(0, 0, 0, 120);
-            col->setSpacing(10);
+            auto* col = ui::vbox(list, 10, QMargins(0, 0, 0, 120));
             const std::optional<QString> selected = _session->state().selectedChatId;
             for (const RAzaravevChatSummary& chat : chats) {
                 const bool isSelected = selected && *selected == chat.id;
@@ -263,9 +260,7 @@ void RAzaravevHistoryPanel::rebuild() {
                 card->setCursor(Qt::PointingHandCursor);
                 const QString id = chat.id;
                 card->setOnTap([this, id] { choose(id); });
-                auto* row = new QHBoxLayout(card);
-                row->setContentsMargins(12, 12, 12, 12);
-                row->setSpacing(12);
+                auto* row = ui::hbox(card, 12, QMargins(12, 12, 12, 12));
                 row->addWidget(new IconTile(look, card), 0, Qt::AlignTop);
                 auto* texts = new QVBoxLayout;
                 texts->setSpacing(8);

@@ -8,6 +8,7 @@
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -134,9 +135,7 @@ void RAzaravevSourcesPage::setSources(const QList<RAzaravevSource>& sources) {
              .borderWidth = 0},
             _body);
         card->setObjectName(QStringLiteral("razaravev-source-card"));
-        auto* col = new QVBoxLayout(card);
-        col->setContentsMargins(14, 12, 14, 12);
-        col->setSpacing(6);
+        auto* col = ui::vbox(card, 6, QMargins(14, 12, 14, 12));
         auto* top = new QHBoxLayout;
         top->setSpacing(8);
         top->addWidget(new Favicon(src.favicon, label, card));
