@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 using namespace tovik::reactive_revev;
 
@@ -149,6 +150,32 @@ TEST(MascotPainter, ScreenshotsOfEveryStateAndSkin) {
             {shapeName(shape), paintFrame(c.engine().sample(2), toQColor(c.resolvedColor()), 160)});
     }
     saveSheet(u"mascot_skins_wide_eyes.png"_qs, fitted);
+}
+
+// The avatar samples frames without their texts: what it paints from the numbers is what the
+// texts would have painted, in every state and on every skin, the eyes turned.
+TEST(MascotPainter, AFrameWithoutTextsPaintsAsItsTexts) {
+    for (int state = 0; state < kRevevStateCount; ++state) {
+        for (int shape = 0; shape < kRevevShapeCount; ++shape) {
+            auto make = [&] {
+                auto c = std::make_unique<RevevController>(
+                    std::nullopt, RevevPredefinedColor::purple, static_cast<RevevShape>(shape),
+                    static_cast<RevevState>(state), [] { return 0.0; });
+                c->lookAt(0.4, -0.3, -10);
+                return c;
+            };
+            auto texts = make(), numbers = make();
+            for (double t : {0.55, 1.2, 2.0}) {
+                const BotFrame a = texts->engine().sample(t);
+                const BotFrame b = numbers->engine().sample(t, MascotEngine::FrameTexts::omitted);
+                EXPECT_TRUE(b.path.isEmpty());
+                const QImage expected = paintFrame(a, Qt::darkMagenta, 96);
+                EXPECT_EQ(paintFrame(b, Qt::darkMagenta, 96), expected)
+                    << stateName(static_cast<RevevState>(state)).toStdString() << " "
+                    << shapeName(static_cast<RevevShape>(shape)).toStdString() << " at " << t;
+            }
+        }
+    }
 }
 
 TEST(RevevAvatar, TicksAndPaintsOnlyWhileVisible) {

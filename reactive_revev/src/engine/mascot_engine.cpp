@@ -167,7 +167,7 @@ Vec2 MascotEngine::decalageAtTime(RevevState state, double t) const {
                   decalageDesYeux(_profile, state));
 }
 
-BotFrame MascotEngine::sample(double t) {
+BotFrame MascotEngine::sample(double t, FrameTexts texts) {
     const StateDef& def = stateById(_state);
     const Profile profile = shapeAtTime(t);
     Pose pose = posed(def, profile, std::max(0.0, t - _start));
@@ -198,7 +198,9 @@ BotFrame MascotEngine::sample(double t) {
     drawn.sy *= life.breath;
 
     BotFrame frame;
-    frame.path = closedPath(toPoints(drawn, _outline));
+    const Points& outline = toPoints(drawn, _outline);
+    closedPathOps(outline, frame.bodyOps);
+    if (texts == FrameTexts::written) frame.path = closedPath(outline);
     frame.bodyAlpha = pose.bodyAlpha;
     frame.dotsBehind = pose.dotsBehind;
     const auto& silProfile = *pose.sil.profile;
@@ -222,9 +224,12 @@ BotFrame MascotEngine::sample(double t) {
             const double Z = 0.06 + 0.94 * open;
             const QChar c(QLatin1Char(','));
             RenderedEye eye;
-            eye.transform = QLatin1String("matrix(") + pathNumber(X) + c + pathNumber(Y * Z) + c +
-                            pathNumber(Rx) + c + pathNumber(Ry * Z) + c + pathNumber(e.x * k + ex) + c +
-                            pathNumber(e.y * k + ey) + QLatin1Char(')');
+            eye.matrix = {X, Y * Z, Rx, Ry * Z, e.x * k + ex, e.y * k + ey};
+            for (double& v : eye.matrix) v = std::isfinite(round2(v)) ? round2(v) : 0.0;
+            if (texts == FrameTexts::written)
+                eye.transform = QLatin1String("matrix(") + pathNumber(X) + c + pathNumber(Y * Z) + c +
+                                pathNumber(Rx) + c + pathNumber(Ry * Z) + c + pathNumber(e.x * k + ex) + c +
+                                pathNumber(e.y * k + ey) + QLatin1Char(')');
             eye.path = capsulePath(100 * cfg.width, 100 * cfg.height);
             eye.alpha = pose.eyeAlpha * clamp01(e.facing / 0.12);
             frame.eyes.push_back(std::move(eye));

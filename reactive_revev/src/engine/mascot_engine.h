@@ -4,10 +4,12 @@
 
 #include "reactive_revev/src/core/revev_vocabulary.h"
 #include "reactive_revev/src/engine/eye_fitting.h"
+#include "reactive_revev/src/engine/path_data.h"
 #include "reactive_revev/src/engine/states.h"
 
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -23,6 +25,8 @@ struct Look {
 struct RenderedEye {
     QString path;
     QString transform;
+    // The transform's numbers as its text reads back (a, b, c, d, e, f).
+    std::array<double, 6> matrix{1, 0, 0, 1, 0, 0};
     double alpha = 0;
 };
 
@@ -33,6 +37,8 @@ struct BadgeDisc {
 
 struct BotFrame {
     QString path;
+    // The body's outline as the path text reads back; a frame sampled without texts has only this.
+    std::vector<PathOp> bodyOps;
     double bodyAlpha = 1;
     std::vector<RenderedEye> eyes;
     std::vector<DotRender> dots;
@@ -55,7 +61,10 @@ class MascotEngine {
     void setState(RevevState state, double t);
     void setShape(Profile profile, double t);
     void setLook(const Look& look, double t);
-    BotFrame sample(double t);
+    // With FrameTexts::omitted the body's path text stays empty (a painter reads bodyOps): writing
+    // it for every frame of every avatar on screen was most of the cost of a frame.
+    enum class FrameTexts { written, omitted };
+    BotFrame sample(double t, FrameTexts texts = FrameTexts::written);
 
     RevevState state() const { return _state; }
     const Look& lookTarget() const { return _lookTarget; }

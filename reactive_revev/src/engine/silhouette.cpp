@@ -150,6 +150,26 @@ QString closedPath(const Points& p) {
     return out;
 }
 
+void closedPathOps(const Points& p, std::vector<PathOp>& out) {
+    out.clear();
+    const int n = static_cast<int>(p.size());
+    if (n < 3) {
+        return;
+    }
+    out.reserve(std::size_t(n) + 2);
+    // What the text reads back as: hundredths, and 0 for a number it cannot write.
+    auto r2 = [](double v) { return std::isfinite(round2(v)) ? round2(v) : 0.0; };
+    out.push_back({PathOp::Kind::move, 0, 0, 0, 0, r2(p[0].x), r2(p[0].y)});
+    auto at = [&](int i) -> const MutablePoint& { return p[((i % n) + n) % n]; };
+    for (int i = 0; i < n; ++i) {
+        const auto &prev = at(i - 1), &cur = at(i), &next = at(i + 1), &next2 = at(i + 2);
+        out.push_back({PathOp::Kind::cubic, r2(cur.x + (next.x - prev.x) / 6),
+                       r2(cur.y + (next.y - prev.y) / 6), r2(next.x - (next2.x - cur.x) / 6),
+                       r2(next.y - (next2.y - cur.y) / 6), r2(next.x), r2(next.y)});
+    }
+    out.push_back({PathOp::Kind::close});
+}
+
 QString polyPath(const Points& p) {
     if (p.size() < 3) {
         return {};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "reactive_revev/src/core/revev_vocabulary.h"
+#include "reactive_revev/src/engine/path_data.h"
 
 #include <QString>
 
@@ -67,6 +68,8 @@ QString pathNumber(double value);
 double round2(double value);
 
 QString closedPath(const Points& points);
+// The same outline as closedPath, its numbers rounded as that text writes them, without the text.
+void closedPathOps(const Points& points, std::vector<PathOp>& out);
 QString polyPath(const Points& points);
 QString capsulePath(double width, double height);
 

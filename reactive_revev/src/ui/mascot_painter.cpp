@@ -4,6 +4,7 @@
 #include "reactive_revev/src/engine/path_data.h"
 #include "reactive_revev/src/ui/revev_avatar.h"
 
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +12,10 @@
 #include <cmath>
 
 namespace tovik::reactive_revev {
+
+namespace {
+QPainterPath pathOf(const std::vector<PathOp>& ops);
+}  // namespace
 
 QTransform MascotPainter::parseMatrix(const QString& transform) {
     QString text = transform;
@@ -36,12 +41,16 @@ QColor MascotPainter::parseColor(const QString& text) {
 }
 
 QPainterPath MascotPainter::parsePath(const QString& text) {
-    QPainterPath path;
     const auto ops = readPathData(text);
-    if (!ops) {
-        return path;
-    }
-    for (const auto& op : *ops) {
+    return ops ? pathOf(*ops) : QPainterPath();
+}
+
+namespace {
+
+QPainterPath pathOf(const std::vector<PathOp>& ops) {
+    QPainterPath path;
+    path.reserve(int(ops.size()) * 3);
+    for (const auto& op : ops) {
         switch (op.kind) {
             case PathOp::Kind::move:
                 path.moveTo(op.x, op.y);
@@ -60,6 +69,17 @@ QPainterPath MascotPainter::parsePath(const QString& text) {
     return path;
 }
 
+// The eyes' and decorations' path texts change with a state or a skin, not from frame to frame:
+// read once each.
+const QPainterPath& cachedPath(const QString& text) {
+    thread_local QHash<QString, QPainterPath> paths;
+    if (auto it = paths.constFind(text); it != paths.constEnd()) return *it;
+    if (paths.size() >= 256) paths.clear();
+    return *paths.insert(text, MascotPainter::parsePath(text));
+}
+
+}  // namespace
+
 void MascotPainter::drawDots(QPainter& p, const QColor& color) const {
     for (const auto& dot : _frame.dots) {
         if (dot.alpha <= 0) {
@@ -72,7 +92,7 @@ void MascotPainter::drawDots(QPainter& p, const QColor& color) const {
             p.save();
             p.translate(dot.x, dot.y);
             p.rotate(dot.rotation * 180 / M_PI);
-            p.drawPath(parsePath(dot.path));
+            p.drawPath(cachedPath(dot.path));
             p.restore();
         }
     }
@@ -90,7 +110,8 @@ void MascotPainter::paint(QPainter& p, QSizeF size) const {
     }
     if (_frame.bodyAlpha > 0) {
         p.setBrush(paint::withAlpha(_color, _frame.bodyAlpha));
-        p.drawPath(parsePath(_frame.path));
+        // A text, when the frame has one, is what is drawn.
+        p.drawPath(_frame.path.isEmpty() ? pathOf(_frame.bodyOps) : parsePath(_frame.path));
     }
     if (!_frame.dotsBehind) {
         drawDots(p, _color);
@@ -100,9 +121,12 @@ void MascotPainter::paint(QPainter& p, QSizeF size) const {
             continue;
         }
         p.save();
-        p.setTransform(parseMatrix(eye.transform), true);
+        const auto& m = eye.matrix;
+        p.setTransform(eye.transform.isEmpty() ? QTransform(m[0], m[1], m[2], m[3], m[4], m[5])
+                                               : parseMatrix(eye.transform),
+                       true);
         p.setBrush(paint::withAlpha(Qt::white, eye.alpha));
-        p.drawPath(parsePath(eye.path));
+        p.drawPath(cachedPath(eye.path));
         p.restore();
     }
     for (const auto& arc : _frame.arcs) {

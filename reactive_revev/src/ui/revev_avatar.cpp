@@ -77,7 +77,8 @@ void RevevAvatar::paintEvent(QPaintEvent*) {
     if (!_controller || !isVisible()) {
         return;
     }
-    const BotFrame frame = _controller->engine().sample(_controller->elapsed());
+    const BotFrame frame =
+        _controller->engine().sample(_controller->elapsed(), MascotEngine::FrameTexts::omitted);
     QPainter painter(this);
     MascotPainter(frame, currentColor()).paint(painter, QSizeF(width(), height()));
     ++_framesPainted;
