@@ -70,6 +70,14 @@ class AssistantHistoryView : public QWidget {
         return true;
     }
     void show(Content content);
+    // The placeholders while a first load runs, else the empty state, when the state's history
+    // (historyList, isHistoryLoading) has no entries; false when there are entries to show.
+    template <class State>
+    bool showsNoEntries(const State& s) {
+        if (!s.historyList.isEmpty()) return false;
+        show({.loading = s.isHistoryLoading, .empty = true});
+        return true;
+    }
     // An empty state with the view's own look; `action` adds its button.
     static QWidget* emptyState(const ui::TovikEmptyWidget::Options& options, const QString& objectName);
 

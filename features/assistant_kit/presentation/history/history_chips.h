@@ -2,13 +2,16 @@
 // The filter bar of a history: "All" (selected without a filter, the count of every entry, a tap
 // clears the filter), then one chip per kind that has entries, in the order given (its count,
 // selected when it is the filter; a tap on the selected one clears, on another sets it).
+#include "features/assistant_kit/domain/history_list.h"
 #include "ui_kit/components/card/tovik_card.h"
 
 #include <QList>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 
 namespace tovik::assistant_kit {
 
@@ -26,6 +29,21 @@ struct HistoryChipBar {
     QString allLabel = QStringLiteral("All");
     bool keepWidths = false;  // each chip at least as wide as its hint (a bar that scrolls)
 };
+
+// The bar over a state's history (its historyList and historyFilter) by `kinds` in order, each
+// counted by `kindOf`; a tap sets the holder's filter through setHistoryFilter. The counts read the
+// state, which must outlive the bar.
+template <typename Kind, class State, class Holder, class KindOf>
+HistoryChipBar<Kind> historyChipBar(std::span<const Kind> kinds, const State& s,
+                                    std::shared_ptr<Holder> holder, KindOf kindOf) {
+    HistoryChipBar<Kind> bar;
+    bar.kinds = QList<Kind>(kinds.begin(), kinds.end());
+    bar.filter = s.historyFilter;
+    bar.total = int(s.historyList.size());
+    bar.countOf = [&s, kindOf](const Kind& k) { return countHistory(s.historyList, k, kindOf); };
+    bar.onFilter = [holder = std::move(holder)](std::optional<Kind> k) { holder->setHistoryFilter(k); };
+    return bar;
+}
 
 template <typename Kind>
 QList<QWidget*> historyChips(const HistoryChipBar<Kind>& bar) {

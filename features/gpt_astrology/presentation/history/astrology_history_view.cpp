@@ -85,24 +85,15 @@ AstrologyHistoryView::AstrologyHistoryView(std::shared_ptr<GptAstrologyCubit> cu
 
 void AstrologyHistoryView::apply(const GptAstrologyState& s) {
     if (!changes(Key{s.historyList, s.historyFilter, s.isHistoryLoading})) return;
-    Content content;
-    content.loading = s.isHistoryLoading && s.historyList.isEmpty();
-    content.empty = s.historyList.isEmpty();
-    if (content.loading || content.empty) return show(std::move(content));
-    assistant_kit::HistoryChipBar<Tab> bar;
-    bar.kinds = QList<Tab>(std::begin(kAstrologyTabs), std::end(kAstrologyTabs));
-    bar.filter = s.historyFilter;
-    bar.total = int(s.historyList.size());
-    bar.countOf = [&s](Tab t) {
-        return assistant_kit::countHistory(s.historyList, t,
-                                           [](const AstrologyHistoryItemEntity& r) { return r.tab(); });
-    };
+    if (showsNoEntries(s)) return;
+    auto bar = assistant_kit::historyChipBar<Tab>(
+        kAstrologyTabs, s, _cubit, [](const AstrologyHistoryItemEntity& r) { return r.tab(); });
     bar.labelOf = [](Tab t) { return label(t); };
     bar.iconOf = [](Tab t) { return std::optional(ui::TovikIcon::svg(iconAsset(t))); };
     bar.namePrefix = QStringLiteral("astro-filter-");
     bar.nameOf = [](Tab t) { return apiType(t); };
-    bar.onFilter = [c = _cubit](std::optional<Tab> t) { c->setHistoryFilter(t); };
     bar.keepWidths = true;  // the row scrolls rather than squeezing its chips
+    Content content;
     content.chips = assistant_kit::historyChips(bar);
     const auto items = s.filteredHistoryList();
     if (items.isEmpty())

@@ -93,23 +93,14 @@ void DoctorHistoryView::apply(const GptDoctorState& s) {
     if (!changes(Key{s.historyList, s.historyFilter, s.isHistoryLoading, s.downloadingHistoryId,
                      s.deletingHistoryId}))
         return;
-    Content content;
-    content.loading = s.isHistoryLoading && s.historyList.isEmpty();
-    content.empty = s.historyList.isEmpty();
-    if (content.loading || content.empty) return show(std::move(content));
-    assistant_kit::HistoryChipBar<T> bar;
-    bar.kinds = QList<T>(std::begin(kDoctorTypes), std::end(kDoctorTypes));
-    bar.filter = s.historyFilter;
-    bar.total = int(s.historyList.size());
-    bar.countOf = [&s](T t) {
-        return assistant_kit::countHistory(s.historyList, t,
-                                           [](const DoctorHistoryItemEntity& r) { return r.type; });
-    };
+    if (showsNoEntries(s)) return;
+    auto bar = assistant_kit::historyChipBar<T>(kDoctorTypes, s, _cubit,
+                                                [](const DoctorHistoryItemEntity& r) { return r.type; });
     bar.labelOf = [](T t) { return label(t); };
     bar.iconOf = [](T t) { return std::optional(ui::TovikIcon::material(kindGlyph(t))); };
     bar.namePrefix = QStringLiteral("doctor-filter-");
     bar.nameOf = [](T t) { return apiValue(t); };
-    bar.onFilter = [c = _cubit](std::optional<T> t) { c->setHistoryFilter(t); };
+    Content content;
     content.chips = assistant_kit::historyChips(bar);
     const auto items = s.filteredHistoryList();
     if (items.isEmpty() && s.historyFilter) {
