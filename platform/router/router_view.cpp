@@ -10,6 +10,29 @@
 
 namespace tovik {
 
+namespace {
+
+// Where pages that left the stack wait for their deletion: a hidden widget that is never shown,
+// so it has no window and no repaint bookkeeping. Deleting a widget inside the shown window walks
+// the window's dirty lists for its whole subtree, at every level of the tree: for a page that
+// held a long stream (thousands of paragraph widgets, twenty levels deep) that was a third of
+// the quarter second its deletion froze the window for. Moving the page here walks its subtree
+// once.
+QWidget* retiredPages() {
+    static QWidget* holder = nullptr;
+    if (!holder) {
+        holder = new QWidget;
+        // Before QApplication tears down: pages still waiting then go with the holder.
+        qAddPostRoutine([] {
+            delete holder;
+            holder = nullptr;
+        });
+    }
+    return holder;
+}
+
+}  // namespace
+
 struct RouterView::Node {
     QString key;
     QWidget* widget = nullptr;            // the page, or the shell's frame
@@ -123,6 +146,11 @@ void RouterView::reconcile(Node& parent, const std::vector<RouteMatch>& stack, s
         unmountKeys(*node);
         parent.container->removeWidget(node->widget);
         node->widget->hide();
+        // Only a page styled as the holder is: another would be polished again on the way.
+        QWidget* holder = retiredPages();
+        if (!node->widget->testAttribute(Qt::WA_StyleSheet) && node->widget->font() == holder->font() &&
+            node->widget->palette() == holder->palette())
+            node->widget->setParent(holder);
         node->widget->deleteLater();
     }
     for (int index = 0; index < int(next.size()); ++index) {

@@ -79,7 +79,8 @@ TEST(RouterView, ShellsAreKeptWhileTheirChildPagesSwap) {
     QPointer<QWidget> answer = view->currentPage();
     EXPECT_EQ(textOf(answer), "answer:");
     EXPECT_TRUE(inside(answer, outer));
-    EXPECT_EQ(pages.outerShells, 1);  // the same frame, only its child changed
+    EXPECT_EQ(pages.outerShells, 1);                 // the same frame, only its child changed
+    EXPECT_FALSE(home && view->isAncestorOf(home));  // out of the window at once, deleted later
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(home.isNull());  // the page that left the stack is gone
 
