@@ -489,7 +489,9 @@ void putProp(Node& n, const QString& name, A&&... value) {
 }
 const QString kBraced = QStringLiteral("braced"), kIncomplete = QStringLiteral("incomplete"),
               kText = QStringLiteral("text"), kAtom = QStringLiteral("atom"), kCmd = QStringLiteral("cmd"),
-              kVariant = QStringLiteral("variant");
+              kVariant = QStringLiteral("variant"), kPresub = QStringLiteral("presub"),
+              kPresup = QStringLiteral("presup"), kBase = QStringLiteral("base"),
+              kSub = QStringLiteral("sub"), kSup = QStringLiteral("sup");
 
 // The two most frequent classes are filled in place: by the builders, and by the tree itself, which
 // makes them inside its own storage (no move of a whole node and no check of what is right by
@@ -513,6 +515,17 @@ void fillSym(Node& n, const QString& text, AtomType atom, SourceSpan span, const
         putProp(n, kCmd, std::in_place_type<QString>, cmd);
     putProp(n, kVariant, std::in_place_type<bool>, variant);
 }
+void fillScripts(Node& n, NodeId base, NodeId sub, NodeId sup, SourceSpan span, NodeId presub,
+                 NodeId presup) {
+    n.kind = NodeKind::scripts;
+    n.span = span;
+    n.childSlots.reserve(5);
+    n.childSlots.emplace_back(kPresub, presub);
+    n.childSlots.emplace_back(kPresup, presup);
+    n.childSlots.emplace_back(kBase, base);
+    n.childSlots.emplace_back(kSub, sub);
+    n.childSlots.emplace_back(kSup, sup);
+}
 
 }  // namespace
 
@@ -522,6 +535,15 @@ NodeId NodeTree::addSym(const QString& text, AtomType atom, SourceSpan span, con
                         bool variant) {
     if (_nodes.size() == _nodes.capacity()) return add(nodes::sym(text, atom, span, cmd, variant));
     fillSym(_nodes.emplace_back(), text, atom, span, cmd, variant);
+    return NodeId(_nodes.size() - 1);
+}
+
+NodeId NodeTree::addScripts(NodeId base, NodeId sub, NodeId sup, SourceSpan span, NodeId presub,
+                            NodeId presup) {
+    for (NodeId c : {presub, presup, base, sub, sup})
+        if (c != kNoNode && !contains(c)) return kNoNode;
+    if (_nodes.size() == _nodes.capacity()) return add(nodes::scripts(base, sub, sup, span, presub, presup));
+    fillScripts(_nodes.emplace_back(), base, sub, sup, span, presub, presup);
     return NodeId(_nodes.size() - 1);
 }
 
@@ -606,12 +628,9 @@ Node frac(NodeId num, NodeId den, SourceSpan span, bool hasBar, std::optional<Di
                 {{QStringLiteral("num"), num}, {QStringLiteral("den"), den}});
 }
 Node scripts(NodeId base, NodeId sub, NodeId sup, SourceSpan span, NodeId presub, NodeId presup) {
-    return make(NodeKind::scripts, span, {},
-                {{QStringLiteral("presub"), presub},
-                 {QStringLiteral("presup"), presup},
-                 {QStringLiteral("base"), base},
-                 {QStringLiteral("sub"), sub},
-                 {QStringLiteral("sup"), sup}});
+    Node n;
+    fillScripts(n, base, sub, sup, span, presub, presup);
+    return n;
 }
 Node sqrt(NodeId b, NodeId index, SourceSpan span) {
     return make(NodeKind::sqrt, span, {}, {{QStringLiteral("index"), index}, {QStringLiteral("body"), b}});

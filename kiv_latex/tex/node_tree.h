@@ -265,6 +265,9 @@ class NodeTree {
                   bool variant = false);
     NodeId addRow(const NodeId* children, size_t count, SourceSpan span, bool braced = false,
                   bool incomplete = false);
+    // A scripts node made in place; refused when a child does not exist.
+    NodeId addScripts(NodeId base, NodeId sub, NodeId sup, SourceSpan span, NodeId presub = kNoNode,
+                      NodeId presup = kNoNode);
     bool canAdd(const Node& n) const;
     // Room for n nodes, so that a parse does not move its nodes while it grows.
     void reserve(qsizetype n) { _nodes.reserve(size_t(n)); }

@@ -775,7 +775,7 @@ NodeId LatexParser::parseAtom(const Token* next) {
     int end = base != kNoNode ? spanOf(base).end : start;
     NodeId sub = kNoNode, sup = kNoNode;
     auto fold = [&] {
-        const NodeId sc = add(nodes::scripts(base, sub, sup, {start, end}));
+        const NodeId sc = _tree.addScripts(base, sub, sup, {start, end});
         base = _tree.addRow(&sc, 1, {start, end}, true);
         sub = sup = kNoNode;
     };
@@ -834,7 +834,7 @@ NodeId LatexParser::parseAtom(const Token* next) {
             if (sup != kNoNode) {
                 nonstrict(QStringLiteral("primeAfterSuperscript"),
                           QStringLiteral("A prime after a superscript: read as {…}'"), t.span);
-                const NodeId sc = add(nodes::scripts(base, sub, sup, {start, end}));
+                const NodeId sc = _tree.addScripts(base, sub, sup, {start, end});
                 base = add(nodes::row({sc}, {start, end}, true));
                 sub = kNoNode;
             }
@@ -877,7 +877,7 @@ NodeId LatexParser::parseAtom(const Token* next) {
         break;
     }
     if (sub == kNoNode && sup == kNoNode) return base;
-    return add(nodes::scripts(base, sub, sup, {start, end}));
+    return _tree.addScripts(base, sub, sup, {start, end});
 }
 
 NodeId LatexParser::parseBase() {

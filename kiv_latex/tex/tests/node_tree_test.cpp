@@ -232,3 +232,23 @@ TEST(NodeTree, NestedBodiesKeepTheirFormsAndIds) {
     ASSERT_EQ(ids.size(), 4u);
     EXPECT_EQ(ids[3].second, "sym@0:3");
 }
+
+// A scripts node made in place is the class's node: the same dump, and the generic add accepts a
+// copy of it (its slot names in the class's order); a missing child refuses it, in place or not.
+TEST(NodeTree, ScriptsMadeInPlaceMatchTheBuilder) {
+    for (const qsizetype room : {64, 3}) {  // 3: the storage is full, so the node is made apart
+        NodeTree t;
+        t.reserve(room);
+        const NodeId base = sym(t, "x", 0), sub = sym(t, "i", 2), pre = sym(t, "k", 4);
+        const NodeId made = t.addScripts(base, sub, kNoNode, {0, 3}, pre);
+        const NodeId built = t.add(nodes::scripts(base, sub, kNoNode, {0, 3}, pre));
+        ASSERT_NE(made, kNoNode);
+        EXPECT_EQ(t.dump(made), t.dump(built));
+        EXPECT_EQ(t.dump(made),
+                  "(scripts presub:(sym text=\"k\" atom=\"ord\") base:(sym text=\"x\" atom=\"ord\") "
+                  "sub:(sym text=\"i\" atom=\"ord\"))");
+        EXPECT_NE(t.add(Node(t.node(made))), kNoNode);
+        EXPECT_EQ(t.addScripts(base, 999, kNoNode, {0, 3}), kNoNode);
+        EXPECT_EQ(t.addScripts(base, kNoNode, kNoNode, {0, 3}, kNoNode, -5), kNoNode);
+    }
+}
