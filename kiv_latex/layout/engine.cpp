@@ -150,6 +150,7 @@ Box Engine::row(const NodeId* nodes, size_t count, const LayoutContext& ctx) {
     if (_rowDepth >= limits::kMaxRowDepth) return Box();
     DepthGuard guard(_rowDepth);
     Pieces pieces;
+    pieces.reserve(count);  // about a piece a node: pieces are large, and growing moves them
     _rowPieces(nodes, count, ctx, pieces);
     return _assemble(pieces, ctx);
 }

@@ -74,6 +74,10 @@ std::optional<AtomType> wideAtom(char32_t c) {
 
 bool hasDirection(char32_t c, AtomType atom) {
     if (atom == AtomType::open || atom == AtomType::close || atom == AtomType::op) return true;
+    // Most glyphs are ASCII or styled letters (past U+1D400), told apart without the set.
+    if (c < 0x80)
+        return c == '<' || c == '>' || c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}';
+    if (c >= 0x1D400) return false;
     if ((c >= 0x2190 && c <= 0x21FF) || (c >= 0x27F0 && c <= 0x27FF) || (c >= 0x2900 && c <= 0x297F))
         return true;
     static const QSet<char32_t> kDirected = [] {
