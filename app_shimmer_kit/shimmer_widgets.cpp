@@ -2,6 +2,7 @@
 
 #include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
+#include "platform/paint/smooth_painter.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -124,8 +125,7 @@ void AppShimmer::hideEvent(QHideEvent*) {
 }
 
 void AppShimmer::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const QRectF r = rect();
     const ShimmerColors c = colors();
     QPainterPath path;
@@ -166,8 +166,7 @@ void AppShimmerText::hideEvent(QHideEvent*) {
 }
 
 void AppShimmerText::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.setFont(_options.font);
     const QFontMetricsF m(_options.font);
     QString text = _options.text;

@@ -1,5 +1,6 @@
 #include "ui_kit/prompt/prompt_components.h"
 
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/public/theme_of.h"
 
 #include "core/theme/theme_scope.h"
@@ -79,8 +80,7 @@ void PromptRoundAction::click() {
 }
 
 void PromptRoundAction::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const QRectF r(0, 0, _size, _size);
     QPainterPath circle;
     circle.addEllipse(r);
@@ -120,8 +120,7 @@ PromptCloseCircle::PromptCloseCircle(std::function<void()> onTap, QString toolti
 }
 
 void PromptCloseCircle::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const QColor scrim = schemeOf(this).scrim.isValid() ? schemeOf(this).scrim : QColor(Qt::black);
     p.setPen(Qt::NoPen);
     p.setBrush(paint::scaleAlpha(scrim, 0.55));
@@ -178,8 +177,7 @@ void PromptSendButton::click() {
 }
 
 void PromptSendButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto& s = schemeOf(this);
     QPainterPath box;
     box.addRoundedRect(QRectF(0, 0, 40, 40), 14, 14);
@@ -249,8 +247,7 @@ void PromptChip::resizeEvent(QResizeEvent*) {
 }
 
 void PromptChip::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto& s = schemeOf(this);
     paintChipBody(p, this, -1);
     double x = 10;
@@ -292,8 +289,7 @@ void PromptAttachmentFileChip::resizeEvent(QResizeEvent*) {
 }
 
 void PromptAttachmentFileChip::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto& s = schemeOf(this);
     paintChipBody(p, this, 14);
     TovikIcon::material(PromptGlyphs::description)
@@ -331,8 +327,7 @@ void PromptAttachmentThumbnail::decode() {
 
 void PromptAttachmentThumbnail::paintEvent(QPaintEvent*) {
     if (_decodedAt != devicePixelRatioF()) decode();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const auto& s = schemeOf(this);
     QPainterPath box;

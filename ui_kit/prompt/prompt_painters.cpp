@@ -3,6 +3,7 @@
 #include "core/speech/sound_level.h"
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -119,8 +120,7 @@ void TovikVoiceWaveform::onTick(qint64 elapsed) {
 }
 
 void TovikVoiceWaveform::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const double dotOpacity = _dotFade.state() == QAbstractAnimation::Running
                                   ? _dotFade.currentValue().toDouble()
                               : _elapsedSeconds % 2 == 0 ? 1.0

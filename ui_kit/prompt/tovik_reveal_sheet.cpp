@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_layouts.h"
@@ -28,8 +29,7 @@ class ShortcutFace : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& s = core::ThemeScope::of(this).scheme;
         TovikIcon::svg(_s.iconAsset).paint(p, QRectF((width() - 24) / 2.0, 0, 24, 24), 24, s.onSurface);
         const AppTextStyle style = asPublicSans(AppTheme::textStylesOf(this).text12, {.fontWeight = 500});
@@ -53,8 +53,7 @@ class FilterRow : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& s = core::ThemeScope::of(this).scheme;
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(paint::scaleAlpha(s.outlineVariant, 0.65), 1));

@@ -1,5 +1,6 @@
 #include "ui_kit/public/tovik_glyph.h"
 
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/public/theme_of.h"
 
 #include <QLabel>
@@ -34,8 +35,7 @@ void TovikGlyph::setLook(char32_t glyph, QColor color) {
 }
 
 void TovikGlyph::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     _icon.paint(p, QRectF(rect()), _size, _colorOf ? _colorOf(schemeOf(this)) : _color);
 }
 

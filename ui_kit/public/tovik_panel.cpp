@@ -1,5 +1,6 @@
 #include "ui_kit/public/tovik_panel.h"
 
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/public/theme_of.h"
 
 #include <QMouseEvent>
@@ -79,8 +80,7 @@ void TovikPanel::tap() {
 
 void TovikPanel::paintEvent(QPaintEvent*) {
     const auto& s = schemeOf(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const double inset = _style.borderWidth / 2;
     QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     if (_style.shadow == Shadow::soft) {

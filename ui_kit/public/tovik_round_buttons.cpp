@@ -3,6 +3,7 @@
 #include "core/theme/theme_scope.h"
 #include "core/theme/theme_tokens.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/focus_ring.h"
 #include "ui_kit/src/widgets/material_icons.h"
@@ -63,8 +64,7 @@ void TovikRoundIconButton::leaveEvent(QEvent* e) {
 }
 
 void TovikRoundIconButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto& theme = core::ThemeScope::of(this);
     const bool active = (_look.disc == Disc::raised ? _hovered : underMouse()) || isDown();
     const double ink = isDown() ? _look.pressInk : _look.hoverInk;
@@ -168,8 +168,7 @@ QSize TovikBackButton::sizeHint() const {
 }
 
 void TovikBackButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto& scheme = core::ThemeScope::of(this).scheme;
     const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (underMouse() || isDown()) {
@@ -226,8 +225,7 @@ void TovikRoundButton::keyPressEvent(QKeyEvent* e) {
 }
 
 void TovikRoundButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto& s = core::ThemeScope::of(this).scheme;
     const QRectF disc((width() - _disc) / 2.0, 0, _disc, _disc);
     QColor fill = s.surfaceContainerHighest.isValid() ? s.surfaceContainerHighest : s.surface;

@@ -9,6 +9,7 @@
 #include "features/contact/presentation/contact_cubit.h"
 #include "features/contact/public/contact_consent_texts.h"
 #include "platform/async/stream.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -92,8 +93,7 @@ class ConsentCheckbox : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto& s = ui::schemeOf(nullptr);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const QRectF box(4, 8, 18, 18);
         const QColor edge = _errorStyle ? s.error : (isChecked() ? s.primary : s.onSurfaceVariant);
         p.setPen(QPen(edge, 2));

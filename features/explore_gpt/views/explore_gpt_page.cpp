@@ -1,6 +1,7 @@
 #include "features/explore_gpt/views/explore_gpt_page.h"
 
 #include "core/routes/app_router.h"
+#include "platform/paint/smooth_painter.h"
 #include "platform/router/router.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -43,8 +44,7 @@ class IconTile : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         QLinearGradient g(0, 0, 48, 48);
         g.setColorAt(0, _item.gradientStart);
         g.setColorAt(1, _item.gradientEnd);
@@ -94,8 +94,7 @@ class ExploreCard final : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& scheme = ui::schemeOf(this);
         const QRectF box = QRectF(rect()).adjusted(1.5, 1, -1.5, -3);
         for (int i = 1; i <= 2; ++i) {  // the shadow, two soft steps below the card
@@ -149,8 +148,7 @@ class CloudDisc final : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x7c, 0x3a, 0xed));
         p.drawEllipse(rect());
@@ -165,8 +163,7 @@ class Dot final : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(_color);
         p.drawEllipse(rect());

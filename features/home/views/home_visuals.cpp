@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "features/home/presentation/home_quick_actions.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/thinking_orb/thinking_orb.h"
 #include "ui_kit/src/platform/assets.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
@@ -183,8 +184,7 @@ const QImage& HomeSuggestedCard::picture() {
 }
 
 void HomeSuggestedCard::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const auto& scheme = core::ThemeScope::of(this).scheme;
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

@@ -1,5 +1,6 @@
 #include "features/rovivod_ai/widgets/merge_link_dialog.h"
 #include "features/rovivod_ai/rovivod_ai_registration.h"
+#include "platform/paint/smooth_painter.h"
 
 #include "core/errors/exceptions.h"
 #include "core/theme/theme_scope.h"
@@ -171,8 +172,7 @@ class LinkFrame : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         QPainterPath path;
         path.addRoundedRect(rect(), 28, 28);
         p.fillPath(path, core::ThemeScope::refOf(this)->scheme.surface);

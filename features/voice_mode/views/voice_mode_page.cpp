@@ -1,6 +1,7 @@
 #include "features/voice_mode/views/voice_mode_page.h"
 
 #include "features/voice_mode/views/voice_visuals.h"
+#include "platform/paint/smooth_painter.h"
 
 #include "core/permissions/app_permissions.h"
 #include "core/routes/app_router.h"
@@ -67,8 +68,7 @@ class MicPicture : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& scheme = ui::schemeOf(this);
         QRadialGradient g(QPointF(56, 48), 90);
         g.setColorAt(0, scheme.surfaceContainerHigh);
@@ -90,8 +90,7 @@ class NoteIcon : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         ui::TovikIcon::material(_glyph).paint(p, QRectF(rect()), 22, ui::schemeOf(this).onSurface);
     }
 
@@ -111,8 +110,7 @@ class NumberDisc : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& scheme = ui::schemeOf(this);
         p.setPen(Qt::NoPen);
         p.setBrush(scheme.surfaceContainerHighest);

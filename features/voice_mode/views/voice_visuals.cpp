@@ -1,5 +1,6 @@
 #include "features/voice_mode/views/voice_visuals.h"
 
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/public/theme_of.h"
 
 #include <QPainter>
@@ -102,8 +103,7 @@ QSize VoiceSphere::sizeHint() const {
 }
 
 void VoiceSphere::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const double s = std::min(width(), height()) / kSphereBox;
     p.translate(rect().center());
     p.scale(s, s);
@@ -148,8 +148,7 @@ QSize VoiceWaveform::sizeHint() const {
 }
 
 void VoiceWaveform::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.setPen(Qt::NoPen);
     p.setBrush(ui::schemeOf(this).onSurface);
     const double step = 3 + 8;  // a bar and 4 px on each side

@@ -1,5 +1,6 @@
 #include "sidebar/presentation/widgets/sidebar_column_view.h"
 
+#include "platform/paint/smooth_painter.h"
 #include "sidebar/presentation/widgets/sidebar_badge_pulse.h"
 #include "sidebar/presentation/widgets/sidebar_view_parts.h"
 #include "sidebar/ui/desktop/keyboard_walk.h"
@@ -50,8 +51,7 @@ class Tile : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& s = ui::schemeOf(this);
         const QRectF r = rect().adjusted(2, 2, -2, -2);
         if (_selected || underMouse()) {
@@ -116,8 +116,7 @@ class Avatar : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& s = ui::schemeOf(this);
         const double radius = _full ? 18 : 16;
         const QPointF c =

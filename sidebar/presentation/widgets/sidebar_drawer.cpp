@@ -3,6 +3,7 @@
 // that drift to and fro.
 #include "sidebar/presentation/widgets/sidebar_drawer.h"
 
+#include "platform/paint/smooth_painter.h"
 #include "sidebar/presentation/widgets/sidebar_badge_pulse.h"
 #include "sidebar/presentation/widgets/sidebar_view_parts.h"
 #include "ui_kit/src/widgets/box_layouts.h"
@@ -61,8 +62,7 @@ class DrawerBackdrop final : public QWidget {
     }
     void hideEvent(QHideEvent*) override { _drift->pause(); }
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         const double d = (_v - 0.5) * 12;
         const auto glow = [&](QPointF centre, double diameter, QColor colour) {
@@ -110,8 +110,7 @@ class DrawerCard : public QAbstractButton {
     // The card's face in its own coordinates; the base scales it about the centre while pressed.
     virtual void paintFace(QPainter& p, const QRectF& box, const core::ColorScheme& s) = 0;
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const QPointF c = QRectF(rect()).center();
         p.translate(c);
         p.scale(pressScale(), pressScale());
@@ -266,8 +265,7 @@ class Initials final : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& s = ui::schemeOf(this);
         p.setPen(Qt::NoPen);
         p.setBrush(s.onSurface);

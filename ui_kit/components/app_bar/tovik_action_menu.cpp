@@ -1,6 +1,7 @@
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_decoration.h"
 #include "ui_kit/src/widgets/popup_placement.h"
@@ -63,8 +64,7 @@ void TovikActionMenu::resizeEvent(QResizeEvent*) {
 
 void TovikActionMenu::paintEvent(QPaintEvent*) {
     if (_options.child) return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto& scheme = core::ThemeScope::of(this).scheme;
     if (underMouse() || isDown() || _popup) {
         QColor wash = scheme.onSurface;
@@ -160,8 +160,7 @@ void TovikActionMenuPopup::choose(int index) {
 }
 
 void TovikActionMenuPopup::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto& theme = core::ThemeScope::of(_context ? _context.data() : this);
     const auto& scheme = theme.scheme;
     const auto& styles = AppTheme::textStylesOrCompact(_context);

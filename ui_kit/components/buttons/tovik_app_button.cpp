@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/theme/contrast.h"
 #include "ui_kit/src/widgets/focus_ring.h"
@@ -313,8 +314,7 @@ bool TovikAppButton::event(QEvent* e) {
 }
 
 void TovikAppButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const QRectF full = rect();
     if (_scale != 1.0) {
         p.translate(full.center());

@@ -1,6 +1,7 @@
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/smooth_painter.h"
 
 #include <QPainter>
 
@@ -24,8 +25,7 @@ TovikToolbarButton::TovikToolbarButton(TovikIcon icon, std::function<void()> onP
 }
 
 void TovikToolbarButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto& scheme = core::ThemeScope::of(this).scheme;
     if (isEnabled() && (underMouse() || isDown() || hasFocus())) {
         QColor wash = scheme.onSurface;

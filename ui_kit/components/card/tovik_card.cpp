@@ -3,6 +3,7 @@
 #include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/focus_ring.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -164,8 +165,7 @@ void TovikCard::resizeEvent(QResizeEvent*) {
 }
 
 void TovikCard::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto& scheme = core::ThemeScope::of(this).scheme;
     const BoxDecoration d = _options.decorationOf ? _options.decorationOf(scheme)
                                                   : _options.decoration.value_or(defaultDecoration(scheme));
@@ -423,8 +423,7 @@ void TovikFilterChip::paintEvent(QPaintEvent*) {
                       core::lerpColor(_from.border, target.border, _t),
                       core::lerpColor(_from.caption, target.caption, _t),
                       _from.borderWidth + (target.borderWidth - _from.borderWidth) * _t};
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const CornerRadii radii = _options.borderRadius.value_or(CornerRadii::all(20));
     const QRectF r = rect();
     p.fillPath(roundedPath(r, radii), _shown.fill);

@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "core/validators/app_input_formatters.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/country/tovik_country_picker.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/material_icons.h"
@@ -35,8 +36,7 @@ class CountryPart : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& scheme = core::ThemeScope::of(this).scheme;
         const auto& styles = AppTheme::textStylesOrCompact(this);
         if (underMouse() || isDown()) {

@@ -4,6 +4,7 @@
 #include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/dialog_parts.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -161,8 +162,7 @@ TovikAppDialog* TovikAppDialog::confirmation(QWidget* context, const QString& ti
             TovikIcon icon;
             QColor color;
             void paintEvent(QPaintEvent*) override {
-                QPainter p(this);
-                p.setRenderHint(QPainter::Antialiasing);
+                paint::SmoothPainter p(this);
                 icon.paint(p, rect(), 24, color);
             }
         };

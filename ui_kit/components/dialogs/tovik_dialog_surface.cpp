@@ -1,6 +1,7 @@
 #include "ui_kit/components/dialogs/tovik_dialog_surface.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/widgets/box_decoration.h"
 
 #include <QPainter>
@@ -17,8 +18,7 @@ QSize TovikDialogSurface::sizeHint() const {
 }
 
 void TovikDialogSurface::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto& t = core::ThemeScope::of(this);
     const Look l = look(t);
     p.setBrush(l.background);

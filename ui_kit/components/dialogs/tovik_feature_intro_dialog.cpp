@@ -4,6 +4,7 @@
 #include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/dialog_parts.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -80,8 +81,7 @@ class Artwork : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         const auto& t = core::ThemeScope::of(this);
         const double tt = easeOutBack().valueForProgress(_owner->motionValue());
@@ -168,8 +168,7 @@ class FeatureRow : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& t = core::ThemeScope::of(this);
         const QRectF tile = QRectF(_tile->geometry());
         const QColor bg = t.dialog.background.isValid() ? t.dialog.background : t.scheme.surfaceContainerHigh;
@@ -196,8 +195,7 @@ class Badge : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const QColor on = core::ThemeScope::of(this).scheme.onSurface;
         p.fillPath(roundedPath(rect(), CornerRadii::all(height() / 2.0)), paint::scaleAlpha(on, 0.08));
         TovikIcon::material(MaterialIcons::autoAwesomeRounded).paint(p, QRectF(10, 0, 12, height()), 12, on);

@@ -4,6 +4,7 @@
 #include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/dialog_parts.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -60,8 +61,7 @@ class CopyLinkButton : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& s = core::ThemeScope::of(this).scheme;
         const QPainterPath shape = roundedPath(rect(), CornerRadii{0, 7, 7, 0});
         p.fillPath(shape, s.inverseSurface.isValid() ? s.inverseSurface : s.onSurface);

@@ -5,6 +5,7 @@
 #include "core/theme/theme_tokens.h"
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_decoration.h"
 #include "ui_kit/src/widgets/material_icons.h"
@@ -86,8 +87,7 @@ class InternetBanner : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setOpacity(opacity);
         const auto& scheme = core::ThemeScope::of(this).scheme;
         const auto& styles = AppTheme::textStylesOrCompact(this);

@@ -3,6 +3,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_decoration.h"
 #include "ui_kit/src/widgets/material_icons.h"
@@ -48,8 +49,7 @@ class SheetSurface : public QWidget {
   protected:
     void resizeEvent(QResizeEvent*) override { _sheet->setGeometry(0, band(), width(), height() - band()); }
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& s = core::ThemeScope::of(this).scheme;
         p.translate(0, _drag);
         const auto& look = _sheet->look();

@@ -3,6 +3,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_decoration.h"
 #include "ui_kit/src/widgets/material_icons.h"
@@ -35,8 +36,7 @@ class ProgressSpinner : public QWidget {
     void showEvent(QShowEvent*) override { _spin.start(); }
     void hideEvent(QHideEvent*) override { _spin.stop(); }  // nothing ticks while unseen
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setPen(QPen(core::ThemeScope::of(this).progressIndicator, 4, Qt::SolidLine, Qt::RoundCap));
         const double angle = _spin.currentValue().toDouble();
         p.drawArc(QRectF(6, 6, 36, 36), qRound(-angle * 16), 270 * 16);

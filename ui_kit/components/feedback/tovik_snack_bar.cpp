@@ -3,6 +3,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_decoration.h"
 #include "ui_kit/src/widgets/material_icons.h"
@@ -207,8 +208,7 @@ bool TovikSnackBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TovikSnackBar::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.setOpacity(qBound(0.0, _progress, 1.0));
     const QRectF r = QRectF(rect()).adjusted(0, 0, 0, -1);
     // Elevation 4: a soft shadow under the bar.

@@ -1,6 +1,7 @@
 #include "ui_kit/components/forms/tovik_dropdown.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -54,8 +55,7 @@ QSize TovikDropdown::sizeHint() const {
 }
 
 void TovikDropdown::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto& scheme = core::ThemeScope::of(this).scheme;
     const auto& styles = AppTheme::textStylesOrCompact(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -134,8 +134,7 @@ void TovikDropdownMenu::choose(int index) {
 }
 
 void TovikDropdownMenu::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const QWidget* context = _owner ? static_cast<const QWidget*>(_owner.data()) : this;
     const auto& scheme = core::ThemeScope::of(context).scheme;
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

@@ -1,6 +1,7 @@
 #include "ui_kit/components/forms/tovik_input_field.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -191,8 +192,7 @@ QSize TovikInputField::sizeHint() const {
 }
 
 void TovikInputField::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto& scheme = core::ThemeScope::of(this).scheme;
     const QRectF box = QRectF(_box->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QPainterPath path = roundedPath(box, _options.borderRadius.value_or(CornerRadii::all(18)));

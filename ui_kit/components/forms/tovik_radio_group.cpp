@@ -1,6 +1,7 @@
 #include "ui_kit/components/forms/tovik_radio_group.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/flow_layout.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -27,8 +28,7 @@ QSize TovikRadioTile::sizeHint() const {
 }
 
 void TovikRadioTile::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto& scheme = core::ThemeScope::of(this).scheme;
     const QRectF ring(1, (height() - 20) / 2.0 + 1, 18, 18);
     p.setPen(QPen(isChecked() ? scheme.primary : scheme.onSurfaceVariant, 2));

@@ -3,6 +3,7 @@
 #include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 
 #include <QPainter>
 
@@ -39,8 +40,7 @@ void TovikThumbTrack::hideEvent(QHideEvent*) {
 }
 
 void TovikThumbTrack::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.setPen(QPen(_border, 1));
     p.setBrush(_track);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);

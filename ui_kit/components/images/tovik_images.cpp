@@ -2,6 +2,7 @@
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_scope.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/platform/assets.h"
 
 #include <QBuffer>
@@ -245,8 +246,7 @@ QCoro::Task<void> TovikNetworkImage::start() {
 void TovikNetworkImage::paintEvent(QPaintEvent*) {
     if (_phase != Phase::loaded && _phase != Phase::failed) return;
     if (_phase == Phase::failed && _overlay) return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const CornerRadii c = corners();
     if (!c.isZero() && _options.clip) p.setClipPath(roundedPath(rect(), c));
@@ -275,8 +275,7 @@ TovikSoftenedImage::TovikSoftenedImage(QImage image, Options options, QWidget* p
 }
 
 void TovikSoftenedImage::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (_options.borderRadius) p.setClipPath(roundedPath(rect(), *_options.borderRadius));
     if (_options.backgroundColor) p.fillRect(rect(), *_options.backgroundColor);

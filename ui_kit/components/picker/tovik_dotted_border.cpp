@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QVBoxLayout>
+#include "platform/paint/smooth_painter.h"
 
 namespace tovik::ui {
 
@@ -81,8 +82,7 @@ QList<QPainterPath> TovikDottedBorder::dashes(const QPainterPath& outline, doubl
 }
 
 void TovikDottedBorder::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.setPen(QPen(_options.color, _options.strokeWidth, Qt::SolidLine, Qt::FlatCap));
     p.setBrush(Qt::NoBrush);
     const double dash = _options.dashPattern.size() > 0 ? _options.dashPattern[0] : 6;

@@ -3,6 +3,7 @@
 #include "core/theme/theme_scope.h"
 #include "core/theme/theme_tokens.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_layouts.h"
@@ -29,8 +30,7 @@ class UploadEmblem : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const QColor accent = QColor::fromRgba(TovikImagePickerCard::kAccent);
         const QRectF disc(0, 0, 64, 64);
         p.setPen(Qt::NoPen);
@@ -53,8 +53,7 @@ class HintPill : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const QColor accent = QColor::fromRgba(TovikImagePickerCard::kAccent);
         p.setPen(QPen(paint::withAlpha(accent, 0.19), 0.8));
         p.setBrush(paint::withAlpha(accent, 0.08));
@@ -121,8 +120,7 @@ class PreviewImage : public QWidget {
     }
     void paintEvent(QPaintEvent*) override {
         if (_file.isEmpty() || _image.isNull()) return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setClipPath(roundedPath(QRectF(rect()), _corners));
         const QSizeF img = _image.size();
@@ -152,8 +150,7 @@ class TopShade : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         QLinearGradient g(0, 0, 0, height());
         g.setColorAt(0, QColor(0, 0, 0, qRound(0.45 * 255)));
         g.setColorAt(1, QColor(0, 0, 0, 0));
@@ -174,8 +171,7 @@ class ReadyBadge : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, qRound(0.65 * 255)));
         p.drawRoundedRect(QRectF(rect()), 13, 13);
@@ -206,8 +202,7 @@ class RemoveButton : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, qRound((underMouse() ? 0.7 : 0.55) * 255)));
         p.drawEllipse(QRectF(rect()));
@@ -356,8 +351,7 @@ bool TovikImagePickerCard::event(QEvent* e) {
 }
 
 void TovikImagePickerCard::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto& scheme = core::ThemeScope::of(this).scheme;
     const double half = kBorder / 2;
     const QPainterPath path =

@@ -1,6 +1,7 @@
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
 #include <QMouseEvent>
@@ -24,8 +25,7 @@ class IndicatorBadge : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto& s = core::ThemeScope::of(this).scheme;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setPen(QPen(s.outlineVariant, 1));
         p.setBrush(s.surface);
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));

@@ -1,6 +1,7 @@
 #include "ui_kit/components/states/glowing_badge.h"
 
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_decoration.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -22,8 +23,7 @@ GlowingBadge::GlowingBadge(double side, QColor accent, BadgeGlow glow, QList<Bad
 }
 
 void GlowingBadge::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const QPointF c = QRectF(rect()).center();
     auto circle = [&](double d) { return QRectF(c.x() - d / 2, c.y() - d / 2, d, d); };
     {
@@ -76,8 +76,7 @@ QSize HeadlinePill::sizeHint() const {
 }
 
 void HeadlinePill::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(paint::withAlpha(_accent, _borderAlpha), 1));
     p.setBrush(paint::withAlpha(_accent, _fillAlpha));

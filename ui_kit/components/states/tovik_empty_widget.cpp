@@ -1,6 +1,7 @@
 #include "ui_kit/components/states/tovik_empty_widget.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/states/state_layout.h"
 #include "ui_kit/src/theme/app_theme.h"
@@ -21,8 +22,7 @@ class IconCircle : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& scheme = core::ThemeScope::of(this).scheme;
         p.setPen(Qt::NoPen);
         p.setBrush(scheme.surfaceContainerHighest);

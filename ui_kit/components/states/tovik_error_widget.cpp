@@ -1,6 +1,7 @@
 #include "ui_kit/components/states/tovik_error_widget.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/states/glowing_badge.h"
 #include "ui_kit/components/states/state_layout.h"
@@ -39,8 +40,7 @@ class StateActionButton : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& scheme = core::ThemeScope::of(this).scheme;
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QColor fg;

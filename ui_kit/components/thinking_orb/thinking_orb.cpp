@@ -2,6 +2,7 @@
 
 #include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/thinking_orb/orb_core.h"
 #include "ui_kit/components/thinking_orb/orb_cube.h"
 #include "ui_kit/components/thinking_orb/orb_modes.h"
@@ -137,8 +138,7 @@ void ThinkingOrb::onTick() {
 }
 
 void ThinkingOrb::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     painter().paint(p, size(), _paint);
     ++_frames;
 }

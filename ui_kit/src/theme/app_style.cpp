@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_tokens.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/public/theme_of.h"
 
 #include <QApplication>
@@ -62,8 +63,7 @@ QIcon extensionIcon(Qt::Orientation orientation, const QColor& ink) {
     for (const int side : {16, 32}) {
         QPixmap pixmap(side, side);
         pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(&pixmap);
         p.scale(side / 16.0, side / 16.0);
         if (orientation == Qt::Vertical) {
             p.translate(16, 0);

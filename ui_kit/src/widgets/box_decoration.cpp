@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include "platform/paint/smooth_painter.h"
 
 QT_BEGIN_NAMESPACE
 // Exported by QtWidgets (the blur of QGraphicsBlurEffect).
@@ -40,8 +41,7 @@ QImage blurredShadow(const QSizeF& size, const CornerRadii& radii, const BoxShad
     QImage image((logical * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(&image);
         p.scale(dpr, dpr);
         const QRectF box = QRectF(QPointF(margin, margin), size)
                                .adjusted(-shadow.spreadRadius, -shadow.spreadRadius, shadow.spreadRadius,

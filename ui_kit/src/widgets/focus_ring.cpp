@@ -1,6 +1,7 @@
 #include "ui_kit/src/widgets/focus_ring.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/smooth_painter.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -136,8 +137,7 @@ void FocusRing::refresh() {
 
 void FocusRing::paintEvent(QPaintEvent*) {
     if (!_target) return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const QRectF r = QRectF(_ringInWindow.translated(-pos()))
                          .adjusted(kRingWidth / 2.0, kRingWidth / 2.0, -kRingWidth / 2.0, -kRingWidth / 2.0);
     const double radius = std::min(10.0, r.height() / 2);

@@ -1,5 +1,6 @@
 #include "ui_kit/src/widgets/tovik_icon.h"
 
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/platform/app_fonts.h"
 #include "ui_kit/src/platform/assets.h"
 
@@ -128,8 +129,7 @@ QImage glyphRaster(char32_t glyph, const QSize& logicalSize, qreal dpr, const QC
     QImage image((QSizeF(logicalSize) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     image.setDevicePixelRatio(dpr);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(&image);
     TovikIcon::material(glyph).paint(p, QRectF(QPointF(0, 0), QSizeF(logicalSize)),
                                      std::min(logicalSize.width(), logicalSize.height()), color);
     return image;
@@ -188,8 +188,7 @@ QImage svgRaster(const QString& assetPath, const QSize& logicalSize, qreal dpr,
     auto* image = new QImage(device, QImage::Format_ARGB32_Premultiplied);
     image->fill(Qt::transparent);
     {
-        QPainter p(image);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(image);
         renderer->render(&p, QRectF(QPointF(0, 0), QSizeF(device)));
         if (tint) {
             // Source-in: every painted pixel takes the colour, keeping its coverage.
@@ -238,8 +237,7 @@ QPixmap iconPixmap(const TovikIcon& icon, double size, const QColor& color, qrea
     QPixmap pixmap(px, px);
     pixmap.fill(Qt::transparent);
     pixmap.setDevicePixelRatio(devicePixelRatio);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(&pixmap);
     icon.paint(p, QRectF(0, 0, size, size), size, color);
     return pixmap;
 }

@@ -1,6 +1,7 @@
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 
 #include "features/assistant_kit/presentation/photo/photo_decoding.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/public/tovik_round_buttons.h"
@@ -32,8 +33,7 @@ QPixmap glyphOnTint(char32_t glyph, int side, double glyphSize, const QColor& co
     QPixmap pm(QSize(side, side) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(&pm);
     QColor ground = color;
     ground.setAlphaF(tint);
     p.setPen(Qt::NoPen);
@@ -81,8 +81,7 @@ QCoro::Task<void> PictureView::load(QString url, int width) {
 }
 
 void PictureView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (_radius > 0) {
         QPainterPath clip;

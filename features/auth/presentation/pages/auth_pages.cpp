@@ -3,6 +3,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/theme_scope.h"
 #include "features/auth/presentation/widgets/auth_forms.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -154,8 +155,7 @@ class AuthCompactMark : public QWidget {
         g.setColorAt(0, blend(0.02));
         g.setColorAt(0.5, blend(0.08));
         g.setColorAt(1, blend(0.16));
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawEllipse(disc);
@@ -172,8 +172,7 @@ class BrandPanel : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.fillRect(rect(), QColor(0x0E0E0E));
         QRadialGradient orb(QPointF(width() * 0.5, height() + 110), width() * 0.9);
         orb.setColorAt(0, QColor(1, 131, 255, 140));

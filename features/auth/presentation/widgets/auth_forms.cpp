@@ -6,6 +6,7 @@
 #include "core/validators/app_validator.h"
 #include "features/auth/public/browser_wait.h"
 #include "features/utils/str_ext.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/box_layouts.h"
@@ -58,8 +59,7 @@ class SocialSegment : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setOpacity(isEnabled() ? 1.0 : 0.5);
         const auto& s = ui::schemeOf(this);
         p.setFont(styleFont(500, 14));
@@ -179,8 +179,7 @@ void AuthPasswordStrength::setPassword(const QString& value) {
 }
 
 void AuthPasswordStrength::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     static const QColor lit[] = {QColor(0xEB3E17), QColor(0xE9970A), core::tokens::color::statusGreen};
     const double labelWidth = 64;
     const double barWidth = (width() - labelWidth - 16) / 3.0;
@@ -222,8 +221,7 @@ void AuthPillButton::timerEvent(QTimerEvent*) {
 }
 
 void AuthPillButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto& s = ui::schemeOf(this);
     p.setPen(Qt::NoPen);
     p.setBrush(s.primary);

@@ -1,6 +1,7 @@
 // The coins page's tab switch and the header that pins it under the scroll area's top.
 #include "features/coins/presentation/widgets/coins_cards.h"
 #include "platform/paint/color_mix.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
@@ -78,8 +79,7 @@ void CoinsTabSelector::hideEvent(QHideEvent* e) {
 
 void CoinsTabSelector::paintEvent(QPaintEvent*) {
     const auto& s = ui::schemeOf(nullptr);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(s.outlineVariant, 1));
     p.setBrush(s.surfaceContainerLow);

@@ -11,6 +11,7 @@
 #include "features/deals/presentation/widgets/deals_controls.h"
 #include "features/deals/presentation/widgets/deals_grid.h"
 #include "platform/locator/service_locator.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/app_bar/tovik_page_heading.h"
@@ -58,8 +59,7 @@ class IconView : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         _icon.paint(p, QRectF(rect()), _size, _color);
     }
 
@@ -77,8 +77,7 @@ class Frame : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto& s = ui::schemeOf(nullptr);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(core::tokens::shade(20));
         p.drawRoundedRect(QRectF(rect()).adjusted(2, 4, -2, 0), 12, 12);
@@ -114,8 +113,7 @@ class CoinsChip : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto& s = ui::schemeOf(nullptr);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setPen(QPen(s.outlineVariant, 1));
         p.setBrush(s.surfaceContainerLow);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 17, 17);

@@ -1,6 +1,7 @@
 #include "features/deals/presentation/widgets/deals_controls.h"
 
 #include "features/deals/presentation/widgets/deal_logos.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 
 #include "features/deals/presentation/widgets/deals_grid.h"
@@ -43,8 +44,7 @@ class LetterChip : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto& s = ui::schemeOf(nullptr);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
         p.setPen(QPen(_selected ? kIndigo : (underMouse() ? s.primary : s.outline), 1.5));
         p.setBrush(_selected ? kIndigo : QColor(Qt::transparent));
@@ -92,8 +92,7 @@ class ResultRow : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto& s = ui::schemeOf(nullptr);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         if (underMouse()) p.fillRect(rect(), s.surfaceContainerHighest);
         const QRectF logo(12, 10, 52, 38);
         p.setPen(QPen(s.outlineVariant, 1));

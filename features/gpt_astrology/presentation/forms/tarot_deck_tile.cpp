@@ -4,6 +4,7 @@
 #include "features/gpt_astrology/presentation/widgets/astrology_parts.h"
 #include "features/gpt_astrology/presentation/widgets/tarot_cards.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
@@ -21,8 +22,7 @@ class TarotDeckTile::Face : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         const double t = _tile->_look;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         if (t > 0) {
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(0, 0, 0, qRound(255 * 0.45 * t)));
@@ -82,8 +82,7 @@ void TarotDeckTile::hideEvent(QHideEvent*) {
 void TarotDeckTile::paintEvent(QPaintEvent*) {
     if (_look <= 0) return;
     // The glow: primary rings fading outwards around the card.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.setBrush(Qt::NoBrush);
     const QRectF card = QRectF(rect()).adjusted(kGlow, kGlow, -kGlow, -kGlow);
     for (int i = 1; i <= kGlow; ++i) {

@@ -5,6 +5,7 @@
 #include "features/gpt_astrology/presentation/widgets/astrology_parts.h"
 #include "features/gpt_astrology/presentation/widgets/tarot_cards.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -140,8 +141,7 @@ class CardBorder : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setPen(QPen(_c, _w));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(_w / 2, _w / 2, -_w / 2, -_w / 2), _r, _r);

@@ -2,6 +2,7 @@
 
 #include "features/gpt_design/presentation/widgets/design_look.h"
 #include "features/gpt_design/presentation/widgets/design_style_carousel.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
@@ -157,8 +158,7 @@ QWidget* GptDesignConfigPanel::configPanel(const GptDesignState& s) {
         QPixmap dots(48, 24);
         dots.fill(Qt::transparent);
         {
-            QPainter dp(&dots);
-            dp.setRenderHint(QPainter::Antialiasing);
+            paint::SmoothPainter dp(&dots);
             dp.setPen(QPen(Qt::white, 2));
             dp.setBrush(p.primaryColor);
             dp.drawEllipse(QRectF(1, 1, 22, 22));

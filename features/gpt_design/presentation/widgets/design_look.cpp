@@ -1,6 +1,7 @@
 #include "features/gpt_design/presentation/widgets/design_look.h"
 
 #include "features/gpt_design/presentation/widgets/design_look.h"
+#include "platform/paint/smooth_painter.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/services/external_url.h"
@@ -188,8 +189,7 @@ QPixmap glyphPixmap(char32_t g, const QColor& color, std::optional<QColor> dot, 
     QPixmap pm(QSize(dot ? size + 9 : size, size) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(&pm);
     assistant_kit::paintGlyph(p, g, QRectF(0, 0, size, size), size, color);
     if (dot) {
         p.setPen(Qt::NoPen);
@@ -200,8 +200,7 @@ QPixmap glyphPixmap(char32_t g, const QColor& color, std::optional<QColor> dot, 
 }
 
 void DrawnTile::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     QLinearGradient g(rect().topLeft(), rect().bottomRight());
     g.setColorAt(0, _a);
     g.setColorAt(1, _b);

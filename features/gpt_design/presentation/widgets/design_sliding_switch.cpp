@@ -1,6 +1,7 @@
 #include "features/gpt_design/presentation/widgets/design_sliding_switch.h"
 
 #include "features/gpt_design/presentation/widgets/design_look.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
@@ -77,8 +78,7 @@ SlidingSwitch::SlidingSwitch(bool interior, double* shown, std::function<void()>
 }
 
 void SlidingSwitch::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto& c = schemeOf(this);
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(c.outlineVariant, 1));

@@ -1,6 +1,7 @@
 #include "features/gpt_design/presentation/widgets/design_workflow_pager.h"
 
 #include "features/gpt_design/presentation/widgets/design_look.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
@@ -64,8 +65,7 @@ class PageIndicator final : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         QColor grey(QRgb(0xA4A4A4));
         grey.setAlphaF(0.3);
         const auto mix = [&](int a, int b) { return int(std::lround(a + (b - a) * _t)); };

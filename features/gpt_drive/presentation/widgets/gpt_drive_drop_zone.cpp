@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "features/gpt_drive/presentation/widgets/drive_glyphs.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QDragEnterEvent>
@@ -34,8 +35,7 @@ QStringList GptDriveDropZone::localFilesOf(const QMimeData* mime) {
 
 void GptDriveDropZone::paintEvent(QPaintEvent*) {
     const auto& scheme = core::ThemeScope::of(this).scheme;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     QColor fill = scheme.surface;
     if (_dragging) {

@@ -4,6 +4,7 @@
 #include "features/gpt_drive/presentation/widgets/drive_glyphs.h"
 #include "features/gpt_drive/presentation/widgets/drive_pieces.h"
 #include "features/gpt_drive/presentation/widgets/drive_rules.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/public/tovik_styled_text.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
@@ -29,8 +30,7 @@ GptDriveEmptyView::GptDriveEmptyView(GptDriveTab tab, bool insideFolder, QWidget
     pm.setDevicePixelRatio(2);
     pm.fill(Qt::transparent);
     {
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(&pm);
         QColor disc = scheme.primary;
         disc.setAlphaF(0.08);
         p.setPen(Qt::NoPen);

@@ -3,6 +3,7 @@
 #include "core/theme/theme_scope.h"
 #include "features/gpt_drive/presentation/widgets/drive_glyphs.h"
 #include "features/gpt_drive/presentation/widgets/drive_rules.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QPainter>
@@ -26,8 +27,7 @@ double GptDriveStorageBar::drawnFraction() const {
 
 void GptDriveStorageBar::paintEvent(QPaintEvent*) {
     const auto& scheme = core::ThemeScope::of(this).scheme;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.setBrush(scheme.surface);
     p.setPen(QPen(scheme.outlineVariant, 1));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);

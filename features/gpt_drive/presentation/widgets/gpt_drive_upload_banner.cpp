@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "features/gpt_drive/presentation/widgets/drive_rules.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 
 #include <QPainter>
@@ -47,8 +48,7 @@ QString GptDriveUploadBanner::messageText() const {
 
 void GptDriveUploadBanner::paintEvent(QPaintEvent*) {
     const auto& scheme = core::ThemeScope::of(this).scheme;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.setPen(Qt::NoPen);
     p.setBrush(scheme.inverseSurface);
     p.drawRoundedRect(QRectF(rect()), 14, 14);

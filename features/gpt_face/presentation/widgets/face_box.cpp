@@ -1,6 +1,7 @@
 #include "features/gpt_face/presentation/widgets/face_box.h"
 
 #include <QPainter>
+#include "platform/paint/smooth_painter.h"
 
 namespace tovik::gpt_face {
 
@@ -17,8 +18,7 @@ void FaceBox::setCorner(QWidget* badge, bool bottom) {
 }
 
 void FaceBox::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.setPen(_border.alpha() ? QPen(_border, _width) : QPen(Qt::NoPen));
     p.setBrush(_fill);
     const double in = _width / 2;

@@ -5,6 +5,7 @@
 #include "features/gpt_face/presentation/widgets/face_look.h"
 #include "features/gpt_face/presentation/widgets/face_texts.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
@@ -21,8 +22,7 @@ class Progress : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(_track);
         p.drawRoundedRect(QRectF(rect()), 2.5, 2.5);

@@ -7,6 +7,7 @@
 #include "features/gpt_imagine/presentation/dialogs/imagine_player_pieces.h"
 #include "features/gpt_imagine/presentation/dialogs/media_imagine_player.h"
 #include "features/gpt_imagine/presentation/widgets/imagine_glyphs.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -52,8 +53,7 @@ ImagineVideoPlayerDialog::ImagineVideoPlayerDialog(Args args, QWidget* parent)
         QPixmap pm(72, 72);
         pm.setDevicePixelRatio(2);
         pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(&pm);
         p.setPen(Qt::NoPen);
         p.setBrush(scheme.primary);
         p.drawEllipse(QRectF(0, 0, 36, 36));

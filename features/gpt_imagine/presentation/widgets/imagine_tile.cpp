@@ -3,6 +3,7 @@
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_scope.h"
 #include "features/gpt_imagine/presentation/widgets/imagine_glyphs.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/layout/tovik_masonry_grid.h"
@@ -111,8 +112,7 @@ void ImagineTile::mouseReleaseEvent(QMouseEvent* e) {
 
 void ImagineTile::paintEvent(QPaintEvent*) {
     const auto& scheme = core::ThemeScope::of(this).scheme;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     QPainterPath clip;

@@ -5,6 +5,7 @@
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_improve/presentation/widgets/improve_look.h"
 #include "platform/paint/color_mix.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/public/tovik_round_buttons.h"
 #include "ui_kit/src/widgets/box_layouts.h"
@@ -64,8 +65,7 @@ class ImproveToolCard final : public QPushButton {
     }
     void paintEvent(QPaintEvent*) override {
         _painted = true;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& s = schemeOf(this);
         const ToolTexts t = textsOf(_tool);
         const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);

@@ -5,6 +5,7 @@
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_improve/presentation/widgets/improve_look.h"
 #include "platform/paint/color_mix.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -95,8 +96,7 @@ class OptionChip final : public GlidingChoice {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& s = schemeOf(this);
         const double k = look();
         QColor restBorder = s.outlineVariant;
@@ -130,8 +130,7 @@ class Swatch final : public GlidingChoice {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& s = schemeOf(this);
         const double k = look();
         const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);

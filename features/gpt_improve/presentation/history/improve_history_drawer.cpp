@@ -5,6 +5,7 @@
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_improve/presentation/widgets/improve_look.h"
 #include "platform/paint/color_mix.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
@@ -76,8 +77,7 @@ class ImproveHistoryTile final : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& s = schemeOf(this);
         QColor line = _active ? s.primary : s.outline;
         if (!_active) line.setAlphaF(0.4);

@@ -1,6 +1,7 @@
 #include "features/gpt_improve/presentation/result/improve_before_after_slider.h"
 
 #include "features/gpt_improve/presentation/widgets/improve_look.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/images/tovik_images.h"
 
 #include <QFileInfo>
@@ -59,8 +60,7 @@ void ImproveBeforeAfterSlider::setPosition(double p) {
 }
 
 void ImproveBeforeAfterSlider::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     auto contained = [this](const QImage& img) {
         QSizeF s = img.size();

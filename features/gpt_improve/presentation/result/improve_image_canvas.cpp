@@ -5,6 +5,7 @@
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_improve/presentation/widgets/improve_look.h"
 #include "platform/paint/color_mix.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -94,8 +95,7 @@ QWidget* ImproveImageCanvas::build(const GptImproveState& s) {
         pm.setDevicePixelRatio(devicePixelRatioF());
         pm.fill(Qt::transparent);
         {
-            QPainter p(&pm);
-            p.setRenderHint(QPainter::Antialiasing);
+            paint::SmoothPainter p(&pm);
             QColor tint = QColor(QRgb(0xF59E0B));
             tint.setAlphaF(0.14);
             p.setPen(Qt::NoPen);

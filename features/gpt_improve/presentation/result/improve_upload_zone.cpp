@@ -5,6 +5,7 @@
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_improve/presentation/widgets/improve_look.h"
 #include "platform/paint/color_mix.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -61,8 +62,7 @@ ImproveUploadZone::ImproveUploadZone(std::shared_ptr<GptImproveCubit> cubit, Imp
 }
 
 void ImproveUploadZone::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto& s = schemeOf(this);
     const bool over = dragging();
     QColor fill = over ? s.primary : s.surface;

@@ -3,6 +3,7 @@
 #include "features/gpt_music/presentation/gpt_music_state.h"
 #include "features/gpt_music/presentation/widgets/music_look.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/round_panel.h"
@@ -21,8 +22,7 @@ class Artwork : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         QLinearGradient g(rect().topLeft(), rect().bottomRight());
         g.setColorAt(0, paint::withAlpha(_accent, 0.45));
         g.setColorAt(1, paint::withAlpha(_accent, 0.06));

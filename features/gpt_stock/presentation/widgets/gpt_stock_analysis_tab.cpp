@@ -3,6 +3,7 @@
 #include "features/gpt_stock/presentation/formatters/gpt_stock_num_format.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_cards.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_home_sections.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/webview/app_web_view_page.h"
 
 #include <QLinearGradient>
@@ -40,8 +41,7 @@ class TargetBar : public QWidget {
   protected:
     void resizeEvent(QResizeEvent*) override { place(); }
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const QRectF bar(0, (height() - 4) / 2.0, width(), 4);
         QLinearGradient g(bar.topLeft(), bar.topRight());
         g.setColorAt(0, core::tokens::color::trendDownLight);
@@ -219,8 +219,7 @@ GptStockTargetMarker::GptStockTargetMarker(QColor color, QWidget* parent)
 }
 
 void GptStockTargetMarker::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.setPen(QPen(_color, 2));
     p.setBrush(ui::schemeOf(this).background);
     p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));

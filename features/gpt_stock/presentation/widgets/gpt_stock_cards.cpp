@@ -2,6 +2,7 @@
 
 #include "features/assistant_kit/presentation/widgets/scale_effect.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_home_parts.h"
+#include "platform/paint/smooth_painter.h"
 #include "platform/widgets/horizontal_scroll.h"
 
 #include <QAbstractButton>
@@ -178,8 +179,7 @@ class Pill : public QAbstractButton {
         const QColor offLabel = _colors.unselectedLabel.value_or(s.onSurface);
         const QColor onLabel = _colors.selectedLabel.value_or(s.surface);
         const QColor border = s.outlineVariant.isValid() ? s.outlineVariant : s.onSurface;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const double boxH = std::min(40, height() - 4);
         QRectF box(2, (height() - boxH) / 2.0, width() - 4, boxH);
         p.translate(box.center());

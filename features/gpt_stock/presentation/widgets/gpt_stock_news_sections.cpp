@@ -5,6 +5,7 @@
 #include "features/gpt_stock/presentation/formatters/gpt_stock_num_format.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_cards.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_graph_widget.h"
+#include "platform/paint/smooth_painter.h"
 #include "platform/widgets/horizontal_scroll.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/images/tovik_images.h"
@@ -108,8 +109,7 @@ class CaptionStrip : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         QLinearGradient fade(0, 0, 0, height());
         fade.setColorAt(0, QColor(0, 0, 0, 0));
         fade.setColorAt(1, QColor(0, 0, 0, 191));

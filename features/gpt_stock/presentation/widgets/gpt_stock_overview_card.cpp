@@ -6,6 +6,7 @@
 #include "features/gpt_stock/presentation/widgets/gpt_stock_cards.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_graph_widget.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_home_parts.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/images/tovik_images.h"
 
@@ -34,8 +35,7 @@ class RangeBar : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(gptStockTrackColor(this));
         p.drawRoundedRect(rect(), 3, 3);

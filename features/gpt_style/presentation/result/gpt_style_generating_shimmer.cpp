@@ -5,6 +5,7 @@
 #include "features/gpt_style/domain/style_options.h"
 #include "features/gpt_style/presentation/widgets/style_look.h"
 #include "features/gpt_style/presentation/widgets/style_texts.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
@@ -58,8 +59,7 @@ class GeneratingFrame final : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto& s = schemeOf(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath clip;

@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "features/gpt_style/presentation/widgets/style_look.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -112,8 +113,7 @@ QString GptStyleStepperHeader::titleText() const {
 
 void GptStyleStepperHeader::paintEvent(QPaintEvent*) {
     // Four segments, 4 px high, 6 px apart, under the badge row.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto& s = schemeOf(this);
     const int top = _badge->geometry().bottom() + 9;
     const double w = (width() - 18) / 4.0;

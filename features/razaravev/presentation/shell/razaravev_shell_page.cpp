@@ -3,6 +3,7 @@
 #include "core/theme/theme_data.h"
 #include "features/razaravev/presentation/shell/cubit/razaravev_session_cubit.h"
 #include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 
@@ -34,8 +35,7 @@ class BrandChip : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& c = ui::schemeOf(this);
         const QRectF pill = QRectF(rect()).adjusted(1, 1, -1, -3);
         p.setPen(Qt::NoPen);

@@ -3,6 +3,7 @@
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_data.h"
 #include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/platform/assets.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_layouts.h"
@@ -52,8 +53,7 @@ RAzaravevHelpUnderline::RAzaravevHelpUnderline(QWidget* parent) : QWidget(parent
 }
 
 void RAzaravevHelpUnderline::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const double w = width(), h = height();
     QPainterPath path(QPointF(0, 0.55 * h));
     path.cubicTo(QPointF(0.22 * w, 0.05 * h), QPointF(0.48 * w, 0.95 * h), QPointF(w, 0.35 * h));

@@ -7,6 +7,7 @@
 #include "features/auth/auth_registration.h"
 #include "features/settings/presentation/cubit/delete_account_cubit.h"
 #include "platform/async/stream.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
@@ -46,8 +47,7 @@ class ReasonTile : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto& s = ui::schemeOf(nullptr);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const QRectF mark(4, height() / 2.0 - 9, 18, 18);
         p.setPen(QPen(isChecked() ? s.primary : s.onSurfaceVariant, 2));
         p.setBrush(Qt::NoBrush);

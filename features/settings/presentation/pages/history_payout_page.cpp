@@ -10,6 +10,7 @@
 #include "features/settings/withdraw_injection.h"
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -133,8 +134,7 @@ class StatusPill : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(paint::withAlpha(ui::schemeOf(nullptr).primary, _strong ? 0.14 : 0.08));
         p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);

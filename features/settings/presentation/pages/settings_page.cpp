@@ -20,6 +20,7 @@
 #include "platform/async/stream.h"
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/app_bar/tovik_page_heading.h"
@@ -102,8 +103,7 @@ class SettingsTile : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent*) override {
         if (!_selected && !underMouse()) return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(paint::withAlpha(ui::schemeOf(nullptr).onSurface, _selected ? 0.06 : 0.03));
         p.drawRoundedRect(QRectF(rect()), 10, 10);

@@ -9,6 +9,7 @@
 #include "features/settings/presentation/widgets/theme_selectors.h"
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -66,8 +67,7 @@ class SettingsTileButton : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent*) override {
         if (!hasFocus()) return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setPen(QPen(ui::schemeOf(nullptr).primary, 1.5));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -11), 12, 12);
     }

@@ -7,6 +7,7 @@
 #include "platform/async/stream.h"
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/public/tovik_glyph.h"
 #include "ui_kit/public/tovik_panel.h"
@@ -93,8 +94,7 @@ class ThemeCircle : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto& s = ui::schemeOf(nullptr);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const QRectF circle(width() / 2.0 - 28, 0.8, 56 - 1.6, 56 - 1.6);
         const bool selected = isSelected();
         p.setPen(QPen(selected ? s.onSurface : core::tokens::color::swatchRing, selected ? 1.6 : 1.0));
@@ -190,8 +190,7 @@ class ThemePreviewCard : public QAbstractButton {
     }
     void paintEvent(QPaintEvent*) override {
         const auto& s = ui::schemeOf(nullptr);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const bool selected = isSelected();
         const QRectF box = QRectF(rect()).adjusted(3, 1, -3, -5);
         const QColor outline = s.outlineVariant.isValid() ? s.outlineVariant : s.onBackground;

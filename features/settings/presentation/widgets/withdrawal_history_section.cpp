@@ -3,6 +3,7 @@
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_tokens.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/public/tovik_glyph.h"
@@ -134,8 +135,7 @@ WithdrawalStatusBadge::WithdrawalStatusBadge(const WithdrawalItem& item, QWidget
 }
 
 void WithdrawalStatusBadge::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.setPen(Qt::NoPen);
     p.setBrush(paint::withAlpha(_color, _fill));
     const QRectF box = rect();

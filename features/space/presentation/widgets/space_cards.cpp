@@ -1,5 +1,6 @@
 #include "features/space/presentation/widgets/space_cards.h"
 #include "core/theme/theme_tokens.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 
 #include "features/space/presentation/widgets/space_card_parts.h"
@@ -173,8 +174,7 @@ class GridCard final : public HoverFrame {
         const auto& theme = ui::themeOf(this);
         const double t = hoverValue();
         const double border = 1 + 0.5 * t;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
         p.setPen(QPen(paint::mix(theme.scheme.outlineVariant, paint::withAlpha(theme.scheme.primary, 0.5), t),
                       border));
@@ -204,8 +204,7 @@ class TemplateTile final : public HoverFrame {
     void paintEvent(QPaintEvent*) override {
         const auto& theme = ui::themeOf(this);
         const double t = hoverValue();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setPen(
             QPen(paint::mix(theme.scheme.outlineVariant, paint::withAlpha(theme.scheme.primary, 0.5), t), 1));
         p.setBrush(paint::mix(theme.pageBackground, paint::withAlpha(theme.scheme.primary, 0.05), t));
@@ -223,8 +222,7 @@ class PlusCircle final : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(ui::schemeOf(this).primary);
         p.drawEllipse(rect());

@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_tokens.h"
 #include "features/space/presentation/widgets/space_card_parts.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 
 #include "features/space/presentation/theme/space_visual_theme.h"
@@ -133,8 +134,7 @@ SpaceLogo::SpaceLogo(SpaceEntity space, int size, QWidget* parent)
 void SpaceLogo::paintEvent(QPaintEvent*) {
     const bool dark = ui::themeOf(this).isDark();
     const SpaceVisualTheme theme = SpaceVisualTheme::forSpace(_space);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.setPen(Qt::NoPen);
     p.setBrush(theme.fillFor(dark));
     p.drawEllipse(rect());

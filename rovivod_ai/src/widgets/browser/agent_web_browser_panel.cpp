@@ -4,6 +4,7 @@
 #include "kiv_webview/src/async_wait.h"
 #include "platform/paint/color_alpha.h"
 #include "platform/paint/color_mix.h"
+#include "platform/paint/smooth_painter.h"
 #include "rovivod_ai/src/presentation/browser/browser_pane_rules.h"
 #include "rovivod_ai/src/widgets/browser/browser_chrome.h"
 #include "rovivod_ai/src/widgets/common/workspace_placeholders.h"
@@ -90,8 +91,7 @@ class CloseOnReleaseOverlay : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto scheme = core::ThemeScope::refOf(this)->scheme;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setOpacity(_opacity);
         p.fillRect(rect(), paint::withAlpha(scheme.scrim.isValid() ? scheme.scrim : Qt::black, 0.45));
         QFont f = font();
@@ -132,8 +132,7 @@ class ResizeGrip : public QWidget {
         const double pressed = _handle->pressedProgress();
         if (shown <= 0) return;
         const auto scheme = core::ThemeScope::refOf(this)->scheme;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setOpacity(shown);
         const double r = 14 * (1 + 0.08 * pressed);
         const QPointF c(r + 2, height() / 2.0 - 1);
@@ -234,8 +233,7 @@ void BrowserTabChip::resizeEvent(QResizeEvent*) {
 
 void BrowserTabChip::paintEvent(QPaintEvent*) {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     if (_active) {
         QPainterPath path;
         const QRectF r(rect());
@@ -431,8 +429,7 @@ void BrowserAddressBox::resizeEvent(QResizeEvent*) {
 
 void BrowserAddressBox::paintEvent(QPaintEvent*) {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const double focused = _focusLook->currentValue().toDouble();
     p.setBrush(paint::mix(blend(paint::withAlpha(scheme.onSurface, 0.06), scheme.surface), scheme.surface, focused));
     p.setPen(QPen(paint::mix(paint::withAlpha(scheme.onSurface, 0), paint::withAlpha(scheme.onSurface, 0.28), focused), 1));

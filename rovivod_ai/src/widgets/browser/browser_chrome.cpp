@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -45,8 +46,7 @@ QPixmap tintedIcon(ChromeIcon icon, double size, QColor color, double dpr) {
     QPixmap pm(px, px);
     pm.fill(Qt::transparent);
     QSvgRenderer renderer(chromeIconSvg(icon));
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(&pm);
     renderer.render(&p, QRectF(0, 0, px, px));
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
     p.fillRect(pm.rect(), color);
@@ -74,8 +74,7 @@ QColor ChromeIconButton::iconColor() const {
 }
 
 void ChromeIconButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     if (isEnabled() && (underMouse() || isDown())) {
         const auto scheme = core::ThemeScope::refOf(this)->scheme;
         p.setPen(Qt::NoPen);

@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "rovivod_ai/src/presentation/browser/browser_pane_rules.h"
 #include "rovivod_ai/src/widgets/common/raised_card.h"
 #include "ui_kit/src/widgets/box_layouts.h"
@@ -37,8 +38,7 @@ class SearchFrame : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto scheme = core::ThemeScope::refOf(this)->scheme;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const QRectF r = paintRaisedCard(p, this, {.radius = 22, .shadowAlpha = 13, .outlineOpacity = 0.65});
         // Search, microphone and lens marks: drawn, never acting.
         p.setPen(QPen(scheme.onSurfaceVariant, 2));

@@ -5,6 +5,7 @@
 #include "kiv_webview/src/webview_controller.h"
 #include "platform/async/timer_source.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "rovivod_ai/src/domain/browser/browser_session_manager.h"
 #include "rovivod_ai/src/presentation/browser/browser_pane_rules.h"
 #include "rovivod_ai/src/widgets/browser/browser_chrome.h"
@@ -106,8 +107,7 @@ class TakeControlCallout : public QAbstractButton {
     void paintEvent(QPaintEvent*) override {
         const auto theme = core::ThemeScope::refOf(this);
         const auto& colors = chat::RovivodChromeColors::of(*theme);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const QRectF r = QRectF(rect()).adjusted(1, 0, -1, -3);
         for (int i = 3; i >= 1; --i) {
             QColor s = colors.calloutShadow;
@@ -471,8 +471,7 @@ bool ViewportGate::event(QEvent* e) {
 }
 
 void ViewportGate::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
     p.fillRect(rect(), paint::withAlpha(scheme.surface, 0.01));
     if (!_show) return;
@@ -536,8 +535,7 @@ void AgentActionBadge::hideEvent(QHideEvent*) {
 
 void AgentActionBadge::paintEvent(QPaintEvent*) {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.setPen(Qt::NoPen);
     p.setBrush(paint::withAlpha(scheme.inverseSurface, 0.92));
     p.drawRoundedRect(QRectF(rect()), std::min(20.0, height() / 2.0), std::min(20.0, height() / 2.0));

@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_widget.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -62,8 +63,7 @@ class DesignChip : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto scheme = core::ThemeScope::refOf(this)->scheme;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath path;
         path.addRoundedRect(box, 15, 15);
@@ -107,8 +107,7 @@ class DesignShapeTile : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto scheme = core::ThemeScope::refOf(this)->scheme;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         QPainterPath path;
         path.addRoundedRect(box, 12, 12);
@@ -139,8 +138,7 @@ class DesignSwatch : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto scheme = core::ThemeScope::refOf(this)->scheme;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const QRectF circle(4, 4, 34, 34);
         p.setPen(Qt::NoPen);
         p.setBrush(paint::withAlpha(colorOf(color), 0.25));
@@ -363,8 +361,7 @@ AgentDesignDialog::~AgentDesignDialog() {
 
 void AgentDesignDialog::paintEvent(QPaintEvent*) {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
     p.fillPath(path, scheme.surface);
@@ -458,8 +455,7 @@ QSize AgentDesignDialog::sizeHint() const {
 bool AgentDesignDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _stageChip && event->type() == QEvent::Paint) {
         // The chip's dot in the selected colour, drawn before the label.
-        QPainter p(_stageChip);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(_stageChip);
         const auto scheme = core::ThemeScope::refOf(this)->scheme;
         QPainterPath pill;
         pill.addRoundedRect(QRectF(_stageChip->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 11, 11);

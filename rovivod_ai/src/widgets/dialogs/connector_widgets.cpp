@@ -3,6 +3,7 @@
 #include "core/network/download_client.h"
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "rovivod_ai/src/presentation/cubit/connectors_cubit.h"
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -136,8 +137,7 @@ ConnectorLogo::ConnectorLogo(std::optional<QString> url, int size, double radius
 
 void ConnectorLogo::paintEvent(QPaintEvent*) {
     const auto scheme = ui::schemeOf(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
@@ -589,8 +589,7 @@ class BitbucketServerMarkView : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         QPainterPath square;
         square.addRoundedRect(rect(), 9.68, 9.68);
         p.fillPath(square, QColor(0xFF2684FF));

@@ -3,6 +3,7 @@
 #include "core/permissions/app_pickers.h"
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "rovivod_ai/src/domain/grants/folder_grant_store.h"
 #include "rovivod_ai/src/domain/grants/macos_folder_scope.h"
 #include "rovivod_ai/src/domain/index/directory_file_index.h"
@@ -40,8 +41,7 @@ class Panel : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), _radius, _radius);
         const std::optional<QColor> fill = hoverFill && underMouse() ? hoverFill : _fill;
@@ -67,8 +67,7 @@ class TapPanel : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), _radius, _radius);
         p.fillPath(path, _hover && underMouse() ? *_hover : _fill);

@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/widgets/schedule/filter_chip.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/smooth_painter.h"
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
@@ -47,8 +48,7 @@ QSize FilterChip::sizeHint() const {
 
 void FilterChip::paintEvent(QPaintEvent*) {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath pill;
     pill.addRoundedRect(box, box.height() / 2, box.height() / 2);

@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
+#include "platform/paint/smooth_painter.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
 #include "rovivod_ai/src/presentation/cubit/roster_panel_cubit.h"
 #include "rovivod_ai/src/presentation/schedule/schedule_texts.h"
@@ -36,8 +37,7 @@ QSize SchedulePickerField::sizeHint() const { return {200, 48}; }
 
 void SchedulePickerField::paintEvent(QPaintEvent*) {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     p.fillPath(box, scheme.surface);

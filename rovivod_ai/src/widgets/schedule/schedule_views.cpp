@@ -5,6 +5,7 @@
 #include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "rovivod_ai/src/domain/entities/agent_avatar.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
 #include "rovivod_ai/src/presentation/cubit/roster_panel_cubit.h"
@@ -43,8 +44,7 @@ class PanelCard : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto scheme = core::ThemeScope::refOf(this)->scheme;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), _radius, _radius);
         p.fillPath(path, _fill.value_or(scheme.surface));

@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/smooth_painter.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_tile.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -59,8 +60,7 @@ QSize AgentTile::sizeHint() const {
 void AgentTile::paintEvent(QPaintEvent* event) {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
     const auto& styles = ui::AppTheme::textStylesOrCompact(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (_inputs.selected) {
         p.setPen(QPen(scheme.outlineVariant, 1));

@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "core/user/user_provider.h"
+#include "platform/paint/smooth_painter.h"
 #include "rovivod_ai/src/presentation/cubit/agent_roster_filter_cubit.h"
 #include "rovivod_ai/src/presentation/cubit/roster_panel_cubit.h"
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
@@ -62,8 +63,7 @@ class RosterTabBar : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto scheme = core::ThemeScope::refOf(this)->scheme;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath outline;
         outline.addRoundedRect(box, 12, 12);
@@ -110,8 +110,7 @@ class UserCircle : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto scheme = core::ThemeScope::refOf(this)->scheme;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(_fill.value_or(scheme.surfaceContainerHighest));
         p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
@@ -136,8 +135,7 @@ class ConnectAppsPill : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto scheme = core::ThemeScope::refOf(this)->scheme;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         QPainterPath pill;
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         pill.addRoundedRect(box, box.height() / 2, box.height() / 2);

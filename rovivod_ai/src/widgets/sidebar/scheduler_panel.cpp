@@ -3,6 +3,7 @@
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_extensions.h"
 #include "core/theme/theme_scope.h"
+#include "platform/paint/smooth_painter.h"
 #include "rovivod_ai/src/presentation/cubit/roster_panel_cubit.h"
 #include "rovivod_ai/src/presentation/schedule/schedule_texts.h"
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
@@ -48,8 +49,7 @@ class ScheduleCard : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto scheme = core::ThemeScope::refOf(this)->scheme;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         if (isDown()) {
             const QPointF c = box.center();

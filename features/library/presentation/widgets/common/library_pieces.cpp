@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_mix.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/public/tovik_styled_text.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
@@ -55,8 +56,7 @@ QWidget* brokenPicture(QWidget* parent, const std::optional<QString>& prompt) {
 }
 
 void paintEasedBorder(QWidget* widget, double t, const QColor& to, double radius) {
-    QPainter p(widget);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(widget);
     p.setBrush(Qt::NoBrush);
     const double w = 1 + t;
     p.setPen(QPen(paint::mix(core::ThemeScope::of(widget).scheme.outlineVariant, to, t), w));

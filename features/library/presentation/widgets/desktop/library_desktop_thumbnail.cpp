@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "features/library/presentation/widgets/common/library_pieces.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/images/tovik_images.h"
 
 #include <QMouseEvent>
@@ -25,8 +26,7 @@ class ThumbnailOverlay : public QWidget {
     void paintEvent(QPaintEvent*) override {
         const auto& scheme = core::ThemeScope::of(this).scheme;
         const double t = _hover->value();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
         if (t > 0) {
             QPainterPath clip;

@@ -1,6 +1,7 @@
 #include "features/library/presentation/widgets/desktop/library_features_row.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QGridLayout>
@@ -60,8 +61,7 @@ void LibraryFeatureCard::leaveEvent(QEvent*) {
 void LibraryFeatureCard::paintEvent(QPaintEvent*) {
     const auto& scheme = core::ThemeScope::of(this).scheme;
     const double t = _hover->value();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     p.translate(0, 3 - lift());
     const QRectF card = QRectF(rect()).adjusted(4, 0, -4, -6);
     if (t > 0) {
@@ -144,8 +144,7 @@ void LibraryFeaturesRow::resizeEvent(QResizeEvent* e) {
 
 void LibraryFeaturesRow::paintEvent(QPaintEvent*) {
     const auto& scheme = core::ThemeScope::of(this).scheme;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const QRectF card = QRectF(rect()).adjusted(3, 1, -3, -5);
     for (int i = 1; i <= 2; ++i) {  // two soft shadows
         QColor shade(0, 0, 0, 10 / i);

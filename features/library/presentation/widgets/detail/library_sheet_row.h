@@ -1,6 +1,7 @@
 #pragma once
 // A row of the detail view's "More options" sheet.
 #include "core/theme/theme_scope.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QMouseEvent>
@@ -28,8 +29,7 @@ class LibrarySheetRow : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto& scheme = core::ThemeScope::of(this).scheme;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         if (underMouse()) {
             QColor hover = scheme.onSurface;
             hover.setAlphaF(0.06);

@@ -8,6 +8,7 @@
 #include "features/razaravev/presentation/shell/razaravev_screen_rules.h"
 #include "features/razaravev/presentation/subpages/sources/razaravev_sources_page.h"
 #include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_layouts.h"
@@ -198,8 +199,7 @@ class GroupedTabBar : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& c = ui::schemeOf(this);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(c.outlineVariant, 1));

@@ -12,6 +12,7 @@
 #include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "features/razaravev/presentation/widgets/razaravev_theme.h"
 #include "platform/async/error_text.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_layouts.h"
@@ -66,8 +67,7 @@ class BadgeTile : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& c = ui::schemeOf(this);
         p.setPen(Qt::NoPen);
         p.setBrush(c.surfaceContainerLow);

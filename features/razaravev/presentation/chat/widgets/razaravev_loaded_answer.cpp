@@ -8,6 +8,7 @@
 #include "features/razaravev/presentation/chat/widgets/razaravev_progress_views.h"
 #include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "features/razaravev/presentation/widgets/razaravev_theme.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_layouts.h"
@@ -47,8 +48,7 @@ class Glyph : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         ui::TovikIcon::material(_glyph).paint(p, QRectF(rect()), _size, _color(this));
     }
 

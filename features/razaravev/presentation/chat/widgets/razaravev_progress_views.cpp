@@ -1,5 +1,6 @@
 #include "features/razaravev/presentation/chat/widgets/razaravev_progress_views.h"
 
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_layouts.h"
@@ -100,8 +101,7 @@ QSize RAzaravevPromptHeading::sizeHint() const {
 }
 
 void RAzaravevPromptHeading::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto& scheme = ui::schemeOf(this);
     const QRectF r = bubbleRect(width());
     QPainterPath path;

@@ -5,6 +5,7 @@
 #include "features/razaravev/presentation/chat/cubit/razaravev_thread_cubit.h"
 #include "features/razaravev/presentation/shell/cubit/razaravev_session_cubit.h"
 #include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_layouts.h"
@@ -40,8 +41,7 @@ void RAzaravevSendButton::setStop(bool stop) {
 }
 
 void RAzaravevSendButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     QLinearGradient g(0, 0, width(), height());
     g.setColorAt(0, core::tokens::color::promptRing[0]);
     g.setColorAt(0.5, core::tokens::color::promptRing[1]);
@@ -76,8 +76,7 @@ class PickerTrigger : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& c = ui::schemeOf(this);
         double x = 8;
         ui::TovikIcon::material(ui::MaterialIcons::sparkle)
@@ -261,8 +260,7 @@ bool RAzaravevPromptField::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RAzaravevPromptField::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    paint::SmoothPainter p(this);
     const auto& c = ui::schemeOf(this);
     const QRectF r = QRectF(rect()).adjusted(3, 2, -3, -5);
     for (int i = 3; i >= 1; --i) {

@@ -8,6 +8,7 @@
 #include "features/razaravev/presentation/widgets/razaravev_home_views.h"
 #include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "features/razaravev/presentation/widgets/razaravev_theme.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
 #include "ui_kit/src/theme/app_theme.h"
@@ -31,8 +32,7 @@ class IconTile : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(razaravevSuggestionFill(this, QColor(_look.fill)));
         p.drawRoundedRect(QRectF(rect()), 12, 12);

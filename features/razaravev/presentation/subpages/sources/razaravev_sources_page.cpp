@@ -5,6 +5,7 @@
 #include "features/answer/public/home_log.h"
 #include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "features/razaravev/presentation/widgets/razaravev_theme.h"
+#include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/src/theme/app_theme.h"
@@ -54,8 +55,7 @@ class Favicon : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        paint::SmoothPainter p(this);
         const auto& c = ui::schemeOf(this);
         p.setPen(Qt::NoPen);
         p.setBrush(c.surfaceContainerLow);
