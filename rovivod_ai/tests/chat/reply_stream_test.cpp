@@ -6,6 +6,7 @@
 #include "core/theme/theme_scope.h"
 #include "kiv_highlight_ui/code_field.h"
 #include "kiv_markdown/widgets/gpt_markdown.h"
+#include "kiv_markdown/widgets/streaming_view.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
@@ -66,13 +67,22 @@ struct Feed {
         m.text = text;
         return m;
     }
-    void show(const QString& text, bool streaming) {
+    // The update as a stream event hands it over, the event loop not turned.
+    void put(const QString& text, bool streaming) {
         ChatMessage reply = message(u"m"_s, MessageSender::agent, text);
         reply.state = streaming ? AgentActionState::thinking : AgentActionState::idle;
         feed->setConversation(u"agent"_s, u"Ada"_s,
                               {message(u"u"_s, MessageSender::user, u"Summarise the notes."_s), reply}, false,
                               false);
+    }
+    void show(const QString& text, bool streaming) {
+        put(text, streaming);
         QApplication::processEvents();
+    }
+    long long renders() const {
+        long long n = 0;
+        for (auto* v : feed->findChildren<tovik::markdown::IncrementalMdView*>()) n += v->renderCount();
+        return n;
     }
     AgentStreamHtmlContent* content() const {
         auto* bubble = qobject_cast<AgentMessageBubble*>(feed->bubbles().value(1));
@@ -154,11 +164,47 @@ TEST(ReplyStream, AStreamedReplyEndsAsTheOneShotRender) {
     }
     streamed.show(text, false);
     expectSameAsOneShot(streamed, text, false, "at the end");
-    // The feed's body leaves its background to the viewport behind it: the same colour.
+    // The feed's body fills itself in the viewport's colour: without its fill the view is the same.
     QWidget* viewport = streamed.feed->viewport();
     const QImage shown = viewport->grab().toImage();
-    streamed.feed->widget()->setAutoFillBackground(true);
+    streamed.feed->widget()->setAutoFillBackground(false);
     EXPECT_TRUE(viewport->grab().toImage() == shown);
+}
+
+// Stream events that come within one turn of the event loop are built once, with the last text;
+// and a reply that ends (or is rewritten) before that turn shows its final text, which the
+// waiting growth never overwrites.
+TEST(ReplyStream, GrowthsWithinOneTurnAreBuiltOnceAndTheLastTextIsKept) {
+    const QString text = replyText();
+    const qsizetype at = text.indexOf(u"return r0"_s);
+    ASSERT_GT(at, 120);
+    Feed burst, single;
+    burst.show(text.left(at - 90), true);
+    single.show(text.left(at - 90), true);
+    const long long before = burst.renders();
+    ASSERT_EQ(before, single.renders());
+    for (qsizetype n : {at - 60, at - 30, at}) burst.put(text.left(n), true);
+    QApplication::processEvents();
+    single.show(text.left(at), true);
+    EXPECT_GT(burst.renders(), before);
+    EXPECT_EQ(burst.renders(), single.renders());
+    expectSameAsOneShot(burst, text.left(at), true, "after a burst");
+
+    // What a reader asks for before the turn is already the newest text.
+    burst.put(text.left(at + 40), true);
+    single.show(text.left(at + 40), true);
+    EXPECT_EQ(burst.content()->replyLayout().views, single.content()->replyLayout().views);
+
+    for (const bool rewritten : {false, true}) {
+        Feed ended;
+        ended.show(text.left(at - 90), true);
+        ended.put(text.left(at), true);
+        // The end of the run, or a text that does not continue the last one, in the same turn.
+        const QString last = rewritten ? text.left(at - 120) : text;
+        ended.put(last, rewritten);
+        QApplication::processEvents();
+        expectSameAsOneShot(ended, last, rewritten, rewritten ? "rewritten" : "ended");
+    }
 }
 
 // The reply's markdown takes the look of the theme it is shown in, and a live switch hands it the

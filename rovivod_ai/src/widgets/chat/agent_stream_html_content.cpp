@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -99,10 +100,22 @@ int AgentStreamHtmlContent::childHeight(QWidget* child, int width) const {
     return byWidth[width] = heightOf(child, width);
 }
 
-AgentStreamHtmlContent::AgentStreamHtmlContent(QWidget* parent) : QWidget(parent) {
+AgentStreamHtmlContent::AgentStreamHtmlContent(QWidget* parent)
+    : QWidget(parent), _flushTimer(new QTimer(this)) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    _flushTimer->setSingleShot(true);
+    _flushTimer->setInterval(0);
+    connect(_flushTimer, &QTimer::timeout, this, [this] { flush(); });
+}
+
+void AgentStreamHtmlContent::flush() const {
+    if (!_pendingText) return;
+    auto* self = const_cast<AgentStreamHtmlContent*>(this);
+    self->_flushTimer->stop();
+    const QString text = *std::exchange(self->_pendingText, std::nullopt);
+    self->apply(text, true);
 }
 
 QList<QWidget*> AgentStreamHtmlContent::shown() const {
@@ -182,6 +195,7 @@ void AgentStreamHtmlContent::resizeEvent(QResizeEvent* event) {
 }
 
 bool AgentStreamHtmlContent::showsPendingTable() const {
+    flush();
     return _pending && !_pending->isHidden();
 }
 
@@ -262,6 +276,20 @@ bool AgentStreamHtmlContent::update(QWidget* widget, const SegmentView& view) {
 void AgentStreamHtmlContent::setContent(const QString& text, bool isStreaming,
                                         const QList<AgentArtifact>& artifacts) {
     _artifacts = artifacts;
+    const QString& shown = _pendingText ? *_pendingText : _text;
+    if (isStreaming && _streaming && !_views.isEmpty() && text.size() > shown.size() &&
+        text.startsWith(shown)) {
+        _pendingText = text;
+        if (!_flushTimer->isActive()) _flushTimer->start();
+        return;
+    }
+    // Not a growth: what waits is overtaken by this text.
+    _pendingText.reset();
+    _flushTimer->stop();
+    apply(text, isStreaming);
+}
+
+void AgentStreamHtmlContent::apply(const QString& text, bool isStreaming) {
     if (text == _text && isStreaming == _streaming && !_views.isEmpty()) return;
     _text = text;
     _streaming = isStreaming;
@@ -275,7 +303,7 @@ void AgentStreamHtmlContent::setContent(const QString& text, bool isStreaming,
             _childHeights.remove(_views[i]);
             // Growing text never narrows a view, so one already as wide as the column stays so.
             const bool grew = i < previous.views.size() && view.preview.startsWith(previous.views[i].preview);
-            if (!grew || _childWidths.value(_views[i], 0) < width()) _childWidths.remove(_views[i]);
+            if (!grew || _childWidths.value(_views[i], 0) < maximumWidth()) _childWidths.remove(_views[i]);
             continue;
         }
         QWidget* w = build(view);

@@ -11,6 +11,10 @@
 #include <QHash>
 #include <QWidget>
 
+#include <optional>
+
+class QTimer;
+
 namespace tovik::rovivod_ai {
 class ShimmerLoadingText;
 }
@@ -21,11 +25,22 @@ class AgentStreamHtmlContent : public QWidget {
     Q_OBJECT
   public:
     explicit AgentStreamHtmlContent(QWidget* parent = nullptr);
+    // Text that only grew while the reply streams is applied once per turn of the event loop: a
+    // burst of stream events costs one build. Anything else applies at once, and so do the readers
+    // below (the sizes stay those of the text applied, until the turn applies the growth).
     void setContent(const QString& text, bool isStreaming, const QList<AgentArtifact>& artifacts = {});
-    const ReplyLayout& replyLayout() const { return _layout; }
+    const ReplyLayout& replyLayout() const {
+        flush();
+        return _layout;
+    }
     // The segment views in order (the pending line not counted).
-    QList<QWidget*> segmentWidgets() const { return _views; }
+    QList<QWidget*> segmentWidgets() const {
+        flush();
+        return _views;
+    }
     bool showsPendingTable() const;
+    // Applies a growth still waiting for its turn.
+    void flush() const;
 
     // Children are placed by their height for the width alone: a box layout would ask every
     // segment for its size hint on each update, and a markdown segment lays itself out anew for
@@ -43,6 +58,7 @@ class AgentStreamHtmlContent : public QWidget {
     void linkActivated(const QString& url, const QString& label);
 
   private:
+    void apply(const QString& text, bool isStreaming);
     QWidget* build(const SegmentView& view);
     bool update(QWidget* widget, const SegmentView& view);
 
@@ -67,6 +83,8 @@ class AgentStreamHtmlContent : public QWidget {
     ShimmerLoadingText* _pending = nullptr;
     QString _text;
     bool _streaming = false;
+    std::optional<QString> _pendingText;  // a growth not applied yet
+    QTimer* _flushTimer;
     QList<AgentArtifact> _artifacts;
 };
 

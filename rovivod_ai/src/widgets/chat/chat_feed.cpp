@@ -68,9 +68,10 @@ ChatFeed::ChatFeed(QWidget* parent)
     _list->addWidget(_loadSlot);
     _loadSlot->hide();
     setWidget(_body);
-    // The viewport behind the body fills the same colour; a second fill of the whole view on
-    // every paint is work for nothing.
-    _body->setAutoFillBackground(false);
+    // The body fills itself (the viewport's colour), so it is opaque: the viewport under it is not
+    // painted, and a scroll (the wheel, or following a growing reply) moves what is on screen and
+    // paints only the strip it uncovers instead of the whole view.
+    _body->setAutoFillBackground(true);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
         _fromBottom = verticalScrollBar()->maximum() - v;
         maybeLoadOlder();
