@@ -54,7 +54,7 @@ Macro Macro::fromTokens(TokenList body, int numArgs, std::optional<TokenList> op
     auto d = std::make_shared<Data>();
     d->kind = MacroKind::token;
     d->body = std::move(body);
-    std::call_once(d->lexed, [] {});
+    d->lexed.store(true, std::memory_order_relaxed);  // published with the macro
     d->numArgs = numArgs;
     d->optionalDefault = std::move(optionalDefault);
     d->delimiters = std::move(delimiters);
@@ -82,9 +82,13 @@ Macro Macro::letCharacter(const Token& character) {
 }
 
 const TokenList& Macro::body() const {
-    std::call_once(_d->lexed, [this] {
-        if (_d->source) _d->body = lexText(*_d->source);
-    });
+    if (!_d->lexed.load(std::memory_order_acquire)) {
+        const std::lock_guard<std::mutex> hold(_d->lexing);
+        if (!_d->lexed.load(std::memory_order_relaxed)) {
+            if (_d->source) _d->body = lexText(*_d->source);
+            _d->lexed.store(true, std::memory_order_release);
+        }
+    }
     return _d->body;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -65,7 +66,10 @@ class Macro {
         MacroKind kind = MacroKind::token;
         std::optional<QString> source;
         mutable TokenList body;
-        mutable std::once_flag lexed;
+        // Whether body holds the lexed source. A flag and a lock rather than std::call_once, which
+        // made a futex call for every definition a formula made (each \def, at each parse).
+        mutable std::atomic<bool> lexed{false};
+        mutable std::mutex lexing;
         int numArgs = 0;
         std::optional<TokenList> optionalDefault;
         std::optional<std::vector<TokenList>> delimiters;
