@@ -27,11 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     // The parser's work limits set small as in tex_parse_fuzz: a short self-repeating macro would
-    // otherwise hand the layout 100,000 atoms per input.
+    // otherwise hand the layout 100,000 atoms per input, and a thousand lay out by the same paths.
     ParseOptions o;
     o.maxExpand = 200;
-    o.maxTokens = 20000;
-    o.maxNodes = 5000;
+    o.maxTokens = 4000;
+    o.maxNodes = 1000;
     auto result = std::make_shared<const ParseResult>(parseLatex(text, o));
     const bool display = size > 0 && (data[0] & 1);
     auto prepared =

@@ -1,6 +1,7 @@
 // Fuzz target for the lexer, the expander and the scanner: any bytes, read as a formula, must end
 // without a crash, a hang or unbounded memory. The whole parse is tex_parse_fuzz's (one slow thing
-// per target); the expander's limits are set small for the same reason as there.
+// per target); the expander's limits are set small for the same reason as there, and
+// fuzz/tex_fuzz.flags keeps inputs short (an expansion that reaches a limit needs a few dozen bytes).
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     table.beginGroup();
     MacroExpander e(Lexer(text), table);
     e.maxExpand = 200;
-    e.maxTokens = 20000;
+    e.maxTokens = 4000;
     try {
         TexScanner s(e);
         (void)s.scanGlue();

@@ -1,10 +1,12 @@
 // Fuzz target for the math parser: any bytes, read as a formula, must parse to a result whose dump
 // and node ids can be built, without a crash, a hang or unbounded memory. The work limits are the
 // engine's own options set small: a short macro that repeats itself then reaches them in a few
-// thousand nodes (the same paths as the defaults, at a fraction of the time), and the fuzzer keeps
-// its speed. The packages' cache of lexed texts is emptied after each input: every new input would
-// otherwise leave a few texts in it, and the fuzzer re-runs each such input under the leak check
-// (a scan of the whole heap), which cost two thirds of the run.
+// hundred nodes (the same paths as the defaults, at a fraction of the time), and the fuzzer keeps
+// its speed; most of its inputs are such macros, each run to a limit. The packages' cache of lexed
+// texts is emptied after each input: every new input would otherwise leave a few texts in it, and
+// the fuzzer re-runs each such input under the leak check (a scan of the whole heap), which cost
+// two thirds of the run. The tables the parser fills on first use are filled before the first
+// input, for the same reason.
 #include <QString>
 #include <algorithm>
 #include <cstddef>
@@ -20,13 +22,23 @@ using namespace tovik::latex;
 // length, mostly in the undefined commands' suggestions (each a search of every known name).
 constexpr size_t kMaxInput = 96;
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Symbols, environments, the packages' macros and the undefined command's suggestion index.
+    ParseOptions o;
+    o.extensions.push_back(LatexExtension::physics);
+    (void)parseLatex(
+        QStringLiteral("\\frac{a}{b}\\alpha\\undefinedname\\begin{matrix}a&b\\end{matrix}\\ce{H2O}"), o);
+    pkg::forgetLexed();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size = std::min(size, kMaxInput);
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     ParseOptions o;
-    o.maxExpand = 200;
-    o.maxTokens = 20000;
-    o.maxNodes = 5000;
+    o.maxExpand = 100;
+    o.maxTokens = 1500;
+    o.maxNodes = 400;
     o.allowPartial = size > 0 && (data[0] & 1);
     o.strict = size > 1 && (data[1] & 1) ? Strict::error : Strict::warn;
     // The physics package in the extension layer as well as among the fallbacks.
