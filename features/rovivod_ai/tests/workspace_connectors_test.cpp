@@ -20,12 +20,14 @@
 #include "rovivod_ai/src/widgets/dialogs/connector_widgets.h"
 #include "rovivod_ai/src/widgets/dialogs/rovivod_settings_dialog.h"
 #include "rovivod_ai/tests/client_test_support.h"
+#include "rovivod_ai/tests/field_typing.h"
 #include "rovivod_ai/tests/local_test_support.h"
+#include "rovivod_ai/tests/workspace/workspace_fixture.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
-#include "ui_kit/src/widgets/tovik_text.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/tovik_text.h"
 #include "ui_kit/webview/web_engine_setup.h"
 
 #include <QAbstractButton>
@@ -56,19 +58,11 @@ class QuietIndex final : public DirectoryFileIndex {
     void cancel() override {}
 };
 
-void typeText(ui::TovikInputField* field, const QString& text) {
-    auto* line = qobject_cast<QLineEdit*>(field->editor());
-    ASSERT_TRUE(line);
-    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(line, Qt::Key_Backspace);
-    QTest::keyClicks(line, text);
-    tovik::test::settle();
-}
-
 struct WorkspaceConnectors : AgentServiceFixture {
     rovivod_ai::test::StoreFixture stores;
     std::shared_ptr<AppFolderReadGrantStore> reads = std::make_shared<AppFolderReadGrantStore>(stores.store);
-    std::shared_ptr<AppFolderWriteGrantStore> writes = std::make_shared<AppFolderWriteGrantStore>(stores.store);
+    std::shared_ptr<AppFolderWriteGrantStore> writes =
+        std::make_shared<AppFolderWriteGrantStore>(stores.store);
     std::shared_ptr<RovivodAiBloc> bloc;
     std::unique_ptr<core::ThemeScope> scope;
     std::shared_ptr<core::ApiClient> signedIn;
@@ -92,14 +86,8 @@ struct WorkspaceConnectors : AgentServiceFixture {
         o.defaultHeaders.set("Authorization", "Bearer " + token.toUtf8());
         signedIn = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), nullptr);
 
+        registerScheduleServices(repository);
         ServiceLocator& l = locator();
-        l.registerLazySingleton<GetScheduledTasksUseCase>([r = repository] { return std::make_shared<GetScheduledTasksUseCase>(r); });
-        l.registerLazySingleton<UpdateScheduledTaskUseCase>([r = repository] { return std::make_shared<UpdateScheduledTaskUseCase>(r); });
-        l.registerLazySingleton<CreateScheduledTaskUseCase>([r = repository] { return std::make_shared<CreateScheduledTaskUseCase>(r); });
-        l.registerLazySingleton<EditScheduledTaskUseCase>([r = repository] { return std::make_shared<EditScheduledTaskUseCase>(r); });
-        l.registerFactory<ScheduleAgentDetailsCubit>([r = repository] {
-            return std::make_shared<ScheduleAgentDetailsCubit>(std::make_shared<GetScheduleAgentDetailsUseCase>(r));
-        });
         l.registerLazySingleton<core::IDownloadClient>(
             [o] { return std::make_shared<core::DownloadClient>(std::make_shared<core::HttpEngine>(o)); });
         l.registerLazySingleton<FolderReadGrantStore>([r = reads] { return r; });
@@ -142,12 +130,8 @@ struct WorkspaceConnectors : AgentServiceFixture {
         scope.reset();
         tovik::test::settle();
         bloc.reset();
+        unregisterScheduleServices();
         ServiceLocator& l = locator();
-        l.unregister<GetScheduledTasksUseCase>();
-        l.unregister<UpdateScheduledTaskUseCase>();
-        l.unregister<CreateScheduledTaskUseCase>();
-        l.unregister<EditScheduledTaskUseCase>();
-        l.unregister<ScheduleAgentDetailsCubit>();
         l.unregister<core::IDownloadClient>();
         l.unregister<FolderReadGrantStore>();
         l.unregister<FolderWriteGrantStore>();
@@ -191,7 +175,8 @@ TEST_F(WorkspaceConnectors, PermissionsAreReviewedAndRevertedFromTheRoster) {
     QWidget* row = dialog->findChild<QWidget*>(u"permittedPath:"_s + id);
     ASSERT_TRUE(row);
     row->findChild<QAbstractButton*>()->click();
-    ASSERT_TRUE(tovik::test::spinUntil([&] { return !dialog->findChild<QWidget*>(u"permittedPath:"_s + id); }));
+    ASSERT_TRUE(
+        tovik::test::spinUntil([&] { return !dialog->findChild<QWidget*>(u"permittedPath:"_s + id); }));
     EXPECT_TRUE(reads->saved().isEmpty());
     shot(u"21-settings-permission-reverted"_s);
 }
@@ -201,7 +186,8 @@ TEST_F(WorkspaceConnectors, BitbucketServerFailsThenLinksAndMergeConnectorsLinkT
     tovik::test::settle();
     auto* dialog = shown<RovivodSettingsDialog>();
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(tovik::test::spinUntil([&] { return dialog->connectors().state().status == ConnectorsLoadStatus::success; }));
+    ASSERT_TRUE(tovik::test::spinUntil(
+        [&] { return dialog->connectors().state().status == ConnectorsLoadStatus::success; }));
     tovik::test::settle();
     auto* content = dialog->findChild<ConnectorsSettingsContent*>();
     ASSERT_TRUE(content);
@@ -210,12 +196,16 @@ TEST_F(WorkspaceConnectors, BitbucketServerFailsThenLinksAndMergeConnectorsLinkT
     EXPECT_EQ(ids.last(), "bitbucket_server");
     EXPECT_EQ(ids.size(), 8);
     // Web logos load; a file: logo and a 50 MB one show the puzzle piece.
-    ASSERT_TRUE(tovik::test::spinUntil([&] {
-        return content->cards().first()->findChild<ConnectorLogo*>()->showsPicture();
-    }, std::chrono::seconds(10)));
+    ASSERT_TRUE(tovik::test::spinUntil(
+        [&] { return content->cards().first()->findChild<ConnectorLogo*>()->showsPicture(); },
+        std::chrono::seconds(10)));
     for (ConnectorCard* c : content->cards())
-        if (c->connector().id == u"linear"_s) { EXPECT_FALSE(c->findChild<ConnectorLogo*>()->showsPicture()); }
-    EXPECT_TRUE(tovik::test::runSync(loadConnectorLogo(backend.baseUrl().toString() + u"/connector-logos-huge.png"_s)).isNull());
+        if (c->connector().id == u"linear"_s) {
+            EXPECT_FALSE(c->findChild<ConnectorLogo*>()->showsPicture());
+        }
+    EXPECT_TRUE(
+        tovik::test::runSync(loadConnectorLogo(backend.baseUrl().toString() + u"/connector-logos-huge.png"_s))
+            .isNull());
     EXPECT_EQ(requestsTo(u"/connector-logos-huge.png"_s).size(), 1);
     shot(u"22-connect-apps"_s);
 
@@ -224,16 +214,17 @@ TEST_F(WorkspaceConnectors, BitbucketServerFailsThenLinksAndMergeConnectorsLinkT
     tovik::test::settle();
     auto* form = shown<BitbucketServerConnectDialog>();
     ASSERT_TRUE(form);
-    typeText(form->urlField(), u"https://code.example.test"_s);
-    typeText(form->tokenField(), u"bad-token"_s);
+    rovivod_ai::test::typeInto(form->urlField(), u"https://code.example.test"_s);
+    rovivod_ai::test::typeInto(form->tokenField(), u"bad-token"_s);
     tovik::test::runSync(form->submit());
     tovik::test::settle();
     EXPECT_EQ(form->errorText(), "The personal access token was refused.");
     shot(u"23-bitbucket-server-refused"_s);
-    typeText(form->tokenField(), u"a-good-token"_s);
+    rovivod_ai::test::typeInto(form->tokenField(), u"a-good-token"_s);
     tovik::test::runSync(form->submit());
     tovik::test::settle();
-    ASSERT_TRUE(tovik::test::spinUntil([&] { return shown<RovivodSettingsDialog>() && !shown<BitbucketServerConnectDialog>(); }));
+    ASSERT_TRUE(tovik::test::spinUntil(
+        [&] { return shown<RovivodSettingsDialog>() && !shown<BitbucketServerConnectDialog>(); }));
     ASSERT_TRUE(tovik::test::spinUntil([&] { return dialog->connectors().state().connectedCount() == 1; }));
     EXPECT_EQ(dialog->connectors().state().connectors.last().description, "code.example.test");
     shot(u"24-bitbucket-server-linked"_s);
@@ -246,14 +237,16 @@ TEST_F(WorkspaceConnectors, BitbucketServerFailsThenLinksAndMergeConnectorsLinkT
     github->actionButton()->click();
     ASSERT_TRUE(tovik::test::spinUntil([&] { return shown<MergeLinkDialog>() != nullptr; }));
     auto* link = shown<MergeLinkDialog>();
-    ASSERT_TRUE(tovik::test::spinUntil([&] { return link->view()->title().startsWith(u"Link"_s); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return link->view()->title().startsWith(u"Link"_s); },
+                                       std::chrono::seconds(20)));
     shot(u"25-link-verification"_s);
     QPointer<MergeLinkDialog> guard(link);
     link->view()->page()->runJavaScript(u"document.getElementById('continue').click()"_s);
-    ASSERT_TRUE(tovik::test::spinUntil([&] { return !guard || guard->isFinished(); }, std::chrono::seconds(20)));
-    ASSERT_TRUE(tovik::test::spinUntil([&] {
-        return view->connectors() && view->connectors()->state().connectedCount() == 2;
-    }, std::chrono::seconds(10)));
+    ASSERT_TRUE(
+        tovik::test::spinUntil([&] { return !guard || guard->isFinished(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(tovik::test::spinUntil(
+        [&] { return view->connectors() && view->connectors()->state().connectedCount() == 2; },
+        std::chrono::seconds(10)));
     view->openSettings(true);
     tovik::test::settle();
     auto* again = shown<RovivodSettingsDialog>();
@@ -265,17 +258,23 @@ TEST_F(WorkspaceConnectors, BitbucketServerFailsThenLinksAndMergeConnectorsLinkT
 }
 
 TEST_F(WorkspaceConnectors, AFinishedPageWhoseSyncSaysNotLinkedStaysUnlinked) {
-    auto catalog = MergeAgentConnectorCatalog::fromApiClient(signedIn, mergeLinkOpener([this] { return _host.data(); }));
+    auto catalog =
+        MergeAgentConnectorCatalog::fromApiClient(signedIn, mergeLinkOpener([this] { return _host.data(); }));
     ConnectorsCubit cubit(catalog);
-    ASSERT_TRUE(tovik::test::spinUntil([&] { return cubit.state().status == ConnectorsLoadStatus::success; }));
+    ASSERT_TRUE(
+        tovik::test::spinUntil([&] { return cubit.state().status == ConnectorsLoadStatus::success; }));
     cubit.connect(u"stubborn"_s);
     ASSERT_TRUE(tovik::test::spinUntil([&] { return shown<MergeLinkDialog>() != nullptr; }));
     auto* link = shown<MergeLinkDialog>();
-    ASSERT_TRUE(tovik::test::spinUntil([&] { return link->view()->title().startsWith(u"Link"_s); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return link->view()->title().startsWith(u"Link"_s); },
+                                       std::chrono::seconds(20)));
     link->view()->page()->runJavaScript(u"document.getElementById('continue').click()"_s);
-    ASSERT_TRUE(tovik::test::spinUntil([&] { return !cubit.state().connectingId; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        tovik::test::spinUntil([&] { return !cubit.state().connectingId; }, std::chrono::seconds(20)));
     for (const AgentConnector& c : cubit.state().connectors)
-        if (c.id == u"stubborn"_s) { EXPECT_FALSE(c.connected); }
+        if (c.id == u"stubborn"_s) {
+            EXPECT_FALSE(c.connected);
+        }
     tovik::test::runSync(cubit.close());
 }
 
@@ -290,14 +289,17 @@ TEST_F(WorkspaceConnectors, NarrowWindowsGetTheSettingsPages) {
     shot(u"27-narrow-settings"_s);
     page->findChild<QAbstractButton*>(u"settingsTile:Connectors"_s)->click();
     tovik::test::settle();
-    ASSERT_TRUE(tovik::test::spinUntil([&] { return top() && qobject_cast<SettingsPage*>(top()->content()) &&
-                                                    qobject_cast<SettingsPage*>(top()->content())->title() == u"Connect Apps"_s; }));
+    ASSERT_TRUE(tovik::test::spinUntil([&] {
+        return top() && qobject_cast<SettingsPage*>(top()->content()) &&
+               qobject_cast<SettingsPage*>(top()->content())->title() == u"Connect Apps"_s;
+    }));
     tovik::test::spinUntil([&] { return !top()->content()->findChildren<ConnectorCard*>().isEmpty(); });
     shot(u"28-narrow-connect-apps"_s);
 }
 
 TEST_F(WorkspaceConnectors, AReplysConnectButtonOpensTheFormOrTheSignIn) {
-    ASSERT_TRUE(tovik::test::spinUntil([&] { return view->connectors()->state().status == ConnectorsLoadStatus::success; }));
+    ASSERT_TRUE(tovik::test::spinUntil(
+        [&] { return view->connectors()->state().status == ConnectorsLoadStatus::success; }));
     AgentConnectApp server;
     server.id = u"code"_s;
     server.name = u" bitbucket server "_s;
@@ -317,7 +319,8 @@ TEST_F(WorkspaceConnectors, AReplysConnectButtonOpensTheFormOrTheSignIn) {
     }(view, jira, &done);
     ASSERT_TRUE(tovik::test::spinUntil([&] { return shown<MergeLinkDialog>() != nullptr; }));
     auto* link = shown<MergeLinkDialog>();
-    ASSERT_TRUE(tovik::test::spinUntil([&] { return link->view()->title().startsWith(u"Link"_s); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return link->view()->title().startsWith(u"Link"_s); },
+                                       std::chrono::seconds(20)));
     link->view()->page()->runJavaScript(u"document.getElementById('continue').click()"_s);
     ASSERT_TRUE(tovik::test::spinUntil([&] { return done; }, std::chrono::seconds(20)));
     bool linked = false;
@@ -335,7 +338,8 @@ QString shownText(const QWidget* row, const char* name) {
 
 QString trailing(const QWidget* row) {
     for (const QWidget* w : row->findChildren<QWidget*>())
-        if (w->property("trailingKind").isValid() && w->isVisible()) return w->property("trailingKind").toString();
+        if (w->property("trailingKind").isValid() && w->isVisible())
+            return w->property("trailingKind").toString();
     return QString();
 }
 
@@ -344,10 +348,13 @@ QString trailing(const QWidget* row) {
 TEST_F(WorkspaceConnectors, AReplysConnectCardShowsTheCatalogAndTurnsConnectedAfterTheSignIn) {
     emit view->composer()->sendRequested(u"Please connect apps for my sprint planning"_s, {});
     chat::AgentConnectRequiredCard* card = nullptr;
-    ASSERT_TRUE(tovik::test::spinUntil([&] {
-        card = view->feed()->findChild<chat::AgentConnectRequiredCard*>();
-        return card && card->isVisible() && card->rows().size() == 2 && trailing(card->rows()[0]) == u"connect"_s;
-    }, std::chrono::seconds(15)));
+    ASSERT_TRUE(tovik::test::spinUntil(
+        [&] {
+            card = view->feed()->findChild<chat::AgentConnectRequiredCard*>();
+            return card && card->isVisible() && card->rows().size() == 2 &&
+                   trailing(card->rows()[0]) == u"connect"_s;
+        },
+        std::chrono::seconds(15)));
     chat::ConnectRequiredAppRow* github = card->rows()[0];
     EXPECT_EQ(shownText(github, "connectAppName"), "GitHub");
     EXPECT_EQ(shownText(github, "connectAppDescription"), "Repositories, issues and pull requests.");
@@ -360,7 +367,8 @@ TEST_F(WorkspaceConnectors, AReplysConnectCardShowsTheCatalogAndTurnsConnectedAf
     github->onConnect();
     ASSERT_TRUE(tovik::test::spinUntil([&] { return shown<MergeLinkDialog>() != nullptr; }));
     auto* link = shown<MergeLinkDialog>();
-    ASSERT_TRUE(tovik::test::spinUntil([&] { return link->view()->title().startsWith(u"Link"_s); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return link->view()->title().startsWith(u"Link"_s); },
+                                       std::chrono::seconds(20)));
     link->view()->page()->runJavaScript(u"document.getElementById('continue').click()"_s);
     ASSERT_TRUE(tovik::test::spinUntil([&] { return trailing(card->rows()[0]) == u"connected"_s; },
                                        std::chrono::seconds(20)));
@@ -379,9 +387,11 @@ TEST_F(WorkspaceConnectors, AReplysOwnAddressIsOpenedAndFailuresSpeakAsThePageSa
                                            std::chrono::seconds(20)));
         QPointer<MergeLinkDialog> guard(link);
         link->view()->page()->runJavaScript(u"document.getElementById('continue').click()"_s);
-        ASSERT_TRUE(tovik::test::spinUntil([&] { return !guard || guard->isFinished(); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(
+            tovik::test::spinUntil([&] { return !guard || guard->isFinished(); }, std::chrono::seconds(20)));
     };
-    ASSERT_TRUE(tovik::test::spinUntil([&] { return view->connectors()->state().status == ConnectorsLoadStatus::success; }));
+    ASSERT_TRUE(tovik::test::spinUntil(
+        [&] { return view->connectors()->state().status == ConnectorsLoadStatus::success; }));
 
     // Only the address the agent sent: no link is asked of the plugin service.
     AgentConnectApp jira;
@@ -390,11 +400,13 @@ TEST_F(WorkspaceConnectors, AReplysOwnAddressIsOpenedAndFailuresSpeakAsThePageSa
     jira.connectUrl = u"  "_s + backend.url(u"/merge-link/jira?uid="_s + uid).toString() + u" "_s;
     run(jira);
     finishLink();
-    ASSERT_TRUE(tovik::test::spinUntil([&] {
-        for (const AgentConnector& c : view->connectors()->state().connectors)
-            if (c.id == u"jira"_s) return c.connected;
-        return false;
-    }, std::chrono::seconds(10)));
+    ASSERT_TRUE(tovik::test::spinUntil(
+        [&] {
+            for (const AgentConnector& c : view->connectors()->state().connectors)
+                if (c.id == u"jira"_s) return c.connected;
+            return false;
+        },
+        std::chrono::seconds(10)));
     EXPECT_TRUE(requestsTo(u"/plugins/merge/connect"_s).isEmpty());
     ASSERT_EQ(requestsTo(u"/plugins/merge/sync"_s).size(), 1);
 
@@ -422,7 +434,8 @@ TEST_F(WorkspaceConnectors, AReplysOwnAddressIsOpenedAndFailuresSpeakAsThePageSa
 TEST(ConnectErrorTexts, ApiMessagesCacheAndFallbacks) {
     const auto text = [](auto error) { return connectErrorText(std::make_exception_ptr(error), u"Jira"_s); };
     EXPECT_EQ(text(core::ServerException(u" Plugin service paused "_s, 503)), "Plugin service paused");
-    EXPECT_EQ(text(core::NetworkException(u"No internet connection detected."_s)), "No internet connection detected.");
+    EXPECT_EQ(text(core::NetworkException(u"No internet connection detected."_s)),
+              "No internet connection detected.");
     EXPECT_EQ(text(core::CacheException(u"x"_s)), "No cached response found");
     EXPECT_EQ(text(core::ServerException(u"null"_s)), "Could not connect Jira.");
     EXPECT_EQ(text(std::runtime_error("Exception: Sync broke")), "Sync broke");
@@ -435,8 +448,10 @@ TEST(ConnectCallbacks, OnlyAFinishedMyappCallbackCounts) {
         const char* callback;
         bool connected;
     } cases[] = {
-        {"MYAPP://merge?status=success", true}, {"myapp://merge?status=error", false},
-        {"myapp://merge", false},               {"myapp://elsewhere", true},
+        {"MYAPP://merge?status=success", true},
+        {"myapp://merge?status=error", false},
+        {"myapp://merge", false},
+        {"myapp://elsewhere", true},
         {"https://merge?status=success", false},
     };
     for (const auto& c : cases)

@@ -4,6 +4,7 @@
 #include "core/theme/theme_scope.h"
 #include "platform/async/completer.h"
 #include "rovivod_ai/src/widgets/dialogs/agent_design_dialog.h"
+#include "rovivod_ai/tests/field_typing.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
@@ -21,15 +22,6 @@ using namespace tovik;
 using namespace tovik::rovivod_ai;
 
 namespace {
-
-void typeName(ui::TovikInputField* field, const QString& text) {
-    auto* line = qobject_cast<QLineEdit*>(field->editor());
-    ASSERT_TRUE(line);
-    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(line, Qt::Key_Backspace);
-    QTest::keyClicks(line, text);
-    tovik::test::settle();
-}
 
 QString buttonLabel(ui::TovikAppButton* b) {
     return static_cast<QAbstractButton*>(b)->text();
@@ -117,7 +109,7 @@ TEST_F(DesignDialogUi, CreateAndEditShowTheirLabelsWhileBusyAndRefuseABlankName)
         EXPECT_TRUE(d->showsNameError());
         EXPECT_TRUE(calls.isEmpty());
 
-        typeName(d->nameField(), u"Trip Planner"_s);
+        rovivod_ai::test::typeInto(d->nameField(), u"Trip Planner"_s);
         hold = std::make_shared<Completer<Nothing>>();
         fail = true;
         d->submit();

@@ -14,6 +14,7 @@
 #include "rovivod_ai/src/presentation/cubit/settings_state.h"
 #include "rovivod_ai/src/widgets/dialogs/connector_widgets.h"
 #include "rovivod_ai/src/widgets/dialogs/rovivod_settings_dialog.h"
+#include "rovivod_ai/tests/field_typing.h"
 #include "rovivod_ai/tests/local_test_support.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -39,7 +40,8 @@ using namespace tovik::rovivod_ai;
 
 namespace {
 
-AgentConnector settingsConnector(const char* id, const char* name, bool connected, const char* description = "") {
+AgentConnector settingsConnector(const char* id, const char* name, bool connected,
+                                 const char* description = "") {
     AgentConnector c;
     c.id = id;
     c.name = name;
@@ -74,16 +76,6 @@ class SettingsCatalog final : public AgentConnectorCatalog {
         co_return;
     }
 };
-
-// Types into a field as a person would (the fields follow edits, not programmatic changes).
-void typeInto(ui::TovikInputField* field, const QString& text) {
-    auto* line = qobject_cast<QLineEdit*>(field->editor());
-    ASSERT_TRUE(line);
-    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(line, Qt::Key_Backspace);
-    if (!text.isEmpty()) QTest::keyClicks(line, text);
-    tovik::test::settle();
-}
 
 namespace {
 
@@ -137,7 +129,8 @@ struct SettingsUi : ::testing::Test {
         if (auto* t = qobject_cast<T*>(r->content())) return t;
         return r->content()->findChild<T*>();
     }
-    void open(RovivodSettingsTab tab, std::function<void()> started = {}, std::function<void()> finished = {}) {
+    void open(RovivodSettingsTab tab, std::function<void()> started = {},
+              std::function<void()> finished = {}) {
         RovivodSettingsDialog::Options o;
         o.catalog = catalog;
         o.initialTab = tab;
@@ -175,7 +168,9 @@ TEST_F(SettingsUi, DialogFrom600WideAndPagesBelow) {
         if (auto* p = shown<SettingsPage>()) got = u"page:"_s + p->title();
         EXPECT_EQ(got, QString::fromUtf8(c.expected)) << c.width;
         // The connectors load at once, also behind the permissions tab, so the badge is ready.
-        if (c.width >= 600) { EXPECT_EQ(catalog->calls, QStringList{"load"}) << c.width; }
+        if (c.width >= 600) {
+            EXPECT_EQ(catalog->calls, QStringList{"load"}) << c.width;
+        }
         ASSERT_TRUE(top());
         top()->close();
         tovik::test::settle();
@@ -195,19 +190,21 @@ TEST_F(SettingsUi, DialogFrom600WideAndPagesBelow) {
 TEST_F(SettingsUi, ConnectorListSearchesAndKeepsOneActionAtATime) {
     scope->resize(900, 700);
     QStringList events;
-    open(RovivodSettingsTab::connectors, [&] { events << "started"; }, [&] { events << "finished"; });
+    open(
+        RovivodSettingsTab::connectors, [&] { events << "started"; }, [&] { events << "finished"; });
     auto* content = shown<ConnectorsSettingsContent>();
     ASSERT_TRUE(content);
     EXPECT_EQ(cardIds(content), (QStringList{"slack", "github", "bitbucket_server"}));
 
-    const std::pair<const char*, const char*> searches[] = {{"  Slack ", "list"}, {"nothing", "noMatch"}, {"", "list"}};
+    const std::pair<const char*, const char*> searches[] = {
+        {"  Slack ", "list"}, {"nothing", "noMatch"}, {"", "list"}};
     for (const auto& [query, kind] : searches) {
-        typeInto(content->searchField(), QString::fromUtf8(query));
+        rovivod_ai::test::typeInto(content->searchField(), QString::fromUtf8(query));
         EXPECT_EQ(content->shownKind(), kind) << query;
     }
-    typeInto(content->searchField(), u" Slack "_s);
+    rovivod_ai::test::typeInto(content->searchField(), u" Slack "_s);
     EXPECT_EQ(cardIds(content), QStringList{"slack"});
-    typeInto(content->searchField(), QString());
+    rovivod_ai::test::typeInto(content->searchField(), QString());
 
     // A Merge sign-in: the list closes at once, every action waits, the callbacks run around it.
     catalog->hold = std::make_shared<Completer<Nothing>>();
@@ -226,10 +223,12 @@ TEST_F(SettingsUi, ConnectorListSearchesAndKeepsOneActionAtATime) {
     catalog->hold = std::make_shared<Completer<Nothing>>();
     cubit.connect("slack");
     tovik::test::settle();
-    ConnectorsSettingsContent busy(std::shared_ptr<ConnectorsCubit>(&cubit, [](ConnectorsCubit*) {}), {}, host);
+    ConnectorsSettingsContent busy(std::shared_ptr<ConnectorsCubit>(&cubit, [](ConnectorsCubit*) {}), {},
+                                   host);
     busy.resize(479, 600);
     tovik::test::settle();
-    for (ConnectorCard* c : busy.cards()) EXPECT_FALSE(c->actionButton()->isEnabled()) << c->connector().id.toStdString();
+    for (ConnectorCard* c : busy.cards())
+        EXPECT_FALSE(c->actionButton()->isEnabled()) << c->connector().id.toStdString();
     EXPECT_TRUE(busy.cards().first()->showsSteps());
     catalog->hold->complete(Nothing());
     tovik::test::settle();
@@ -249,16 +248,16 @@ TEST_F(SettingsUi, BitbucketServerFormFailsWarnsAndThenLinks) {
     tovik::test::runSync(form->submit());
     tovik::test::settle();
     EXPECT_EQ(form->errorText(), "Bitbucket Server requires a base URL and Personal Access Token");
-    typeInto(form->urlField(), u"http://code.test"_s);
+    rovivod_ai::test::typeInto(form->urlField(), u"http://code.test"_s);
     EXPECT_EQ(form->errorText(), "");  // typing clears the error
     EXPECT_TRUE(form->warnsInsecure());
-    typeInto(form->urlField(), u"https://code.test"_s);
-    typeInto(form->tokenField(), u"bad"_s);
+    rovivod_ai::test::typeInto(form->urlField(), u"https://code.test"_s);
+    rovivod_ai::test::typeInto(form->tokenField(), u"bad"_s);
     EXPECT_FALSE(form->warnsInsecure());
     tovik::test::runSync(form->submit());
     tovik::test::settle();
     EXPECT_EQ(form->errorText(), "The personal access token was refused.");
-    typeInto(form->tokenField(), u"good"_s);
+    rovivod_ai::test::typeInto(form->tokenField(), u"good"_s);
     QPointer<BitbucketServerConnectDialog> guard(form);
     tovik::test::runSync(form->submit());
     tovik::test::settle();
@@ -276,10 +275,10 @@ TEST(ConnectorDetail, PlacementBelowAboveAndInsideTheEdges) {
         QSize anchorSize;
         QPoint expected;
     } cases[] = {
-        {{800, 600}, {320, 80}, {100, 100}, {300, 60}, {100, 168}},   // below
-        {{800, 600}, {320, 80}, {100, 500}, {300, 60}, {100, 412}},   // no room below: above
-        {{800, 600}, {320, 80}, {700, 100}, {90, 60}, {468, 168}},    // kept 12 inside the right edge
-        {{200, 50}, {320, 80}, {50, 10}, {100, 20}, {12, 12}},        // overlay too small: 12, 12
+        {{800, 600}, {320, 80}, {100, 100}, {300, 60}, {100, 168}},  // below
+        {{800, 600}, {320, 80}, {100, 500}, {300, 60}, {100, 412}},  // no room below: above
+        {{800, 600}, {320, 80}, {700, 100}, {90, 60}, {468, 168}},   // kept 12 inside the right edge
+        {{200, 50}, {320, 80}, {50, 10}, {100, 20}, {12, 12}},       // overlay too small: 12, 12
     };
     for (const auto& c : cases)
         EXPECT_EQ(connectorDetailPosition(c.overlay, c.popover, c.anchor, c.anchorSize), c.expected)
@@ -287,9 +286,12 @@ TEST(ConnectorDetail, PlacementBelowAboveAndInsideTheEdges) {
 }
 
 TEST(ConnectorLogos, OnlyWebAddressesAndSmallPictures) {
-    const std::pair<const char*, bool> urls[] = {{"https://x.test/a.png", true}, {"http://x.test/a.png", true},
-                                                 {"file:///etc/hostname", false}, {"file:x", false},
-                                                 {"data:image/png;base64,AAAA", false}, {"https://", false},
+    const std::pair<const char*, bool> urls[] = {{"https://x.test/a.png", true},
+                                                 {"http://x.test/a.png", true},
+                                                 {"file:///etc/hostname", false},
+                                                 {"file:x", false},
+                                                 {"data:image/png;base64,AAAA", false},
+                                                 {"https://", false},
                                                  {"  ", false}};
     for (const auto& [url, ok] : urls) EXPECT_EQ(isLoadableLogoUrl(url), ok) << url;
     QImage picture(16, 16, QImage::Format_ARGB32);
@@ -339,7 +341,8 @@ TEST_F(SettingsUi, PermittedPathsRevertFromTheirRows) {
     auto writes = locator().get<FolderWriteGrantStore>();
     tovik::test::runSync(writes->remember(under(u"/p/repo"_s)));
     tovik::test::runSync(reads->remember(under(u"/p/notes"_s)));
-    auto cubit = std::make_shared<PermissionsCubit>(std::make_shared<NoopMacosFolderScope>(), std::static_pointer_cast<FolderReadGrantStore>(reads),
+    auto cubit = std::make_shared<PermissionsCubit>(std::make_shared<NoopMacosFolderScope>(),
+                                                    std::static_pointer_cast<FolderReadGrantStore>(reads),
                                                     std::static_pointer_cast<FolderWriteGrantStore>(writes));
     PermissionsSettingsContent content(cubit, host);
     content.resize(600, 500);
@@ -499,9 +502,11 @@ TEST_F(SettingsUi, AFolderPickedOnTheIndexPageIsExcluded) {
         if (b->isVisible() && static_cast<QAbstractButton*>(b)->text() == u"Add folder"_s) add = b;
     ASSERT_TRUE(add);
     add->click();
-    ASSERT_TRUE(tovik::test::spinUntil([&] { return content->findChild<QWidget*>(u"indexFolder:"_s + under(u"/p/repo/private"_s)); }));
+    ASSERT_TRUE(tovik::test::spinUntil(
+        [&] { return content->findChild<QWidget*>(u"indexFolder:"_s + under(u"/p/repo/private"_s)); }));
     EXPECT_EQ(exclusions->folders, QStringList{under(u"/p/repo/private"_s)});
-    EXPECT_EQ(std::get<IndexSettingsReady>(cubit->state()).exclusions, QStringList{under(u"/p/repo/private"_s)});
+    EXPECT_EQ(std::get<IndexSettingsReady>(cubit->state()).exclusions,
+              QStringList{under(u"/p/repo/private"_s)});
     if (const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !dir.isEmpty()) {
         QDir().mkpath(dir);
         QTest::qWait(300);

@@ -48,19 +48,7 @@ struct WorkspaceE2e : AgentServiceFixture {
 
     void SetUp() override {
         AgentServiceFixture::SetUp();
-        ServiceLocator& l = locator();
-        l.registerLazySingleton<GetScheduledTasksUseCase>(
-            [r = repository] { return std::make_shared<GetScheduledTasksUseCase>(r); });
-        l.registerLazySingleton<UpdateScheduledTaskUseCase>(
-            [r = repository] { return std::make_shared<UpdateScheduledTaskUseCase>(r); });
-        l.registerLazySingleton<CreateScheduledTaskUseCase>(
-            [r = repository] { return std::make_shared<CreateScheduledTaskUseCase>(r); });
-        l.registerLazySingleton<EditScheduledTaskUseCase>(
-            [r = repository] { return std::make_shared<EditScheduledTaskUseCase>(r); });
-        l.registerFactory<ScheduleAgentDetailsCubit>([r = repository] {
-            return std::make_shared<ScheduleAgentDetailsCubit>(
-                std::make_shared<GetScheduleAgentDetailsUseCase>(r));
-        });
+        registerScheduleServices(repository);
         auto browser = std::make_shared<BrowserSessionManager>();
         auto registry = std::make_shared<AgentToolRegistry>();
         RovivodAiBlocDependencies deps = agentBlocDependencies(repository, registry, browser, stores.store);
@@ -77,12 +65,7 @@ struct WorkspaceE2e : AgentServiceFixture {
         scope.reset();
         tovik::test::settle();
         bloc.reset();
-        ServiceLocator& l = locator();
-        l.unregister<GetScheduledTasksUseCase>();
-        l.unregister<UpdateScheduledTaskUseCase>();
-        l.unregister<CreateScheduledTaskUseCase>();
-        l.unregister<EditScheduledTaskUseCase>();
-        l.unregister<ScheduleAgentDetailsCubit>();
+        unregisterScheduleServices();
         AgentServiceFixture::TearDown();
     }
     void shot(const QString& name) {

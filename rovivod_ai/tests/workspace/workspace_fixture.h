@@ -2,7 +2,9 @@
 // repository and use cases over it.
 #pragma once
 
+#include "platform/locator/service_locator.h"
 #include "rovivod_ai/src/domain/usecases/rovivod_ai_use_cases.h"
+#include "rovivod_ai/src/presentation/cubit/schedule_agent_details_cubit.h"
 #include "rovivod_ai/tests/client_test_support.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
@@ -11,6 +13,33 @@
 #include <QWidget>
 
 namespace tovik::rovivod_ai::testsupport {
+
+// The schedule use cases and the agent-details cubit that the workspace view reads from the
+// locator, over `repository`, as the module's registration gives them.
+inline void registerScheduleServices(const std::shared_ptr<RovivodAiRepository>& repository) {
+    ServiceLocator& l = locator();
+    l.registerLazySingleton<GetScheduledTasksUseCase>(
+        [repository] { return std::make_shared<GetScheduledTasksUseCase>(repository); });
+    l.registerLazySingleton<UpdateScheduledTaskUseCase>(
+        [repository] { return std::make_shared<UpdateScheduledTaskUseCase>(repository); });
+    l.registerLazySingleton<CreateScheduledTaskUseCase>(
+        [repository] { return std::make_shared<CreateScheduledTaskUseCase>(repository); });
+    l.registerLazySingleton<EditScheduledTaskUseCase>(
+        [repository] { return std::make_shared<EditScheduledTaskUseCase>(repository); });
+    l.registerFactory<ScheduleAgentDetailsCubit>([repository] {
+        return std::make_shared<ScheduleAgentDetailsCubit>(
+            std::make_shared<GetScheduleAgentDetailsUseCase>(repository));
+    });
+}
+
+inline void unregisterScheduleServices() {
+    ServiceLocator& l = locator();
+    l.unregister<GetScheduledTasksUseCase>();
+    l.unregister<UpdateScheduledTaskUseCase>();
+    l.unregister<CreateScheduledTaskUseCase>();
+    l.unregister<EditScheduledTaskUseCase>();
+    l.unregister<ScheduleAgentDetailsCubit>();
+}
 
 struct WorkspaceFixture : AgentServiceFixture {
     std::shared_ptr<GetScheduledTasksUseCase> listTasks;
@@ -33,7 +62,7 @@ struct WorkspaceFixture : AgentServiceFixture {
     }
     void TearDown() override {
         window.reset();
-        test::settle();
+        tovik::test::settle();
         AgentServiceFixture::TearDown();
     }
     // The top modal route of the window, or null.
