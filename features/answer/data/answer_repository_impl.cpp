@@ -14,8 +14,10 @@
 #include "platform/regex/regex.h"
 #include "platform/text/trim.h"
 
+#include <QCoroFuture>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace tovik::answer {
 
@@ -479,7 +481,11 @@ QCoro::Task<std::optional<bool>> AnswerRepositoryImpl::downloadAnswer(QString an
 QCoro::Task<void> AnswerRepositoryImpl::trackAdvertisers(QString chatId, QString answer, QString prompt,
                                                          int turnIndex) {
     if (chatId.isEmpty()) co_return;
-    const QList<AnswerAdvertiser> links = AnswerPayloadParser::advertisers(answer);
+    // Read off the GUI thread: parsing a long answer whole took 25 ms as the answer ended.
+    // Named first: g++ 12 may destroy temporaries of a co_await expression twice.
+    QFuture<QList<AnswerAdvertiser>> reading =
+        QtConcurrent::run([answer] { return AnswerPayloadParser::advertisers(answer); });
+    const QList<AnswerAdvertiser> links = co_await reading;
     for (int i = 0; i < links.size(); ++i) {
         const QString trackingId = chatId + u'_' + QString::number(turnIndex) + u'_' + QString::number(i);
         try {

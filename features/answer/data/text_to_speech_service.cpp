@@ -13,7 +13,36 @@ namespace {
 
 class QtSpeechEngine final : public SpeechEngine {
   public:
-    QtSpeechEngine() : _tts(std::make_unique<QTextToSpeech>()) {
+    void configure(const QString& language, double pitch, double rate) override {
+        QTextToSpeech* tts = engine();
+        if (tts->state() == QTextToSpeech::Error) throw std::runtime_error(tts->errorString().toStdString());
+        tts->setLocale(QLocale(language));
+        tts->setPitch(pitch - 1.0);      // Qt's neutral pitch is 0 on -1..1
+        tts->setRate(rate * 2.0 - 1.0);  // 0.5, the normal pace, is Qt's 0
+    }
+    void setHandlers(Handlers handlers) override { _handlers = std::move(handlers); }
+    QCoro::Task<void> speak(QString text) override {
+        core::Deferred<bool> finished;
+        _pending = finished;
+        _stopping = false;
+        QTextToSpeech* tts = engine();
+        tts->say(text);
+        if (tts->state() == QTextToSpeech::Error) throw std::runtime_error(tts->errorString().toStdString());
+        co_await finished;
+    }
+    void stop() override {
+        _stopping = _tts && _tts->state() == QTextToSpeech::Speaking;
+        if (_tts) _tts->stop();
+        settle();
+    }
+    bool isSpeaking() const override { return _tts && _tts->state() == QTextToSpeech::Speaking; }
+
+  private:
+    // Made at the first use: loading the speech plugin took 9 ms, and every answer's actions row
+    // holds an engine that is most often never asked to speak.
+    QTextToSpeech* engine() {
+        if (_tts) return _tts.get();
+        _tts = std::make_unique<QTextToSpeech>();
         QObject::connect(_tts.get(), &QTextToSpeech::stateChanged, _tts.get(),
                          [this](QTextToSpeech::State s) {
                              if (s == QTextToSpeech::Speaking) {
@@ -30,32 +59,8 @@ class QtSpeechEngine final : public SpeechEngine {
                                  settle();
                              }
                          });
+        return _tts.get();
     }
-    void configure(const QString& language, double pitch, double rate) override {
-        if (_tts->state() == QTextToSpeech::Error)
-            throw std::runtime_error(_tts->errorString().toStdString());
-        _tts->setLocale(QLocale(language));
-        _tts->setPitch(pitch - 1.0);      // Qt's neutral pitch is 0 on -1..1
-        _tts->setRate(rate * 2.0 - 1.0);  // 0.5, the normal pace, is Qt's 0
-    }
-    void setHandlers(Handlers handlers) override { _handlers = std::move(handlers); }
-    QCoro::Task<void> speak(QString text) override {
-        core::Deferred<bool> finished;
-        _pending = finished;
-        _stopping = false;
-        _tts->say(text);
-        if (_tts->state() == QTextToSpeech::Error)
-            throw std::runtime_error(_tts->errorString().toStdString());
-        co_await finished;
-    }
-    void stop() override {
-        _stopping = _tts->state() == QTextToSpeech::Speaking;
-        _tts->stop();
-        settle();
-    }
-    bool isSpeaking() const override { return _tts->state() == QTextToSpeech::Speaking; }
-
-  private:
     void settle() {
         if (_pending) _pending->resolve(true);
         _pending.reset();
