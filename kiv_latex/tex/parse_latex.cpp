@@ -93,6 +93,11 @@ bool looksDoubled(const QString& text, MacroTable& table) {
 
 }  // namespace
 
+ParseResult expandLatex(const QString& text) {
+    static const ParseOptions defaults;
+    return expandLatex(text, defaults);
+}
+
 ParseResult expandLatex(const QString& text, const ParseOptions& options) {
     SourceText source(text);
     std::vector<Diagnostic> diagnostics;

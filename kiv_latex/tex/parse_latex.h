@@ -98,9 +98,12 @@ class ParseResult {
 };
 
 // The engine's one public entry. Never throws: every problem is a diagnostic of the result.
-ParseResult parseLatex(const QString& text, const ParseOptions& options = ParseOptions());
+ParseResult parseLatex(const QString& text, const ParseOptions& options);
+// With the default options (kept once: a fresh set allocated its extension list at every call).
+ParseResult parseLatex(const QString& text);
 // The expansion alone, without the math parser: the result's tokens hold the expanded stream
 // (registers assigned on the way) and its root row only a limit's error node. For the engine's tests.
-ParseResult expandLatex(const QString& text, const ParseOptions& options = ParseOptions());
+ParseResult expandLatex(const QString& text, const ParseOptions& options);
+ParseResult expandLatex(const QString& text);
 
 }  // namespace tovik::latex

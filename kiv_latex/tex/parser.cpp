@@ -1119,4 +1119,9 @@ ParseResult parseLatex(const QString& text, const ParseOptions& options) {
     return p.parse();
 }
 
+ParseResult parseLatex(const QString& text) {
+    static const ParseOptions defaults;
+    return parseLatex(text, defaults);
+}
+
 }  // namespace tovik::latex
