@@ -6,6 +6,7 @@
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QHash>
 #include <QLabel>
@@ -80,9 +81,7 @@ QWidget* placeholderPage(const QString& title, const QStringList& details) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("placeholder"));
     page->setAccessibleName(title);
-    auto* outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = ui::vbox(page, 0);
     // The bar's back button leaves a page that was pushed (a placeholder covers the whole window).
     auto* bar = new ui::TovikAppBar(ui::TovikAppBar::Options{.title = title});
     bar->setObjectName(QStringLiteral("placeholder-title"));

@@ -13,6 +13,7 @@
 #include "rovivod_ai/src/widgets/chat/web_preview/agent_html_preview_page.h"
 #include "rovivod_ai/src/widgets/chat/web_preview/web_preview_makers.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QPointer>
@@ -26,9 +27,7 @@ void registerRovivodAiFeature() {
         // The page covers the whole window; the roster's back button leads back to where it was opened.
         auto* page = new QWidget;
         page->setObjectName(QStringLiteral("rovivod-ai-page"));
-        auto* column = new QVBoxLayout(page);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
+        auto* column = ui::vbox(page, 0);
         OperatorWorkspaceView::Options options;
         QPointer<QWidget> guard(page);
         options.onBack = [guard] {

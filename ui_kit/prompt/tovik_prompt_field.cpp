@@ -157,9 +157,7 @@ class PromptEditor : public QPlainTextEdit {
 
 TovikPromptField::TovikPromptField(QTextDocument* controller, Options options, QWidget* parent)
     : QWidget(parent), _o(std::move(options)) {
-    _column = new QVBoxLayout(this);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(0);
+    _column = ui::vbox(this, 0);
 
     // Chips above the box, the image inside it: each one sideways-scrolling line whose height
     // eases in and out with its content.
@@ -183,9 +181,7 @@ TovikPromptField::TovikPromptField(QTextDocument* controller, Options options, Q
     textInset->addWidget(_editor);
     inner->addLayout(textInset);
 
-    _bar = new QHBoxLayout;
-    _bar->setContentsMargins(8, 4, 8, 8);
-    _bar->setSpacing(0);
+    _bar = ui::hbox(nullptr, 0, QMargins(8, 4, 8, 8));
     _plus = new PromptRoundAction(
         "Filters",
         [this] {

@@ -1,6 +1,7 @@
 #include "features/rovivod_ai/widgets/merge_link_dialog.h"
 #include "features/rovivod_ai/rovivod_ai_registration.h"
 #include "platform/paint/smooth_painter.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include "core/errors/exceptions.h"
 #include "core/theme/theme_scope.h"
@@ -70,9 +71,7 @@ QString MergeLinkDialog::callbackHost() {
 MergeLinkDialog::MergeLinkDialog(QString url, QWidget* parent) : QWidget(parent) {
     setObjectName(u"mergeLinkDialog"_s);
     const auto scheme = core::ThemeScope::refOf(parent)->scheme;
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, 28);
-    column->setSpacing(8);
+    auto* column = ui::vbox(this, 8, QMargins(16, 8, 16, 28));
     auto* top = new QHBoxLayout;
     top->addStretch(1);
     QPointer<MergeLinkDialog> self(this);

@@ -1,5 +1,6 @@
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
 #include "features/gpt_design/presentation/result/gpt_design_aspect_image.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include "features/assistant_kit/presentation/page/assistant_title_bar.h"
 #include "features/gpt_design/presentation/pages/gpt_design_compact_layout.h"
@@ -43,9 +44,7 @@ GptDesignPage::GptDesignPage(std::shared_ptr<GptDesignCubit> cubit, GptDesignSea
     : QWidget(parent), _cubit(std::move(cubit)), _seams(std::move(seams)) {
     setObjectName(QStringLiteral("design-page"));
     setAccessibleName(QStringLiteral("Vevira DER"));
-    _column = new QVBoxLayout(this);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(8);
+    _column = ui::vbox(this, 8);
     assistant_kit::TitleBarOptions bar;
     bar.title = QStringLiteral("Vevira DER");
     bar.navigation = _seams.navigation;

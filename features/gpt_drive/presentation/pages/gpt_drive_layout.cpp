@@ -59,9 +59,7 @@ GptDriveLayout::GptDriveLayout(std::shared_ptr<GptDriveCubit> cubit, bool compac
     : _cubit(std::move(cubit)), _compact(compact) {
     if (parent) setParent(parent);
     setObjectName(compact ? QStringLiteral("drive-compact") : QStringLiteral("drive-expanded"));
-    _outer = new QVBoxLayout(this);
-    _outer->setContentsMargins(0, 0, 0, 0);
-    _outer->setSpacing(0);
+    _outer = ui::vbox(this, 0);
     const auto alive = _lifetime.token();
     auto cubitRef = _cubit;
     _banner = new GptDriveUploadBanner([cubitRef] { cubitRef->cancelUpload(); }, this);

@@ -167,17 +167,13 @@ ImproveOptionsDock::ImproveOptionsDock(std::shared_ptr<GptImproveCubit> cubit, b
     const auto& s = schemeOf(this);
     setStyleSheet(QStringLiteral("#improve-dock{background:%1;border:1px solid %2;border-radius:18px}")
                       .arg(css(s.surface), css(s.outlineVariant)));
-    _col = new QVBoxLayout(this);
-    _col->setContentsMargins(18, 18, 18, 18);
-    _col->setSpacing(12);
+    _col = ui::vbox(this, 12, QMargins(18, 18, 18, 18));
     _title = assistant_kit::plainLabel({}, _compact ? 1.15 : 1.3, QFont::DemiBold);
     _text = assistant_kit::plainLabel({}, 0.9, QFont::Light);
     _col->addWidget(_title);
     _col->addWidget(_text);
     _section = new QWidget;
-    _sectionLayout = new QVBoxLayout(_section);
-    _sectionLayout->setContentsMargins(0, 4, 0, 4);
-    _sectionLayout->setSpacing(10);
+    _sectionLayout = ui::vbox(_section, 10, QMargins(0, 4, 0, 4));
     _col->addWidget(_section);
     ui::TovikAppButton::Options o;
     o.size = ui::TovikAppButtonSize::medium;

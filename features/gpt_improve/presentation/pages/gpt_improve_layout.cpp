@@ -14,9 +14,7 @@ namespace tovik::gpt_improve {
 
 GptImproveLayout::GptImproveLayout() {
     setObjectName(QStringLiteral("improve-body"));
-    _outer = new QHBoxLayout(this);
-    _outer->setContentsMargins(0, 0, 0, 0);
-    _outer->setSpacing(0);
+    _outer = ui::hbox(this, 0);
 }
 
 void GptImproveLayout::sync(const GptImproveState& s) {

@@ -10,6 +10,7 @@
 #include "ui_kit/components/feedback/tovik_bottom_sheet.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/public/tovik_round_buttons.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QPointer>
 #include <QResizeEvent>
@@ -21,9 +22,7 @@ GptImprovePage::GptImprovePage(std::shared_ptr<GptImproveCubit> cubit, GptImprov
     : QWidget(parent), _cubit(std::move(cubit)), _seams(std::move(seams)) {
     setObjectName(QStringLiteral("improve-page"));
     setAccessibleName(QStringLiteral("Vizuzaz Irovu VER"));
-    _column = new QVBoxLayout(this);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(0);
+    _column = ui::vbox(this, 0);
     auto cubitRef = _cubit;
     _refresh = assistant_kit::roundButton(glyph::refresh, QStringLiteral("Refresh history"),
                                           [cubitRef] { (void)cubitRef->fetchHistory(); });

@@ -79,9 +79,7 @@ SpaceDetailPage::SpaceDetailPage(QString spaceId, std::shared_ptr<SpaceDetailBlo
         };
     if (!_seams.clock) _seams.clock = [] { return QDateTime::currentDateTime(); };
 
-    _column = new QVBoxLayout(this);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(0);
+    _column = ui::vbox(this, 0);
 
     // The prompt bar lives as long as the page; the layouts around it are rebuilt.
     _controller = new QTextDocument(this);
@@ -137,9 +135,7 @@ void SpaceDetailPage::buildFrame() {
     auto* col = ui::vbox(_frame, 0);
     if (_compact) {
         auto* actions = new QWidget;
-        _barActions = new QHBoxLayout(actions);
-        _barActions->setContentsMargins(0, 0, 0, 0);
-        _barActions->setSpacing(8);
+        _barActions = ui::hbox(actions, 8);
         ui::TovikAppBar::Options bar;
         bar.title = QStringLiteral("Space Details");
         bar.actions = {actions};

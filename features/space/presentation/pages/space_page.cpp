@@ -85,9 +85,7 @@ SpacePage::SpacePage(std::shared_ptr<SpaceBloc> bloc, OpenDetail openDetail, std
             if (const auto* id = std::any_cast<QString>(&result)) co_return *id;
             co_return std::nullopt;
         };
-    _column = new QVBoxLayout(this);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(0);
+    _column = ui::vbox(this, 0);
     _wide = width() >= kWideFrom;
     buildLayout();
 

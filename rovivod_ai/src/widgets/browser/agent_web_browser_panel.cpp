@@ -277,9 +277,7 @@ BrowserTabStrip::BrowserTabStrip(std::shared_ptr<BrowserPanelCubit> cubit, QWidg
     _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* body = new QWidget;
     body->setAutoFillBackground(false);
-    _row = new QHBoxLayout(body);
-    _row->setContentsMargins(0, 0, 0, 0);
-    _row->setSpacing(2);
+    _row = ui::hbox(body, 2);
     _row->addStretch(1);
     _scroll->setWidget(body);
     row->addWidget(_scroll, 1);

@@ -433,9 +433,7 @@ ConnectorsSettingsContent::ConnectorsSettingsContent(std::shared_ptr<ConnectorsC
     column->addWidget(_search);
     column->addWidget(chat::chatText(u"Recommended for you"_s, parent, 14, 600, s.onSurface, 1, this));
     _body = new QWidget(this);
-    _bodyLayout = new QVBoxLayout(_body);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    _bodyLayout->setSpacing(0);
+    _bodyLayout = ui::vbox(_body, 0);
     column->addWidget(_body);
     column->addStretch(1);
     QPointer<ConnectorsSettingsContent> self(this);

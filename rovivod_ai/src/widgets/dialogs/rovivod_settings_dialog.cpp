@@ -217,9 +217,7 @@ PermissionsSettingsContent::PermissionsSettingsContent(std::shared_ptr<Permissio
     column->addLayout(section);
     column->addSpacing(14);
     _rows = new QWidget(this);
-    _rowsLayout = new QVBoxLayout(_rows);
-    _rowsLayout->setContentsMargins(0, 0, 0, 0);
-    _rowsLayout->setSpacing(8);
+    _rowsLayout = ui::vbox(_rows, 8);
     column->addWidget(_rows);
     column->addStretch(1);
     _sub = _cubit->stream().listen([self](const PermissionsState& st) {
@@ -296,9 +294,7 @@ QCoro::Task<void> PermissionsSettingsContent::confirmResetAll() {
 IndexSettingsContent::IndexSettingsContent(std::shared_ptr<IndexSettingsCubit> cubit, QWidget* parent)
     : QWidget(parent), _cubit(std::move(cubit)) {
     setObjectName(u"indexSettingsContent"_s);
-    _layout = new QVBoxLayout(this);
-    _layout->setContentsMargins(0, 0, 0, 0);
-    _layout->setSpacing(0);
+    _layout = ui::vbox(this, 0);
     QPointer<IndexSettingsContent> self(this);
     _sub = _cubit->stream().listen([self](const IndexSettingsState&) {
         if (self) self->render();

@@ -287,9 +287,7 @@ AgentRosterSidebar::AgentRosterSidebar(std::shared_ptr<RosterPanelCubit> roster,
     _list->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
     auto* rows = new QWidget;
     rows->setAutoFillBackground(false);
-    _rows = new QVBoxLayout(rows);
-    _rows->setContentsMargins(0, 0, 0, 0);
-    _rows->setSpacing(2);
+    _rows = ui::vbox(rows, 2);
     _spinner = new ui::TovikSpinner(8, scheme.onSurfaceVariant, rows);
     _spinner->setFixedSize(40, 28);
     _spinner->hide();

@@ -78,9 +78,7 @@ RAzaravevAnswerList::RAzaravevAnswerList(std::shared_ptr<RAzaravevThreadCubit> t
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _body = new QWidget(this);
-    _column = new QVBoxLayout(_body);
-    _column->setContentsMargins(20, 16, 20, 24);
-    _column->setSpacing(4);
+    _column = ui::vbox(_body, 4, QMargins(20, 16, 20, 24));
     _column->addStretch(1);
     setWidget(_body);
     rzTransparent(this);

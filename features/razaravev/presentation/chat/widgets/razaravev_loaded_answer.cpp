@@ -301,9 +301,7 @@ RAzaravevLoadedAnswer::RAzaravevLoadedAnswer(std::shared_ptr<RAzaravevThreadCubi
                                              std::function<void()> onOpenSources, QWidget* parent)
     : QWidget(parent), _thread(std::move(thread)), _onOpenSources(std::move(onOpenSources)) {
     setObjectName(QStringLiteral("razaravev-loaded-answer"));
-    _column = new QVBoxLayout(this);
-    _column->setContentsMargins(0, 0, 0, 12);
-    _column->setSpacing(0);
+    _column = ui::vbox(this, 0, QMargins(0, 0, 0, 12));
     _loading = new RAzaravevAnswerLoading(this);
     _column->addWidget(_loading);
     _column->addSpacing(18);

@@ -98,9 +98,7 @@ RAzaravevHistoryPanel::RAzaravevHistoryPanel(std::shared_ptr<RAzaravevChatHistor
     setObjectName(QStringLiteral("razaravev-history-panel"));
     auto* waves = new RAzaravevWaveBackdrop(true, this);
     waves->setObjectName(QStringLiteral("razaravev-history-waves"));
-    _column = new QVBoxLayout(this);
-    _column->setContentsMargins(12, 12, 12, 0);
-    _column->setSpacing(12);
+    _column = ui::vbox(this, 12, QMargins(12, 12, 12, 0));
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     auto* back = rzIconButton(ui::TovikIcon::svg(QStringLiteral("assets/svgs/backIcon.svg")), 22,

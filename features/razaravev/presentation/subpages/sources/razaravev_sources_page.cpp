@@ -109,9 +109,7 @@ void RAzaravevSourcesPage::setSources(const QList<RAzaravevSource>& sources) {
     if (_body && sources.isSharedWith(_sources)) return;
     _sources = sources;
     _body = new QWidget(this);
-    _column = new QVBoxLayout(_body);
-    _column->setContentsMargins(16, 16, 16, 140);
-    _column->setSpacing(12);
+    _column = ui::vbox(_body, 12, QMargins(16, 16, 16, 140));
     const auto& s = ui::AppTheme::textStylesOrCompact(this);
     const auto& c = ui::schemeOf(this);
     if (_sources.isEmpty()) {
