@@ -24,8 +24,11 @@ namespace legacy_office_preview_test {
 struct LegacyOfficePreviewTest : FileToolsTest {
     LegacyOfficePreviewTest() { runSync(writes->remember(downloads)); }
     PreviewFileTool preview{[this] { return writes->saved(); }, std::make_shared<QtThumbnailer>()};
+    // The tool answers within its own limit (15 s): a loaded machine's conversion may take longer
+    // than runSync's usual wait.
     AgentToolResult call(const QString& name) {
-        return runSync(preview.execute(Json{{"path", (downloads + "/" + name).toStdString()}}));
+        return runSync(preview.execute(Json{{"path", (downloads + "/" + name).toStdString()}}),
+                       std::chrono::seconds(30));
     }
 
     // LibreOffice writes `target` (in Downloads) from the source text, in a profile of the test's own.

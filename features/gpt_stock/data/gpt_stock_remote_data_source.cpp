@@ -4,12 +4,13 @@
 #include "core/network/http_engine.h"
 #include "features/gpt_stock/data/gpt_stock_answer_reader.h"
 #include "features/gpt_stock/data/gpt_stock_parsers.h"
+#include "platform/async/pool_task.h"
 #include "platform/text/url_query.h"
 
 #include <QCoroFuture>
 #include <QDateTime>
+#include <QThreadPool>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tovik::gpt_stock {
 namespace {
@@ -53,7 +54,7 @@ std::string_view viewOf(const QByteArray& bytes) {
 template <typename T>
 QCoro::Task<std::optional<T>> readBytes(QByteArray body, std::optional<T> (*reader)(std::string_view)) {
     if (body.size() <= core::HttpEngine::kBackgroundDecodeThreshold) co_return reader(viewOf(body));
-    QFuture<std::optional<T>> read = QtConcurrent::run([body, reader] { return reader(viewOf(body)); });
+    auto read = onPool(*QThreadPool::globalInstance(), [body, reader] { return reader(viewOf(body)); });
     std::optional<T> out = co_await read;
     co_return out;
 }

@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/data/index/json_directory_file_index.h"
 
+#include "platform/async/pool_task.h"
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 #include "rovivod_ai/src/domain/index/index_disk.h"
@@ -805,8 +806,8 @@ template <typename T, typename F>
 QCoro::Task<T> JsonDirectoryFileIndex::job(F work) {
     Private* d = _d.get();
     using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
-    // A named future: GCC 12 destroys a temporary lambda of a co_await expression twice.
-    auto future = QtConcurrent::run(&d->pool, [d, work = std::move(work)]() mutable -> Outcome<Value> {
+    // A named task: GCC 12 destroys a temporary lambda of a co_await expression twice.
+    auto running = onPool(d->pool, [d, work = std::move(work)]() mutable -> Outcome<Value> {
         Outcome<Value> out;
         try {
             d->load();
@@ -821,7 +822,7 @@ QCoro::Task<T> JsonDirectoryFileIndex::job(F work) {
         }
         return out;
     });
-    Outcome<Value> out = co_await future;
+    Outcome<Value> out = co_await running;
     if (!out.value) throw std::runtime_error(out.error.toStdString());
     if constexpr (!std::is_void_v<T>) co_return std::move(*out.value);
 }

@@ -1,5 +1,7 @@
 #include "rovivod_ai/src/domain/tools/file/content_search_tools.h"
 
+#include "platform/async/handoff.h"
+#include "platform/async/pool_task.h"
 #include "platform/json/json.h"
 #include "platform/regex/regex.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
@@ -184,7 +186,13 @@ class FolderSearch {
         }
         job->path = path;
         const bool isRoot = path == _folder;
-        contentPool().start([this, job, isRoot] { list(job, isRoot); });
+        // The job and the task (made first) are handed over through the pool's queue.
+        std::function<void()> task = [this, job, isRoot] {
+            takeOver(&contentPool());
+            list(job, isRoot);
+        };
+        handOff(&contentPool());
+        contentPool().start(std::move(task));
         return job;
     }
 
@@ -534,7 +542,7 @@ QCoro::Task<AgentToolResult> SearchFileContentTool::execute(ToolArguments argume
         text = co_await stored;
     }
     if (!text) {
-        auto work = QtConcurrent::run([this, path] { return readLimited(path); });
+        auto work = onPool(*QThreadPool::globalInstance(), [this, path] { return readLimited(path); });
         text = co_await work;
     }
     if (!text) co_return AgentToolResult::failure(QStringLiteral("Cannot read that file."));
@@ -575,7 +583,7 @@ QCoro::Task<AgentToolResult> RegexSearchFilesTool::execute(ToolArguments argumen
     const QString pattern = *patternOf(arguments);
     const QString root = *folder;
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([root, pattern, grants] {
+    auto work = onPool(*QThreadPool::globalInstance(), [root, pattern, grants] {
         ContentSearch search;
         search.grants = grants;
         setPattern(search, pattern);
@@ -614,7 +622,7 @@ QCoro::Task<AgentToolResult> SearchDocumentsTool::execute(ToolArguments argument
     const QString query = *queryOf(arguments, "phrase");
     const QString root = *folder;
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([root, query, grants] {
+    auto work = onPool(*QThreadPool::globalInstance(), [root, query, grants] {
         ContentSearch search;
         search.grants = grants;
         search.wants = [](const QString& path) { return endsWithDocumentExtension(path); };

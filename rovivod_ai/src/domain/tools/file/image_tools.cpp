@@ -1,5 +1,7 @@
 #include "rovivod_ai/src/domain/tools/file/image_tools.h"
 
+#include "platform/async/completer.h"
+#include "platform/async/pool_task.h"
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/index/index_disk.h"
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
@@ -12,7 +14,6 @@
 #include <QHash>
 #include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent>
 
 #include <atomic>
 
@@ -62,7 +63,7 @@ QCoro::Task<AgentToolResult> ReadImageTool::execute(ToolArguments arguments) {
     if (!path) co_return AgentToolResult::failure(QStringLiteral("Cannot read that image."));
     const QString file = *path;
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([file, grants] {
+    auto work = onPool(*QThreadPool::globalInstance(), [file, grants] {
         int error = 0;
         return readHeldFile(file, grants, kImageLimit, &error);
     });
@@ -129,26 +130,30 @@ QCoro::Task<AgentToolResult> PreviewFileTool::execute(ToolArguments arguments) {
     const QStringList grants = grantFolders();
     const int limit = gPreviewTimeoutMs.load();
     const QDeadlineTimer deadline(limit);
-    auto work =
-        QtConcurrent::run(&thumbnailPool(), [file, ext, thumbnailer, grants, deadline]() -> Thumbnail {
-            // Queued behind abandoned work until its caller stopped waiting: nothing left to do.
-            if (deadline.hasExpired()) return {std::nullopt, true};
-            const auto read = contained::read(*parentOf(file), fileNameOf(file), kPreviewLimit, grants);
-            if (read.status != contained::Status::ok || !thumbnailer) return {};
-            return thumbnailer->thumbnail(read.bytes, ext, deadline);
-        });
     // Past the limit the decoding is abandoned: it ends on its pool thread with only its own copies,
     // and its result is dropped (a converter program is ended by the same deadline).
-    auto timer = std::make_shared<QTimer>();
-    timer->setSingleShot(true);
-    QFuture<void> expired = QtFuture::connect(timer.get(), &QTimer::timeout);
-    timer->start(limit);
-    auto first = QtFuture::whenAny(work, expired);
-    const auto winner = co_await first;
-    if (winner.index() != 0) co_return AgentToolResult::failure(QStringLiteral("Preview timed out."));
-    const Thumbnail made = std::get<0>(winner).result();
-    if (made.timedOut) co_return AgentToolResult::failure(QStringLiteral("Preview timed out."));
-    const std::optional<QByteArray>& jpeg = made.jpeg;
+    auto outcome = std::make_shared<Completer<std::optional<Thumbnail>>>();
+    [](QCoro::Task<Thumbnail> making, std::shared_ptr<Completer<std::optional<Thumbnail>>> out)
+        -> QCoro::Task<void> {
+        try {
+            out->complete(co_await making);
+        } catch (...) {
+            out->completeError(std::current_exception());
+        }
+    }(onPool(thumbnailPool(),
+             [file, ext, thumbnailer, grants, deadline]() -> Thumbnail {
+                 // Queued behind abandoned work until its caller stopped waiting: nothing left to do.
+                 if (deadline.hasExpired()) return {std::nullopt, true};
+                 const auto read = contained::read(*parentOf(file), fileNameOf(file), kPreviewLimit, grants);
+                 if (read.status != contained::Status::ok || !thumbnailer) return {};
+                 return thumbnailer->thumbnail(read.bytes, ext, deadline);
+             }),
+        outcome);
+    QTimer::singleShot(limit, [outcome] { outcome->complete(std::nullopt); });
+    auto waiting = outcome->future();
+    const std::optional<Thumbnail> made = co_await waiting;
+    if (!made || made->timedOut) co_return AgentToolResult::failure(QStringLiteral("Preview timed out."));
+    const std::optional<QByteArray>& jpeg = made->jpeg;
     if (!jpeg) co_return AgentToolResult::failure(QStringLiteral("Could not preview that file."));
     Json data = Json::object();
     data["path"] = json::toStdString(file);
