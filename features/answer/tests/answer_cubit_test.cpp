@@ -1,4 +1,5 @@
 #include "features/answer/tests/answer_test_support.h"
+#include "testing/helpers/sanitized.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -554,6 +555,8 @@ TEST_F(AnswerFixture, ADeepAnswerNeverBlocksTheUiLoop) {
     EXPECT_TRUE(turn().textComplete);
     EXPECT_TRUE(turn().html.endsWith(QStringLiteral(" more <b>text</b>")));
     EXPECT_FALSE(turn().shoppingBannerHtml);
-    // A generous bound: parsing the deep text on the UI loop took seconds per chunk.
-    EXPECT_LT(longestGap, 1500) << "the UI loop stood still for " << longestGap << " ms";
+    // A generous bound: parsing the deep text on the UI loop took seconds per chunk (a sanitized
+    // build's loop runs slower all through).
+    EXPECT_LT(longestGap, 1500 * test::kSanitizedStretch)
+        << "the UI loop stood still for " << longestGap << " ms";
 }
