@@ -495,11 +495,15 @@ void AnswerPage::updateChrome() {
         field->setSettings(o);
     }
     QList<AnswerPromptLibraryItem> items;
+    std::map<int, AnswerPromptKindMemo> kinds;
     for (const auto& t : s.turns) {
         const auto f = AnswerTurnFacts::of(t);
-        const auto kind = answerPromptKindOf(f.playableVideo, t.html, t.prompt.query, t.prompt.tool);
-        items << AnswerPromptLibraryItem{t.prompt.query, QString(), kind};
+        AnswerPromptKindMemo& memo = kinds[t.id];
+        if (auto it = _kinds.find(t.id); it != _kinds.end()) memo = std::move(it->second);
+        items << AnswerPromptLibraryItem{t.prompt.query, QString(),
+                                         memo.of(f.playableVideo, t.html, t.prompt.query, t.prompt.tool)};
     }
+    _kinds = std::move(kinds);
     _rail->setItems(items);
     _rail->setActiveIndex(s.activeIndex);
     static_cast<PromptsPill*>(_pill)->setCount(int(s.turns.size()));

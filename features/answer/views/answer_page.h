@@ -5,6 +5,7 @@
 // thread. It owns its AnswerCubit and AnswerScrollCubit and closes them when it goes; its
 // scrolling (the pinned latest question, jumps and reveals) is an AnswerPinScroll.
 #include "features/answer/domain/answer_types.h"
+#include "features/answer/widgets/answer_prompt_rail.h"
 #include "platform/async/lifetime_guard.h"
 #include "platform/async/stream_subscription.h"
 
@@ -110,6 +111,7 @@ class AnswerPage : public QWidget {
     QWidget* _placeholder;
     std::map<int, AnswerTurnView*> _turns;
     std::map<int, QWidget*> _separators;
+    std::map<int, AnswerPromptKindMemo> _kinds;  // the rail's kind of each turn, by turn id
     QWidget* _appBar;
     QWidget* _backButton;
     QWidget* _menuButton;

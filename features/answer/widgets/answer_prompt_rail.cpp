@@ -41,10 +41,19 @@ class TileButton final : public QAbstractButton {
     }
 };
 
+bool hasStructure(const QString& html) {
+    static const Regex structure(u"<\\s*(?:h[1-6]|ul|ol|table)\\b"_qs, u"i"_qs);
+    return structure.test(html, 0);
+}
+
 bool isGeneratedPicture(const QString& html) {
     static const Regex image(u"<\\s*img\\b"_qs, u"i"_qs);
-    static const Regex structure(u"<\\s*(?:h[1-6]|ul|ol|table)\\b"_qs, u"i"_qs);
-    return image.test(html, 0) && !structure.test(html, 0) && answerPlainText(html).size() < 500;
+    return image.test(html, 0) && !hasStructure(html) && answerPlainText(html).size() < 500;
+}
+
+bool hasVideo(QStringView html) {
+    return html.contains(u"<video", Qt::CaseInsensitive) ||
+           html.contains(u"data-video-id=", Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -67,15 +76,30 @@ AnswerPromptKind answerPromptKindOf(bool playableVideo, const QString& html, con
     if (tool == prompt_bar::AnswerPromptTool::imageToVideo) return AnswerPromptKind::video;
     if (q.startsWith(u"image to video") || playableVideo) return AnswerPromptKind::video;
     // Looked for without a lower-case copy: the page asks for every turn on every state.
-    if (html.contains(u"<video", Qt::CaseInsensitive) ||
-        html.contains(u"data-video-id=", Qt::CaseInsensitive))
-        return AnswerPromptKind::video;
+    if (hasVideo(html)) return AnswerPromptKind::video;
     if (tool == prompt_bar::AnswerPromptTool::createImage || tool == prompt_bar::AnswerPromptTool::editImage)
         return AnswerPromptKind::image;
     for (const char* p : {"create an image", "create image", "edit an image", "edit image"})
         if (q.startsWith(QLatin1String(p))) return AnswerPromptKind::image;
     if (isGeneratedPicture(html)) return AnswerPromptKind::image;
     return AnswerPromptKind::text;
+}
+
+AnswerPromptKind AnswerPromptKindMemo::of(bool playableVideo, const QString& html, const QString& query,
+                                          prompt_bar::AnswerPromptTool tool) {
+    if (_html.isEmpty() || !html.startsWith(_html)) {
+        _video = hasVideo(html);
+        _notPicture = hasStructure(html);
+    } else if (html.size() != _html.size()) {
+        // A marker may straddle where the last reading stopped.
+        const qsizetype from = std::max<qsizetype>(0, _html.size() - 16);
+        _video = _video || hasVideo(QStringView(html).mid(from));
+        // Both only ever turn true as the text grows.
+        _notPicture = _notPicture || hasStructure(html);
+    }
+    _html = html;
+    if (_video) return answerPromptKindOf(true, QString(), query, tool);
+    return answerPromptKindOf(playableVideo, _notPicture ? QString() : html, query, tool);
 }
 
 AnswerPromptRail::AnswerPromptRail(QList<AnswerPromptLibraryItem> items, std::function<void(int)> onSelect,

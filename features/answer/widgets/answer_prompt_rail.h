@@ -22,6 +22,19 @@ QString answerPromptKindLabel(AnswerPromptKind kind);
 AnswerPromptKind answerPromptKindOf(bool playableVideo, const QString& html, const QString& query,
                                     prompt_bar::AnswerPromptTool tool);
 
+// answerPromptKindOf for one turn asked again on every state: while its answer only grows, just
+// what it gained is read (a streamed 200 KB answer was read whole at each of its events).
+class AnswerPromptKindMemo {
+  public:
+    AnswerPromptKind of(bool playableVideo, const QString& html, const QString& query,
+                        prompt_bar::AnswerPromptTool tool);
+
+  private:
+    QString _html;             // the answer read so far
+    bool _video = false;       // a video marker stands in it
+    bool _notPicture = false;  // it has structure: no generated picture
+};
+
 class AnswerPromptRail : public QWidget {
     Q_OBJECT
   public:

@@ -730,3 +730,43 @@ TEST(AnswerCopyText, KeepsTheAnswersStructure) {
 
 }  // namespace
 }  // namespace tovik::answer
+
+namespace tovik::answer {
+namespace {
+
+// The rail's kind of a turn asked again while its answer grows, is rewritten or changes its
+// prompt: each step reads as the whole reading would.
+TEST(AnswerPromptKindMemo, EachStepReadsAsTheWholeAnswerWould) {
+    using Tool = prompt_bar::AnswerPromptTool;
+    struct Step {
+        QString html;
+        QString query = QStringLiteral("a question");
+        Tool tool = Tool::search;
+    };
+    const QString picture = QStringLiteral("<p><img src=\"a.png\"></p>");
+    const std::vector<std::vector<Step>> runs = {
+        // A video marker that arrives split across two events.
+        {{QStringLiteral("<p>Here it is <vi")}, {QStringLiteral("<p>Here it is <video src=x>")}},
+        {{QStringLiteral("<p>clip data-vid")}, {QStringLiteral("<p>clip data-video-id=\"7\"")}},
+        // A generated picture, then the text grows a heading: no longer a picture.
+        {{picture}, {picture + QStringLiteral("<p>more</p>")}, {picture + QStringLiteral("<h2>Then</h2>")}},
+        // A rewritten answer (not a continuation) loses the video it had.
+        {{QStringLiteral("<video src=x>")}, {QStringLiteral("<p>plain text</p>")}},
+        // The prompt decides, whatever the text.
+        {{QStringLiteral("<p>text</p>")},
+         {QStringLiteral("<p>text</p>"), QStringLiteral("create an image of")},
+         {QStringLiteral("<p>text more</p>"), QStringLiteral("q"), Tool::imageToVideo}},
+    };
+    for (size_t r = 0; r < runs.size(); ++r) {
+        AnswerPromptKindMemo memo;
+        for (size_t i = 0; i < runs[r].size(); ++i) {
+            const Step& s = runs[r][i];
+            EXPECT_EQ(memo.of(false, s.html, s.query, s.tool),
+                      answerPromptKindOf(false, s.html, s.query, s.tool))
+                << "run " << r << ", step " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tovik::answer
