@@ -11,6 +11,7 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/loopback_clients.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +32,7 @@ struct AgentServiceFixture : ::testing::Test {
         backend::registerDefaultRoutes(backend);
         backend.setTimeScale(0);
         ASSERT_NE(backend.listen(), 0);
-        core::HttpEngineOptions o;
-        o.baseUrl = backend.baseUrl();
-        client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), nullptr);
+        client = tovik::test::loopbackClients(backend.baseUrl()).api;
         core::UserProvider::resetForTests();
         core::UserProvider::onLogin(QStringLiteral("refresh-1"), core::UserEntity{},
                                     QStringLiteral("login-1"));

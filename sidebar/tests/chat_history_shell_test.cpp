@@ -8,6 +8,7 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/loopback_clients.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
@@ -23,9 +24,7 @@ struct StandInHistory {
     std::shared_ptr<chat_history::ChatHistoryCubit> cubit;
 
     explicit StandInHistory(const backend::Backend& server) {
-        core::HttpEngineOptions o;
-        o.baseUrl = server.baseUrl();
-        auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), nullptr);
+        auto client = test::loopbackClients(server.baseUrl()).api;
         chat_history::ChatHistoryIdentity id;
         id.uid = [] { return std::optional<QString>(QStringLiteral("u1")); };
         repo = std::make_shared<chat_history::ChatHistoryRepositoryImpl>(client, nullptr, id);
@@ -96,9 +95,11 @@ TEST(ChatHistoryShell, ADeleteAndReloadKeepTheOlderSectionsOfTheStandIn) {
     int asked = 0;
     for (const char* ask : {"search?prompt=First%20question&currentChatId=c1",
                             "search?prompt=Second%20question&currentChatId=c2"}) {
-        QNetworkReply* reply = net.get(QNetworkRequest(server.baseUrl().resolved(QUrl(QString::fromLatin1(ask)))));
+        QNetworkReply* reply =
+            net.get(QNetworkRequest(server.baseUrl().resolved(QUrl(QString::fromLatin1(ask)))));
         ++asked;  // the question is in the history once it reached the server; its answer is not needed
-        ASSERT_TRUE(test::spinUntil([&] { return server.requestsTo(QStringLiteral("/search")).size() == asked; }));
+        ASSERT_TRUE(
+            test::spinUntil([&] { return server.requestsTo(QStringLiteral("/search")).size() == asked; }));
         reply->abort();
         reply->deleteLater();
     }
@@ -125,13 +126,14 @@ TEST(ChatHistoryShell, ADeleteAndReloadKeepTheOlderSectionsOfTheStandIn) {
     const QStringList before = ids();
     EXPECT_EQ(before.mid(0, 6), (QStringList{"c2", "c1", "seed-trip", "seed-bread", "seed-rust", "older-1"}));
 
-    test::runSync(std::make_shared<chat_history::DeleteChatHistory>(history.repo)->call(QStringLiteral("older-1")));
+    test::runSync(
+        std::make_shared<chat_history::DeleteChatHistory>(history.repo)->call(QStringLiteral("older-1")));
     test::runSync(cubit->load());
     QStringList expected = before;
     expected.removeAll(QStringLiteral("older-1"));
     EXPECT_TRUE(test::spinUntil([&] { return ids() == expected; })) << ids().join(u' ').toStdString();
-    EXPECT_EQ(labels(), (QStringList{"Today", "Yesterday", "Previous 30 Days", "November", "October", "September",
-                                     "August"}));
+    EXPECT_EQ(labels(), (QStringList{"Today", "Yesterday", "Previous 30 Days", "November", "October",
+                                     "September", "August"}));
     shell.reset();
     test::runSync(cubit->close());
 }

@@ -120,10 +120,8 @@ TEST_F(CoinsApi, WholeRoadAgainstTheStandIn) {
     CoinsRepoImpl guest(source);
     EXPECT_THROW(test::runSync(guest.getAvailableCoins()), CoinsFailure);
 
-    core::HttpEngineOptions o;
-    o.baseUrl = server.baseUrl();
-    core::ApiClient plain(std::make_shared<core::HttpEngine>(o), std::make_shared<test::NoApiCache>());
-    connect(test::signInDemo(plain).accessToken);
+    const auto plain = test::uncachedApiClient(server.baseUrl());
+    connect(test::signInDemo(*plain).accessToken);
     CoinsRepoImpl repo(source);
 
     const CoinDashboardEntity d = test::runSync(repo.getCoinsDashboard());

@@ -12,6 +12,7 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/loopback_clients.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -33,9 +34,7 @@ TEST(HomeScreenshots, ShellWithHistoryAndHome) {
     backend::Backend server;
     backend::registerDefaultRoutes(server);
     ASSERT_NE(server.listen(), 0);
-    core::HttpEngineOptions o;
-    o.baseUrl = server.baseUrl();
-    auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), nullptr);
+    auto client = test::loopbackClients(server.baseUrl()).api;
     chat_history::ChatHistoryIdentity id;
     id.uid = [] { return std::optional<QString>(QStringLiteral("u1")); };
     auto repo = std::make_shared<chat_history::ChatHistoryRepositoryImpl>(client, nullptr, id);

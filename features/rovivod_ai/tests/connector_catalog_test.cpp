@@ -9,6 +9,7 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/loopback_clients.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -77,9 +78,7 @@ struct ConnectorCatalogStandIn : ::testing::Test {
         server.setTimeScale(0);
         ASSERT_NE(server.listen(), 0);
         qputenv("TOVIK_AGENT_BASE_URL", server.baseUrl().toString().toUtf8());
-        core::HttpEngineOptions o;
-        o.baseUrl = server.baseUrl();
-        client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), nullptr);
+        client = tovik::test::loopbackClients(server.baseUrl()).api;
         core::UserProvider::resetForTests();
         core::PostOptions p;
         p.body = core::FormFields{{QStringLiteral("email"), Json("demo@tovik.test")},
@@ -91,8 +90,7 @@ struct ConnectorCatalogStandIn : ::testing::Test {
         const QString token = QString::fromStdString(data["access_token"].get<std::string>());
         core::UserProvider::onLogin(QStringLiteral("refresh"), core::UserEntity::fromJson(data), token);
         // The main client's login header, as the application's interceptor adds it.
-        o.defaultHeaders.set("Authorization", "Bearer " + token.toUtf8());
-        client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), nullptr);
+        client = tovik::test::uncachedApiClient(server.baseUrl(), token.toUtf8());
     }
     void TearDown() override {
         core::UserProvider::resetForTests();
@@ -106,7 +104,8 @@ struct ConnectorCatalogStandIn : ::testing::Test {
 }  // namespace
 
 TEST(ConnectorReaders, AgentFlagsAreKeyedByTrimmedLowerCasedIdsAndNames) {
-    const Json body = j(R"({"apps": [{"id": "  SLACK ", "connected": false}, {"name": " GitHub ", "connected": true},
+    const Json body =
+        j(R"({"apps": [{"id": "  SLACK ", "connected": false}, {"name": " GitHub ", "connected": true},
                                      {"id": "jira", "connected": "true"}, 7, {"id": 42, "connected": true}]})");
     const auto flags = connectedFlagsFromConnectorsBody(body);
     EXPECT_EQ(flags.value("slack", true), false);
@@ -119,9 +118,9 @@ TEST(ConnectorReaders, AgentFlagsAreKeyedByTrimmedLowerCasedIdsAndNames) {
         bool fallback;
         bool expected;
     } cases[] = {
-        {"slack", "Slack", true, false},       // the agent's word beats the plugin's flag
-        {"other", " github ", false, true},    // found by name
-        {"unknown", "Unknown", true, true},    // the fallback
+        {"slack", "Slack", true, false},     // the agent's word beats the plugin's flag
+        {"other", " github ", false, true},  // found by name
+        {"unknown", "Unknown", true, true},  // the fallback
         {"", "", false, false},
     };
     for (const auto& c : cases)
@@ -146,7 +145,8 @@ TEST(ConnectorReaders, BitbucketServerEntryAndFormAnswers) {
     } cases[] = {
         {R"({"success": true, "data": {"connected": true}})", ""},
         {R"({"success": true, "data": {"connected": true, "siteName": " Code "}})", "Code"},
-        {R"({"success": true, "data": {"connected": false}, "message": "Token lacks scope"})", "!Token lacks scope"},
+        {R"({"success": true, "data": {"connected": false}, "message": "Token lacks scope"})",
+         "!Token lacks scope"},
         {R"({"success": false, "error": "null", "message": "x"})", "!Could not connect."},
         {R"({"success": false, "error": " Bad token "})", "!Bad token"},
         {R"([true])", "!Could not connect."},
@@ -183,13 +183,19 @@ TEST(ConnectorReaders, SyncFlagsAndAuthenticatedConnectors) {
         const char* data;
         bool connected;
     } cases[] = {
-        {R"({"connected": true})", true},        {R"({"status": "1"})", true},
-        {R"({"connector": {"connected": 1}})", true}, {R"({"connected": "yes"})", false},
-        {R"({"connected": 0, "status": "connected"})", false}, {R"({"connected": 1.0})", true},
-        {R"([{"connected": true}])", false},     {"null", false},
+        {R"({"connected": true})", true},
+        {R"({"status": "1"})", true},
+        {R"({"connector": {"connected": 1}})", true},
+        {R"({"connected": "yes"})", false},
+        {R"({"connected": 0, "status": "connected"})", false},
+        {R"({"connected": 1.0})", true},
+        {R"([{"connected": true}])", false},
+        {"null", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(PluginMergeSyncResult::fromData(j(c.data)).connected, c.connected) << c.data;
-    EXPECT_EQ(PluginMergeSyncResult::fromData(j(R"({"authenticated_connectors": ["slack", "", 7]})")).authenticatedConnectors,
+    for (const auto& c : cases)
+        EXPECT_EQ(PluginMergeSyncResult::fromData(j(c.data)).connected, c.connected) << c.data;
+    EXPECT_EQ(PluginMergeSyncResult::fromData(j(R"({"authenticated_connectors": ["slack", "", 7]})"))
+                  .authenticatedConnectors,
               QStringList({"slack", "7"}));
     EXPECT_TRUE(PluginMergeSyncResult::fromData(j(R"([1])")).authenticatedConnectors.isEmpty());
 }
@@ -226,7 +232,8 @@ TEST(ConnectorCallbacks, SchemeHostAndStatus) {
         {{"\"", "x"}, std::nullopt},
         {{}, std::nullopt},
     };
-    for (const auto& l : launches) EXPECT_EQ(callbackFromArguments(l.args), l.callback) << l.args.join(u',').toStdString();
+    for (const auto& l : launches)
+        EXPECT_EQ(callbackFromArguments(l.args), l.callback) << l.args.join(u',').toStdString();
 }
 
 TEST_F(ConnectorCatalogStandIn, ListsInTheServiceOrderAndLinksThroughTheSignInPage) {
@@ -244,16 +251,19 @@ TEST_F(ConnectorCatalogStandIn, ListsInTheServiceOrderAndLinksThroughTheSignInPa
     EXPECT_EQ(failureOf(c->connect(QStringLiteral("bitbucket_server"))),
               "Bitbucket Server uses its own form. Do not open a Merge link.");
     EXPECT_EQ(opened.size(), 3);
-    EXPECT_EQ(names(test::runSync(c->load())), "slack github+ bitbucket jira linear stubborn broken bitbucket_server");
+    EXPECT_EQ(names(test::runSync(c->load())),
+              "slack github+ bitbucket jira linear stubborn broken bitbucket_server");
 
     // An expired agent token is fetched again once; the flags still arrive.
     test::runSync(client->post(QStringLiteral("__stand-in/agent/expire-tokens"), {}));
     const int before = server.requestsTo("/api/agent/connectors").size();
-    EXPECT_EQ(names(test::runSync(c->load())), "slack github+ bitbucket jira linear stubborn broken bitbucket_server");
+    EXPECT_EQ(names(test::runSync(c->load())),
+              "slack github+ bitbucket jira linear stubborn broken bitbucket_server");
     EXPECT_EQ(server.requestsTo("/api/agent/connectors").size(), before + 2);
 
     test::runSync(c->disconnect(QStringLiteral("github")));
-    EXPECT_EQ(names(test::runSync(c->load())), "slack github bitbucket jira linear stubborn broken bitbucket_server");
+    EXPECT_EQ(names(test::runSync(c->load())),
+              "slack github bitbucket jira linear stubborn broken bitbucket_server");
     const auto sent = server.requestsTo("/plugins/merge/disconnect");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].form("connector"), "github");
@@ -278,11 +288,13 @@ TEST_F(ConnectorCatalogStandIn, BitbucketServerFormFailsThenLinksThenUnlinks) {
 
 TEST_F(ConnectorCatalogStandIn, AnExpiredTokenIsRetriedOnceEvenWhenTheRetryExpiresToo) {
     auto c = catalog();
-    const Json expired = j(R"({"ok": false, "error": {"code": "EXPIRED", "message": "Agent token expired"}})");
+    const Json expired =
+        j(R"({"ok": false, "error": {"code": "EXPIRED", "message": "Agent token expired"}})");
     // The first answer says expired in its body, the retry fails with an expired 401: that is the end.
     server.enqueue("POST", "/api/agent/connectors/bitbucket-server", BackendResponse::json(expired));
     server.enqueue("POST", "/api/agent/connectors/bitbucket-server", BackendResponse::json(expired, 401));
-    EXPECT_NE(failureOf(c->connectWithForm("bitbucket_server", "good", "https://code.example.test")), "<no failure>");
+    EXPECT_NE(failureOf(c->connectWithForm("bitbucket_server", "good", "https://code.example.test")),
+              "<no failure>");
     EXPECT_EQ(server.requestsTo("/api/agent/connectors/bitbucket-server").size(), 2);
 }
 
@@ -329,9 +341,11 @@ TEST_F(ConnectorCatalogStandIn, SignedOutCallsFailWithTheirTextsAndSendNothing) 
 TEST_F(ConnectorCatalogStandIn, ConnectAnswersWithoutALinkUseTheServiceMessage) {
     PluginCatalogRepositoryImpl repo(client);
     server.enqueue("POST", "/plugins/merge/connect",
-                   BackendResponse::json(j(R"({"success": true, "data": {"magic_link_url": "  "}, "message": "Try later"})")));
+                   BackendResponse::json(
+                       j(R"({"success": true, "data": {"magic_link_url": "  "}, "message": "Try later"})")));
     EXPECT_EQ(failureOf(repo.connectConnector("slack")), "Try later");
-    server.enqueue("POST", "/plugins/merge/connect", BackendResponse::json(j(R"({"success": true, "message": " "})")));
+    server.enqueue("POST", "/plugins/merge/connect",
+                   BackendResponse::json(j(R"({"success": true, "message": " "})")));
     EXPECT_EQ(failureOf(repo.connectConnector("slack")), "Could not connect.");
     const auto sent = server.requestsTo("/plugins/merge/connect");
     ASSERT_FALSE(sent.isEmpty());

@@ -159,10 +159,8 @@ TEST_F(SpaceApi, WholeRoadAgainstTheStandIn) {
     backend::registerDefaultRoutes(server);
     connect();
     // Sign in for a token, then talk as that account.
-    core::HttpEngineOptions o;
-    o.baseUrl = server.baseUrl();
-    core::ApiClient plain(std::make_shared<core::HttpEngine>(o), std::make_shared<test::NoApiCache>());
-    connect(test::signInDemo(plain).accessToken);
+    const auto plain = test::uncachedApiClient(server.baseUrl());
+    connect(test::signInDemo(*plain).accessToken);
     SpaceRepositoryImpl repo(source);
 
     EXPECT_TRUE(run(repo.getSpaces()).isEmpty());

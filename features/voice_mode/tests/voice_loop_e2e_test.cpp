@@ -10,6 +10,7 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/loopback_clients.h"
 
 #include <gtest/gtest.h>
 #include <QProcess>
@@ -39,9 +40,7 @@ TEST(VoiceLoop, SpokenQuestionRepliedAndSpoken) {
     backend::Backend server;
     backend::registerDefaultRoutes(server);
     ASSERT_NE(server.listen(), 0);
-    core::HttpEngineOptions o;
-    o.baseUrl = server.baseUrl();
-    auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), nullptr);
+    auto client = test::loopbackClients(server.baseUrl()).api;
     auto recognizer = std::make_shared<core::PocketSphinxRecognizer>(core::AudioFeedFactory::wavFile(wav));
     auto capture = std::make_shared<SpeechVoiceCapture>(recognizer);
     auto speaker = std::make_shared<DeviceVoiceSpeaker>(QStringLiteral("flite"));

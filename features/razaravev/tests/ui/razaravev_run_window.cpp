@@ -14,6 +14,7 @@
 #include "features/razaravev/presentation/chat/widgets/razaravev_progress_views.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
+#include "testing/helpers/loopback_clients.h"
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <QApplication>
@@ -104,14 +105,10 @@ int main(int argc, char** argv) {
     backend::registerDefaultRoutes(stand);
     stand.setTimeScale(0.5);
     if (!stand.listen()) return 1;
-    core::HttpEngineOptions o;
-    o.baseUrl = stand.baseUrl();
-    auto engine = std::make_shared<core::HttpEngine>(o);
-    auto client = std::make_shared<core::ApiClient>(engine, nullptr);
+    const auto [client, downloads] = test::loopbackClients(stand.baseUrl());
     RAzaravevRunProviders providers;
     providers.uid = [] { return std::optional<QString>(QStringLiteral("demo-user")); };
-    auto runs = std::make_shared<RAzaravevRunRepositoryImpl>(
-        client, std::make_shared<core::DownloadClient>(engine), providers);
+    auto runs = std::make_shared<RAzaravevRunRepositoryImpl>(client, downloads, providers);
     RAzaravevThreadCubit::Options options;
     options.historyRepository = std::make_shared<RAzaravevChatHistoryRepositoryImpl>(client, providers.uid);
     RAzaravevThreadCubit thread(runs, options);
