@@ -2,7 +2,8 @@
 // HTML, are cut into word prefixes as the view cuts a growing answer, and each prefix must build
 // into blocks without a crash, a hang or unbounded memory; the page-markup filter and the reading
 // time read the whole text. Inputs are capped (fuzz/answer_stream_fuzz.flags). The built blocks'
-// cache is emptied after each input, so an input leaves nothing behind.
+// cache and the streamed text's memories are emptied after each input, so an input leaves nothing
+// behind.
 #include "features/answer/presentation/answer_html.h"
 #include "features/answer/widgets/answer_html_document.h"
 #include "testing/fuzz/offscreen_gui.h"
@@ -30,6 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     (void)answerVisibleHtml(html);
     (void)answerReadLabel(html);
+    // The split and the markup filter remember the text seen last (for the next, longer one): an
+    // empty text lets go of this input's, or a run of the same input again after another would
+    // take the other path and allocate a block more, and the fuzzer would scan the heap for leaks.
+    (void)buildAnswerHtmlBlocks(QString(), style, false);
+    (void)answerVisibleHtml(QString());
     clearAnswerHtmlBlocks();
     return 0;
 }
