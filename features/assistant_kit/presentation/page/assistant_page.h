@@ -55,6 +55,17 @@ AssistantPage<Holder>* assistantPageOf(std::shared_ptr<Holder> holder, const QSt
     return page;
 }
 
+// The options of a page whose compact and expanded views are made from the holder alone.
+template <class Compact, class Expanded, class Holder>
+typename AssistantPage<Holder>::Options viewsOf(std::shared_ptr<Holder> holder) {
+    typename AssistantPage<Holder>::Options o;
+    o.makeView = [holder](bool compact) -> typename AssistantPage<Holder>::View* {
+        if (compact) return new Compact(holder);
+        return new Expanded(holder);
+    };
+    return o;
+}
+
 template <class Compact, class Expanded, class Holder>
 AssistantPage<Holder>* assistantPageOf(std::shared_ptr<Holder> holder, const QString& objectName,
                                        bool ownMediumView = false) {

@@ -9,11 +9,7 @@ namespace tovik::gpt_music {
 namespace {
 
 assistant_kit::AssistantPage<GptMusicCubit>::Options musicPage(const std::shared_ptr<GptMusicCubit>& c) {
-    assistant_kit::AssistantPage<GptMusicCubit>::Options o;
-    o.makeView = [c](bool compact) -> MusicStateView* {
-        if (compact) return new GptMusicCompactLayout(c);
-        return new GptMusicExpandedLayout(c);
-    };
+    auto o = assistant_kit::viewsOf<GptMusicCompactLayout, GptMusicExpandedLayout>(c);
     o.onState = [](assistant_kit::AssistantPage<GptMusicCubit>* page, const GptMusicState& s) {
         showMusicDialog(page, page->holder(), s);
     };
