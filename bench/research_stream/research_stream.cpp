@@ -50,18 +50,11 @@ qint64 decode(const QByteArray& bytes, Each each) {
 
 // The thread's flush: the live answer written into the last message of the state.
 void flush(RAzaravevThreadState& state, const RAzaravevLiveAnswer& live) {
-    RAzaravevChatMessage answer;
-    answer.html = live.visibleHtml();
-    answer.text = live.plainText();
-    answer.steps = live.steps();
-    answer.connectors = live.connectors();
-    answer.graphs = live.graphs();
-    answer.isComplete = live.done();
     RAzaravevThreadState s = state;
     s.isStreaming = !live.done();
     s.sources = live.sources();  // the thread adds a reopened chat's earlier sources; none here
     s.artefacts = live.artefacts();
-    s.messages.last() = std::move(answer);
+    s.messages.last() = RAzaravevChatMessage::answer(live);
     state = std::move(s);
 }
 

@@ -7,6 +7,8 @@
 
 namespace tovik::razaravev {
 
+class RAzaravevLiveAnswer;
+
 struct RAzaravevChatMessage {
     bool isUser = false;
     QString text;  // the prompt; an answer's plain text or a failure text
@@ -24,6 +26,8 @@ struct RAzaravevChatMessage {
     static RAzaravevChatMessage user(const QString& prompt);
     static RAzaravevChatMessage placeholder();
     static RAzaravevChatMessage failure(const QString& text);
+    // The answer of a run as far as it has streamed.
+    static RAzaravevChatMessage answer(const RAzaravevLiveAnswer& live);
     bool operator==(const RAzaravevChatMessage&) const = default;
 };
 

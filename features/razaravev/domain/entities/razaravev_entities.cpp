@@ -1,6 +1,7 @@
 #include "features/razaravev/domain/entities/razaravev_answer_parts.h"
 #include "features/razaravev/domain/entities/razaravev_chat_message.h"
 #include "features/razaravev/domain/entities/razaravev_failures.h"
+#include "features/razaravev/domain/entities/razaravev_live_answer.h"
 #include "features/razaravev/domain/entities/razaravev_model.h"
 
 #include <QSet>
@@ -98,6 +99,18 @@ RAzaravevChatMessage RAzaravevChatMessage::placeholder() {
 RAzaravevChatMessage RAzaravevChatMessage::failure(const QString& text) {
     RAzaravevChatMessage m;
     m.text = text;
+    return m;
+}
+
+RAzaravevChatMessage RAzaravevChatMessage::answer(const RAzaravevLiveAnswer& live) {
+    RAzaravevChatMessage m;
+    m.html = live.visibleHtml();
+    m.text = live.plainText();
+    m.steps = live.steps();
+    m.connectors = live.connectors();
+    m.graphs = live.graphs();
+    m.isComplete = live.done();
+    m.sourceCount = int(live.sourceCount());
     return m;
 }
 

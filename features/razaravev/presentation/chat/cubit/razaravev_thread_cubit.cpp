@@ -306,20 +306,12 @@ void RAzaravevThreadCubit::flushLive() {
     const RAzaravevLiveAnswer live = std::move(*_pendingLive);
     _pendingLive.reset();
     if (_closed || state().messages.isEmpty()) return;
-    RAzaravevChatMessage answer;
-    answer.html = live.visibleHtml();
-    answer.text = live.plainText();
-    answer.steps = live.steps();
-    answer.connectors = live.connectors();
-    answer.graphs = live.graphs();
-    answer.isComplete = live.done();
-    answer.sourceCount = int(live.sources().size());
     RAzaravevThreadState s = state();
     s.isStreaming = !live.done();
     // Shared, not copied, when the thread had no earlier sources or artefacts.
     s.sources = _keptSources.isEmpty() ? live.sources() : _keptSources + live.sources();
     s.artefacts = _keptArtefacts.isEmpty() ? live.artefacts() : _keptArtefacts + live.artefacts();
-    s.messages.last() = std::move(answer);
+    s.messages.last() = RAzaravevChatMessage::answer(live);
     emitState(std::move(s));
 }
 
