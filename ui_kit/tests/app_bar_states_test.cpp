@@ -13,6 +13,7 @@
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 #include "ui_kit/tests/themed_window.h"
@@ -179,9 +180,7 @@ TEST(TovikEmptyWidget, SliverFillsWhatAShortListLeaves) {
     for (int rows : {2, 40}) {
         auto* area = new QScrollArea;
         auto* content = new QWidget;
-        auto* column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
+        auto* column = ui::vbox(content, 0);
         for (int i = 0; i < rows; ++i) {
             auto* row = new QWidget;
             row->setFixedHeight(40);

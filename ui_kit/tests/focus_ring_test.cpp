@@ -4,6 +4,7 @@
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/theme/contrast.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/tests/themed_window.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +29,7 @@ TEST(FocusRing, IsDrawnWholeInsideTheScrollAreaThatHoldsTheControl) {
     area->setFrameShape(QFrame::NoFrame);
     outer->addWidget(area);
     auto* list = new QWidget;
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    auto* rows = ui::vbox(list, 0);
     QList<QPushButton*> buttons;
     for (int i = 0; i < 12; ++i) {
         auto* row = new QPushButton(QStringLiteral("Row %1").arg(i));

@@ -20,6 +20,7 @@
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
 #include "ui_kit/components/thinking_orb/thinking_orb.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 #include "ui_kit/tests/screenshot_support.h"
@@ -52,9 +53,7 @@ void shoot(const QString& name, QSize size, const std::function<void(QWidget*, Q
 
 QWidget* row(std::initializer_list<QWidget*> widgets, int spacing = 12) {
     auto* w = new QWidget;
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spacing);
+    auto* l = ui::hbox(w, spacing);
     for (QWidget* c : widgets) l->addWidget(c);
     l->addStretch(1);
     return w;

@@ -9,6 +9,7 @@
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 #include "ui_kit/tests/screenshot_support.h"
 
@@ -62,9 +63,7 @@ QStringList introImages() {
 
 QWidget* row(std::initializer_list<QWidget*> widgets) {
     auto* w = new QWidget;
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(12);
+    auto* l = ui::hbox(w, 12);
     for (QWidget* c : widgets) l->addWidget(c);
     l->addStretch(1);
     return w;

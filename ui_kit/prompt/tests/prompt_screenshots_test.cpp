@@ -6,6 +6,7 @@
 #include "ui_kit/prompt/prompt_painters.h"
 #include "ui_kit/prompt/tovik_prompt_bar.h"
 #include "ui_kit/prompt/tovik_reveal_sheet.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/tests/screenshot_support.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +37,7 @@ QString sampleImage() {
 
 QWidget* row(std::initializer_list<QWidget*> ws) {
     auto* w = new QWidget;
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(10);
+    auto* l = ui::hbox(w, 10);
     for (QWidget* c : ws) l->addWidget(c);
     l->addStretch(1);
     return w;
