@@ -1,0 +1,29 @@
+// A reply's list of entries: only its objects are read, in order, and anything that is no list
+// reads as no entries.
+#include "features/assistant_kit/data/reply_lists.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovik;
+using namespace tovik::assistant_kit;
+
+TEST(ReplyLists, ObjectsInOrderOthersPassedOver) {
+    const auto idOf = [](const Json& o) { return o.value("id", -1); };
+    struct Case {
+        const char* name;
+        Json reply;
+        QList<int> ids;
+    };
+    const Case cases[] = {
+        {"objects in order", Json::parse(R"({"data":[{"id":3},{"id":1},{"id":2}]})"), {3, 1, 2}},
+        {"texts, numbers and nulls between", Json::parse(R"({"data":[1,{"id":5},"x",null,[],{}]})"), {5, -1}},
+        {"an empty list", Json::parse(R"({"data":[]})"), {}},
+        {"an object in place of the list", Json::parse(R"({"data":{"id":9}})"), {}},
+        {"a text in place of the list", Json::parse(R"({"data":"[]"})"), {}},
+        {"no member", Json::parse(R"({"other":[{"id":1}]})"), {}},
+    };
+    for (const Case& c : cases) {
+        const Json* list = c.reply.contains("data") ? &c.reply["data"] : nullptr;
+        EXPECT_EQ(readObjects(list, idOf), c.ids) << c.name;
+    }
+}
