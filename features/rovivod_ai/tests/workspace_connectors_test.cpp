@@ -86,7 +86,7 @@ struct WorkspaceConnectors : AgentServiceFixture {
         o.defaultHeaders.set("Authorization", "Bearer " + token.toUtf8());
         signedIn = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), nullptr);
 
-        registerScheduleServices(repository);
+        registerScheduleServices(*this);
         ServiceLocator& l = locator();
         l.registerLazySingleton<core::IDownloadClient>(
             [o] { return std::make_shared<core::DownloadClient>(std::make_shared<core::HttpEngine>(o)); });

@@ -19,6 +19,7 @@
 #include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 #include "rovivod_ai/src/widgets/sidebar/agent_tile.h"
 #include "rovivod_ai/tests/chat_frame_fixture.h"
+#include "rovivod_ai/tests/workspace/workspace_fixture.h"
 #include "testing/helpers/web_engine_tests.h"
 
 #include <QLineEdit>
@@ -94,22 +95,12 @@ struct WorkspacePaneNative : PaneNative {
     OperatorWorkspaceView* view = nullptr;
 
     void SetUp() override {
-        ServiceLocator& l = locator();
-        l.registerLazySingleton<GetScheduledTasksUseCase>(
-            [this] { return std::make_shared<GetScheduledTasksUseCase>(repository); });
-        l.registerLazySingleton<UpdateScheduledTaskUseCase>(
-            [this] { return std::make_shared<UpdateScheduledTaskUseCase>(repository); });
-        l.registerFactory<ScheduleAgentDetailsCubit>([this] {
-            return std::make_shared<ScheduleAgentDetailsCubit>(
-                std::make_shared<GetScheduleAgentDetailsUseCase>(repository));
-        });
+        registerScheduleServices(*this);
         PaneNative::SetUp();
     }
     void TearDown() override {
         PaneNative::TearDown();
-        locator().unregister<GetScheduledTasksUseCase>();
-        locator().unregister<UpdateScheduledTaskUseCase>();
-        locator().unregister<ScheduleAgentDetailsCubit>();
+        unregisterScheduleServices();
     }
     QWidget* makeScreen(AgentChatFrameBrowser pane) override {
         OperatorWorkspaceView::Options o;

@@ -48,7 +48,7 @@ struct WorkspaceE2e : AgentServiceFixture {
 
     void SetUp() override {
         AgentServiceFixture::SetUp();
-        registerScheduleServices(repository);
+        registerScheduleServices(*this);
         auto browser = std::make_shared<BrowserSessionManager>();
         auto registry = std::make_shared<AgentToolRegistry>();
         RovivodAiBlocDependencies deps = agentBlocDependencies(repository, registry, browser, stores.store);

@@ -15,20 +15,21 @@
 namespace tovik::rovivod_ai::testsupport {
 
 // The schedule use cases and the agent-details cubit that the workspace view reads from the
-// locator, over `repository`, as the module's registration gives them.
-inline void registerScheduleServices(const std::shared_ptr<RovivodAiRepository>& repository) {
+// locator, over the fixture's repository as the module's registration gives them. The repository is
+// read when a service is first asked for, so a fixture may register them before its SetUp makes it.
+inline void registerScheduleServices(const AgentServiceFixture& over) {
     ServiceLocator& l = locator();
     l.registerLazySingleton<GetScheduledTasksUseCase>(
-        [repository] { return std::make_shared<GetScheduledTasksUseCase>(repository); });
+        [&over] { return std::make_shared<GetScheduledTasksUseCase>(over.repository); });
     l.registerLazySingleton<UpdateScheduledTaskUseCase>(
-        [repository] { return std::make_shared<UpdateScheduledTaskUseCase>(repository); });
+        [&over] { return std::make_shared<UpdateScheduledTaskUseCase>(over.repository); });
     l.registerLazySingleton<CreateScheduledTaskUseCase>(
-        [repository] { return std::make_shared<CreateScheduledTaskUseCase>(repository); });
+        [&over] { return std::make_shared<CreateScheduledTaskUseCase>(over.repository); });
     l.registerLazySingleton<EditScheduledTaskUseCase>(
-        [repository] { return std::make_shared<EditScheduledTaskUseCase>(repository); });
-    l.registerFactory<ScheduleAgentDetailsCubit>([repository] {
+        [&over] { return std::make_shared<EditScheduledTaskUseCase>(over.repository); });
+    l.registerFactory<ScheduleAgentDetailsCubit>([&over] {
         return std::make_shared<ScheduleAgentDetailsCubit>(
-            std::make_shared<GetScheduleAgentDetailsUseCase>(repository));
+            std::make_shared<GetScheduleAgentDetailsUseCase>(over.repository));
     });
 }
 
