@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <thread>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -37,6 +40,16 @@ void preferSoftwareRendering() {
 // it cannot play as an error. A choice already in the environment stands.
 void preferFfmpegMedia() {
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+}
+
+// Fontconfig reads its configuration files and caches at the first font (some 9 ms of XML), which
+// the first frame waits for; a thread reads them while the application library loads. Its library
+// is Qt Gui's, loaded with it: looked up, not linked. Fontconfig's first load is safe from any thread.
+std::jthread readFontConfiguration() {
+    using Init = int (*)();
+    const auto init = reinterpret_cast<Init>(::dlsym(RTLD_DEFAULT, "FcInit"));
+    if (!init) return {};
+    return std::jthread(init);
 }
 
 }  // namespace
@@ -69,6 +82,8 @@ int main(int argc, char** argv) {
     // Qt WebEngine comes in with the first web view (the application library's web module), after
     // the application object: the GL contexts it shares with must be asked for before.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Joined as main returns, whichever way.
+    const std::jthread fonts = readFontConfiguration();
     QApplication application(argc, argv);
     // The version this build compiles in, as the application library reads it (its version
     // tool, the update check, the settings' About line).
