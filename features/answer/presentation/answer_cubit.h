@@ -107,7 +107,14 @@ class AnswerCubit final : public Cubit<AnswerState> {
     std::optional<core::RequestCancel> _cancel;
     QList<QString> _droppedChatIds;  // in insertion order, without duplicates
     // Per turn: the text the media were last looked for in (as its marker key), and the look.
+    // A marker's occurrences in a turn's text, counted again only over what the text gained.
+    struct MarkerCount {
+        QString text;  // the text counted
+        qsizetype count = 0;
+        qsizetype last = -1;  // where its last occurrence starts
+    };
     struct MediaLook {
+        MarkerCount video, banner;
         QString key;
         bool running = false;
         std::optional<QString> waiting;  // the latest text that came while a look ran

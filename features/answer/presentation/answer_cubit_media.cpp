@@ -4,7 +4,9 @@
 #include "platform/html/html_document.h"
 
 #include <QCoroFuture>
+
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 namespace tovik::answer {
 
@@ -15,12 +17,26 @@ const QLatin1String kBannerMarker("ai-ads-block");
 
 // What decides whether a look for a marker's element can find more than the last one: how often
 // the marker occurs, and whether the tag holding its last occurrence has ended. A streamed answer
-// only grows at its end, so text after that changes nothing.
-QString markerKey(const QString& html, QLatin1String marker) {
-    const qsizetype last = html.lastIndexOf(marker);
-    if (last < 0) return QStringLiteral("-");
-    const bool tagEnded = html.indexOf(u'>', last + marker.size()) >= 0;
-    return QString::number(html.count(marker)) + (tagEnded ? u'>' : u'<');
+// only grows at its end, so text after that changes nothing; while it grows, only what it gained
+// is counted (four whole readings of a long answer at each of its events).
+template <class Count>
+QString markerKey(Count& m, const QString& html, QLatin1String marker) {
+    qsizetype from = 0;
+    if (!m.text.isEmpty() && html.startsWith(m.text)) {
+        // An occurrence may straddle where the last count stopped.
+        from = std::max<qsizetype>(0, m.text.size() - marker.size() + 1);
+    } else {
+        m.count = 0;
+        m.last = -1;
+    }
+    for (qsizetype at = html.indexOf(marker, from); at >= 0; at = html.indexOf(marker, at + 1)) {
+        ++m.count;
+        m.last = at;
+    }
+    m.text = html;
+    if (m.last < 0) return QStringLiteral("-");
+    const bool tagEnded = html.indexOf(u'>', m.last + marker.size()) >= 0;
+    return QString::number(m.count) + (tagEnded ? u'>' : u'<');
 }
 
 // The video and the shopping banner found in a text's HTML; runs on a worker thread.
@@ -45,12 +61,12 @@ void AnswerCubit::lookForMedia(int turnId, const QString& html) {
     if (!turn) return;
     const bool wantVideo = !turn->video;
     const bool wantBanner = !turn->shoppingBannerHtml;
-    const QString key = (wantVideo ? markerKey(html, kVideoMarker) : QString()) + u'|' +
-                        (wantBanner ? markerKey(html, kBannerMarker) : QString());
     MediaLook& look = _mediaLooks[turnId];
+    const QString key = (wantVideo ? markerKey(look.video, html, kVideoMarker) : QString()) + u'|' +
+                        (wantBanner ? markerKey(look.banner, html, kBannerMarker) : QString());
     if (key == look.key) return;
     look.key = key;
-    if (!(wantVideo && html.contains(kVideoMarker)) && !(wantBanner && html.contains(kBannerMarker))) return;
+    if (!(wantVideo && look.video.last >= 0) && !(wantBanner && look.banner.last >= 0)) return;
     if (look.running) {
         look.waiting = html;
         return;

@@ -528,6 +528,25 @@ TEST_F(AnswerFixture, RoadsOfTheRequest) {
     EXPECT_EQ(backend.requestsTo("/search").size(), 1);
 }
 
+// A banner and a video whose markers each arrive split across two events of the streamed text are
+// still found in it.
+TEST_F(AnswerFixture, MediaMarkersSplitAcrossEventsAreFound) {
+    StreamScript s;
+    s.jsonEvent("message", "<p>Lamps.</p><div class=\\\"ai-ads-");
+    s.jsonEvent("message",
+                "block\\\"><a href=\\\"https://shop/1\\\"><span "
+                "class=\\\"ai-ads-title\\\">Lamp</span></a></div><vid");
+    s.jsonEvent("message",
+                "eo data-video-id=\\\"77\\\" poster=\\\"p.jpg\\\"><source src=\\\"v.mp4\\\"></video>");
+    s.event("message_complete", "done");
+    s.event("end", "end");
+    backend.enqueue("GET", "/search", BackendResponse::events(s));
+    cubit->submit(prompt(QStringLiteral("lamps")));
+    ASSERT_TRUE(waitForTurn([](const AnswerEntry& e) { return e.shoppingBannerHtml && e.video; }));
+    EXPECT_TRUE(turn().shoppingBannerHtml->contains(QLatin1String("Lamp")));
+    EXPECT_EQ(turn().video->videoId, QStringLiteral("77"));
+}
+
 // A 50,000-deep answer whose text names the banner's class (so no banner is ever found) arrives
 // in many chunks: the UI loop keeps running (a timer on it keeps firing) and the answer completes
 // with its text, the tags past the depth cap shown as text.
