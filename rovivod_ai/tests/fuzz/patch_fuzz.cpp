@@ -2,6 +2,8 @@
 // each section applied to the input's own first lines, and passed through the tool's refusal with no
 // folder granted (nothing is written). An input with a NUL byte is two texts instead: the diff that
 // diff_files makes of them must parse and apply back to the second one, or the target aborts.
+// fuzz/patch_fuzz.flags caps inputs at 1 KiB: a few hunks reach every path, and the diff of two
+// texts costs more with every line.
 #include "rovivod_ai/src/domain/tools/file/apply_patch_tool.h"
 #include "rovivod_ai/src/domain/tools/file/line_diff.h"
 #include "rovivod_ai/src/domain/tools/file/unified_patch.h"
