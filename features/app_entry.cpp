@@ -21,8 +21,8 @@
 namespace {
 
 // For the host's end-to-end test: each line on standard input is a URL that opens in the "/web-view"
-// page; once a web view shows a page title, one line says it. A web view's class is the web module's,
-// so it is found by name.
+// page; once a web view shows the page's own title, one line says it. A web view's class is the web
+// module's, so it is found by name.
 void openWebViewsFromInput() {
     auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
     QObject::connect(input, &QSocketNotifier::activated, qApp, [input] {
@@ -36,12 +36,13 @@ void openWebViewsFromInput() {
         const QString url = QString::fromUtf8(line).trimmed();
         tovik::ui::AppWebViewPage::open(nullptr, url, QStringLiteral("Web page"));
         auto* poll = new QTimer(qApp);
-        QObject::connect(poll, &QTimer::timeout, qApp, [poll] {
+        QObject::connect(poll, &QTimer::timeout, qApp, [poll, url] {
             for (QWidget* top : QApplication::topLevelWidgets())
                 for (QWidget* view : top->findChildren<QWidget*>())
                     if (view->inherits("QWebEngineView") && view->isVisible()) {
                         const QString title = view->property("title").toString();
-                        if (title.isEmpty() || title.contains(QLatin1String("://"))) continue;
+                        // Until the page names itself, the title is its address.
+                        if (title.isEmpty() || url.contains(title)) continue;
                         QTextStream(stdout) << "tovik-web-view-title " << title << Qt::endl;
                         poll->deleteLater();
                         return;
