@@ -493,50 +493,60 @@ bool HtmlDocument::matches(NodeId n, const Selector& selector) const {
     return false;
 }
 
-QList<NodeId> HtmlDocument::querySelectorAll(NodeId scope, const Selector& selector) const {
-    QList<NodeId> found;
-    if (!selector.isValid() || scope < 0) return found;
-    const auto top = children(scope);
+namespace {
+
+enum class Step { into, over, stop };
+
+// The nodes below `scope` in document order, on a stack rather than by recursion (the tree may be
+// as deep as the page); `visit` says whether to go into a node's children, pass over them or stop.
+template <typename Visit>
+void walkBelow(const HtmlDocument& doc, NodeId scope, Visit visit) {
+    const auto top = doc.children(scope);
     std::vector<NodeId> stack(top.rbegin(), top.rend());
     while (!stack.empty()) {
         const NodeId n = stack.back();
         stack.pop_back();
-        if (!isElement(n)) continue;
-        if (matches(n, selector)) found.append(n);
-        const auto ch = children(n);
+        const Step step = visit(n);
+        if (step == Step::stop) return;
+        if (step == Step::over) continue;
+        const auto ch = doc.children(n);
         stack.insert(stack.end(), ch.rbegin(), ch.rend());
     }
+}
+
+}  // namespace
+
+QList<NodeId> HtmlDocument::querySelectorAll(NodeId scope, const Selector& selector) const {
+    QList<NodeId> found;
+    if (!selector.isValid() || scope < 0) return found;
+    walkBelow(*this, scope, [&](NodeId n) {
+        if (!isElement(n)) return Step::over;
+        if (matches(n, selector)) found.append(n);
+        return Step::into;
+    });
     return found;
 }
 
 NodeId HtmlDocument::querySelector(NodeId scope, const Selector& selector) const {
-    if (!selector.isValid() || scope < 0) return kNoNode;
-    const auto top = children(scope);
-    std::vector<NodeId> stack(top.rbegin(), top.rend());
-    while (!stack.empty()) {
-        const NodeId n = stack.back();
-        stack.pop_back();
-        if (!isElement(n)) continue;
-        if (matches(n, selector)) return n;
-        const auto ch = children(n);
-        stack.insert(stack.end(), ch.rbegin(), ch.rend());
-    }
-    return kNoNode;
+    NodeId found = kNoNode;
+    if (!selector.isValid() || scope < 0) return found;
+    walkBelow(*this, scope, [&](NodeId n) {
+        if (!isElement(n)) return Step::over;
+        if (!matches(n, selector)) return Step::into;
+        found = n;
+        return Step::stop;
+    });
+    return found;
 }
 
 QString HtmlDocument::textContent(NodeId n) const {
     QString out;
     if (n < 0) return out;
     if (_nodes[size_t(n)].kind == NodeKind::Text) return text(n);
-    const auto top = children(n);
-    std::vector<NodeId> stack(top.rbegin(), top.rend());
-    while (!stack.empty()) {
-        const NodeId c = stack.back();
-        stack.pop_back();
+    walkBelow(*this, n, [&](NodeId c) {
         if (_nodes[size_t(c)].kind == NodeKind::Text) out += text(c);
-        const auto ch = children(c);
-        stack.insert(stack.end(), ch.rbegin(), ch.rend());
-    }
+        return Step::into;
+    });
     return out;
 }
 
