@@ -95,6 +95,14 @@ struct SpacesE2e : BootFixture {
     const SpaceDetailLoaded& detailOf(SpaceDetailPage* d) {
         return std::get<SpaceDetailLoaded>(d->bloc().state());
     }
+    // Whether a request to `path` came in at or after the recording's position `since`, waited for.
+    bool requestArrives(const QString& path, int since) {
+        return test::spinUntil([&] {
+            for (const auto& r : backend.requestsTo(path))
+                if (r.index >= since) return true;
+            return false;
+        });
+    }
 };
 
 TEST_F(SpacesE2e, CreateAskShareAcceptAndDelete) {
@@ -200,11 +208,7 @@ TEST_F(SpacesE2e, CreateAskShareAcceptAndDelete) {
     const int before = backend.requestCount();
     (void)detail->ask(prompt);
     ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/answer-session"; }));
-    ASSERT_TRUE(test::spinUntil([&] {
-        for (const auto& r : backend.requestsTo("/search"))
-            if (r.index >= before) return true;
-        return false;
-    }));
+    ASSERT_TRUE(requestArrives("/search", before));
     const auto searches = backend.requestsTo("/search");
     EXPECT_EQ(searches.last().query("space_id"), encrypted);
     test::spinUntil([] { return false; }, std::chrono::milliseconds(1500));
@@ -224,6 +228,24 @@ TEST_F(SpacesE2e, CreateAskShareAcceptAndDelete) {
         auto* meta = test::firstShown<QLabel>(window.get(), "space-detail-meta");
         ASSERT_NE(meta, nullptr);
         EXPECT_TRUE(meta->text().endsWith(u"   1 thread")) << meta->text().toStdString();
+    }
+
+    // The listed thread opens its chat in the answer page; coming back refreshes the detail.
+    {
+        const QString chatId = detailOf(detail).space.threads.first().chatId;
+        auto* card = test::firstShown<QWidget>(window.get(), "space-thread-card");
+        ASSERT_NE(card, nullptr);
+        const int opened = backend.requestCount();
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
+        ASSERT_TRUE(
+            test::spinUntil([] { return core::AppRouter::router()->location() == "/answer-session"; }));
+        // The chat is read with the space it belongs to.
+        ASSERT_TRUE(requestArrives("/app/getchatcontent", opened));
+        const auto reads = backend.requestsTo("/app/getchatcontent");
+        EXPECT_EQ(reads.last().query("chatId"), chatId);
+        EXPECT_EQ(reads.last().query("space_id"), encrypted);
+        core::AppRouter::router()->pop();
+        ASSERT_TRUE(test::spinUntil([&] { return detailOf(detail).space.threads.size() == 1; }));
     }
 
     // Edit (a private space offers it).

@@ -201,22 +201,17 @@ QCoro::Task<void> SpaceDetailPage::ask(prompt_bar::AnswerPrompt prompt) {
     if (alive) bloc->add(RefreshSpaceDetailEvent{id});
 }
 
+// A thread opens as a question of the space that carries the thread's chat.
 QCoro::Task<void> SpaceDetailPage::openThread(SpaceThreadEntity thread) {
     const QString chatId = text::trim(thread.chatId);
-    const auto* loaded = std::get_if<SpaceDetailLoaded>(&_bloc->state());
-    if (chatId.isEmpty() || !loaded) co_return;
+    if (chatId.isEmpty()) co_return;
     prompt_bar::AnswerPrompt prompt;
     prompt.query = thread.prompt;
     prompt.tool = prompt_bar::AnswerPromptTool::search;
     prompt.isIncognito = false;
-    prompt.spaceId = answerSpaceIdOf(loaded->space);
     prompt.chatId = chatId;
-    const auto alive = _lifetime.token();
-    auto bloc = _bloc;
-    const QString id = _spaceId;
-    QCoro::Task<void> opening = _seams.openAnswer(std::move(prompt));
-    co_await opening;
-    if (alive) bloc->add(RefreshSpaceDetailEvent{id});
+    QCoro::Task<void> asking = ask(std::move(prompt));  // named before the await
+    co_await asking;
 }
 
 void SpaceDetailPage::onState(const SpaceDetailState& previous, const SpaceDetailState& next) {
