@@ -134,6 +134,7 @@ TEST_F(HostBinaryTest, NoChildOfTheApplicationOutlivesIt) {
         start(first, {});
         ASSERT_FALSE(waitForLine("tovik-ready ").isEmpty()) << first.readAllStandardError().toStdString();
         const qint64 app = first.processId();
+        ASSERT_GT(app, 0) << "the application ended";  // a signal to 0 would reach this test
         QDeadlineTimer deadline(10000);
         while (tovik::test::childrenOf(app).isEmpty() && !deadline.hasExpired()) QThread::msleep(20);
         const auto children = tovik::test::childrenOf(app);
@@ -186,7 +187,9 @@ TEST_F(HostBinaryTest, TheWebModuleLoadsAtTheFirstWebViewWhichShowsAPage) {
     EXPECT_TRUE(later.contains("libtovik_web.so"));
     EXPECT_TRUE(later.contains("libQt6WebEngineCore"));
 
-    ::kill(pid_t(first.processId()), SIGTERM);
+    // terminate(), not kill(processId()): an application that already ended has the id 0, and a
+    // signal to 0 would end this test's whole process group.
+    first.terminate();
     EXPECT_TRUE(first.waitForFinished(20000));
     backend.terminate();
     backend.waitForFinished(10000);
@@ -214,6 +217,7 @@ TEST_F(HostBinaryTest, AFreshStartUnderX11HoldsNoGlDriverAndNoWebEngineProcess) 
     start(first, {});
     ASSERT_FALSE(waitForLine("tovik-first-frame ").isEmpty()) << first.readAllStandardError().toStdString();
     const qint64 app = first.processId();
+    ASSERT_GT(app, 0) << "the application ended";  // a signal to 0 would reach this test
     QFile maps(QStringLiteral("/proc/%1/maps").arg(app));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();

@@ -165,9 +165,8 @@ SidebarShellPage::SidebarShellPage(QWidget* child, SidebarShellInput input, QWid
         };
     // The selection follows the location however it changed (menu, keys, a page's own way back).
     if (auto* router = core::AppRouter::router())
-        connect(router, &Router::locationChanged, this, [this](const QString& location) {
-            followLocation(location);
-        });
+        connect(router, &Router::locationChanged, this,
+                [this](const QString& location) { followLocation(location); });
     refreshViews();
     // A click on the shell takes the focus from a field (Escape then closes the drawer); Tab
     // passes it by.
@@ -389,6 +388,17 @@ void SidebarShellPage::onChromeChanged() {
 }
 
 bool SidebarShellPage::eventFilter(QObject* watched, QEvent* event) {
+    // The filter sees every event of the application; only the mouse's press, move and release
+    // matter here, so nothing else touches the receiver (which may be half made, or one of the web
+    // engine's objects built without type information).
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            break;
+        default:
+            return QWidget::eventFilter(watched, event);
+    }
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !isVisible()) return QWidget::eventFilter(watched, event);
     const bool onPage = widget == _child || _child->isAncestorOf(widget);
