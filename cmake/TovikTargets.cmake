@@ -131,7 +131,7 @@ function(tovik_add_tests target)
   if(NOT TOVIK_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "GUI;MOC;APP" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT;LABELS" ${ARGN})
+  cmake_parse_arguments(A "GUI;MOC;APP;SERIAL_WHEN_SANITIZED" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT;LABELS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
@@ -153,8 +153,14 @@ function(tovik_add_tests target)
     return()
   endif()
   # A sanitized build runs each test two to five times slower; its time-outs stretch with it.
+  # Tests that wait on Chromium's own timing (SERIAL_WHEN_SANITIZED) run there with nothing beside
+  # them: under a full machine a sanitized Chromium starts too late for their windows.
+  set(serial)
   if(TOVIK_ASAN OR TOVIK_TSAN)
     math(EXPR A_TIMEOUT "${A_TIMEOUT} * 3")
+    if(A_SERIAL_WHEN_SANITIZED)
+      set(serial RUN_SERIAL TRUE)
+    endif()
   endif()
   add_executable(${target} ${A_SOURCES})
   target_compile_options(${target} PRIVATE ${TOVIK_WARNINGS})
@@ -180,7 +186,8 @@ function(tovik_add_tests target)
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES TIMEOUT ${A_TIMEOUT}
                ENVIRONMENT "${test_env}"
-               LABELS "${A_LABELS}")
+               LABELS "${A_LABELS}"
+               ${serial})
   # tests_<label> builds every test binary of that label (./dev test --tsan builds only those).
   foreach(label IN LISTS A_LABELS)
     if(NOT TARGET tests_${label})
