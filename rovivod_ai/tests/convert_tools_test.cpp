@@ -1,8 +1,6 @@
-#include "rovivod_ai/src/domain/tools/file/convert_tools.h"
 #include "rovivod_ai/src/domain/tools/file/archive_codec.h"
-#include "rovivod_ai/src/domain/tools/file/extract_metadata_tool.h"
-#include "rovivod_ai/src/domain/tools/file/image_tools.h"
-#include "rovivod_ai/src/domain/tools/file/validate_file_tool.h"
+#include "rovivod_ai/src/domain/tools/file/file_changing_tools.h"
+#include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 #include "rovivod_ai/tests/file_tools_fixture.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
 #include "rovivod_ai/src/domain/tools/file/archive_codec.h"
+#include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 #include "rovivod_ai/src/domain/tools/file/file_tool_registration.h"
-#include "rovivod_ai/src/domain/tools/file/read_file_tool.h"
 #include "rovivod_ai/tests/local_test_support.h"
 #include "testing/helpers/pdf_file.h"
 

@@ -3,11 +3,9 @@
 #include "rovivod_ai/src/domain/grants/permission_decision.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
+#include "rovivod_ai/src/domain/tools/file/file_changing_tools.h"
+#include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 #include "rovivod_ai/src/domain/tools/file/file_tool_registration.h"
-#include "rovivod_ai/src/domain/tools/file/open_and_reveal_tools.h"
-#include "rovivod_ai/src/domain/tools/file/read_file_range_tool.h"
-#include "rovivod_ai/src/domain/tools/file/read_file_tool.h"
-#include "rovivod_ai/src/domain/tools/file/text_writing_tools.h"
 #include "rovivod_ai/tests/local_test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // LibreOffice itself writes from small texts, and a converter that hangs past the limit. With
 // TOVIK_SHOTS_DIR set, the thumbnails are saved there to be looked at.
 #include "rovivod_ai/src/data/documents/qt_thumbnailer.h"
-#include "rovivod_ai/src/domain/tools/file/image_tools.h"
+#include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 #include "rovivod_ai/tests/file_tools_fixture.h"
 #include "testing/helpers/adopted_processes.h"
 #include "testing/helpers/event_loop.h"

@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/domain/tools/file/bulk_tools.h"
+#include "rovivod_ai/src/domain/tools/file/file_changing_tools.h"
 #include "rovivod_ai/src/domain/tools/file/file_ops.h"
 #include "rovivod_ai/tests/file_tools_fixture.h"
 

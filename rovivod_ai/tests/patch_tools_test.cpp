@@ -1,5 +1,5 @@
-#include "rovivod_ai/src/domain/tools/file/apply_patch_tool.h"
-#include "rovivod_ai/src/domain/tools/file/file_facts_tools.h"
+#include "rovivod_ai/src/domain/tools/file/file_changing_tools.h"
+#include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 #include "rovivod_ai/src/domain/tools/file/line_diff.h"
 #include "rovivod_ai/tests/file_tools_fixture.h"
 

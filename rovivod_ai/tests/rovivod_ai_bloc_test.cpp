@@ -3,8 +3,8 @@
 // the clock are injected; the states a run produces are compared whole.
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
+#include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 #include "rovivod_ai/src/domain/tools/file/file_tool_registration.h"
-#include "rovivod_ai/src/domain/tools/file/read_file_tool.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_fold.h"
 #include "rovivod_ai/src/presentation/bloc/tool_approval_cards.h"
 #include "rovivod_ai/tests/bloc_test_support.h"

@@ -1,5 +1,5 @@
+#include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 #include "rovivod_ai/src/domain/tools/file/folder_tool_support.h"
-#include "rovivod_ai/src/domain/tools/file/name_search_tools.h"
 #include "rovivod_ai/tests/file_tools_fixture.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +56,6 @@ struct SearchToolsTest : FileToolsTest {
         return out;
     }
 };
-
 
 TEST(SearchNameTest, WildcardsMatchTheWholeNameAndSubstringsAnywhere) {
     const std::tuple<const char*, const char*, bool> cases[] = {

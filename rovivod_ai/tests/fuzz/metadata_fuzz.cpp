@@ -1,7 +1,6 @@
 // Fuzzes the embedded-metadata parsers (EXIF, PNG chunks, Office core properties) and the file
 // validator on outside bytes: every offset they follow comes from the file.
-#include "rovivod_ai/src/domain/tools/file/extract_metadata_tool.h"
-#include "rovivod_ai/src/domain/tools/file/validate_file_tool.h"
+#include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 
 #include <cstddef>
 #include <cstdint>

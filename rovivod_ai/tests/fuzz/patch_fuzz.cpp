@@ -4,7 +4,7 @@
 // diff_files makes of them must parse and apply back to the second one, or the target aborts.
 // fuzz/patch_fuzz.flags caps inputs at 1 KiB: a few hunks reach every path, and the diff of two
 // texts costs more with every line.
-#include "rovivod_ai/src/domain/tools/file/apply_patch_tool.h"
+#include "rovivod_ai/src/domain/tools/file/file_changing_tools.h"
 #include "rovivod_ai/src/domain/tools/file/line_diff.h"
 #include "rovivod_ai/src/domain/tools/file/unified_patch.h"
 

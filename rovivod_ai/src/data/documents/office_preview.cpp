@@ -2,7 +2,7 @@
 
 #include "rovivod_ai/src/data/documents/xlsx_spreadsheet_reader.h"
 #include "rovivod_ai/src/domain/tools/file/archive_codec.h"
-#include "rovivod_ai/src/domain/tools/file/read_file_tool.h"
+#include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 
 #include <QBuffer>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/domain/tools/file/apply_patch_tool.h"
+#include "rovivod_ai/src/domain/tools/file/file_changing_tools.h"
 
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"

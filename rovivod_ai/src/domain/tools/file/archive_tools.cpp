@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/domain/tools/file/archive_tools.h"
+#include "rovivod_ai/src/domain/tools/file/file_changing_tools.h"
 
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/grants/folder_lookup.h"

@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/domain/tools/file/bulk_tools.h"
+#include "rovivod_ai/src/domain/tools/file/file_changing_tools.h"
 
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
@@ -14,6 +14,19 @@
 namespace tovik::rovivod_ai {
 
 namespace {
+
+struct FilePair {
+    QString from;
+    QString to;
+};
+
+// The plan of one bulk call, made whole before anything is touched; one bad entry refuses it all.
+struct FileBatch {
+    QList<FilePair> pairs;
+    QString destination;
+    std::optional<QString> writeFolder;
+    std::optional<QString> refusal;
+};
 
 enum class BulkKind { none, file, folder, other, error };
 BulkKind bulkKindOf(const QString& path) {

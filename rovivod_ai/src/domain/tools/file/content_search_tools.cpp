@@ -1,5 +1,7 @@
 #include "rovivod_ai/src/domain/tools/file/content_search_tools.h"
 
+#include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
+
 #include "platform/async/handoff.h"
 #include "platform/async/pool_task.h"
 #include "platform/json/json.h"

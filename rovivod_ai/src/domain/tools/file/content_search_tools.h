@@ -1,48 +1,14 @@
 #pragma once
 
-#include "rovivod_ai/src/domain/tools/file/desktop_folder_tool.h"
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
 
 #include <functional>
-#include <memory>
 
 namespace tovik::rovivod_ai {
-
-class DirectoryFileIndex;
-
-// "search_file_content": the lines of one text file holding a phrase, each with its neighbours; the
-// text comes from the index while it is current there.
-class SearchFileContentTool final : public DesktopFolderTool {
-  public:
-    SearchFileContentTool(GrantFolderProvider grants, std::shared_ptr<DirectoryFileIndex> index);
-    QString toolId() const override { return QStringLiteral("search_file_content"); }
-    std::optional<QString> refusal(const ToolArguments& arguments) const override;
-    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
-    QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
-
-  private:
-    std::shared_ptr<DirectoryFileIndex> _index;
-};
-
-// "regex_search_files" (also "grep_files"): lines matching an ECMAScript pattern in the text files
-// below a folder; at most 200 files read and 20 lines answered.
-class RegexSearchFilesTool final : public DesktopFolderTool {
-  public:
-    using DesktopFolderTool::DesktopFolderTool;
-    QString toolId() const override { return QStringLiteral("regex_search_files"); }
-    std::optional<QString> refusal(const ToolArguments& arguments) const override;
-    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
-    QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
-};
-
-// "search_documents": lines holding a phrase in the plain-text documents below a folder.
-class SearchDocumentsTool final : public DesktopFolderTool {
-  public:
-    using DesktopFolderTool::DesktopFolderTool;
-    QString toolId() const override { return QStringLiteral("search_documents"); }
-    std::optional<QString> refusal(const ToolArguments& arguments) const override;
-    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
-    QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
-};
 
 // The walk behind the folder searches: files below `folder`, read and matched on a pool sized to the
 // cores (each folder listed and its files read by a task of its own; under a file cap, in batches as

@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/domain/tools/file/diff_tools.h"
+#include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/index/index_disk.h"

@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/domain/tools/file/extract_metadata_tool.h"
+#include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/index/index_disk.h"

@@ -2,24 +2,8 @@
 
 #include "rovivod_ai/src/domain/grants/folder_grant_store.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
-#include "rovivod_ai/src/domain/tools/file/apply_patch_tool.h"
-#include "rovivod_ai/src/domain/tools/file/archive_tools.h"
-#include "rovivod_ai/src/domain/tools/file/bulk_tools.h"
-#include "rovivod_ai/src/domain/tools/file/content_search_tools.h"
-#include "rovivod_ai/src/domain/tools/file/convert_tools.h"
-#include "rovivod_ai/src/domain/tools/file/diff_tools.h"
-#include "rovivod_ai/src/domain/tools/file/extract_metadata_tool.h"
-#include "rovivod_ai/src/domain/tools/file/file_facts_tools.h"
-#include "rovivod_ai/src/domain/tools/file/image_tools.h"
-#include "rovivod_ai/src/domain/tools/file/listing_tools.h"
-#include "rovivod_ai/src/domain/tools/file/move_copy_tools.h"
-#include "rovivod_ai/src/domain/tools/file/name_search_tools.h"
-#include "rovivod_ai/src/domain/tools/file/open_and_reveal_tools.h"
-#include "rovivod_ai/src/domain/tools/file/read_file_range_tool.h"
-#include "rovivod_ai/src/domain/tools/file/read_file_tool.h"
-#include "rovivod_ai/src/domain/tools/file/text_writing_tools.h"
-#include "rovivod_ai/src/domain/tools/file/trash_tools.h"
-#include "rovivod_ai/src/domain/tools/file/validate_file_tool.h"
+#include "rovivod_ai/src/domain/tools/file/file_changing_tools.h"
+#include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 
 namespace tovik::rovivod_ai {
 

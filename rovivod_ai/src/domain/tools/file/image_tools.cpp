@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/domain/tools/file/image_tools.h"
+#include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 
 #include "platform/async/completer.h"
 #include "platform/async/pool_task.h"

@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/domain/tools/file/listing_tools.h"
+#include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 
 #include <unistd.h>
 #include "platform/json/json.h"

@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/domain/tools/file/move_copy_tools.h"
+#include "rovivod_ai/src/domain/tools/file/file_changing_tools.h"
 
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"

@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/domain/tools/file/open_and_reveal_tools.h"
+#include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
 

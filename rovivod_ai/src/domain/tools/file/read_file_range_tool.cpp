@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/domain/tools/file/read_file_range_tool.h"
+#include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
 #include "rovivod_ai/src/domain/tools/file/text_reading_tools.h"

@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/domain/tools/file/read_file_tool.h"
+#include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 
 #include "platform/text/number_text.h"
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"

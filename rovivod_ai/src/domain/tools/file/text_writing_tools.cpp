@@ -1,4 +1,4 @@
-#include "rovivod_ai/src/domain/tools/file/text_writing_tools.h"
+#include "rovivod_ai/src/domain/tools/file/file_changing_tools.h"
 
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"

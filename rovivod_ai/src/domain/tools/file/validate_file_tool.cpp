@@ -1,9 +1,9 @@
-#include "rovivod_ai/src/domain/tools/file/validate_file_tool.h"
+#include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/index/index_disk.h"
 #include "rovivod_ai/src/domain/tools/file/archive_codec.h"
-#include "rovivod_ai/src/domain/tools/file/convert_tools.h"
+#include "rovivod_ai/src/domain/tools/file/file_changing_tools.h"
 #include "rovivod_ai/src/domain/tools/file/folder_tool_support.h"
 
 #include <sys/stat.h>
