@@ -5,6 +5,7 @@
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
 #include "features/assistant_kit/domain/assistant_identity.h"
+#include "features/routes/feature_routes.h"
 #include "platform/locator/service_locator.h"
 
 #include <memory>
@@ -31,6 +32,24 @@ void registerAssistant(AssistantProviders providers, MakeHolder makeHolder) {
         });
     }
     if (!l.isRegistered<Holder>()) l.registerFactory<Holder>(std::move(makeHolder));
+}
+
+// An assistant's page route: `registerServices()` runs again before each page (a page opened after
+// another sign-in takes that session's providers), then `makePage` takes a new state holder.
+template <class Holder, class Register, class MakePage>
+void registerAssistantRoute(const QString& path, Register registerServices, MakePage makePage) {
+    routes::registerRoutePage(path, [registerServices, makePage](const RouteState&) -> QWidget* {
+        registerServices();
+        return makePage(locator().get<Holder>());
+    });
+}
+// The same where the new holder first runs `open` (the member that loads its lists).
+template <class Holder, class Register, class MakePage, class Open>
+void registerAssistantRoute(const QString& path, Register registerServices, MakePage makePage, Open open) {
+    registerAssistantRoute<Holder>(path, registerServices, [makePage, open](std::shared_ptr<Holder> holder) {
+        (void)(holder.get()->*open)();
+        return makePage(std::move(holder));
+    });
 }
 
 }  // namespace tovik::assistant_kit

@@ -12,10 +12,10 @@
 namespace tovik::gpt_astrology {
 namespace {
 
-void registerGptAstrologyDependencies(assistant_kit::AssistantProviders providers) {
+void registerGptAstrologyDependencies() {
     assistant_kit::registerAssistant<GptAstrologyRemoteDataSource, GptAstrologyRemoteDataSourceImpl,
                                      GptAstrologyRepo, GptAstrologyRepoImpl, GptAstrologyCubit>(
-        std::move(providers), [] {
+        assistant_kit::sessionProviders(), [] {
             GptAstrologyCubit::Seams seams;
             seams.saveDialog = std::make_shared<core::DesktopSaveFileDialog>();
             return std::make_shared<GptAstrologyCubit>(locator().get<GptAstrologyRepo>(), std::move(seams));
@@ -25,11 +25,9 @@ void registerGptAstrologyDependencies(assistant_kit::AssistantProviders provider
 }  // namespace
 
 void registerGptAstrologyFeature() {
-    registerGptAstrologyDependencies(assistant_kit::sessionProviders());
-    routes::registerRoutePage(QStringLiteral("/astrology-gpt"), [](const RouteState&) -> QWidget* {
-        registerGptAstrologyDependencies(assistant_kit::sessionProviders());
-        return makeGptAstrologyPage(locator().get<GptAstrologyCubit>());
-    });
+    registerGptAstrologyDependencies();
+    assistant_kit::registerAssistantRoute<GptAstrologyCubit>(
+        QStringLiteral("/astrology-gpt"), registerGptAstrologyDependencies, makeGptAstrologyPage);
 }
 
 }  // namespace tovik::gpt_astrology

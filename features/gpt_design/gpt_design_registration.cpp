@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/network/api_url.h"
 #include "core/services/file_download_service.h"
+#include "features/assistant_kit/assistant_registration.h"
 #include "features/assistant_kit/data/session_providers.h"
 #include "features/assistant_kit/presentation/page/assistant_navigation.h"
 #include "features/assistant_kit/presentation/widgets/gallery_photo_picker.h"
@@ -55,14 +56,14 @@ void registerGptDesignDependencies() {
 }
 
 void registerGptDesignRoutes() {
-    routes::registerRoutePage(QStringLiteral("/design-gpt"), [](const RouteState&) -> QWidget* {
-        registerGptDesignDependencies();
-        auto cubit = locator().get<GptDesignCubit>();
-        cubit->loadInitial();
-        GptDesignSeams seams;
-        seams.navigation = assistant_kit::routerNavigation();
-        return new GptDesignPage(cubit, seams);
-    });
+    assistant_kit::registerAssistantRoute<GptDesignCubit>(
+        QStringLiteral("/design-gpt"), registerGptDesignDependencies,
+        [](std::shared_ptr<GptDesignCubit> cubit) {
+            cubit->loadInitial();
+            GptDesignSeams seams;
+            seams.navigation = assistant_kit::routerNavigation();
+            return new GptDesignPage(cubit, seams);
+        });
 }
 
 }  // namespace tovik::gpt_design

@@ -12,34 +12,33 @@
 namespace tovik::gpt_doctor {
 namespace {
 
-void registerGptDoctorDependencies(assistant_kit::AssistantProviders providers) {
+void registerGptDoctorDependencies() {
     assistant_kit::registerAssistant<GptDoctorRemoteDataSource, GptDoctorRemoteDataSourceImpl, GptDoctorRepo,
-                                     GptDoctorRepoImpl, GptDoctorCubit>(std::move(providers), [] {
-        GptDoctorCubit::Seams seams;
-        seams.pickPdf = [](qint64 maxBytes,
-                           GptDoctorCubit::PickerError onError) -> QCoro::Task<std::optional<QString>> {
-            QCoro::Task<std::optional<QString>> picking =
-                core::AppFilePicker::pickPdf(maxBytes, std::move(onError));
-            co_return co_await picking;
-        };
-        seams.pickImage = [](qint64 maxBytes,
-                             GptDoctorCubit::PickerError onError) -> QCoro::Task<std::optional<QString>> {
-            QCoro::Task<std::optional<QString>> picking =
-                core::AppImagePicker::pickFromGallery(nullptr, std::move(onError), 85, maxBytes);
-            co_return co_await picking;
-        };
-        return std::make_shared<GptDoctorCubit>(locator().get<GptDoctorRepo>(), std::move(seams));
-    });
+                                     GptDoctorRepoImpl, GptDoctorCubit>(
+        assistant_kit::sessionProviders(), [] {
+            GptDoctorCubit::Seams seams;
+            seams.pickPdf = [](qint64 maxBytes,
+                               GptDoctorCubit::PickerError onError) -> QCoro::Task<std::optional<QString>> {
+                QCoro::Task<std::optional<QString>> picking =
+                    core::AppFilePicker::pickPdf(maxBytes, std::move(onError));
+                co_return co_await picking;
+            };
+            seams.pickImage = [](qint64 maxBytes,
+                                 GptDoctorCubit::PickerError onError) -> QCoro::Task<std::optional<QString>> {
+                QCoro::Task<std::optional<QString>> picking =
+                    core::AppImagePicker::pickFromGallery(nullptr, std::move(onError), 85, maxBytes);
+                co_return co_await picking;
+            };
+            return std::make_shared<GptDoctorCubit>(locator().get<GptDoctorRepo>(), std::move(seams));
+        });
 }
 
 }  // namespace
 
 void registerGptDoctorFeature() {
-    registerGptDoctorDependencies(assistant_kit::sessionProviders());
-    routes::registerRoutePage(QStringLiteral("/doctor-gpt"), [](const RouteState&) -> QWidget* {
-        registerGptDoctorDependencies(assistant_kit::sessionProviders());
-        return makeGptDoctorPage(locator().get<GptDoctorCubit>());
-    });
+    registerGptDoctorDependencies();
+    assistant_kit::registerAssistantRoute<GptDoctorCubit>(QStringLiteral("/doctor-gpt"),
+                                                          registerGptDoctorDependencies, makeGptDoctorPage);
 }
 
 }  // namespace tovik::gpt_doctor

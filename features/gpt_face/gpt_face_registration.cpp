@@ -2,9 +2,10 @@
 
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
-#include "core/permissions/app_pickers.h"
 #include "core/services/desktop_share.h"
+#include "features/assistant_kit/assistant_registration.h"
 #include "features/assistant_kit/data/session_providers.h"
+#include "features/assistant_kit/presentation/widgets/gallery_photo_picker.h"
 #include "features/gpt_face/data/gpt_face_repo_impl.h"
 #include "features/gpt_face/presentation/gpt_face_cubit.h"
 #include "features/gpt_face/presentation/pages/gpt_face_page.h"
@@ -29,13 +30,9 @@ void registerGptFaceDependencies() {
     if (!l.isRegistered<GptFaceCubit>())
         l.registerFactory<GptFaceCubit>([] {
             // No camera on the desktop: the selfie is a picked file of at least 100 KiB.
-            auto picker =
-                [](std::function<void(const QString&)> onError) -> QCoro::Task<std::optional<QString>> {
-                core::AppImagePicker::Options o;
-                o.minSizeBytes = kMinSelfieBytes;
-                QCoro::Task<std::optional<QString>> picking =
-                    core::AppImagePicker::pickRaw(std::move(onError), core::ImageSource::gallery, o);
-                co_return co_await picking;
+            auto picker = [pick = assistant_kit::galleryPhotoPickerAtLeast()](
+                              std::function<void(const QString&)> onError) {
+                return pick(std::move(onError), kMinSelfieBytes);
             };
             return std::make_shared<GptFaceCubit>(locator().get<GptFaceRepo>(), picker);
         });
@@ -43,12 +40,9 @@ void registerGptFaceDependencies() {
 
 void registerGptFaceFeature() {
     registerGptFaceDependencies();
-    routes::registerRoutePage(QStringLiteral("/face-gpt"), [](const RouteState&) -> QWidget* {
-        registerGptFaceDependencies();
-        auto cubit = locator().get<GptFaceCubit>();
-        cubit->loadInitial();
-        return makeGptFacePage(std::move(cubit));
-    });
+    assistant_kit::registerAssistantRoute<GptFaceCubit>(QStringLiteral("/face-gpt"),
+                                                        registerGptFaceDependencies, makeGptFacePage,
+                                                        &GptFaceCubit::loadInitial);
 }
 
 }  // namespace tovik::gpt_face

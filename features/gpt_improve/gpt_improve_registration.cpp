@@ -3,6 +3,7 @@
 #include "core/config/security_settings.h"
 #include "core/network/api_client.h"
 #include "core/services/file_download_service.h"
+#include "features/assistant_kit/assistant_registration.h"
 #include "features/assistant_kit/data/session_providers.h"
 #include "features/assistant_kit/presentation/page/assistant_navigation.h"
 #include "features/assistant_kit/presentation/result/save_into_folder.h"
@@ -47,14 +48,14 @@ void registerGptImproveServices() {
 }
 
 void registerGptImproveRoutes() {
-    routes::registerRoutePage(QStringLiteral("/improve-image-gpt"), [](const RouteState&) -> QWidget* {
-        registerGptImproveServices();
-        auto cubit = locator().get<GptImproveCubit>();
-        (void)cubit->fetchHistory();
-        GptImproveSeams seams;
-        seams.navigation = assistant_kit::routerNavigation();
-        return new GptImprovePage(cubit, seams);
-    });
+    assistant_kit::registerAssistantRoute<GptImproveCubit>(
+        QStringLiteral("/improve-image-gpt"), registerGptImproveServices,
+        [](std::shared_ptr<GptImproveCubit> cubit) {
+            (void)cubit->fetchHistory();
+            GptImproveSeams seams;
+            seams.navigation = assistant_kit::routerNavigation();
+            return new GptImprovePage(cubit, seams);
+        });
 }
 
 }  // namespace tovik::gpt_improve

@@ -14,10 +14,10 @@
 namespace tovik::gpt_music {
 namespace {
 
-void registerGptMusicDependencies(assistant_kit::AssistantProviders providers) {
+void registerGptMusicDependencies() {
     // Every page gets its own state holder, player and job.
     assistant_kit::registerAssistant<GptMusicRemoteDataSource, GptMusicRemoteDataSourceImpl, GptMusicRepo,
-                                     GptMusicRepoImpl, GptMusicCubit>(std::move(providers), [] {
+                                     GptMusicRepoImpl, GptMusicCubit>(assistant_kit::sessionProviders(), [] {
         GptMusicCubit::Seams seams;
         seams.saveDialog = std::make_shared<core::DesktopSaveFileDialog>();
         return std::make_shared<GptMusicCubit>(locator().get<GptMusicRepo>(), makeQtAudioPlayer(),
@@ -28,18 +28,15 @@ void registerGptMusicDependencies(assistant_kit::AssistantProviders providers) {
 }  // namespace
 
 void registerGptMusicFeature() {
-    registerGptMusicDependencies(assistant_kit::sessionProviders());
-    routes::registerRoutePage(QStringLiteral("/music-gpt"), [](const RouteState&) -> QWidget* {
-        registerGptMusicDependencies(assistant_kit::sessionProviders());
-        auto cubit = locator().get<GptMusicCubit>();
-        cubit->loadInitial();
-        return makeGptMusicPage(std::move(cubit));
-    });
+    registerGptMusicDependencies();
+    assistant_kit::registerAssistantRoute<GptMusicCubit>(QStringLiteral("/music-gpt"),
+                                                         registerGptMusicDependencies, makeGptMusicPage,
+                                                         &GptMusicCubit::loadInitial);
     routes::registerRoutePage(QStringLiteral("/music-gpt/history"), [](const RouteState& state) -> QWidget* {
         if (const auto* shared = state.extraAs<std::shared_ptr<GptMusicCubit>>();
             shared && *shared && !(*shared)->isClosed())
             return makeGptMusicHistoryPage(*shared, false);
-        registerGptMusicDependencies(assistant_kit::sessionProviders());
+        registerGptMusicDependencies();
         auto cubit = locator().get<GptMusicCubit>();
         cubit->loadInitial();
         return makeGptMusicHistoryPage(std::move(cubit), true);

@@ -3,11 +3,12 @@
 #include "core/config/security_settings.h"
 #include "core/network/api_client.h"
 #include "core/network/http_engine.h"
-#include "core/permissions/app_pickers.h"
 #include "core/routes/app_router.h"
 #include "core/security/app_encryption.h"
 #include "core/services/file_download_service.h"
+#include "features/assistant_kit/assistant_registration.h"
 #include "features/assistant_kit/data/session_providers.h"
+#include "features/assistant_kit/presentation/widgets/gallery_photo_picker.h"
 #include "features/gpt_style/data/gpt_style_remote_data_source.h"
 #include "features/gpt_style/data/gpt_style_repo_impl.h"
 #include "features/gpt_style/presentation/pages/gpt_style_page.h"
@@ -53,14 +54,7 @@ void registerGptStyleDependencies(std::function<bool()> accountFlag, FlagEncoder
     if (!l.isRegistered<GptStyleCubit>())
         l.registerFactory<GptStyleCubit>([] {
             GptStyleCubit::Seams seams;
-            seams.pickPhoto = [](std::function<void(const QString&)> onError,
-                                 qint64 minBytes) -> QCoro::Task<std::optional<QString>> {
-                core::AppImagePicker::Options o;
-                o.minSizeBytes = minBytes;
-                QCoro::Task<std::optional<QString>> picking =
-                    core::AppImagePicker::pickRaw(std::move(onError), core::ImageSource::gallery, o);
-                co_return co_await picking;
-            };
+            seams.pickPhoto = assistant_kit::galleryPhotoPickerAtLeast();
             return std::make_shared<GptStyleCubit>(locator().get<GptStyleRepo>(), seams);
         });
 }
@@ -75,17 +69,16 @@ void registerGptStyleServices() {
 }
 
 void registerGptStyleRoutes() {
-    routes::registerRoutePage(QStringLiteral("/style-gpt"), [](const RouteState&) -> QWidget* {
-        registerGptStyleServices();
-        auto cubit = locator().get<GptStyleCubit>();
-        (void)cubit->loadInitial();
-        GptStyleSeams seams;
-        seams.canPop = [] { return core::AppRouter::router() && core::AppRouter::router()->canPop(); };
-        seams.pop = [] {
-            if (core::AppRouter::router()) core::AppRouter::router()->pop();
-        };
-        return new GptStylePage(cubit, seams);
-    });
+    assistant_kit::registerAssistantRoute<GptStyleCubit>(
+        QStringLiteral("/style-gpt"), registerGptStyleServices, [](std::shared_ptr<GptStyleCubit> cubit) {
+            (void)cubit->loadInitial();
+            GptStyleSeams seams;
+            seams.canPop = [] { return core::AppRouter::router() && core::AppRouter::router()->canPop(); };
+            seams.pop = [] {
+                if (core::AppRouter::router()) core::AppRouter::router()->pop();
+            };
+            return new GptStylePage(cubit, seams);
+        });
 }
 
 }  // namespace tovik::gpt_style

@@ -51,9 +51,11 @@ QString errorText(std::exception_ptr error) {
 
 QString formatNumerology(const GptAstrologyState& s, const NumerologyResultEntity& r) {
     QStringList lines;
-    lines << label(s.numerologySubtype) + QStringLiteral(": ") + (r.number ? QString::number(*r.number) : kDash);
+    lines << label(s.numerologySubtype) + QStringLiteral(": ") +
+                 (r.number ? QString::number(*r.number) : kDash);
     if (r.name && !r.name->isEmpty()) lines << QStringLiteral("Name: ") + *r.name;
-    if (r.birthDate) lines << QStringLiteral("Birth Date: ") + r.birthDate->toString(QStringLiteral("yyyy-MM-dd"));
+    if (r.birthDate)
+        lines << QStringLiteral("Birth Date: ") + r.birthDate->toString(QStringLiteral("yyyy-MM-dd"));
     if (!r.report.isEmpty()) {
         lines << QString();
         lines << r.report;
@@ -65,11 +67,15 @@ QString formatNatalChart(const GptAstrologyState& s, const NatalChartResultEntit
     QStringList lines;
     lines << label(s.natalChartSubtype);
     if (r.ascendant) lines << QStringLiteral("Ascendant: ") + two(*r.ascendant) + QStringLiteral("°");
-    const auto degree = [](const std::optional<double>& d) { return d ? two(*d) + QStringLiteral("°") : kDash; };
+    const auto degree = [](const std::optional<double>& d) {
+        return d ? two(*d) + QStringLiteral("°") : kDash;
+    };
     if (!r.planets.isEmpty()) {
-        lines << QString() << QStringLiteral("Planets:") << QStringLiteral("Planet | Sign | Degree | House | Retrograde");
+        lines << QString() << QStringLiteral("Planets:")
+              << QStringLiteral("Planet | Sign | Degree | House | Retrograde");
         for (const PlanetEntity& p : r.planets) {
-            const bool retro = p.isRetro && (*p.isRetro == QLatin1String("true") || *p.isRetro == QLatin1String("1"));
+            const bool retro =
+                p.isRetro && (*p.isRetro == QLatin1String("true") || *p.isRetro == QLatin1String("1"));
             lines << QStringList{textOrDash(p.name), textOrDash(p.sign), degree(p.normDegree),
                                  p.house ? QString::number(*p.house) : kDash,
                                  retro ? QStringLiteral("Yes") : QStringLiteral("No")}
@@ -122,10 +128,14 @@ BirthData bornAt(int d, int m, int y, int h, int mi, const GeocodingEntity& plac
 
 bool GptAstrologyState::hasResultFor(AstrologyTabType tab) const {
     switch (tab) {
-        case AstrologyTabType::natalChart: return natalChartResult.has_value();
-        case AstrologyTabType::compatibility: return compatibilityResult.has_value();
-        case AstrologyTabType::tarotPredictions: return tarotResult.has_value();
-        default: return numerologyResult.has_value();
+        case AstrologyTabType::natalChart:
+            return natalChartResult.has_value();
+        case AstrologyTabType::compatibility:
+            return compatibilityResult.has_value();
+        case AstrologyTabType::tarotPredictions:
+            return tarotResult.has_value();
+        default:
+            return numerologyResult.has_value();
     }
 }
 
@@ -163,7 +173,9 @@ GptAstrologyCubit::GptAstrologyCubit(std::shared_ptr<GptAstrologyRepo> repo, Sea
     : AssistantCubit(GptAstrologyState{}), _repo(std::move(repo)), _seams(std::move(seams)) {
     if (!_seams.today) _seams.today = [] { return QDate::currentDate(); };
     if (!_seams.shuffle)
-        _seams.shuffle = [](QStringList& deck) { std::shuffle(deck.begin(), deck.end(), *QRandomGenerator::global()); };
+        _seams.shuffle = [](QStringList& deck) {
+            std::shuffle(deck.begin(), deck.end(), *QRandomGenerator::global());
+        };
 }
 
 GptAstrologyCubit::~GptAstrologyCubit() = default;
@@ -173,16 +185,6 @@ void GptAstrologyCubit::selectTab(AstrologyTabType tab) {
         s.selectedTab = tab;
         if (!s.hasResultFor(tab)) s.compactViewIndex = 0;
     });
-}
-
-void GptAstrologyCubit::setNumerologySubtype(NumerologySubtype v) {
-    update([&](GptAstrologyState& s) { s.numerologySubtype = v; });
-}
-void GptAstrologyCubit::setNatalChartSubtype(NatalChartSubtype v) {
-    update([&](GptAstrologyState& s) { s.natalChartSubtype = v; });
-}
-void GptAstrologyCubit::setCompatibilitySubtype(CompatibilitySubtype v) {
-    update([&](GptAstrologyState& s) { s.compatibilitySubtype = v; });
 }
 
 void GptAstrologyCubit::setCompactViewIndex(int index) {
@@ -421,7 +423,8 @@ void GptAstrologyCubit::loadHistoryItem(const AstrologyHistoryItemEntity& item) 
     try {
         const AstrologyTabType tab = resolveTab(item.type, item.subtype);
         const AstrologySavedResult saved = _repo->readSavedResult(tab, *item.result);
-        const QString descriptor = (item.subtype.value_or(QString()) + u' ' + item.type.value_or(QString())).toLower();
+        const QString descriptor =
+            (item.subtype.value_or(QString()) + u' ' + item.type.value_or(QString())).toLower();
         const auto has = [&](std::initializer_list<const char*> words) {
             for (const char* w : words)
                 if (descriptor.contains(QLatin1String(w))) return true;
@@ -440,13 +443,13 @@ void GptAstrologyCubit::loadHistoryItem(const AstrologyHistoryItemEntity& item) 
                 break;
             case AstrologyTabType::natalChart:
                 next.natalChartResult = saved.natalChart;
-                next.natalChartSubtype =
-                    has({"horoscope"}) ? NatalChartSubtype::westernHoroscope : NatalChartSubtype::westernChartData;
+                next.natalChartSubtype = has({"horoscope"}) ? NatalChartSubtype::westernHoroscope
+                                                            : NatalChartSubtype::westernChartData;
                 break;
             case AstrologyTabType::numerology:
                 next.numerologyResult = saved.numerology;
-                next.numerologySubtype =
-                    has({"expression"}) ? NumerologySubtype::expressionNumber : NumerologySubtype::lifepathNumber;
+                next.numerologySubtype = has({"expression"}) ? NumerologySubtype::expressionNumber
+                                                             : NumerologySubtype::lifepathNumber;
                 break;
         }
         next.selectedTab = tab;
@@ -455,12 +458,9 @@ void GptAstrologyCubit::loadHistoryItem(const AstrologyHistoryItemEntity& item) 
         next.expandedRightPanelTab = 0;
         if (!isClosed()) emitState(std::move(next));
     } catch (...) {
-        update([](GptAstrologyState& s) { s.errorMessage = QStringLiteral("Failed to parse saved reading."); });
+        update(
+            [](GptAstrologyState& s) { s.errorMessage = QStringLiteral("Failed to parse saved reading."); });
     }
-}
-
-void GptAstrologyCubit::setHistoryFilter(std::optional<AstrologyTabType> tab) {
-    update([&](GptAstrologyState& s) { s.historyFilter = tab; });
 }
 
 QCoro::Task<void> GptAstrologyCubit::downloadHistory(qint64 id) {
@@ -475,8 +475,9 @@ QCoro::Task<void> GptAstrologyCubit::downloadHistory(qint64 id) {
         bytes = co_await downloading;
         if (alive && bytes && !bytes->isEmpty()) {
             if (!dialog) throw std::runtime_error("no save dialog");
-            QCoro::Task<std::optional<QString>> saving = dialog->save(
-                QStringLiteral("Save reading"), QStringLiteral("astrology_report_%1").arg(id), QStringLiteral("pdf"), *bytes);
+            QCoro::Task<std::optional<QString>> saving =
+                dialog->save(QStringLiteral("Save reading"), QStringLiteral("astrology_report_%1").arg(id),
+                             QStringLiteral("pdf"), *bytes);
             saved = co_await saving;
         }
     } catch (...) {
@@ -489,11 +490,14 @@ QCoro::Task<void> GptAstrologyCubit::downloadHistory(qint64 id) {
         co_return;
     }
     if (!bytes || bytes->isEmpty()) {
-        update([](GptAstrologyState& s) { s.errorMessage = QStringLiteral("Failed to download reading PDF."); });
+        update(
+            [](GptAstrologyState& s) { s.errorMessage = QStringLiteral("Failed to download reading PDF."); });
         co_return;
     }
     // A cancelled dialog saved nothing, so it reports nothing either.
-    if (saved) update([](GptAstrologyState& s) { s.successMessage = QStringLiteral("PDF downloaded successfully."); });
+    if (saved)
+        update(
+            [](GptAstrologyState& s) { s.successMessage = QStringLiteral("PDF downloaded successfully."); });
 }
 
 QCoro::Task<void> GptAstrologyCubit::deleteHistory(qint64 id) {
@@ -510,7 +514,9 @@ QCoro::Task<void> GptAstrologyCubit::deleteHistory(qint64 id) {
     if (!alive) co_return;
     if (error) {
         const QString text = errorText(error);
-        update([&](GptAstrologyState& s) { s.errorMessage = QStringLiteral("Error deleting reading: ") + text; });
+        update([&](GptAstrologyState& s) {
+            s.errorMessage = QStringLiteral("Error deleting reading: ") + text;
+        });
         co_return;
     }
     if (!deleted) {

@@ -33,9 +33,11 @@ class GptAstrologyCubit final : public assistant_kit::AssistantCubit<GptAstrolog
     ~GptAstrologyCubit() override;
 
     void selectTab(AstrologyTabType tab);
-    void setNumerologySubtype(NumerologySubtype s);
-    void setNatalChartSubtype(NatalChartSubtype s);
-    void setCompatibilitySubtype(CompatibilitySubtype s);
+    void setNumerologySubtype(NumerologySubtype v) { assign(&GptAstrologyState::numerologySubtype, v); }
+    void setNatalChartSubtype(NatalChartSubtype v) { assign(&GptAstrologyState::natalChartSubtype, v); }
+    void setCompatibilitySubtype(CompatibilitySubtype v) {
+        assign(&GptAstrologyState::compatibilitySubtype, v);
+    }
     void setCompactViewIndex(int index);
     void setExpandedRightPanelTab(int index);
     QCoro::Task<void> submitNumerology(NumerologyInput input);
@@ -47,7 +49,9 @@ class GptAstrologyCubit final : public assistant_kit::AssistantCubit<GptAstrolog
     void clearTarotSelection();
     QCoro::Task<void> fetchHistory();
     void loadHistoryItem(const AstrologyHistoryItemEntity& item);
-    void setHistoryFilter(std::optional<AstrologyTabType> tab);
+    void setHistoryFilter(std::optional<AstrologyTabType> tab) {
+        assign(&GptAstrologyState::historyFilter, tab);
+    }
     QCoro::Task<void> downloadHistory(qint64 id);
     QCoro::Task<void> deleteHistory(qint64 id);
     void clearMessages();

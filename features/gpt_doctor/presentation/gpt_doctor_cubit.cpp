@@ -32,7 +32,8 @@ struct Intake {
     const char* formatMessage;
 };
 
-const Intake kBloodIntake{{QStringLiteral("pdf")}, kMaxBloodBytes, "File must be less than 4 MB", "Supported format: PDF"};
+const Intake kBloodIntake{
+    {QStringLiteral("pdf")}, kMaxBloodBytes, "File must be less than 4 MB", "Supported format: PDF"};
 const Intake kXrayIntake{{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")},
                          kMaxXrayBytes,
                          "File must be less than 10 MB",
@@ -49,9 +50,12 @@ std::optional<QString> dropProblem(const QString& path, const Intake& intake) {
 
 const std::optional<QString>& GptDoctorState::resultOf(DoctorAnalysisType t) const {
     switch (t) {
-        case DoctorAnalysisType::bloodReport: return bloodResult;
-        case DoctorAnalysisType::xrayReport: return xrayResult;
-        default: return promptResult;
+        case DoctorAnalysisType::bloodReport:
+            return bloodResult;
+        case DoctorAnalysisType::xrayReport:
+            return xrayResult;
+        default:
+            return promptResult;
     }
 }
 
@@ -88,18 +92,6 @@ void GptDoctorCubit::selectTab(DoctorAnalysisType kind) {
         s.compactViewIndex = 0;
         s.errorMessage.reset();
     });
-}
-
-void GptDoctorCubit::setCompactViewIndex(int index) {
-    update([&](GptDoctorState& s) { s.compactViewIndex = index; });
-}
-
-void GptDoctorCubit::setExpandedRightPanelTab(int index) {
-    update([&](GptDoctorState& s) { s.expandedRightPanelTab = index; });
-}
-
-void GptDoctorCubit::setHistoryFilter(std::optional<DoctorAnalysisType> kind) {
-    update([&](GptDoctorState& s) { s.historyFilter = kind; });
 }
 
 QCoro::Task<void> GptDoctorCubit::pickBloodFile() {
@@ -225,15 +217,17 @@ QCoro::Task<void> GptDoctorCubit::submit(DoctorAnalysisType kind) {
         s.isSubmitting = true;
         s.errorMessage.reset();
     });
-    QCoro::Task<DoctorAnalysisResultEntity> asking = kind == DoctorAnalysisType::aiPrompt ? _repo->startHealthAnalysis(prompt)
+    QCoro::Task<DoctorAnalysisResultEntity> asking = kind == DoctorAnalysisType::aiPrompt
+                                                         ? _repo->startHealthAnalysis(prompt)
                                                      : blood ? _repo->startBloodReportAnalysis(*file)
                                                              : _repo->startXrayReportAnalysis(*file);
     const DoctorAnalysisResultEntity result = co_await asking;
     if (!alive) co_return;
     if (!result.isSuccess()) {
-        const QString message = result.error && !result.error->isEmpty()           ? *result.error
-                                : result.response && !result.response->isEmpty() ? *result.response
-                                                                                  : QStringLiteral("Analysis failed. Please try again.");
+        const QString message = result.error && !result.error->isEmpty() ? *result.error
+                                : result.response && !result.response->isEmpty()
+                                    ? *result.response
+                                    : QStringLiteral("Analysis failed. Please try again.");
         update([&](GptDoctorState& s) {
             s.isSubmitting = false;
             s.errorMessage = message;
@@ -301,7 +295,8 @@ QCoro::Task<void> GptDoctorCubit::loadHistoryDetail(DoctorHistoryItemEntity reco
 QString GptDoctorCubit::recordFileName(const QString& id) {
     QString safe;
     for (QChar c : id)
-        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_')
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
+            c == u'_')
             safe += c;
     return QStringLiteral("medical_report_") + safe + QStringLiteral(".pdf");
 }
@@ -348,13 +343,6 @@ QCoro::Task<void> GptDoctorCubit::deleteHistory(qint64 id) {
         assistant_kit::removeFromHistory(s.historyList,
                                          [&](const DoctorHistoryItemEntity& r) { return r.id == id; });
         s.successMessage = QStringLiteral("History item deleted.");
-    });
-}
-
-void GptDoctorCubit::clearMessages() {
-    update([](GptDoctorState& s) {
-        s.errorMessage.reset();
-        s.successMessage.reset();
     });
 }
 

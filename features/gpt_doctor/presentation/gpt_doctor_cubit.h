@@ -25,9 +25,11 @@ class GptDoctorCubit final : public assistant_kit::AssistantCubit<GptDoctorState
 
     void updatePrompt(const QString& text);
     void selectTab(DoctorAnalysisType kind);
-    void setCompactViewIndex(int index);
-    void setExpandedRightPanelTab(int index);
-    void setHistoryFilter(std::optional<DoctorAnalysisType> kind);
+    void setCompactViewIndex(int index) { assign(&GptDoctorState::compactViewIndex, index); }
+    void setExpandedRightPanelTab(int index) { assign(&GptDoctorState::expandedRightPanelTab, index); }
+    void setHistoryFilter(std::optional<DoctorAnalysisType> kind) {
+        assign(&GptDoctorState::historyFilter, kind);
+    }
     QCoro::Task<void> pickBloodFile();
     void handleDroppedBloodFile(const QString& path);
     void clearBloodFile();
@@ -41,7 +43,6 @@ class GptDoctorCubit final : public assistant_kit::AssistantCubit<GptDoctorState
     QCoro::Task<void> loadHistoryDetail(DoctorHistoryItemEntity record);
     QCoro::Task<bool> downloadHistory(qint64 id);
     QCoro::Task<void> deleteHistory(qint64 id);
-    void clearMessages();
 
     // The record PDF's file name: only letters, digits, "-" and "_" of the id are kept.
     static QString recordFileName(const QString& id);

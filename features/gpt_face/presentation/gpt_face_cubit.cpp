@@ -118,39 +118,6 @@ QCoro::Task<void> GptFaceCubit::pickImageFromDevice() {
     takePhotoFile(*path);
 }
 
-void GptFaceCubit::selectHistoryImage(const QString& url) {
-    takeHistoryPicture(url);
-}
-
-void GptFaceCubit::clearSelectedImage() {
-    clearPhoto();
-}
-
-void GptFaceCubit::selectSkinTone(const QString& v) {
-    update([&](GptFaceState& s) { s.skinTone = v; });
-}
-void GptFaceCubit::selectEyeColor(const QString& v) {
-    update([&](GptFaceState& s) { s.eyeColor = v; });
-}
-void GptFaceCubit::selectHairColor(const QString& v) {
-    update([&](GptFaceState& s) { s.hairColor = v; });
-}
-void GptFaceCubit::selectMakeup(const QString& v) {
-    update([&](GptFaceState& s) { s.makeup = v; });
-}
-void GptFaceCubit::selectEyeshadow(const QString& v) {
-    update([&](GptFaceState& s) { s.eyeshadowTone = v; });
-}
-void GptFaceCubit::selectEyeliner(const QString& v) {
-    update([&](GptFaceState& s) { s.eyelinerTone = v; });
-}
-void GptFaceCubit::selectLip(const QString& v) {
-    update([&](GptFaceState& s) { s.lipTone = v; });
-}
-void GptFaceCubit::selectBlush(const QString& v) {
-    update([&](GptFaceState& s) { s.blushTone = v; });
-}
-
 void GptFaceCubit::toggleSkinConcern(const QString& v) {
     update([&](GptFaceState& s) {
         QStringList next = s.skinConcerns;
@@ -316,13 +283,6 @@ void GptFaceCubit::reset() {
         s.result.reset();
         s.resultImageLoadFailed = false;
         s.currentProductIndex = 0;
-        s.errorMessage.reset();
-        s.successMessage.reset();
-    });
-}
-
-void GptFaceCubit::clearMessages() {
-    update([](GptFaceState& s) {
         s.errorMessage.reset();
         s.successMessage.reset();
     });

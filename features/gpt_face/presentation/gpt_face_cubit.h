@@ -21,16 +21,16 @@ class GptFaceCubit final : public assistant_kit::AssistantCubit<GptFaceState> {
     QCoro::Task<void> loadInitial();
     QCoro::Task<void> fetchHistory();
     QCoro::Task<void> pickImageFromDevice();
-    void selectHistoryImage(const QString& url);
-    void clearSelectedImage();
-    void selectSkinTone(const QString& v);
-    void selectEyeColor(const QString& v);
-    void selectHairColor(const QString& v);
-    void selectMakeup(const QString& v);
-    void selectEyeshadow(const QString& v);
-    void selectEyeliner(const QString& v);
-    void selectLip(const QString& v);
-    void selectBlush(const QString& v);
+    void selectHistoryImage(const QString& url) { takeHistoryPicture(url); }
+    void clearSelectedImage() { clearPhoto(); }
+    void selectSkinTone(const QString& v) { assign(&GptFaceState::skinTone, v); }
+    void selectEyeColor(const QString& v) { assign(&GptFaceState::eyeColor, v); }
+    void selectHairColor(const QString& v) { assign(&GptFaceState::hairColor, v); }
+    void selectMakeup(const QString& v) { assign(&GptFaceState::makeup, v); }
+    void selectEyeshadow(const QString& v) { assign(&GptFaceState::eyeshadowTone, v); }
+    void selectEyeliner(const QString& v) { assign(&GptFaceState::eyelinerTone, v); }
+    void selectLip(const QString& v) { assign(&GptFaceState::lipTone, v); }
+    void selectBlush(const QString& v) { assign(&GptFaceState::blushTone, v); }
     void toggleSkinConcern(const QString& v);
     bool validateCurrentStep();
     void nextStep();
@@ -41,7 +41,6 @@ class GptFaceCubit final : public assistant_kit::AssistantCubit<GptFaceState> {
     QCoro::Task<void> downloadResultImage();
     void markResultImageFailed();
     void reset();
-    void clearMessages();
 
     // None when the file is no image that decodes within the caps (at most 40 megapixels, a
     // scaled decode); else the file as it is.

@@ -44,7 +44,10 @@ QList<MusicHistoryItemEntity> GptMusicState::filteredHistoryList() const {
 
 GptMusicCubit::GptMusicCubit(std::shared_ptr<GptMusicRepo> repo, std::unique_ptr<AudioPlayer> player,
                              Seams seams)
-    : Cubit(GptMusicState{}), _repo(std::move(repo)), _player(std::move(player)), _seams(std::move(seams)) {
+    : AssistantCubit(GptMusicState{}),
+      _repo(std::move(repo)),
+      _player(std::move(player)),
+      _seams(std::move(seams)) {
     if (!_seams.timers) _seams.timers = systemTimerSource();
     if (!_seams.now)
         _seams.now = [] { return std::chrono::milliseconds(QDateTime::currentMSecsSinceEpoch()); };
@@ -102,41 +105,11 @@ QCoro::Task<void> GptMusicCubit::close() {
 
 // ---- forms
 
-void GptMusicCubit::selectTool(MusicToolType tool) {
-    update([&](GptMusicState& s) { s.selectedTool = tool; });
-}
-void GptMusicCubit::updateMusicAiPrompt(const QString& text) {
-    update([&](GptMusicState& s) { s.musicAiPrompt = text; });
-}
 void GptMusicCubit::selectMusicStyle(const QString& style) {
     update([&](GptMusicState& s) { s.selectedStyle = style == s.selectedStyle ? QString() : style; });
 }
-void GptMusicCubit::updateMusicAiLyrics(const QString& text) {
-    update([&](GptMusicState& s) { s.musicAiLyrics = text; });
-}
-void GptMusicCubit::selectGender(const QString& gender) {
-    update([&](GptMusicState& s) { s.selectedGender = gender; });
-}
-void GptMusicCubit::toggleVocalOnly(bool value) {
-    update([&](GptMusicState& s) { s.vocalOnly = value; });
-}
-void GptMusicCubit::updateLyricsPrompt(const QString& text) {
-    update([&](GptMusicState& s) { s.lyricsPrompt = text; });
-}
-void GptMusicCubit::updateSoundPrompt(const QString& text) {
-    update([&](GptMusicState& s) { s.soundPrompt = text; });
-}
 void GptMusicCubit::updateSoundLength(int seconds) {
     update([&](GptMusicState& s) { s.soundLength = std::clamp(seconds, 5, 30); });
-}
-void GptMusicCubit::updateStemsAudioUrl(const QString& text) {
-    update([&](GptMusicState& s) { s.stemsAudioUrl = text; });
-}
-void GptMusicCubit::selectStem(const QString& stem) {
-    update([&](GptMusicState& s) { s.selectedStem = stem; });
-}
-void GptMusicCubit::setExpandedRightPanelTab(int index) {
-    update([&](GptMusicState& s) { s.expandedRightPanelTab = index; });
 }
 void GptMusicCubit::clearMessages() {
     update([](GptMusicState& s) {
@@ -499,10 +472,6 @@ QCoro::Task<void> GptMusicCubit::loadHistory() {
         else
             s.errorMessage = QStringLiteral("Failed to load music history.");
     });
-}
-
-void GptMusicCubit::filterHistory(std::optional<MusicToolType> tool) {
-    update([&](GptMusicState& s) { s.historyFilter = tool; });
 }
 
 void GptMusicCubit::selectHistoryItem(const MusicHistoryItemEntity& item) {

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace tovik::assistant_kit {
 
@@ -28,12 +29,26 @@ class AssistantCubit : public Cubit<State> {
         co_return;
     }
 
+    // Drops the message and the error the page has shown (for states with both).
+    void clearMessages() {
+        update([](State& s) {
+            s.errorMessage.reset();
+            s.successMessage.reset();
+        });
+    }
+
   protected:
     void update(const std::function<void(State&)>& change) {
         if (this->isClosed()) return;
         State s = this->state();
         change(s);
         this->emitState(std::move(s));
+    }
+    // A named setter's whole work: one field written and the state emitted once. `field` may be a
+    // member of a base of State (the history's fields).
+    template <typename Field, typename Value>
+    void assign(Field field, Value&& value) {
+        update([&](State& s) { s.*field = std::forward<Value>(value); });
     }
 
     // A request's photo is a picked file or a picture of the history, never both (for states with

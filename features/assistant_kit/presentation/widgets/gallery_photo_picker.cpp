@@ -15,4 +15,14 @@ PhotoPicker galleryPhotoPicker(std::optional<int> imageQuality) {
     };
 }
 
+PhotoPicker galleryPhotoPickerAtLeast() {
+    return [](PickerError onError, qint64 minBytes) -> QCoro::Task<std::optional<QString>> {
+        core::AppImagePicker::Options o;
+        o.minSizeBytes = minBytes;
+        QCoro::Task<std::optional<QString>> picking =
+            core::AppImagePicker::pickRaw(std::move(onError), core::ImageSource::gallery, o);
+        co_return co_await picking;
+    };
+}
+
 }  // namespace tovik::assistant_kit

@@ -39,13 +39,6 @@ QCoro::Task<void> GptDesignCubit::fetchHistory() {
     return loadHistory(std::move(fetch));
 }
 
-void GptDesignCubit::clearMessages() {
-    update([](GptDesignState& s) {
-        s.errorMessage.reset();
-        s.successMessage.reset();
-    });
-}
-
 void GptDesignCubit::selectTab(GptDesignTab tab) {
     update([&](GptDesignState& s) {
         s.activeTab = tab;
@@ -61,19 +54,6 @@ void GptDesignCubit::selectCategory(DesignCategory category, bool switchToStudio
         s.selectedRoomType = roomTypesOf(category).first();
         if (switchToStudio) s.activeTab = GptDesignTab::studio;
     });
-}
-
-void GptDesignCubit::selectRoomType(const QString& v) {
-    update([&](GptDesignState& s) { s.selectedRoomType = v; });
-}
-void GptDesignCubit::selectTheme(const QString& v) {
-    update([&](GptDesignState& s) { s.selectedTheme = v; });
-}
-void GptDesignCubit::selectPalette(const QString& v) {
-    update([&](GptDesignState& s) { s.selectedPalette = v; });
-}
-void GptDesignCubit::toggleRemoveFurniture(bool on) {
-    update([&](GptDesignState& s) { s.removeFurniture = on; });
 }
 
 void GptDesignCubit::takeImage(const QString& path) {
@@ -266,10 +246,6 @@ void GptDesignCubit::setInspirationCategory(const QString& category) {
         s.selectedInspirationCategory = category;
         s.selectedInspirationType = roomTypesOf(categoryFromText(category)).first();
     });
-}
-
-void GptDesignCubit::setInspirationType(const QString& roomType) {
-    update([&](GptDesignState& s) { s.selectedInspirationType = roomType; });
 }
 
 void GptDesignCubit::toggleHistorySelectionMode() {

@@ -22,13 +22,12 @@ class GptDesignCubit final : public assistant_kit::AssistantCubit<GptDesignState
 
     void loadInitial();
     QCoro::Task<void> fetchHistory();
-    void clearMessages();
     void selectTab(GptDesignTab tab);
     void selectCategory(DesignCategory category, bool switchToStudio = false);
-    void selectRoomType(const QString& v);
-    void selectTheme(const QString& v);
-    void selectPalette(const QString& v);
-    void toggleRemoveFurniture(bool on);
+    void selectRoomType(const QString& v) { assign(&GptDesignState::selectedRoomType, v); }
+    void selectTheme(const QString& v) { assign(&GptDesignState::selectedTheme, v); }
+    void selectPalette(const QString& v) { assign(&GptDesignState::selectedPalette, v); }
+    void toggleRemoveFurniture(bool on) { assign(&GptDesignState::removeFurniture, on); }
     QCoro::Task<void> pickImage();
     // A photo chosen by other means (a drop); the same checks as the picker's.
     void takeImage(const QString& path);
@@ -40,7 +39,9 @@ class GptDesignCubit final : public assistant_kit::AssistantCubit<GptDesignState
     QCoro::Task<void> downloadHistoryImage(QString url);
     void onReDesign();
     void setInspirationCategory(const QString& category);
-    void setInspirationType(const QString& roomType);
+    void setInspirationType(const QString& roomType) {
+        assign(&GptDesignState::selectedInspirationType, roomType);
+    }
     void toggleHistorySelectionMode();
     void toggleHistorySelection(const QString& id);
     void selectAllHistory();

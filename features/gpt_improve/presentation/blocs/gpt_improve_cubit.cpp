@@ -28,44 +28,12 @@ GptImproveCubit::GptImproveCubit(std::shared_ptr<GptImproveRepo> repo, Seams sea
     if (!_seams.nowMs) _seams.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
 }
 
-void GptImproveCubit::fail(const QString& message) {
-    update([&](GptImproveState& s) { s.errorMessage = message; });
-}
-
 void GptImproveCubit::selectTool(ImproveToolType tool) {
     update([&](GptImproveState& s) {
         s.selectedTool = tool;
         s.errorMessage.reset();
         s.successMessage.reset();
     });
-}
-
-void GptImproveCubit::updateBgRemovalMode(BgRemovalMode mode) {
-    update([&](GptImproveState& s) { s.bgRemovalMode = mode; });
-}
-void GptImproveCubit::updateSelectedFillColor(const QColor& color) {
-    update([&](GptImproveState& s) { s.selectedFillColor = color; });
-}
-void GptImproveCubit::updateQualityMode(QualityEnhanceMode mode) {
-    update([&](GptImproveState& s) { s.qualityMode = mode; });
-}
-void GptImproveCubit::toggleDecompressArtifacts(bool on) {
-    update([&](GptImproveState& s) { s.decompressArtifacts = on; });
-}
-void GptImproveCubit::updateBlurCategory(BlurCategory v) {
-    update([&](GptImproveState& s) { s.blurCategory = v; });
-}
-void GptImproveCubit::updateBlurLevel(BlurLevel v) {
-    update([&](GptImproveState& s) { s.blurLevel = v; });
-}
-void GptImproveCubit::updateBlurStyle(BlurStyle v) {
-    update([&](GptImproveState& s) { s.blurStyle = v; });
-}
-void GptImproveCubit::updateAiEditPrompt(const QString& text) {
-    update([&](GptImproveState& s) { s.aiEditPrompt = text; });
-}
-void GptImproveCubit::updateCreateImagePrompt(const QString& text) {
-    update([&](GptImproveState& s) { s.createImagePrompt = text; });
 }
 
 void GptImproveCubit::takeNewImage(const QString& path) {
@@ -315,13 +283,6 @@ QCoro::Task<void> GptImproveCubit::downloadResult() {
     if (!alive) co_return;
     if (!failure.isEmpty()) co_return fail(prefix + failure);
     update([](GptImproveState& s) { s.successMessage = QStringLiteral("Image saved to downloads!"); });
-}
-
-void GptImproveCubit::clearMessages() {
-    update([](GptImproveState& s) {
-        s.errorMessage.reset();
-        s.successMessage.reset();
-    });
 }
 
 }  // namespace tovik::gpt_improve

@@ -29,15 +29,15 @@ class GptImproveCubit final : public assistant_kit::AssistantCubit<GptImproveSta
     explicit GptImproveCubit(std::shared_ptr<GptImproveRepo> repo, Seams seams = {});
 
     void selectTool(ImproveToolType tool);
-    void updateBgRemovalMode(BgRemovalMode mode);
-    void updateSelectedFillColor(const QColor& color);
-    void updateQualityMode(QualityEnhanceMode mode);
-    void toggleDecompressArtifacts(bool on);
-    void updateBlurCategory(BlurCategory v);
-    void updateBlurLevel(BlurLevel v);
-    void updateBlurStyle(BlurStyle v);
-    void updateAiEditPrompt(const QString& text);
-    void updateCreateImagePrompt(const QString& text);
+    void updateBgRemovalMode(BgRemovalMode mode) { assign(&GptImproveState::bgRemovalMode, mode); }
+    void updateSelectedFillColor(const QColor& color) { assign(&GptImproveState::selectedFillColor, color); }
+    void updateQualityMode(QualityEnhanceMode mode) { assign(&GptImproveState::qualityMode, mode); }
+    void toggleDecompressArtifacts(bool on) { assign(&GptImproveState::decompressArtifacts, on); }
+    void updateBlurCategory(BlurCategory v) { assign(&GptImproveState::blurCategory, v); }
+    void updateBlurLevel(BlurLevel v) { assign(&GptImproveState::blurLevel, v); }
+    void updateBlurStyle(BlurStyle v) { assign(&GptImproveState::blurStyle, v); }
+    void updateAiEditPrompt(const QString& text) { assign(&GptImproveState::aiEditPrompt, text); }
+    void updateCreateImagePrompt(const QString& text) { assign(&GptImproveState::createImagePrompt, text); }
     // Local paths; only the first is examined.
     void handleDroppedFiles(const QStringList& paths);
     QCoro::Task<void> pickImage();
@@ -50,11 +50,10 @@ class GptImproveCubit final : public assistant_kit::AssistantCubit<GptImproveSta
     void updateComparePosition(double position);
     void toggleHistoryDrawer();
     QCoro::Task<void> downloadResult();
-    void clearMessages();
 
   private:
     void takeNewImage(const QString& path);
-    void fail(const QString& message);
+    void fail(const QString& message) { assign(&GptImproveState::errorMessage, message); }
 
     std::shared_ptr<GptImproveRepo> _repo;
     Seams _seams;

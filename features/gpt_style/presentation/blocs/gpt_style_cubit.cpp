@@ -36,17 +36,11 @@ QCoro::Task<void> GptStyleCubit::fetchHistory() {
     return loadHistory(std::move(fetch));
 }
 
-void GptStyleCubit::selectGender(const QString& value) {
-    update([&](GptStyleState& s) { s.gender = value; });
-}
 void GptStyleCubit::setFirstName(const QString& t) {
     update([&](GptStyleState& s) { s.firstName = text::trim(t); });
 }
 void GptStyleCubit::setKidName(const QString& t) {
     update([&](GptStyleState& s) { s.kidName = text::trim(t); });
-}
-void GptStyleCubit::setKidRelationship(const QString& value) {
-    update([&](GptStyleState& s) { s.kidRelationship = value; });
 }
 void GptStyleCubit::setKidDob(const QDate& date) {
     const int age = ageOn(date, _seams.today());
@@ -74,12 +68,6 @@ QCoro::Task<void> GptStyleCubit::pickImageFromDevice() {
     takePhotoFile(*file);
 }
 
-void GptStyleCubit::selectHistoryImage(const QString& url) {
-    takeHistoryPicture(url);
-}
-void GptStyleCubit::clearSelectedImage() {
-    clearPhoto();
-}
 void GptStyleCubit::togglePreference(const QString& v) {
     update([&](GptStyleState& s) { s.preferences = toggled(s.preferences, v); });
 }
@@ -96,12 +84,6 @@ void GptStyleCubit::setHeight(const QString& feet, const QString& inches) {
         s.heightFeet = feet;
         s.heightInches = inches;
     });
-}
-void GptStyleCubit::setWeight(const QString& w) {
-    update([&](GptStyleState& s) { s.weightLbs = w; });
-}
-void GptStyleCubit::setBodyShape(const QString& v) {
-    update([&](GptStyleState& s) { s.bodyShape = v; });
 }
 void GptStyleCubit::setSize(const QString& name, const QString& value) {
     update([&](GptStyleState& s) {
@@ -246,13 +228,6 @@ void GptStyleCubit::reset() {
     if (isClosed()) return;
     emitState(GptStyleState{});
     (void)fetchHistory();
-}
-
-void GptStyleCubit::clearMessages() {
-    update([](GptStyleState& s) {
-        s.errorMessage.reset();
-        s.successMessage.reset();
-    });
 }
 
 }  // namespace tovik::gpt_style

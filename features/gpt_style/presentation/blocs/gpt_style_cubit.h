@@ -24,20 +24,20 @@ class GptStyleCubit final : public assistant_kit::AssistantCubit<GptStyleState> 
 
     QCoro::Task<void> loadInitial();
     QCoro::Task<void> fetchHistory();
-    void selectGender(const QString& value);
+    void selectGender(const QString& value) { assign(&GptStyleState::gender, value); }
     void setFirstName(const QString& text);
     void setKidName(const QString& text);
-    void setKidRelationship(const QString& value);
+    void setKidRelationship(const QString& value) { assign(&GptStyleState::kidRelationship, value); }
     void setKidDob(const QDate& date);
     QCoro::Task<void> pickImageFromDevice();
-    void selectHistoryImage(const QString& url);
-    void clearSelectedImage();
+    void selectHistoryImage(const QString& url) { takeHistoryPicture(url); }
+    void clearSelectedImage() { clearPhoto(); }
     void togglePreference(const QString& value);
     void toggleKidsExcited(const QString& value);
     void toggleClothingType(const QString& value);
     void setHeight(const QString& feet, const QString& inches);
-    void setWeight(const QString& weight);
-    void setBodyShape(const QString& value);
+    void setWeight(const QString& w) { assign(&GptStyleState::weightLbs, w); }
+    void setBodyShape(const QString& v) { assign(&GptStyleState::bodyShape, v); }
     // One size by its name ("shirt", "womenTops", "kidsShoe", ...).
     void setSize(const QString& name, const QString& value);
     void nextStep();
@@ -46,7 +46,6 @@ class GptStyleCubit final : public assistant_kit::AssistantCubit<GptStyleState> 
     void markResultImageFailed();
     QCoro::Task<void> downloadLookImage();
     void reset();
-    void clearMessages();
 
   private:
     void restartWith(const QString& message);
