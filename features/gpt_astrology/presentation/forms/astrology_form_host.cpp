@@ -6,56 +6,55 @@
 #include "features/gpt_astrology/presentation/forms/tarot_form_section.h"
 #include "features/gpt_astrology/presentation/gpt_astrology_cubit.h"
 #include "features/gpt_astrology/presentation/gpt_astrology_state.h"
-#include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QLineEdit>
 
 namespace tovik::gpt_astrology {
+namespace {
 
-AstrologyFormHost::AstrologyFormHost(std::shared_ptr<GptAstrologyCubit> cubit) : _cubit(std::move(cubit)) {
-    _layout = ui::vbox(this);
-}
-
-void AstrologyFormHost::apply(const GptAstrologyState& s) {
-    if (!_form || _tab != s.selectedTab) {
-        const bool first = !_form;
-        ui::clearLayout(_layout);
-        _tab = s.selectedTab;
-        switch (_tab) {
-            case AstrologyTabType::natalChart:
-                _form = new NatalChartFormSection(_cubit);
-                break;
-            case AstrologyTabType::compatibility:
-                _form = new CompatibilityFormSection(_cubit);
-                break;
-            case AstrologyTabType::tarotPredictions:
-                _form = new TarotFormSection(_cubit);
-                break;
-            default:
-                _form = new NumerologyFormSection(_cubit);
-                break;
-        }
-        _layout->addWidget(_form);
-        followDraft(first);
+AstrologyFormSection* makeForm(const std::shared_ptr<GptAstrologyCubit>& cubit, AstrologyTabType tab) {
+    switch (tab) {
+        case AstrologyTabType::natalChart:
+            return new NatalChartFormSection(cubit);
+        case AstrologyTabType::compatibility:
+            return new CompatibilityFormSection(cubit);
+        case AstrologyTabType::tarotPredictions:
+            return new TarotFormSection(cubit);
+        default:
+            return new NumerologyFormSection(cubit);
     }
-    _form->apply(s);
 }
 
-void AstrologyFormHost::followDraft(bool restore) {
-    const QList<QLineEdit*> edits = _form->findChildren<QLineEdit*>();
-    const GptAstrologyCubit::FormDraft& draft = _cubit->formDraft();
-    if (restore && draft.tab == _tab && draft.texts.size() == edits.size())
+void saveDraft(GptAstrologyCubit& cubit, const QWidget& form, AstrologyTabType tab) {
+    GptAstrologyCubit::FormDraft draft{tab, {}};
+    for (QLineEdit* e : form.findChildren<QLineEdit*>()) draft.texts << e->text();
+    cubit.keepFormDraft(std::move(draft));
+}
+
+// The form's fields keep the holder's draft of what was typed; the host's first form takes the
+// draft back when it was typed into the same tab's form.
+void followDraft(const std::shared_ptr<GptAstrologyCubit>& cubit, AstrologyFormSection* form,
+                 AstrologyTabType tab, bool restore) {
+    const QList<QLineEdit*> edits = form->findChildren<QLineEdit*>();
+    const GptAstrologyCubit::FormDraft& draft = cubit->formDraft();
+    if (restore && draft.tab == tab && draft.texts.size() == edits.size())
         for (qsizetype i = 0; i < edits.size(); ++i)
             if (!draft.texts[i].isEmpty()) edits[i]->setText(draft.texts[i]);
-    for (QLineEdit* e : edits) connect(e, &QLineEdit::textChanged, this, [this] { saveDraft(); });
-    saveDraft();
+    for (QLineEdit* e : edits)
+        QObject::connect(e, &QLineEdit::textChanged, form,
+                         [c = cubit.get(), form, tab] { saveDraft(*c, *form, tab); });
+    saveDraft(*cubit, *form, tab);
 }
 
-void AstrologyFormHost::saveDraft() {
-    if (!_form) return;
-    GptAstrologyCubit::FormDraft draft{_tab, {}};
-    for (QLineEdit* e : _form->findChildren<QLineEdit*>()) draft.texts << e->text();
-    _cubit->keepFormDraft(std::move(draft));
+}  // namespace
+
+AstrologyFormHost* makeAstrologyFormHost(std::shared_ptr<GptAstrologyCubit> cubit) {
+    return new AstrologyFormHost({
+        .selected = &GptAstrologyState::selectedTab,
+        .make = [cubit](AstrologyTabType tab) { return makeForm(cubit, tab); },
+        .made = [cubit](AstrologyFormSection* form, AstrologyTabType tab,
+                        bool first) { followDraft(cubit, form, tab, first); },
+    });
 }
 
 }  // namespace tovik::gpt_astrology

@@ -1,14 +1,10 @@
 #pragma once
 // The form of the selected tab, made anew when the tab changes (typed text lives in the form). A
 // host made for a layout swap takes back what was typed in the other layout's form.
+#include "features/assistant_kit/presentation/page/assistant_form_host.h"
 #include "features/gpt_astrology/domain/astrology_entities.h"
 
-#include <QPointer>
-#include <QWidget>
-
 #include <memory>
-
-class QVBoxLayout;
 
 namespace tovik::gpt_astrology {
 
@@ -16,19 +12,8 @@ class AstrologyFormSection;
 class GptAstrologyCubit;
 struct GptAstrologyState;
 
-class AstrologyFormHost : public QWidget {
-  public:
-    explicit AstrologyFormHost(std::shared_ptr<GptAstrologyCubit> cubit);
-    void apply(const GptAstrologyState& s);
-
-  private:
-    void followDraft(bool restore);
-    void saveDraft();
-
-    std::shared_ptr<GptAstrologyCubit> _cubit;
-    QVBoxLayout* _layout;
-    QPointer<AstrologyFormSection> _form;
-    AstrologyTabType _tab = AstrologyTabType::numerology;
-};
+using AstrologyFormHost =
+    assistant_kit::AssistantFormHost<GptAstrologyState, AstrologyFormSection, AstrologyTabType>;
+AstrologyFormHost* makeAstrologyFormHost(std::shared_ptr<GptAstrologyCubit> cubit);
 
 }  // namespace tovik::gpt_astrology

@@ -3,6 +3,7 @@
 #include "features/assistant_kit/presentation/page/assistant_layouts.h"
 #include "features/assistant_kit/presentation/widgets/kind_chips.h"
 #include "features/gpt_astrology/presentation/forms/astrology_form_host.h"
+#include "features/gpt_astrology/presentation/forms/astrology_form_section.h"
 #include "features/gpt_astrology/presentation/history/astrology_history_view.h"
 #include "features/gpt_astrology/presentation/pages/astrology_page_shell.h"
 #include "features/gpt_astrology/presentation/result/astrology_result_view.h"
@@ -72,7 +73,7 @@ GptAstrologyExpandedLayout* expandedLayout(std::shared_ptr<GptAstrologyCubit> c)
         c, [c](const AstrologyHistoryItemEntity& item) { c->loadHistoryItem(item); });
     return new GptAstrologyExpandedLayout(
         c, look(true),
-        {{makeAstrologyTabSelector(c), new AstrologyFormHost(c), new AstrologyResultView(c)}, history},
+        {{makeAstrologyTabSelector(c), makeAstrologyFormHost(c), new AstrologyResultView(c)}, history},
         {.leftYields = true});
 }
 
@@ -86,7 +87,7 @@ GptAstrologyCompactLayout* compactLayout(std::shared_ptr<GptAstrologyCubit> c) {
     };
     return new GptAstrologyCompactLayout(
         c, look(false),
-        {{makeAstrologyTabSelector(c), new AstrologyFormHost(c), new AstrologyResultView(c)},
+        {{makeAstrologyTabSelector(c), makeAstrologyFormHost(c), new AstrologyResultView(c)},
          sheetHistory,
          QStringLiteral("Reading History")});
 }

@@ -3,28 +3,25 @@
 #include "features/gpt_doctor/presentation/forms/doctor_prompt_section.h"
 #include "features/gpt_doctor/presentation/forms/doctor_upload_section.h"
 #include "features/gpt_doctor/presentation/gpt_doctor_state.h"
-#include "ui_kit/src/widgets/box_layouts.h"
 
 namespace tovik::gpt_doctor {
 
-DoctorFormHost::DoctorFormHost(std::shared_ptr<GptDoctorCubit> cubit) : _cubit(std::move(cubit)) {
-    _layout = ui::vbox(this);
-}
-
-void DoctorFormHost::apply(const GptDoctorState& s) {
-    if (!_form || _kind != s.selectedTab) {
-        ui::clearLayout(_layout);
-        _kind = s.selectedTab;
-        _prompt = nullptr;
-        _upload = nullptr;
-        if (_kind == DoctorAnalysisType::aiPrompt)
-            _form = _prompt = new DoctorPromptSection(_cubit);
-        else
-            _form = _upload = new DoctorUploadSection(_cubit, _kind);
-        _layout->addWidget(_form);
-    }
-    if (_prompt) _prompt->apply(s);
-    if (_upload) _upload->apply(s);
+DoctorFormHost* makeDoctorFormHost(std::shared_ptr<GptDoctorCubit> cubit) {
+    return new DoctorFormHost({
+        .selected = &GptDoctorState::selectedTab,
+        .make = [cubit](DoctorAnalysisType kind) -> QWidget* {
+            if (kind == DoctorAnalysisType::aiPrompt) return new DoctorPromptSection(cubit);
+            return new DoctorUploadSection(cubit, kind);
+        },
+        // The question's form, else one of the report uploads.
+        .apply =
+            [](QWidget* form, const GptDoctorState& s) {
+                if (auto* prompt = dynamic_cast<DoctorPromptSection*>(form))
+                    prompt->apply(s);
+                else
+                    static_cast<DoctorUploadSection*>(form)->apply(s);
+            },
+    });
 }
 
 }  // namespace tovik::gpt_doctor

@@ -90,7 +90,7 @@ GptDoctorExpandedLayout* expandedLayout(std::shared_ptr<GptDoctorCubit> c) {
         c, [c](const DoctorHistoryItemEntity& r) { c->loadHistoryDetail(r); },
         [c](qint64 id) { c->downloadHistory(id); });
     return new GptDoctorExpandedLayout(c, look(true),
-                                       {{makeDoctorTabSelector(c), new DoctorFormHost(c), result}, history});
+                                       {{makeDoctorTabSelector(c), makeDoctorFormHost(c), result}, history});
 }
 
 GptDoctorCompactLayout* compactLayout(std::shared_ptr<GptDoctorCubit> c) {
@@ -108,7 +108,7 @@ GptDoctorCompactLayout* compactLayout(std::shared_ptr<GptDoctorCubit> c) {
             [c, sheet, page](qint64 id) { downloadFromSheet(c, id, sheet, page); });
     };
     return new GptDoctorCompactLayout(c, look(false),
-                                      {{makeDoctorTabSelector(c), new DoctorFormHost(c), result},
+                                      {{makeDoctorTabSelector(c), makeDoctorFormHost(c), result},
                                        sheetHistory,
                                        QStringLiteral("Medical History"),
                                        true});

@@ -3,6 +3,7 @@
 #include "core/routes/app_router.h"
 #include "features/assistant_kit/presentation/widgets/pane_parts.h"
 #include "features/gpt_music/presentation/forms/music_form_host.h"
+#include "features/gpt_music/presentation/forms/music_form_section.h"
 #include "features/gpt_music/presentation/gpt_music_cubit.h"
 #include "features/gpt_music/presentation/widgets/music_look.h"
 #include "features/gpt_music/presentation/widgets/music_player_card.h"
@@ -58,7 +59,7 @@ GptMusicCompactLayout::GptMusicCompactLayout(std::shared_ptr<GptMusicCubit> cubi
     cl->addWidget(_tools);
     auto* body = new QWidget;
     auto* bl = ui::vbox(body);
-    _form = new MusicFormHost(_cubit);
+    _form = makeMusicFormHost(_cubit);
     bl->addWidget(_form);
     _trailing = new QWidget;
     bl->addWidget(_trailing);

@@ -1,5 +1,6 @@
 #pragma once
 // Below 600 px: the tool chips, the form in a scroll area, the player card over the bottom edge.
+#include "features/gpt_music/presentation/forms/music_form_host.h"
 #include "features/gpt_music/presentation/pages/music_state_view.h"
 
 #include <memory>
@@ -7,7 +8,7 @@
 namespace tovik::gpt_music {
 
 class GptMusicCubit;
-class MusicFormHost;
+
 class MusicPlayerCard;
 class MusicPlayerDock;
 class MusicTabSelector;

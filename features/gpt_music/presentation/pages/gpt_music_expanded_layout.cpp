@@ -3,6 +3,7 @@
 #include "features/assistant_kit/presentation/page/assistant_app_bar.h"
 #include "features/assistant_kit/presentation/widgets/pane_parts.h"
 #include "features/gpt_music/presentation/forms/music_form_host.h"
+#include "features/gpt_music/presentation/forms/music_form_section.h"
 #include "features/gpt_music/presentation/gpt_music_cubit.h"
 #include "features/gpt_music/presentation/history/music_history_view.h"
 #include "features/gpt_music/presentation/result/music_studio_panel.h"
@@ -35,7 +36,7 @@ GptMusicExpandedLayout::GptMusicExpandedLayout(std::shared_ptr<GptMusicCubit> cu
     auto* ll = ui::vbox(left, 16, QMargins(0, 8, 24, 24));
     _tools = new MusicTabSelector(_cubit);
     ll->addWidget(_tools);
-    _form = new MusicFormHost(_cubit);
+    _form = makeMusicFormHost(_cubit);
     ll->addWidget(_form);
     ll->addStretch();
     _rowLayout->addWidget(assistant_kit::paneScroller(left), 6);

@@ -1,6 +1,7 @@
 #pragma once
 // From 600 px, the "Rovaz EDA Studio": the form on the left (6 shares), and on the right (5) the
 // studio player or the history by the tab switcher; the player card lies over the bottom, centred.
+#include "features/gpt_music/presentation/forms/music_form_host.h"
 #include "features/gpt_music/presentation/pages/music_state_view.h"
 
 #include <memory>
@@ -11,7 +12,7 @@ namespace tovik::gpt_music {
 
 class DesktopTabSwitcher;
 class GptMusicCubit;
-class MusicFormHost;
+
 class MusicHistoryView;
 class MusicPlayerCard;
 class MusicPlayerDock;
