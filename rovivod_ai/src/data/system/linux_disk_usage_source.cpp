@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/data/system/linux_disk_usage_source.h"
 
+#include "platform/async/pool_task.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 
@@ -7,7 +8,7 @@
 #include <sys/statvfs.h>
 #include <QFile>
 #include <QSet>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 namespace tovik::rovivod_ai {
 namespace {
@@ -86,7 +87,7 @@ std::optional<DiskUsageEntry> LinuxDiskUsageSource::buildDiskUsageEntry(qint64 a
 }
 
 QCoro::Task<QList<DiskUsageEntry>> LinuxDiskUsageSource::read(std::optional<QString> drive) {
-    auto future = QtConcurrent::run([file = _mountInfo, drive] {
+    auto future = onPool(*QThreadPool::globalInstance(), [file = _mountInfo, drive] {
         QFile info(file);
         const QByteArray table = info.open(QIODevice::ReadOnly) ? info.read(kMountInfoCap) : QByteArray();
         QList<DiskUsageEntry> out;

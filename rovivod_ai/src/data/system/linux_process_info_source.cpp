@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/data/system/linux_process_info_source.h"
 
+#include "platform/async/pool_task.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/data/system/proc_fields.h"
 
@@ -7,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 #include <algorithm>
 
 namespace tovik::rovivod_ai {
@@ -129,20 +130,21 @@ QList<RunningProcessEntry> LinuxProcessInfoSource::matchProcessesByName(
 }
 
 QCoro::Task<QList<RunningProcessEntry>> LinuxProcessInfoSource::list() {
-    auto future = QtConcurrent::run([root = _procRoot] { return readAll(root); });
+    auto future = onPool(*QThreadPool::globalInstance(), [root = _procRoot] { return readAll(root); });
     co_return co_await future;
 }
 
 QCoro::Task<std::optional<RunningProcessEntry>> LinuxProcessInfoSource::findByPid(qint64 pid) {
     if (pid <= 0) co_return std::nullopt;
-    auto future = QtConcurrent::run([root = _procRoot, pid] { return readProcess(root, pid, true); });
+    auto future = onPool(*QThreadPool::globalInstance(),
+                         [root = _procRoot, pid] { return readProcess(root, pid, true); });
     co_return co_await future;
 }
 
 QCoro::Task<QList<RunningProcessEntry>> LinuxProcessInfoSource::findByName(QString name) {
     const QString query = text::trim(name);
     if (query.isEmpty()) co_return {};
-    auto future = QtConcurrent::run([root = _procRoot, query] {
+    auto future = onPool(*QThreadPool::globalInstance(), [root = _procRoot, query] {
         QList<RunningProcessEntry> matches = matchProcessesByName(readAll(root), query).mid(0, 10);
         for (RunningProcessEntry& entry : matches)
             if (auto full = readProcess(root, entry.pid, true)) entry = *full;

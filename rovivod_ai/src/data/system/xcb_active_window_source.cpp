@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/data/system/xcb_active_window_source.h"
 
+#include "platform/async/pool_task.h"
 #include "rovivod_ai/src/data/system/desktop_session.h"
 
 #include <xcb/xcb.h>
@@ -10,7 +11,7 @@
 
 #include <QCoroFuture>
 #include <QFile>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 namespace tovik::rovivod_ai {
 
@@ -129,7 +130,7 @@ ActiveWindowAnswer XcbActiveWindowSource::readNow() {
 }
 
 QCoro::Task<ActiveWindowAnswer> XcbActiveWindowSource::read() {
-    auto work = QtConcurrent::run([] { return readNow(); });
+    auto work = onPool(*QThreadPool::globalInstance(), [] { return readNow(); });
     co_return co_await work;
 }
 

@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/data/system/xdg_applications.h"
 
+#include "platform/async/pool_task.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 #include "rovivod_ai/src/domain/tools/system/child_environment.h"
@@ -11,8 +12,8 @@
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tovik::rovivod_ai {
 namespace {
@@ -41,7 +42,7 @@ QList<DesktopEntry> XdgInstalledApplicationsSource::entries(const QStringList& f
 }
 
 QCoro::Task<QList<InstalledApplicationEntry>> XdgInstalledApplicationsSource::list() {
-    auto future = QtConcurrent::run([folders = _folders] {
+    auto future = onPool(*QThreadPool::globalInstance(), [folders = _folders] {
         QList<InstalledApplicationEntry> out;
         for (const DesktopEntry& entry : entries(folders))
             if (!entry.hidden) out.append({entry.name, entry.path});
@@ -191,22 +192,23 @@ QCoro::Task<LaunchedApplication> XdgApplicationLauncher::launch(LaunchPlan plan)
 }
 
 QCoro::Task<std::optional<DefaultWebBrowser>> XdgDefaultWebBrowserSource::read() {
-    auto future = QtConcurrent::run([folders = _folders]() -> std::optional<DefaultWebBrowser> {
-        QProcess settings;
-        settings.start(QStringLiteral("xdg-settings"),
-                       {QStringLiteral("get"), QStringLiteral("default-web-browser")});
-        if (!settings.waitForFinished(2000) || settings.exitCode() != 0) {
-            settings.kill();
-            settings.waitForFinished(500);
-            return std::nullopt;
-        }
-        QString id = text::trim(QString::fromUtf8(settings.readAllStandardOutput().left(1024)));
-        if (id.isEmpty()) return std::nullopt;
-        const auto entry = XdgApplicationLauncher::resolve(id, folders);
-        if (id.endsWith(u".desktop")) id.chop(8);
-        if (!entry) return DefaultWebBrowser{id, std::nullopt, id};
-        return DefaultWebBrowser{entry->name, entry->path, id};
-    });
+    auto future =
+        onPool(*QThreadPool::globalInstance(), [folders = _folders]() -> std::optional<DefaultWebBrowser> {
+            QProcess settings;
+            settings.start(QStringLiteral("xdg-settings"),
+                           {QStringLiteral("get"), QStringLiteral("default-web-browser")});
+            if (!settings.waitForFinished(2000) || settings.exitCode() != 0) {
+                settings.kill();
+                settings.waitForFinished(500);
+                return std::nullopt;
+            }
+            QString id = text::trim(QString::fromUtf8(settings.readAllStandardOutput().left(1024)));
+            if (id.isEmpty()) return std::nullopt;
+            const auto entry = XdgApplicationLauncher::resolve(id, folders);
+            if (id.endsWith(u".desktop")) id.chop(8);
+            if (!entry) return DefaultWebBrowser{id, std::nullopt, id};
+            return DefaultWebBrowser{entry->name, entry->path, id};
+        });
     co_return co_await future;
 }
 

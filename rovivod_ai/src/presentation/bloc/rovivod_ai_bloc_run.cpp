@@ -1,6 +1,7 @@
 // The run road: from the user's message to the end of its reply. The drive never emits; every
 // change goes through apply(), so it lands in order and only while the run owns its agent.
 #include "platform/async/error_text.h"
+#include "platform/async/pool_task.h"
 #include "platform/async/stream_iterator.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/domain/browser/connector_browser_auth.h"
@@ -13,9 +14,9 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QtConcurrent/QtConcurrent>
 
 #include <QCoroFuture>
+#include <QThreadPool>
 
 namespace tovik::rovivod_ai {
 
@@ -191,7 +192,7 @@ QCoro::Task<void> RovivodAiBloc::driveUserMessage(Life life, QList<ComposerAttac
                 if (path.isEmpty())
                     throw core::ServerException(QStringLiteral("Invalid attachment path: ") + name);
                 // Reading may block on a slow disk: off the UI thread.
-                auto reading = QtConcurrent::run([path] {
+                auto reading = onPool(*QThreadPool::globalInstance(), [path] {
                     FileRead r;
                     QFile f(path);
                     if (!f.exists() || !f.open(QIODevice::ReadOnly)) return r;

@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/domain/tools/file/file_changing_tools.h"
 
+#include "platform/async/pool_task.h"
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
 #include "rovivod_ai/src/domain/tools/file/file_ops.h"
@@ -10,7 +11,7 @@
 
 #include <QCoroFuture>
 #include <QFile>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 namespace tovik::rovivod_ai {
 
@@ -135,7 +136,7 @@ QCoro::Task<AgentToolResult> ApplyPatchTool::execute(ToolArguments arguments) {
         placed.append(std::move(p));
     }
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([placed, grants]() -> AgentToolResult {
+    auto work = onPool(*QThreadPool::globalInstance(), [placed, grants]() -> AgentToolResult {
         QList<Plan> plans;
         for (const Placed& p : placed) {
             Plan plan;

@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/domain/tools/file/file_changing_tools.h"
 
+#include "platform/async/pool_task.h"
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/grants/folder_lookup.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
@@ -14,7 +15,7 @@
 #include <QCoroFuture>
 #include <QFile>
 #include <QSet>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 namespace tovik::rovivod_ai {
 
@@ -307,7 +308,7 @@ QCoro::Task<AgentToolResult> CreateArchiveTool::execute(ToolArguments arguments)
     if (p.refusal) co_return AgentToolResult::failure(*p.refusal);
     if (!p.output) co_return AgentToolResult::failure(QStringLiteral("Cannot create that archive."));
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([p, grants]() -> AgentToolResult {
+    auto work = onPool(*QThreadPool::globalInstance(), [p, grants]() -> AgentToolResult {
         const QString cannot = QStringLiteral("Cannot create that archive.");
         QList<std::pair<QString, QByteArray>> files;
         QSet<QString> used;
@@ -472,7 +473,7 @@ QCoro::Task<AgentToolResult> ExtractArchiveTool::execute(ToolArguments arguments
     if (!p.archive || !p.destination) co_return AgentToolResult::failure(kCannotExtract);
     const QString archive = *p.archive, destination = *p.destination;
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([archive, destination, grants]() -> AgentToolResult {
+    auto work = onPool(*QThreadPool::globalInstance(), [archive, destination, grants]() -> AgentToolResult {
         // Read inside the folder that was checked, like every other read of the tools.
         const auto stored = contained::read(*DesktopFolderTool::parentOf(archive), FolderPath::label(archive),
                                             kMaxBytes, grants);

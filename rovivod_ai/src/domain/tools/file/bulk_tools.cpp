@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/domain/tools/file/file_changing_tools.h"
 
+#include "platform/async/pool_task.h"
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 #include "rovivod_ai/src/domain/tools/file/file_ops.h"
@@ -9,7 +10,7 @@
 #include <QCoroFuture>
 #include <QFile>
 #include <QSet>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 namespace tovik::rovivod_ai {
 
@@ -188,7 +189,7 @@ QCoro::Task<AgentToolResult> BulkCopyFilesTool::execute(ToolArguments arguments)
     const FileBatch b = planFileBatch(*this, arguments, std::nullopt);
     if (b.refusal) co_return AgentToolResult::failure(*b.refusal);
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([b, grants] {
+    auto work = onPool(*QThreadPool::globalInstance(), [b, grants] {
         for (const FilePair& p : b.pairs) {
             if (p.from == p.to) continue;  // already there: left intact
             if (!file_ops::copyFile(p.from, p.to, grants).ok()) return false;
@@ -216,7 +217,7 @@ QCoro::Task<AgentToolResult> BulkMoveFilesTool::execute(ToolArguments arguments)
     const FileBatch b = planFileBatch(*this, arguments, QStringLiteral("Cannot move a file onto itself."));
     if (b.refusal) co_return AgentToolResult::failure(*b.refusal);
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([b, grants] {
+    auto work = onPool(*QThreadPool::globalInstance(), [b, grants] {
         for (const FilePair& p : b.pairs)
             if (!file_ops::move(p.from, p.to, grants).ok()) return false;
         return true;
@@ -241,7 +242,7 @@ QCoro::Task<AgentToolResult> BulkRenameFilesTool::execute(ToolArguments argument
     const FileBatch b = planRename(*this, arguments);
     if (b.refusal) co_return AgentToolResult::failure(*b.refusal);
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([b, grants] {
+    auto work = onPool(*QThreadPool::globalInstance(), [b, grants] {
         for (const FilePair& p : b.pairs)
             if (!file_ops::move(p.from, p.to, grants).ok()) return false;
         return true;

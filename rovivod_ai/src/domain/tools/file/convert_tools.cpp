@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/domain/tools/file/file_changing_tools.h"
 
+#include "platform/async/pool_task.h"
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
@@ -10,7 +11,7 @@
 
 #include <QCoroFuture>
 #include <QFile>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 namespace tovik::rovivod_ai {
 
@@ -210,7 +211,7 @@ QCoro::Task<AgentToolResult> ConvertFileTool::execute(ToolArguments arguments) {
     const QStringList grants = grantFolders();
     auto reader = _reader;
     auto writer = _writer;
-    auto work = QtConcurrent::run([=]() -> bool {
+    auto work = onPool(*QThreadPool::globalInstance(), [=]() -> bool {
         if (format == u"xlsx") {
             const auto text = convertReadText(source, grants);
             if (!text || !writer) return false;
@@ -316,7 +317,7 @@ QCoro::Task<AgentToolResult> MergeFilesTool::execute(ToolArguments arguments) {
     if (m.destination.isEmpty())
         co_return AgentToolResult::failure(QStringLiteral("Cannot merge those files."));
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([m, grants] {
+    auto work = onPool(*QThreadPool::globalInstance(), [m, grants] {
         QStringList texts;
         for (const QString& s : m.sources) {
             const auto text = convertReadText(s, grants);
@@ -389,7 +390,7 @@ QCoro::Task<AgentToolResult> SplitFileTool::execute(ToolArguments arguments) {
     if (s.refusal) co_return AgentToolResult::failure(*s.refusal);
     if (s.path.isEmpty()) co_return AgentToolResult::failure(QStringLiteral("Cannot split that file."));
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([s, grants]() -> std::pair<QString, QStringList> {
+    auto work = onPool(*QThreadPool::globalInstance(), [s, grants]() -> std::pair<QString, QStringList> {
         const QString cannot = QStringLiteral("Cannot split that file.");
         const auto text = convertReadText(s.path, grants);
         if (!text) return {cannot, {}};

@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 
+#include "platform/async/pool_task.h"
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/index/index_disk.h"
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
@@ -14,7 +15,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 namespace tovik::rovivod_ai {
 
@@ -120,7 +121,7 @@ QCoro::Task<AgentToolResult> DiffFilesTool::execute(ToolArguments arguments) {
         std::optional<QString> error;
         std::optional<QString> diff;
     };
-    auto work = QtConcurrent::run([a, b, grants] {
+    auto work = onPool(*QThreadPool::globalInstance(), [a, b, grants] {
         const Text ta = readText(a, grants);
         if (ta.error) return Done{ta.error, {}};
         const Text tb = readText(b, grants);
@@ -164,7 +165,7 @@ QCoro::Task<AgentToolResult> CompareFileContentTool::execute(ToolArguments argum
         QString summary;
     };
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([a, b, textMode, grants] {
+    auto work = onPool(*QThreadPool::globalInstance(), [a, b, textMode, grants] {
         Compared out;
         // Each file is read only where its folder really leads inside the grants.
         const auto parentA = DesktopFolderTool::parentOf(a), parentB = DesktopFolderTool::parentOf(b);
@@ -241,7 +242,7 @@ QCoro::Task<AgentToolResult> FindDuplicateFilesTool::execute(ToolArguments argum
         QList<std::pair<QString, QStringList>> groups;
     };
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([root, grants] {
+    auto work = onPool(*QThreadPool::globalInstance(), [root, grants] {
         Groups out;
         QList<std::pair<QString, qint64>> files;
         bool statFailed = false;

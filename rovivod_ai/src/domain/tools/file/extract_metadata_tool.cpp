@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 
+#include "platform/async/pool_task.h"
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/index/index_disk.h"
 #include "rovivod_ai/src/domain/tools/file/archive_codec.h"
@@ -9,7 +10,7 @@
 
 #include <QCoroFuture>
 #include <QFile>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 namespace tovik::rovivod_ai {
 
@@ -204,7 +205,7 @@ QCoro::Task<AgentToolResult> ExtractFileMetadataTool::execute(ToolArguments argu
     const QString path = *t.path;
     auto pdf = _pdf;
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([path, pdf, grants]() -> std::optional<MetadataMap> {
+    auto work = onPool(*QThreadPool::globalInstance(), [path, pdf, grants]() -> std::optional<MetadataMap> {
         int error = 0;
         const auto bytes = readHeldFile(path, grants, kExtractMetadataReadLimit, &error);
         if (!bytes) return std::nullopt;

@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 
+#include "platform/async/pool_task.h"
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/index/index_disk.h"
 #include "rovivod_ai/src/domain/tools/file/folder_tool_support.h"
@@ -14,7 +15,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 namespace tovik::rovivod_ai {
 
@@ -202,17 +203,18 @@ QCoro::Task<AgentToolResult> GetFileHashTool::execute(ToolArguments arguments) {
     if (!t.path) co_return AgentToolResult::failure(QStringLiteral("Cannot access that path."));
     const QString path = *t.path, algorithm = *algorithmOf(arguments);
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([path, algorithm, grants]() -> std::optional<QByteArray> {
-        const auto kind = algorithm == u"sha1"  ? QCryptographicHash::Sha1
-                          : algorithm == u"md5" ? QCryptographicHash::Md5
-                                                : QCryptographicHash::Sha256;
-        const auto parent = parentOf(path);
-        const auto rootReal = parent ? heldFolder(*parent, grants) : std::nullopt;
-        if (!rootReal) return std::nullopt;
-        const auto digest = digestOf(path, *rootReal, kind);
-        if (!digest) return std::nullopt;
-        return digest->toHex();
-    });
+    auto work =
+        onPool(*QThreadPool::globalInstance(), [path, algorithm, grants]() -> std::optional<QByteArray> {
+            const auto kind = algorithm == u"sha1"  ? QCryptographicHash::Sha1
+                              : algorithm == u"md5" ? QCryptographicHash::Md5
+                                                    : QCryptographicHash::Sha256;
+            const auto parent = parentOf(path);
+            const auto rootReal = parent ? heldFolder(*parent, grants) : std::nullopt;
+            if (!rootReal) return std::nullopt;
+            const auto digest = digestOf(path, *rootReal, kind);
+            if (!digest) return std::nullopt;
+            return digest->toHex();
+        });
     const auto digest = co_await work;
     if (!digest) co_return AgentToolResult::failure(QStringLiteral("Cannot access that path."));
     Json data = Json::object();

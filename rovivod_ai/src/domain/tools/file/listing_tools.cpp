@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 
 #include <unistd.h>
+#include "platform/async/pool_task.h"
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/grants/folder_grant_store.h"
 #include "rovivod_ai/src/domain/grants/folder_lookup.h"
@@ -12,7 +13,7 @@
 #include "rovivod_ai/src/domain/tools/file/folder_tool_support.h"
 
 #include <QCoroFuture>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 namespace tovik::rovivod_ai {
 
@@ -97,7 +98,7 @@ QCoro::Task<AgentToolResult> ListDirectoryTool::execute(ToolArguments arguments)
         const auto home = ProfileFolders::home();
         if (!home) co_return AgentToolResult::failure(QStringLiteral("Cannot find the home folder."));
         const QString base = *home;
-        auto work = QtConcurrent::run([base] {
+        auto work = onPool(*QThreadPool::globalInstance(), [base] {
             QStringList lines;
             for (const UsedFile& f : recentlyUsedFiles()) {
                 if (!f.path.startsWith(u'/') || !FolderPath::covers(base, f.path)) continue;
@@ -133,7 +134,8 @@ QCoro::Task<AgentToolResult> ListDirectoryTool::execute(ToolArguments arguments)
     }
     if (!names) {
         const QStringList grants = grantFolders();
-        auto work = QtConcurrent::run([folder, grants] { return namesFromDisk(folder, grants); });
+        auto work = onPool(*QThreadPool::globalInstance(),
+                           [folder, grants] { return namesFromDisk(folder, grants); });
         names = co_await work;
     }
     if (!names) co_return AgentToolResult::failure(QStringLiteral("Cannot list that folder."));
@@ -168,7 +170,7 @@ QCoro::Task<AgentToolResult> DirectoryTreeTool::execute(ToolArguments arguments)
         bool failed = false;
     };
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([root, grants] {
+    auto work = onPool(*QThreadPool::globalInstance(), [root, grants] {
         Tree tree;
         const auto anchored = index_disk::anchoredRoot(root, grants);
         if (!anchored) {

@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/domain/tools/file/file_changing_tools.h"
 
+#include "platform/async/pool_task.h"
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 #include "rovivod_ai/src/domain/tools/file/file_ops.h"
@@ -9,7 +10,7 @@
 
 #include <QCoroFuture>
 #include <QFile>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 namespace tovik::rovivod_ai {
 
@@ -81,7 +82,8 @@ QCoro::Task<AgentToolResult> MoveFileTool::execute(ToolArguments arguments) {
     if (!p.source || !p.destination) co_return AgentToolResult::failure(cannot);
     const QString from = *p.source, to = *p.destination;
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([from, to, grants] { return file_ops::move(from, to, grants); });
+    auto work = onPool(*QThreadPool::globalInstance(),
+                       [from, to, grants] { return file_ops::move(from, to, grants); });
     const file_ops::Outcome done = co_await work;
     if (done.result == file_ops::Result::exists)
         co_return AgentToolResult::failure(QStringLiteral("Destination already exists: ") + to);
@@ -100,7 +102,8 @@ QCoro::Task<AgentToolResult> CopyFileTool::execute(ToolArguments arguments) {
     if (!p.source || !p.destination) co_return AgentToolResult::failure(cannot);
     const QString from = *p.source, to = *p.destination;
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([from, to, grants] { return file_ops::copy(from, to, 500, grants); });
+    auto work = onPool(*QThreadPool::globalInstance(),
+                       [from, to, grants] { return file_ops::copy(from, to, 500, grants); });
     const file_ops::Outcome done = co_await work;
     if (done.result == file_ops::Result::exists)
         co_return AgentToolResult::failure(QStringLiteral("Destination already exists: ") + to);
@@ -157,7 +160,8 @@ QCoro::Task<AgentToolResult> CreateDirectoryTool::execute(ToolArguments argument
             QStringLiteral("Pass an absolute path, such as D:/Projects. There is no default folder."));
     const QString folder = *path;
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([folder, grants] { return file_ops::makeFolder(folder, grants); });
+    auto work = onPool(*QThreadPool::globalInstance(),
+                       [folder, grants] { return file_ops::makeFolder(folder, grants); });
     const file_ops::Outcome done = co_await work;
     if (!done.ok())
         co_return AgentToolResult::failure(

@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 
+#include "platform/async/pool_task.h"
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/grants/folder_grant_store.h"
 #include "rovivod_ai/src/domain/grants/folder_lookup.h"
@@ -15,7 +16,7 @@
 
 #include <QCoroFuture>
 #include <QFile>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 namespace tovik::rovivod_ai {
 
@@ -155,7 +156,7 @@ QCoro::Task<std::optional<SearchFilesTool::Hit>> SearchFilesTool::listLevel(QStr
         bool exists = false;
     };
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([folder, grants] {
+    auto work = onPool(*QThreadPool::globalInstance(), [folder, grants] {
         Level level;
         const auto st = index_disk::linkStatus(folder);
         if (st && !st->exists) {
@@ -236,7 +237,7 @@ QCoro::Task<std::optional<SearchFilesTool::Hit>> SearchFilesTool::search(QString
         bool failed = false;
     };
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([folder, matcher, start, grants] {
+    auto work = onPool(*QThreadPool::globalInstance(), [folder, matcher, start, grants] {
         Walked w;
         w.lines = start;
         const auto anchored = index_disk::anchoredRoot(folder, grants);
@@ -340,7 +341,7 @@ QCoro::Task<AgentToolResult> FilterFilesTool::execute(ToolArguments arguments) {
         bool failed = false;
     };
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([folder, extension, name, lo, hi, grants] {
+    auto work = onPool(*QThreadPool::globalInstance(), [folder, extension, name, lo, hi, grants] {
         Found found;
         const auto anchored = index_disk::anchoredRoot(folder, grants);
         if (!anchored) {
@@ -427,7 +428,7 @@ QCoro::Task<AgentToolResult> GetRecentFilesTool::execute(ToolArguments arguments
         bool failed = false;
     };
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([folder, limit, grants] {
+    auto work = onPool(*QThreadPool::globalInstance(), [folder, limit, grants] {
         Recent out;
         QSet<QString> taken;
         for (const UsedFile& used : recentlyUsedFiles()) {

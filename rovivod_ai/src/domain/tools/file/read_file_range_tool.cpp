@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 
+#include "platform/async/pool_task.h"
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
 #include "rovivod_ai/src/domain/tools/file/text_reading_tools.h"
 
@@ -7,7 +8,7 @@
 
 #include <QCoroFuture>
 #include <QStringDecoder>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 namespace tovik::rovivod_ai {
 
@@ -107,8 +108,8 @@ QCoro::Task<AgentToolResult> ReadFileRangeTool::execute(ToolArguments arguments)
     if (!placed.path) co_return AgentToolResult::failure(QStringLiteral("Cannot read that file."));
     const QString path = *placed.path;
     const QStringList grants = grantFolders();
-    // A named future: GCC 12 destroys a temporary lambda of a co_await expression twice.
-    auto work = QtConcurrent::run([this, path, grants]() -> std::optional<QString> {
+    // A named task: GCC 12 destroys a temporary lambda of a co_await expression twice.
+    auto work = onPool(*QThreadPool::globalInstance(), [this, path, grants]() -> std::optional<QString> {
         const auto read = contained::read(*parentOf(path), fileNameOf(path), kTextFileLimit, grants);
         if (read.status != contained::Status::ok) return std::nullopt;
         return decodeStrictUtf8(read.bytes);
@@ -152,8 +153,8 @@ QCoro::Task<AgentToolResult> ReadFilePreviewTool::execute(ToolArguments argument
     const qint64 m = *maxCharactersOf(arguments);
     const QString path = *placed.path;
     const QStringList grants = grantFolders();
-    // A named future: GCC 12 destroys a temporary lambda of a co_await expression twice.
-    auto work = QtConcurrent::run([path, grants, m] {
+    // A named task: GCC 12 destroys a temporary lambda of a co_await expression twice.
+    auto work = onPool(*QThreadPool::globalInstance(), [path, grants, m] {
         return contained::read(*parentOf(path), fileNameOf(path), 4 * m, grants, true);
     });
     const auto read = co_await work;
@@ -226,8 +227,8 @@ QCoro::Task<AgentToolResult> ReadFileEncodingTool::execute(ToolArguments argumen
     if (!placed.path) co_return AgentToolResult::failure(QStringLiteral("Cannot read that file."));
     const QString path = *placed.path;
     const QStringList grants = grantFolders();
-    // A named future: GCC 12 destroys a temporary lambda of a co_await expression twice.
-    auto work = QtConcurrent::run([path, grants] {
+    // A named task: GCC 12 destroys a temporary lambda of a co_await expression twice.
+    auto work = onPool(*QThreadPool::globalInstance(), [path, grants] {
         return contained::read(*parentOf(path), fileNameOf(path), kEncodingPrefix, grants, true);
     });
     const auto read = co_await work;

@@ -1,11 +1,12 @@
 #include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 
+#include "platform/async/pool_task.h"
 #include "platform/text/number_text.h"
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
 #include "rovivod_ai/src/domain/tools/file/text_reading_tools.h"
 
 #include <QCoroFuture>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 namespace tovik::rovivod_ai {
 
@@ -163,8 +164,8 @@ QCoro::Task<AgentToolResult> ReadFileTool::execute(ToolArguments arguments) {
     const auto kind = documentKind(path);
     auto pdf = _pdf;
     auto sheets = _sheets;
-    // A named future: GCC 12 destroys a temporary lambda of a co_await expression twice.
-    auto work = QtConcurrent::run([path, parent, grants, kind, pdf, sheets]() -> Work {
+    // A named task: GCC 12 destroys a temporary lambda of a co_await expression twice.
+    auto work = onPool(*QThreadPool::globalInstance(), [path, parent, grants, kind, pdf, sheets]() -> Work {
         const QString name = fileNameOf(path);
         const auto read = contained::read(
             parent, name, kind == DocumentKind::none ? kTextFileLimit : kDocumentLimit, grants);

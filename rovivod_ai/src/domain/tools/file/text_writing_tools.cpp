@@ -1,10 +1,11 @@
 #include "rovivod_ai/src/domain/tools/file/file_changing_tools.h"
 
+#include "platform/async/pool_task.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
 
 #include <QCoroFuture>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 namespace tovik::rovivod_ai {
 
@@ -107,8 +108,8 @@ QCoro::Task<AgentToolResult> WriteFileTool::execute(ToolArguments arguments) {
     const QString path = *file;
     const QStringList grants = grantFolders();
     const QByteArray bytes = content->toUtf8();
-    // A named future: GCC 12 destroys a temporary lambda of a co_await expression twice.
-    auto work = QtConcurrent::run([path, grants, bytes] {
+    // A named task: GCC 12 destroys a temporary lambda of a co_await expression twice.
+    auto work = onPool(*QThreadPool::globalInstance(), [path, grants, bytes] {
         return contained::replace(*parentOf(path), fileNameOf(path), bytes, grants, true);
     });
     const auto result = co_await work;
@@ -155,8 +156,8 @@ QCoro::Task<AgentToolResult> AppendToFileTool::execute(ToolArguments arguments) 
     const QString path = *file;
     const QStringList grants = grantFolders();
     const QByteArray bytes = content->toUtf8();
-    // A named future: GCC 12 destroys a temporary lambda of a co_await expression twice.
-    auto work = QtConcurrent::run([path, grants, bytes] {
+    // A named task: GCC 12 destroys a temporary lambda of a co_await expression twice.
+    auto work = onPool(*QThreadPool::globalInstance(), [path, grants, bytes] {
         return contained::append(*parentOf(path), fileNameOf(path), bytes, grants, true);
     });
     const auto result = co_await work;
@@ -200,16 +201,17 @@ QCoro::Task<AgentToolResult> ReplaceFileContentTool::execute(ToolArguments argum
     const QString from = *old;
     const QString to = *replacement;
     // 0 written, 1 not found, 2 failed
-    // A named future: GCC 12 destroys a temporary lambda of a co_await expression twice.
-    auto work = QtConcurrent::run([path, grants, from, to]() -> std::pair<int, contained::WriteResult> {
-        const auto read = contained::read(*parentOf(path), fileNameOf(path), kTextFileLimit, grants);
-        if (read.status != contained::Status::ok) return {2, {read.status, read.refusal}};
-        auto text = decodeStrictUtf8(read.bytes);
-        if (!text) return {2, {}};
-        if (!text->contains(from)) return {1, {}};
-        text->replace(from, to);
-        return {0, contained::replace(*parentOf(path), fileNameOf(path), text->toUtf8(), grants, false)};
-    });
+    // A named task: GCC 12 destroys a temporary lambda of a co_await expression twice.
+    auto work = onPool(
+        *QThreadPool::globalInstance(), [path, grants, from, to]() -> std::pair<int, contained::WriteResult> {
+            const auto read = contained::read(*parentOf(path), fileNameOf(path), kTextFileLimit, grants);
+            if (read.status != contained::Status::ok) return {2, {read.status, read.refusal}};
+            auto text = decodeStrictUtf8(read.bytes);
+            if (!text) return {2, {}};
+            if (!text->contains(from)) return {1, {}};
+            text->replace(from, to);
+            return {0, contained::replace(*parentOf(path), fileNameOf(path), text->toUtf8(), grants, false)};
+        });
     const auto [outcome, write] = co_await work;
     if (outcome == 1)
         co_return AgentToolResult::failure(QStringLiteral("That text was not found in the file."));

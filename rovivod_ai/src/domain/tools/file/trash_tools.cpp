@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/domain/tools/file/file_changing_tools.h"
 
+#include "platform/async/pool_task.h"
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/tools/file/file_ops.h"
 #include "rovivod_ai/src/domain/tools/file/folder_tool_support.h"
@@ -10,7 +11,7 @@
 
 #include <QCoroFuture>
 #include <QFile>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 namespace tovik::rovivod_ai {
 
@@ -81,7 +82,8 @@ QCoro::Task<AgentToolResult> TrashFileTool::execute(ToolArguments arguments) {
     if (!placed) co_return AgentToolResult::failure(QStringLiteral("Cannot move that item."));
     const QString path = *placed;
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([path, grants] { return trash::moveToTrash(path, grants); });
+    auto work =
+        onPool(*QThreadPool::globalInstance(), [path, grants] { return trash::moveToTrash(path, grants); });
     if (auto failed = co_await work) co_return AgentToolResult::failure(*failed);
     if (entryKindOf(path) != EntryKind::none)
         co_return AgentToolResult::failure(QStringLiteral("The item is still in place."));
@@ -123,7 +125,8 @@ QCoro::Task<AgentToolResult> DeleteFileTool::execute(ToolArguments arguments) {
     if (!placed) co_return AgentToolResult::failure(QStringLiteral("Cannot delete that file."));
     const QString path = *placed;
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([path, grants] { return file_ops::removeFile(path, grants); });
+    auto work =
+        onPool(*QThreadPool::globalInstance(), [path, grants] { return file_ops::removeFile(path, grants); });
     const file_ops::Outcome done = co_await work;
     if (!done.ok())
         co_return AgentToolResult::failure(done.refusal.value_or(QStringLiteral("Cannot delete that file.")));
@@ -174,7 +177,8 @@ QCoro::Task<AgentToolResult> RestoreFileTool::execute(ToolArguments arguments) {
     if (!placed || !trash::homeTrash())
         co_return AgentToolResult::failure(QStringLiteral("Cannot restore that file."));
     const QString path = *placed;
-    auto work = QtConcurrent::run([path, grants = grantFolders()] { return trash::restore(path, grants); });
+    auto work = onPool(*QThreadPool::globalInstance(),
+                       [path, grants = grantFolders()] { return trash::restore(path, grants); });
     switch (co_await work) {
         case trash::RestoreStatus::notFound:
             co_return AgentToolResult::failure(QStringLiteral("That file is not in the Trash."));

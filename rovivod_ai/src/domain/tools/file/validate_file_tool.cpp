@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 
+#include "platform/async/pool_task.h"
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/index/index_disk.h"
 #include "rovivod_ai/src/domain/tools/file/archive_codec.h"
@@ -11,7 +12,7 @@
 #include <QCoroFuture>
 #include <QFile>
 #include <QStringDecoder>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 namespace tovik::rovivod_ai {
 
@@ -93,7 +94,7 @@ QCoro::Task<AgentToolResult> ValidateFileTool::execute(ToolArguments arguments) 
     if (!t.path) co_return AgentToolResult::failure(QStringLiteral("Cannot read that file."));
     const QString path = *t.path;
     const QStringList grants = grantFolders();
-    auto work = QtConcurrent::run([path, grants]() -> std::optional<Report> {
+    auto work = onPool(*QThreadPool::globalInstance(), [path, grants]() -> std::optional<Report> {
         int error = 0;
         const auto bytes = readHeldFile(path, grants, kValidateFileReadLimit, &error);
         if (!bytes) return std::nullopt;

@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/domain/tools/system/run_command_tool.h"
 
+#include "platform/async/pool_task.h"
 #include "platform/json/json.h"
 #include "platform/json/json_getters.h"
 #include "platform/text/trim.h"
@@ -14,7 +15,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringDecoder>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <cstring>
@@ -250,7 +251,7 @@ QCoro::Task<AgentToolResult> RunCommandTool::execute(ToolArguments arguments) {
     request.timeLimit = _limits.timeLimit;
     request.graceAfterCap = _limits.graceAfterCap;
     auto capture = std::make_shared<Capture>(_limits.outputCap);
-    auto running = QtConcurrent::run([request, capture] {
+    auto running = onPool(*QThreadPool::globalInstance(), [request, capture] {
         return keeper::run(request, [&capture](const QByteArray& chunk, bool toError) {
             if (toError)
                 capture->take(capture->errDecoder, capture->err, chunk);
