@@ -2,6 +2,7 @@
 
 #include "core/network/deferred.h"
 #include "core/network/stream_socket_reply_p.h"
+#include "platform/async/pool_task.h"
 #include "platform/async/stream_controller.h"
 #include "platform/json/json.h"
 #include "platform/json/json_getters.h"
@@ -14,9 +15,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrlQuery>
-#include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
 #include <memory>
 
@@ -151,7 +152,8 @@ QString partFileName(const QString& path) {
 }
 
 // A file that cannot be opened fails the whole request: a body without it would look complete.
-void addFilePart(QHttpMultiPart* multi, const QString& name, const LocalFile& file, const HttpRequest& request) {
+void addFilePart(QHttpMultiPart* multi, const QString& name, const LocalFile& file,
+                 const HttpRequest& request) {
     auto* device = new QFile(file.path, multi);
     if (!device->open(QIODevice::ReadOnly))
         throw HttpFailure(HttpFailureKind::unknown,
@@ -159,10 +161,9 @@ void addFilePart(QHttpMultiPart* multi, const QString& name, const LocalFile& fi
                               .arg(QFileInfo(file.path).fileName(), device->errorString()),
                           request);
     QHttpPart part;
-    part.setHeader(
-        QNetworkRequest::ContentDispositionHeader,
-        QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
-            .arg(QString(name).replace('"', "%22"), partFileName(file.path)));
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+                       .arg(QString(name).replace('"', "%22"), partFileName(file.path)));
     part.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
     part.setBodyDevice(device);
     multi->append(part);
@@ -174,8 +175,10 @@ void addBytesPart(QHttpMultiPart* multi, const QString& name, const FileBytes& f
                    QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
                        .arg(QString(name).replace('"', "%22"), partFileName(file.fileName)));
     QByteArray type = file.mediaType;
-    type.removeIf([](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });  // one header line
-    part.setHeader(QNetworkRequest::ContentTypeHeader, type.isEmpty() ? QByteArrayLiteral("application/octet-stream") : type);
+    type.removeIf(
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });  // one header line
+    part.setHeader(QNetworkRequest::ContentTypeHeader,
+                   type.isEmpty() ? QByteArrayLiteral("application/octet-stream") : type);
     part.setBody(file.bytes);
     multi->append(part);
 }
@@ -207,7 +210,8 @@ QHttpMultiPart* buildMultipart(const FormFields& fields, const HttpRequest& requ
         else if (const auto* b = std::get_if<FileBytes>(&value))
             addBytesPart(multi.get(), name, *b);
         else
-            for (const LocalFile& file : std::get<QList<LocalFile>>(value)) addFilePart(multi.get(), name, file, request);
+            for (const LocalFile& file : std::get<QList<LocalFile>>(value))
+                addFilePart(multi.get(), name, file, request);
     }
     return multi.release();
 }
@@ -259,7 +263,8 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
 // Headers that prove who the user is; they never leave the origin they were set for.
 bool carriesLogin(const Headers& headers) {
     // An outside API's key counts as a login: it never follows a redirect to another origin.
-    for (const char* name : {"Authorization", "X-Refresh-Token", "Cookie", "Proxy-Authorization", "x-api-key"})
+    for (const char* name :
+         {"Authorization", "X-Refresh-Token", "Cookie", "Proxy-Authorization", "x-api-key"})
         if (headers.contains(name)) return true;
     return false;
 }
@@ -417,12 +422,12 @@ QCoro::Task<Json> decodeJsonPayload(QByteArray body) {
     if (text.trimmed().isEmpty()) co_return Json();
     if (text.size() <= HttpEngine::kBackgroundDecodeThreshold) co_return parseJsonText(text);
     ++g_backgroundDecodes;
-    // The worker hands back the error as a value: QFuture rethrows only QException kinds.
+    // The worker hands back the error as a value, thrown here on the caller's thread.
     struct Decoded {
         std::optional<Json> value;
         QString error;
     };
-    QFuture<Decoded> future = QtConcurrent::run([t = std::move(text)] {
+    auto future = onPool(*QThreadPool::globalInstance(), [t = std::move(text)] {
         Decoded d;
         d.value = json::parse(t, &d.error);
         return d;

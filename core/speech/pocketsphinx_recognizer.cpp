@@ -1,18 +1,19 @@
 #include "core/speech/pocketsphinx_recognizer.h"
 
 #include "core/speech/sphinx_worker_p.h"
+#include "platform/async/pool_task.h"
 #include "platform/dynlib/lazy_library.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 #include <cmath>
 #include <stdexcept>
 
 #include <pocketsphinx.h>
 #include <QCoroFuture>
+#include <QThreadPool>
 
 namespace tovik::core {
 
@@ -147,7 +148,8 @@ QCoro::Task<bool> PocketSphinxRecognizer::initialize(ErrorHandler onError, Statu
     const QString modelDir = _modelDir;
     // Loading the model reads tens of megabytes: off the UI thread.
     // Named, not a temporary inside co_await: g++ 12 may destroy such temporaries twice.
-    QFuture<ps_decoder_t*> loading = QtConcurrent::run([modelDir] { return SphinxWorker::load(modelDir); });
+    auto loading =
+        onPool(*QThreadPool::globalInstance(), [modelDir] { return SphinxWorker::load(modelDir); });
     ps_decoder_t* decoder = co_await loading;
     if (!self) {
         if (decoder) SPHINX(ps_free)(decoder);

@@ -3,12 +3,13 @@
 #include "core/errors/exceptions.h"
 #include "core/network/api_client.h"
 #include "features/chat_history/data/models/chat_item.h"
+#include "platform/async/pool_task.h"
 #include "platform/json/json.h"
 #include "platform/json/json_getters.h"
 #include "platform/text/trim.h"
 
 #include <QCoroFuture>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 namespace tovik::chat_history {
 namespace {
@@ -126,7 +127,7 @@ QCoro::Task<ChatHistoryGroups> ChatHistoryRepositoryImpl::fetchOlderHistory() {
             isTrue(answer, "status") || isText(answer, "status", "success") || isTrue(answer, "success");
         if (!success) throw core::ServerFailure(messageOr(answer, kSomethingWrong));
         // Menu markup from outside: parsed off the UI thread. Errors travel back as a value.
-        QFuture<std::pair<LabelledChats, QString>> parsing = QtConcurrent::run([answer] {
+        auto parsing = onPool(*QThreadPool::globalInstance(), [answer] {
             try {
                 return std::pair<LabelledChats, QString>(parseOlderHistoryResponse(answer).response,
                                                          QString());

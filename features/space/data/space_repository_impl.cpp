@@ -1,7 +1,9 @@
 #include "features/space/data/space_repository_impl.h"
 
+#include "platform/async/pool_task.h"
+
 #include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 namespace tovik::space {
 
@@ -43,7 +45,7 @@ QCoro::Task<SpaceDetailEntity> SpaceRepositoryImpl::getSpaceDetail(QString space
     QCoro::Task<SpaceDetailModel> loading = _source->getSpaceDetail(std::move(spaceId));
     const SpaceDetailModel model = co_await loading;
     // Answers from outside are parsed off the UI thread.
-    QFuture<SpaceDetailEntity> converting = QtConcurrent::run([model] { return model.toEntity(); });
+    auto converting = onPool(*QThreadPool::globalInstance(), [model] { return model.toEntity(); });
     SpaceDetailEntity detail = co_await converting;
     co_return detail;
 }
