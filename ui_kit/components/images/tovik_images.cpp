@@ -2,6 +2,7 @@
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_scope.h"
+#include "platform/async/pool_task.h"
 #include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/platform/assets.h"
 
@@ -15,12 +16,12 @@
 #include <QNetworkReply>
 #include <QPainter>
 #include <QStandardPaths>
-#include <QtConcurrent>
 #include <cmath>
 #include <stdexcept>
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
+#include <QThreadPool>
 
 #include <rlottie.h>
 
@@ -103,16 +104,17 @@ QCoro::Task<QImage> NetworkImageProvider::load(QUrl url, int decodeWidth) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     std::unique_ptr<QNetworkReply> reply(keep->network.get(request));
     // A body past the cap is cut off rather than read into memory.
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [r = reply.get()](qint64 got, qint64) {
-        if (got > kMaxImageBytes) r->abort();
-    });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                     [r = reply.get()](qint64 got, qint64) {
+                         if (got > kMaxImageBytes) r->abort();
+                     });
     co_await qCoro(reply.get()).waitForFinished(std::chrono::seconds(60));
     if (reply->error() != QNetworkReply::NoError)
         throw std::runtime_error(reply->errorString().toStdString());
     const QByteArray bytes = reply->readAll();
     if (bytes.size() > kMaxImageBytes) throw std::runtime_error("The image is too large");
-    // The future is named first: g++ 12 may destroy a co_await expression's temporaries twice.
-    QFuture<QImage> decoding = QtConcurrent::run([bytes, decodeWidth] {
+    // The task is named first: g++ 12 may destroy a co_await expression's temporaries twice.
+    auto decoding = onPool(*QThreadPool::globalInstance(), [bytes, decodeWidth] {
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
