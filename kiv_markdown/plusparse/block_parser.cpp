@@ -4,7 +4,10 @@
 #include "kiv_markdown/plusparse/limits.h"
 #include "kiv_markdown/plusparse/scanner.h"
 
+#include <algorithm>
 #include <deque>
+#include <span>
+#include <unordered_map>
 
 namespace tovik::markdown {
 
@@ -97,7 +100,8 @@ class BlockParser {
     void parse(const std::vector<QStringView>& lines, NodeId parent, int depth);
 
   private:
-    QStringView _join(const std::vector<QStringView>& lines, std::size_t from = 0);
+    QStringView _join(std::span<const QStringView> lines);
+    QString _joinedString(std::span<const QStringView> lines);
     // Inline nesting starts afresh in every block: its depth is bounded on its own.
     void _inlineInto(NodeId parent, QStringView text, int /*blockDepth*/) {
         parseInline(text, _defs, _doc, parent);
@@ -106,41 +110,97 @@ class BlockParser {
     void _list(const std::vector<QStringView>& lines, int& i, NodeId parent, bool ordered, int depth);
     bool _footnotes(const std::vector<QStringView>& lines, int& i, NodeId parent, int depth);
 
+    struct Indent {
+        int width = 0;
+        bool blank = false;
+    };
+    Indent _indentOf(QStringView line);
+
     const MarkdownDefinitions& _defs;
     MdDocument& _doc;
     std::deque<QString> _scratch;  // joined texts that are not one stretch of the source
+    // Long runs of spaces and tabs that open a line, by the line's end: a nested list item reads
+    // the lines below it again at every level, and a deeply indented line cost its whole indent
+    // at each. `from` is the earliest start measured; views of the line start at or after it.
+    struct Run {
+        const char16_t* from = nullptr;
+        const char16_t* end = nullptr;  // the first unit that is neither space nor tab
+        int tabs = 0;
+    };
+    std::unordered_map<const char16_t*, Run> _runs;
 };
 
-// Lines joined with "\n": a view of the source when the lines are one stretch of it.
-QStringView BlockParser::_join(const std::vector<QStringView>& lines, std::size_t from) {
-    if (from >= lines.size()) return {};
-    bool contiguous = true;
-    for (std::size_t k = from + 1; k < lines.size(); ++k) {
-        const QStringView& a = lines[k - 1];
-        // Compared as addresses: a blank line may be an empty view without data, and stepping
-        // from a null pointer (or past a buffer's end) is undefined.
-        const auto at = [](QStringView v) { return reinterpret_cast<quintptr>(v.data()); };
-        if (!a.data() || !lines[k].data() || at(a) + quintptr(a.size() + 1) * sizeof(QChar) != at(lines[k])) {
-            contiguous = false;
-            break;
+BlockParser::Indent BlockParser::_indentOf(QStringView line) {
+    constexpr qsizetype kShort = 16;  // shorter runs are measured directly
+    const char16_t* const p = line.utf16();
+    const char16_t* const e = p + line.size();
+    const auto indent = [](char16_t c) { return c == u' ' || c == u'\t'; };
+    const char16_t* const limit = line.size() > kShort ? p + kShort : e;
+    const char16_t* s = p;
+    while (s < limit && indent(*s)) ++s;
+    int tabs = 0;
+    if (s == limit && s < e && indent(*s)) {
+        Run& run = _runs[e];
+        if (!run.end || p < run.from || p > run.end) {
+            const char16_t* q = s;
+            while (q < e && indent(*q)) ++q;
+            run = {p, q, int(std::count(p, q, u'\t'))};
         }
+        s = run.end;
+        tabs = p == run.from || run.tabs == 0 ? run.tabs : int(std::count(p, s, u'\t'));
+    } else {
+        tabs = int(std::count(p, s, u'\t'));
     }
-    if (contiguous) {
-        const QChar* begin = lines[from].data();
-        const QChar* end = lines.back().data() + lines.back().size();
-        if (begin == nullptr) return {};
-        return QStringView(begin, end - begin);
+    // Spaces count one column and tabs four, as indentWidth counts them.
+    return {int(s - p) + 3 * tabs, isBlank(QStringView(s, e))};
+}
+
+// Whether the lines are one stretch of the source, each followed by its "\n".
+bool isContiguous(std::span<const QStringView> lines) {
+    // Compared as addresses: a blank line may be an empty view without data, and stepping from a
+    // null pointer (or past a buffer's end) is undefined.
+    const auto at = [](QStringView v) { return reinterpret_cast<quintptr>(v.data()); };
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        const QStringView& a = lines[k - 1];
+        if (!a.data() || !lines[k].data() || at(a) + quintptr(a.size() + 1) * sizeof(QChar) != at(lines[k]))
+            return false;
     }
+    return !lines.empty() && lines.front().data();
+}
+
+QString joinedCopy(std::span<const QStringView> lines) {
     QString s;
     qsizetype total = 0;
-    for (std::size_t k = from; k < lines.size(); ++k) total += lines[k].size() + 1;
+    for (QStringView l : lines) total += l.size() + 1;
     s.reserve(total);
-    for (std::size_t k = from; k < lines.size(); ++k) {
-        if (k > from) s += u'\n';
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k > 0) s += u'\n';
         s += lines[k];
     }
-    _scratch.push_back(std::move(s));
+    return s;
+}
+
+// Lines joined with "\n": a view of the source when the lines are one stretch of it.
+QStringView BlockParser::_join(std::span<const QStringView> lines) {
+    if (lines.empty()) return {};
+    if (isContiguous(lines)) {
+        const QChar* begin = lines.front().data();
+        const QChar* end = lines.back().data() + lines.back().size();
+        return QStringView(begin, end - begin);
+    }
+    _scratch.push_back(joinedCopy(lines));
     return _scratch.back();
+}
+
+// The same as an owned string, copied once.
+QString BlockParser::_joinedString(std::span<const QStringView> lines) {
+    if (lines.empty()) return {};
+    if (isContiguous(lines)) {
+        const QChar* begin = lines.front().data();
+        const QChar* end = lines.back().data() + lines.back().size();
+        return QString(begin, end - begin);
+    }
+    return joinedCopy(lines);
 }
 
 bool BlockParser::_tryTable(const std::vector<QStringView>& lines, int& i, NodeId parent) {
@@ -203,12 +263,12 @@ std::optional<ItemLatex> listItemBlockLatex(const std::vector<QStringView>& line
 void BlockParser::_list(const std::vector<QStringView>& lines, int& i, NodeId parent, bool ordered,
                         int depth) {
     const int n = int(lines.size());
-    const int width = indentWidth(lines[i]);
+    const int width = _indentOf(lines[i]).width;
     NodeId listNode = kNoNode;
     int k = i;
     while (k < n) {
         const QStringView line = lines[k];
-        if (indentWidth(line) != width) break;
+        if (_indentOf(line).width != width) break;
         const QStringView t = trimmedLeft(line);
         QStringView rest;
         std::int64_t number = 0;
@@ -233,9 +293,10 @@ void BlockParser::_list(const std::vector<QStringView>& lines, int& i, NodeId pa
         std::vector<QStringView> cont;
         while (k < n) {
             const QStringView l = lines[k];
-            if (isBlank(l)) {
+            const Indent in = _indentOf(l);
+            if (in.blank) {
                 cont.push_back(QStringView());
-            } else if (indentWidth(l) > width) {
+            } else if (in.width > width) {
                 cont.push_back(stripIndent(l, width + markerWidth));
             } else {
                 break;
@@ -291,7 +352,7 @@ void BlockParser::parse(const std::vector<QStringView>& lines, NodeId parent, in
         }
         if (!kept.empty()) {
             const NodeId p = _doc.append(parent, MdParagraph{});
-            _doc.append(p, MdText{_join(kept).toString()});
+            _doc.append(p, MdText{_joinedString(kept)});
         }
         return;
     }
@@ -309,8 +370,8 @@ void BlockParser::parse(const std::vector<QStringView>& lines, NodeId parent, in
             int k = i + 1;
             while (k < n && !closesFence(trimmed(lines[k]), *fence)) ++k;
             const bool closed = k < n;
-            std::vector<QStringView> body(lines.begin() + i + 1, lines.begin() + k);
-            _doc.append(parent, MdCodeBlock{fence->info.toString(), _join(body).toString(), closed});
+            const std::span<const QStringView> body(lines.data() + i + 1, std::size_t(k - i - 1));
+            _doc.append(parent, MdCodeBlock{fence->info.toString(), _joinedString(body), closed});
             i = closed ? k + 1 : k;
             continue;
         }

@@ -7,8 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 
 namespace tovik::markdown {
 
@@ -83,13 +85,18 @@ struct PairTables {
     explicit PairTables(QStringView t) : text(t) {}
     QStringView text;
     bool ready = false;
-    std::vector<std::pair<int, int>> brackets;  // opener, closer (-1: none), in text order
+    // Opener and closer of each pair, in text order; openers without a closer are left out, so a
+    // text of stray brackets keeps an empty table.
+    std::vector<std::pair<int, int>> brackets;
     std::vector<std::pair<int, int>> parens;
+    // Where the last lookup ended: the parses ask at rising positions (a nested parse asks inside
+    // the stretch its outer parse stands at), so a search starts there.
+    std::size_t bracketAt = 0, parenAt = 0;
 
     void ensure() {
         if (ready) return;
         ready = true;
-        std::vector<std::size_t> sb, sp;
+        std::vector<std::uint32_t> sb, sp;
         const int n = int(text.size());
         const char16_t* u = text.utf16();
         int skipTo = 0;  // the unit after an escaping backslash is no opener or closer
@@ -100,11 +107,11 @@ struct PairTables {
                     skipTo = i + 2;
                     break;
                 case u'[':
-                    sb.push_back(brackets.size());
+                    sb.push_back(std::uint32_t(brackets.size()));
                     brackets.emplace_back(i, -1);
                     break;
                 case u'(':
-                    sp.push_back(parens.size());
+                    sp.push_back(std::uint32_t(parens.size()));
                     parens.emplace_back(i, -1);
                     break;
                 case u']':
@@ -139,6 +146,9 @@ struct PairTables {
         }
 #endif
         for (; i < n; ++i) at(i);
+        const auto unpaired = [](const std::pair<int, int>& p) { return p.second < 0; };
+        brackets.erase(std::remove_if(brackets.begin(), brackets.end(), unpaired), brackets.end());
+        parens.erase(std::remove_if(parens.begin(), parens.end(), unpaired), parens.end());
     }
     // Whether a stretch starting at `at` sees the escapes the whole text sees (it does not
     // start right after an unpaired backslash).
@@ -229,13 +239,13 @@ class Parser {
 
     int _bracketPair(int i) {
         _pairs->ensure();
-        return _pairOf(_pairs->brackets, i);
+        return _pairOf(_pairs->brackets, _pairs->bracketAt, i);
     }
     int _parenPair(int i) {
         _pairs->ensure();
-        return _pairOf(_pairs->parens, i);
+        return _pairOf(_pairs->parens, _pairs->parenAt, i);
     }
-    int _pairOf(const std::vector<std::pair<int, int>>& pairs, int i) const;
+    int _pairOf(const std::vector<std::pair<int, int>>& pairs, std::size_t& cursor, int i) const;
     bool _insideBareUrl(int p);
     int _findCloser(int from, char16_t c, int count, bool exact);
 
@@ -279,11 +289,35 @@ class Parser {
     NeedleFinder _strike, _underlineEnd, _commentEnd, _displayEnd, _inlineEnd;
 };
 
-int Parser::_pairOf(const std::vector<std::pair<int, int>>& pairs, int i) const {
+int Parser::_pairOf(const std::vector<std::pair<int, int>>& pairs, std::size_t& cursor, int i) const {
     const int at = i + _base;
-    const auto it = std::lower_bound(pairs.begin(), pairs.end(), at,
-                                     [](const std::pair<int, int>& p, int v) { return p.first < v; });
-    if (it == pairs.end() || it->first != at || it->second < 0 || it->second - _base >= _n) return -1;
+    const std::size_t size = pairs.size();
+    if (size == 0) return -1;
+    // Gallops from the last answer towards `at`, then bisects the last step: a lookup costs the
+    // logarithm of the distance moved, so a pass through the text costs linear time in all.
+    std::size_t lo = 0, hi = size;  // the first pair opening at or after `at` lies in [lo, hi]
+    std::size_t c = std::min(cursor, size - 1);
+    if (pairs[c].first < at) {
+        std::size_t step = 1;
+        lo = c + 1;
+        while (lo + step - 1 < size && pairs[lo + step - 1].first < at) {
+            lo += step;
+            step *= 2;
+        }
+        hi = std::min(lo + step - 1, size);
+    } else {
+        std::size_t step = 1;
+        hi = c;
+        while (hi >= step && pairs[hi - step].first >= at) {
+            hi -= step;
+            step *= 2;
+        }
+        lo = hi >= step ? hi - step + 1 : 0;
+    }
+    const auto it = std::lower_bound(pairs.begin() + std::ptrdiff_t(lo), pairs.begin() + std::ptrdiff_t(hi),
+                                     at, [](const std::pair<int, int>& p, int v) { return p.first < v; });
+    cursor = std::size_t(it - pairs.begin());
+    if (it == pairs.end() || it->first != at || it->second - _base >= _n) return -1;
     return it->second - _base;
 }
 

@@ -71,5 +71,31 @@ TEST(PathologicalShape, NestedLinksStopAtTheInlineLimit) {
     EXPECT_EQ(s.links, limits::kMaxInlineDepth);
 }
 
+// The linear-time paths (bracket lookups that resume where the last one ended, indents measured
+// once per line, code blocks copied once) give the documents the plain scans gave.
+TEST(PathologicalShape, LinearPathsKeepTheDocument) {
+    const struct {
+        QString input;
+        QString dump;
+    } cases[] = {
+        // Lookups that step back: a nested link text, a reference's second label, an image's alt.
+        {u"[e]: http://x\n\n[a [b](u) c](v) [d][e] [f](w) ![g [h](i)](j) [[k] [l](m) [[n](o)"_qs,
+         uR"d((document (paragraph (link "v" (text "a ") (link "u" (text "b")) (text " c")) (text " ") (link "http://x" (text "d")) (text " ") (link "w" (text "f")) (text " ") (image "j" "g [h](i)" - -) (text " [[k] ") (link "m" (text "l")) (text " [") (link "o" (text "n")))))d"_qs},
+        // Long indents of spaces and tabs, measured from different starts of the same line.
+        {u"- a\n                  - b\n\t\t\t\t\t- c\n  \t\t\t\t\t  - d\n                    e\n\n\t\t\t\t\t\t f"_qs,
+         uR"d((document (ul (item (text "a") (ul (item (text "b")) (item (text "c") (ul (item (text "d"))) (paragraph (text "e")) (paragraph (text "f"))))))))d"_qs},
+        // A quote marker after a long indent: the view inside the quote starts past the run.
+        {u"- a\n                    > - b\n                    >                      - c\n                    >                        d"_qs,
+         uR"d((document (ul (item (text "a") (quote (ul (item (text "b") (ul (item (text "c") (paragraph (text "d")))))))))))d"_qs},
+        // Code blocks whose lines are not one stretch of the source.
+        {u"- a\n\n  ```py\n  x\n\n    y\n  ```\n> ```\n> z\n>\n> w"_qs,
+         uR"d((document (ul (item (text "a") (code_block "py" closed "x\n\n  y"))) (quote (code_block "" open "z\n\nw"))))d"_qs},
+    };
+    for (const auto& c : cases) {
+        const MdDocument doc = parseDocument(c.input, MarkdownDefinitions::collect(c.input));
+        EXPECT_EQ(doc.dump(), c.dump) << c.input.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace tovik::markdown::test
