@@ -155,17 +155,19 @@ BlockParser::Indent BlockParser::_indentOf(QStringView line) {
     return {int(s - p) + 3 * tabs, isBlank(QStringView(s, e))};
 }
 
-// Whether the lines are one stretch of the source, each followed by its "\n".
-bool isContiguous(std::span<const QStringView> lines) {
+// The lines as one view of the source when they are one stretch of it, each followed by its "\n".
+std::optional<QStringView> stretchOf(std::span<const QStringView> lines) {
     // Compared as addresses: a blank line may be an empty view without data, and stepping from a
     // null pointer (or past a buffer's end) is undefined.
     const auto at = [](QStringView v) { return reinterpret_cast<quintptr>(v.data()); };
+    if (lines.empty() || !lines.front().data()) return std::nullopt;
     for (std::size_t k = 1; k < lines.size(); ++k) {
         const QStringView& a = lines[k - 1];
         if (!a.data() || !lines[k].data() || at(a) + quintptr(a.size() + 1) * sizeof(QChar) != at(lines[k]))
-            return false;
+            return std::nullopt;
     }
-    return !lines.empty() && lines.front().data();
+    const QChar* begin = lines.front().data();
+    return QStringView(begin, lines.back().data() + lines.back().size() - begin);
 }
 
 QString joinedCopy(std::span<const QStringView> lines) {
@@ -183,11 +185,7 @@ QString joinedCopy(std::span<const QStringView> lines) {
 // Lines joined with "\n": a view of the source when the lines are one stretch of it.
 QStringView BlockParser::_join(std::span<const QStringView> lines) {
     if (lines.empty()) return {};
-    if (isContiguous(lines)) {
-        const QChar* begin = lines.front().data();
-        const QChar* end = lines.back().data() + lines.back().size();
-        return QStringView(begin, end - begin);
-    }
+    if (const auto stretch = stretchOf(lines)) return *stretch;
     _scratch.push_back(joinedCopy(lines));
     return _scratch.back();
 }
@@ -195,11 +193,7 @@ QStringView BlockParser::_join(std::span<const QStringView> lines) {
 // The same as an owned string, copied once.
 QString BlockParser::_joinedString(std::span<const QStringView> lines) {
     if (lines.empty()) return {};
-    if (isContiguous(lines)) {
-        const QChar* begin = lines.front().data();
-        const QChar* end = lines.back().data() + lines.back().size();
-        return QString(begin, end - begin);
-    }
+    if (const auto stretch = stretchOf(lines)) return stretch->toString();
     return joinedCopy(lines);
 }
 
