@@ -1,6 +1,7 @@
 #pragma once
 // A scripted astrology repository and save dialog for the state holder's and the page's tests.
 #include "core/services/platform_share.h"
+#include "features/assistant_kit/tests/recorded_reply.h"
 #include "features/gpt_astrology/data/astrology_wire.h"
 #include "features/gpt_astrology/presentation/gpt_astrology_cubit.h"
 #include "platform/async/completer.h"
@@ -16,7 +17,8 @@ class FakeRepo final : public GptAstrologyRepo {
     QHash<QString, GeocodingEntity> places{
         {QStringLiteral("New York"), {40.7128, -74.006, QStringLiteral("America/New_York")}},
         {QStringLiteral("New Delhi"), {28.6139, 77.209, QStringLiteral("Asia/Kolkata")}}};
-    NumerologyResultEntity numerology{QStringLiteral("Ann"), QDate(1990, 2, 3), 7, {QStringLiteral("Steady.")}};
+    NumerologyResultEntity numerology{
+        QStringLiteral("Ann"), QDate(1990, 2, 3), 7, {QStringLiteral("Steady.")}};
     NatalChartResultEntity natal{{PlanetEntity{QStringLiteral("Sun"), 100.5, 10.5, QStringLiteral("1"),
                                                QStringLiteral("Cancer"), QStringLiteral("Moon"), 4}},
                                  {HouseEntity{1, QStringLiteral("Aries"), 0.0, 30.0}},
@@ -26,7 +28,8 @@ class FakeRepo final : public GptAstrologyRepo {
     std::optional<QByteArray> pdf = QByteArray("%PDF-1.4 reading");
     bool deleteAnswer = true;
 
-    QCoro::Task<NumerologyResultEntity> getNumerology(int d, int m, int y, QString name, NumerologySubtype s) override {
+    QCoro::Task<NumerologyResultEntity> getNumerology(int d, int m, int y, QString name,
+                                                      NumerologySubtype s) override {
         calls << QStringLiteral("numerology:%1-%2-%3:%4:%5").arg(y).arg(m).arg(d).arg(name, apiType(s));
         QCoro::Task<void> waiting = hold();
         co_await waiting;
@@ -39,7 +42,8 @@ class FakeRepo final : public GptAstrologyRepo {
         co_await waiting;
         co_return natal;
     }
-    QCoro::Task<CompatibilityResultEntity> getCompatibility(BirthData a, BirthData b, CompatibilitySubtype s) override {
+    QCoro::Task<CompatibilityResultEntity> getCompatibility(BirthData a, BirthData b,
+                                                            CompatibilitySubtype s) override {
         calls << QStringLiteral("compatibility:") + apiType(s);
         births << a << b;
         QCoro::Task<void> waiting = hold();
@@ -60,9 +64,7 @@ class FakeRepo final : public GptAstrologyRepo {
         co_return place;
     }
     QCoro::Task<QList<AstrologyHistoryItemEntity>> fetchHistory() override {
-        calls << QStringLiteral("history");
-        QList<AstrologyHistoryItemEntity> copy = history;
-        co_return copy;
+        return assistant_kit::recordedReply(calls, QStringLiteral("history"), history);
     }
     QCoro::Task<std::optional<QByteArray>> downloadHistory(qint64 id) override {
         calls << QStringLiteral("download:%1").arg(id);

@@ -1,5 +1,6 @@
 #pragma once
 // A scripted doctor repository for the state holder's and the page's tests.
+#include "features/assistant_kit/tests/recorded_reply.h"
 #include "features/gpt_doctor/presentation/gpt_doctor_cubit.h"
 #include "platform/async/completer.h"
 
@@ -31,9 +32,7 @@ class FakeRepo final : public GptDoctorRepo {
         co_return co_await waiting;
     }
     QCoro::Task<QList<DoctorHistoryItemEntity>> fetchHistory() override {
-        calls << QStringLiteral("history");
-        QList<DoctorHistoryItemEntity> copy = history;
-        co_return copy;
+        return assistant_kit::recordedReply(calls, QStringLiteral("history"), history);
     }
     QCoro::Task<std::optional<QString>> fetchHistoryDetail(qint64 id) override {
         calls << QStringLiteral("detail:%1").arg(id);
@@ -45,13 +44,10 @@ class FakeRepo final : public GptDoctorRepo {
         co_return copy;
     }
     QCoro::Task<std::optional<QByteArray>> downloadHistory(qint64 id) override {
-        calls << QStringLiteral("download:%1").arg(id);
-        std::optional<QByteArray> copy = pdf;
-        co_return copy;
+        return assistant_kit::recordedReply(calls, QStringLiteral("download:%1").arg(id), pdf);
     }
     QCoro::Task<bool> deleteHistory(qint64 id) override {
-        calls << QStringLiteral("delete:%1").arg(id);
-        co_return deleteAnswer;
+        return assistant_kit::recordedReply(calls, QStringLiteral("delete:%1").arg(id), deleteAnswer);
     }
     void updateProviders(assistant_kit::AssistantProviders) override {}
 

@@ -3,6 +3,7 @@
 // path (or cancels), for the state holder's and the views' tests.
 #include "core/errors/exceptions.h"
 #include "core/services/platform_share.h"
+#include "features/assistant_kit/tests/recorded_reply.h"
 #include "features/gpt_music/presentation/gpt_music_cubit.h"
 #include "platform/async/completer.h"
 
@@ -23,7 +24,8 @@ class FakeRepo final : public GptMusicRepo {
     std::optional<QByteArray> download = QByteArray("ID3 bytes");
 
     QCoro::Task<QString> generateMusicAi(MusicAiInput in) override {
-        calls << QStringLiteral("music:%1|%2|%3").arg(in.prompt, in.styles.value_or("-"), in.lyrics.value_or("-"));
+        calls << QStringLiteral("music:%1|%2|%3")
+                     .arg(in.prompt, in.styles.value_or("-"), in.lyrics.value_or("-"));
         if (submitFailure) std::rethrow_exception(*submitFailure);
         co_return QStringLiteral("task-%1").arg(calls.size());
     }
@@ -61,13 +63,10 @@ class FakeRepo final : public GptMusicRepo {
         co_return copy;
     }
     QCoro::Task<bool> deleteHistory(qint64 id) override {
-        calls << QStringLiteral("delete:%1").arg(id);
-        co_return deleteAnswer;
+        return assistant_kit::recordedReply(calls, QStringLiteral("delete:%1").arg(id), deleteAnswer);
     }
     QCoro::Task<std::optional<QByteArray>> downloadMusic(QString url) override {
-        calls << QStringLiteral("download:") + url;
-        std::optional<QByteArray> copy = download;  // co_return of a member would move it away
-        co_return copy;
+        return assistant_kit::recordedReply(calls, QStringLiteral("download:") + url, download);
     }
     void updateProviders(assistant_kit::AssistantProviders) override {}
 };
@@ -104,7 +103,8 @@ inline MusicAudioResultEntity result(const QString& status, const QString& audio
     return r;
 }
 
-inline MusicHistoryItemEntity item(qint64 id, const QString& title, const QString& audio = QStringLiteral("https://cdn.test/a.mp3")) {
+inline MusicHistoryItemEntity item(qint64 id, const QString& title,
+                                   const QString& audio = QStringLiteral("https://cdn.test/a.mp3")) {
     MusicHistoryItemEntity i;
     i.id = id;
     if (!title.isNull()) i.title = title;

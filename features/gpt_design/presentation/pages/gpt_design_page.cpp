@@ -3,11 +3,11 @@
 #include "ui_kit/src/widgets/box_layouts.h"
 
 #include "features/assistant_kit/presentation/page/assistant_title_bar.h"
+#include "features/assistant_kit/presentation/page/page_messages.h"
 #include "features/gpt_design/presentation/pages/gpt_design_compact_layout.h"
 #include "features/gpt_design/presentation/pages/gpt_design_expanded_layout.h"
 #include "features/gpt_design/presentation/pages/gpt_design_nav_tabs.h"
 #include "features/gpt_design/presentation/pages/gpt_design_view_context.h"
-#include "ui_kit/components/feedback/tovik_snack_bar.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -136,11 +136,7 @@ void GptDesignPage::onState(const GptDesignState& s) {
             rebuildContent(s);
         }
     }
-    const bool error = s.errorMessage && !s.errorMessage->isEmpty();
-    const bool success = s.successMessage && !s.successMessage->isEmpty();
-    if (error) ui::TovikSnackBar::showError(this, *s.errorMessage);
-    if (success) ui::TovikSnackBar::showSuccess(this, *s.successMessage);
-    if (error || success) _cubit->clearMessages();
+    if (assistant_kit::showPageMessages(this, s.errorMessage, s.successMessage)) _cubit->clearMessages();
 }
 
 }  // namespace tovik::gpt_design

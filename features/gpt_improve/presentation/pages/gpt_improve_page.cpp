@@ -2,13 +2,13 @@
 
 #include "features/assistant_kit/presentation/history/history_sheet.h"
 #include "features/assistant_kit/presentation/page/assistant_title_bar.h"
+#include "features/assistant_kit/presentation/page/page_messages.h"
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_improve/presentation/history/improve_history_drawer.h"
 #include "features/gpt_improve/presentation/pages/gpt_improve_compact_layout.h"
 #include "features/gpt_improve/presentation/pages/gpt_improve_expanded_layout.h"
 #include "features/gpt_improve/presentation/widgets/improve_look.h"
 #include "ui_kit/components/feedback/tovik_bottom_sheet.h"
-#include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/public/tovik_round_buttons.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 
@@ -108,11 +108,7 @@ void GptImprovePage::onState(const GptImproveState& s) {
         t->setToolTip(open ? QStringLiteral("Hide History") : QStringLiteral("History"));
         t->setAccessibleName(t->toolTip());
     }
-    const bool error = s.errorMessage && !s.errorMessage->isEmpty();
-    const bool success = s.successMessage && !s.successMessage->isEmpty();
-    if (error) ui::TovikSnackBar::showError(this, *s.errorMessage);
-    if (success) ui::TovikSnackBar::showSuccess(this, *s.successMessage);
-    if (error || success) _cubit->clearMessages();
+    if (assistant_kit::showPageMessages(this, s.errorMessage, s.successMessage)) _cubit->clearMessages();
 }
 
 }  // namespace tovik::gpt_improve

@@ -1,9 +1,9 @@
 #include "features/gpt_style/presentation/pages/gpt_style_page.h"
 
+#include "features/assistant_kit/presentation/page/page_messages.h"
 #include "features/gpt_style/presentation/pages/gpt_style_compact_layout.h"
 #include "features/gpt_style/presentation/pages/gpt_style_expanded_layout.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
-#include "ui_kit/components/feedback/tovik_snack_bar.h"
 
 #include <QVBoxLayout>
 
@@ -22,11 +22,7 @@ GptStylePage::GptStylePage(std::shared_ptr<GptStyleCubit> cubit, GptStyleSeams s
     column->addWidget(_adaptive);
     // Both messages of one state are shown, the error first.
     _messages = _cubit->stream().listen([this](const GptStyleState& s) {
-        const bool error = s.errorMessage && !s.errorMessage->isEmpty();
-        const bool success = s.successMessage && !s.successMessage->isEmpty();
-        if (error) ui::TovikSnackBar::showError(this, *s.errorMessage);
-        if (success) ui::TovikSnackBar::showSuccess(this, *s.successMessage);
-        if (error || success) _cubit->clearMessages();
+        if (assistant_kit::showPageMessages(this, s.errorMessage, s.successMessage)) _cubit->clearMessages();
     });
 }
 
