@@ -157,6 +157,25 @@ FileBatch planRename(const DesktopFolderTool& tool, const ToolArguments& argumen
     return plan;
 }
 
+// A move or a rename changes the folders the files leave, so each needs write access.
+QList<FolderApproval> sourceWrites(const FileBatch& b) {
+    QList<FolderApproval> targets;
+    for (const FilePair& p : b.pairs)
+        targets += DesktopFolderTool::writeOf(DesktopFolderTool::parentOf(p.from));
+    return targets;
+}
+
+// Every pair of a planned batch moved off the UI thread, stopping at the first that fails.
+QCoro::Task<AgentToolResult> moveBatch(FileBatch b, QStringList grants, const char* key, QString cannot) {
+    auto work = onPool(*QThreadPool::globalInstance(), [b, grants] {
+        for (const FilePair& p : b.pairs)
+            if (!file_ops::move(p.from, p.to, grants).ok()) return false;
+        return true;
+    });
+    if (!co_await work) co_return AgentToolResult::failure(cannot);
+    co_return batchResult(key, b.pairs);
+}
+
 }  // namespace
 
 std::optional<QString> BulkRenameFilesTool::expand(const QString& pattern, const QString& name, int n) {
@@ -207,23 +226,13 @@ std::optional<QString> BulkMoveFilesTool::refusal(const ToolArguments& arguments
 QList<FolderApproval> BulkMoveFilesTool::approvalTargets(const ToolArguments& arguments) const {
     const FileBatch b = planFileBatch(*this, arguments, QStringLiteral("Cannot move a file onto itself."));
     if (b.refusal || b.pairs.isEmpty()) return {};
-    QList<FolderApproval> targets;
-    for (const FilePair& p : b.pairs) targets += writeOf(parentOf(p.from));
-    targets += writeOf(b.writeFolder);
-    return dedupe(targets);
+    return dedupe(sourceWrites(b) + writeOf(b.writeFolder));
 }
 
 QCoro::Task<AgentToolResult> BulkMoveFilesTool::execute(ToolArguments arguments) {
     const FileBatch b = planFileBatch(*this, arguments, QStringLiteral("Cannot move a file onto itself."));
     if (b.refusal) co_return AgentToolResult::failure(*b.refusal);
-    const QStringList grants = grantFolders();
-    auto work = onPool(*QThreadPool::globalInstance(), [b, grants] {
-        for (const FilePair& p : b.pairs)
-            if (!file_ops::move(p.from, p.to, grants).ok()) return false;
-        return true;
-    });
-    if (!co_await work) co_return AgentToolResult::failure(QStringLiteral("Cannot move those files."));
-    co_return batchResult("moved", b.pairs);
+    co_return co_await moveBatch(b, grantFolders(), "moved", QStringLiteral("Cannot move those files."));
 }
 
 std::optional<QString> BulkRenameFilesTool::refusal(const ToolArguments& arguments) const {
@@ -233,22 +242,13 @@ std::optional<QString> BulkRenameFilesTool::refusal(const ToolArguments& argumen
 QList<FolderApproval> BulkRenameFilesTool::approvalTargets(const ToolArguments& arguments) const {
     const FileBatch b = planRename(*this, arguments);
     if (b.refusal || b.pairs.isEmpty()) return {};
-    QList<FolderApproval> targets;
-    for (const FilePair& p : b.pairs) targets += writeOf(parentOf(p.from));
-    return dedupe(targets);
+    return dedupe(sourceWrites(b));
 }
 
 QCoro::Task<AgentToolResult> BulkRenameFilesTool::execute(ToolArguments arguments) {
     const FileBatch b = planRename(*this, arguments);
     if (b.refusal) co_return AgentToolResult::failure(*b.refusal);
-    const QStringList grants = grantFolders();
-    auto work = onPool(*QThreadPool::globalInstance(), [b, grants] {
-        for (const FilePair& p : b.pairs)
-            if (!file_ops::move(p.from, p.to, grants).ok()) return false;
-        return true;
-    });
-    if (!co_await work) co_return AgentToolResult::failure(QStringLiteral("Cannot rename those files."));
-    co_return batchResult("renamed", b.pairs);
+    co_return co_await moveBatch(b, grantFolders(), "renamed", QStringLiteral("Cannot rename those files."));
 }
 
 }  // namespace tovik::rovivod_ai

@@ -4,8 +4,10 @@
 
 #include "rovivod_ai/src/domain/tools/file/desktop_folder_tool.h"
 #include "rovivod_ai/src/domain/tools/file/document_readers.h"
+#include "rovivod_ai/src/domain/tools/file/file_ops.h"
 #include "rovivod_ai/src/domain/tools/file/spreadsheet_writer.h"
 
+#include <functional>
 #include <memory>
 
 namespace tovik::rovivod_ai {
@@ -80,6 +82,11 @@ class TransferTool : public DesktopFolderTool {
         std::optional<QString> destination;
     };
     Pair placed(const ToolArguments& arguments) const;
+    // The whole call: refusals, then `step` off the UI thread, answered "<done> <from> to <to>";
+    // any failure without a refusal of its own is `cannot`.
+    using Step =
+        std::function<file_ops::Outcome(const QString& from, const QString& to, const QStringList& grants)>;
+    QCoro::Task<AgentToolResult> transfer(ToolArguments arguments, QString cannot, QString done, Step step);
 };
 
 // "move_file" (also "rename_file"). Never over an existing entry; across file systems the item is

@@ -75,44 +75,37 @@ QList<FolderApproval> TransferTool::approvalTargets(const ToolArguments& argumen
     return dedupe(from + writeOf(parentOf(p.destination)));
 }
 
-QCoro::Task<AgentToolResult> MoveFileTool::execute(ToolArguments arguments) {
+QCoro::Task<AgentToolResult> TransferTool::transfer(ToolArguments arguments, QString cannot, QString done,
+                                                    Step step) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
     const Pair p = placed(arguments);
-    const QString cannot = QStringLiteral("Cannot move that path.");
     if (!p.source || !p.destination) co_return AgentToolResult::failure(cannot);
     const QString from = *p.source, to = *p.destination;
     const QStringList grants = grantFolders();
     auto work = onPool(*QThreadPool::globalInstance(),
-                       [from, to, grants] { return file_ops::move(from, to, grants); });
-    const file_ops::Outcome done = co_await work;
-    if (done.result == file_ops::Result::exists)
+                       [step = std::move(step), from, to, grants] { return step(from, to, grants); });
+    const file_ops::Outcome outcome = co_await work;
+    if (outcome.result == file_ops::Result::exists)
         co_return AgentToolResult::failure(QStringLiteral("Destination already exists: ") + to);
-    if (!done.ok()) co_return AgentToolResult::failure(done.refusal.value_or(cannot));
+    if (!outcome.ok()) co_return AgentToolResult::failure(outcome.refusal.value_or(cannot));
     Json data = Json::object();
     data["source"] = json::toStdString(from);
     data["destination"] = json::toStdString(to);
-    co_return AgentToolResult::ok(QStringLiteral("Moved ") + from + QStringLiteral(" to ") + to,
-                                  std::move(data));
+    co_return AgentToolResult::ok(done + u' ' + from + QStringLiteral(" to ") + to, std::move(data));
+}
+
+QCoro::Task<AgentToolResult> MoveFileTool::execute(ToolArguments arguments) {
+    return transfer(std::move(arguments), QStringLiteral("Cannot move that path."), QStringLiteral("Moved"),
+                    [](const QString& from, const QString& to, const QStringList& grants) {
+                        return file_ops::move(from, to, grants);
+                    });
 }
 
 QCoro::Task<AgentToolResult> CopyFileTool::execute(ToolArguments arguments) {
-    if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
-    const Pair p = placed(arguments);
-    const QString cannot = QStringLiteral("Cannot copy that path.");
-    if (!p.source || !p.destination) co_return AgentToolResult::failure(cannot);
-    const QString from = *p.source, to = *p.destination;
-    const QStringList grants = grantFolders();
-    auto work = onPool(*QThreadPool::globalInstance(),
-                       [from, to, grants] { return file_ops::copy(from, to, 500, grants); });
-    const file_ops::Outcome done = co_await work;
-    if (done.result == file_ops::Result::exists)
-        co_return AgentToolResult::failure(QStringLiteral("Destination already exists: ") + to);
-    if (!done.ok()) co_return AgentToolResult::failure(done.refusal.value_or(cannot));
-    Json data = Json::object();
-    data["source"] = json::toStdString(from);
-    data["destination"] = json::toStdString(to);
-    co_return AgentToolResult::ok(QStringLiteral("Copied ") + from + QStringLiteral(" to ") + to,
-                                  std::move(data));
+    return transfer(std::move(arguments), QStringLiteral("Cannot copy that path."), QStringLiteral("Copied"),
+                    [](const QString& from, const QString& to, const QStringList& grants) {
+                        return file_ops::copy(from, to, 500, grants);
+                    });
 }
 
 std::pair<std::optional<QString>, std::optional<QString>> CreateDirectoryTool::target(

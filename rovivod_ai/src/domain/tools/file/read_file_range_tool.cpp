@@ -62,6 +62,20 @@ struct Prefix {
     contained::ReadResult read;
 };
 
+// Why a read of `path` inside its folder gave no bytes; none when it did.
+std::optional<QString> readFailure(const contained::ReadResult& read, const QString& path) {
+    switch (read.status) {
+        case contained::Status::ok:
+            return std::nullopt;
+        case contained::Status::escaped:
+            return read.refusal.value_or(QStringLiteral("Cannot use that path."));
+        case contained::Status::notRegular:
+            return QStringLiteral("Path is not a file: ") + path;
+        default:
+            return QStringLiteral("Cannot read that file.");
+    }
+}
+
 }  // namespace
 
 qint64 ReadFileRangeTool::positive(const Json* value, qint64 fallback) {
@@ -158,12 +172,7 @@ QCoro::Task<AgentToolResult> ReadFilePreviewTool::execute(ToolArguments argument
         return contained::read(*parentOf(path), fileNameOf(path), 4 * m, grants, true);
     });
     const auto read = co_await work;
-    if (read.status == contained::Status::escaped)
-        co_return AgentToolResult::failure(read.refusal.value_or(QStringLiteral("Cannot use that path.")));
-    if (read.status == contained::Status::notRegular)
-        co_return AgentToolResult::failure(QStringLiteral("Path is not a file: ") + path);
-    if (read.status != contained::Status::ok)
-        co_return AgentToolResult::failure(QStringLiteral("Cannot read that file."));
+    if (auto failed = readFailure(read, path)) co_return AgentToolResult::failure(*failed);
     QByteArrayView bytes(read.bytes);
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
     QStringDecoder decoder(QStringConverter::Utf8,
@@ -232,12 +241,7 @@ QCoro::Task<AgentToolResult> ReadFileEncodingTool::execute(ToolArguments argumen
         return contained::read(*parentOf(path), fileNameOf(path), kEncodingPrefix, grants, true);
     });
     const auto read = co_await work;
-    if (read.status == contained::Status::escaped)
-        co_return AgentToolResult::failure(read.refusal.value_or(QStringLiteral("Cannot use that path.")));
-    if (read.status == contained::Status::notRegular)
-        co_return AgentToolResult::failure(QStringLiteral("Path is not a file: ") + path);
-    if (read.status != contained::Status::ok)
-        co_return AgentToolResult::failure(QStringLiteral("Cannot read that file."));
+    if (auto failed = readFailure(read, path)) co_return AgentToolResult::failure(*failed);
     const QString encoding = detect(read.bytes);
     Json data = Json::object();
     data["path"] = json::toStdString(path);
