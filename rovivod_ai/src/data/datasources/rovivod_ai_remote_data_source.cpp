@@ -109,23 +109,15 @@ QString RovivodAiRemoteDataSourceImpl::url(const QString& path) const {
 
 // --- authorised requests --------------------------------------------------------------------------
 
-QCoro::Task<Json> RovivodAiRemoteDataSourceImpl::_getWithAgentAuth(QString target, QVariantMap query,
-                                                                   const core::RequestCancel* cancel) {
+QCoro::Task<Json> RovivodAiRemoteDataSourceImpl::_sendWithAgentAuth(
+    std::function<QCoro::Task<Json>(core::Headers)> send) {
     if (!isConfigured()) throw core::ServerException(kNotConfigured);
     auto building = _tokens->buildAgentAuthHeaders();
     core::Headers headers = co_await building;
-    const auto send = [&](core::Headers h) {
-        core::GetOptions o;
-        o.authenticated = false;
-        o.cancel = cancel;
-        o.headers = std::move(h);
-        o.queryParameters = query;
-        return _api->get(target, std::move(o));
-    };
     std::exception_ptr failure;
     try {
-        auto getting = send(headers);
-        Json answer = co_await getting;
+        auto sending = send(headers);
+        Json answer = co_await sending;
         if (!_tokens->isExpiredError(answer)) co_return answer;
         auto refreshing = _tokens->buildAgentAuthHeaders(true);
         core::Headers fresh = co_await refreshing;
@@ -143,16 +135,25 @@ QCoro::Task<Json> RovivodAiRemoteDataSourceImpl::_getWithAgentAuth(QString targe
     co_return answer;
 }
 
+QCoro::Task<Json> RovivodAiRemoteDataSourceImpl::_getWithAgentAuth(QString target, QVariantMap query,
+                                                                   const core::RequestCancel* cancel) {
+    auto sending = _sendWithAgentAuth([&](core::Headers h) {
+        core::GetOptions o;
+        o.authenticated = false;
+        o.cancel = cancel;
+        o.headers = std::move(h);
+        o.queryParameters = query;
+        return _api->get(target, std::move(o));
+    });
+    co_return co_await sending;
+}
+
 QCoro::Task<Json> RovivodAiRemoteDataSourceImpl::_postWithAgentAuth(QString target, core::RequestBody body,
                                                                     core::ApiBodyType bodyType,
                                                                     const core::RequestCancel* cancel,
                                                                     core::Headers extraHeaders) {
-    if (!isConfigured()) throw core::ServerException(kNotConfigured);
-    const auto withExtra = [&](core::Headers h) {
+    auto sending = _sendWithAgentAuth([&](core::Headers h) {
         for (const auto& [n, v] : extraHeaders.entries()) h.set(n, v);
-        return h;
-    };
-    const auto send = [&](core::Headers h) {
         core::PostOptions o;
         o.authenticated = false;
         o.cancel = cancel;
@@ -160,53 +161,13 @@ QCoro::Task<Json> RovivodAiRemoteDataSourceImpl::_postWithAgentAuth(QString targ
         o.body = body;
         o.bodyType = bodyType;
         return _api->post(target, std::move(o));
-    };
-    auto building = _tokens->buildAgentAuthHeaders();
-    const core::Headers headers = withExtra(co_await building);
-    std::exception_ptr failure;
-    try {
-        auto posting = send(headers);
-        Json answer = co_await posting;
-        if (!_tokens->isExpiredError(answer)) co_return answer;
-        auto refreshing = _tokens->buildAgentAuthHeaders(true);
-        const core::Headers fresh = withExtra(co_await refreshing);
-        auto again = send(fresh);
-        Json second = co_await again;
-        co_return second;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!_tokens->isExpiredError(failure)) std::rethrow_exception(failure);
-    auto refreshing = _tokens->buildAgentAuthHeaders(true);
-    const core::Headers fresh = withExtra(co_await refreshing);
-    auto last = send(fresh);
-    Json answer = co_await last;
-    co_return answer;
+    });
+    co_return co_await sending;
 }
 
 QCoro::Task<Json> RovivodAiRemoteDataSourceImpl::_deleteWithAgentAuth(QString target) {
-    if (!isConfigured()) throw core::ServerException(kNotConfigured);
-    auto building = _tokens->buildAgentAuthHeaders();
-    const core::Headers headers = co_await building;
-    std::exception_ptr failure;
-    try {
-        auto deleting = _api->del(target, false, headers);
-        Json answer = co_await deleting;
-        if (!_tokens->isExpiredError(answer)) co_return answer;
-        auto refreshing = _tokens->buildAgentAuthHeaders(true);
-        const core::Headers fresh = co_await refreshing;
-        auto again = _api->del(target, false, fresh);
-        Json second = co_await again;
-        co_return second;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!_tokens->isExpiredError(failure)) std::rethrow_exception(failure);
-    auto refreshing = _tokens->buildAgentAuthHeaders(true);
-    const core::Headers fresh = co_await refreshing;
-    auto last = _api->del(target, false, fresh);
-    Json answer = co_await last;
-    co_return answer;
+    auto sending = _sendWithAgentAuth([&](core::Headers h) { return _api->del(target, false, h); });
+    co_return co_await sending;
 }
 
 QCoro::Task<core::ApiByteStream> RovivodAiRemoteDataSourceImpl::_openPostStreamWithAgentAuth(
@@ -395,56 +356,46 @@ QCoro::Task<QString> RovivodAiRemoteDataSourceImpl::uploadFile(QByteArray bytes,
     co_return id;
 }
 
-QCoro::Task<AgentItem> RovivodAiRemoteDataSourceImpl::createCustomAgent(ArgbColor color, QString name,
-                                                                        AgentAvatarShape shape) {
-    if (!isConfigured()) {
-        auto local = _static->addCustomAgent(color, name, shape);
-        co_return co_await local;
-    }
+QCoro::Task<std::optional<AgentItem>> RovivodAiRemoteDataSourceImpl::_postAgent(QString path, Json body,
+                                                                                QString call) {
     Json answer;
     try {
-        auto posting =
-            _postWithAgentAuth(url(QStringLiteral("/api/agent/agents/create")), agentBody(color, name, shape),
-                               core::ApiBodyType::json, nullptr, {});
+        auto posting = _postWithAgentAuth(url(path), std::move(body), core::ApiBodyType::json, nullptr, {});
         answer = co_await posting;
     } catch (...) {
-        qDebug().noquote() << "[RovivodAiRemoteDataSource] createCustomAgent API error: " +
-                                  core::errorText(std::current_exception()) + "\n";
+        qDebug().noquote() << QStringLiteral("[RovivodAiRemoteDataSource] ") + call +
+                                  QStringLiteral(" API error: ") + core::errorText(std::current_exception()) +
+                                  "\n";
         throw;
     }
     const std::optional<Json> object = objectAnswer(answer);
     const Json* agent = object ? wire::first(*object, {"agent"}) : nullptr;
-    if (!agent || !agent->is_object()) {
-        auto local = _static->addCustomAgent(color, name, shape);
-        co_return co_await local;
-    }
+    if (!agent || !agent->is_object()) co_return std::nullopt;
     co_return AgentItemModel::fromJson(*agent).toEntity();
+}
+
+// An answer without an agent keeps the agent locally, as an unconfigured client does.
+QCoro::Task<AgentItem> RovivodAiRemoteDataSourceImpl::createCustomAgent(ArgbColor color, QString name,
+                                                                        AgentAvatarShape shape) {
+    if (isConfigured()) {
+        auto posting = _postAgent(QStringLiteral("/api/agent/agents/create"), agentBody(color, name, shape),
+                                  QStringLiteral("createCustomAgent"));
+        if (const std::optional<AgentItem> agent = co_await posting) co_return *agent;
+    }
+    auto local = _static->addCustomAgent(color, name, shape);
+    co_return co_await local;
 }
 
 QCoro::Task<AgentItem> RovivodAiRemoteDataSourceImpl::updateAgent(QString agentId, ArgbColor color,
                                                                   QString name, AgentAvatarShape shape) {
-    if (!isConfigured()) {
-        auto local = _static->updateAgent(agentId, color, name, shape);
-        co_return co_await local;
+    if (isConfigured()) {
+        auto posting =
+            _postAgent(QStringLiteral("/api/agent/agents/") + _pathId(agentId) + QStringLiteral("/edit"),
+                       agentBody(color, name, shape), QStringLiteral("updateAgent"));
+        if (const std::optional<AgentItem> agent = co_await posting) co_return *agent;
     }
-    Json answer;
-    try {
-        auto posting = _postWithAgentAuth(
-            url(QStringLiteral("/api/agent/agents/") + _pathId(agentId) + QStringLiteral("/edit")),
-            agentBody(color, name, shape), core::ApiBodyType::json, nullptr, {});
-        answer = co_await posting;
-    } catch (...) {
-        qDebug().noquote() << "[RovivodAiRemoteDataSource] updateAgent API error: " +
-                                  core::errorText(std::current_exception()) + "\n";
-        throw;
-    }
-    const std::optional<Json> object = objectAnswer(answer);
-    const Json* agent = object ? wire::first(*object, {"agent"}) : nullptr;
-    if (!agent || !agent->is_object()) {
-        auto local = _static->updateAgent(agentId, color, name, shape);
-        co_return co_await local;
-    }
-    co_return AgentItemModel::fromJson(*agent).toEntity();
+    auto local = _static->updateAgent(agentId, color, name, shape);
+    co_return co_await local;
 }
 
 QCoro::Task<void> RovivodAiRemoteDataSourceImpl::deleteAgent(QString agentId) {

@@ -7,6 +7,8 @@
 #include "rovivod_ai/src/domain/entities/agent_item.h"
 #include "rovivod_ai/src/domain/entities/scheduled_task.h"
 
+#include <functional>
+
 namespace tovik::rovivod_ai {
 
 class AgentTokenManager;
@@ -89,7 +91,13 @@ class RovivodAiRemoteDataSourceImpl final : public RovivodAiRemoteDataSource {
     static QString _pathId(const QString& id);
 
   private:
+    // The agent in the service's answer to `body` posted to `path`; none when the answer holds none.
+    // `call` names the call in the log line of a failure, which is rethrown.
+    QCoro::Task<std::optional<AgentItem>> _postAgent(QString path, Json body, QString call);
     QString url(const QString& path) const;
+    // `send` with the agent's headers, once more with refreshed ones when the service reads the first
+    // as expired (in its answer or its error); a cancelled call is not sent again.
+    QCoro::Task<Json> _sendWithAgentAuth(std::function<QCoro::Task<Json>(core::Headers)> send);
     QCoro::Task<Json> _getWithAgentAuth(QString url, QVariantMap query, const core::RequestCancel* cancel);
     QCoro::Task<Json> _postWithAgentAuth(QString url, core::RequestBody body, core::ApiBodyType bodyType,
                                          const core::RequestCancel* cancel, core::Headers extraHeaders);

@@ -51,6 +51,19 @@ std::optional<T> presentOr(const std::optional<T>& preferred, const std::optiona
     return preferred ? preferred : fallback;
 }
 
+// The parts of a finished reply that the service's record brings, each in place of the placeholder's
+// when the record has it.
+void takeServerParts(ChatMessage& m, const ChatMessage& server, const ChatMessage& old) {
+    m.artifacts = nonEmptyOr(server.artifacts, old.artifacts);
+    m.sources = nonEmptyOr(server.sources, old.sources);
+    m.followUps = server.followUps.isEmpty() ? old.followUps : server.followUps;
+    m.htmlCodePreview = presentOr(server.htmlCodePreview, old.htmlCodePreview);
+    m.shoppingResult = presentOr(server.shoppingResult, old.shoppingResult);
+    m.usage = presentOr(server.usage, old.usage);
+    m.adMetadata = presentOr(server.adMetadata, old.adMetadata);
+    m.connectRequiredApps = keepConnectedApps(server.connectRequiredApps, old.connectRequiredApps);
+}
+
 // The placeholder of a terminal update: the fields the table gives, on a copy of the old one.
 ChatMessage completed(const ChatMessage& old, const ChatMessage& server, const QString& runId) {
     ChatMessage m = old;
@@ -66,16 +79,9 @@ ChatMessage completed(const ChatMessage& old, const ChatMessage& server, const Q
         m.text = QString();
     if (!runId.isEmpty()) m.runId = runId;
     m.tools = keepRefusedTools(nonEmptyOr(server.tools, old.tools), old.tools);
-    m.artifacts = nonEmptyOr(server.artifacts, old.artifacts);
-    m.sources = nonEmptyOr(server.sources, old.sources);
-    m.followUps = server.followUps.isEmpty() ? old.followUps : server.followUps;
-    m.htmlCodePreview = presentOr(server.htmlCodePreview, old.htmlCodePreview);
-    m.shoppingResult = presentOr(server.shoppingResult, old.shoppingResult);
-    m.usage = presentOr(server.usage, old.usage);
-    m.adMetadata = presentOr(server.adMetadata, old.adMetadata);
+    takeServerParts(m, server, old);
     m.inputTokens = presentOr(server.inputTokens, old.inputTokens);
     m.outputTokens = presentOr(server.outputTokens, old.outputTokens);
-    m.connectRequiredApps = keepConnectedApps(server.connectRequiredApps, old.connectRequiredApps);
     m.state = AgentActionState::idle;
     return m;
 }
@@ -107,14 +113,7 @@ ChatMessage stopped(const ChatMessage& old, const ChatMessage& server, const QSt
                                    : QStringLiteral("Reply stopped.");
     m.stopped = true;
     m.tools = {};
-    m.artifacts = nonEmptyOr(server.artifacts, old.artifacts);
-    m.sources = nonEmptyOr(server.sources, old.sources);
-    m.followUps = server.followUps.isEmpty() ? old.followUps : server.followUps;
-    m.htmlCodePreview = presentOr(server.htmlCodePreview, old.htmlCodePreview);
-    m.shoppingResult = presentOr(server.shoppingResult, old.shoppingResult);
-    m.usage = presentOr(server.usage, old.usage);
-    m.adMetadata = presentOr(server.adMetadata, old.adMetadata);
-    m.connectRequiredApps = keepConnectedApps(server.connectRequiredApps, old.connectRequiredApps);
+    takeServerParts(m, server, old);
     m.state = AgentActionState::idle;
     return m;
 }

@@ -44,6 +44,15 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     return l;
 }
 
+// The rounded frame of a selectable tile: `fill` inside (none while not selected), then `outline`.
+void paintTileFrame(QPainter& p, const QRectF& box, qreal radius, std::optional<QColor> fill,
+                    const QPen& outline) {
+    QPainterPath path;
+    path.addRoundedRect(box, radius, radius);
+    if (fill) p.fillPath(path, *fill);
+    p.strokePath(path, outline);
+}
+
 }  // namespace
 
 // A selectable look of the preview: icon and label, filled with the colour while selected.
@@ -65,10 +74,8 @@ class DesignChip : public QAbstractButton {
         const auto scheme = core::ThemeScope::refOf(this)->scheme;
         paint::SmoothPainter p(this);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath path;
-        path.addRoundedRect(box, 15, 15);
-        if (selected) p.fillPath(path, paint::withAlpha(color, 0.16));
-        p.strokePath(path, QPen(selected ? paint::withAlpha(color, 0.55) : scheme.outlineVariant, 1));
+        paintTileFrame(p, box, 15, selected ? std::optional(paint::withAlpha(color, 0.16)) : std::nullopt,
+                       QPen(selected ? paint::withAlpha(color, 0.55) : scheme.outlineVariant, 1));
         ui::TovikIcon::material(_glyph).paint(p, QRectF(10, 0, 18, height()), 16, scheme.onSurface);
         ui::paintSingleLine(p, box.adjusted(32, 0, -10, 0), text(),
                             chat::chatTextStyle(this, 12, selected ? 700 : 500, scheme.onSurface),
@@ -109,14 +116,8 @@ class DesignShapeTile : public QAbstractButton {
         const auto scheme = core::ThemeScope::refOf(this)->scheme;
         paint::SmoothPainter p(this);
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        QPainterPath path;
-        path.addRoundedRect(box, 12, 12);
-        if (selected) {
-            p.fillPath(path, paint::withAlpha(color, 0.12));
-            p.strokePath(path, QPen(color, 1.8));
-        } else {
-            p.strokePath(path, QPen(paint::withAlpha(scheme.outlineVariant, 0.45), 1));
-        }
+        paintTileFrame(p, box, 12, selected ? std::optional(paint::withAlpha(color, 0.12)) : std::nullopt,
+                       selected ? QPen(color, 1.8) : QPen(paint::withAlpha(scheme.outlineVariant, 0.45), 1));
         const QColor ink = selected ? scheme.onSurface : scheme.onSurfaceVariant;
         ui::paintSingleLine(p, QRectF(box.left() + 2, box.bottom() - 20, box.width() - 4, 18),
                             avatarShapeLabel(shape), chat::chatTextStyle(this, 11, selected ? 700 : 500, ink),

@@ -146,6 +146,16 @@ std::shared_ptr<PermissionsCubit> makePermissionsCubit() {
                                               registeredOrNull<FolderWriteGrantStore>());
 }
 
+// A frameless scroller of the page's width that shows the surface behind it.
+QScrollArea* plainScroll(QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
+
 }  // namespace settings_ui
 
 using namespace settings_ui;
@@ -487,11 +497,7 @@ RovivodSettingsDialog::RovivodSettingsDialog(Options options, QWidget* parent)
     auto* hdiv = new Panel(0, paint::scaleAlpha(s.outlineVariant, 0.4), std::nullopt, this);
     hdiv->setFixedHeight(1);
     column->addWidget(hdiv);
-    _scroll = new QScrollArea(this);
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->viewport()->setAutoFillBackground(false);
+    _scroll = settings_ui::plainScroll(this);
     column->addWidget(_scroll, 1);
     row->addLayout(column, 1);
     _connectorsSub = _connectors->stream().listen([self](const ConnectorsState& st) {
@@ -633,11 +639,7 @@ SettingsPage::SettingsPage(const QString& title, QWidget* parent) : QWidget(pare
     al->setContentsMargins(0, 0, 0, 0);
     bar->addWidget(_actionSlot);
     column->addLayout(bar);
-    _scroll = new QScrollArea(this);
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->viewport()->setAutoFillBackground(false);
+    _scroll = settings_ui::plainScroll(this);
     column->addWidget(_scroll, 1);
 }
 
