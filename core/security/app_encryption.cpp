@@ -2,6 +2,7 @@
 
 #include "core/config/security_settings.h"
 #include "core/storage/local_store.h"
+#include "platform/dynlib/shared_libraries.h"
 
 #include <openssl/evp.h>
 
@@ -16,18 +17,21 @@ AppEncryption::AppEncryption(EncryptionKeys keys) : _keys(std::move(keys)) {
 
 QByteArray AppEncryption::crypt(const QByteArray& in) const {
     // Counter mode: the same operation encrypts and decrypts, no padding.
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                        EVP_CIPHER_CTX_free);
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(TOVIK_CRYPTO(EVP_CIPHER_CTX_new)(),
+                                                                        TOVIK_CRYPTO(EVP_CIPHER_CTX_free));
     QByteArray out(in.size(), Qt::Uninitialized);
     int len = 0;
     int tail = 0;
     if (!ctx ||
-        EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_ctr(), nullptr,
-                           reinterpret_cast<const unsigned char*>(_keys.recordKey.constData()),
-                           reinterpret_cast<const unsigned char*>(_keys.recordIv.constData())) != 1 ||
-        EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len,
-                          reinterpret_cast<const unsigned char*>(in.constData()), int(in.size())) != 1 ||
-        EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + len, &tail) != 1) {
+        TOVIK_CRYPTO(EVP_EncryptInit_ex)(
+            ctx.get(), TOVIK_CRYPTO(EVP_aes_128_ctr)(), nullptr,
+            reinterpret_cast<const unsigned char*>(_keys.recordKey.constData()),
+            reinterpret_cast<const unsigned char*>(_keys.recordIv.constData())) != 1 ||
+        TOVIK_CRYPTO(EVP_EncryptUpdate)(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len,
+                                        reinterpret_cast<const unsigned char*>(in.constData()),
+                                        int(in.size())) != 1 ||
+        TOVIK_CRYPTO(EVP_EncryptFinal_ex)(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + len,
+                                          &tail) != 1) {
         throw std::runtime_error("AES-CTR failed");
     }
     out.resize(len + tail);
@@ -89,7 +93,8 @@ QString encryptQueryValue(const QString& text, const QString& keyString) {
 
 QString encryptedAddressKey() {
     try {
-        return encryptQueryValue(LocalStore::ipAddress().value().value_or(QString()), loadEncryptionKeys().queryKey);
+        return encryptQueryValue(LocalStore::ipAddress().value().value_or(QString()),
+                                 loadEncryptionKeys().queryKey);
     } catch (const std::exception&) {
         return {};
     }

@@ -195,6 +195,21 @@ TEST_F(HostBinaryTest, TheWebModuleLoadsAtTheFirstWebViewWhichShowsAPage) {
     backend.waitForFinished(10000);
 }
 
+// Libraries only some pages or tools use are opened at their first use: the first frame of the home
+// page maps none of them.
+TEST_F(HostBinaryTest, TheFirstFrameMapsNoLibraryThatOnlyLaterPagesUse) {
+    env.insert("TOVIK_REPORT_FIRST_FRAME", "1");
+    start(first, {});
+    ASSERT_FALSE(waitForLine("tovik-first-frame ").isEmpty()) << first.readAllStandardError().toStdString();
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(first.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    for (const char* library : {"libcrypto.so", "libarchive.so"})
+        EXPECT_FALSE(mapped.contains(library)) << library;
+    first.terminate();
+    EXPECT_TRUE(first.waitForFinished(20000));
+}
+
 // Under X11 a fresh start holds no GL driver (Qt WebEngine's start-up GL context loaded Mesa and
 // LLVM, some 55 MB) and no web engine process until a web view is shown. Runs in a private Xvfb.
 TEST_F(HostBinaryTest, AFreshStartUnderX11HoldsNoGlDriverAndNoWebEngineProcess) {

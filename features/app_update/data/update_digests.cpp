@@ -1,5 +1,7 @@
 #include "features/app_update/data/update_digests.h"
 
+#include "platform/dynlib/shared_libraries.h"
+
 #include <QFile>
 
 #include <openssl/evp.h>
@@ -14,7 +16,7 @@ namespace tovik::app_update {
 // SHA-256 of large pieces runs on a helper thread while this one does BLAKE2b over the same
 // bytes: the two digests take about as long as the slower one alone.
 struct UpdateDigests::State {
-    EVP_MD_CTX* sha = EVP_MD_CTX_new();
+    EVP_MD_CTX* sha = TOVIK_CRYPTO(EVP_MD_CTX_new)();
     crypto_generichash_state blake;
     std::mutex mutex;
     std::condition_variable changed;
@@ -28,7 +30,7 @@ struct UpdateDigests::State {
         for (;;) {
             changed.wait(lock, [this] { return pending || stop; });
             if (!pending) return;
-            EVP_DigestUpdate(sha, pending, size_t(pendingSize));
+            TOVIK_CRYPTO(EVP_DigestUpdate)(sha, pending, size_t(pendingSize));
             pending = nullptr;
             changed.notify_all();
         }
@@ -44,7 +46,7 @@ struct UpdateDigests::State {
     }
     ~State() {
         endHelper();
-        EVP_MD_CTX_free(sha);
+        TOVIK_CRYPTO(EVP_MD_CTX_free)(sha);
     }
 };
 
@@ -55,7 +57,7 @@ constexpr qint64 kParallelFrom = 256 * 1024;
 UpdateDigests::UpdateDigests() : _state(std::make_unique<State>()) {
     static const bool ready = sodium_init() >= 0;
     (void)ready;
-    EVP_DigestInit_ex(_state->sha, EVP_sha256(), nullptr);
+    TOVIK_CRYPTO(EVP_DigestInit_ex)(_state->sha, TOVIK_CRYPTO(EVP_sha256)(), nullptr);
     crypto_generichash_init(&_state->blake, nullptr, 0, crypto_generichash_BYTES_MAX);
 }
 
@@ -66,7 +68,7 @@ void UpdateDigests::add(const char* data, qint64 size) {
     State& st = *_state;
     _size += size;
     if (size < kParallelFrom) {
-        EVP_DigestUpdate(st.sha, data, size_t(size));
+        TOVIK_CRYPTO(EVP_DigestUpdate)(st.sha, data, size_t(size));
         crypto_generichash_update(&st.blake, reinterpret_cast<const unsigned char*>(data), size_t(size));
         return;
     }
@@ -86,10 +88,11 @@ void UpdateDigests::finish() {
     _state->endHelper();
     unsigned char sha[EVP_MAX_MD_SIZE];
     unsigned int shaLength = 0;
-    EVP_DigestFinal_ex(_state->sha, sha, &shaLength);
+    TOVIK_CRYPTO(EVP_DigestFinal_ex)(_state->sha, sha, &shaLength);
     _sha256 = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(sha), int(shaLength)).toHex());
     _blake2b.resize(crypto_generichash_BYTES_MAX);
-    crypto_generichash_final(&_state->blake, reinterpret_cast<unsigned char*>(_blake2b.data()), size_t(_blake2b.size()));
+    crypto_generichash_final(&_state->blake, reinterpret_cast<unsigned char*>(_blake2b.data()),
+                             size_t(_blake2b.size()));
 }
 
 std::optional<std::pair<QString, QByteArray>> digestFile(const QString& path, qint64* size) {

@@ -5,6 +5,7 @@
 #include "features/app_update/data/minisign.h"
 #include "features/app_update/data/update_digests.h"
 #include "features/app_update/domain/desktop_update_info.h"
+#include "platform/dynlib/shared_libraries.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -100,19 +101,19 @@ namespace {
 std::optional<QString> unpackFromFd(int fd, const QString& into, UnpackLimits limits) {
     if (!QDir().mkdir(into)) return QStringLiteral("The unpack folder cannot be made.");
     ::chmod(QFile::encodeName(into).constData(), 0755);
-    struct archive* a = archive_read_new();
-    archive_read_support_filter_gzip(a);
-    archive_read_support_filter_xz(a);
-    archive_read_support_format_tar(a);
+    struct archive* a = TOVIK_ARCHIVE(archive_read_new)();
+    TOVIK_ARCHIVE(archive_read_support_filter_gzip)(a);
+    TOVIK_ARCHIVE(archive_read_support_filter_xz)(a);
+    TOVIK_ARCHIVE(archive_read_support_format_tar)(a);
     std::optional<QString> failure;
-    if (::lseek(fd, 0, SEEK_SET) != 0 || archive_read_open_fd(a, fd, 1 << 16) != ARCHIVE_OK) {
+    if (::lseek(fd, 0, SEEK_SET) != 0 || TOVIK_ARCHIVE(archive_read_open_fd)(a, fd, 1 << 16) != ARCHIVE_OK) {
         failure = QStringLiteral("The update cannot be opened.");
     } else {
         qint64 entries = 0, total = 0;
         struct archive_entry* e = nullptr;
         QByteArray buffer(1 << 16, Qt::Uninitialized);
         for (;;) {
-            const int r = archive_read_next_header(a, &e);
+            const int r = TOVIK_ARCHIVE(archive_read_next_header)(a, &e);
             if (r == ARCHIVE_EOF) break;
             if (r != ARCHIVE_OK) {
                 failure = QStringLiteral("The update is damaged.");
@@ -122,15 +123,15 @@ std::optional<QString> unpackFromFd(int fd, const QString& into, UnpackLimits li
                 failure = QStringLiteral("The update holds too many files.");
                 break;
             }
-            const auto rel = cleanRelative(QString::fromUtf8(archive_entry_pathname(e)));
+            const auto rel = cleanRelative(QString::fromUtf8(TOVIK_ARCHIVE(archive_entry_pathname)(e)));
             if (!rel) {
                 failure = QStringLiteral("The update names a path outside its tree.");
                 break;
             }
             if (rel->isEmpty()) continue;
             const QString target = into + u'/' + *rel;
-            const mode_t type = archive_entry_filetype(e);
-            if (archive_entry_hardlink(e)) {
+            const mode_t type = TOVIK_ARCHIVE(archive_entry_filetype)(e);
+            if (TOVIK_ARCHIVE(archive_entry_hardlink)(e)) {
                 failure = QStringLiteral("The update holds a hard link.");
                 break;
             }
@@ -138,7 +139,7 @@ std::optional<QString> unpackFromFd(int fd, const QString& into, UnpackLimits li
                 if (!QDir().mkpath(target))
                     failure = QStringLiteral("A folder of the update cannot be made.");
             } else if (type == AE_IFLNK) {
-                const QString to = QString::fromUtf8(archive_entry_symlink(e));
+                const QString to = QString::fromUtf8(TOVIK_ARCHIVE(archive_entry_symlink)(e));
                 if (!linkStaysInside(to)) {
                     failure = QStringLiteral("The update holds a link out of its tree.");
                     break;
@@ -151,13 +152,14 @@ std::optional<QString> unpackFromFd(int fd, const QString& into, UnpackLimits li
                 // O_NOFOLLOW and O_EXCL: nothing already there (a link made earlier) is written through.
                 const int fd =
                     ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
-                           (archive_entry_perm(e) & 0111) ? 0755 : 0644);
+                           (TOVIK_ARCHIVE(archive_entry_perm)(e) & 0111) ? 0755 : 0644);
                 if (fd < 0) {
                     failure = QStringLiteral("A file of the update cannot be written.");
                     break;
                 }
                 for (;;) {
-                    const la_ssize_t n = archive_read_data(a, buffer.data(), size_t(buffer.size()));
+                    const la_ssize_t n =
+                        TOVIK_ARCHIVE(archive_read_data)(a, buffer.data(), size_t(buffer.size()));
                     if (n < 0) {
                         failure = QStringLiteral("The update is damaged.");
                         break;
@@ -182,7 +184,7 @@ std::optional<QString> unpackFromFd(int fd, const QString& into, UnpackLimits li
             if (failure) break;
         }
     }
-    archive_read_free(a);
+    TOVIK_ARCHIVE(archive_read_free)(a);
     if (failure) QDir(into).removeRecursively();
     return failure;
 }

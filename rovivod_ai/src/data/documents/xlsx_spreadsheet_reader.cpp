@@ -1,4 +1,5 @@
 #include "rovivod_ai/src/data/documents/xlsx_spreadsheet_reader.h"
+#include "platform/dynlib/shared_libraries.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -27,42 +28,42 @@ constexpr int kColumnLimit = 16384;
 // The parts of the package this reader needs, by name.
 QHash<QString, QByteArray> unpack(const QByteArray& bytes) {
     QHash<QString, QByteArray> parts;
-    archive* a = archive_read_new();
-    archive_read_support_format_zip(a);
-    if (archive_read_open_memory(a, bytes.constData(), size_t(bytes.size())) != ARCHIVE_OK) {
-        archive_read_free(a);
+    archive* a = TOVIK_ARCHIVE(archive_read_new)();
+    TOVIK_ARCHIVE(archive_read_support_format_zip)(a);
+    if (TOVIK_ARCHIVE(archive_read_open_memory)(a, bytes.constData(), size_t(bytes.size())) != ARCHIVE_OK) {
+        TOVIK_ARCHIVE(archive_read_free)(a);
         throw DocumentError("not an xlsx workbook");
     }
     qint64 total = 0;
     int count = 0;
     archive_entry* entry = nullptr;
     int status = ARCHIVE_OK;
-    while ((status = archive_read_next_header(a, &entry)) == ARCHIVE_OK) {
+    while ((status = TOVIK_ARCHIVE(archive_read_next_header)(a, &entry)) == ARCHIVE_OK) {
         if (++count > kEntryCountLimit) break;
-        const QString name = QString::fromUtf8(archive_entry_pathname(entry));
+        const QString name = QString::fromUtf8(TOVIK_ARCHIVE(archive_entry_pathname)(entry));
         const bool wanted = name == u"xl/workbook.xml" || name == u"xl/_rels/workbook.xml.rels" ||
                             name == u"xl/sharedStrings.xml" || name == u"xl/styles.xml" ||
                             name.startsWith(QStringLiteral("xl/worksheets/"));
-        if (!wanted || archive_entry_filetype(entry) != AE_IFREG) continue;
+        if (!wanted || TOVIK_ARCHIVE(archive_entry_filetype)(entry) != AE_IFREG) continue;
         QByteArray data;
         char buffer[64 * 1024];
         while (true) {
-            const la_ssize_t n = archive_read_data(a, buffer, sizeof buffer);
+            const la_ssize_t n = TOVIK_ARCHIVE(archive_read_data)(a, buffer, sizeof buffer);
             if (n < 0) {
-                archive_read_free(a);
+                TOVIK_ARCHIVE(archive_read_free)(a);
                 throw DocumentError("damaged xlsx workbook");
             }
             if (n == 0) break;
             total += n;
             if (data.size() + n > kEntryLimit || total > kTotalLimit) {
-                archive_read_free(a);
+                TOVIK_ARCHIVE(archive_read_free)(a);
                 throw DocumentError("xlsx workbook too large when unpacked");
             }
             data.append(buffer, qsizetype(n));
         }
         parts.insert(name, data);
     }
-    archive_read_free(a);
+    TOVIK_ARCHIVE(archive_read_free)(a);
     if (count > kEntryCountLimit) throw DocumentError("xlsx workbook has too many parts");
     if (status != ARCHIVE_EOF && status != ARCHIVE_OK) throw DocumentError("damaged xlsx workbook");
     if (!parts.contains(QStringLiteral("xl/workbook.xml"))) throw DocumentError("not an xlsx workbook");
