@@ -99,6 +99,19 @@ QWidget* placeholderPage(const QString& title, const QStringList& details) {
     return page;
 }
 
+QWidget* getStartedButton() {
+    ui::TovikAppButton::Options o;
+    o.expand = false;
+    auto* start = ui::TovikAppButton::elevated(
+        QStringLiteral("Get Started"),
+        [] {
+            if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/login"));
+        },
+        o);
+    start->setObjectName(QStringLiteral("get-started"));
+    return start;
+}
+
 std::vector<Route> featureRoutes() {
     // Pages inside the shell keep the sidebar.
     std::vector<Route> shellRoutes;
@@ -107,15 +120,7 @@ std::vector<Route> featureRoutes() {
             return (*it)(state);
         QWidget* home = placeholderPage(QStringLiteral("Home"));
         // Until the home screen is built, its "Get Started" button for signed-out users.
-        ui::TovikAppButton::Options o;
-        o.expand = false;
-        auto* start = ui::TovikAppButton::elevated(
-            QStringLiteral("Get Started"),
-            [] {
-                if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/login"));
-            },
-            o);
-        start->setObjectName(QStringLiteral("get-started"));
+        QWidget* start = getStartedButton();
         start->setVisible(!core::UserProvider::isLoggedIn());
         static_cast<QVBoxLayout*>(home->layout())->insertWidget(1, start, 0, Qt::AlignHCenter);
         auto session = std::make_shared<StreamSubscription>(

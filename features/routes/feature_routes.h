@@ -37,4 +37,7 @@ Router* initializeAppRouter();
 // A titled empty page for a route whose feature is not built yet; `details` lists its arguments.
 QWidget* placeholderPage(const QString& title, const QStringList& details = {});
 
+// The signed-out "Get Started" button (object name "get-started"): it opens "/login".
+QWidget* getStartedButton();
+
 }  // namespace tovik::routes

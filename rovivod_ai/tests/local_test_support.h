@@ -19,6 +19,10 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace tovik::rovivod_ai::test {
 
+// The event-loop helpers the tests here drive their coroutines and waits with.
+using tovik::test::runSync;
+using tovik::test::spinUntil;
+
 // A real AppStore over a database in a temporary folder; `reopen` starts a fresh store on the same
 // files, as the next launch would.
 struct StoreFixture {

@@ -192,15 +192,7 @@ void HomePage::rebuildHeader() {
     }
     row->addStretch();
     if (!in) {
-        ui::TovikAppButton::Options o;
-        o.expand = false;
-        auto* start = ui::TovikAppButton::elevated(
-            QStringLiteral("Get Started"),
-            [] {
-                if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/login"));
-            },
-            o);
-        start->setObjectName(QStringLiteral("get-started"));
+        QWidget* start = routes::getStartedButton();
         start->setToolTip(QStringLiteral("Get Started"));
         row->addWidget(start);
     } else if (temporaryChatSwitch()) {

@@ -10,8 +10,6 @@ namespace tovik::rovivod_ai::test {
 namespace {
 
 using tovik::Json;
-using tovik::test::runSync;
-using tovik::test::spinUntil;
 using namespace std::chrono_literals;
 
 // A runtime over a fake clock: every delay moves the clock on by its duration and resumes from the
@@ -208,8 +206,7 @@ TEST_F(RuntimeFixture, FailedStepRetryAndRollback) {
     int copies = 0;
     const auto settled = runtime->find(id);  // a named copy: the loop must not walk a temporary's log
     ASSERT_TRUE(settled);
-    for (const TaskLogEntry& e : settled->log)
-        copies += e.message == "Step 1 checkpoint: copy files" ? 1 : 0;
+    for (const TaskLogEntry& e : settled->log) copies += e.message == "Step 1 checkpoint: copy files" ? 1 : 0;
     EXPECT_EQ(copies, 1);  // from the failed step: step 1 not run again
 
     const Json good = Json::array({Json{{"label", "a"}, {"rollback", "undo a"}}, "b",

@@ -10,8 +10,6 @@ namespace tovik::rovivod_ai::test {
 namespace {
 
 using tovik::Json;
-using tovik::test::runSync;
-using tovik::test::spinUntil;
 using namespace std::chrono_literals;
 
 struct TaskToolsFixture : ::testing::Test {

@@ -1,6 +1,8 @@
 #include "features/razaravev/presentation/widgets/razaravev_theme.h"
 
+#include "core/theme/theme_tokens.h"
 #include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_panel.h"
 
 namespace tovik::razaravev {
 
@@ -14,6 +16,15 @@ QColor razaravevFillOver(const QColor& surface, const QColor& color) {
 
 QColor razaravevSuggestionFill(const QWidget* context, const QColor& color) {
     return razaravevFillOver(ui::schemeOf(context).surface, color);
+}
+
+ui::TovikPanel* razaravevChipPanel(double radius, QWidget* parent) {
+    return new ui::TovikPanel(
+        {.border = QColor(Qt::transparent),
+         .fillOf = [](const QWidget* w) { return razaravevSuggestionFill(w, core::tokens::color::chipGrey); },
+         .radius = radius,
+         .borderWidth = 0},
+        parent);
 }
 
 }  // namespace tovik::razaravev

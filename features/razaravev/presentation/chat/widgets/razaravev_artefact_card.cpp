@@ -113,13 +113,7 @@ RAzaravevArtefactCard::RAzaravevArtefactCard(RAzaravevArtefact artefact,
     const auto& s = ui::AppTheme::textStylesOrCompact(this);
     const auto& c = ui::schemeOf(this);
     if (_fileRow) {
-        auto* box = new ui::TovikPanel(
-            {.border = QColor(Qt::transparent),
-             .fillOf =
-                 [](const QWidget* w) { return razaravevSuggestionFill(w, core::tokens::color::chipGrey); },
-             .radius = core::tokens::radius::xl,
-             .borderWidth = 0},
-            this);
+        auto* box = razaravevChipPanel(core::tokens::radius::xl, this);
         box->setCursor(Qt::PointingHandCursor);
         box->setOnTap([this] { download(); });
         auto* row = ui::hbox(box, 12, QMargins(10, 10, 6, 10));

@@ -336,12 +336,7 @@ RAzaravevLoadedAnswer::RAzaravevLoadedAnswer(std::shared_ptr<RAzaravevThreadCubi
     divider->setFixedHeight(1);
     actionsCol->addWidget(divider);
     auto* row = new QHBoxLayout;
-    _sourcesChip = new ui::TovikPanel(
-        {.border = QColor(Qt::transparent),
-         .fillOf = [](const QWidget* w) { return razaravevSuggestionFill(w, core::tokens::color::chipGrey); },
-         .radius = core::tokens::radius::xl,
-         .borderWidth = 0},
-        _actions);
+    _sourcesChip = razaravevChipPanel(core::tokens::radius::xl, _actions);
     _sourcesChip->setObjectName(QStringLiteral("razaravev-sources-chip"));
     _sourcesChip->setCursor(Qt::PointingHandCursor);
     _sourcesChip->setOnTap([this] {

@@ -125,13 +125,7 @@ void RAzaravevSourcesPage::setSources(const QList<RAzaravevSource>& sources) {
     }
     for (const RAzaravevSource& src : _sources) {
         const QString label = src.domain.isEmpty() ? domainFromUrl(src.url) : src.domain;
-        auto* card = new ui::TovikPanel(
-            {.border = QColor(Qt::transparent),
-             .fillOf =
-                 [](const QWidget* w) { return razaravevSuggestionFill(w, core::tokens::color::chipGrey); },
-             .radius = core::tokens::radius::sheet,
-             .borderWidth = 0},
-            _body);
+        auto* card = razaravevChipPanel(core::tokens::radius::sheet, _body);
         card->setObjectName(QStringLiteral("razaravev-source-card"));
         auto* col = ui::vbox(card, 6, QMargins(14, 12, 14, 12));
         auto* top = new QHBoxLayout;
