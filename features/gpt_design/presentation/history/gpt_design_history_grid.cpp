@@ -100,12 +100,12 @@ QWidget* GptDesignHistoryGrid::history(const GptDesignState& s) {
         if (!s.selectedHistoryIds.isEmpty()) {
             const int n = int(s.selectedHistoryIds.size());
             QPointer<GptDesignPage> page(_page);
-            auto* del =
-                assistant_kit::roundButton(glyph::bin, QStringLiteral("Delete Selected"), [page, cubit, n] {
+            auto* del = assistant_kit::roundButton(
+                glyph::deleteBin, QStringLiteral("Delete Selected"), [page, cubit, n] {
                     if (!page) return;
                     ui::TovikAppDialog::Confirmation c;
                     c.isDestructive = true;
-                    c.icon = ui::TovikIcon::material(glyph::bin);
+                    c.icon = ui::TovikIcon::material(glyph::deleteBin);
                     c.onConfirm = [cubit] { (void)cubit->deleteSelectedHistory(); };
                     (void)ui::TovikAppDialog::showConfirmation(
                         page, n == 1 ? QStringLiteral("Delete Image?") : QStringLiteral("Delete Images?"),

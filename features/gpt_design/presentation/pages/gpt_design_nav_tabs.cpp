@@ -56,7 +56,7 @@ QWidget* GptDesignNavTabs::tabs(const GptDesignState& s) {
     const auto& c = schemeOf(_page);
     const PillLook off{c.surfaceContainerLow, c.onSurface, c.outlineVariant},
         on{c.primary, Qt::white, c.primary};
-    const char32_t icons[] = {glyph::bulb, glyph::sparkle, glyph::history};
+    const char32_t icons[] = {glyph::lightbulbOutline, glyph::sparkle, glyph::history};
     int index = 0;
     for (const auto& [tab, label] : items) {
         auto* b = pill(label, s.activeTab == tab, _page);

@@ -117,7 +117,7 @@ QWidget* GptDesignResultView::result(const GptDesignState& s) {
     ui::TovikAppButton::Options ro;
     ro.size = ui::TovikAppButtonSize::large;
     ro.expand = false;
-    ro.prefix = ui::TovikIcon::material(glyph::refresh);
+    ro.prefix = ui::TovikIcon::material(glyph::refreshRounded);
     auto* again = ui::TovikAppButton::elevated(
         QStringLiteral("Redesign"), [cubit] { cubit->onReDesign(); }, ro);
     again->setAccessibleName(QStringLiteral("Redesign"));
@@ -130,14 +130,14 @@ QWidget* GptDesignResultView::result(const GptDesignState& s) {
     save->setEnabled(!s.isActionLoading);
     actions->addWidget(save);
     auto* like = assistant_kit::roundButton(
-        glyph::like, QStringLiteral("Like this redesign"),
+        glyph::thumbUp, QStringLiteral("Like this redesign"),
         [cubit] { (void)cubit->submitFeedback(QStringLiteral("like")); }, false, 44);
     if (s.userFeedback == QStringLiteral("like"))
         assistant_kit::setRoundButtonColors(like, kGreen, QColor(Qt::white));
     actions->addWidget(like);
     QPointer<GptDesignPage> page(_page);
     auto* dislike = assistant_kit::roundButton(
-        glyph::dislike, QStringLiteral("Dislike & Send Feedback"),
+        glyph::thumbDown, QStringLiteral("Dislike & Send Feedback"),
         [page, cubit] {
             if (page) GptDesignFeedbackDialog::openFeedback(page, cubit);
         },

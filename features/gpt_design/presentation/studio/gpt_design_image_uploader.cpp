@@ -68,7 +68,7 @@ QWidget* GptDesignImageUploader::uploader(const GptDesignState& s) {
         auto* bc = ui::vbox(box, 8, QMargins(20, 24, 20, 24));
         auto* icon = assistant_kit::plainLabel(QString(), 1);
         icon->setFixedSize(64, 64);
-        icon->setPixmap(assistant_kit::glyphOnTint(glyph::upload, 64, 32, schemeOf(_page).primary, 1.0));
+        icon->setPixmap(assistant_kit::glyphOnTint(glyph::cloudUpload, 64, 32, schemeOf(_page).primary, 1.0));
         bc->addWidget(icon, 0, Qt::AlignHCenter);
         auto* t = heading(QStringLiteral("Upload a photo of your\nspace"), 1.15);
         t->setAlignment(Qt::AlignCenter);
@@ -151,11 +151,11 @@ QWidget* GptDesignImageUploader::uploader(const GptDesignState& s) {
         QObject::connect(change, &QPushButton::clicked, change, [cubit] { (void)cubit->pickImage(); });
         actions->addWidget(change);
         QPointer<GptDesignPage> page(_page);
-        auto* remove = assistant_kit::roundButton(glyph::bin, QStringLiteral("Remove"), [page, cubit] {
+        auto* remove = assistant_kit::roundButton(glyph::deleteBin, QStringLiteral("Remove"), [page, cubit] {
             if (!page) return;
             ui::TovikAppDialog::Confirmation c;
             c.isDestructive = true;
-            c.icon = ui::TovikIcon::material(glyph::bin);
+            c.icon = ui::TovikIcon::material(glyph::deleteBin);
             c.onConfirm = [cubit] { cubit->clearImage(); };
             (void)ui::TovikAppDialog::showConfirmation(
                 page, QStringLiteral("Delete Image?"),

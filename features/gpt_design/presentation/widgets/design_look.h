@@ -8,6 +8,7 @@
 #include "features/gpt_design/presentation/blocs/gpt_design_state.h"
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
 #include "ui_kit/public/theme_of.h"
+#include "ui_kit/src/widgets/material_icons.h"
 
 #include <QColor>
 #include <QLabel>
@@ -23,14 +24,7 @@ class QScrollArea;
 
 namespace tovik::gpt_design {
 
-namespace glyph {
-inline constexpr char32_t bulb = 0xe90f, sparkle = 0xe65f, history = 0xe889, upload = 0xe2c3, check = 0xe5ca,
-                          checkCircle = 0xe86c, bin = 0xe872, edit = 0xe3c9, refresh = 0xe5d5,
-                          download = 0xe2c4, like = 0xe8dc, dislike = 0xe8db, bag = 0xf1cc,
-                          fullscreen = 0xe5d0, close = 0xe5cd, back = 0xe5e0, tune = 0xe429, layers = 0xe53b,
-                          palette = 0xe40a, cleaning = 0xf0ff, open = 0xe89e, weekend = 0xe16b,
-                          apartment = 0xea40, yard = 0xf089;
-}
+namespace glyph = ui::MaterialIcons;
 
 inline const QColor kAccent(QRgb(0xE11D48));
 inline const QColor kGreen(QRgb(0x198754));

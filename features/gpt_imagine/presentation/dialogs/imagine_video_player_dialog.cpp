@@ -177,7 +177,7 @@ ImagineVideoPlayerDialog::ImagineVideoPlayerDialog(Args args, QWidget* parent)
     ui::TovikAppButton::Options medium;
     medium.size = ui::TovikAppButtonSize::medium;
     ui::TovikAppButton::Options shareOptions = medium;
-    shareOptions.prefix = ui::TovikIcon::material(glyph::share);
+    shareOptions.prefix = ui::TovikIcon::material(glyph::shareRounded);
     footer->addWidget(ui::TovikAppButton::outlined(
         QStringLiteral("Share Video"), [this] { share(); }, shareOptions));
     footer->addWidget(ui::TovikAppButton::elevated(

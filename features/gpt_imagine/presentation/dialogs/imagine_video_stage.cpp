@@ -96,7 +96,7 @@ ImagineVideoStage::ImagineVideoStage(ImaginePlayer* player, Options options, QWi
         }
         top->addLayout(titles, 1);
         top->addWidget(imagineIconButton(
-            glyph::share,
+            glyph::shareRounded,
             [this] {
                 if (_o.onShare) _o.onShare();
             },

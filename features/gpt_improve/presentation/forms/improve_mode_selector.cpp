@@ -114,8 +114,8 @@ class ImproveToolCard final : public QPushButton {
         p.setPen(ink);
         p.drawText(tag, Qt::AlignCenter, t.tag);
         if (_selected)
-            assistant_kit::paintGlyph(p, glyph::check, QRectF(r.right() - 30, tile.top() + 6, 20, 20), 18,
-                                      t.accent);
+            assistant_kit::paintGlyph(p, glyph::checkCircle, QRectF(r.right() - 30, tile.top() + 6, 20, 20),
+                                      18, t.accent);
         QFont title = font();
         title.setWeight(_selected ? QFont::DemiBold : QFont::Medium);
         p.setFont(title);

@@ -68,8 +68,8 @@ class ImproveHistoryTile final : public QWidget {
         label->setStyleSheet(QStringLiteral("color:white;background:transparent;padding:8px"));
         label->setWordWrap(false);
         grid->addWidget(label, 0, 0, Qt::AlignBottom | Qt::AlignLeft);
-        auto* del =
-            assistant_kit::roundButton(glyph::bin, QStringLiteral("Delete"), std::move(remove), false, 28);
+        auto* del = assistant_kit::roundButton(glyph::deleteBin, QStringLiteral("Delete"), std::move(remove),
+                                               false, 28);
         grid->addWidget(del, 0, 0, Qt::AlignTop | Qt::AlignRight);
         _tool = tool;
     }
@@ -108,7 +108,7 @@ ImproveHistoryDrawer::ImproveHistoryDrawer(std::shared_ptr<GptImproveCubit> cubi
     auto* head = new QHBoxLayout;
     head->addWidget(assistant_kit::plainLabel(QStringLiteral("Past Creations"), 1.15, QFont::DemiBold), 1);
     auto cubitRef = _cubit;
-    _refresh = assistant_kit::roundButton(glyph::refresh, QStringLiteral("Refresh history"),
+    _refresh = assistant_kit::roundButton(glyph::refreshRounded, QStringLiteral("Refresh history"),
                                           [cubitRef] { (void)cubitRef->fetchHistory(); });
     head->addWidget(_refresh);
     col->addLayout(head);

@@ -24,7 +24,7 @@ GptImprovePage::GptImprovePage(std::shared_ptr<GptImproveCubit> cubit, GptImprov
     setAccessibleName(QStringLiteral("Vizuzaz Irovu VER"));
     _column = ui::vbox(this, 0);
     auto cubitRef = _cubit;
-    _refresh = assistant_kit::roundButton(glyph::refresh, QStringLiteral("Refresh history"),
+    _refresh = assistant_kit::roundButton(glyph::refreshRounded, QStringLiteral("Refresh history"),
                                           [cubitRef] { (void)cubitRef->fetchHistory(); });
     _toggle = assistant_kit::roundButton(glyph::history, QStringLiteral("History"),
                                          [this] { pressHistoryToggle(); });

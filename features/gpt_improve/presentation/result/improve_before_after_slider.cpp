@@ -82,7 +82,7 @@ void ImproveBeforeAfterSlider::paintEvent(QPaintEvent*) {
     p.drawEllipse(knob.translated(0, 2));
     p.setBrush(Qt::white);
     p.drawEllipse(knob);
-    assistant_kit::paintGlyph(p, glyph::arrows, knob, 20, kBlue);
+    assistant_kit::paintGlyph(p, glyph::compareArrows, knob, 20, kBlue);
     QFont f = font();
     f.setWeight(QFont::DemiBold);
     f.setPointSizeF(f.pointSizeF() * 0.85);

@@ -102,7 +102,7 @@ ImproveGeneratingShimmer::ImproveGeneratingShimmer(const GptImproveState& s, int
         o.height = 34;
         o.backgroundColor = QColor(0, 0, 0, 166);
         o.labelColor = QColor(Qt::white);
-        o.prefix = ui::TovikIcon::material(glyph::eye);
+        o.prefix = ui::TovikIcon::material(glyph::visibility);
         const GptImproveState copy = s;
         auto* view = ui::TovikAppButton::outlined(
             QStringLiteral("View Original"), [this, copy] { openFullImage(this, copy); }, o);

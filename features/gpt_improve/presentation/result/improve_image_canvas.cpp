@@ -152,7 +152,7 @@ QWidget* ImproveImageCanvas::build(const GptImproveState& s) {
     row->addStretch(1);
     if (s.canCompare()) {
         row->addWidget(assistant_kit::roundButton(
-                           s.isComparing ? glyph::split : glyph::compare,
+                           s.isComparing ? glyph::splitscreen : glyph::compare,
                            s.isComparing ? QStringLiteral("Exit Split Compare")
                                          : QStringLiteral("Compare with Original"),
                            [cubit] { cubit->toggleCompare(); }, s.isComparing),
@@ -163,7 +163,7 @@ QWidget* ImproveImageCanvas::build(const GptImproveState& s) {
                                                   [cubit] { (void)cubit->downloadResult(); }),
                        0, Qt::AlignTop);
     if (s.hasImage() || s.hasResultImage())
-        row->addWidget(assistant_kit::roundButton(glyph::refresh, QStringLiteral("Clear / Re-upload"),
+        row->addWidget(assistant_kit::roundButton(glyph::refreshRounded, QStringLiteral("Clear / Re-upload"),
                                                   [cubit] { cubit->clearImage(); }),
                        0, Qt::AlignTop);
     grid->addWidget(top, 0, 0, Qt::AlignTop);

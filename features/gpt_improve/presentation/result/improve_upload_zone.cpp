@@ -35,7 +35,7 @@ ImproveUploadZone::ImproveUploadZone(std::shared_ptr<GptImproveCubit> cubit, Imp
     col->addStretch(1);
     auto* icon = new QLabel;
     icon->setFixedSize(compact ? 52 : 64, compact ? 52 : 64);
-    icon->setPixmap(assistant_kit::glyphOnTint(glyph::upload, icon->width(), compact ? 28 : 34,
+    icon->setPixmap(assistant_kit::glyphOnTint(glyph::fileUpload, icon->width(), compact ? 28 : 34,
                                                schemeOf(this).primary, devicePixelRatioF()));
     col->addWidget(icon, 0, Qt::AlignHCenter);
     const ToolTexts t = textsOf(tool);

@@ -12,11 +12,11 @@ namespace tovik::gpt_improve {
 char32_t glyphOf(ImproveToolType t) {
     switch (t) {
         case ImproveToolType::removeBackground:
-            return glyph::cut;
+            return glyph::contentCut;
         case ImproveToolType::improveQuality:
             return glyph::hd;
         case ImproveToolType::blurBackground:
-            return glyph::blur;
+            return glyph::blurOn;
         case ImproveToolType::aiEdit:
             return glyph::brush;
         case ImproveToolType::createImage:

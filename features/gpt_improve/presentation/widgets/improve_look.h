@@ -7,6 +7,7 @@
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_improve/presentation/blocs/gpt_improve_state.h"
 #include "ui_kit/public/theme_of.h"
+#include "ui_kit/src/widgets/material_icons.h"
 
 #include <QColor>
 #include <QString>
@@ -19,13 +20,7 @@ class QScrollArea;
 
 namespace tovik::gpt_improve {
 
-namespace glyph {
-inline constexpr char32_t cut = 0xe14e, hd = 0xe052, blur = 0xe3a5, brush = 0xe3ae, sparkle = 0xe65f,
-                          history = 0xe889, historyOff = 0xf17d, refresh = 0xe5d5, compare = 0xe3b9,
-                          split = 0xf06d, download = 0xe2c4, upload = 0xe2c6, addPhoto = 0xe43e, eye = 0xe8f4,
-                          close = 0xe5cd, bin = 0xe872, check = 0xe86c, arrows = 0xe915, chevronLeft = 0xe5cb,
-                          chevronRight = 0xe5cc, broken = 0xe3ad;
-}
+namespace glyph = ui::MaterialIcons;
 
 inline const QColor kBlue = QColor(QRgb(0x0183FF));
 
