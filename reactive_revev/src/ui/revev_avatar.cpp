@@ -10,6 +10,10 @@ namespace tovik::reactive_revev {
 
 namespace {
 constexpr int kFrameMs = 16;
+// A small mascot at rest moves only by its slow breathing and drift: half the frame rate shows
+// the same motion, at half the cost of every avatar in a list repainting what lies beneath it.
+constexpr int kRestingFrameMs = 33;
+constexpr double kRestingMaxEdge = 40;
 constexpr double kFadeMs = 300;
 }  // namespace
 
@@ -23,7 +27,17 @@ RevevAvatar::RevevAvatar(RevevController* controller, double size, QWidget* pare
     setAttribute(Qt::WA_TranslucentBackground);
     _ticker.setInterval(kFrameMs);
     _ticker.setTimerType(Qt::PreciseTimer);
-    connect(&_ticker, &QTimer::timeout, this, [this] { update(); });
+    connect(&_ticker, &QTimer::timeout, this, [this] {
+        const int interval = frameInterval();
+        if (_ticker.interval() != interval) _ticker.setInterval(interval);
+        // One scrolled out of its list or covered has nothing to show.
+        if (!visibleRegion().isEmpty()) update();
+    });
+}
+
+int RevevAvatar::frameInterval() const {
+    const bool resting = _controller && _controller->state() == RevevState::idle && !_fadeFrom;
+    return resting && width() <= kRestingMaxEdge ? kRestingFrameMs : kFrameMs;
 }
 
 void RevevAvatar::setController(RevevController* controller) {
@@ -37,7 +51,7 @@ void RevevAvatar::setAvatarSize(double size) {
 
 void RevevAvatar::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    _ticker.start();
+    _ticker.start(frameInterval());
 }
 
 void RevevAvatar::hideEvent(QHideEvent* event) {

@@ -1,5 +1,5 @@
-// Shows one controller's mascot in a square, repainting every frame while it is visible. A
-// hidden avatar runs no ticker and paints nothing.
+// Shows one controller's mascot in a square, repainting every frame while it is visible (a small
+// one at rest every other frame). A hidden avatar runs no ticker and paints nothing.
 #pragma once
 
 #include "reactive_revev/src/core/revev_controller.h"
@@ -32,6 +32,7 @@ class RevevAvatar : public QWidget {
 
   private:
     QColor shownColor();
+    int frameInterval() const;
 
     RevevController* _controller;
     QTimer _ticker;
