@@ -153,9 +153,8 @@ SegmentView richBlockView(const QString& block) {
     return htmlView(inner, label, icon);
 }
 
-}  // namespace
-
-QString normalizeReplyText(const QString& text) {
+// The markup passes of the normalisation: code-wrapped drawings, tables and diagrams unwrapped.
+QString normalizeMarkup(const QString& text) {
     QString s = replaceEach(
         text,
         uR"((?:<pre[^>]*>\s*<code[^>]*class="[^"]*language-svg[^"]*"[^>]*>[\s\S]*?<\/code>\s*<\/pre>|```svg\b[\s\S]*?```)\s*(<svg[\s\S]*?<\/svg>))"_s,
@@ -170,17 +169,26 @@ QString normalizeReplyText(const QString& text) {
                         const QString body = trim(unescapeHtmlEntities(m.captured(1)));
                         return isMermaidCode(body) ? diagramElement(body) : m.text();
                     });
-    s = replaceEach(s, uR"(```([a-zA-Z0-9_-]*)[ \t]*\n([\s\S]*?)```)"_s, u"g"_s, [](const RegexMatch& m) {
+    return s;
+}
+
+}  // namespace
+
+QString normalizeReplyText(const QString& text) {
+    // The passes before the last look for markup (each over the whole text, on every update of a
+    // streamed reply); prose without a "<" has none.
+    QString s = text.contains(u'<') ? normalizeMarkup(text) : text;
+    return replaceEach(s, uR"(```([a-zA-Z0-9_-]*)[ \t]*\n([\s\S]*?)```)"_s, u"g"_s, [](const RegexMatch& m) {
         const QString language = trim(m.captured(1)).toLower();
         const QString body = trim(m.captured(2));
         if (language == u"mermaid"_s || (language.isEmpty() && isMermaidCode(body)))
             return diagramElement(body);
         return m.text();
     });
-    return s;
 }
 
 VisibleReplyText splitPendingTable(const QString& normalized) {
+    if (!normalized.contains(u'<')) return {normalized, false};
     int depth = 0;
     qsizetype start = -1;
     for (const RegexMatch& m : cachedPattern(uR"(<\/?table\b)"_s, u"gi"_s).matchAll(normalized)) {

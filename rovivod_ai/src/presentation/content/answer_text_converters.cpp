@@ -158,7 +158,10 @@ QString htmlTableToMarkdown(const QString& html) {
     return text::trim(out);
 }
 
-QString htmlToMarkdown(const QString& html) {
+namespace {
+
+// The passes that turn tags into markdown.
+QString tagsToMarkdown(const QString& html) {
     // A tag still being streamed never shows. Only a "<" that can start a tag counts: a bare
     // comparison such as "a < b" or "x<5" with no ">" after it is text, and dropping everything
     // from it on lost the rest of the reply (code blocks included).
@@ -209,6 +212,15 @@ QString htmlToMarkdown(const QString& html) {
                    u"gi"_s, u"\n\n"_s);
     s = replaceAll(s, uR"(<hr\s*\/?>)"_s, u"gi"_s, u"\n---\n"_s);
     s = replaceAll(s, uR"(<\/?(?:span|mark|ref|sup|sub)\b[^>]*>)"_s, u"gi"_s, QString());
+    return s;
+}
+
+}  // namespace
+
+QString htmlToMarkdown(const QString& html) {
+    // Each tag pass reads the whole text: a reply without a "<" (most streamed markdown, converted
+    // again on every update) has none to convert.
+    QString s = html.contains(u'<') ? tagsToMarkdown(html) : html;
     s = unescapeHtmlEntities(s);
     s = replaceAll(s, uR"(\n{3,})"_s, u"g"_s, u"\n\n"_s);
     return text::trim(s);
