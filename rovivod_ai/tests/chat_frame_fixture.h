@@ -23,6 +23,10 @@
 
 namespace tovik::rovivod_ai::testsupport {
 
+// The event-loop helpers these tests wait and drive coroutines with.
+using tovik::test::runSync;
+using tovik::test::spinUntil;
+
 struct ChatFrameFixture : AgentServiceFixture {
     explicit ChatFrameFixture(std::shared_ptr<BrowserSessionManager> browser)
         : sessions(std::move(browser)) {}

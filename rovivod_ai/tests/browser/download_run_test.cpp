@@ -16,7 +16,6 @@ using namespace tovik;
 using namespace tovik::rovivod_ai;
 using namespace tovik::rovivod_ai::testsupport;
 using namespace std::chrono_literals;
-using tovik::test::spinUntil;
 
 namespace {
 
@@ -55,7 +54,8 @@ TEST_F(DownloadRun, TheReportIsDownloadedListedAndThePageSavedAsPdf) {
         EXPECT_TRUE(p.readAll().contains("Quarterly reports"));
     }
     EXPECT_EQ(loaded()->agentConversations.value(agent).last().text,
-              "The quarterly report is in your Downloads folder as q3-report.pdf, and the page is saved beside it as a PDF.");
+              "The quarterly report is in your Downloads folder as q3-report.pdf, and the page is saved "
+              "beside it as a PDF.");
     shoot(u"download-run-2-done.png"_s);
 }
 
@@ -67,7 +67,8 @@ TEST_F(DownloadRun, AConnectorSignInRunsInTheAgentsPanelAndClosesItWhenDone) {
         ADD_FAILURE() << "the panel runs it";
         co_return QString();
     };
-    auto signIn = connectorSignIn(sessions, backend.baseUrl().resolved(QUrl(u"/merge-link/github?uid=u1"_s)).toString(), external);
+    auto signIn = connectorSignIn(
+        sessions, backend.baseUrl().resolved(QUrl(u"/merge-link/github?uid=u1"_s)).toString(), external);
     ASSERT_TRUE(activeTabTitled(agent, "Link GitHub", 30s, true))
         << sessions->activeAutomationForAgent(agent)->url().toStdString() << " "
         << sessions->activeAutomationForAgent(agent)->title().toStdString();
@@ -97,7 +98,8 @@ TEST_F(DownloadRun, AnUploadAsksForItsFolderNeverKeepsTheFileFromThePageAndAllow
     const auto toolResults = [&] {
         QStringList bodies;
         for (const auto& r : backend.requests())
-            if (r.path.endsWith(QLatin1String("/tool-result"))) bodies.append(QString::fromStdString(json::dump(*r.json)));
+            if (r.path.endsWith(QLatin1String("/tool-result")))
+                bodies.append(QString::fromStdString(json::dump(*r.json)));
         return bodies;
     };
     const Json call{{"name", "browser_upload_file"},
@@ -111,11 +113,13 @@ TEST_F(DownloadRun, AnUploadAsksForItsFolderNeverKeepsTheFileFromThePageAndAllow
         ASSERT_TRUE(spinUntil([&] { return toolResults().size() > before; }, 30s));
         const QString result = toolResults().at(before);
         if (answer == PermissionDecision::never) {
-            EXPECT_TRUE(result.contains("The user did not allow uploading these files.")) << result.toStdString();
+            EXPECT_TRUE(result.contains("The user did not allow uploading these files."))
+                << result.toStdString();
             EXPECT_EQ(pageText("document.getElementById('chosen').textContent"), "No file chosen");
         } else {
             EXPECT_TRUE(result.contains("Uploaded \\\"notes.txt\\\"")) << result.toStdString();
-            EXPECT_EQ(pageText("document.getElementById('chosen').textContent"), "Chosen: notes.txt (8 bytes)");
+            EXPECT_EQ(pageText("document.getElementById('chosen').textContent"),
+                      "Chosen: notes.txt (8 bytes)");
         }
         ASSERT_TRUE(spinUntil([&] { return loaded()->completedAgentIds.contains(agent); }, 30s));
     }

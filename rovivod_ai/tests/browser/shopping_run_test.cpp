@@ -9,7 +9,6 @@ using namespace tovik;
 using namespace tovik::rovivod_ai;
 using namespace tovik::rovivod_ai::testsupport;
 using namespace std::chrono_literals;
-using tovik::test::spinUntil;
 
 namespace {
 

@@ -31,8 +31,6 @@ using namespace tovik;
 using namespace tovik::rovivod_ai;
 using namespace tovik::rovivod_ai::testsupport;
 using namespace tovik::kiv_webview;
-using tovik::test::runSync;
-using tovik::test::spinUntil;
 using namespace std::chrono_literals;
 
 namespace {
