@@ -8,6 +8,7 @@
 #include "features/app_update/tests/signing_material.h"
 #include "features/app_update/tests/tls_file_server.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/shots.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -83,14 +84,7 @@ struct UpdateUi : ::testing::Test {
     DesktopUpdateDialogTexts texts() { return desktopUpdateDialogTexts(*cubit, "Tovik.com"); }
     int routes() { return int(ui::ModalRoute::routesOf(root.get()).size()); }
     // A picture of the window when TOVIK_SHOTS_DIR names a folder.
-    void shot(const char* name) {
-        const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
-        if (dir.isEmpty()) return;
-        QDir().mkpath(dir);
-        test::settle();
-        QTest::qWait(120);
-        EXPECT_TRUE(root->grab().save(dir + "/" + name + ".png"));
-    }
+    void shot(const char* name) { EXPECT_TRUE(test::shotIfAsked(root.get(), QString::fromUtf8(name), 120)); }
     QAbstractButton* button(const QString& label) {
         for (auto* b : root->findChildren<QAbstractButton*>("update-button"))
             if (b->isVisible() && b->text() == label) return b;

@@ -19,6 +19,7 @@
 #include "sidebar/ui/desktop/desktop_window.h"
 
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
+#include "testing/helpers/shots.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/src/platform/app_fonts.h"
 #include "ui_kit/src/widgets/modal_route.h"
@@ -51,11 +52,7 @@ rovivod_ai::AgentPermissionRequest notesPermissionRequest() {
 }
 
 void shot(QWidget* w, const QString& name) {
-    const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(dir);
-    test::settle();
-    w->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+    test::shotIfAsked(w, name);
 }
 
 QWidget* shownNamed(QWidget* root, const QString& accessible) {

@@ -23,6 +23,7 @@
 #include "rovivod_ai/tests/field_typing.h"
 #include "rovivod_ai/tests/local_test_support.h"
 #include "rovivod_ai/tests/workspace/workspace_fixture.h"
+#include "testing/helpers/shots.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/src/theme/app_theme.h"
@@ -138,14 +139,7 @@ struct WorkspaceConnectors : AgentServiceFixture {
         qunsetenv("TOVIK_AGENT_BASE_URL");
         AgentServiceFixture::TearDown();
     }
-    void shot(const QString& name) {
-        const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
-        if (dir.isEmpty()) return;
-        QDir().mkpath(dir);
-        tovik::test::settle();
-        QTest::qWait(400);
-        scope->grab().save(dir + u"/"_s + name + u".png"_s);
-    }
+    void shot(const QString& name) { tovik::test::shotIfAsked(scope.get(), name, 400); }
     ui::ModalRoute* top() const {
         QList<ui::ModalRoute*> open;
         for (ui::ModalRoute* r : scope->findChildren<ui::ModalRoute*>())

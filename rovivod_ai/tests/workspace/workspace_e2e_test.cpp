@@ -21,6 +21,7 @@
 #include "rovivod_ai/tests/bloc_test_support.h"
 #include "rovivod_ai/tests/local_test_support.h"
 #include "rovivod_ai/tests/workspace/workspace_fixture.h"
+#include "testing/helpers/shots.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/src/theme/app_theme.h"
@@ -68,14 +69,8 @@ struct WorkspaceE2e : AgentServiceFixture {
         unregisterScheduleServices();
         AgentServiceFixture::TearDown();
     }
-    void shot(const QString& name) {
-        const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
-        if (dir.isEmpty()) return;
-        QDir().mkpath(dir);
-        tovik::test::settle();
-        QTest::qWait(350);  // dialogs and mascots finish their entrance
-        scope->grab().save(dir + u"/"_s + name + u".png"_s);
-    }
+    // Dialogs and mascots finish their entrance first.
+    void shot(const QString& name) { tovik::test::shotIfAsked(scope.get(), name, 350); }
     const RovivodAiLoaded* loaded() const { return std::get_if<RovivodAiLoaded>(&bloc->state()); }
     ui::ModalRoute* topRoute() const {
         const auto routes = ui::ModalRoute::routesOf(scope.get());
