@@ -14,12 +14,14 @@
 #include "rovivod_ai/src/widgets/chat/chat_link_opener.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/chat/web_preview/web_preview_makers.h"
+#include "rovivod_ai/src/widgets/common/outlined_box.h"
 #include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 #include "rovivod_ai/src/widgets/sidebar/agent_tile.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -59,8 +61,6 @@ AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc,
       _composer(new chat::MessageComposer(this)) {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
     setObjectName(u"agentChatFrame"_s);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(u"#agentChatFrame { background: %1; }"_s.arg(scheme.surfaceContainerLow.name()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
@@ -91,12 +91,10 @@ AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc,
     _chatArea->setObjectName(u"chatArea"_s);
     _chatArea->installEventFilter(this);
     row->addWidget(_chatArea, 1);
-    auto* chatPane = new QWidget(_chatArea);
+    auto* chatPane = new OutlinedBox(_chatArea);
     _chatPane = chatPane;
     chatPane->setObjectName(u"chatPane"_s);
-    chatPane->setAttribute(Qt::WA_StyledBackground);
-    chatPane->setStyleSheet(u"#chatPane { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
-        scheme.surfaceContainerLowest.name(), scheme.outlineVariant.name()));
+    chatPane->setLook({scheme.surfaceContainerLowest, scheme.outlineVariant, ui::CornerRadii::all(14)});
     auto* column = new QVBoxLayout(chatPane);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
@@ -130,11 +128,10 @@ AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc,
     body->addWidget(_rightPanel);
     column->addLayout(body, 1);
 
-    _messages = new QWidget(chatHost);
-    _messages->setObjectName(u"messageColumn"_s);
-    _messages->setAttribute(Qt::WA_StyledBackground);
-    _messages->setStyleSheet(
-        u"#messageColumn { background: %1; }"_s.arg(scheme.surfaceContainerLowest.name()));
+    auto* messages = new OutlinedBox(chatHost);
+    messages->setObjectName(u"messageColumn"_s);
+    messages->setLook({scheme.surfaceContainerLowest, {}, {}});
+    _messages = messages;
     auto* messageColumn = new QVBoxLayout(_messages);
     messageColumn->setContentsMargins(0, 8, 0, 12);
     messageColumn->setSpacing(8);
@@ -260,6 +257,10 @@ bool AgentChatFrame::isWide() const {
 
 bool AgentChatFrame::browserShown() const {
     return _browser && _browser->cubit && (_browser->cubit->state().session.panelOpen || _screenshot);
+}
+
+void AgentChatFrame::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), core::ThemeScope::refOf(this)->scheme.surfaceContainerLow);
 }
 
 bool AgentChatFrame::eventFilter(QObject* watched, QEvent* event) {

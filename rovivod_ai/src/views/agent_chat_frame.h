@@ -68,6 +68,7 @@ class AgentChatFrame : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent*) override;
 
   private:
     void render(const RovivodAiState& state);

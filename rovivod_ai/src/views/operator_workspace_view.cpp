@@ -21,6 +21,7 @@
 #include "rovivod_ai/src/widgets/chat/connect_required_card.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/chat/welcome_views.h"
+#include "rovivod_ai/src/widgets/common/outlined_box.h"
 #include "rovivod_ai/src/widgets/common/workspace_placeholders.h"
 #include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 #include "rovivod_ai/src/widgets/dialogs/agent_design_dialog.h"
@@ -139,9 +140,8 @@ OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc
     _chatArea->setObjectName(u"workspaceChatArea"_s);
     _chatArea->installEventFilter(this);
     pageMargins->addWidget(_chatArea);
-    _chatPane = new QWidget(_chatArea);
+    _chatPane = new OutlinedBox(_chatArea);
     _chatPane->setObjectName(u"chatPane"_s);
-    _chatPane->setAttribute(Qt::WA_StyledBackground);
     auto* column = new QVBoxLayout(_chatPane);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
@@ -172,9 +172,8 @@ OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc
         _chatPane);
     body->addWidget(_rightPanel);
     column->addLayout(body, 1);
-    _messages = new QWidget(_chatHost);
+    _messages = new OutlinedBox(_chatHost);
     _messages->setObjectName(u"messageColumn"_s);
-    _messages->setAttribute(Qt::WA_StyledBackground);
     restylePanes();
     auto* mv = new QVBoxLayout(_messages);
     mv->setContentsMargins(0, 8, 0, 12);
@@ -270,11 +269,8 @@ OperatorWorkspaceView::~OperatorWorkspaceView() {
 
 void OperatorWorkspaceView::restylePanes() {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
-    _chatPane->setStyleSheet(
-        u"#chatPane { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
-            scheme.surfaceContainerLowest.name(), scheme.outlineVariant.name()));
-    _messages->setStyleSheet(
-        u"#messageColumn { background: %1; }"_s.arg(scheme.surfaceContainerLowest.name()));
+    _chatPane->setLook({scheme.surfaceContainerLowest, scheme.outlineVariant, ui::CornerRadii::all(14)});
+    _messages->setLook({scheme.surfaceContainerLowest, {}, {}});
 }
 
 bool OperatorWorkspaceView::event(QEvent* e) {

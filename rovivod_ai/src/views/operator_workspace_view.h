@@ -40,6 +40,7 @@ class AgentWorkspaceRightPanel;
 class AgentBrowserLivePanel;
 class ChatForegroundBinder;
 class NarrowPaneSwap;
+class OutlinedBox;
 namespace browser_pane {
 class AgentWebBrowserPanel;
 }
@@ -140,9 +141,9 @@ class OperatorWorkspaceView : public QWidget {
     QStackedLayout* _workStack;
     QWidget* _chatPage;
     QWidget* _chatArea;
-    QWidget* _chatPane;
+    OutlinedBox* _chatPane;
     QWidget* _chatHost;
-    QWidget* _messages;
+    OutlinedBox* _messages;
     AgentChatHeader* _header;
     chat::ChatFeed* _feed;
     chat::MessageComposer* _composer;

@@ -12,6 +12,7 @@
 #include "rovivod_ai/src/views/operator_workspace_view.h"
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
+#include "rovivod_ai/src/widgets/common/outlined_box.h"
 #include "rovivod_ai/src/widgets/dialogs/agent_design_dialog.h"
 #include "rovivod_ai/src/widgets/schedule/schedule_task_dialog.h"
 #include "rovivod_ai/src/widgets/schedule/schedule_views.h"
@@ -354,6 +355,38 @@ TEST_F(WorkspaceE2e, ASendScrollsToTheNewestMessageIn250Ms) {
     ASSERT_TRUE(tovik::test::spinUntil([&] { return !view->feed()->newestScroll(); }));
     tovik::test::settle();
     EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+}  // namespace
+
+namespace {
+
+// The chat's pane, message column and answer card are painted from the theme, not styled (see
+// outlined_box.h). Off the style-sheet style the widgets in the pane keep the theme's palette: the
+// feed shows the page's background, where the style sheets' polish had put the style's own light
+// grey behind the messages in either theme.
+void replyShownIn(WorkspaceE2e& t, const core::ThemeRef& theme, const QString& name) {
+    t.scope->setTheme(theme);
+    t.waitLoaded();
+    emit t.view->composer()->sendRequested(u"Tell me about the quarter"_s, {});
+    ASSERT_TRUE(tovik::test::spinUntil(
+        [&] { return t.loaded()->currentMessages().size() >= 2 && t.loaded()->thinkingAgentIds.isEmpty(); },
+        std::chrono::seconds(15)));
+    tovik::test::settle();
+    ASSERT_TRUE(t.view->findChild<OutlinedBox*>(u"answerCard"_s));
+    EXPECT_FALSE(t.view->feed()->testAttribute(Qt::WA_StyleSheet));
+    t.shot(name);
+    // An empty stretch of the feed, above the first message.
+    const QImage feed = t.view->feed()->grab().toImage();
+    EXPECT_EQ(feed.pixelColor(feed.width() / 2, 8), theme->pageBackground);
+}
+
+TEST_F(WorkspaceE2e, TheFeedShowsThePageBackgroundInTheLightTheme) {
+    replyShownIn(*this, core::AppThemes::lightTheme(), u"chat-painted-light"_s);
+}
+
+TEST_F(WorkspaceE2e, TheFeedShowsThePageBackgroundInTheDarkTheme) {
+    replyShownIn(*this, core::AppThemes::darkTheme(), u"chat-painted-dark"_s);
 }
 
 }  // namespace

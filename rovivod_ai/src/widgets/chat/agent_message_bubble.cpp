@@ -16,6 +16,7 @@
 #include "rovivod_ai/src/widgets/chat/reply_strips.h"
 #include "rovivod_ai/src/widgets/chat/web_preview/agent_html_preview_card.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_tile.h"
+#include "rovivod_ai/src/widgets/common/outlined_box.h"
 #include "rovivod_ai/src/widgets/common/shimmer_loading_text.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/widgets/flow_layout.h"
@@ -280,13 +281,9 @@ QWidget* AgentMessageBubble::buildAnswerCard() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kAnswerMenuGap);
     hostColumn->addLayout(row);
-    auto* card = new QWidget(host);
+    auto* card = new OutlinedBox(host);
     card->setObjectName(u"answerCard"_s);
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(
-        u"#answerCard { background: %1; border: 1px solid %2; border-top-left-radius: 5px; "
-        "border-top-right-radius: 20px; border-bottom-left-radius: 20px; border-bottom-right-radius: 20px; }"_s
-            .arg(scheme.surface.name(), scheme.outlineVariant.name()));
+    card->setLook({scheme.surface, scheme.outlineVariant, {5, 20, 20, 20}});
     auto* inner = new QVBoxLayout(card);
     inner->setContentsMargins(kAnswerCardPadding, 14, kAnswerCardPadding, 14);
     inner->setSpacing(6);
