@@ -10,6 +10,7 @@ namespace tovik::rovivod_ai {
 namespace {
 
 // The fill's outline: half the border's width in from the edge, each corner's radius less that.
+// Not ui::roundedPath, which narrows a radius to half the box's side where a style sheet keeps it.
 QPainterPath fillPath(const QRectF& r, const ui::CornerRadii& k) {
     const QRectF in = r.adjusted(0.5, 0.5, -0.5, -0.5);
     auto less = [](double v) { return std::max(0.0, v - 0.5); };
