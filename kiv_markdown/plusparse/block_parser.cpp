@@ -182,6 +182,13 @@ QString joinedCopy(std::span<const QStringView> lines) {
     return s;
 }
 
+// Lines joined with "\n" and trimmed, as an owned string.
+QString trimmedJoin(std::span<const QStringView> lines) {
+    const QString joined = joinedCopy(lines);
+    const QStringView t = trimmed(joined);
+    return t.size() == joined.size() ? joined : t.toString();
+}
+
 // Lines joined with "\n": a view of the source when the lines are one stretch of it.
 QStringView BlockParser::_join(std::span<const QStringView> lines) {
     if (lines.empty()) return {};
@@ -237,21 +244,21 @@ std::optional<ItemLatex> listItemBlockLatex(const std::vector<QStringView>& line
     if (!startsWithText(r, u"\\[")) return std::nullopt;
     while (startsWithText(r, u"\\[")) r = r.mid(2);
     if (r.contains(u"\\]")) return std::nullopt;
-    QStringList parts;
-    if (!isBlank(r)) parts.append(r.toString());
+    std::vector<QStringView> parts;  // joined once: a copy per line was most of a long formula's cost
+    if (!isBlank(r)) parts.push_back(r);
     const int n = int(lines.size());
     int k = i;
     for (; k < n; ++k) {
         const qsizetype e = lines[k].indexOf(u"\\]");
         if (e >= 0) {
             const QStringView before = lines[k].first(e);
-            if (!isBlank(before)) parts.append(before.toString());
+            if (!isBlank(before)) parts.push_back(before);
             ++k;
             break;
         }
-        parts.append(lines[k].toString());
+        parts.push_back(lines[k]);
     }
-    return ItemLatex{trimmed(parts.join(u'\n')).toString(), k};
+    return ItemLatex{trimmedJoin(parts), k};
 }
 
 void BlockParser::_list(const std::vector<QStringView>& lines, int& i, NodeId parent, bool ordered,
@@ -401,20 +408,20 @@ void BlockParser::parse(const std::vector<QStringView>& lines, NodeId parent, in
                 ++i;
                 continue;
             }
-            QStringList parts;
-            if (!isBlank(rest)) parts.append(rest.toString());
+            std::vector<QStringView> parts;
+            if (!isBlank(rest)) parts.push_back(rest);
             int k = i + 1;
             for (; k < n; ++k) {
                 const qsizetype c = lines[k].indexOf(u"\\]");
                 if (c >= 0) {
                     const QStringView before = lines[k].first(c);
-                    if (!isBlank(before)) parts.append(before.toString());
+                    if (!isBlank(before)) parts.push_back(before);
                     ++k;
                     break;
                 }
-                parts.append(lines[k].toString());
+                parts.push_back(lines[k]);
             }
-            _doc.append(parent, MdBlockLatex{trimmed(parts.join(u'\n')).toString()});
+            _doc.append(parent, MdBlockLatex{trimmedJoin(parts)});
             i = k;
             continue;
         }
