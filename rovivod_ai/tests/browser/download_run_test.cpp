@@ -12,10 +12,9 @@
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
-using namespace tovik;
-using namespace tovik::rovivod_ai;
-using namespace tovik::rovivod_ai::testsupport;
 using namespace std::chrono_literals;
+
+namespace tovik::rovivod_ai::testsupport {
 
 namespace {
 
@@ -125,3 +124,5 @@ TEST_F(DownloadRun, AnUploadAsksForItsFolderNeverKeepsTheFileFromThePageAndAllow
     }
     shoot(u"upload-2-chosen.png"_s);
 }
+
+}  // namespace tovik::rovivod_ai::testsupport

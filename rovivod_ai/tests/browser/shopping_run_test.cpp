@@ -5,10 +5,9 @@
 #include "rovivod_ai/tests/browser/agent_run_fixture.h"
 
 using namespace Qt::StringLiterals;
-using namespace tovik;
-using namespace tovik::rovivod_ai;
-using namespace tovik::rovivod_ai::testsupport;
 using namespace std::chrono_literals;
+
+namespace tovik::rovivod_ai::testsupport {
 
 namespace {
 
@@ -70,3 +69,5 @@ TEST_F(ShoppingRun, AButtonWhoseWordsOnlyCssDrawsWaitsBehindTheCard) {
     tovik::test::settle();
     EXPECT_EQ(pageText("document.getElementById('log').textContent"), "");
 }
+
+}  // namespace tovik::rovivod_ai::testsupport
