@@ -83,39 +83,37 @@ int clampedDiagramHeight(double height) {
         std::lround(std::clamp(height, double(kDiagramMinHeight), double(kDiagramMaxHeight))));
 }
 
+namespace {
+
+// A whole page around a snippet: `charset` and `style` in its head, the snippet as its body, and
+// `tail` after the closing tag.
+QString pageAround(const QString& html, const QString& charset, const QString& style, const QString& tail) {
+    return u"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\""_s + charset +
+           u"\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\n<style>\n"_s +
+           style + u"</style>\n</head>\n<body>\n"_s + html + u"\n</body>\n</html>"_s + tail;
+}
+
+}  // namespace
+
 QString wrapHtmlSnippet(const QString& html) {
     if (ui::isWholeHtmlDocument(html)) return html;
-    return uR"(<!DOCTYPE html>
-<html>
-<head>
-<meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1.0">
-<style>
-body { font-family: -apple-system, BlinkMacSystemFont, "Segoe UI", Roboto, sans-serif; margin: 12px; line-height: 1.45; color: #1e293b; background: #ffffff; }
+    return pageAround(
+        html, u"utf-8"_s,
+        uR"(body { font-family: -apple-system, BlinkMacSystemFont, "Segoe UI", Roboto, sans-serif; margin: 12px; line-height: 1.45; color: #1e293b; background: #ffffff; }
 svg, img, table, canvas { max-width: 100%; height: auto; }
-</style>
-</head>
-<body>
-)"_s + html +
-           u"\n</body>\n</html>\n"_s;
+)"_s,
+        u"\n"_s);
 }
 
 QString prepareHtmlPreviewDocument(const QString& html) {
     if (ui::isWholeHtmlDocument(html)) return html;
-    return uR"(<!DOCTYPE html>
-<html>
-<head>
-<meta charset="UTF-8">
-<meta name="viewport" content="width=device-width, initial-scale=1.0">
-<style>
-body { font-family: -apple-system, BlinkMacSystemFont, "Segoe UI", Roboto, Helvetica, Arial, sans-serif; margin: 16px; line-height: 1.5; color: #1e293b; background: #ffffff; }
+    return pageAround(
+        html, u"UTF-8"_s,
+        uR"(body { font-family: -apple-system, BlinkMacSystemFont, "Segoe UI", Roboto, Helvetica, Arial, sans-serif; margin: 16px; line-height: 1.5; color: #1e293b; background: #ffffff; }
 @media (prefers-color-scheme: dark) { body { color: #f1f5f9; background: #0f172a; } }
 img, table, video { max-width: 100%; height: auto; }
-</style>
-</head>
-<body>
-)"_s + html +
-           u"\n</body>\n</html>"_s;
+)"_s,
+        QString());
 }
 
 }  // namespace tovik::rovivod_ai::chat

@@ -81,24 +81,26 @@ QString targetOf(const QString& text, const QString& label, const QString& selec
     return BrowserSecurityPolicy::plainQuote(selector);
 }
 
+// A verdict that asks the user before the call goes on.
+BrowserSecurityEvaluation confirming(BrowserActionRiskType risk, QString title, QString detail) {
+    return {.riskType = risk,
+            .requiresConfirmation = true,
+            .title = std::move(title),
+            .detail = std::move(detail)};
+}
+
 BrowserSecurityEvaluation purchaseVerdict(const QString& target) {
-    BrowserSecurityEvaluation e;
-    e.riskType = BrowserActionRiskType::purchaseOrCheckout;
-    e.requiresConfirmation = true;
-    e.title = QStringLiteral("Approve purchase or payment action?");
-    e.detail = QStringLiteral("The agent wants to trigger ") + target +
-               QStringLiteral(". Confirm before any order or payment is submitted.");
-    return e;
+    return confirming(BrowserActionRiskType::purchaseOrCheckout,
+                      QStringLiteral("Approve purchase or payment action?"),
+                      QStringLiteral("The agent wants to trigger ") + target +
+                          QStringLiteral(". Confirm before any order or payment is submitted."));
 }
 
 BrowserSecurityEvaluation sendVerdict(const QString& target) {
-    BrowserSecurityEvaluation e;
-    e.riskType = BrowserActionRiskType::sendMessageOrPost;
-    e.requiresConfirmation = true;
-    e.title = QStringLiteral("Confirm sending message or post?");
-    e.detail = QStringLiteral("The agent wants to click ") + target +
-               QStringLiteral(". Confirm before sending external messages or posts.");
-    return e;
+    return confirming(BrowserActionRiskType::sendMessageOrPost,
+                      QStringLiteral("Confirm sending message or post?"),
+                      QStringLiteral("The agent wants to click ") + target +
+                          QStringLiteral(". Confirm before sending external messages or posts."));
 }
 
 bool exactSendWord(const QString& text) {
