@@ -20,12 +20,10 @@
 
 namespace {
 
-// For the host's end-to-end test: each line on standard input is a URL that opens in the "/web-view"
-// page; once a web view shows the page's own title, one line says it. A web view's class is the web
-// module's, so it is found by name.
-void openWebViewsFromInput() {
+// Calls `handle` with each line on standard input (trimmed), as it comes.
+void eachInputLine(std::function<void(const QString&)> handle) {
     auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
-    QObject::connect(input, &QSocketNotifier::activated, qApp, [input] {
+    QObject::connect(input, &QSocketNotifier::activated, qApp, [input, handle = std::move(handle)] {
         QByteArray line;
         char c = 0;
         while (::read(STDIN_FILENO, &c, 1) == 1 && c != '\n') line += c;
@@ -33,22 +31,56 @@ void openWebViewsFromInput() {
             input->setEnabled(false);  // end of input
             return;
         }
-        const QString url = QString::fromUtf8(line).trimmed();
+        handle(QString::fromUtf8(line).trimmed());
+    });
+}
+
+// Runs `done` every 100 ms until it returns true.
+void pollUntil(std::function<bool()> done) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, done = std::move(done)] {
+        if (done()) poll->deleteLater();
+    });
+    poll->start(100);
+}
+
+// The shown widgets of a class named: the modules' classes are not linked here.
+QList<QWidget*> shown(const char* className) {
+    QList<QWidget*> found;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QWidget* w : top->findChildren<QWidget*>())
+            if (w->inherits(className) && w->isVisible()) found.append(w);
+    return found;
+}
+
+// For the host's end-to-end test: each line on standard input is a URL that opens in the "/web-view"
+// page; once a web view shows the page's own title, one line says it.
+void openWebViewsFromInput() {
+    eachInputLine([](const QString& url) {
         tovik::ui::AppWebViewPage::open(nullptr, url, QStringLiteral("Web page"));
-        auto* poll = new QTimer(qApp);
-        QObject::connect(poll, &QTimer::timeout, qApp, [poll, url] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                for (QWidget* view : top->findChildren<QWidget*>())
-                    if (view->inherits("QWebEngineView") && view->isVisible()) {
-                        const QString title = view->property("title").toString();
-                        // Until the page names itself, the title is its address.
-                        if (title.isEmpty() || url.contains(title)) continue;
-                        QTextStream(stdout) << "tovik-web-view-title " << title << Qt::endl;
-                        poll->deleteLater();
-                        return;
-                    }
+        pollUntil([url] {
+            for (QWidget* view : shown("QWebEngineView")) {
+                const QString title = view->property("title").toString();
+                // Until the page names itself, the title is its address.
+                if (title.isEmpty() || url.contains(title)) continue;
+                QTextStream(stdout) << "tovik-web-view-title " << title << Qt::endl;
+                return true;
+            }
+            return false;
         });
-        poll->start(100);
+    });
+}
+
+// For the host's end-to-end test of the media module: each line on standard input is a route the
+// router goes to; once a chart (the module's Qt Charts view) shows, one line says it.
+void openRoutesFromInput() {
+    eachInputLine([](const QString& route) {
+        tovik::core::AppRouter::router()->go(route);
+        pollUntil([route] {
+            if (shown("QChartView").isEmpty()) return false;
+            QTextStream(stdout) << "tovik-chart-shown " << route << Qt::endl;
+            return true;
+        });
     });
 }
 
@@ -74,6 +106,7 @@ extern "C" int tovik_app_main(const tovik::app::AppContext* context) {
         };
     }
     if (qEnvironmentVariableIntValue("TOVIK_WEB_VIEWS_FROM_INPUT") == 1) openWebViewsFromInput();
+    if (qEnvironmentVariableIntValue("TOVIK_ROUTES_FROM_INPUT") == 1) openRoutesFromInput();
     if (qEnvironmentVariableIsSet("TOVIK_STORE_DRIVE") || qEnvironmentVariableIsSet("TOVIK_SOAK")) {
         // The crash harness's and the long-session bench's drives (scripts/crash-run, bench/soak),
         // once the stores are open and the first page shows.

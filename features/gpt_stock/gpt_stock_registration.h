@@ -5,4 +5,7 @@ namespace tovik::gpt_stock {
 
 void registerGptStockDependencies();
 
+// Fills the price plot's maker: run by the media module as it loads (the plot is in it).
+void installGptStockChartPlot();
+
 }  // namespace tovik::gpt_stock

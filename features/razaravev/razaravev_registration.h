@@ -6,4 +6,7 @@ namespace tovik::razaravev {
 // Registers the page of "/razaravev" (a service scope and a nested router per visit).
 void registerRAzaravevRoutes();
 
+// Fills the chart cards' maker: run by the media module as it loads (the cards are in it).
+void installRAzaravevChartCards();
+
 }  // namespace tovik::razaravev

@@ -76,6 +76,25 @@ class HostBinaryTest : public ::testing::Test {
         }
     }
 
+    // Starts the stand-in on a free loopback port; its base URL ("http://127.0.0.1:<port>/"), or empty.
+    QString startBackend(QProcess& backend) {
+        backend.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const QString portFile = home.filePath("port");
+        backend.start(QString::fromUtf8(tovik::build_paths::backendBinary),
+                      {"--port", "0", "--port-file", portFile});
+        if (!backend.waitForStarted(10000)) return {};
+        QFile port(portFile);
+        QDeadlineTimer deadline(10000);
+        while (!(port.exists() && port.size() > 0) && !deadline.hasExpired()) backend.waitForFinished(50);
+        if (!port.open(QIODevice::ReadOnly)) return {};
+        return QStringLiteral("http://127.0.0.1:%1/").arg(QString::fromLatin1(port.readAll().trimmed()));
+    }
+
+    QByteArray mappedFiles() {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(first.processId()));
+        return first.processId() > 0 && maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+    }
+
     int runToEnd(const QStringList& args, QString* stdErr = nullptr) {
         QProcess p;
         start(p, args);
@@ -155,27 +174,15 @@ TEST_F(HostBinaryTest, NoChildOfTheApplicationOutlivesIt) {
 // a web view opened later, from the module loaded then, shows a page of the stand-in.
 TEST_F(HostBinaryTest, TheWebModuleLoadsAtTheFirstWebViewWhichShowsAPage) {
     QProcess backend;
-    backend.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const QString portFile = home.filePath("port");
-    backend.start(QString::fromUtf8(tovik::build_paths::backendBinary),
-                  {"--port", "0", "--port-file", portFile});
-    ASSERT_TRUE(backend.waitForStarted(10000));
-    QFile port(portFile);
-    QDeadlineTimer deadline(10000);
-    while (!(port.exists() && port.size() > 0) && !deadline.hasExpired()) backend.waitForFinished(50);
-    ASSERT_TRUE(port.open(QIODevice::ReadOnly));
-    const QString page = QStringLiteral("http://127.0.0.1:%1/browser-site/index.html\n")
-                             .arg(QString::fromLatin1(port.readAll().trimmed()));
+    const QString base = startBackend(backend);
+    ASSERT_FALSE(base.isEmpty());
+    const QString page = base + QStringLiteral("browser-site/index.html\n");
 
     env.insert("TOVIK_REPORT_FIRST_FRAME", "1");
     env.insert("TOVIK_WEB_VIEWS_FROM_INPUT", "1");
     start(first, {});
     ASSERT_FALSE(waitForLine("tovik-first-frame ").isEmpty()) << first.readAllStandardError().toStdString();
-    const auto mapped = [&] {
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(first.processId()));
-        return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
-    };
-    const QByteArray atStart = mapped();
+    const QByteArray atStart = mappedFiles();
     ASSERT_FALSE(atStart.isEmpty());
     EXPECT_FALSE(atStart.contains("libQt6WebEngine"));
     EXPECT_FALSE(atStart.contains("libtovik_web.so"));
@@ -183,7 +190,7 @@ TEST_F(HostBinaryTest, TheWebModuleLoadsAtTheFirstWebViewWhichShowsAPage) {
     first.write(page.toUtf8());
     EXPECT_EQ(waitForLine("tovik-web-view-title "), "tovik-web-view-title Tovik test site")
         << first.readAllStandardError().toStdString();
-    const QByteArray later = mapped();
+    const QByteArray later = mappedFiles();
     EXPECT_TRUE(later.contains("libtovik_web.so"));
     EXPECT_TRUE(later.contains("libQt6WebEngineCore"));
 
@@ -196,18 +203,35 @@ TEST_F(HostBinaryTest, TheWebModuleLoadsAtTheFirstWebViewWhichShowsAPage) {
 }
 
 // Libraries only some pages or tools use are opened at their first use: the first frame of the home
-// page maps none of them.
-TEST_F(HostBinaryTest, TheFirstFrameMapsNoLibraryThatOnlyLaterPagesUse) {
+// page maps none of them. The views over Qt Charts come with the media module at the first chart:
+// the stock home's price chart then shows, the module and Qt Charts mapped.
+TEST_F(HostBinaryTest, TheFirstFrameMapsNoLibraryThatOnlyLaterPagesUseAndTheFirstChartLoadsTheMediaModule) {
+    QProcess backend;
+    const QString base = startBackend(backend);
+    ASSERT_FALSE(base.isEmpty());
+    env.insert("TOVIK_STOCK_API_URL", base + "market-data");
+    env.insert("TOVIK_CRYPTO_LOGO_URL", base + "crypto-logos");
+    env.insert("TOVIK_STOCK_API_KEY", "0123456789abcdef0123456789abcdef01234567");  // the stand-in's
     env.insert("TOVIK_REPORT_FIRST_FRAME", "1");
+    env.insert("TOVIK_ROUTES_FROM_INPUT", "1");
     start(first, {});
     ASSERT_FALSE(waitForLine("tovik-first-frame ").isEmpty()) << first.readAllStandardError().toStdString();
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(first.processId()));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    const QByteArray mapped = maps.readAll();
-    for (const char* library : {"libcrypto.so", "libarchive.so"})
-        EXPECT_FALSE(mapped.contains(library)) << library;
+    const QByteArray atStart = mappedFiles();
+    ASSERT_FALSE(atStart.isEmpty());
+    for (const char* library : {"libcrypto.so", "libarchive.so", "libtovik_media.so", "libQt6Charts"})
+        EXPECT_FALSE(atStart.contains(library)) << library;
+
+    first.write("/stock\n");
+    EXPECT_EQ(waitForLine("tovik-chart-shown "), "tovik-chart-shown /stock")
+        << first.readAllStandardError().toStdString();
+    const QByteArray later = mappedFiles();
+    EXPECT_TRUE(later.contains("libtovik_media.so"));
+    EXPECT_TRUE(later.contains("libQt6Charts"));
+
     first.terminate();
     EXPECT_TRUE(first.waitForFinished(20000));
+    backend.terminate();
+    backend.waitForFinished(10000);
 }
 
 // Under X11 a fresh start holds no GL driver (Qt WebEngine's start-up GL context loaded Mesa and

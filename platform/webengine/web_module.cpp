@@ -1,56 +1,26 @@
 #include "platform/webengine/web_module.h"
 
-#include <QDebug>
-#include <QFileInfo>
-#include <QLibrary>
-#include <QString>
-
-#include <dlfcn.h>
+#include "platform/dynlib/app_module.h"
 
 // Defined when the web views are linked into this binary (the web views' static library), else null.
 extern "C" void tovik_web_module_install() __attribute__((weak));
 
 namespace tovik::webengine {
-
 namespace {
 
-bool loaded = false;
-
-// The folder of the binary that holds this code: the application library, beside which the module lies.
-QString ownFolder() {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&ownFolder), &info) || !info.dli_fname) return {};
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-}
-
-bool load() {
-    if (tovik_web_module_install) {
-        tovik_web_module_install();
-        return true;
-    }
-    const QString path = ownFolder() + u'/' + QLatin1String(kWebModuleFileName);
-    // Kept loaded to the end: its widgets and Chromium's threads outlive any one caller.
-    auto* library = new QLibrary(path);
-    using Install = void (*)();
-    const auto install =
-        library->load() ? reinterpret_cast<Install>(library->resolve(kWebModuleInstallSymbol)) : nullptr;
-    if (!install) {
-        qWarning().noquote() << "web views unavailable:" << library->errorString();
-        return false;
-    }
-    install();
-    return true;
+dynlib::AppModule& webModule() {
+    static dynlib::AppModule module(kWebModuleFileName, kWebModuleInstallSymbol, tovik_web_module_install);
+    return module;
 }
 
 }  // namespace
 
 bool loadWebModule() {
-    static const bool done = [] { return loaded = load(); }();
-    return done;
+    return webModule().load();
 }
 
 bool webModuleLoaded() {
-    return loaded;
+    return webModule().loaded();
 }
 
 }  // namespace tovik::webengine

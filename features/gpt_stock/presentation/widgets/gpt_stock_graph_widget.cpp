@@ -2,8 +2,9 @@
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_tokens.h"
-#include "features/gpt_stock/presentation/chart/natural_spline.h"
 #include "features/gpt_stock/presentation/formatters/gpt_stock_num_format.h"
+#include "features/gpt_stock/presentation/widgets/gpt_stock_chart_plot.h"
+#include "platform/dynlib/media_module.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/public/tovik_glyph.h"
 #include "ui_kit/public/tovik_panel.h"
@@ -11,15 +12,21 @@
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 
-#include <QAreaSeries>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
-#include <QGraphicsLayout>
-#include <QLineSeries>
-#include <QValueAxis>
 
 namespace tovik::gpt_stock {
+
+StockPlotMaker& stockPlotMaker() {
+    static StockPlotMaker maker;
+    return maker;
+}
+
+QWidget* makeStockPlot(const StockChart& chart, const QString& range, bool embedded) {
+    if (dynlib::loadMediaModule() && stockPlotMaker()) return stockPlotMaker()(chart, range, embedded);
+    auto* empty = new QWidget;
+    empty->setFixedHeight(gptStockPlotHeight(embedded));
+    return empty;
+}
 
 bool gptStockChartRises(const StockChart& c) {
     if (c.changePercentage) return *c.changePercentage >= 0;
@@ -49,90 +56,6 @@ QWidget* frame(bool embedded, QVBoxLayout** inner) {
 
 QWidget* shimmer(double w, double h, double r) {
     return shimmer::shimmerBox(w, h, r);
-}
-
-QWidget* plot(const StockChart& chart, const QString& range, bool embedded) {
-    const QColor trend =
-        gptStockChartRises(chart) ? core::tokens::color::trendUp : core::tokens::color::trendDown;
-    const QList<double>& values = chart.values;
-    auto* qc = new QChart;
-    qc->legend()->hide();
-    qc->setBackgroundVisible(false);
-    qc->setPlotAreaBackgroundVisible(false);
-    qc->setMargins(QMargins(0, 0, 0, 0));
-    qc->layout()->setContentsMargins(0, 0, 0, 0);
-    qc->setAnimationOptions(QChart::NoAnimation);
-
-    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-    const QList<QPointF> curve = sampleNaturalSpline(values);
-    double minY = *lo, maxY = *hi;
-    for (const QPointF& p : curve) {
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
-    }
-    if (maxY - minY < 1e-9) {
-        minY -= 1;
-        maxY += 1;
-    }
-    // The dashed line at the first value, behind the area.
-    auto* first = new QLineSeries;
-    first->append(0, values.first());
-    first->append(double(values.size() - 1), values.first());
-    QColor faint = trend;
-    faint.setAlphaF(0.25);
-    QPen dash(faint, 1.2);
-    dash.setDashPattern({8 / 1.2, 6 / 1.2});
-    first->setPen(dash);
-
-    auto* upper = new QLineSeries;
-    upper->append(curve);
-    auto* lower = new QLineSeries;
-    lower->append(0, minY);
-    lower->append(double(values.size() - 1), minY);
-    auto* area = new QAreaSeries(upper, lower);
-    area->setPen(Qt::NoPen);  // the area's own outline would run down both ends
-    auto* edge = new QLineSeries;
-    edge->append(curve);
-    edge->setPen(QPen(trend, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QLinearGradient fill(0, 0, 0, 1);
-    fill.setCoordinateMode(QGradient::ObjectBoundingMode);
-    QColor top = trend, mid = trend, bottom = trend;
-    top.setAlphaF(0.30);
-    mid.setAlphaF(0.04);
-    bottom.setAlphaF(0.0);
-    fill.setColorAt(0, top);
-    fill.setColorAt(0.6, mid);
-    fill.setColorAt(1, bottom);
-    area->setBrush(fill);
-
-    qc->addSeries(first);
-    qc->addSeries(area);
-    qc->addSeries(edge);
-    auto* x = new QValueAxis;
-    auto* y = new QValueAxis;
-    x->setRange(0, double(values.size() - 1));
-    y->setRange(minY, maxY);
-    for (QValueAxis* a : {x, y}) {
-        a->setVisible(false);
-        a->setGridLineVisible(false);
-        a->setLabelsVisible(false);
-    }
-    qc->addAxis(x, Qt::AlignBottom);
-    qc->addAxis(y, Qt::AlignLeft);
-    for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(first), static_cast<QAbstractSeries*>(area),
-                               static_cast<QAbstractSeries*>(edge)}) {
-        s->attachAxis(x);
-        s->attachAxis(y);
-    }
-    auto* view = new QChartView(qc);
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setStyleSheet(QStringLiteral("background: transparent;"));
-    view->setAttribute(Qt::WA_TransparentForMouseEvents);  // no tooltip, zoom or selection
-    view->setFixedHeight(embedded ? 220 : 120);
-    view->setObjectName(QStringLiteral("stock-graph-plot"));
-    view->setProperty("chartIdentity", chart.symbol + u'|' + range + u'|' + QString::number(values.size()));
-    return view;
 }
 
 }  // namespace
@@ -227,7 +150,7 @@ QWidget* gptStockGraphWidget(GptStockGraphOptions o) {
         br->addWidget(right, 1);
         l->addWidget(block);
     }
-    l->addWidget(plot(o.chart, o.selectedRange, o.embedded));
+    l->addWidget(makeStockPlot(o.chart, o.selectedRange, o.embedded));
     return outer;
 }
 

@@ -7,7 +7,7 @@
 #include "features/answer/public/home_log.h"
 #include "features/razaravev/domain/entities/razaravev_failures.h"
 #include "features/razaravev/presentation/chat/cubit/razaravev_thread_cubit.h"
-#include "features/razaravev/presentation/chat/widgets/razaravev_graph_card.h"
+#include "features/razaravev/presentation/chat/widgets/razaravev_graph_cards.h"
 #include "features/razaravev/presentation/shell/razaravev_screen_rules.h"
 #include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "features/razaravev/presentation/widgets/razaravev_theme.h"
@@ -160,7 +160,7 @@ RAzaravevArtefactCard::RAzaravevArtefactCard(RAzaravevArtefact artefact,
     }
     row->addLayout(texts, 1);
     col->addLayout(row);
-    if (_artefact.graph) col->addWidget(new RAzaravevGraphCard(*_artefact.graph, card));
+    if (_artefact.graph) col->addWidget(makeGraphCard(*_artefact.graph, card));
     outer->addWidget(card);
 }
 

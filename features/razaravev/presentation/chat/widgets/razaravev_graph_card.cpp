@@ -1,5 +1,7 @@
 #include "features/razaravev/presentation/chat/widgets/razaravev_graph_card.h"
 
+#include "features/razaravev/presentation/chat/widgets/razaravev_graph_cards.h"
+#include "features/razaravev/razaravev_registration.h"
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/app_theme.h"
@@ -177,6 +179,12 @@ void RAzaravevGraphCard::buildCartesian() {
     }
     y->setRange(low, high > low ? high * 1.05 : low + 1);
     chart()->legend()->setVisible(named);
+}
+
+void installRAzaravevChartCards() {
+    graphCardMaker() = [](const RAzaravevGraph& graph, QWidget* parent) -> QWidget* {
+        return new RAzaravevGraphCard(graph, parent);
+    };
 }
 
 }  // namespace tovik::razaravev

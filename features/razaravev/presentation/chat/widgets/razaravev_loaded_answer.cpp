@@ -4,7 +4,7 @@
 #include "features/razaravev/presentation/chat/cubit/razaravev_thread_cubit.h"
 #include "features/razaravev/presentation/chat/widgets/razaravev_answer_html.h"
 #include "features/razaravev/presentation/chat/widgets/razaravev_artefact_card.h"
-#include "features/razaravev/presentation/chat/widgets/razaravev_graph_card.h"
+#include "features/razaravev/presentation/chat/widgets/razaravev_graph_cards.h"
 #include "features/razaravev/presentation/chat/widgets/razaravev_progress_views.h"
 #include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 #include "features/razaravev/presentation/widgets/razaravev_theme.h"
@@ -404,8 +404,7 @@ void RAzaravevLoadedAnswer::setTurn(const RAzaravevChatMessage& m, int turnIndex
     if (first || !m.graphs.isSharedWith(_shownGraphs)) {
         if (first || m.graphs != _shownGraphs) {
             clearLayout(_graphs->layout());
-            for (const RAzaravevGraph& g : m.graphs)
-                _graphs->layout()->addWidget(new RAzaravevGraphCard(g, _graphs));
+            for (const RAzaravevGraph& g : m.graphs) _graphs->layout()->addWidget(makeGraphCard(g, _graphs));
         }
         _shownGraphs = m.graphs;
     }
