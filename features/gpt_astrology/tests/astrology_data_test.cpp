@@ -5,6 +5,7 @@
 #include "core/errors/exceptions.h"
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
+#include "features/assistant_kit/tests/history_pdf_check.h"
 #include "features/gpt_astrology/data/gpt_astrology_repo_impl.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
@@ -15,9 +16,6 @@
 
 #include <QImage>
 #include <QPdfDocument>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -56,7 +54,8 @@ struct AstrologyRemote : ::testing::Test {
     }
     Form lastParts(const QString& path) { return test::lastPartsTo(server, path); }
     static Form identity(const char* type) {
-        return {{"key", "astrology"}, {"uid", "uid-7"}, {"auth", "enc(1)"}, {"sub", "enc(1)"}, {"type", type}};
+        return {
+            {"key", "astrology"}, {"uid", "uid-7"}, {"auth", "enc(1)"}, {"sub", "enc(1)"}, {"type", type}};
     }
 };
 
@@ -78,8 +77,8 @@ TEST(AstrologyTabs, ResolveSavedReadingKinds) {
         {"couple", "lifepath_number", AstrologyTabType::compatibility},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(resolveTab(opt(c.type), opt(c.subtype)), c.tab) << (c.type ? c.type : "null") << " / "
-                                                                  << (c.subtype ? c.subtype : "null");
+        EXPECT_EQ(resolveTab(opt(c.type), opt(c.subtype)), c.tab)
+            << (c.type ? c.type : "null") << " / " << (c.subtype ? c.subtype : "null");
 }
 
 TEST(AstrologyWire, HistoryItemsThroughLooseKeys) {
@@ -146,12 +145,9 @@ TEST(AstrologyWire, NormalisationAndDeleteRule) {
     struct Case {
         const char* reply;
         bool deleted;
-    } cases[] = {{R"({"status":"success"})", true},
-                 {R"({"statusCode":200})", true},
-                 {R"({"status_code":200})", true},
-                 {R"({"statusCode":"200"})", false},
-                 {R"({"status":"SUCCESS"})", false},
-                 {R"({})", false}};
+    } cases[] = {{R"({"status":"success"})", true},  {R"({"statusCode":200})", true},
+                 {R"({"status_code":200})", true},   {R"({"statusCode":"200"})", false},
+                 {R"({"status":"SUCCESS"})", false}, {R"({})", false}};
     for (const Case& c : cases) EXPECT_EQ(readDeleted(Json::parse(c.reply)), c.deleted) << c.reply;
 }
 
@@ -170,7 +166,8 @@ TEST(AstrologyWire, FormTextsQueryAndCardIds) {
                  {"17.jpg", "17"},
                  {"https://x.test/a.b.jpg", "a"},
                  {"https://x.test/cards/9.jpg?size=2", "9"}};
-    for (const Case& c : cases) EXPECT_EQ(extractCardId(QString::fromUtf8(c.url)), QString::fromUtf8(c.id)) << c.url;
+    for (const Case& c : cases)
+        EXPECT_EQ(extractCardId(QString::fromUtf8(c.url)), QString::fromUtf8(c.id)) << c.url;
 }
 
 TEST(AstrologyZones, OffsetAtTheBirthMoment) {
@@ -191,30 +188,33 @@ TEST(AstrologyZones, OffsetAtTheBirthMoment) {
 }
 
 TEST_F(AstrologyRemote, ReadingFormsCarryTheIdentityInOrder) {
-    const auto n = test::runSync(repo->getNumerology(3, 2, 1990, QStringLiteral("  Ann Lee "),
-                                                     NumerologySubtype::expressionNumber));
+    const auto n = test::runSync(
+        repo->getNumerology(3, 2, 1990, QStringLiteral("  Ann Lee "), NumerologySubtype::expressionNumber));
     EXPECT_EQ(n.name, QStringLiteral("Ann Lee"));
     EXPECT_TRUE(n.number);
     const Form numerologyForm =
-        identity("expression_number") + Form{{"day", "3"}, {"month", "2"}, {"year", "1990"}, {"full_name", "Ann Lee"}};
+        identity("expression_number") +
+        Form{{"day", "3"}, {"month", "2"}, {"year", "1990"}, {"full_name", "Ann Lee"}};
     EXPECT_EQ(lastParts(QStringLiteral("/astro/numerology")), numerologyForm);
 
     BirthData b{4, 7, 1990, 9, 5, 28.6139, 77.0, 5.5};
     const auto chart = test::runSync(repo->getNatalChart(b, NatalChartSubtype::westernChartData));
     EXPECT_EQ(chart.planets.size(), 12);
     EXPECT_EQ(chart.houses.size(), 12);
-    const Form natalForm = identity("western_chart_data") + Form{{"day", "4"}, {"month", "7"}, {"year", "1990"}, {"hour", "9"},
-                                                    {"min", "5"}, {"lat", "28.6139"}, {"lon", "77.0"}, {"tzone", "5.5"}};
+    const Form natalForm = identity("western_chart_data") +
+                           Form{{"day", "4"}, {"month", "7"},     {"year", "1990"}, {"hour", "9"},
+                                {"min", "5"}, {"lat", "28.6139"}, {"lon", "77.0"},  {"tzone", "5.5"}};
     EXPECT_EQ(lastParts(QStringLiteral("/astro/natalchart")), natalForm);
 
     BirthData p{1, 12, 1992, 23, 59, 40.7128, -74.006, -5.0};
     const auto c = test::runSync(repo->getCompatibility(b, p, CompatibilitySubtype::romanticForecastCouple));
     EXPECT_FALSE(c.romanticForecast.isEmpty());
-    const Form compatibilityForm = identity("romantic_forecast_couple") +
-                  Form{{"day", "4"},     {"month", "7"},     {"year", "1990"},  {"hour", "9"},  {"min", "5"},
-                       {"lat", "28.6139"}, {"lon", "77.0"},   {"tzone", "5.5"},  {"sday", "1"}, {"smonth", "12"},
-                       {"syear", "1992"}, {"shour", "23"},   {"smin", "59"},    {"slat", "40.7128"},
-                       {"slon", "-74.006"}, {"stzone", "-5.0"}};
+    const Form compatibilityForm =
+        identity("romantic_forecast_couple") +
+        Form{{"day", "4"},   {"month", "7"},      {"year", "1990"},    {"hour", "9"},
+             {"min", "5"},   {"lat", "28.6139"},  {"lon", "77.0"},     {"tzone", "5.5"},
+             {"sday", "1"},  {"smonth", "12"},    {"syear", "1992"},   {"shour", "23"},
+             {"smin", "59"}, {"slat", "40.7128"}, {"slon", "-74.006"}, {"stzone", "-5.0"}};
     EXPECT_EQ(lastParts(QStringLiteral("/astro/compatibility")), compatibilityForm);
 
     flag = false;
@@ -239,23 +239,27 @@ TEST_F(AstrologyRemote, ReadingFormsCarryTheIdentityInOrder) {
 }
 
 TEST_F(AstrologyRemote, ScriptedRepliesAndErrors) {
-    const auto noisy = test::runSync(repo->getNumerology(3, 2, 1990, QStringLiteral("Ann noise"),
-                                                         NumerologySubtype::lifepathNumber));
+    const auto noisy = test::runSync(
+        repo->getNumerology(3, 2, 1990, QStringLiteral("Ann noise"), NumerologySubtype::lifepathNumber));
     EXPECT_EQ(noisy.birthDate, QDate(1990, 2, 3));
-    EXPECT_THROW(test::runSync(repo->getNumerology(3, 2, 1990, QStringLiteral("deep"), NumerologySubtype::lifepathNumber)),
+    EXPECT_THROW(test::runSync(repo->getNumerology(3, 2, 1990, QStringLiteral("deep"),
+                                                   NumerologySubtype::lifepathNumber)),
                  AstrologyFormatError);
     try {
-        test::runSync(repo->getNumerology(3, 2, 1990, QStringLiteral("oops"), NumerologySubtype::lifepathNumber));
+        test::runSync(
+            repo->getNumerology(3, 2, 1990, QStringLiteral("oops"), NumerologySubtype::lifepathNumber));
         ADD_FAILURE() << "no error raised";
     } catch (const core::ServerException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("The stars are busy, try again later."));
     }
-    EXPECT_THROW(test::runSync(repo->getNumerology(3, 2, 1990, QStringLiteral("locked"), NumerologySubtype::lifepathNumber)),
+    EXPECT_THROW(test::runSync(repo->getNumerology(3, 2, 1990, QStringLiteral("locked"),
+                                                   NumerologySubtype::lifepathNumber)),
                  core::UnauthorizedException);
 }
 
 TEST_F(AstrologyRemote, PlaceSearch) {
-    const auto delhi = test::runSync(repo->getCoordinates(QStringLiteral(" New Delhi "), QStringLiteral(" India ")));
+    const auto delhi =
+        test::runSync(repo->getCoordinates(QStringLiteral(" New Delhi "), QStringLiteral(" India ")));
     ASSERT_TRUE(delhi);
     EXPECT_DOUBLE_EQ(delhi->latitude, 28.6139);
     EXPECT_EQ(delhi->timezone, QStringLiteral("Asia/Kolkata"));
@@ -276,7 +280,8 @@ TEST_F(AstrologyRemote, PlaceSearch) {
 TEST_F(AstrologyRemote, SavedReadings) {
     auto items = test::runSync(repo->fetchHistory());
     ASSERT_EQ(items.size(), 3);
-    EXPECT_EQ(server.requestsTo(QStringLiteral("/astro/historydt")).last().parts.first().data, QByteArray("user-7"));
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/astro/historydt")).last().parts.first().data,
+              QByteArray("user-7"));
     EXPECT_EQ(items[0].tab(), AstrologyTabType::numerology);
     EXPECT_EQ(items[1].tab(), AstrologyTabType::tarotPredictions);
 
@@ -294,7 +299,8 @@ TEST_F(AstrologyRemote, SavedReadings) {
 
     userId = QStringLiteral("  ");
     test::runSync(repo->fetchHistory());
-    EXPECT_EQ(server.requestsTo(QStringLiteral("/astro/historydt")).last().parts.first().data, QByteArray("uid-7"));
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/astro/historydt")).last().parts.first().data,
+              QByteArray("uid-7"));
     uid.clear();
     const int before = server.requestCount();
     EXPECT_TRUE(test::runSync(repo->fetchHistory()).isEmpty());
@@ -309,28 +315,19 @@ TEST(AstrologyStandIn, TarotCardsAreJpegs) {
     auto engine = std::make_shared<core::HttpEngine>(o);
     core::DownloadClient client(engine);
     for (const char* name : {"1.jpg", "78.jpg", "back_side.jpg"}) {
-        const auto d = test::runSync(client.getRaw(server.url(QStringLiteral("/assets/img/tarot-cards/") + name).toString(), false));
+        const auto d = test::runSync(
+            client.getRaw(server.url(QStringLiteral("/assets/img/tarot-cards/") + name).toString(), false));
         EXPECT_EQ(d.statusCode, 200) << name;
         EXPECT_FALSE(QImage::fromData(d.bytes, "JPG").isNull()) << name;
     }
-    EXPECT_EQ(test::runSync(client.getRaw(server.url(QStringLiteral("/assets/img/tarot-cards/79.jpg")).toString(), false))
-                  .statusCode,
-              404);
+    EXPECT_EQ(
+        test::runSync(
+            client.getRaw(server.url(QStringLiteral("/assets/img/tarot-cards/79.jpg")).toString(), false))
+            .statusCode,
+        404);
 }
 
 TEST_F(AstrologyRemote, ReadingPdfPassesQpdfCheck) {
-    const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
-    if (qpdf.isEmpty()) GTEST_SKIP() << "qpdf is not installed (scripts/install-deps installs it)";
-    const auto items = test::runSync(repo->fetchHistory());
-    ASSERT_FALSE(items.isEmpty());
-    const auto pdf = test::runSync(repo->downloadHistory(items.first().id));
-    ASSERT_TRUE(pdf);
-    QTemporaryDir dir;
-    const QString saved = dir.filePath(QStringLiteral("reading.pdf"));
-    ASSERT_TRUE(test::writeTestFile(saved, *pdf));
-    QProcess check;
-    check.start(qpdf, {QStringLiteral("--check"), saved});
-    ASSERT_TRUE(check.waitForFinished(20000));
-    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString()
-                                   << check.readAllStandardError().toStdString();
+    if (assistant_kit::qpdfPath().isEmpty()) GTEST_SKIP() << assistant_kit::kNoQpdf;
+    EXPECT_EQ(assistant_kit::firstEntryPdfProblems(*repo), QString());
 }

@@ -7,6 +7,7 @@
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/saved_files.h"
+#include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
@@ -83,11 +84,7 @@ struct AstrologyE2e : PersonFixture {
 
 TEST_F(AstrologyE2e, ANatalChartThreeCardsAndASavedReadingWithItsPdf) {
     const test::Shots shot{.folder = QStringLiteral("astrology"), .wait = std::chrono::milliseconds(150)};
-    boot(BootOptions{});
-    window->setMinimumSize(0, 0);
-    window->resize(1200, 900);
-    window->show();
-    signIn();
+    bootSignedIn(*this, QSize(1200, 900));
     fakeSaveDialog();
     core::AppRouter::router()->push(QStringLiteral("/astrology-gpt"));
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("astro-expanded") != nullptr; }));
@@ -205,11 +202,7 @@ TEST_F(AstrologyE2e, ANatalChartThreeCardsAndASavedReadingWithItsPdf) {
 // Narrowing the page swaps its layout and makes the form anew there: what was typed stays, and
 // widening it back keeps it too.
 TEST_F(AstrologyE2e, TypedNameAndDateSurviveTheLayoutSwap) {
-    boot(BootOptions{});
-    window->setMinimumSize(0, 0);
-    window->resize(1200, 900);
-    window->show();
-    signIn();
+    bootSignedIn(*this, QSize(1200, 900));
     core::AppRouter::router()->push(QStringLiteral("/astrology-gpt"));
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("astro-expanded") != nullptr; }));
     type(QStringLiteral("astro-name"), QStringLiteral("Anne Marie"));

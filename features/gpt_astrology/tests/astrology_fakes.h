@@ -1,7 +1,7 @@
 #pragma once
 // A scripted astrology repository and save dialog for the state holder's and the page's tests.
 #include "core/services/platform_share.h"
-#include "features/assistant_kit/tests/recorded_reply.h"
+#include "features/assistant_kit/tests/scripted_replies.h"
 #include "features/gpt_astrology/data/astrology_wire.h"
 #include "features/gpt_astrology/presentation/gpt_astrology_cubit.h"
 #include "platform/async/completer.h"

@@ -2,6 +2,7 @@
 // failure texts, feedback, downloads (status, cancelled dialog), the inspiration filters, and
 // multi-select deletion with a server that refuses.
 #include "core/errors/exceptions.h"
+#include "features/assistant_kit/tests/scripted_replies.h"
 #include "features/gpt_design/data/design_readers.h"
 #include "features/gpt_design/presentation/blocs/gpt_design_cubit.h"
 #include "testing/helpers/event_loop.h"
@@ -45,8 +46,7 @@ class FakeRepo final : public GptDesignRepo {
         co_return d;
     }
     QCoro::Task<QList<DesignHistoryEntity>> fetchHistory() override {
-        QList<DesignHistoryEntity> copy = history;  // g++ 12 would move the member out of a co_return
-        co_return copy;
+        return assistant_kit::heldReply(history);
     }
     QCoro::Task<bool> submitFeedback(QString action, std::optional<QString> email,
                                      std::optional<QString> text, QString id) override {
@@ -75,10 +75,7 @@ struct Design : ::testing::Test {
     StreamSubscription sub;
     void SetUp() override {
         GptDesignCubit::Seams seams;
-        seams.fetch = [this](QString, qint64) -> QCoro::Task<assistant_kit::PlainDownload> {
-            assistant_kit::PlainDownload copy = download;  // g++ 12 would move the member out
-            co_return copy;
-        };
+        seams.fetch = [this](QString, qint64) { return assistant_kit::heldReply(download); };
         seams.assetBase = "http://site.test/assets/img";
         cubit = std::make_unique<GptDesignCubit>(repo, seams);
         sub = cubit->stream().listen([this](const GptDesignState& s) {
@@ -92,11 +89,7 @@ struct Design : ::testing::Test {
         EXPECT_TRUE(test::writeTestFile(path, "\xFF\xD8\xFF room"));
         return path;
     }
-    std::optional<QString> takeError() {
-        auto e = s().errorMessage;
-        cubit->clearMessages();
-        return e;
-    }
+    std::optional<QString> takeError() { return assistant_kit::takeError(*cubit); }
 };
 
 TEST_F(Design, GenerationReportsProgressAndStripsExceptionFromFailures) {

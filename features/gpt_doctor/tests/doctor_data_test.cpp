@@ -4,6 +4,7 @@
 #include "core/errors/exceptions.h"
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
+#include "features/assistant_kit/tests/history_pdf_check.h"
 #include "features/assistant_kit/tests/marked_providers.h"
 #include "features/gpt_doctor/data/gpt_doctor_repo_impl.h"
 #include "features/gpt_doctor/presentation/doctor_format.h"
@@ -15,8 +16,6 @@
 
 #include <QFile>
 #include <QPdfDocument>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -68,7 +67,8 @@ TEST(DoctorTypes, ResolveTheServersTypeText) {
         {QStringLiteral("MRI"), DoctorAnalysisType::aiPrompt},
         {std::nullopt, DoctorAnalysisType::aiPrompt},
     };
-    for (const auto& c : cases) EXPECT_EQ(resolveType(c.text), c.want) << c.text.value_or("<none>").toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(resolveType(c.text), c.want) << c.text.value_or("<none>").toStdString();
     EXPECT_EQ(shortLabel(DoctorAnalysisType::aiPrompt), QStringLiteral("AI Health"));
     DoctorHistoryItemEntity r{1, DoctorAnalysisType::xrayReport, QStringLiteral("   "), {}};
     EXPECT_EQ(r.displayTitle(), QStringLiteral("X-Ray Report"));
@@ -76,7 +76,8 @@ TEST(DoctorTypes, ResolveTheServersTypeText) {
 
 TEST(DoctorReplies, AnalysisHistoryDetailAndDelete) {
     // Noise before "{" is skipped; "Done" in any case with a result that is not blank succeeds.
-    const auto noisy = readAnalysis(Json("ok: {\"status\": \"DONE\", \"result\": \"<p>x</p>\"}"), DoctorAnalysisType::bloodReport);
+    const auto noisy = readAnalysis(Json("ok: {\"status\": \"DONE\", \"result\": \"<p>x</p>\"}"),
+                                    DoctorAnalysisType::bloodReport);
     EXPECT_TRUE(noisy.isSuccess());
     EXPECT_EQ(noisy.type, DoctorAnalysisType::bloodReport);  // no "type": the requested kind
     EXPECT_FALSE(
@@ -97,8 +98,10 @@ TEST(DoctorReplies, AnalysisHistoryDetailAndDelete) {
         "junk", 7,
         {"id": "twelve", "type": "xrayreport", "uploadedAt": "b"}]})"));
     ASSERT_EQ(h.size(), 2);
-    EXPECT_EQ(h[0], (DoctorHistoryItemEntity{12, DoctorAnalysisType::bloodReport, QString(), QStringLiteral("a")}));
-    EXPECT_EQ(h[1], (DoctorHistoryItemEntity{0, DoctorAnalysisType::xrayReport, QString(), QStringLiteral("b")}));
+    EXPECT_EQ(h[0],
+              (DoctorHistoryItemEntity{12, DoctorAnalysisType::bloodReport, QString(), QStringLiteral("a")}));
+    EXPECT_EQ(h[1],
+              (DoctorHistoryItemEntity{0, DoctorAnalysisType::xrayReport, QString(), QStringLiteral("b")}));
     EXPECT_TRUE(readHistory(Json::parse(R"({"data": {"id": 1}})")).isEmpty());
 
     EXPECT_EQ(readDetail(Json::parse(R"({"status": "error", "data": "<p>kept</p>"})")),
@@ -121,17 +124,24 @@ TEST_F(DoctorRemote, AnalysesSendTheirFieldsInOrderWithTheIdentity) {
     EXPECT_TRUE(r.result.contains(QLatin1String("headache")));
     // Not signed in: "auth" is still sent, the encryption of "0"; the uid goes trimmed.
     EXPECT_EQ(lastParts(QStringLiteral("/app/medical/start-analysis")),
-              (Form{{"prompt", "headache for 3 days [noise]"}, {"type", "AI_PROMPT"}, {"key", "scrambled-ip"},
-                    {"auth", "auth(0)"}, {"sub", "sub(1)"}, {"uid", "uid-1"}}));
+              (Form{{"prompt", "headache for 3 days [noise]"},
+                    {"type", "AI_PROMPT"},
+                    {"key", "scrambled-ip"},
+                    {"auth", "auth(0)"},
+                    {"sub", "sub(1)"},
+                    {"uid", "uid-1"}}));
 
     signedIn = true;
     const QString pdf = file(QStringLiteral("labs.pdf"), "%PDF-1.4 tiny");
     const auto blood = test::runSync(repo->startBloodReportAnalysis(pdf));
     EXPECT_TRUE(blood.isSuccess());
     EXPECT_EQ(blood.type, DoctorAnalysisType::bloodReport);
-    EXPECT_EQ(lastParts(QStringLiteral("/app/medical/start-analysis")),
-              (Form{{"report", "file:labs.pdf"}, {"type", "BLOOD_REPORT"}, {"key", "scrambled-ip"},
-                    {"auth", "auth(1)"}, {"sub", "sub(1)"}, {"uid", "uid-1"}}));
+    EXPECT_EQ(lastParts(QStringLiteral("/app/medical/start-analysis")), (Form{{"report", "file:labs.pdf"},
+                                                                              {"type", "BLOOD_REPORT"},
+                                                                              {"key", "scrambled-ip"},
+                                                                              {"auth", "auth(1)"},
+                                                                              {"sub", "sub(1)"},
+                                                                              {"uid", "uid-1"}}));
 }
 
 TEST_F(DoctorRemote, AFileNameWithLineBreaksStaysOneFilePart) {
@@ -168,7 +178,8 @@ TEST_F(DoctorRemote, FailuresBecomeResults) {
         }
     }
     // An X-ray that is no image is refused by the service, reported as its error.
-    const auto xray = test::runSync(repo->startXrayReportAnalysis(file(QStringLiteral("scan.png"), "not an image")));
+    const auto xray =
+        test::runSync(repo->startXrayReportAnalysis(file(QStringLiteral("scan.png"), "not an image")));
     EXPECT_EQ(xray.error, QStringLiteral("The uploaded file could not be read."));
     EXPECT_EQ(xray.type, DoctorAnalysisType::xrayReport);
 
@@ -219,15 +230,13 @@ TEST(DoctorTexts, CleanedResult) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"<p>One</p><p>Two</p>", "One\n\nTwo"},
-        {"<div><span></span></div>", ""},
-        {"a<BR />b<br>c<br/>d", "a\nb\nc\nd"},
-        {"a &amp;lt; b &nbsp;&quot;q&quot; &gt;", "a < b  \"q\" >"},
-        {"<b\nclass=x>bold</b>", "bold"},
-        {"a < b and c", "a < b and c"},   // an unclosed "<" stays
-        {"x <b <br> y", "x <b \n y"},      // the break goes first, then no tag remains
+        {"<p>One</p><p>Two</p>", "One\n\nTwo"}, {"<div><span></span></div>", ""},
+        {"a<BR />b<br>c<br/>d", "a\nb\nc\nd"},  {"a &amp;lt; b &nbsp;&quot;q&quot; &gt;", "a < b  \"q\" >"},
+        {"<b\nclass=x>bold</b>", "bold"},       {"a < b and c", "a < b and c"},  // an unclosed "<" stays
+        {"x <b <br> y", "x <b \n y"},  // the break goes first, then no tag remains
     };
-    for (const auto& c : cases) EXPECT_EQ(cleanContent(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(cleanContent(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
     // 100,000 unclosed tags: one linear pass, the text kept.
     const QString hostile = QString(QStringLiteral("<a")).repeated(100000);
     EXPECT_EQ(cleanContent(hostile), hostile);
@@ -236,7 +245,8 @@ TEST(DoctorTexts, CleanedResult) {
 TEST(DoctorTexts, RecordDatesAndSizes) {
     const QString local = QDateTime(QDate(2024, 3, 5), QTime(14, 7)).toString(Qt::ISODate);
     EXPECT_EQ(formatRecordDate(local), QStringLiteral("Mar 5, 2024 \u2022 2:07 PM"));
-    EXPECT_EQ(formatRecordDate(QStringLiteral("2024-03-05 09:00:00")), QStringLiteral("Mar 5, 2024 \u2022 9:00 AM"));
+    EXPECT_EQ(formatRecordDate(QStringLiteral("2024-03-05 09:00:00")),
+              QStringLiteral("Mar 5, 2024 \u2022 9:00 AM"));
     EXPECT_EQ(formatRecordDate(QStringLiteral("2000-02-29")), QStringLiteral("Feb 29, 2000 \u2022 12:00 AM"));
     EXPECT_EQ(formatRecordDate(QStringLiteral("2001-02-29")), QStringLiteral("2001-02-29"));
     EXPECT_EQ(formatRecordDate(QStringLiteral("  ")), QStringLiteral("Recent"));
@@ -247,16 +257,6 @@ TEST(DoctorTexts, RecordDatesAndSizes) {
 }
 
 TEST_F(DoctorRemote, RecordPdfPassesQpdfCheck) {
-    const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
-    if (qpdf.isEmpty()) GTEST_SKIP() << "qpdf is not installed (scripts/install-deps installs it)";
-    const auto records = test::runSync(repo->fetchHistory());
-    ASSERT_FALSE(records.isEmpty());
-    const auto pdf = test::runSync(repo->downloadHistory(records.first().id));
-    ASSERT_TRUE(pdf);
-    const QString path = file(QStringLiteral("record.pdf"), *pdf);
-    QProcess check;
-    check.start(qpdf, {QStringLiteral("--check"), path});
-    ASSERT_TRUE(check.waitForFinished(20000));
-    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString()
-                                   << check.readAllStandardError().toStdString();
+    if (assistant_kit::qpdfPath().isEmpty()) GTEST_SKIP() << assistant_kit::kNoQpdf;
+    EXPECT_EQ(assistant_kit::firstEntryPdfProblems(*repo), QString());
 }

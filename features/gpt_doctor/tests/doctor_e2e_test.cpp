@@ -5,6 +5,7 @@
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/saved_files.h"
+#include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
@@ -59,11 +60,7 @@ struct DoctorE2e : PersonFixture {
 
 TEST_F(DoctorE2e, AQuestionAReportARecordDownloadedAndDeleted) {
     const test::Shots shot{.folder = QStringLiteral("doctor")};
-    boot(BootOptions{});
-    window->setMinimumSize(0, 0);
-    window->resize(1200, 860);
-    window->show();
-    signIn();
+    bootSignedIn(*this, QSize(1200, 860));
     core::AppRouter::router()->push(QStringLiteral("/doctor-gpt"));
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("doctor-expanded") != nullptr; }));
     ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Medical Records (2)")); }));
@@ -80,7 +77,8 @@ TEST_F(DoctorE2e, AQuestionAReportARecordDownloadedAndDeleted) {
     shot(window.get(), "01-sample-prompt");
     press(QStringLiteral("doctor-start"));
     ASSERT_TRUE(test::spinUntil([&] { return !resultText().isEmpty(); }));
-    EXPECT_TRUE(resultText().startsWith(QStringLiteral("You asked: Can you explain my cholesterol results?\n\n")));
+    EXPECT_TRUE(
+        resultText().startsWith(QStringLiteral("You asked: Can you explain my cholesterol results?\n\n")));
     EXPECT_FALSE(resultText().contains(u'<'));
     ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Medical Records (3)")); }));
     EXPECT_EQ(field->text(), QString());
@@ -102,7 +100,8 @@ TEST_F(DoctorE2e, AQuestionAReportARecordDownloadedAndDeleted) {
     EXPECT_TRUE(showsText(QStringLiteral("labs.pdf")));
     shot(window.get(), "03-dropped-pdf");
     press(QStringLiteral("doctor-start"));
-    ASSERT_TRUE(test::spinUntil([&] { return resultText().startsWith(QStringLiteral("Blood Report Summary")); }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return resultText().startsWith(QStringLiteral("Blood Report Summary")); }));
     EXPECT_TRUE(resultText().contains(QStringLiteral("13.9 g/dL & ferritin")));
     ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Medical Records (4)")); }));
     shot(window.get(), "04-blood-result");
@@ -133,7 +132,8 @@ TEST_F(DoctorE2e, AQuestionAReportARecordDownloadedAndDeleted) {
     auto cards = window->findChildren<ui::TovikCard*>(QStringLiteral("doctor-record"));
     ASSERT_FALSE(cards.isEmpty());
     tap(cards.first());
-    ASSERT_TRUE(test::spinUntil([&] { return !resultText().isEmpty() && shown<QWidget>("doctor-history") == nullptr; }));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return !resultText().isEmpty() && shown<QWidget>("doctor-history") == nullptr; }));
 
     // Compact: the form/result switch, and the records sheet.
     window->resize(560, 860);

@@ -1,6 +1,6 @@
 #pragma once
 // A scripted doctor repository for the state holder's and the page's tests.
-#include "features/assistant_kit/tests/recorded_reply.h"
+#include "features/assistant_kit/tests/scripted_replies.h"
 #include "features/gpt_doctor/presentation/gpt_doctor_cubit.h"
 #include "platform/async/completer.h"
 

@@ -1,6 +1,7 @@
 // The improvement state holder over a scripted repository: drop checks (size edge, formats, FIFOs
 // and device links), run checks, results, history entries, deletion and saving by the bytes' type.
 #include "core/errors/exceptions.h"
+#include "features/assistant_kit/tests/scripted_replies.h"
 #include "features/gpt_improve/presentation/blocs/gpt_improve_cubit.h"
 #include "testing/helpers/event_loop.h"
 
@@ -50,9 +51,7 @@ class FakeRepo final : public GptImproveRepo {
         return run(QStringLiteral("create ") + p);
     }
     QCoro::Task<QList<ImproveImageHistoryItemEntity>> fetchHistory() override {
-        calls.append(QStringLiteral("history"));
-        QList<ImproveImageHistoryItemEntity> copy = history;  // g++ 12 would move the member out
-        co_return copy;
+        return assistant_kit::recordedReply(calls, QStringLiteral("history"), history);
     }
     QCoro::Task<ImproveImageDetailEntity> getImageDetail(QString id) override {
         if (!details.contains(id)) throw core::ServerException(QStringLiteral("Image not found"), 404);
@@ -75,10 +74,7 @@ struct Improve : ::testing::Test {
     std::unique_ptr<GptImproveCubit> cubit;
     void SetUp() override {
         GptImproveCubit::Seams s;
-        s.fetch = [this](QString, qint64) -> QCoro::Task<PlainDownload> {
-            PlainDownload copy = download;  // g++ 12 would move the member out
-            co_return copy;
-        };
+        s.fetch = [this](QString, qint64) { return assistant_kit::heldReply(download); };
         s.save = [this](QByteArray, QString suffix, QString name) -> QCoro::Task<std::optional<QString>> {
             saved.append({suffix, name});
             co_return QStringLiteral("/home/u/Downloads/") + name + u'.' + suffix;
@@ -94,11 +90,7 @@ struct Improve : ::testing::Test {
         EXPECT_TRUE(f.resize(size));
         return path;
     }
-    std::optional<QString> takeError() {
-        auto e = s().errorMessage;
-        cubit->clearMessages();
-        return e;
-    }
+    std::optional<QString> takeError() { return assistant_kit::takeError(*cubit); }
 };
 
 TEST_F(Improve, DropsAreCheckedOnTheFirstFileOnly) {

@@ -3,7 +3,7 @@
 // path (or cancels), for the state holder's and the views' tests.
 #include "core/errors/exceptions.h"
 #include "core/services/platform_share.h"
-#include "features/assistant_kit/tests/recorded_reply.h"
+#include "features/assistant_kit/tests/scripted_replies.h"
 #include "features/gpt_music/presentation/gpt_music_cubit.h"
 #include "platform/async/completer.h"
 
