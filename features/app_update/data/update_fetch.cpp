@@ -18,8 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include <cerrno>
+#include <sys/mman.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace tovik::app_update {
 namespace {
@@ -27,10 +28,11 @@ namespace {
 // Small pieces: the writer copies each into the page cache while it is still in the processor's
 // cache (a mebibyte piece had gone cold by then, and the copy took three times as long).
 constexpr qint64 kPiece = 64 * 1024;
-constexpr qint64 kHashStep = 1 << 20;  // the follower hashes at least this much at once
-constexpr qint64 kWriterBound = qint64(32) << 20;  // waiting at the writer before the replies pause
+constexpr qint64 kHashStep = 1 << 20;                      // the follower hashes at least this much at once
+constexpr qint64 kWriterBound = qint64(32) << 20;          // waiting at the writer before the replies pause
 constexpr size_t kSpares = size_t(kWriterBound / kPiece);  // pieces' buffers kept for reuse
-constexpr qint64 kReadBuffer = qint64(8) << 20;    // what a reply holds before its connection pauses
+constexpr qint64 kReadBuffer = qint64(8) << 20;            // what a reply holds before its connection pauses
+constexpr qint64 kMapped = qint64(4) << 20;                // what the follower maps and hashes at once
 
 QString longerText() {
     return QStringLiteral("The update is longer than the release says.");
@@ -49,7 +51,7 @@ struct Block {
     std::atomic<qint64> written{0};
 };
 
-// Hashes the file in order as its blocks land, reading the bytes back from the file (they are
+// Hashes the file in order as its blocks land, mapping the bytes back from the file (they are
 // still in the page cache): the digests are those of what is on disk.
 class Follower {
   public:
@@ -79,7 +81,7 @@ class Follower {
         if (_thread.joinable()) _thread.join();
     }
     void run() {
-        QByteArray buffer(4 << 20, Qt::Uninitialized);
+        QByteArray buffer;
         size_t index = 0;
         qint64 done = 0;  // of the block at `index`
         while (index < _blocks.size()) {
@@ -96,14 +98,12 @@ class Follower {
                 if (available == 0) return;  // ended with this block unwritten: the fetch failed
             }
             while (available > 0) {
-                const qint64 want = std::min<qint64>(available, buffer.size());
-                const ssize_t got = ::pread(_fd, buffer.data(), size_t(want), _blocks[index].start + done);
-                if (got < 0 && errno == EINTR) continue;
+                const qint64 want = std::min<qint64>(available, kMapped);
+                const qint64 got = hashFrom(_blocks[index].start + done, want, buffer);
                 if (got <= 0) {
                     _failed = true;
                     return;
                 }
-                digests.add(buffer.constData(), got);
                 done += got;
                 available -= got;
             }
@@ -113,6 +113,29 @@ class Follower {
             }
         }
         _complete = true;
+    }
+
+    // Hashes `size` bytes of the file at `at` where they lie in the page cache, mapped rather than
+    // copied out (the copy had cost half a processor second a gibibyte); through `buffer` when the
+    // file cannot be mapped. The bytes read, 0 or less on a failure.
+    qint64 hashFrom(qint64 at, qint64 size, QByteArray& buffer) {
+        static const qint64 page = ::sysconf(_SC_PAGESIZE);
+        const qint64 lead = at % page;
+        void* map =
+            ::mmap(nullptr, size_t(lead + size), PROT_READ, MAP_SHARED | MAP_POPULATE, _fd, at - lead);
+        if (map != MAP_FAILED) {
+            digests.add(static_cast<const char*>(map) + lead, size);
+            ::munmap(map, size_t(lead + size));
+            return size;
+        }
+        if (buffer.isEmpty()) buffer = QByteArray(kMapped, Qt::Uninitialized);
+        for (;;) {
+            const ssize_t got =
+                ::pread(_fd, buffer.data(), size_t(std::min<qint64>(size, buffer.size())), at);
+            if (got < 0 && errno == EINTR) continue;
+            if (got > 0) digests.add(buffer.constData(), got);
+            return got;
+        }
     }
 
     int _fd;
@@ -191,7 +214,8 @@ class Writer {
             }
             if (!_failed && !writeAll(piece)) _failed = true;
             if (!_failed) {
-                const qint64 before = piece.block->written.fetch_add(piece.bytes.size(), std::memory_order_release);
+                const qint64 before =
+                    piece.block->written.fetch_add(piece.bytes.size(), std::memory_order_release);
                 const qint64 after = before + piece.bytes.size();
                 // The follower wants a mebibyte at a time, or the end of a block.
                 if (before / kHashStep != after / kHashStep || after == piece.block->size) _follower.wrote();
@@ -252,10 +276,13 @@ class Attempt {
         _lanes.resize(size_t(ranged ? std::clamp<qint64>(options.connections, 1, count) : 1));
         _follower = std::make_unique<Follower>(fd, _blocks);
         _writer = std::make_unique<Writer>(fd, *_follower, [this, context = _context.get()] {
-            QMetaObject::invokeMethod(context, [this] {
-                for (Lane& lane : _lanes)
-                    if (!_stopped) drain(lane, false);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                context,
+                [this] {
+                    for (Lane& lane : _lanes)
+                        if (!_stopped) drain(lane, false);
+                },
+                Qt::QueuedConnection);
         });
     }
     ~Attempt() {
@@ -319,13 +346,15 @@ class Attempt {
         request.setRawHeader("Accept", "*/*");
         if (_ranged) {
             const qint64 last = lane.block->start + lane.block->size - 1;
-            request.setRawHeader("Range", "bytes=" + QByteArray::number(lane.block->start) + '-' + QByteArray::number(last));
+            request.setRawHeader(
+                "Range", "bytes=" + QByteArray::number(lane.block->start) + '-' + QByteArray::number(last));
         }
         if (_ssl) request.setSslConfiguration(*_ssl);
         QNetworkReply* reply = lane.manager->get(request);
         lane.reply = reply;
         reply->setReadBufferSize(kReadBuffer);
-        QObject::connect(reply, &QNetworkReply::readyRead, _context.get(), [this, &lane] { drain(lane, false); });
+        QObject::connect(reply, &QNetworkReply::readyRead, _context.get(),
+                         [this, &lane] { drain(lane, false); });
         QObject::connect(reply, &QNetworkReply::finished, _context.get(), [this, &lane] { finished(lane); });
     }
 
@@ -335,9 +364,11 @@ class Attempt {
         if (lane.checked) return true;
         const int status = lane.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const qint64 last = lane.block->start + lane.block->size - 1;
-        if (status != 206 || !contentRangeIs(lane.reply->rawHeader("Content-Range"), lane.block->start, last, _expected)) {
-            qDebug().noquote() << QStringLiteral("[DesktopOfflineUpdateService] No usable byte range (status %1); one "
-                                                 "request instead.")
+        if (status != 206 ||
+            !contentRangeIs(lane.reply->rawHeader("Content-Range"), lane.block->start, last, _expected)) {
+            qDebug().noquote() << QStringLiteral(
+                                      "[DesktopOfflineUpdateService] No usable byte range (status %1); one "
+                                      "request instead.")
                                       .arg(status);
             end(Outcome::oneRequestInstead, {});
             return false;
@@ -354,7 +385,8 @@ class Attempt {
         QNetworkReply* reply = lane.reply;
         while (reply->bytesAvailable() > 0 && (all || _writer->roomLeft())) {
             if (lane.gathered.isEmpty()) lane.gathered = _writer->take();
-            const qint64 n = reply->read(lane.gathered.data() + lane.gatheredFill, kPiece - lane.gatheredFill);
+            const qint64 n =
+                reply->read(lane.gathered.data() + lane.gatheredFill, kPiece - lane.gatheredFill);
             if (n <= 0) break;
             lane.received += n;
             _received += n;
@@ -438,8 +470,9 @@ bool contentRangeIs(const QByteArray& header, qint64 first, qint64 last, qint64 
     return ok1 && ok2 && ok3 && a == first && b == last && t == total;
 }
 
-QCoro::Task<std::pair<QString, QByteArray>> fetchUpdateInto(QUrl url, std::shared_ptr<QSslConfiguration> ssl, int fd,
-                                                            qint64 expected, UpdateFetchOptions options,
+QCoro::Task<std::pair<QString, QByteArray>> fetchUpdateInto(QUrl url, std::shared_ptr<QSslConfiguration> ssl,
+                                                            int fd, qint64 expected,
+                                                            UpdateFetchOptions options,
                                                             std::function<void(qint64 received)> progress) {
     bool ranged = options.connections > 1 && expected >= options.rangedFrom &&
                   expected > Attempt::blockBytes(expected, options);

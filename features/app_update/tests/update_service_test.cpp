@@ -280,7 +280,7 @@ TEST(UpdateFetch, ContentRangeNamesExactlyTheAskedBytes) {
 // block; one that ignores them, or answers other bytes, gets one plain request for the whole file;
 // a block cut off or longer than asked fails as the same fault fails in one request.
 TEST_F(UpdateService, ALargeReleaseComesInBlocksWhenTheServerAnswersRanges) {
-    const UpdateFetchOptions blocks{3, 0, 64 * 1024};
+    const int connections = 3;
     const QByteArray signature = material().sign(payload, commentFor("2.1.0", 40, payload));
 
     serve(payload.left(100000), signature, TlsRoute{{}, 200, payload.size()});
@@ -296,16 +296,19 @@ TEST_F(UpdateService, ALargeReleaseComesInBlocksWhenTheServerAnswersRanges) {
         TlsRanges ranges;
         QString failure;       // "" when the download succeeds
         QList<bool> requests;  // for the body, each with or without a range; empty: not compared
+        qint64 blockBytes = 64 * 1024;
     } cases[] = {
         {"ranges answered", TlsRanges::honoured, {}, {true, true, true, true, true}},
         {"ranges ignored", TlsRanges::ignored, {}, {true, false}},
         {"other bytes than asked", TlsRanges::otherBytes, {}, {}},
         {"a block cut off", TlsRanges::cutOff, truncated, {}},
         {"a block longer than asked", TlsRanges::longer, longer, {}},
+        // Blocks that start inside a memory page: each is hashed from where it lies in the file.
+        {"blocks off the page size", TlsRanges::honoured, {}, QList<bool>(7, true), 50000},
     };
     for (const auto& c : cases) {
         serve(payload, signature, TlsRoute{{}, 200, -1, 0, c.ranges});
-        auto s = service("/linux/release.json", material().publicKey, blocks);
+        auto s = service("/linux/release.json", material().publicKey, {connections, 0, c.blockBytes});
         const qsizetype from = server->requested.size();
         QList<qint64> received;
         QString failure;
