@@ -9,12 +9,16 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QSslSocket>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -260,6 +264,189 @@ class Writer {
 
 enum class Outcome { done, failed, oneRequestInstead };
 
+// One connection of a ranged download, on a thread of its own: a block's answer goes from the TLS
+// socket straight into the writer's pieces, with no reply object, buffer or queued event per chunk
+// in between (through the network access manager those had cost more processor time than the
+// decryption). Each block is asked on a connection of its own; an answer that is not a 206 of
+// exactly the asked bytes is left to the attempt, which then asks for the whole file in one plain
+// request (that one follows redirects and reads any framing).
+class Connection final : public QObject {
+  public:
+    enum class End { done, unusable, failed };
+    Connection(const QUrl& url, const std::shared_ptr<QSslConfiguration>& ssl, qint64 total, Writer& writer,
+               std::atomic<qint64>& delivered)
+        : _url(url), _ssl(ssl), _total(total), _writer(writer), _delivered(delivered) {}
+
+    // Set before the thread starts; called on this connection's thread.
+    std::function<void(End, QString)> ended;  // once for each fetch
+    std::function<void()> usable;             // the block's answer is a 206 of exactly its bytes
+    std::function<void()> progressed;         // about every mebibyte
+
+    // On this connection's thread.
+    void fetch(Block* block) {
+        drop();
+        _block = block;
+        _head.clear();
+        _inBody = false;
+        _active = true;
+        _got = _fill = _at = 0;
+        auto* socket = new QSslSocket(this);
+        _socket = socket;
+        if (_ssl) socket->setSslConfiguration(*_ssl);
+        socket->setReadBufferSize(kReadBuffer);
+        connect(socket, &QSslSocket::encrypted, this, [this] { ask(); });
+        connect(socket, &QSslSocket::readyRead, this, [this] { read(false); });
+        connect(socket, &QAbstractSocket::disconnected, this, [this] { closed(QString()); });
+        connect(socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+            closed(e == QAbstractSocket::RemoteHostClosedError ? QString() : _socket->errorString());
+        });
+        socket->connectToHostEncrypted(_url.host(), quint16(_url.port(443)));
+    }
+    // The writer has room again.
+    void resume() {
+        if (_active && _inBody) read(false);
+    }
+    void drop() {
+        if (!_socket) return;
+        QSslSocket* socket = std::exchange(_socket, nullptr);
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
+
+  private:
+    void ask() {
+        const qint64 last = _block->start + _block->size - 1;
+        QByteArray target = _url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+        if (target.isEmpty()) target = "/";
+        _socket->write("GET " + target + " HTTP/1.1\r\nHost: " +
+                       _url.authority(QUrl::RemoveUserInfo | QUrl::FullyEncoded).toLatin1() +
+                       "\r\nAccept: */*\r\nRange: bytes=" + QByteArray::number(_block->start) + '-' +
+                       QByteArray::number(last) + "\r\nConnection: close\r\n\r\n");
+    }
+
+    void read(bool all) {
+        if (!_active || !_socket) return;
+        if (!_inBody) {
+            _head += _socket->read(kHeadCap + 4 - _head.size());
+            const qsizetype end = _head.indexOf("\r\n\r\n");
+            if (end < 0) {
+                if (_head.size() >= kHeadCap) finish(End::unusable, {});
+                return;
+            }
+            const QByteArray rest = _head.mid(end + 4);
+            _head.truncate(end);
+            if (!headUsable()) return;
+            _inBody = true;
+            if (!take(rest.constData(), rest.size())) return;
+        }
+        while (_active && _socket->bytesAvailable() > 0 && (all || _writer.roomLeft())) {
+            if (_gathered.isEmpty()) _gathered = _writer.take();
+            const qint64 want = std::min(kPiece - _fill, _block->size - _got);
+            const qint64 n = _socket->read(_gathered.data() + _fill, want);
+            if (n <= 0) break;
+            if (!landed(n)) return;
+        }
+    }
+    // Bytes of the body that came with the head.
+    bool take(const char* data, qint64 size) {
+        while (size > 0) {
+            if (_gathered.isEmpty()) _gathered = _writer.take();
+            const qint64 n = std::min({size, kPiece - _fill, _block->size - _got});
+            if (n <= 0) return finish(End::failed, longerText());
+            std::memcpy(_gathered.data() + _fill, data, size_t(n));
+            data += n;
+            size -= n;
+            if (!landed(n)) return false;
+        }
+        return true;
+    }
+    bool landed(qint64 n) {
+        const qint64 before = _delivered.fetch_add(n, std::memory_order_relaxed);
+        if (before / kHashStep != (before + n) / kHashStep && progressed) progressed();
+        _got += n;
+        _fill += n;
+        if (_fill == kPiece || _got == _block->size) push();
+        if (_got < _block->size) return true;
+        // The whole block: anything after it is more than was asked.
+        if (_socket && _socket->bytesAvailable() > 0) return finish(End::failed, longerText());
+        return finish(End::done, {});
+    }
+    void push() {
+        if (_fill == 0) return;
+        QByteArray bytes = std::exchange(_gathered, QByteArray());
+        bytes.truncate(_fill);
+        _writer.push(_block, _at, std::move(bytes));
+        _at += _fill;
+        _fill = 0;
+    }
+
+    bool headUsable() {
+        const QList<QByteArray> lines = _head.split('\n');
+        const QList<QByteArray> status = lines.value(0).trimmed().split(' ');
+        const int code = status.value(0).startsWith("HTTP/1.") ? status.value(1).toInt() : 0;
+        QByteArray range, framing;
+        std::optional<qint64> length;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray& line = lines[i];
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0) continue;
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name == "content-range") range = value;
+            if (name == "transfer-encoding") framing = value;
+            if (name == "content-length") {
+                bool ok = false;
+                const qint64 n = value.toLongLong(&ok);
+                length = ok && n >= 0 ? n : -1;
+            }
+        }
+        const qint64 last = _block->start + _block->size - 1;
+        if (code != 206 || !framing.isEmpty() || length == -1 ||
+            !contentRangeIs(range, _block->start, last, _total)) {
+            _status = code;
+            return finish(End::unusable, {});
+        }
+        if (length && *length > _block->size) return finish(End::failed, longerText());
+        if (length && *length < _block->size) return finish(End::failed, shortText());
+        if (usable) usable();
+        return true;
+    }
+
+    void closed(const QString& error) {
+        if (!_active) return;
+        // What arrived before the end is still to be read, room or not.
+        if (_inBody || error.isEmpty()) read(true);
+        if (!_active) return;
+        if (!error.isEmpty()) return void(finish(End::failed, error));
+        finish(_inBody ? End::failed : End::unusable, _inBody ? shortText() : QString());
+    }
+    bool finish(End how, const QString& why) {
+        if (!_active) return false;
+        _active = false;
+        push();
+        drop();
+        if (ended) ended(how, why);
+        return false;
+    }
+
+  public:
+    int _status = 0;  // of an unusable answer, for the log
+
+  private:
+    static constexpr qint64 kHeadCap = 64 * 1024;
+    QUrl _url;
+    std::shared_ptr<QSslConfiguration> _ssl;
+    qint64 _total;
+    Writer& _writer;
+    std::atomic<qint64>& _delivered;
+    QSslSocket* _socket = nullptr;
+    Block* _block = nullptr;
+    QByteArray _head, _gathered;
+    bool _inBody = false, _active = false;
+    qint64 _got = 0, _fill = 0, _at = 0;
+};
+
 // One try at the file: in blocks over several connections (`ranged`), or one plain request.
 class Attempt {
   public:
@@ -279,8 +466,14 @@ class Attempt {
             QMetaObject::invokeMethod(
                 context,
                 [this] {
-                    for (Lane& lane : _lanes)
-                        if (!_stopped) drain(lane, false);
+                    for (Lane& lane : _lanes) {
+                        if (_stopped) break;
+                        if (Connection* connection = lane.connection)
+                            QMetaObject::invokeMethod(
+                                connection, [connection] { connection->resume(); }, Qt::QueuedConnection);
+                        else
+                            drain(lane, false);
+                    }
                 },
                 Qt::QueuedConnection);
         });
@@ -289,6 +482,14 @@ class Attempt {
         _stopped = true;
         // The writer first: its wake-ups go to the context, which must outlive it.
         _writer->finish();
+        for (Lane& lane : _lanes) {
+            if (!lane.thread) continue;
+            Connection* connection = lane.connection;
+            QMetaObject::invokeMethod(
+                connection, [connection] { connection->drop(); }, Qt::BlockingQueuedConnection);
+            lane.thread->quit();
+            lane.thread->wait();
+        }
         _context.reset();
         for (Lane& lane : _lanes) {
             if (lane.reply) {
@@ -321,6 +522,9 @@ class Attempt {
 
   private:
     struct Lane {
+        std::unique_ptr<QThread> thread;  // ranged: the connection's
+        Connection* connection = nullptr;
+        bool busy = false;
         std::unique_ptr<QNetworkAccessManager> manager;
         QNetworkReply* reply = nullptr;
         Block* block = nullptr;
@@ -331,6 +535,7 @@ class Attempt {
     };
 
     void start(Lane& lane, size_t index) {
+        if (_ranged) return startRanged(lane, index);
         if (!lane.manager) {
             // A manager of its own: each has its own network thread, which is what the speed needs.
             lane.manager = std::make_unique<QNetworkAccessManager>();
@@ -356,6 +561,74 @@ class Attempt {
         QObject::connect(reply, &QNetworkReply::readyRead, _context.get(),
                          [this, &lane] { drain(lane, false); });
         QObject::connect(reply, &QNetworkReply::finished, _context.get(), [this, &lane] { finished(lane); });
+    }
+
+    void startRanged(Lane& lane, size_t index) {
+        if (!lane.connection) {
+            lane.thread = std::make_unique<QThread>();
+            auto* connection = new Connection(_url, _ssl, _expected, *_writer, _delivered);
+            lane.connection = connection;
+            QObject* context = _context.get();
+            Lane* at = &lane;
+            connection->ended = [this, context, at, connection](Connection::End how, QString why) {
+                const int status = connection->_status;
+                QMetaObject::invokeMethod(
+                    context, [this, at, how, why, status] { rangedEnded(*at, how, why, status); },
+                    Qt::QueuedConnection);
+            };
+            connection->usable = [this, context, at] {
+                QMetaObject::invokeMethod(
+                    context, [this, at] { rangedUsable(*at); }, Qt::QueuedConnection);
+            };
+            connection->progressed = [this, context] {
+                QMetaObject::invokeMethod(
+                    context,
+                    [this] {
+                        if (!_stopped && _progress) _progress(_delivered.load());
+                    },
+                    Qt::QueuedConnection);
+            };
+            connection->moveToThread(lane.thread.get());
+            // Ended on its own thread, with its socket, as the thread finishes.
+            QObject::connect(
+                lane.thread.get(), &QThread::finished, connection, [connection] { delete connection; },
+                Qt::DirectConnection);
+            lane.thread->start();
+        }
+        _next = std::max(_next, index + 1);
+        lane.block = &_blocks[index];
+        lane.busy = true;
+        Block* block = lane.block;
+        Connection* connection = lane.connection;
+        QMetaObject::invokeMethod(
+            connection, [connection, block] { connection->fetch(block); }, Qt::QueuedConnection);
+    }
+    void rangedUsable(Lane& lane) {
+        if (_stopped || lane.block != &_blocks[0]) return;
+        for (size_t i = 1; i < _lanes.size() && _next < _blocks.size(); ++i)
+            if (!_lanes[i].busy) start(_lanes[i], _next);
+    }
+    void rangedEnded(Lane& lane, Connection::End how, const QString& why, int status) {
+        if (_stopped) return;
+        lane.busy = false;
+        if (how == Connection::End::unusable) {
+            qDebug().noquote() << QStringLiteral(
+                                      "[DesktopOfflineUpdateService] No usable byte range (status %1); one "
+                                      "request instead.")
+                                      .arg(status);
+            return end(Outcome::oneRequestInstead, {});
+        }
+        if (how == Connection::End::failed) return end(Outcome::failed, why);
+        if (_writer->failed()) return end(Outcome::failed, unsavedText());
+        if (_next < _blocks.size()) return start(lane, _next);
+        for (const Lane& other : _lanes)
+            if (other.busy) return;
+        if (_progress) _progress(_delivered.load());
+        // Every block is in: write what waits, then hash the rest.
+        if (!_writer->finish()) return end(Outcome::failed, unsavedText());
+        if (!_follower->finish()) return end(Outcome::failed, unsavedText());
+        _follower->digests.finish();
+        end(Outcome::done, {});
     }
 
     // A block's answer is used only as 206 with exactly the asked bytes; anything else (a server
@@ -413,6 +686,9 @@ class Attempt {
         QNetworkReply* reply = std::exchange(lane.reply, nullptr);
         reply->deleteLater();
         if (_writer->failed()) return end(Outcome::failed, unsavedText());
+        // A connection that ends inside the body is an update cut short, as on a ranged connection.
+        if (reply->error() == QNetworkReply::RemoteHostClosedError && lane.received < lane.block->size)
+            return end(Outcome::failed, shortText());
         if (reply->error() != QNetworkReply::NoError) return end(Outcome::failed, reply->errorString());
         if (lane.received != lane.block->size) return end(Outcome::failed, shortText());
         if (_next < _blocks.size()) return start(lane, _next);
@@ -430,8 +706,12 @@ class Attempt {
         _stopped = true;
         _outcome = outcome;
         _failure = why;
-        for (Lane& lane : _lanes)
+        for (Lane& lane : _lanes) {
             if (lane.reply) lane.reply->abort();
+            if (Connection* connection = lane.connection)
+                QMetaObject::invokeMethod(
+                    connection, [connection] { connection->drop(); }, Qt::QueuedConnection);
+        }
         if (outcome != Outcome::done) _follower->cancel();
         _finished.complete(Nothing{});
     }
@@ -449,6 +729,7 @@ class Attempt {
     std::vector<Lane> _lanes;
     size_t _next = 0;
     qint64 _received = 0;
+    std::atomic<qint64> _delivered{0};  // ranged: by every connection
     bool _stopped = false;
     Outcome _outcome = Outcome::failed;
     QString _failure;

@@ -214,7 +214,7 @@ TEST_F(UpdateService, EveryWrongDownloadFailsAndLeavesNothing) {
          "not the one the manifest names"},
         {"a longer body", payload + "more", good, {}, material().publicKey, "longer than the release says"},
         {"a truncated stream", payload.left(100000), good, TlsRoute{{}, 200, payload.size()},
-         material().publicKey, "Connection closed"},
+         material().publicKey, "ended before its length"},
         {"no signature", payload, {}, {}, material().publicKey, "signature could not be fetched"},
     };
     for (const auto& c : cases) {
