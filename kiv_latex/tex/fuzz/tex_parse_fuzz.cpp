@@ -19,7 +19,7 @@ using namespace tovik::latex;
 
 // Longer inputs are cut to their first kMaxInput bytes (and fuzz/tex_parse_fuzz.flags keeps the
 // fuzzer's inputs that short): the limits above are reached in less, and parse time grows with the
-// length, mostly in the undefined commands' suggestions (each a search of every known name).
+// length.
 constexpr size_t kMaxInput = 96;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
