@@ -57,6 +57,15 @@ void HttpRequestParser::append(QByteArrayView bytes) {
     _buf.append(bytes);
 }
 
+qint64 HttpRequestParser::passBody() {
+    const qint64 take = std::min<qint64>(_remaining, buffered());
+    if (take == 0) return 0;
+    if (_sink) _sink(QByteArrayView(_buf.constData() + _pos, take));
+    _pos += take;
+    _remaining -= take;
+    return take;
+}
+
 void HttpRequestParser::compact() {
     if (_pos == _buf.size()) {
         _buf.clear();
@@ -133,14 +142,10 @@ HttpRequestParser::Event HttpRequestParser::next() {
                     _state = State::Done;
                     break;
                 }
-                const qint64 take = std::min<qint64>(_remaining, buffered());
-                if (take == 0) {
+                if (passBody() == 0) {
                     compact();
                     return Event::NeedMore;
                 }
-                if (_sink) _sink(QByteArrayView(_buf.constData() + _pos, take));
-                _pos += take;
-                _remaining -= take;
                 break;
             }
             case State::ChunkSize: {
@@ -160,14 +165,10 @@ HttpRequestParser::Event HttpRequestParser::next() {
                 break;
             }
             case State::ChunkData: {
-                const qint64 take = std::min<qint64>(_remaining, buffered());
-                if (take == 0) {
+                if (passBody() == 0) {
                     compact();
                     return Event::NeedMore;
                 }
-                if (_sink) _sink(QByteArrayView(_buf.constData() + _pos, take));
-                _pos += take;
-                _remaining -= take;
                 if (_remaining == 0) _state = State::ChunkDataEnd;
                 break;
             }

@@ -51,6 +51,8 @@ class HttpRequestParser {
     // A line ending at LF (an optional CR before it is dropped); nullopt while incomplete.
     std::optional<QByteArrayView> takeLine(qsizetype maxLength, bool* tooLong);
     void compact();
+    // Hands the buffered part of the body's remaining bytes to the sink; how many (0: none buffered).
+    qint64 passBody();
 
     HttpLimits _limits;
     QByteArray _buf;

@@ -362,6 +362,15 @@ TEST_F(BrowserFilesNativeTest, CookiesAPageSetAreListedWithoutValues) {
 TEST_F(BrowserFilesNativeTest, ConnectorSignInsEndOnTheLinkServicesWordsOrACallbackOnly) {
     sessions->setActiveAgent("agent-1");
     ConnectorBrowserAuth auth(sessions, ConnectorSignInSettings{}, systemTimerSource());
+    // The sign-in's tab, once its connect page has loaded.
+    const auto connectPageLoaded = [&](BrowserSessionManager::Tab& tab) {
+        return tovik::test::spinUntil(
+            [&] {
+                tab = sessions->activeAutomationForAgent("agent-1");
+                return tab && tab->title() == "Connect your account" && !tab->isLoading();
+            },
+            std::chrono::seconds(20));
+    };
     const struct {
         QString page;
         QString callback;
@@ -376,13 +385,7 @@ TEST_F(BrowserFilesNativeTest, ConnectorSignInsEndOnTheLinkServicesWordsOrACallb
     for (const auto& c : cases) {
         auto signIn = auth.open(site("a", "link/connect.html"));
         BrowserSessionManager::Tab tab;
-        ASSERT_TRUE(tovik::test::spinUntil(
-            [&] {
-                tab = sessions->activeAutomationForAgent("agent-1");
-                return tab && tab->title() == "Connect your account" && !tab->isLoading();
-            },
-            std::chrono::seconds(20)))
-            << c.page.toStdString();
+        ASSERT_TRUE(connectPageLoaded(tab)) << c.page.toStdString();
         EXPECT_TRUE(sessions->sessionStateForAgent("agent-1").connectorVerification);
         runSync(tab->loadDocument(c.page));  // the user follows a link
         if (c.quietAtFirst) {
@@ -398,12 +401,7 @@ TEST_F(BrowserFilesNativeTest, ConnectorSignInsEndOnTheLinkServicesWordsOrACallb
     // The service finishing in a popup: the popup is watched, read, and closed with the sign-in.
     auto signIn = auth.open(site("a", "link/connect.html"));
     BrowserSessionManager::Tab tab;
-    ASSERT_TRUE(tovik::test::spinUntil(
-        [&] {
-            tab = sessions->activeAutomationForAgent("agent-1");
-            return tab && tab->title() == "Connect your account" && !tab->isLoading();
-        },
-        std::chrono::seconds(20)));
+    ASSERT_TRUE(connectPageLoaded(tab));
     runSync(tab->evaluateJson("JSON.stringify({clicked: String(document.getElementById('popup').click())})"));
     ASSERT_TRUE(tovik::test::spinUntil([&] { return sessions->tabsForAgent("agent-1").size() == 2; },
                                        std::chrono::seconds(20)));
