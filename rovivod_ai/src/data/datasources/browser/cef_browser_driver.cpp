@@ -15,7 +15,8 @@ namespace {
 
 QString textOf(const Json& map, const char* key) {
     const auto it = map.find(key);
-    return it != map.end() && it->is_string() ? json::toQString(it->get_ref<const std::string&>()) : QString();
+    return it != map.end() && it->is_string() ? json::toQString(it->get_ref<const std::string&>())
+                                              : QString();
 }
 
 BrowserElementFacts factsOf(const Json& reply) {
@@ -68,8 +69,8 @@ std::shared_ptr<BrowserService> BrowserDriverFactory::create(std::shared_ptr<Bro
 }
 
 CefBrowserDriver::CefBrowserDriver(std::shared_ptr<BrowserSecurityPolicy> policy,
-                                   std::shared_ptr<BrowserSessionManager> sessions, BrowserClipboardWriter clipboard,
-                                   BrowserDownloadsRoot downloadsRoot)
+                                   std::shared_ptr<BrowserSessionManager> sessions,
+                                   BrowserClipboardWriter clipboard, BrowserDownloadsRoot downloadsRoot)
     : _policy(policy ? std::move(policy) : std::make_shared<BrowserSecurityPolicy>()),
       _sessions(std::move(sessions)),
       _clipboard(std::move(clipboard)),
@@ -90,8 +91,9 @@ QCoro::Task<CefBrowserDriver::Tab> CefBrowserDriver::prepareActiveTab(QString la
     }
 }
 
-QCoro::Task<CefBrowserDriver::Tab> CefBrowserDriver::onVisibleTab(QString agent, QString label, QString initialUrl,
-                                                                  Work work, bool keepOverlay) {
+QCoro::Task<CefBrowserDriver::Tab> CefBrowserDriver::onVisibleTab(QString agent, QString label,
+                                                                  QString initialUrl, Work work,
+                                                                  bool keepOverlay) {
     auto preparing = prepareActiveTab(label, agent, initialUrl);
     const Tab tab = co_await preparing;
     std::exception_ptr error;
@@ -123,12 +125,14 @@ CefBrowserDriver::Tab CefBrowserDriver::quietTab(const QString& agentId) {
 QCoro::Task<std::optional<QString>> CefBrowserDriver::takeDialogMessage(Tab tab) {
     if (!tab || !tab->hasLiveController()) co_return std::nullopt;
     try {
-        auto reading = tab->evaluateJson(QStringLiteral(
-            "(function(){var n=window.__rovivodAiNet;var m=n?n.lastDialogMessage:null;if(n)n.lastDialogMessage=null;"
-            "return JSON.stringify({message:typeof m==='string'?m:null});})()"));
+        auto reading = tab->evaluateJson(
+            QStringLiteral("(function(){var n=window.__rovivodAiNet;var "
+                           "m=n?n.lastDialogMessage:null;if(n)n.lastDialogMessage=null;"
+                           "return JSON.stringify({message:typeof m==='string'?m:null});})()"));
         const Json answer = co_await reading;
         const auto it = answer.find("message");
-        if (it != answer.end() && it->is_string()) co_return json::toQString(it->get_ref<const std::string&>());
+        if (it != answer.end() && it->is_string())
+            co_return json::toQString(it->get_ref<const std::string&>());
     } catch (...) {
         // What the page said is only reported; reading it never fails the action.
     }
@@ -153,7 +157,8 @@ QCoro::Task<BrowserOpenResult> CefBrowserDriver::open(QString agentId, QString u
     const QString target = BrowserAutomationSession::normalizeUrl(url);
     for (const QString& address : {url.trimmed().isEmpty() ? target : url, target}) {
         const auto verdict = _policy->validateNavigationUrl(address);
-        if (verdict.blocked) throw BrowserStateError(verdict.error.value_or(QStringLiteral("Blocked navigation URL.")));
+        if (verdict.blocked)
+            throw BrowserStateError(verdict.error.value_or(QStringLiteral("Blocked navigation URL.")));
     }
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
     const QString label = QStringLiteral("Navigating to ") + target;
@@ -166,7 +171,8 @@ QCoro::Task<BrowserOpenResult> CefBrowserDriver::open(QString agentId, QString u
     co_return result;
 }
 
-QCoro::Task<CefBrowserDriver::Tab> CefBrowserDriver::stepActiveTab(QString agentId, QString label, Step step) {
+QCoro::Task<CefBrowserDriver::Tab> CefBrowserDriver::stepActiveTab(QString agentId, QString label,
+                                                                   Step step) {
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
     auto acting = onVisibleTab(agent, label, QString(), [&](Tab tab) -> QCoro::Task<void> {
         auto stepping = step(*tab);
@@ -176,26 +182,30 @@ QCoro::Task<CefBrowserDriver::Tab> CefBrowserDriver::stepActiveTab(QString agent
 }
 
 QCoro::Task<BrowserBackResult> CefBrowserDriver::back(QString agentId) {
-    auto stepping = stepActiveTab(agentId, QStringLiteral("Navigating back"), &BrowserAutomationSession::goBack);
+    auto stepping =
+        stepActiveTab(agentId, QStringLiteral("Navigating back"), &BrowserAutomationSession::goBack);
     const Tab tab = co_await stepping;
     co_return BrowserBackResult{tab->url(), tab->title(), 200};
 }
 
 QCoro::Task<BrowserForwardResult> CefBrowserDriver::forward(QString agentId) {
-    auto stepping = stepActiveTab(agentId, QStringLiteral("Navigating forward"), &BrowserAutomationSession::goForward);
+    auto stepping =
+        stepActiveTab(agentId, QStringLiteral("Navigating forward"), &BrowserAutomationSession::goForward);
     const Tab tab = co_await stepping;
     co_return BrowserForwardResult{tab->url(), tab->title(), 200};
 }
 
 QCoro::Task<BrowserReloadResult> CefBrowserDriver::reload(QString agentId) {
-    auto stepping = stepActiveTab(agentId, QStringLiteral("Reloading page"), &BrowserAutomationSession::reload);
+    auto stepping =
+        stepActiveTab(agentId, QStringLiteral("Reloading page"), &BrowserAutomationSession::reload);
     const Tab tab = co_await stepping;
     co_return BrowserReloadResult{tab->url(), tab->title(), 200, tab->tabIndex()};
 }
 
 QCoro::Task<BrowserNavigationHistoryResult> CefBrowserDriver::navigateHistory(QString agentId, int delta) {
-    auto stepping = stepActiveTab(agentId, QStringLiteral("Jumping %1 steps in history").arg(delta),
-                                  [delta](BrowserAutomationSession& tab) { return tab.navigateHistoryDelta(delta); });
+    auto stepping =
+        stepActiveTab(agentId, QStringLiteral("Jumping %1 steps in history").arg(delta),
+                      [delta](BrowserAutomationSession& tab) { return tab.navigateHistoryDelta(delta); });
     const Tab tab = co_await stepping;
     co_return BrowserNavigationHistoryResult{delta, tab->url(), tab->title(), 200};
 }
@@ -207,20 +217,23 @@ BrowserTabManagerResult CefBrowserDriver::tabList(const QString& agent, const QS
     r.action = action;
     const auto state = _sessions->sessionStateForAgent(agent);
     r.activeTabIndex = state.activeIndex;
-    for (int i = 0; i < state.tabs.size(); ++i) r.tabs.append(BrowserTabInfo{i, state.tabs[i].title, state.tabs[i].url});
+    for (int i = 0; i < state.tabs.size(); ++i)
+        r.tabs.append(BrowserTabInfo{i, state.tabs[i].title, state.tabs[i].url});
     return r;
 }
 
-QCoro::Task<BrowserTabManagerResult> CefBrowserDriver::manageTabs(QString agentId, QString rawAction, int tabIndex,
-                                                                  QString url) {
+QCoro::Task<BrowserTabManagerResult> CefBrowserDriver::manageTabs(QString agentId, QString rawAction,
+                                                                  int tabIndex, QString url) {
     const QString action = rawAction.trimmed().toLower();
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
     const QString label = QStringLiteral("Tab action: ") + action;
     auto acting = onVisibleTab(agent, label, QString(), [&](Tab) -> QCoro::Task<void> {
-        if (action == QLatin1String("new_tab") || action == QLatin1String("new") || action == QLatin1String("open")) {
+        if (action == QLatin1String("new_tab") || action == QLatin1String("new") ||
+            action == QLatin1String("open")) {
             const QString address = url.trimmed().isEmpty() ? defaultStartPage() : url.trimmed();
             const auto verdict = _policy->validateNavigationUrl(address);
-            if (verdict.blocked) throw BrowserStateError(verdict.error.value_or(QStringLiteral("Blocked URL")));
+            if (verdict.blocked)
+                throw BrowserStateError(verdict.error.value_or(QStringLiteral("Blocked URL")));
             auto creating = _sessions->createTab(agent, address);
             co_await creating;
         } else if (action == QLatin1String("switch_tab") || action == QLatin1String("switch")) {
@@ -297,11 +310,13 @@ QCoro::Task<BrowserGetUrlResult> CefBrowserDriver::getUrl(QString agentId) {
 }
 
 QCoro::Task<BrowserGetTextResult> CefBrowserDriver::getText(QString agentId) {
-    auto running = visibleScript(agentId, QStringLiteral("Reading page text"), bridge_scripts::pageTextScript());
+    auto running =
+        visibleScript(agentId, QStringLiteral("Reading page text"), bridge_scripts::pageTextScript());
     const Json answer = co_await running;
     if (const QString error = textOf(answer, "error"); !error.isEmpty()) throw BrowserStateError(error);
     if (!answer.contains("text"))
-        throw BrowserStateError(QStringLiteral("CEF did not return page text. The page script produced no text field."));
+        throw BrowserStateError(
+            QStringLiteral("CEF did not return page text. The page script produced no text field."));
     BrowserGetTextResult r = BrowserGetTextResult::fromJson(answer);
     r.text = _policy->wrapUntrustedWebContent(r.text, QStringLiteral("page_text"), r.url);
     r.title = _policy->markUntrustedText(r.title);
@@ -319,12 +334,14 @@ QCoro::Task<BrowserGetDomResult> CefBrowserDriver::getDom(QString agentId, int d
 }
 
 QCoro::Task<BrowserLinksResult> CefBrowserDriver::links(QString agentId) {
-    auto running = visibleScript(agentId, QStringLiteral("Collecting page links"), bridge_scripts::linksScript());
+    auto running =
+        visibleScript(agentId, QStringLiteral("Collecting page links"), bridge_scripts::linksScript());
     const Json answer = co_await running;
     co_return BrowserLinksResult::fromJson(answer);
 }
 
-QCoro::Task<BrowserFindTextResult> CefBrowserDriver::findText(QString agentId, bool caseSensitive, QString query) {
+QCoro::Task<BrowserFindTextResult> CefBrowserDriver::findText(QString agentId, bool caseSensitive,
+                                                              QString query) {
     const QString label = QStringLiteral("Finding \"") + query + u'"';
     auto running = visibleScript(agentId, label, bridge_scripts::findTextScript(caseSensitive, query));
     const Json answer = co_await running;
@@ -334,8 +351,8 @@ QCoro::Task<BrowserFindTextResult> CefBrowserDriver::findText(QString agentId, b
 QCoro::Task<BrowserGetElementTextResult> CefBrowserDriver::getElementText(QString agentId, QString selector) {
     if (_policy->isPasswordTarget(selector)) {
         const Tab tab = quietTab(agentId);
-        co_return BrowserGetElementTextResult{BrowserSecurityPolicy::kRedacted, selector, QStringLiteral("input"),
-                                              tab->url(), tab->title()};
+        co_return BrowserGetElementTextResult{BrowserSecurityPolicy::kRedacted, selector,
+                                              QStringLiteral("input"), tab->url(), tab->title()};
     }
     const QString label = QStringLiteral("Reading element ") + selector;
     auto running = visibleScript(agentId, label, bridge_scripts::getElementTextScript(selector));
@@ -352,11 +369,13 @@ QCoro::Task<BrowserGetElementAttributeResult> CefBrowserDriver::getElementAttrib
                                                                                     QString selector) {
     if (attribute.toLower() == QLatin1String("value") && _policy->isPasswordTarget(selector)) {
         const Tab tab = quietTab(agentId);
-        co_return BrowserGetElementAttributeResult{attribute, BrowserSecurityPolicy::kRedacted, selector,
-                                                   QStringLiteral("input"), tab->url(), tab->title()};
+        co_return BrowserGetElementAttributeResult{attribute,  BrowserSecurityPolicy::kRedacted,
+                                                   selector,   QStringLiteral("input"),
+                                                   tab->url(), tab->title()};
     }
     const QString label = QStringLiteral("Reading @") + attribute + QStringLiteral(" on ") + selector;
-    auto running = visibleScript(agentId, label, bridge_scripts::getElementAttributeScript(attribute, selector));
+    auto running =
+        visibleScript(agentId, label, bridge_scripts::getElementAttributeScript(attribute, selector));
     const Json answer = co_await running;
     if (const QString error = textOf(answer, "error"); !error.isEmpty()) throw BrowserStateError(error);
     co_return BrowserGetElementAttributeResult::fromJson(answer);
@@ -365,8 +384,9 @@ QCoro::Task<BrowserGetElementAttributeResult> CefBrowserDriver::getElementAttrib
 // ---- Waits
 
 QCoro::Task<BrowserWaitForResult> CefBrowserDriver::pollCondition(Tab tab, QString state,
-                                                                  std::chrono::milliseconds limit, QString selector,
-                                                                  QString text, QString target) {
+                                                                  std::chrono::milliseconds limit,
+                                                                  QString selector, QString text,
+                                                                  QString target) {
     const auto start = tab->now();
     while (tab->now() - start < limit) {
         // A poll whose script fails answers no "satisfied": not met, the wait goes on.
@@ -376,7 +396,8 @@ QCoro::Task<BrowserWaitForResult> CefBrowserDriver::pollCondition(Tab tab, QStri
         if (it != answer.end() && it->is_boolean() && it->get<bool>()) {
             const QString url = textOf(answer, "url"), title = textOf(answer, "title");
             co_return BrowserWaitForResult{true, target, qint64((tab->now() - start).count()),
-                                           url.isEmpty() ? tab->url() : url, title.isEmpty() ? tab->title() : title};
+                                           url.isEmpty() ? tab->url() : url,
+                                           title.isEmpty() ? tab->title() : title};
         }
         auto pausing = tab->sleep(std::chrono::milliseconds(200));
         co_await pausing;
@@ -421,7 +442,8 @@ QCoro::Task<BrowserWaitForLoadStateResult> CefBrowserDriver::waitForLoadState(QS
     co_return result;
 }
 
-QCoro::Task<BrowserWaitForNavigationResult> CefBrowserDriver::waitForNavigation(QString agentId, int timeoutMs) {
+QCoro::Task<BrowserWaitForNavigationResult> CefBrowserDriver::waitForNavigation(QString agentId,
+                                                                                int timeoutMs) {
     const auto limit = browserWaitLimit(timeoutMs);
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
     BrowserWaitForNavigationResult result;
@@ -439,7 +461,8 @@ QCoro::Task<BrowserWaitForNavigationResult> CefBrowserDriver::waitForNavigation(
 // ---- Scrolling
 
 QCoro::Task<BrowserScrollResult> CefBrowserDriver::scroll(QString agentId, QString direction) {
-    auto running = visibleScript(agentId, QStringLiteral("Scrolling ") + direction, bridge_scripts::scrollScript(direction));
+    auto running = visibleScript(agentId, QStringLiteral("Scrolling ") + direction,
+                                 bridge_scripts::scrollScript(direction));
     const Json answer = co_await running;
     // Its reply has no "ok": a time-out or a failing script says so in "error".
     if (const QString error = textOf(answer, "error"); !error.isEmpty()) throw BrowserStateError(error);
@@ -448,7 +471,8 @@ QCoro::Task<BrowserScrollResult> CefBrowserDriver::scroll(QString agentId, QStri
 
 // ---- Pointer
 
-QCoro::Task<Json> CefBrowserDriver::pageOperation(QString agentId, QString label, QString script, QString failure) {
+QCoro::Task<Json> CefBrowserDriver::pageOperation(QString agentId, QString label, QString script,
+                                                  QString failure) {
     auto running = visibleScript(agentId, label, script);
     Json answer = co_await running;
     // A reply without "ok" (a time-out, a channel error, no JSON) is a failure too: nothing says
@@ -461,24 +485,30 @@ QCoro::Task<Json> CefBrowserDriver::pageOperation(QString agentId, QString label
     co_return answer;
 }
 
+QCoro::Task<Json> CefBrowserDriver::pointerOperation(QString agentId, QString doing, QString selector,
+                                                     QString text, std::optional<qint64> x,
+                                                     std::optional<qint64> y, QString action,
+                                                     QString failure) {
+    const QString label = doing + u' ' + (!text.isEmpty() ? text : selector);
+    auto running =
+        pageOperation(agentId, label,
+                      bridge_scripts::clickTargetScript(text, selector, std::nullopt, x, y, action), failure);
+    co_return co_await running;
+}
+
 QCoro::Task<BrowserHoverResult> CefBrowserDriver::hover(QString agentId, QString selector, QString text,
                                                         std::optional<qint64> x, std::optional<qint64> y) {
-    const QString label = QStringLiteral("Hovering ") + (!text.isEmpty() ? text : selector);
-    auto running = pageOperation(agentId, label,
-                                 bridge_scripts::clickTargetScript(text, selector, std::nullopt, x, y,
-                                                                   QStringLiteral("hover")),
-                                 QStringLiteral("Hover failed"));
+    auto running = pointerOperation(agentId, QStringLiteral("Hovering"), selector, text, x, y,
+                                    QStringLiteral("hover"), QStringLiteral("Hover failed"));
     const Json answer = co_await running;
     co_return BrowserHoverResult::fromJson(answer);
 }
 
-QCoro::Task<BrowserRightClickResult> CefBrowserDriver::rightClick(QString agentId, QString selector, QString text,
-                                                                  std::optional<qint64> x, std::optional<qint64> y) {
-    const QString label = QStringLiteral("Right-clicking ") + (!text.isEmpty() ? text : selector);
-    auto running = pageOperation(agentId, label,
-                                 bridge_scripts::clickTargetScript(text, selector, std::nullopt, x, y,
-                                                                   QStringLiteral("right_click")),
-                                 QStringLiteral("Right-click failed"));
+QCoro::Task<BrowserRightClickResult> CefBrowserDriver::rightClick(QString agentId, QString selector,
+                                                                  QString text, std::optional<qint64> x,
+                                                                  std::optional<qint64> y) {
+    auto running = pointerOperation(agentId, QStringLiteral("Right-clicking"), selector, text, x, y,
+                                    QStringLiteral("right_click"), QStringLiteral("Right-click failed"));
     const Json answer = co_await running;
     auto clearing = takeDialogMessage(quietTab(agentId));
     co_await clearing;
@@ -487,12 +517,14 @@ QCoro::Task<BrowserRightClickResult> CefBrowserDriver::rightClick(QString agentI
 
 // ---- Selections
 
-QCoro::Task<BrowserSelectTextResult> CefBrowserDriver::selectText(QString agentId, QString selector, QString text,
+QCoro::Task<BrowserSelectTextResult> CefBrowserDriver::selectText(QString agentId, QString selector,
+                                                                  QString text,
                                                                   std::optional<qint64> startOffset,
                                                                   std::optional<qint64> endOffset) {
-    auto running = pageOperation(agentId, QStringLiteral("Selecting text"),
-                                 bridge_scripts::selectOrCopyTextScript(selector, text, startOffset, endOffset),
-                                 QStringLiteral("Select text failed"));
+    auto running =
+        pageOperation(agentId, QStringLiteral("Selecting text"),
+                      bridge_scripts::selectOrCopyTextScript(selector, text, startOffset, endOffset),
+                      QStringLiteral("Select text failed"));
     const Json answer = co_await running;
     co_return BrowserSelectTextResult::fromJson(answer);
 }
@@ -500,25 +532,29 @@ QCoro::Task<BrowserSelectTextResult> CefBrowserDriver::selectText(QString agentI
 // ---- Form fields
 
 QCoro::Task<BrowserClearResult> CefBrowserDriver::clear(QString agentId, QString label, QString selector) {
-    auto running = pageOperation(agentId, QStringLiteral("Clearing field"),
-                                 bridge_scripts::fillFieldScript(selector, QString(), label, std::nullopt, true),
-                                 QStringLiteral("Clear failed"));
+    auto running =
+        pageOperation(agentId, QStringLiteral("Clearing field"),
+                      bridge_scripts::fillFieldScript(selector, QString(), label, std::nullopt, true),
+                      QStringLiteral("Clear failed"));
     const Json answer = co_await running;
     const Tab tab = quietTab(agentId);
     const QString target = textOf(answer, "target");
     const QString url = textOf(answer, "url"), title = textOf(answer, "title");
     co_return BrowserClearResult{!target.isEmpty() ? target : (!selector.isEmpty() ? selector : label),
-                                 !url.isEmpty() || !tab ? url : tab->url(), !title.isEmpty() || !tab ? title : tab->title()};
+                                 !url.isEmpty() || !tab ? url : tab->url(),
+                                 !title.isEmpty() || !tab ? title : tab->title()};
 }
 
-QCoro::Task<BrowserCopyTextResult> CefBrowserDriver::copyText(QString agentId, QString selector, QString text) {
+QCoro::Task<BrowserCopyTextResult> CefBrowserDriver::copyText(QString agentId, QString selector,
+                                                              QString text) {
     auto selecting = selectText(agentId, selector, text, std::nullopt, std::nullopt);
     const BrowserSelectTextResult selected = co_await selecting;
     if (!_clipboard) throw BrowserStateError(QStringLiteral("Could not use the clipboard."));
     // The page chose the text, hidden parts included: the person sees exactly what the next paste
     // will be, and nothing reaches the clipboard without a yes.
     BrowserActionConfirmation what{QStringLiteral("Copy text to your clipboard"),
-                                   visible::pasteCardDetail(selected.selectedText), QStringLiteral("Clipboard")};
+                                   visible::pasteCardDetail(selected.selectedText),
+                                   QStringLiteral("Clipboard")};
     auto asking = _sessions->confirmAction(agentId, std::move(what));
     if (!co_await asking) throw BrowserStateError(QStringLiteral("Permission denied by user."));
     auto writing = _clipboard(selected.selectedText);
@@ -531,7 +567,7 @@ QCoro::Task<BrowserCopyTextResult> CefBrowserDriver::copyText(QString agentId, Q
 // ---- Guarded actions
 
 QCoro::Task<std::optional<QString>> CefBrowserDriver::resolveAndConfirm(Tab tab, QString agent, Guard guard,
-                                                                         QString failure) {
+                                                                        QString failure) {
     auto resolving = tab->evaluateJson(bridge_scripts::resolveTargetScript(guard.kind, guard.options));
     const Json reply = co_await resolving;
     const auto ok = reply.find("ok");
@@ -539,8 +575,10 @@ QCoro::Task<std::optional<QString>> CefBrowserDriver::resolveAndConfirm(Tab tab,
         const QString error = textOf(reply, "error");
         throw BrowserStateError(error.isEmpty() ? failure : error);
     }
-    const BrowserSecurityEvaluation verdict = _policy->evaluateElement(factsOf(reply), guard.tool, guard.submits);
-    const bool alreadyAsked = guard.arguments.requiresConfirmation && guard.arguments.riskType == verdict.riskType;
+    const BrowserSecurityEvaluation verdict =
+        _policy->evaluateElement(factsOf(reply), guard.tool, guard.submits);
+    const bool alreadyAsked =
+        guard.arguments.requiresConfirmation && guard.arguments.riskType == verdict.riskType;
     if (verdict.requiresConfirmation && !alreadyAsked) {
         BrowserActionConfirmation what{verdict.title, verdict.detail, QStringLiteral("Browser")};
         auto asking = _sessions->confirmAction(agent, std::move(what));
@@ -550,25 +588,28 @@ QCoro::Task<std::optional<QString>> CefBrowserDriver::resolveAndConfirm(Tab tab,
     co_return textOf(reply, "held");
 }
 
-QCoro::Task<Json> CefBrowserDriver::actOnPage(QString agent, QString label, std::optional<Guard> guard, Act act,
-                                              QString failure, bool okOptional, bool keepOverlay) {
+QCoro::Task<Json> CefBrowserDriver::actOnPage(QString agent, QString label, std::optional<Guard> guard,
+                                              Act act, QString failure, bool okOptional, bool keepOverlay) {
     Json answer;
-    auto acting = onVisibleTab(agent, label, QString(), [&](Tab tab) -> QCoro::Task<void> {
-        std::optional<QString> held;
-        if (guard) {
-            auto confirming = resolveAndConfirm(tab, agent, *guard, failure);
-            held = co_await confirming;
-        }
-        auto evaluating = tab->evaluateJson(act(held));
-        answer = co_await evaluating;
-        const auto ok = answer.find("ok");
-        const bool failed = ok != answer.end() ? (!ok->is_boolean() || !ok->get<bool>())
-                                               : (!okOptional || !textOf(answer, "error").isEmpty());
-        if (failed) {
-            const QString message = textOf(answer, "error");
-            throw BrowserStateError(message.isEmpty() ? failure : message);
-        }
-    }, keepOverlay);
+    auto acting = onVisibleTab(
+        agent, label, QString(),
+        [&](Tab tab) -> QCoro::Task<void> {
+            std::optional<QString> held;
+            if (guard) {
+                auto confirming = resolveAndConfirm(tab, agent, *guard, failure);
+                held = co_await confirming;
+            }
+            auto evaluating = tab->evaluateJson(act(held));
+            answer = co_await evaluating;
+            const auto ok = answer.find("ok");
+            const bool failed = ok != answer.end() ? (!ok->is_boolean() || !ok->get<bool>())
+                                                   : (!okOptional || !textOf(answer, "error").isEmpty());
+            if (failed) {
+                const QString message = textOf(answer, "error");
+                throw BrowserStateError(message.isEmpty() ? failure : message);
+            }
+        },
+        keepOverlay);
     co_await acting;
     co_return answer;
 }
@@ -590,14 +631,16 @@ QCoro::Task<BrowserClickResult> CefBrowserDriver::click(QString agentId, QString
                                                         std::optional<qint64> index, std::optional<qint64> x,
                                                         std::optional<qint64> y) {
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
-    const QString described = !text.isEmpty()     ? text
+    const QString described = !text.isEmpty()       ? text
                               : !selector.isEmpty() ? selector
-                              : !index              ? QStringLiteral("(%1, %2)").arg(x.value_or(0)).arg(y.value_or(0))
-                                                    : u'#' + QString::number(*index);
-    const Json options = bridge_scripts::clickTargetOptions(text, selector, index, x, y, QStringLiteral("click"));
+                              : !index ? QStringLiteral("(%1, %2)").arg(x.value_or(0)).arg(y.value_or(0))
+                                       : u'#' + QString::number(*index);
+    const Json options =
+        bridge_scripts::clickTargetOptions(text, selector, index, x, y, QStringLiteral("click"));
     Guard guard{QStringLiteral("click"), options, QStringLiteral("browser_click"), false,
-                _policy->evaluateToolCall(Json{{"text", json::toStdString(text)}, {"selector", json::toStdString(selector)}},
-                                          QStringLiteral("browser_click"))};
+                _policy->evaluateToolCall(
+                    Json{{"text", json::toStdString(text)}, {"selector", json::toStdString(selector)}},
+                    QStringLiteral("browser_click"))};
     Act act = [=](const std::optional<QString>& held) {
         return bridge_scripts::clickTargetScript(text, selector, index, x, y, QStringLiteral("click"), held);
     };
@@ -610,8 +653,10 @@ QCoro::Task<BrowserClickResult> CefBrowserDriver::click(QString agentId, QString
         answer = co_await acting;
         // The latest text the page said, raised by this click or before it.
         auto reading = takeDialogMessage(clicked ? clicked : quietTab(agent));
-        if (const std::optional<QString> said = co_await reading) answer["pageMessage"] = json::toStdString(*said);
-        _sessions->setAgentActionOverlay(agent, QStringLiteral("Clicked ") + described, highlightOf(answer, described));
+        if (const std::optional<QString> said = co_await reading)
+            answer["pageMessage"] = json::toStdString(*said);
+        _sessions->setAgentActionOverlay(agent, QStringLiteral("Clicked ") + described,
+                                         highlightOf(answer, described));
     } catch (...) {
         error = std::current_exception();
     }
@@ -633,19 +678,23 @@ QCoro::Task<BrowserClickResult> CefBrowserDriver::click(QString agentId, QString
     co_return r;
 }
 
-QCoro::Task<BrowserDoubleClickResult> CefBrowserDriver::doubleClick(QString agentId, QString selector, QString text,
-                                                                    std::optional<qint64> x, std::optional<qint64> y) {
+QCoro::Task<BrowserDoubleClickResult> CefBrowserDriver::doubleClick(QString agentId, QString selector,
+                                                                    QString text, std::optional<qint64> x,
+                                                                    std::optional<qint64> y) {
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
-    const Json options = bridge_scripts::clickTargetOptions(text, selector, std::nullopt, x, y, QStringLiteral("double_click"));
+    const Json options = bridge_scripts::clickTargetOptions(text, selector, std::nullopt, x, y,
+                                                            QStringLiteral("double_click"));
     Guard guard{QStringLiteral("click"), options, QStringLiteral("browser_double_click"), false,
-                _policy->evaluateToolCall(Json{{"text", json::toStdString(text)}, {"selector", json::toStdString(selector)}},
-                                          QStringLiteral("browser_double_click"))};
+                _policy->evaluateToolCall(
+                    Json{{"text", json::toStdString(text)}, {"selector", json::toStdString(selector)}},
+                    QStringLiteral("browser_double_click"))};
     Act act = [=](const std::optional<QString>& held) {
-        return bridge_scripts::clickTargetScript(text, selector, std::nullopt, x, y, QStringLiteral("double_click"), held);
+        return bridge_scripts::clickTargetScript(text, selector, std::nullopt, x, y,
+                                                 QStringLiteral("double_click"), held);
     };
     const Tab clicked = quietTab(agent);
-    auto acting = actOnPage(agent, QStringLiteral("Double-clicking ") + (!text.isEmpty() ? text : selector), guard, act,
-                            QStringLiteral("Double-click failed"));
+    auto acting = actOnPage(agent, QStringLiteral("Double-clicking ") + (!text.isEmpty() ? text : selector),
+                            guard, act, QStringLiteral("Double-click failed"));
     const Json answer = co_await acting;
     auto clearing = takeDialogMessage(clicked ? clicked : quietTab(agent));
     co_await clearing;
@@ -654,10 +703,13 @@ QCoro::Task<BrowserDoubleClickResult> CefBrowserDriver::doubleClick(QString agen
 
 QCoro::Task<BrowserClickAtResult> CefBrowserDriver::clickAt(QString agentId, qint64 x, qint64 y) {
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
-    const Json options = bridge_scripts::clickTargetOptions(QString(), QString(), std::nullopt, x, y, QStringLiteral("click"));
-    Guard guard{QStringLiteral("click"), options, QStringLiteral("browser_click"), false, BrowserSecurityEvaluation::safe()};
+    const Json options =
+        bridge_scripts::clickTargetOptions(QString(), QString(), std::nullopt, x, y, QStringLiteral("click"));
+    Guard guard{QStringLiteral("click"), options, QStringLiteral("browser_click"), false,
+                BrowserSecurityEvaluation::safe()};
     Act act = [=](const std::optional<QString>& held) {
-        return bridge_scripts::clickTargetScript(QString(), QString(), std::nullopt, x, y, QStringLiteral("click"), held);
+        return bridge_scripts::clickTargetScript(QString(), QString(), std::nullopt, x, y,
+                                                 QStringLiteral("click"), held);
     };
     const QString label = QStringLiteral("Clicking at (%1, %2)").arg(x).arg(y);
     // A point with no element under it is no failure: only a refusal or a changed element is.
@@ -671,7 +723,8 @@ QCoro::Task<BrowserClickAtResult> CefBrowserDriver::clickAt(QString agentId, qin
         co_await clearing;
     } catch (const BrowserStateError& e) {
         const QString m = e.message();
-        if (!m.startsWith(QLatin1String("Could not find clickable element"))) error = std::current_exception();
+        if (!m.startsWith(QLatin1String("Could not find clickable element")))
+            error = std::current_exception();
     }
     if (error) std::rethrow_exception(error);
     const Tab tab = quietTab(agent);
@@ -681,12 +734,14 @@ QCoro::Task<BrowserClickAtResult> CefBrowserDriver::clickAt(QString agentId, qin
 }
 
 QCoro::Task<BrowserFillResult> CefBrowserDriver::fill(QString agentId, QString selector, QString label,
-                                                      std::optional<qint64> index, QString value, bool pressEnter) {
+                                                      std::optional<qint64> index, QString value,
+                                                      bool pressEnter) {
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
     const bool password = _policy->isPasswordTarget(selector, label);
     std::optional<Guard> guard;
     if (pressEnter) {
-        Json options = Json{{"label", json::toStdString(label)}, {"selector", json::toStdString(selector)},
+        Json options = Json{{"label", json::toStdString(label)},
+                            {"selector", json::toStdString(selector)},
                             {"index", index ? Json(*index) : Json(nullptr)}};
         guard = Guard{QStringLiteral("fill"), options, QStringLiteral("browser_fill"), true,
                       _policy->evaluateToolCall(Json{{"label", json::toStdString(label)},
@@ -698,22 +753,25 @@ QCoro::Task<BrowserFillResult> CefBrowserDriver::fill(QString agentId, QString s
         return bridge_scripts::fillFieldScript(selector, value, label, index, false, pressEnter, held);
     };
     const QString named = !label.isEmpty() ? label : !selector.isEmpty() ? selector : QStringLiteral("input");
-    auto acting = actOnPage(agent, QStringLiteral("Filling ") + named, guard, act, QStringLiteral("Fill failed"));
+    auto acting =
+        actOnPage(agent, QStringLiteral("Filling ") + named, guard, act, QStringLiteral("Fill failed"));
     const Json answer = co_await acting;
     BrowserFillResult r = BrowserFillResult::fromJson(answer);
     if (password) r.value = BrowserSecurityPolicy::kRedacted;
     co_return r;
 }
 
-QCoro::Task<BrowserTypeResult> CefBrowserDriver::type(QString agentId, QString selector, QString text, qint64 delayMs,
-                                                      bool clearFirst) {
+QCoro::Task<BrowserTypeResult> CefBrowserDriver::type(QString agentId, QString selector, QString text,
+                                                      qint64 delayMs, bool clearFirst) {
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
     bool password = _policy->isPasswordTarget(selector);
-    const QString label = QStringLiteral("Typing into ") + (!selector.isEmpty() ? selector : QStringLiteral("field"));
+    const QString label =
+        QStringLiteral("Typing into ") + (!selector.isEmpty() ? selector : QStringLiteral("field"));
     Json last;
     auto acting = onVisibleTab(agent, label, QString(), [&](Tab tab) -> QCoro::Task<void> {
         if (clearFirst) {
-            auto clearing = tab->evaluateJson(bridge_scripts::fillFieldScript(selector, QString(), QString(), std::nullopt, true));
+            auto clearing = tab->evaluateJson(
+                bridge_scripts::fillFieldScript(selector, QString(), QString(), std::nullopt, true));
             co_await clearing;
         }
         // A line break presses Enter: the field is judged as a submission first.
@@ -752,8 +810,7 @@ QCoro::Task<BrowserTypeResult> CefBrowserDriver::type(QString agentId, QString s
     co_return BrowserTypeResult{password ? BrowserSecurityPolicy::kRedacted : text,
                                 !target.isEmpty() ? target : selector,
                                 !url.isEmpty() || !tab ? url : tab->url(),
-                                !title.isEmpty() || !tab ? title : tab->title(),
-                                qint64(text.size())};
+                                !title.isEmpty() || !tab ? title : tab->title(), qint64(text.size())};
 }
 
 QCoro::Task<BrowserPressKeyResult> CefBrowserDriver::pressKey(QString agentId, QString key) {
@@ -761,53 +818,62 @@ QCoro::Task<BrowserPressKeyResult> CefBrowserDriver::pressKey(QString agentId, Q
     // Enter may submit and Space may press a button: the focused element is judged first.
     const QString last = key.section(u'+', -1).trimmed().toLower();
     const bool enter = last == QLatin1String("enter") || last == QLatin1String("return");
-    const bool space = key == QLatin1String(" ") || last == QLatin1String("space") || last == QLatin1String("spacebar");
+    const bool space =
+        key == QLatin1String(" ") || last == QLatin1String("space") || last == QLatin1String("spacebar");
     std::optional<Guard> guard;
     if (enter || space)
         guard = Guard{QStringLiteral("focused"), Json::object(),
                       enter ? QStringLiteral("browser_press_key") : QStringLiteral("browser_click"), enter,
                       BrowserSecurityEvaluation::safe()};
     Act act = [=](const std::optional<QString>& held) { return bridge_scripts::pressKeyScript(key, held); };
-    auto acting = actOnPage(agent, QStringLiteral("Pressing ") + key, guard, act, QStringLiteral("Press key failed"), true);
+    auto acting = actOnPage(agent, QStringLiteral("Pressing ") + key, guard, act,
+                            QStringLiteral("Press key failed"), true);
     const Json answer = co_await acting;
     co_return BrowserPressKeyResult::fromJson(answer);
 }
 
-QCoro::Task<BrowserCheckResult> CefBrowserDriver::check(QString agentId, QString label, QString selector, QString text) {
+QCoro::Task<Json> CefBrowserDriver::setChecked(QString agentId, bool checked, QString label, QString selector,
+                                               QString text) {
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
-    Json options = Json{{"checked", true}, {"selector", json::toStdString(selector)}, {"label", json::toStdString(label)},
+    Json options = Json{{"checked", checked},
+                        {"selector", json::toStdString(selector)},
+                        {"label", json::toStdString(label)},
                         {"text", json::toStdString(text)}};
-    // Ticking a box is a click on it.
-    Guard guard{QStringLiteral("check"), options, QStringLiteral("browser_click"), false, BrowserSecurityEvaluation::safe()};
+    // Ticking a box is a click on it, and so is clearing a ticked one; one already as asked stays
+    // untouched.
+    Guard guard{QStringLiteral("check"), options, QStringLiteral("browser_click"), false,
+                BrowserSecurityEvaluation::safe()};
     Act act = [=](const std::optional<QString>& held) {
-        return bridge_scripts::setCheckStateScript(true, selector, label, text, held);
+        return bridge_scripts::setCheckStateScript(checked, selector, label, text, held);
     };
-    auto acting = actOnPage(agent, QStringLiteral("Checking option"), guard, act, QStringLiteral("Check failed"));
-    const Json answer = co_await acting;
+    auto acting =
+        actOnPage(agent, checked ? QStringLiteral("Checking option") : QStringLiteral("Unchecking option"),
+                  guard, act, checked ? QStringLiteral("Check failed") : QStringLiteral("Uncheck failed"));
+    co_return co_await acting;
+}
+
+QCoro::Task<BrowserCheckResult> CefBrowserDriver::check(QString agentId, QString label, QString selector,
+                                                        QString text) {
+    auto setting = setChecked(agentId, true, label, selector, text);
+    const Json answer = co_await setting;
     co_return BrowserCheckResult::fromJson(answer, true);
 }
 
 QCoro::Task<BrowserUncheckResult> CefBrowserDriver::uncheck(QString agentId, QString label, QString selector,
                                                             QString text) {
-    const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
-    Act act = [=](const std::optional<QString>& held) {
-        return bridge_scripts::setCheckStateScript(false, selector, label, text, held);
-    };
-    // Clearing a box that is ticked is a click as well; one that is clear stays untouched.
-    Json options = Json{{"checked", false}, {"selector", json::toStdString(selector)}, {"label", json::toStdString(label)},
-                        {"text", json::toStdString(text)}};
-    Guard guard{QStringLiteral("check"), options, QStringLiteral("browser_click"), false, BrowserSecurityEvaluation::safe()};
-    auto acting = actOnPage(agent, QStringLiteral("Unchecking option"), guard, act, QStringLiteral("Uncheck failed"));
-    const Json answer = co_await acting;
+    auto setting = setChecked(agentId, false, label, selector, text);
+    const Json answer = co_await setting;
     co_return BrowserUncheckResult::fromJson(answer);
 }
 
-QCoro::Task<BrowserSelectOptionResult> CefBrowserDriver::selectOption(QString agentId, QString label, QString selector,
-                                                                      QString value) {
+QCoro::Task<BrowserSelectOptionResult> CefBrowserDriver::selectOption(QString agentId, QString label,
+                                                                      QString selector, QString value) {
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
-    Json options = Json{{"value", json::toStdString(value)}, {"label", json::toStdString(label)},
+    Json options = Json{{"value", json::toStdString(value)},
+                        {"label", json::toStdString(label)},
                         {"selector", json::toStdString(selector)}};
-    Guard guard{QStringLiteral("select"), options, QStringLiteral("browser_click"), false, BrowserSecurityEvaluation::safe()};
+    Guard guard{QStringLiteral("select"), options, QStringLiteral("browser_click"), false,
+                BrowserSecurityEvaluation::safe()};
     Act act = [=](const std::optional<QString>& held) {
         return bridge_scripts::selectOptionScript(value, label, selector, held);
     };

@@ -167,6 +167,13 @@ class CefBrowserDriver final : public BrowserService {
 
     // The page operation steps: bracket, one script, "ok" false fails with its "error" or `failure`.
     QCoro::Task<Json> pageOperation(QString agentId, QString label, QString script, QString failure);
+    // Ticks (`checked`) or clears the box of a label, a selector or a text.
+    QCoro::Task<Json> setChecked(QString agentId, bool checked, QString label, QString selector,
+                                 QString text);
+    // A pointer `action` on the target of a text, a selector or a point, shown as "`doing` <target>".
+    QCoro::Task<Json> pointerOperation(QString agentId, QString doing, QString selector, QString text,
+                                       std::optional<qint64> x, std::optional<qint64> y, QString action,
+                                       QString failure);
     // Polls the condition script every 200 ms on the tab the wait began with.
     static QCoro::Task<BrowserWaitForResult> pollCondition(Tab tab, QString state,
                                                            std::chrono::milliseconds limit, QString selector,
