@@ -207,6 +207,36 @@ TEST(ReplyStream, GrowthsWithinOneTurnAreBuiltOnceAndTheLastTextIsKept) {
     }
 }
 
+// Once text stops arriving the markdown view withdraws a formula it showed provisionally closed,
+// a change of height no new text announces: the reply's heights, at its own width and at another
+// one measured while it streamed, are then those of the same reply shown at once.
+TEST(ReplyStream, HeightsAfterTheArrivalWindowAreThoseOfAFreshMeasurement) {
+    const QString text = replyText();
+    const qsizetype open = text.indexOf(u"\\[ R_n"_s);
+    ASSERT_GT(open, 0);
+    for (const qsizetype end : {open + 12, open - 40}) {
+        Feed streamed;
+        for (qsizetype n = end - 180; n <= end; n += 60) streamed.show(text.left(n), true);
+        AgentStreamHtmlContent* content = streamed.content();
+        ASSERT_TRUE(content);
+        const int other = content->width() - 120;
+        ASSERT_GT(other, 100);
+        content->heightForWidth(other);
+        QTest::qWait(320);
+        QApplication::processEvents();
+        Feed once;
+        once.show(text.left(end), true);
+        QTest::qWait(320);
+        QApplication::processEvents();
+        ASSERT_TRUE(once.content());
+        ASSERT_EQ(content->width(), once.content()->width());
+        EXPECT_EQ(content->heightForWidth(content->width()), once.content()->heightForWidth(content->width()))
+            << "ending at " << end;
+        EXPECT_EQ(content->heightForWidth(other), once.content()->heightForWidth(other))
+            << "ending at " << end;
+    }
+}
+
 // The reply's markdown takes the look of the theme it is shown in, and a live switch hands it the
 // new one: text, headings, code panel and code colours follow, as one built in that theme has.
 TEST(ReplyStream, AThemeSwitchRecoloursTheReplyAsOneBuiltInThatTheme) {

@@ -175,10 +175,16 @@ void AgentStreamHtmlContent::_restyle() {
 bool AgentStreamHtmlContent::event(QEvent* event) {
     if (ui::AppTheme::changesStyles(event)) _restyle();
     if (event->type() == QEvent::LayoutRequest) {
-        // Not caused by new text (an image that arrived, a card that switched its tab): every
-        // view may have a new height.
+        // Not caused by new text (an image that arrived, a card that switched its tab, a markdown
+        // view that withdrew a provisionally closed formula once text stopped arriving): a view
+        // whose height at the placed width changed is measured again at every width; the others
+        // keep theirs (a long reply measured again at a second width took tens of milliseconds).
         if (!_contentChanged) {
-            _childHeights.clear();
+            for (auto it = _childHeights.begin(); it != _childHeights.end();) {
+                const auto at = it->constFind(width());
+                const bool same = at != it->constEnd() && heightOf(it.key(), width()) == *at;
+                it = same ? std::next(it) : _childHeights.erase(it);
+            }
             // A view as wide as the column already stays so (the card cannot hug it any closer):
             // measuring a long reply's natural width again took tens of milliseconds.
             _childWidths.removeIf([&](const auto& it) { return it.value() < maximumWidth(); });
