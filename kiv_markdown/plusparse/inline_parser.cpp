@@ -97,8 +97,15 @@ struct PairTables {
         if (ready) return;
         ready = true;
         std::vector<std::uint32_t> sb, sp;
-        const int n = int(text.size());
         const char16_t* u = text.utf16();
+        // Nothing after the last closer of its kind can pair: openers there take no place in the
+        // table, and the scan ends at the last closer (a text of stray openers costs one search).
+        int lastBracket = -1, lastParen = -1;
+        for (int k = int(text.size()) - 1; k >= 0 && (lastBracket < 0 || lastParen < 0); --k) {
+            if (u[k] == u']' && lastBracket < 0) lastBracket = k;
+            if (u[k] == u')' && lastParen < 0) lastParen = k;
+        }
+        const int n = std::max(lastBracket, lastParen) + 1;
         int skipTo = 0;  // the unit after an escaping backslash is no opener or closer
         auto at = [&](int i) {
             if (i < skipTo) return;
@@ -107,10 +114,12 @@ struct PairTables {
                     skipTo = i + 2;
                     break;
                 case u'[':
+                    if (i > lastBracket) break;
                     sb.push_back(std::uint32_t(brackets.size()));
                     brackets.emplace_back(i, -1);
                     break;
                 case u'(':
+                    if (i > lastParen) break;
                     sp.push_back(std::uint32_t(parens.size()));
                     parens.emplace_back(i, -1);
                     break;
@@ -543,9 +552,12 @@ void Parser::run() {
                 }
                 break;
             case u'[':
-                r = _tryLink(i);
-                if (r < 0) r = _tryReferenceLink(i);
-                if (r < 0) r = _tryFootnoteReference(i);
+                // Links and footnote references need the bracket's pair; a source tag does not.
+                if (_bracketPair(i) >= 0) {
+                    r = _tryLink(i);
+                    if (r < 0) r = _tryReferenceLink(i);
+                    if (r < 0) r = _tryFootnoteReference(i);
+                }
                 if (r < 0) r = _trySourceTag(i);
                 break;
             case u'*':
