@@ -29,6 +29,19 @@ std::optional<QString> activeRunOf(const AgentConversationPage& page) {
     return std::nullopt;
 }
 
+// Thinking under its run while `agent` has a run going, else completed.
+void markActiveRun(RovivodAiLoaded& s, const QString& agent, const std::optional<QString>& run) {
+    if (run) {
+        s.thinkingAgentIds.insert(agent);
+        s.activeRunIdByAgent.insert(agent, *run);
+        s.completedAgentIds.remove(agent);
+    } else {
+        s.thinkingAgentIds.remove(agent);
+        s.activeRunIdByAgent.remove(agent);
+        s.completedAgentIds.insert(agent);
+    }
+}
+
 QCoro::Task<void> forward(QCoro::Task<AgentConversationPage> task,
                           std::shared_ptr<Completer<AgentConversationPage>> out) {
     try {
@@ -112,18 +125,13 @@ QCoro::Task<void> RovivodAiBloc::onActiveRunPollTick(const ActiveRunPollTick& e,
     }
     PolledPage polled = polledPage(*now, a, page);
     RovivodAiLoaded next = *now;
-    if (const auto run = activeRunOf(page)) {
-        if (polled.hasMore.value(a, false) == now->hasMoreMessagesByAgent.value(a, false) &&
-            now->activeRunIdByAgent.value(a) == *run &&
-            samePolledThread(now->agentConversations.value(a), polled.shown))
-            co_return;
-        next.thinkingAgentIds.insert(a);
-        next.activeRunIdByAgent.insert(a, *run);
-        next.completedAgentIds.remove(a);
-    } else {
-        next.thinkingAgentIds.remove(a);
-        next.activeRunIdByAgent.remove(a);
-        next.completedAgentIds.insert(a);
+    const std::optional<QString> run = activeRunOf(page);
+    if (run && polled.hasMore.value(a, false) == now->hasMoreMessagesByAgent.value(a, false) &&
+        now->activeRunIdByAgent.value(a) == *run &&
+        samePolledThread(now->agentConversations.value(a), polled.shown))
+        co_return;
+    markActiveRun(next, a, run);
+    if (!run) {
         _activeRunPoll.stop(a);
         QString snippet;
         for (qsizetype i = polled.shown.size() - 1; i >= 0 && snippet.isEmpty(); --i)
@@ -183,15 +191,7 @@ void RovivodAiBloc::applyBackendPage(const RunPtr& run, const QString& agentId,
         RovivodAiLoaded next = s;
         next.agentConversations.insert(agentId, polled.shown);
         next.hasMoreMessagesByAgent = polled.hasMore;
-        if (active) {
-            next.thinkingAgentIds.insert(agentId);
-            next.activeRunIdByAgent.insert(agentId, *active);
-            next.completedAgentIds.remove(agentId);
-        } else {
-            next.thinkingAgentIds.remove(agentId);
-            next.activeRunIdByAgent.remove(agentId);
-            next.completedAgentIds.insert(agentId);
-        }
+        markActiveRun(next, agentId, active);
         const QString snippet = backendSnippet(polled.shown);
         if (!snippet.isEmpty())
             next.agents = fold::updateAgentRosterSnippet(agentId, next.agents, snippet, timeText());

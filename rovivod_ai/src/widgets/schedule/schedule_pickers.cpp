@@ -21,8 +21,8 @@ namespace tovik::rovivod_ai {
 namespace {
 
 QString selectionSheet(const SchedulePickerTheme& theme) {
-    return u"selection-background-color: %1; selection-color: %2;"_s.arg(theme.selection.name(QColor::HexArgb),
-                                                                         theme.accent.name(QColor::HexArgb));
+    return u"selection-background-color: %1; selection-color: %2;"_s.arg(
+        theme.selection.name(QColor::HexArgb), theme.accent.name(QColor::HexArgb));
 }
 
 // Cancel and the confirm button under a picker; the confirm button closes its route with what
@@ -34,13 +34,27 @@ QWidget* pickerActions(QWidget* content, std::function<std::any()> value) {
     ui::TovikAppButton::Options o;
     o.expand = false;
     o.labelStyle = ui::AppTheme::textStylesOrCompact(content).text14;
-    auto* cancel = ui::TovikAppButton::text(u"Cancel"_s, [content] { ui::popRoute(content); }, o);
-    auto* ok = ui::TovikAppButton::text(u"OK"_s, [content, value] { ui::popRoute(content, value()); }, o);
+    auto* cancel = ui::TovikAppButton::text(
+        u"Cancel"_s, [content] { ui::popRoute(content); }, o);
+    auto* ok = ui::TovikAppButton::text(
+        u"OK"_s, [content, value] { ui::popRoute(content, value()); }, o);
     cancel->setObjectName(u"pickerCancel"_s);
     ok->setObjectName(u"pickerConfirm"_s);
     h->addWidget(cancel);
     h->addWidget(ok);
     return row;
+}
+
+// The dialog of a picker: `body` with the actions below its `column`, the chosen `value` its answer.
+QWidget* pickerDialog(const QString& title, int maxWidth, QWidget* body, QVBoxLayout* column,
+                      std::function<std::any()> value) {
+    column->addWidget(pickerActions(body, std::move(value)));
+    ui::TovikAppDialog::Options o;
+    o.title = title;
+    o.content = body;
+    o.maxWidth = maxWidth;
+    o.inset = QMargins(16, 16, 16, 12);
+    return new ui::TovikAppDialog(std::move(o));
 }
 
 }  // namespace
@@ -74,20 +88,17 @@ QCoro::Task<std::optional<QDate>> pickScheduleDate(QWidget* context, QDate initi
         f.setPixelSize(int(ui::AppTheme::textStylesOrCompact(context).text12.size()));
         calendar->setFont(f);
         column->addWidget(calendar);
-        column->addWidget(pickerActions(body, [calendar] { return std::any(calendar->selectedDate()); }));
-        ui::TovikAppDialog::Options o;
-        o.title = u"Select date"_s;
-        o.content = body;
-        o.maxWidth = 360;
-        o.inset = QMargins(16, 16, 16, 12);
-        return new ui::TovikAppDialog(std::move(o));
+        return pickerDialog(u"Select date"_s, 360, body, column,
+                            [calendar] { return std::any(calendar->selectedDate()); });
     };
-    QCoro::Task<std::optional<std::any>> showing = ui::TovikAppDialog::show(context, builder);  // named before the await
+    QCoro::Task<std::optional<std::any>> showing =
+        ui::TovikAppDialog::show(context, builder);  // named before the await
     const std::optional<std::any> result = co_await std::move(showing);
     co_return ui::routeValue<QDate>(result);
 }
 
-QCoro::Task<std::optional<QTime>> pickScheduleTime(QWidget* context, QTime initial, SchedulePickerTheme theme) {
+QCoro::Task<std::optional<QTime>> pickScheduleTime(QWidget* context, QTime initial,
+                                                   SchedulePickerTheme theme) {
     const std::function<QWidget*()> builder = [context, initial, theme]() -> QWidget* {
         auto* body = new QWidget;
         body->setObjectName(u"scheduleTimePicker"_s);
@@ -106,15 +117,10 @@ QCoro::Task<std::optional<QTime>> pickScheduleTime(QWidget* context, QTime initi
         edit->setFont(f);
         edit->setMinimumHeight(48);
         column->addWidget(edit);
-        column->addWidget(pickerActions(body, [edit] { return std::any(edit->time()); }));
-        ui::TovikAppDialog::Options o;
-        o.title = u"Select time"_s;
-        o.content = body;
-        o.maxWidth = 320;
-        o.inset = QMargins(16, 16, 16, 12);
-        return new ui::TovikAppDialog(std::move(o));
+        return pickerDialog(u"Select time"_s, 320, body, column, [edit] { return std::any(edit->time()); });
     };
-    QCoro::Task<std::optional<std::any>> showing = ui::TovikAppDialog::show(context, builder);  // named before the await
+    QCoro::Task<std::optional<std::any>> showing =
+        ui::TovikAppDialog::show(context, builder);  // named before the await
     const std::optional<std::any> result = co_await std::move(showing);
     co_return ui::routeValue<QTime>(result);
 }
