@@ -32,7 +32,8 @@ void checkRead(const Json& reply, const QString& fallback) {
 }
 
 // The actions: success only with a flag set.
-QString actionText(const Json& reply, const QString& noReply, const QString& succeeded, const QString& failed) {
+QString actionText(const Json& reply, const QString& noReply, const QString& succeeded,
+                   const QString& failed) {
     if (reply.is_null()) throw core::ServerException(noReply);
     const std::optional<QString> message = json::findText(reply, "message");
     if (isTrue(reply, "success") || isTrue(reply, "status")) return message.value_or(succeeded);
@@ -46,6 +47,13 @@ QCoro::Task<Json> postEmpty(core::IApiClient& client, QString path) {
     co_return mapOf(reply);
 }
 
+// The words of an action's answer (see actionText).
+QCoro::Task<QString> actionAnswer(QCoro::Task<Json> call, QString noReply, QString succeeded,
+                                  QString failed) {
+    const Json answer = co_await call;
+    co_return actionText(mapOf(answer), noReply, succeeded, failed);
+}
+
 }  // namespace
 
 CoinsRemoteDataSourceImpl::CoinsRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> client)
@@ -57,7 +65,8 @@ QCoro::Task<Json> CoinsRemoteDataSourceImpl::getCoinsData() {
     checkRead(reply, QStringLiteral("Failed to load coins data."));
     const Json* data = json::member(reply, "data");
     if (!data || !data->is_object())
-        throw core::ServerException(json::findText(reply, "message").value_or(QStringLiteral("Invalid coins data received.")));
+        throw core::ServerException(
+            json::findText(reply, "message").value_or(QStringLiteral("Invalid coins data received.")));
     co_return reply;
 }
 
@@ -78,11 +87,9 @@ QCoro::Task<std::optional<QString>> CoinsRemoteDataSourceImpl::getReferralLink()
 QCoro::Task<QString> CoinsRemoteDataSourceImpl::redeemCoins() {
     core::GetOptions o;  // named before the await
     QCoro::Task<Json> getting = _client->get(QStringLiteral("app/redeem_coins"), std::move(o));
-    const Json answer = co_await getting;
-    const Json reply = mapOf(answer);
-    co_return actionText(reply, QStringLiteral("Unable to redeem coins."),
-                         QStringLiteral("Coins redeemed successfully!"),
-                         QStringLiteral("Unable to redeem coins at this time."));
+    return actionAnswer(std::move(getting), QStringLiteral("Unable to redeem coins."),
+                        QStringLiteral("Coins redeemed successfully!"),
+                        QStringLiteral("Unable to redeem coins at this time."));
 }
 
 QCoro::Task<QString> CoinsRemoteDataSourceImpl::sendInviteEmail(QString email) {
@@ -90,11 +97,9 @@ QCoro::Task<QString> CoinsRemoteDataSourceImpl::sendInviteEmail(QString email) {
     o.body = core::FormFields{{QStringLiteral("email_id"), Json(json::toStdString(text::trim(email)))}};
     o.bodyType = core::ApiBodyType::formUrlEncoded;
     QCoro::Task<Json> posting = _client->post(QStringLiteral("app/send_invite_email"), std::move(o));
-    const Json answer = co_await posting;
-    const Json reply = mapOf(answer);
-    co_return actionText(reply, QStringLiteral("Unable to send invitation email."),
-                         QStringLiteral("Invitation email sent successfully!"),
-                         QStringLiteral("Unable to send invitation email."));
+    return actionAnswer(std::move(posting), QStringLiteral("Unable to send invitation email."),
+                        QStringLiteral("Invitation email sent successfully!"),
+                        QStringLiteral("Unable to send invitation email."));
 }
 
 }  // namespace tovik::coins
