@@ -27,20 +27,13 @@
 namespace tovik::space {
 namespace {
 
+// The card glyphs the icon kit does not name.
 namespace card_glyphs {
-inline constexpr char32_t lock = 0xe897;
-inline constexpr char32_t people = 0xe7fb;
-inline constexpr char32_t edit = 0xe3c9;
-inline constexpr char32_t share = 0xe80d;
-inline constexpr char32_t deleteIcon = 0xe872;
 inline constexpr char32_t menuBook = 0xea19;
 inline constexpr char32_t terminal = 0xeb8e;
 inline constexpr char32_t insights = 0xf092;
 inline constexpr char32_t bolt = 0xea0b;
 inline constexpr char32_t gridView = 0xe9b0;
-inline constexpr char32_t arrowForward = 0xe5c8;
-inline constexpr char32_t chevronRight = 0xe5cc;
-inline constexpr char32_t add = 0xe145;
 }  // namespace card_glyphs
 
 // A frame that eases a hover value between 0 and 1 over `ms` and repaints as it goes; a left
@@ -99,7 +92,8 @@ QWidget* visibilityPill(const SpaceEntity& space, QWidget* parent) {
                                 : paint::argbName(c.outlineVariant, 0.35)));
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = ui::hbox(pill, 4, QMargins(8, 3, 9, 3));
-    row->addWidget(ui::glyphLabel(space.isPublic ? card_glyphs::people : card_glyphs::lock, 12, ink, pill));
+    row->addWidget(
+        ui::glyphLabel(space.isPublic ? ui::MaterialIcons::people : ui::MaterialIcons::lock, 12, ink, pill));
     row->addWidget(ui::styledLabel(space.isPublic ? QStringLiteral("Shared") : QStringLiteral("Private"),
                                    ui::sizedFont(pill->font(), 11, 500), ink, pill, {.wrap = false}));
     pill->setAccessibleName(space.isPublic ? QStringLiteral("Shared") : QStringLiteral("Private"));
@@ -129,12 +123,12 @@ QLabel* titleLine(const QString& title, int size, QWidget* parent) {
 // "Edit Space", "Share Space" (a divider after it) and a destructive "Delete Space", in the card colour.
 QWidget* cardMenu(const SpaceCardActions& actions, QWidget* parent) {
     auto* menu = actionMenu(QStringLiteral("Space options"),
-                            {{QStringLiteral("edit"), QStringLiteral("Edit Space"), card_glyphs::edit, false,
-                              false, actions.edit},
-                             {QStringLiteral("share"), QStringLiteral("Share Space"), card_glyphs::share,
-                              false, true, actions.share},
+                            {{QStringLiteral("edit"), QStringLiteral("Edit Space"), ui::MaterialIcons::edit,
+                              false, false, actions.edit},
+                             {QStringLiteral("share"), QStringLiteral("Share Space"),
+                              ui::MaterialIcons::shareRounded, false, true, actions.share},
                              {QStringLiteral("delete"), QStringLiteral("Delete Space"),
-                              card_glyphs::deleteIcon, true, false, actions.remove}},
+                              ui::MaterialIcons::deleteBin, true, false, actions.remove}},
                             ui::cardColorOf(ui::themeOf(parent)), parent);
     menu->setObjectName(QStringLiteral("space-menu"));
     return menu;
@@ -209,7 +203,7 @@ class TemplateTile final : public HoverFrame {
             QPen(paint::mix(theme.scheme.outlineVariant, paint::withAlpha(theme.scheme.primary, 0.5), t), 1));
         p.setBrush(paint::mix(theme.pageBackground, paint::withAlpha(theme.scheme.primary, 0.05), t));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        ui::TovikIcon::material(card_glyphs::chevronRight)
+        ui::TovikIcon::material(ui::MaterialIcons::chevronRight)
             .paint(p, QRectF(width() - 30, (height() - 18) / 2.0, 18, 18), 18,
                    paint::mix(theme.scheme.onSurfaceVariant, theme.scheme.primary, t));
     }
@@ -226,7 +220,7 @@ class PlusCircle final : public QWidget {
         p.setPen(Qt::NoPen);
         p.setBrush(ui::schemeOf(this).primary);
         p.drawEllipse(rect());
-        ui::TovikIcon::material(card_glyphs::add).paint(p, QRectF(12, 12, 22, 22), 22, Qt::white);
+        ui::TovikIcon::material(ui::MaterialIcons::add).paint(p, QRectF(12, 12, 22, 22), 22, Qt::white);
     }
 };
 
@@ -325,8 +319,8 @@ QWidget* makeSpaceGridCard(const SpaceEntity& space, const QDateTime& now, Space
                                 : paint::argbName(c.onSurfaceVariant, 0.6)));
     bottom->addWidget(dot, 0, Qt::AlignVCenter);
     bottom->addWidget(ageLine(space, now, card), 1);
-    bottom->addWidget(iconText(card_glyphs::arrowForward, 14, QStringLiteral("Open Space"), 12, 600,
-                               c.primary, card, true));
+    bottom->addWidget(iconText(ui::MaterialIcons::arrowForwardRounded, 14, QStringLiteral("Open Space"), 12,
+                               600, c.primary, card, true));
     col->addLayout(bottom);
     return card;
 }
@@ -367,7 +361,7 @@ QWidget* makeCreateSpaceCard(std::function<void()> onTap, QWidget* parent) {
     sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     names->addWidget(sub);
     row->addLayout(names, 1);
-    row->addWidget(ui::glyphLabel(card_glyphs::arrowForward, 18, c.onSurfaceVariant, body));
+    row->addWidget(ui::glyphLabel(ui::MaterialIcons::arrowForwardRounded, 18, c.onSurfaceVariant, body));
     ui::TovikCard::Options o;
     o.onTap = std::move(onTap);
     o.margin = QMargins(0, 0, 0, 0);
@@ -407,7 +401,7 @@ SpaceHeroCard::SpaceHeroCard(std::function<void()> onCreate,
     ui::TovikAppButton::Options o;
     o.expand = false;
     o.size = ui::TovikAppButtonSize::medium;
-    o.suffix = ui::TovikIcon::material(card_glyphs::arrowForward);
+    o.suffix = ui::TovikIcon::material(ui::MaterialIcons::arrowForwardRounded);
     auto* create = ui::TovikAppButton::elevated(QStringLiteral("Create Space"), std::move(onCreate), o);
     create->setObjectName(QStringLiteral("space-hero-create"));
     heroCol->addWidget(create, 0, Qt::AlignLeft);
