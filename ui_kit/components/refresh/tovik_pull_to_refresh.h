@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QScrollArea;
 
@@ -54,5 +55,14 @@ class TovikPullToRefresh : public QWidget {
     double _dragStartY = 0;
     bool _refreshing = false;
 };
+
+// A refresh that runs `load` on `owner`, which it keeps alive while the page that pulls lives.
+template <class Owner>
+TovikPullToRefresh::Refresh refreshBy(std::shared_ptr<Owner> owner, QCoro::Task<void> (Owner::*load)()) {
+    return [owner = std::move(owner), load]() -> QCoro::Task<void> {
+        QCoro::Task<void> running = (owner.get()->*load)();
+        co_await running;
+    };
+}
 
 }  // namespace tovik::ui

@@ -238,13 +238,8 @@ void GptDriveLayout::rebuild(const GptDriveState& s) {
             if (s.showsStorage()) h->addWidget(new GptDriveStorageBar(*s.usedStorage, header));
         }
         _list = new GptDriveListView(s.activeData(), s.activeTab, s.isInsideFolder(), callbacks(), header);
-        _content = new ui::TovikPullToRefresh(
-            _list,
-            [cubit]() -> QCoro::Task<void> {
-                QCoro::Task<void> refreshing = cubit->refreshCurrent();
-                co_await refreshing;
-            },
-            this);
+        _content =
+            new ui::TovikPullToRefresh(_list, ui::refreshBy(cubit, &GptDriveCubit::refreshCurrent), this);
         static_cast<ui::TovikPullToRefresh*>(_content)->scrollArea()->setWidgetResizable(true);
     }
     _outer->insertWidget(1, _content, 1);

@@ -52,14 +52,7 @@ GptImagineLayout::GptImagineLayout(std::shared_ptr<GptImagineCubit> cubit, bool 
     const int side = compact ? 0 : 32;
     _column->setContentsMargins(side, 8, side, compact ? 140 : 160);
     _column->setSpacing(compact ? 16 : 24);
-    auto cubitRef = _cubit;
-    _refresh = new ui::TovikPullToRefresh(
-        _body,
-        [cubitRef]() -> QCoro::Task<void> {
-            QCoro::Task<void> loading = cubitRef->loadInitial();
-            co_await loading;
-        },
-        this);
+    _refresh = new ui::TovikPullToRefresh(_body, ui::refreshBy(_cubit, &GptImagineCubit::loadInitial), this);
     outer->addWidget(_refresh, 1);
     connect(_refresh->scrollArea()->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (_creations && _creations->grid()) _creations->grid()->updateShownTiles();

@@ -40,10 +40,8 @@ void GptImproveLayout::addColumn(const std::shared_ptr<GptImproveCubit>& cubit, 
     row->addStretch(0);
     if (compact) {
         // A pull at the top reloads the history.
-        auto* refresh = new ui::TovikPullToRefresh(content, [cubit]() -> QCoro::Task<void> {
-            QCoro::Task<void> fetching = cubit->fetchHistory();
-            co_await fetching;
-        });
+        auto* refresh =
+            new ui::TovikPullToRefresh(content, ui::refreshBy(cubit, &GptImproveCubit::fetchHistory));
         refresh->setObjectName(QStringLiteral("improve-refresh"));
         _outer->addWidget(refresh);
     } else {
