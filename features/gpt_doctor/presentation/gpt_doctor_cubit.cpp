@@ -166,21 +166,6 @@ void GptDoctorCubit::clearXrayFile() {
     });
 }
 
-QCoro::Task<void> GptDoctorCubit::submitHealthAnalysis() {
-    QCoro::Task<void> running = submit(DoctorAnalysisType::aiPrompt);
-    co_await running;
-}
-
-QCoro::Task<void> GptDoctorCubit::submitBloodReport() {
-    QCoro::Task<void> running = submit(DoctorAnalysisType::bloodReport);
-    co_await running;
-}
-
-QCoro::Task<void> GptDoctorCubit::submitXrayReport() {
-    QCoro::Task<void> running = submit(DoctorAnalysisType::xrayReport);
-    co_await running;
-}
-
 QCoro::Task<void> GptDoctorCubit::submit(DoctorAnalysisType kind) {
     if (isClosed() || state().isSubmitting) co_return;
     const GptDoctorState now = state();

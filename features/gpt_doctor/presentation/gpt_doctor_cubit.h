@@ -36,9 +36,9 @@ class GptDoctorCubit final : public assistant_kit::AssistantCubit<GptDoctorState
     QCoro::Task<void> pickXrayFile();
     void handleDroppedXrayFile(const QString& path);
     void clearXrayFile();
-    QCoro::Task<void> submitHealthAnalysis();
-    QCoro::Task<void> submitBloodReport();
-    QCoro::Task<void> submitXrayReport();
+    QCoro::Task<void> submitHealthAnalysis() { return submit(DoctorAnalysisType::aiPrompt); }
+    QCoro::Task<void> submitBloodReport() { return submit(DoctorAnalysisType::bloodReport); }
+    QCoro::Task<void> submitXrayReport() { return submit(DoctorAnalysisType::xrayReport); }
     QCoro::Task<void> fetchHistory();
     QCoro::Task<void> loadHistoryDetail(DoctorHistoryItemEntity record);
     QCoro::Task<bool> downloadHistory(qint64 id);
