@@ -433,18 +433,39 @@ struct MenuCut {
 
 std::vector<MenuCut> menuCuts(QStringView s, qsizetype target) {
     enum Kind { none, container, voidElement, list, item, heading, formatting };
-    static const QHash<QString, Kind> kinds = {
-        {"div", container},    {"span", container},  {"nav", container},     {"section", container},
-        {"time", container},   {"label", container}, {"a", formatting},      {"button", formatting},
-        {"b", formatting},     {"i", formatting},    {"em", formatting},     {"strong", formatting},
-        {"small", formatting}, {"ul", list},         {"ol", list},           {"li", item},
-        {"h1", heading},       {"h2", heading},      {"h3", heading},        {"h4", heading},
-        {"h5", heading},       {"h6", heading},      {"img", voidElement},   {"br", voidElement},
-        {"wbr", voidElement},  {"hr", voidElement},  {"input", voidElement},
+    // Names compared in ASCII lower case, as the tokenizer folds them, without a copy per tag.
+    static constexpr std::pair<QLatin1StringView, Kind> kKinds[] = {
+        {QLatin1StringView("div"), container},     {QLatin1StringView("span"), container},
+        {QLatin1StringView("nav"), container},     {QLatin1StringView("section"), container},
+        {QLatin1StringView("time"), container},    {QLatin1StringView("label"), container},
+        {QLatin1StringView("a"), formatting},      {QLatin1StringView("button"), formatting},
+        {QLatin1StringView("b"), formatting},      {QLatin1StringView("i"), formatting},
+        {QLatin1StringView("em"), formatting},     {QLatin1StringView("strong"), formatting},
+        {QLatin1StringView("small"), formatting},  {QLatin1StringView("ul"), list},
+        {QLatin1StringView("ol"), list},           {QLatin1StringView("li"), item},
+        {QLatin1StringView("h1"), heading},        {QLatin1StringView("h2"), heading},
+        {QLatin1StringView("h3"), heading},        {QLatin1StringView("h4"), heading},
+        {QLatin1StringView("h5"), heading},        {QLatin1StringView("h6"), heading},
+        {QLatin1StringView("img"), voidElement},   {QLatin1StringView("br"), voidElement},
+        {QLatin1StringView("wbr"), voidElement},   {QLatin1StringView("hr"), voidElement},
+        {QLatin1StringView("input"), voidElement},
+    };
+    const auto kindOf = [](QStringView name) -> std::pair<int, Kind> {
+        for (int k = 0; k < int(std::size(kKinds)); ++k)
+            if (isAsciiLowerOf(name, kKinds[k].first)) return {k, kKinds[k].second};
+        return {-1, none};
+    };
+    // Whether the start tag names a class the walk reads (any letter case, as a bound).
+    const auto mentionsDropdown = [](QStringView tag) {
+        for (qsizetype k = 0; k + 8 <= tag.size(); ++k)
+            if ((tag[k].unicode() | 0x20) == u'd' &&
+                isAsciiLowerOf(tag.sliced(k, 8), QLatin1StringView("dropdown")))
+                return true;
+        return false;
     };
     constexpr std::size_t kMaxOpen = 64;  // far below the parse's own depth bound
     struct Open {
-        QString name;
+        int name;  // in kKinds
         Kind kind;
         QStringView tag;  // the start tag as written
         bool passes;      // the walk goes through it without reading it as a heading or an entry
@@ -531,8 +552,9 @@ std::vector<MenuCut> menuCuts(QStringView s, qsizetype target) {
         while (nameTo < n && !space(s[nameTo]) && s[nameTo] != u'/' && s[nameTo] != u'>') ++nameTo;
         const qsizetype end = tagEnd(nameTo);
         if (end < 0) break;
-        const QString name = asciiLower(s.sliced(nameFrom, nameTo - nameFrom));
-        const Kind kind = kinds.value(name, none);
+        const std::pair<int, Kind> found = kindOf(s.sliced(nameFrom, nameTo - nameFrom));
+        const int name = found.first;
+        const Kind kind = found.second;
         if (kind == none) break;
         if (endTag) {
             if (open.empty() || open.back().name != name) break;
@@ -561,8 +583,8 @@ std::vector<MenuCut> menuCuts(QStringView s, qsizetype target) {
         }
         const QStringView tag = s.sliced(i, end + 1 - i);
         // Read as a heading or an entry by tag or class; a character reference could spell a class.
-        const bool passes = (kind == container || kind == list || kind == item) &&
-                            !tag.contains(u"dropdown", Qt::CaseInsensitive) && !tag.contains(u'&');
+        const bool passes = (kind == container || kind == list || kind == item) && !mentionsDropdown(tag) &&
+                            !tag.contains(u'&');
         open.push_back({name, kind, tag, passes});
         if (!passes) ++blocking;
         if (kind == heading) ++headings;
