@@ -7,10 +7,7 @@
 #include "testing/helpers/event_loop.h"
 
 using namespace tovik;
-using tovik::test::boom;
-using tovik::test::Recorder;
-using tovik::test::settle;
-using tovik::test::spinUntil;
+using namespace tovik::test;
 
 namespace {
 

@@ -8,9 +8,7 @@
 #include "testing/helpers/state_recorder.h"
 
 using namespace tovik;
-using tovik::test::settle;
-using tovik::test::spinUntil;
-using tovik::test::StateRecorder;
+using namespace tovik::test;
 
 namespace {
 

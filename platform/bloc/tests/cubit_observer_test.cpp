@@ -8,9 +8,7 @@
 #include "testing/helpers/state_recorder.h"
 
 using namespace tovik;
-using tovik::test::collectStates;
-using tovik::test::settle;
-using tovik::test::waitForState;
+using namespace tovik::test;
 
 namespace {
 
