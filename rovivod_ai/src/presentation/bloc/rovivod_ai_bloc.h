@@ -117,6 +117,8 @@ class RovivodAiBloc final : public Bloc<RovivodAiEvent, RovivodAiState> {
     bool owns(const RunPtr& run) const;
     bool hasLiveRun(const QString& agentId) const;
     void apply(const RunPtr& run, Transform transform);
+    // The run's placeholder shows `card` (a choice or a permission request) and waits for the user.
+    void showInputCard(const RunPtr& run, const QString& placeholderId, ChatMessage::Changes card);
     QCoro::Task<void> onApplyAgentState(const AgentRunStateApplied& e, Emit& emitter);
     void onInternetConnectivityChanged(const InternetConnectivityChanged& e, Emit& emitter);
     // Ends a run's stream, its tool call and its cards.

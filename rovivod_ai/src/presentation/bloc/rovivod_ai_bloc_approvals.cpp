@@ -151,6 +151,18 @@ QCoro::Task<RovivodAiBloc::ApprovedToolCall> RovivodAiBloc::approveFolderAccess(
     co_return ApprovedToolCall{false, args};
 }
 
+void RovivodAiBloc::showInputCard(const RunPtr& run, const QString& placeholderId,
+                                  ChatMessage::Changes card) {
+    const QString agentId = run->agentId;
+    run->pendingApprovalIds.insert(placeholderId);
+    apply(run, [agentId, placeholderId, card](const RovivodAiLoaded& state) {
+        auto next = withMessage(state, agentId, placeholderId,
+                                [&](const ChatMessage& m) { return std::optional(m.copyWith(card)); });
+        if (next) next->needsInputAgentIds.insert(agentId);
+        return next;
+    });
+}
+
 QCoro::Task<std::optional<QString>> RovivodAiBloc::waitForFolderChoice(Life, RunPtr run,
                                                                        QString placeholderId,
                                                                        QStringList choices, QString title) {
@@ -160,14 +172,7 @@ QCoro::Task<std::optional<QString>> RovivodAiBloc::waitForFolderChoice(Life, Run
     const AgentOptionPrompt card = cards::folderChoiceCard(placeholderId, title, choices);
     auto waiter = std::make_shared<Completer<std::optional<QString>>>();
     _folderChoiceWaiters.insert(placeholderId, waiter);
-    run->pendingApprovalIds.insert(placeholderId);
-    apply(run, [agentId, placeholderId, card](const RovivodAiLoaded& state) {
-        auto next = withMessage(state, agentId, placeholderId, [&](const ChatMessage& m) {
-            return std::optional(m.copyWith({.optionPrompt = card}));
-        });
-        if (next) next->needsInputAgentIds.insert(agentId);
-        return next;
-    });
+    showInputCard(run, placeholderId, {.optionPrompt = card});
     co_return co_await waiter->future();
 }
 
@@ -195,14 +200,7 @@ QCoro::Task<std::optional<PermissionDecision>> RovivodAiBloc::waitForPermissionC
     _permissionWaiters.insert(placeholderId, waiter);
     _toolPermissionCardIds.insert(placeholderId);
     _permissionCardToolNames.insert(placeholderId, toolName);
-    run->pendingApprovalIds.insert(placeholderId);
-    apply(run, [agentId, placeholderId, card](const RovivodAiLoaded& state) {
-        auto next = withMessage(state, agentId, placeholderId, [&](const ChatMessage& m) {
-            return std::optional(m.copyWith({.permissionRequest = card}));
-        });
-        if (next) next->needsInputAgentIds.insert(agentId);
-        return next;
-    });
+    showInputCard(run, placeholderId, {.permissionRequest = card});
     co_return co_await waiter->future();
 }
 
@@ -274,15 +272,12 @@ QCoro::Task<std::optional<bool>> RovivodAiBloc::rememberGrant(Life life, AgentCh
                 co_await saving;
                 break;
             }
-            case FolderAccess::write: {
-                auto saving = _deps.writeGrants->remember(target.path);
-                co_await saving;
-                auto keeping = _deps.folderScope->persist(target.path);
-                co_await keeping;
-                break;
-            }
+            case FolderAccess::write:
             case FolderAccess::read: {
-                auto saving = _deps.readGrants->remember(target.path);
+                FolderGrantStore& store = target.access == FolderAccess::write
+                                              ? static_cast<FolderGrantStore&>(*_deps.writeGrants)
+                                              : *_deps.readGrants;
+                auto saving = store.remember(target.path);
                 co_await saving;
                 auto keeping = _deps.folderScope->persist(target.path);
                 co_await keeping;
