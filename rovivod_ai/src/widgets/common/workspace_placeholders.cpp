@@ -1,5 +1,7 @@
 #include "rovivod_ai/src/widgets/common/workspace_placeholders.h"
 
+#include "ui_kit/src/widgets/box_layouts.h"
+
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_scope.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -102,15 +104,11 @@ void addRosterSketch(QVBoxLayout* column, QHBoxLayout* top, const RosterSketch& 
 
 QWidget* expanded(QWidget* parent, const core::ColorScheme& scheme) {
     auto* page = new QWidget(parent);
-    auto* row = new QHBoxLayout(page);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = ui::hbox(page, 0, QMargins());
 
     auto* roster = new QWidget(page);
     roster->setFixedWidth(300);
-    auto* r = new QVBoxLayout(roster);
-    r->setContentsMargins(16, 40, 16, 12);
-    r->setSpacing(0);
+    auto* r = ui::vbox(roster, 0, QMargins(16, 40, 16, 12));
     auto* top = new QHBoxLayout;
     top->addWidget(block(100, 20, 4, roster));
     top->addStretch(1);
@@ -121,9 +119,7 @@ QWidget* expanded(QWidget* parent, const core::ColorScheme& scheme) {
     row->addWidget(rule(true, scheme.outlineVariant, page));
 
     auto* chat = new QWidget(page);
-    auto* c = new QVBoxLayout(chat);
-    c->setContentsMargins(0, 0, 0, 0);
-    c->setSpacing(0);
+    auto* c = ui::vbox(chat, 0, QMargins());
     auto* header = new QWidget(chat);
     header->setFixedHeight(59);
     auto* h = new QHBoxLayout(header);
@@ -136,9 +132,7 @@ QWidget* expanded(QWidget* parent, const core::ColorScheme& scheme) {
     c->addWidget(rule(false, scheme.outlineVariant, chat));
 
     auto* messages = new QWidget(chat);
-    auto* m = new QVBoxLayout(messages);
-    m->setContentsMargins(20, 20, 20, 20);
-    m->setSpacing(18);
+    auto* m = ui::vbox(messages, 18, QMargins(20, 20, 20, 20));
     auto* first = new QHBoxLayout;
     first->setSpacing(10);
     first->addWidget(block(32, 32, 16, messages), 0, Qt::AlignTop);
@@ -174,9 +168,7 @@ QWidget* expanded(QWidget* parent, const core::ColorScheme& scheme) {
 
 QWidget* compact(QWidget* parent, const std::function<void()>& onBack) {
     auto* page = new QWidget(parent);
-    auto* v = new QVBoxLayout(page);
-    v->setContentsMargins(16, 12, 16, 12);
-    v->setSpacing(0);
+    auto* v = ui::vbox(page, 0, QMargins(16, 12, 16, 12));
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
     auto* back = new ui::TovikBackButton(onBack, std::nullopt, page);
