@@ -211,6 +211,28 @@ struct JsonDirectoryFileIndex::Private {
     void dropCoverage(const QString& folder) {
         if (coverage.remove(folder)) coverageOrder.removeOne(folder);
     }
+    // The listed entries at or below `folder`, their paths normalised; folders left out with `filesOnly`.
+    void putListed(const QString& folder, QList<FileIndexEntry> given, bool filesOnly) {
+        for (FileIndexEntry e : given) {
+            if (filesOnly && e.directory) continue;
+            const auto p = FolderPath::normalize(e.path);
+            if (!p || !(*p == folder || isUnder(folder, *p))) continue;
+            e.path = *p;
+            entries.put(std::move(e));
+        }
+    }
+    // The coverage of `folder` at its time on disk, as `mark` changes it; false when the time cannot
+    // be read (nothing recorded).
+    template <typename Mark>
+    bool cover(const QString& folder, Mark mark) {
+        const auto modified = index_disk::modifiedOf(folder);
+        if (!modified) return false;
+        Coverage record = coverage.value(folder);
+        record.modified = *modified;
+        mark(record);
+        setCoverage(folder, std::move(record));
+        return true;
+    }
 
     // --- The index file ---------------------------------------------------------------------------
 
@@ -965,20 +987,8 @@ QCoro::Task<void> JsonDirectoryFileIndex::rememberLevel(QString folder, QList<Fi
         if (!normal || refuses(*normal)) return;
         d->entries.removeIf(
             [&](const FileIndexEntry& e) { return e.path != *normal && isDirectChild(*normal, e.path); });
-        if (complete) {
-            for (FileIndexEntry e : given) {
-                const auto p = FolderPath::normalize(e.path);
-                if (!p || !(*p == *normal || isUnder(*normal, *p))) continue;
-                e.path = *p;
-                d->entries.put(std::move(e));
-            }
-        }
-        const auto modified = index_disk::modifiedOf(*normal);
-        if (!modified) return;
-        Coverage record = d->coverage.value(*normal);
-        record.modified = *modified;
-        record.level = complete;
-        d->setCoverage(*normal, std::move(record));
+        if (complete) d->putListed(*normal, std::move(given), false);
+        if (!d->cover(*normal, [&](Coverage& record) { record.level = complete; })) return;
         // Its time was read after the tool's listing: listed again at the next look.
         d->unsettled.insert(*normal);
         d->save();
@@ -999,24 +1009,14 @@ QCoro::Task<void> JsonDirectoryFileIndex::rememberRecursive(QString folder, QLis
             droppedChild = droppedChild || (drop && isDirectChild(*normal, e.path));
             return drop;
         });
-        if (complete) {
-            for (FileIndexEntry e : given) {
-                if (e.directory) continue;
-                const auto p = FolderPath::normalize(e.path);
-                if (!p || !(*p == *normal || isUnder(*normal, *p))) continue;
-                e.path = *p;
-                d->entries.put(std::move(e));
-            }
-        }
-        const auto modified = index_disk::modifiedOf(*normal);
-        if (!modified) return;
-        Coverage record = d->coverage.value(*normal);
-        record.modified = *modified;
-        record.recursive = complete;
-        // Dropping direct children of a recorded level leaves that level incomplete; keeping the flag
-        // would answer a listing without them.
-        if (!complete && droppedChild) record.level = false;
-        d->setCoverage(*normal, std::move(record));
+        if (complete) d->putListed(*normal, std::move(given), true);
+        const bool covered = d->cover(*normal, [&](Coverage& record) {
+            record.recursive = complete;
+            // Dropping direct children of a recorded level leaves that level incomplete; keeping the
+            // flag would answer a listing without them.
+            if (!complete && droppedChild) record.level = false;
+        });
+        if (!covered) return;
         d->unsettled.insert(*normal);
         d->save();
     };
