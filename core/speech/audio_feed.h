@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 
-class QAudioSource;
 class QIODevice;
 class QTimer;
 
@@ -32,31 +31,15 @@ struct AudioFeedFactory {
     std::function<bool()> available;
     std::function<std::unique_ptr<AudioFeed>()> make;
 
+    // The microphone's feed comes with the media module (Qt Multimedia, platform/dynlib/media_module.h),
+    // opened when a dictation first asks.
     static AudioFeedFactory microphone();
     static AudioFeedFactory wavFile(QString path);
 };
 
-// The default audio input through Qt Multimedia, converted to 16 kHz mono when the device
-// cannot give that itself.
-class MicrophoneFeed final : public AudioFeed {
-    Q_OBJECT
-  public:
-    explicit MicrophoneFeed(QObject* parent = nullptr);
-    ~MicrophoneFeed() override;
-    bool start() override;
-    void stop() override;
-    static bool available();
-
-  private:
-    void read();
-    std::unique_ptr<QAudioSource> _source;
-    QIODevice* _device = nullptr;
-    int _channels = 1;
-    int _rate = 16000;
-    int _format = 0;       // QAudioFormat::SampleFormat
-    double _position = 0;  // resampler position within the input, in input frames
-    float _last = 0;
-};
+// Filled as the media module installs (installMicrophoneFeed, run by the module).
+AudioFeedFactory& microphoneFeedMaker();
+void installMicrophoneFeed();
 
 // A RIFF WAV file of 16 kHz mono 16-bit PCM, played as fast as the recogniser takes it.
 class WavFileFeed final : public AudioFeed {

@@ -8,4 +8,7 @@ namespace tovik::answer {
 
 void registerHomeDependencies();
 
+// Fills the video card's maker: run by the media module as it loads (the card is in it).
+void installAnswerVideoCards();
+
 }  // namespace tovik::answer

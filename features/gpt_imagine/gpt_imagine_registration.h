@@ -15,4 +15,7 @@ void registerGptImagineDependencies(std::function<bool()> accountFlag, EncryptFu
 // Plugs the page into the route table with the session's providers.
 void registerGptImagineRoutes();
 
+// Fills the video player's maker: run by the media module as it loads (the player is in it).
+void installImagineMediaPlayer();
+
 }  // namespace tovik::gpt_imagine

@@ -7,4 +7,7 @@ namespace tovik::gpt_music {
 // The session's providers and both routes.
 void registerGptMusicFeature();
 
+// Fills the audio player's maker: run by the media module as it loads (the player is in it).
+void installQtAudioPlayer();
+
 }  // namespace tovik::gpt_music

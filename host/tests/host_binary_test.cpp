@@ -203,8 +203,8 @@ TEST_F(HostBinaryTest, TheWebModuleLoadsAtTheFirstWebViewWhichShowsAPage) {
 }
 
 // Libraries only some pages or tools use are opened at their first use: the first frame of the home
-// page maps none of them. The views over Qt Charts come with the media module at the first chart:
-// the stock home's price chart then shows, the module and Qt Charts mapped.
+// page maps none of them. The views over Qt Charts and Qt Multimedia come with the media module at
+// the first of them: the stock home's price chart then shows, the module and both libraries mapped.
 TEST_F(HostBinaryTest, TheFirstFrameMapsNoLibraryThatOnlyLaterPagesUseAndTheFirstChartLoadsTheMediaModule) {
     QProcess backend;
     const QString base = startBackend(backend);
@@ -218,7 +218,8 @@ TEST_F(HostBinaryTest, TheFirstFrameMapsNoLibraryThatOnlyLaterPagesUseAndTheFirs
     ASSERT_FALSE(waitForLine("tovik-first-frame ").isEmpty()) << first.readAllStandardError().toStdString();
     const QByteArray atStart = mappedFiles();
     ASSERT_FALSE(atStart.isEmpty());
-    for (const char* library : {"libcrypto.so", "libarchive.so", "libtovik_media.so", "libQt6Charts"})
+    for (const char* library :
+         {"libcrypto.so", "libarchive.so", "libtovik_media.so", "libQt6Charts", "libQt6Multimedia"})
         EXPECT_FALSE(atStart.contains(library)) << library;
 
     first.write("/stock\n");
@@ -227,6 +228,7 @@ TEST_F(HostBinaryTest, TheFirstFrameMapsNoLibraryThatOnlyLaterPagesUseAndTheFirs
     const QByteArray later = mappedFiles();
     EXPECT_TRUE(later.contains("libtovik_media.so"));
     EXPECT_TRUE(later.contains("libQt6Charts"));
+    EXPECT_TRUE(later.contains("libQt6Multimedia"));
 
     first.terminate();
     EXPECT_TRUE(first.waitForFinished(20000));

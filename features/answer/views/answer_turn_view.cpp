@@ -12,7 +12,7 @@
 #include "features/answer/widgets/answer_synthesis_card.h"
 #include "features/answer/widgets/answer_turn.h"
 #include "features/answer/widgets/answer_turn_cards.h"
-#include "features/answer/widgets/answer_video_card.h"
+#include "features/answer/widgets/answer_video_cards.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QHBoxLayout>
@@ -225,7 +225,7 @@ void AnswerTurnView::ordinary(const AnswerEntry& e, const QString& chatId, bool 
             VideoRef video = e.video;
             const QString title = e.prompt.query;
             _answer->videoSlot()->show<QWidget>(QStringLiteral("video"), [&] {
-                return new Padded(new AnswerVideoCard(video, title), QMargins(0, 0, 0, 12));
+                return new Padded(makeVideoCard(video, title), QMargins(0, 0, 0, 12));
             });
         } else {
             _answer->videoSlot()->show<QWidget>(QString(), [] { return new QWidget; });

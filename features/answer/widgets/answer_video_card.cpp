@@ -1,10 +1,12 @@
 #include "features/answer/widgets/answer_video_card.h"
 
 #include "core/network/api_client.h"
+#include "features/answer/answer_registration.h"
 #include "features/answer/public/answer_video_cache.h"
 #include "features/answer/public/video_state.h"
 #include "features/answer/widgets/answer_media_backend.h"
 #include "features/answer/widgets/answer_style.h"
+#include "features/answer/widgets/answer_video_cards.h"
 #include "features/answer/widgets/answer_video_overlay.h"
 #include "platform/locator/service_locator.h"
 #include "ui_kit/components/images/tovik_images.h"
@@ -398,6 +400,12 @@ void AnswerVideoCard::mouseReleaseEvent(QMouseEvent* e) {
     if (_controls->visible() && VideoOverlay::fullscreenButton(box).contains(pt)) return openFullscreen();
     if (_controls->visible() && VideoOverlay::playButton(box).contains(pt)) return togglePlay();
     tapSurface();
+}
+
+void installAnswerVideoCards() {
+    videoCardMaker() = [](VideoRef video, QString title) -> QWidget* {
+        return new AnswerVideoCard(std::move(video), std::move(title));
+    };
 }
 
 }  // namespace tovik::answer

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QUrl>
 
+#include <functional>
+
 namespace tovik::gpt_imagine {
 
 class ImaginePlayer : public QObject {
@@ -29,5 +31,12 @@ class ImaginePlayer : public QObject {
     void failed();
     void changed();  // position, playing state, volume or frame
 };
+
+// The Qt Multimedia player (MediaImaginePlayer) comes with the media module, opened at the first
+// video (platform/dynlib/media_module.h); the maker is filled as it installs.
+using ImaginePlayerMaker = std::function<ImaginePlayer*(QObject* parent)>;
+ImaginePlayerMaker& imaginePlayerMaker();
+// Null when the module cannot be opened.
+ImaginePlayer* makeImaginePlayer(QObject* parent);
 
 }  // namespace tovik::gpt_imagine

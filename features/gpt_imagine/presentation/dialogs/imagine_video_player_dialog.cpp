@@ -5,7 +5,6 @@
 #include "features/assistant_kit/presentation/result/copy_pill.h"
 #include "features/gpt_imagine/presentation/dialogs/imagine_fullscreen_video_page.h"
 #include "features/gpt_imagine/presentation/dialogs/imagine_player_pieces.h"
-#include "features/gpt_imagine/presentation/dialogs/media_imagine_player.h"
 #include "features/gpt_imagine/presentation/widgets/imagine_glyphs.h"
 #include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -251,7 +250,12 @@ void ImagineVideoPlayerDialog::initPlayer() {
         _player->deleteLater();
         _player = nullptr;
     }
-    _player = _a.makePlayer ? _a.makePlayer(this) : new MediaImaginePlayer(this);
+    _player = _a.makePlayer ? _a.makePlayer(this) : makeImaginePlayer(this);
+    if (!_player) {
+        _load = LoadState::error;
+        rebuildVideoCard();
+        return;
+    }
     ImaginePlayer* player = _player;
     connect(player, &ImaginePlayer::ready, this, [this, player] {
         if (player != _player) return;

@@ -2,6 +2,7 @@
 
 #include "features/answer/public/video_state.h"
 #include "features/answer/widgets/answer_media_backend.h"
+#include "features/gpt_imagine/gpt_imagine_registration.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -142,6 +143,10 @@ void MediaImaginePlayer::setVolume(double v) {
     _volume = v;
     if (_audio) _audio->setVolume(float(v));
     emit changed();
+}
+
+void installImagineMediaPlayer() {
+    imaginePlayerMaker() = [](QObject* parent) -> ImaginePlayer* { return new MediaImaginePlayer(parent); };
 }
 
 }  // namespace tovik::gpt_imagine

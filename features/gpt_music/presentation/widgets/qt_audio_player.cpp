@@ -1,5 +1,7 @@
 #include "features/gpt_music/presentation/widgets/qt_audio_player.h"
 
+#include "features/gpt_music/gpt_music_registration.h"
+
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QMediaDevices>
@@ -24,14 +26,16 @@ class QtAudioPlayer final : public AudioPlayer {
         QObject::connect(&_player, &QMediaPlayer::durationChanged, &_player, [this](qint64 ms) {
             if (_events.duration) _events.duration(std::chrono::milliseconds(ms));
         });
-        QObject::connect(&_player, &QMediaPlayer::mediaStatusChanged, &_player, [this](QMediaPlayer::MediaStatus s) {
-            if (s != QMediaPlayer::EndOfMedia) return;
-            _ended = true;
-            if (_events.completed) _events.completed();
-        });
+        QObject::connect(&_player, &QMediaPlayer::mediaStatusChanged, &_player,
+                         [this](QMediaPlayer::MediaStatus s) {
+                             if (s != QMediaPlayer::EndOfMedia) return;
+                             _ended = true;
+                             if (_events.completed) _events.completed();
+                         });
         QObject::connect(&_player, &QMediaPlayer::errorOccurred, &_player,
                          [this](QMediaPlayer::Error, const QString& text) {
-                             if (_events.failed) _events.failed(text.isEmpty() ? QStringLiteral("playback failed") : text);
+                             if (_events.failed)
+                                 _events.failed(text.isEmpty() ? QStringLiteral("playback failed") : text);
                          });
     }
     ~QtAudioPlayer() override {
@@ -64,9 +68,11 @@ class QtAudioPlayer final : public AudioPlayer {
 
 }  // namespace
 
-std::unique_ptr<AudioPlayer> makeQtAudioPlayer() {
-    if (QMediaDevices::audioOutputs().isEmpty()) return nullptr;
-    return std::make_unique<QtAudioPlayer>();
+void installQtAudioPlayer() {
+    audioPlayerMaker() = []() -> std::unique_ptr<AudioPlayer> {
+        if (QMediaDevices::audioOutputs().isEmpty()) return nullptr;
+        return std::make_unique<QtAudioPlayer>();
+    };
 }
 
 }  // namespace tovik::gpt_music
