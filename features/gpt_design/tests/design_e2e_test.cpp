@@ -7,6 +7,7 @@
 #include "testing/helpers/signed_in_walkthrough.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
@@ -106,6 +107,25 @@ TEST_F(BootFixture, RedesignARoomFromItsRoute) {
     ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().historyList.size() == 1; }));
     ASSERT_NE(buttonOf(page, QStringLiteral("History (1)")), nullptr);
     shot(window.get(), QStringLiteral("app-design-07-after-delete"));
+}
+
+TEST_F(BootFixture, TheEmptyStudioShowsItsWholeNoteWideAndNarrow) {
+    bootSignedIn(*this, QSize(1300, 900));
+    GptDesignPage* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openPage(*this, "/design-gpt", page));
+    ASSERT_TRUE(test::spinUntil([&] { return buttonOf(page, QStringLiteral("Studio")) != nullptr; }));
+    buttonOf(page, QStringLiteral("Studio"))->click();
+    ASSERT_EQ(page->cubit().state().activeTab, GptDesignTab::studio);
+    for (const int width : {1300, 1010}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 900);
+        test::settle();
+        auto* note = test::shownNamed(page, QStringLiteral("design-empty-note"));
+        ASSERT_NE(note, nullptr);
+        auto* label = qobject_cast<QLabel*>(note);
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    }
 }
 
 }  // namespace tovik::app

@@ -69,9 +69,16 @@ QWidget* GptDesignGeneratingView::emptyPlaceholder() {
         QStringLiteral("Upload a photo on the left, pick your architectural theme and color palette, then "
                        "click Generate to produce a photorealistic redesign with shoppable decor."),
         _page);
+    m->setObjectName(QStringLiteral("design-empty-note"));
     m->setAlignment(Qt::AlignCenter);
     m->setMaximumWidth(440);
-    col->addWidget(m, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by an alignment flag: an aligned item gets its size hint's width
+    // but the height the column's full width needs, and the wrapped lines overlap.
+    auto* note = new QHBoxLayout;
+    note->addStretch(1);
+    note->addWidget(m, 100);
+    note->addStretch(1);
+    col->addLayout(note);
     auto* badges = new QHBoxLayout;
     badges->addStretch(1);
     for (const QString& b : {QStringLiteral("High-Res"), QStringLiteral("Shoppable Decor"),
