@@ -238,6 +238,19 @@ TEST_F(ImprovePage, TheToolRowScrollsByItsButtonsAndToTheSelectedTool) {
     EXPECT_TRUE(test::spinUntil([&] { return bar->value() == bar->maximum(); }));
 }
 
+TEST_F(ImprovePage, TheEmptyCreateCardShowsItsWholeNoteWideAndNarrow) {
+    cubit->selectTool(ImproveToolType::createImage);
+    for (const int width : {1200, 700}) {
+        SCOPED_TRACE(width);
+        show(width, 860);
+        auto* label =
+            qobject_cast<QLabel*>(test::shownNamed(page.get(), QStringLiteral("improve-create-note")));
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        shoot(QStringLiteral("improve-create-empty-%1").arg(width));
+    }
+}
+
 // Choices glide to their looks; "Color Fill" rebuilds the dock (the swatches come), and its new
 // chip goes on from the look the old one showed instead of appearing selected at once.
 TEST_F(ImprovePage, ChoicesGlideAndAChoiceThatRebuildsTheDockGoesOnFromItsLook) {

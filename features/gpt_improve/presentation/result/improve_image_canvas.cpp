@@ -113,9 +113,15 @@ QWidget* ImproveImageCanvas::build(const GptImproveState& s) {
             QStringLiteral("Type your imagination below and let AI generate stunning "
                            "high-resolution artwork from scratch."),
             0.95);
+        line->setObjectName(QStringLiteral("improve-create-note"));
         line->setAlignment(Qt::AlignCenter);
         line->setMaximumWidth(420);
-        col->addWidget(line, 0, Qt::AlignHCenter);
+        // Stretches centre it so the column gives it the height of the width it really gets.
+        auto* note = new QHBoxLayout;
+        note->addStretch(1);
+        note->addWidget(line, 100);
+        note->addStretch(1);
+        col->addLayout(note);
         col->addStretch(1);
         return card;
     }
