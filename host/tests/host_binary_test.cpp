@@ -218,8 +218,8 @@ TEST_F(HostBinaryTest, TheFirstFrameMapsNoLibraryThatOnlyLaterPagesUseAndTheFirs
     ASSERT_FALSE(waitForLine("tovik-first-frame ").isEmpty()) << first.readAllStandardError().toStdString();
     const QByteArray atStart = mappedFiles();
     ASSERT_FALSE(atStart.isEmpty());
-    for (const char* library :
-         {"libcrypto.so", "libarchive.so", "libtovik_media.so", "libQt6Charts", "libQt6Multimedia"})
+    for (const char* library : {"libcrypto.so", "libarchive.so", "libtovik_media.so", "libQt6Charts",
+                                "libQt6Multimedia", "libQt6Pdf"})
         EXPECT_FALSE(atStart.contains(library)) << library;
 
     first.write("/stock\n");

@@ -1,7 +1,7 @@
 #pragma once
-// The views over Qt Charts and Qt Multimedia live in libtovik_media.so beside the application library, opened
-// at the first such view (see app_module.h); as it loads it fills the makers of the packages whose views it
-// holds.
+// The views over Qt Charts and Qt Multimedia, and the PDF reading over Qt Pdf, live in libtovik_media.so
+// beside the application library, opened at the first such view (see app_module.h); as it loads it fills the
+// makers of the packages whose views it holds.
 
 namespace tovik::dynlib {
 

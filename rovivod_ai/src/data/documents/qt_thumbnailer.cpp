@@ -1,8 +1,8 @@
 #include "rovivod_ai/src/data/documents/qt_thumbnailer.h"
 
-#include "rovivod_ai/src/data/documents/loaded_pdf.h"
 #include "rovivod_ai/src/data/documents/office_pdf_converter.h"
 #include "rovivod_ai/src/data/documents/office_preview.h"
+#include "rovivod_ai/src/data/documents/pdf_reading.h"
 
 #include <QBuffer>
 #include <QEventLoop>
@@ -11,7 +11,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QPdfDocument>
 
 namespace tovik::rovivod_ai {
 
@@ -59,13 +58,8 @@ Thumbnail QtThumbnailer::thumbnail(const QByteArray& bytes, const QString& exten
         return thumbnail(*converted.pdf, QStringLiteral(".pdf"), deadline);
     }
     if (extension == u".pdf") {
-        LoadedPdf pdf(bytes);
-        QPdfDocument& document = pdf.document();
-        if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1) return {};
-        const QSizeF points = document.pagePointSize(0);
-        if (points.isEmpty()) return {};
-        const QSize size = points.scaled(kLongSide, kLongSide, Qt::KeepAspectRatio).toSize();
-        return {jpeg(document.render(0, size))};
+        const PdfReading& reading = loadedPdfReading();
+        return reading.firstPage ? Thumbnail{jpeg(reading.firstPage(bytes, kLongSide))} : Thumbnail{};
     }
     QBuffer buffer;
     buffer.setData(bytes);
