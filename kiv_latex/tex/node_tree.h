@@ -317,6 +317,16 @@ class NodeTree {
     // and then under the extra root (the result's top-level tag). Each node is visited once; the
     // nodes under an array row's tag count as visited twice (their identifier is the second one).
     std::vector<std::pair<NodeId, QString>> assignIds(NodeId root, NodeId extra = -1) const;
+    // The same identifiers by node, in parts: a result looks up a few of them, so their texts are
+    // written only when asked for (idText).
+    struct IdParts {
+        qint64 use = 0;  // 0 for a node the walk does not reach
+        qint32 start = 0;
+        qint32 depth = 0;
+        NodeKind kind{};
+    };
+    std::vector<IdParts> idParts(NodeId root, NodeId extra = -1) const;
+    static QString idText(const IdParts& id);
 
     static QString quote(const QString& text);
     // quote, appended to s.

@@ -214,25 +214,21 @@ QString NodeTree::dump(NodeId id) const {
     return s;
 }
 
-std::vector<std::pair<NodeId, QString>> NodeTree::assignIds(NodeId root, NodeId extra) const {
-    std::vector<std::pair<NodeId, QString>> out;
-    out.reserve(size_t(std::min<qsizetype>(size(), 1 << 16)));
+namespace {
+// Calls f(node, parts) for every node of assignIds' walk, in its order.
+template <typename F>
+void walkIds(const NodeTree& tree, NodeId root, NodeId extra, F&& f) {
     // Uses per base text, keyed by its parts (kind, start, depth) so that no text is built for the
-    // lookup; each node's identifier is written once.
+    // lookup.
     QHash<quint64, qint64> counts;
     // Weight of the nodes under row tags: a row tag counts twice (once as the array's child and once
     // more after the array), so the nodes below k nested tags count 2^k times; saturated.
     std::vector<qint64> weights;
-    static const std::vector<QString> kKinds = [] {
-        std::vector<QString> k;
-        for (int i = 0; i <= int(NodeKind::prooftree); ++i) k.push_back(kindText(NodeKind(i)));
-        return k;
-    }();
     for (NodeId start : {root, extra}) {
-        if (!contains(start)) continue;
+        if (!tree.contains(start)) continue;
         weights.clear();
-        Walker w(*this, start);
-        Event ev;
+        NodeTree::Walker w(tree, start);
+        NodeTree::Event ev;
         while (w.next(ev)) {
             if (!ev.enter) {
                 weights.pop_back();
@@ -242,26 +238,49 @@ std::vector<std::pair<NodeId, QString>> NodeTree::assignIds(NodeId root, NodeId 
             if (ev.depth > 0 && ev.slot.startsWith(u'r') && ev.slot.endsWith(u"tag"))
                 weight = std::min<qint64>(weight * 2, qint64(1) << 40);
             weights.push_back(weight);
-            const Node& n = node(ev.node);
+            const Node& n = tree.node(ev.node);
             const quint64 key = (quint64(quint32(n.span.start)) << 32) | (quint64(quint32(ev.depth)) << 8) |
                                 quint64(n.kind);  // depth stays below 2^24: the walk is bounded by the tree
             qint64& c = counts[key];
             c += weight;
-            const QString& kind = kKinds[size_t(n.kind)];
-            QString id;
-            id.reserve(kind.size() + 32);
-            id += kind;
-            id += u'@';
-            appendNumber(id, n.span.start);
-            id += u':';
-            appendNumber(id, ev.depth);
-            if (c != 1) {
-                id += u'#';
-                appendNumber(id, c);
-            }
-            out.emplace_back(ev.node, std::move(id));
+            f(ev.node, NodeTree::IdParts{c, n.span.start, ev.depth, n.kind});
         }
     }
+}
+}  // namespace
+
+QString NodeTree::idText(const IdParts& id) {
+    static const std::vector<QString> kKinds = [] {
+        std::vector<QString> k;
+        for (int i = 0; i <= int(NodeKind::prooftree); ++i) k.push_back(kindText(NodeKind(i)));
+        return k;
+    }();
+    const QString& kind = kKinds[size_t(id.kind)];
+    QString s;
+    s.reserve(kind.size() + 32);
+    s += kind;
+    s += u'@';
+    appendNumber(s, id.start);
+    s += u':';
+    appendNumber(s, id.depth);
+    if (id.use != 1) {
+        s += u'#';
+        appendNumber(s, id.use);
+    }
+    return s;
+}
+
+std::vector<std::pair<NodeId, QString>> NodeTree::assignIds(NodeId root, NodeId extra) const {
+    std::vector<std::pair<NodeId, QString>> out;
+    out.reserve(size_t(std::min<qsizetype>(size(), 1 << 16)));
+    walkIds(*this, root, extra, [&](NodeId node, const IdParts& id) { out.emplace_back(node, idText(id)); });
+    return out;
+}
+
+std::vector<NodeTree::IdParts> NodeTree::idParts(NodeId root, NodeId extra) const {
+    std::vector<IdParts> out(static_cast<size_t>(size()));
+    // A node met twice keeps its last identifier, as a map filled from assignIds would.
+    walkIds(*this, root, extra, [&](NodeId node, const IdParts& id) { out[size_t(node)] = id; });
     return out;
 }
 

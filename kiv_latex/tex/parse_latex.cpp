@@ -49,14 +49,9 @@ bool ParseResult::hasErrors() const {
 }
 
 std::optional<QString> ParseResult::findId(NodeId node) const {
-    if (!_ids) {
-        auto map = std::make_shared<QHash<NodeId, QString>>();
-        for (const auto& [id, text] : _tree.assignIds(_root, _tag)) map->insert(id, text);
-        _ids = std::move(map);
-    }
-    const auto it = _ids->constFind(node);
-    if (it == _ids->constEnd()) return std::nullopt;
-    return *it;
+    if (!_ids) _ids = std::make_shared<const std::vector<NodeTree::IdParts>>(_tree.idParts(_root, _tag));
+    if (node < 0 || size_t(node) >= _ids->size() || (*_ids)[size_t(node)].use == 0) return std::nullopt;
+    return NodeTree::idText((*_ids)[size_t(node)]);
 }
 
 QString ParseResult::idOf(NodeId node) const {

@@ -94,7 +94,7 @@ class ParseResult {
     TokenList _tokens;
     NodeId _tag = kNoNode;
     std::optional<TagForm> _tagForm;
-    mutable std::shared_ptr<QHash<NodeId, QString>> _ids;
+    mutable std::shared_ptr<const std::vector<NodeTree::IdParts>> _ids;
 };
 
 // The engine's one public entry. Never throws: every problem is a diagnostic of the result.

@@ -1022,11 +1022,16 @@ std::optional<QString> suggestCommand(const QString& name, const QStringList& ex
     int best = bound + 1;
     const QString* choice = nullptr;
     auto consider = [&](const QString& c, quint64 cClasses) {
+        // Only a candidate that would replace the choice is measured, and only as far as that takes:
+        // nearer than the best so far, or as near and shorter.
+        const int within = choice && c.size() < choice->size() ? best : best - 1;
+        if (within < 1) return;  // no other name is nearer than one edit
         // A name known only inside some construct (\item outside a list) is no suggestion for itself.
-        if (std::abs(int(c.size()) - int(name.size())) > bound || c == name) return;
-        if (std::popcount(classes & ~cClasses) > bound || std::popcount(cClasses & ~classes) > bound) return;
-        const int d = editDistance(name, c, bound);
-        if (d < best || (d == best && choice && c.size() < choice->size())) {
+        if (std::abs(int(c.size()) - int(name.size())) > within || c == name) return;
+        if (std::popcount(classes & ~cClasses) > within || std::popcount(cClasses & ~classes) > within)
+            return;
+        const int d = editDistance(name, c, within);
+        if (d <= within) {
             best = d;
             choice = &c;
         }

@@ -199,6 +199,13 @@ TEST(Parser, Diagnostics) {
     EXPECT_EQ(suggestCommand("\\alpga", {}), std::optional<QString>("\\alpha"));
     EXPECT_EQ(suggestCommand("\\zxqjvkw", {"\\zxqjvkw"}), std::nullopt);
     EXPECT_EQ(suggestCommand("\\zxqjvkw", {"\\zxqjvkw", "\\zxqjvkwy"}), std::optional<QString>("\\zxqjvkwy"));
+    // The formula's own names are met after the static ones: one as near and shorter replaces the
+    // choice, one as near and as long or longer does not.
+    const std::pair<QStringList, const char*> own[] = {
+        {{"\\alpg"}, "\\alpg"}, {{"\\alpgb"}, "\\alpha"}, {{"\\alpgb", "\\alpga1"}, "\\alpha"}};
+    for (const auto& [extra, expected] : own)
+        EXPECT_EQ(suggestCommand("\\alpga", extra), std::optional<QString>(expected))
+            << extra.join(' ').toStdString();
 
     const ParseResult braces = parseLatex(QString(129, u'{') + "x");
     EXPECT_EQ(count(braces, "maxNesting"), 1);
