@@ -16,6 +16,10 @@ struct Tables {
     QHash<char32_t, std::pair<char32_t, char32_t>> decompositions;
     QHash<char32_t, int> ccc;
     QHash<quint64, char32_t> compositions;
+    // Below these no code point decomposes, or follows another in a composition: most text is
+    // decided without a lookup.
+    char32_t firstDecomposed = 0x110000;
+    char32_t firstSecond = std::min<char32_t>(kVBase, kTBase + 1);
 };
 
 const Tables& tables() {
@@ -25,12 +29,14 @@ const Tables& tables() {
         for (std::size_t i = 0; i < nfcdata::kDecompositionCount; ++i) {
             const auto* e = nfcdata::kDecompositions[i];
             r.decompositions.insert(e[0], {e[1], e[2]});
+            r.firstDecomposed = std::min(r.firstDecomposed, char32_t(e[0]));
         }
         for (std::size_t i = 0; i < nfcdata::kCombiningClassCount; ++i)
             r.ccc.insert(nfcdata::kCombiningClasses[i][0], int(nfcdata::kCombiningClasses[i][1]));
         for (std::size_t i = 0; i < nfcdata::kCompositionCount; ++i) {
             const auto* e = nfcdata::kCompositions[i];
             r.compositions.insert(quint64(e[0]) * 0x110000 + e[1], e[2]);
+            r.firstSecond = std::min(r.firstSecond, char32_t(e[1]));
         }
         return r;
     }();
@@ -56,6 +62,10 @@ void decomposeInto(const Tables& t, char32_t cp, int offset, std::vector<Cp>& ou
     stack[top++] = cp;
     while (top > 0) {
         const char32_t c = stack[--top];
+        if (c < t.firstDecomposed) {
+            out.push_back({c, offset});
+            continue;
+        }
         auto it = t.decompositions.constFind(c);
         if (it == t.decompositions.cend() || top + 2 > 32) {
             out.push_back({c, offset});
@@ -71,6 +81,7 @@ int cccOf(const Tables& t, char32_t cp) {
 }
 
 std::optional<char32_t> composeOne(const Tables& t, char32_t a, char32_t b) {
+    if (b < t.firstSecond) return std::nullopt;
     if (a >= kLBase && a < kLBase + kLCount && b >= kVBase && b < kVBase + kVCount)
         return kSBase + ((a - kLBase) * kVCount + (b - kVBase)) * kTCount;
     if (a >= kSBase && a < kSBase + kSCount && (a - kSBase) % kTCount == 0 && b > kTBase &&
