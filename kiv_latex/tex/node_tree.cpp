@@ -423,7 +423,10 @@ QString NodeTree::quote(const QString& text) {
 }
 
 void NodeTree::appendQuoted(QString& s, QStringView text) {
-    s.reserve(s.size() + text.size() + 2);
+    // reserve() gives exactly the room asked for: asked on every call, a dump with many quoted
+    // props copied itself into a new buffer for each one. Room grows by doubling instead.
+    const qsizetype need = s.size() + text.size() + 2;
+    if (need > s.capacity()) s.reserve(std::max(need, 2 * s.capacity()));
     s += u'"';
     // The runs between the characters that take a backslash are appended whole.
     qsizetype from = 0;
