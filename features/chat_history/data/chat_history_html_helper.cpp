@@ -3,13 +3,10 @@
 // out of data attributes, links, click handlers or element ids.
 #include "features/chat_history/data/models/chat_item.h"
 #include "platform/html/html_document.h"
-#include "platform/html/html_limits.h"
 #include "platform/text/ascii.h"
 #include "platform/text/trim.h"
 
-#include <QHash>
 #include <QSet>
-#include <QStringBuilder>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -231,16 +228,8 @@ class IdSet {
     std::vector<QString> _ids;
 };
 
-// What a walk has found so far: a walk over the pieces of one menu carries it from piece to piece.
-struct WalkState {
-    QString label = QStringLiteral("Older");
-    IdSet seen;
-    LabelledChats result;
-};
-
 struct Walker {
     const HtmlDocument& doc;
-    WalkState& state;
 
     bool hasChildElements(NodeId n) const {
         for (NodeId c : doc.children(n))
@@ -367,7 +356,7 @@ struct Walker {
         const auto id = extractChatId(n);
         if (!id) return std::nullopt;
         idHash = IdSet::hashOf(*id);
-        state.seen.prefetch(idHash);
+        seen.prefetch(idHash);
         const QString title = collapsed(doc.textContent(n));
         if (title.isEmpty()) return std::nullopt;
         ChatItem c;
@@ -384,16 +373,21 @@ struct Walker {
         return c;
     }
 
+    // Result state.
+    QString label = QStringLiteral("Older");
+    IdSet seen;
+    LabelledChats result;
+
     void add(ChatItem&& c, quint32 idHash) {
-        if (c.id.isEmpty() || !state.seen.insert(c.id, idHash)) return;
+        if (c.id.isEmpty() || !seen.insert(c.id, idHash)) return;
         const QString& title = isBlank(c.firstMessage) ? c.name : c.firstMessage;
         if (isBlank(title)) return;
-        for (auto& [l, items] : state.result)
-            if (l == state.label) {
+        for (auto& [l, items] : result)
+            if (l == label) {
                 items.append(std::move(c));
                 return;
             }
-        state.result.append({state.label, {std::move(c)}});
+        result.append({label, {std::move(c)}});
     }
 
     void walk(NodeId start) {
@@ -403,7 +397,7 @@ struct Walker {
             stack.pop_back();
             if (isSectionHeader(n)) {
                 const QString heading = collapsed(doc.textContent(n));
-                if (!heading.isEmpty()) state.label = heading;
+                if (!heading.isEmpty()) label = heading;
                 continue;
             }
             if (isChatElement(n)) {
@@ -418,214 +412,18 @@ struct Walker {
     }
 };
 
-// Where the menu markup may be cut so that its pieces, parsed one by one, give the entries the
-// whole gives: before an "<li" start tag whose parent list and every element around it are plain
-// containers the walk passes through, with everything opened since closed in order. A piece after
-// the first is parsed behind `reopen`, the start tags of those open elements as written, so that
-// it meets the parser in the state the whole document left it in there. The scan follows HTML's
-// tokenizer (comments, quoted attribute values) and knows only a few elements whose tree building
-// has no exceptions (no implied ends, no adoption of misnested formatting, no raw text); at the
-// first markup outside that it stops cutting, and the rest stays in the last piece.
-struct MenuCut {
-    qsizetype at = 0;
-    QString reopen;
-};
-
-std::vector<MenuCut> menuCuts(QStringView s, qsizetype target) {
-    enum Kind { none, container, voidElement, list, item, heading, formatting };
-    // Names compared in ASCII lower case, as the tokenizer folds them, without a copy per tag.
-    static constexpr std::pair<QLatin1StringView, Kind> kKinds[] = {
-        {QLatin1StringView("div"), container},     {QLatin1StringView("span"), container},
-        {QLatin1StringView("nav"), container},     {QLatin1StringView("section"), container},
-        {QLatin1StringView("time"), container},    {QLatin1StringView("label"), container},
-        {QLatin1StringView("a"), formatting},      {QLatin1StringView("button"), formatting},
-        {QLatin1StringView("b"), formatting},      {QLatin1StringView("i"), formatting},
-        {QLatin1StringView("em"), formatting},     {QLatin1StringView("strong"), formatting},
-        {QLatin1StringView("small"), formatting},  {QLatin1StringView("ul"), list},
-        {QLatin1StringView("ol"), list},           {QLatin1StringView("li"), item},
-        {QLatin1StringView("h1"), heading},        {QLatin1StringView("h2"), heading},
-        {QLatin1StringView("h3"), heading},        {QLatin1StringView("h4"), heading},
-        {QLatin1StringView("h5"), heading},        {QLatin1StringView("h6"), heading},
-        {QLatin1StringView("img"), voidElement},   {QLatin1StringView("br"), voidElement},
-        {QLatin1StringView("wbr"), voidElement},   {QLatin1StringView("hr"), voidElement},
-        {QLatin1StringView("input"), voidElement},
-    };
-    const auto kindOf = [](QStringView name) -> std::pair<int, Kind> {
-        for (int k = 0; k < int(std::size(kKinds)); ++k)
-            if (isAsciiLowerOf(name, kKinds[k].first)) return {k, kKinds[k].second};
-        return {-1, none};
-    };
-    // Whether the start tag names a class the walk reads (any letter case, as a bound).
-    const auto mentionsDropdown = [](QStringView tag) {
-        for (qsizetype k = 0; k + 8 <= tag.size(); ++k)
-            if ((tag[k].unicode() | 0x20) == u'd' &&
-                isAsciiLowerOf(tag.sliced(k, 8), QLatin1StringView("dropdown")))
-                return true;
-        return false;
-    };
-    constexpr std::size_t kMaxOpen = 64;  // far below the parse's own depth bound
-    struct Open {
-        int name;  // in kKinds
-        Kind kind;
-        QStringView tag;  // the start tag as written
-        bool passes;      // the walk goes through it without reading it as a heading or an entry
-    };
-    std::vector<Open> open;
-    int blocking = 0;  // open elements the walk would stop at
-    int headings = 0;
-    std::vector<MenuCut> cuts;
-    qsizetype pieceFrom = 0;
-    const qsizetype n = s.size();
-    const auto space = [](QChar c) {
-        const char16_t u = c.unicode();
-        return u == ' ' || u == '\t' || u == '\n' || u == '\f' || u == '\r';
-    };
-    const auto asciiAlpha = [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
-    };
-    // The end of the tag whose name ends at `j` (its ">"), or -1 when the text ends inside it.
-    const auto tagEnd = [&](qsizetype j) -> qsizetype {
-        for (;;) {
-            while (j < n && space(s[j])) ++j;
-            if (j >= n) return -1;
-            if (s[j] == u'>') return j;
-            if (s[j] == u'/') {
-                ++j;
-                continue;
-            }
-            ++j;  // an attribute name's first unit, "=" included
-            while (j < n && !space(s[j]) && s[j] != u'/' && s[j] != u'>' && s[j] != u'=') ++j;
-            while (j < n && space(s[j])) ++j;
-            if (j < n && s[j] == u'=') {
-                ++j;
-                while (j < n && space(s[j])) ++j;
-                if (j >= n) return -1;
-                if (s[j] == u'"' || s[j] == u'\'') {
-                    const qsizetype close = s.indexOf(s[j], j + 1);
-                    if (close < 0) return -1;
-                    j = close + 1;
-                } else {
-                    while (j < n && !space(s[j]) && s[j] != u'>') ++j;
-                }
-            }
-        }
-    };
-    for (qsizetype i = s.indexOf(u'<'); i >= 0 && i + 1 < n; i = s.indexOf(u'<', i)) {
-        const QChar c = s[i + 1];
-        if (c == u'!') {
-            // Only a proper comment: "<!-->", "<!--->", or up to "-->" or "--!>".
-            if (!s.sliced(i + 2).startsWith(u"--")) break;
-            const QStringView rest = s.sliced(i + 4);
-            if (rest.startsWith(u">")) {
-                i += 5;
-                continue;
-            }
-            if (rest.startsWith(u"->")) {
-                i += 6;
-                continue;
-            }
-            qsizetype close = -1;
-            for (qsizetype k = rest.indexOf(u"--"); k >= 0; k = rest.indexOf(u"--", k + 1)) {
-                if (rest.sliced(k + 2).startsWith(u">")) {
-                    close = k + 3;
-                    break;
-                }
-                if (rest.sliced(k + 2).startsWith(u"!>")) {
-                    close = k + 4;
-                    break;
-                }
-            }
-            if (close < 0) break;
-            i += 4 + close;
-            continue;
-        }
-        const bool endTag = c == u'/';
-        const qsizetype nameFrom = endTag ? i + 2 : i + 1;
-        if (endTag && (nameFrom >= n || !asciiAlpha(s[nameFrom]))) break;
-        if (!endTag && !asciiAlpha(c)) {
-            if (c == u'?') break;  // a processing instruction is read as a comment
-            ++i;                   // a "<" of text
-            continue;
-        }
-        qsizetype nameTo = nameFrom;
-        while (nameTo < n && !space(s[nameTo]) && s[nameTo] != u'/' && s[nameTo] != u'>') ++nameTo;
-        const qsizetype end = tagEnd(nameTo);
-        if (end < 0) break;
-        const std::pair<int, Kind> found = kindOf(s.sliced(nameFrom, nameTo - nameFrom));
-        const int name = found.first;
-        const Kind kind = found.second;
-        if (kind == none) break;
-        if (endTag) {
-            if (open.empty() || open.back().name != name) break;
-            if (!open.back().passes) --blocking;
-            if (open.back().kind == heading) --headings;
-            open.pop_back();
-            i = end + 1;
-            continue;
-        }
-        if (kind == voidElement) {
-            i = end + 1;
-            continue;
-        }
-        // Elements whose start tag could close or re-nest what is open are not followed.
-        if (kind == item && (open.empty() || open.back().kind != list)) break;
-        if (kind == heading && headings > 0) break;
-        if ((kind == formatting || kind == heading) &&
-            std::any_of(open.begin(), open.end(), [&](const Open& o) { return o.name == name; }))
-            break;
-        if (open.size() >= kMaxOpen) break;
-        if (kind == item && blocking == 0 && i - pieceFrom >= target) {
-            QString reopen;
-            for (const Open& o : open) reopen += o.tag;
-            cuts.push_back({i, reopen});
-            pieceFrom = i;
-        }
-        const QStringView tag = s.sliced(i, end + 1 - i);
-        // Read as a heading or an entry by tag or class; a character reference could spell a class.
-        const bool passes = (kind == container || kind == list || kind == item) && !mentionsDropdown(tag) &&
-                            !tag.contains(u'&');
-        open.push_back({name, kind, tag, passes});
-        if (!passes) ++blocking;
-        if (kind == heading) ++headings;
-        i = end + 1;
-    }
-    return cuts;
-}
-
 }  // namespace
 
-LabelledChats parseOlderHistoryHtml(const QString& text, qsizetype pieceUnits) {
-    const QString markup = resolveEscapes(text);
-    // Past the markup cap the whole parse reads the tail as text, which pieces would not.
-    const std::vector<MenuCut> cuts = pieceUnits > 0 && markup.size() <= html::kMaxMarkupChars
-                                          ? menuCuts(markup, pieceUnits)
-                                          : std::vector<MenuCut>{};
-    if (!cuts.empty()) {
-        WalkState state;
-        qsizetype from = 0;
-        QString reopen;
-        for (std::size_t k = 0; k <= cuts.size(); ++k) {
-            const qsizetype to = k < cuts.size() ? cuts[k].at : markup.size();
-            const HtmlDocument doc =
-                HtmlDocument::parse(reopen % QStringView(markup).sliced(from, to - from));
-            if (const NodeId body = doc.body(); body != kNoNode) Walker{doc, state}.walk(body);
-            if (k < cuts.size()) reopen = cuts[k].reopen;
-            from = to;
-        }
-        // A menu the walk finds nothing in takes the whole document's fallback query.
-        if (!state.result.isEmpty()) return std::move(state.result);
-    }
-    const HtmlDocument doc = HtmlDocument::parse(markup);
-    WalkState state;
-    Walker w{doc, state};
+LabelledChats parseOlderHistoryHtml(const QString& text) {
+    const HtmlDocument doc = HtmlDocument::parse(resolveEscapes(text));
+    Walker w{doc};
     NodeId start = doc.body();
     if (start == kNoNode) {
         for (NodeId c : doc.children(doc.root()))
             if (doc.isElement(c)) start = c;
     }
     if (start != kNoNode) w.walk(start);
-    if (state.result.isEmpty()) {
+    if (w.result.isEmpty()) {
         static const html::Selector fallback(
             u"a.dropdown-item, button.dropdown-item, [data-chatid], [data-chat-id], [data-id]");
         for (NodeId n : doc.querySelectorAll(doc.root(), fallback)) {
@@ -634,14 +432,7 @@ LabelledChats parseOlderHistoryHtml(const QString& text, qsizetype pieceUnits) {
             if (auto item = w.chatItemOf(n, idHash)) w.add(std::move(*item), idHash);
         }
     }
-    return std::move(state.result);
-}
-
-LabelledChats parseOlderHistoryHtml(const QString& text) {
-    // Pieces of this size keep each parse's tree within the nearer caches: a menu of tens of
-    // thousands of entries parsed whole cost more per entry than a short one.
-    constexpr qsizetype kPieceUnits = 32 * 1024;
-    return parseOlderHistoryHtml(text, kPieceUnits);
+    return w.result;
 }
 
 }  // namespace tovik::chat_history

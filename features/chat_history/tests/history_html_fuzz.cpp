@@ -7,11 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QString text = QString::fromUtf8(bytes);
-    // Parsed in pieces (small ones, so that every allowed cut is taken) it gives what it gives whole.
-    if (tovik::chat_history::parseOlderHistoryHtml(text, 16) !=
-        tovik::chat_history::parseOlderHistoryHtml(text, 0))
-        __builtin_trap();
+    tovik::chat_history::parseOlderHistoryHtml(QString::fromUtf8(bytes));
     if (auto json = tovik::json::parse(bytes)) {
         try {
             tovik::chat_history::parseOlderHistoryResponse(*json);

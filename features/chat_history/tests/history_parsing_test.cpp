@@ -1,7 +1,6 @@
 // The history answers: the recent JSON and the older history's menu markup and JSON.
 #include "features/chat_history/data/models/chat_item.h"
 #include "platform/json/json.h"
-#include "testing/backend/services/default_routes.h"
 
 #include <gtest/gtest.h>
 
@@ -121,48 +120,6 @@ TEST(OlderHistoryHtml, DeepNestingIsBoundedAndWalkedWithoutRecursion) {
     const auto found = flatten(parseOlderHistoryHtml(html));
     // Past the depth bound the markup is text: the entry is either found or dropped, never a crash.
     EXPECT_LE(found.size(), 1);
-}
-
-// A long menu is parsed in pieces, cut only before an entry whose surroundings the walk passes
-// through; whatever the piece size (one that falls inside entries included), the entries are the
-// whole parse's, and markup the cuts cannot follow leaves the rest in one piece.
-TEST(OlderHistoryHtml, PiecesGiveTheEntriesOfTheWhole) {
-    const QString item =
-        QStringLiteral("<li data-id='%1'><a class='dropdown-item' href='/chat/%1'>T %1</a></li>");
-    QString items;
-    for (int i = 0; i < 6; ++i) items += item.arg(i);
-    const QString cases[] = {
-        backend::olderHistoryMenuHtml(40),
-        // Entry-like markup in a comment, an attribute value and a script.
-        u"<ul>"_qs + items +
-            u"<!-- <li data-id='c'><a class='dropdown-item'>C</a></li> --><li title='<li>'>"
-            u"<a class='dropdown-item' data-id='t'>T</a></li><li><script>x='<li "
-            u"data-id=s>'</script></li>"_qs +
-            items.toUpper() + u"</ul>"_qs,
-        // An anchor left open across entries is carried into the next one.
-        u"<ul>"_qs + items + u"<li><a class='dropdown-item' data-id='open'>O</li><li data-id='n'>N</li>"_qs +
-            items + u"</ul>"_qs,
-        // Entries without end tags; ids taken from the element around an ordered list.
-        u"<ul><li data-id=a><a class=dropdown-item>A<li data-id=b><a class=dropdown-item>B</ul>"_qs
-        u"<div id='chat-7'><ol><li><a class='dropdown-item'>A</a></li><li><a class='dropdown-item'>B</a></li></ol></div>"_qs,
-        // Headings inside nested lists, and entries after the list inside the menu.
-        u"<div data-id='menu'><ul><li><h6 class='dropdown-header'>Today</h6><ul>"_qs + items +
-            u"</ul></li><li><h6 class='dropdown-header'>Older</h6></li>"_qs + items +
-            u"</ul><a class='dropdown-item'>Tail</a></div>"_qs,
-        // A list that is a heading, its class spelt with a character reference.
-        u"<ul class='x &#100;ropdown-header'>"_qs + items +
-            u"</ul><a class='dropdown-item' data-id='z'>Z</a>"_qs,
-        // A paragraph closed by a block, a table around entries.
-        u"<ul>"_qs + items + u"<li><p>x<div>y</div></li><table><tr><td>"_qs + items +
-            u"</td></tr></table></ul>"_qs,
-    };
-    for (const QString& html : cases) {
-        SCOPED_TRACE(html.toStdString());
-        const QList<Found> whole = flatten(parseOlderHistoryHtml(html, 0));
-        ASSERT_FALSE(whole.isEmpty());
-        for (const qsizetype units : {1, 37, 200})
-            EXPECT_EQ(flatten(parseOlderHistoryHtml(html, units)), whole) << units << " units";
-    }
 }
 
 Json parsed(const char* text) {

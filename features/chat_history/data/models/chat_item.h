@@ -47,8 +47,5 @@ NewUserHistoryResponse parseHistoryResponse(const Json& object);
 NewUserHistoryResponse parseOlderHistoryResponse(const Json& object);
 // The menu markup alone (escapes resolved, then parsed); exposed for the benchmark and tests.
 LabelledChats parseOlderHistoryHtml(const QString& text);
-// The same, parsed in pieces of about `pieceUnits` UTF-16 units where the markup allows a cut
-// (0: whole); the entries are those of the whole parse.
-LabelledChats parseOlderHistoryHtml(const QString& text, qsizetype pieceUnits);
 
 }  // namespace tovik::chat_history
