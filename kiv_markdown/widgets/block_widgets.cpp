@@ -2,7 +2,10 @@
 
 #include "kiv_markdown/widgets/markdown_paragraph.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QEvent>
+#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -45,10 +48,11 @@ double firstBaselineOf(const QWidget* w) {
 class MdColumnGroup : public QWidget {
   public:
     MdColumnGroup(MdColumn* column, std::size_t index) : QWidget(column), _column(column), _index(index) {}
+    void detach() { _column = nullptr; }
 
   protected:
     bool event(QEvent* event) override {
-        if (event->type() == QEvent::LayoutRequest) {
+        if (_column && event->type() == QEvent::LayoutRequest) {
             _column->updateGeometry();
             const std::size_t from = _index * _column->_groupSize;
             _column->_placeFromChanged(from, std::min(from + _column->_groupSize, _column->_children.size()));
@@ -61,8 +65,89 @@ class MdColumnGroup : public QWidget {
     std::size_t _index;
 };
 
+namespace {
+
+int releasedGroups = 0;
+
+// Where the groups of deleted columns wait for their deletion: a hidden widget in the column's
+// own window, emptied a slice of a few milliseconds each turn of the event loop and deleted once
+// empty. A long reply's column holds thousands of blocks, each with its text document and
+// layouts; deleted with their column they held the window for a tenth of a second or more. In the
+// same window: a widget moved to another one walks the old window's whole focus chain, which for
+// a page holding a long chat cost as much as the deletion.
+class ReleasedBlocks final : public QWidget {
+  public:
+    static ReleasedBlocks* of(QWidget* window) {
+        // By name: the class has no meta-object of its own for a cast to tell it from any widget.
+        if (auto* holder = window->findChild<QWidget*>(kName, Qt::FindDirectChildrenOnly))
+            return static_cast<ReleasedBlocks*>(holder);
+        return new ReleasedBlocks(window);
+    }
+    // Whether `group` can move here as it is: one polished, or seen in another font or
+    // palette, would be polished or told of the change again all through on the way.
+    bool takes(const QWidget* group) const {
+        return !group->testAttribute(Qt::WA_StyleSheet) && group->font() == font() &&
+               group->palette() == palette();
+    }
+    void take(QWidget* group) {
+        group->setParent(this);
+        ++releasedGroups;
+        if (!_posted) post();
+    }
+    ~ReleasedBlocks() override { releasedGroups -= int(children().size()); }
+
+  private:
+    static constexpr const char* kName = "tovik-released-blocks";
+    explicit ReleasedBlocks(QWidget* window) : QWidget(window) {
+        setObjectName(QLatin1StringView(kName));
+        hide();
+    }
+    // A zero timer, not a posted call: a posted call is taken before the window's pending
+    // repaint in the same pass of posted events, so a chain of them would hold every frame until
+    // the last slice; a timer waits for the next turn of the loop, after its repaint.
+    void post() {
+        _posted = true;
+        QTimer::singleShot(0, this, &ReleasedBlocks::releaseSlice);
+    }
+    void releaseSlice() {
+        _posted = false;
+        QElapsedTimer slice;
+        slice.start();
+        // The newest first: removing the last child is the cheap end of the list.
+        while (!children().isEmpty() && slice.elapsed() < 4) {
+            delete children().last();
+            --releasedGroups;
+        }
+        if (children().isEmpty())
+            deleteLater();
+        else
+            post();
+    }
+    bool _posted = false;
+};
+
+}  // namespace
+
+int releasedBlockGroups() {
+    return releasedGroups;
+}
+
 MdColumn::MdColumn(double gap, QWidget* parent) : QWidget(parent), _gap(gap) {
     setSizePolicy(expandingWithHeightForWidth());
+}
+
+MdColumn::~MdColumn() {
+    // Only the column knows its groups hold nothing but its blocks, which nothing else points at
+    // once it goes (the view over them went before it): they are let go later, in slices.
+    if (_groups.size() < 2) return;
+    // Not while the window itself goes (its list holds a null for the child it is deleting).
+    QWidget* top = window();
+    if (top == this || top->children().contains(nullptr)) return;
+    ReleasedBlocks* released = ReleasedBlocks::of(top);
+    for (MdColumnGroup* group : _groups) {
+        group->detach();
+        if (released->takes(group)) released->take(group);
+    }
 }
 
 QWidget* MdColumn::_holderOf(std::size_t index) {

@@ -22,6 +22,8 @@ class MdColumn : public QWidget {
     Q_OBJECT
   public:
     explicit MdColumn(double gap = 0, QWidget* parent = nullptr);
+    // A grouped column's blocks go a slice a turn of the event loop after it (see the source).
+    ~MdColumn() override;
     // Puts the children, `size` at a time in order, under plain group widgets (placed as if the
     // column held them itself). Qt walks a widget's direct children on every paint and layout
     // pass; a long answer's column then has a few dozen groups rather than a thousand blocks.
@@ -64,6 +66,9 @@ class MdColumn : public QWidget {
     std::vector<int> _heights;           // of the placed children
     mutable std::vector<int> _widthMax;  // the widest preferred width through each child
 };
+
+// Blocks of deleted columns still waiting for their own deletion (for tests).
+int releasedBlockGroups();
 
 // The line a list dot is centred on: the baseline and height of a laid-out "x" in a font at a
 // text scale. Every list item asks on each layout, so the pairs are measured once for the whole

@@ -393,6 +393,36 @@ TEST(MdColumn, GroupedChildrenArePlacedAndPaintedAsInAFlatColumn) {
     same("cut and regrown");
 }
 
+TEST(StreamingView, ALongViewsBlocksGoAfterItASliceATurnAndNoneIsLeft) {
+    // Deleting a long reply's view hands its block groups to a holder that deletes them over the
+    // next turns of the event loop: hidden at once, all gone once the loop has run,
+    // and a group reached by a late layout request after its column went is left alone.
+    GptMarkdownConfig config;
+    config.render = test::lightLook();
+    QWidget window;
+    window.resize(500, 400);
+    auto* view = new IncrementalMdView(config, {}, &window);
+    QString text;
+    for (int k = 0; k < 200; ++k) text += u"Paragraph %1 of a long reply.\n\n"_qs.arg(k);
+    view->setText(text);
+    view->setGeometry(0, 0, 500, 400);
+    window.show();
+    QCoreApplication::processEvents();
+    std::vector<QPointer<QWidget>> blocks;
+    for (QWidget* w : view->children()) blocks.emplace_back(w);
+    ASSERT_EQ(blocks.size(), 200u);
+    QWidget* group = blocks.front()->parentWidget();
+    ASSERT_NE(group, view);  // the view groups its blocks
+    delete view;
+    EXPECT_GT(releasedBlockGroups(), 0);
+    for (const auto& b : blocks)
+        if (b) EXPECT_FALSE(b->isVisible());
+    if (QPointer<QWidget> g(group); g) QCoreApplication::postEvent(g, new QEvent(QEvent::LayoutRequest));
+    for (int turn = 0; turn < 1000 && releasedBlockGroups() > 0; ++turn) QCoreApplication::processEvents();
+    EXPECT_EQ(releasedBlockGroups(), 0);
+    for (const auto& b : blocks) EXPECT_TRUE(b.isNull());
+}
+
 TEST(StreamingView, AProvisionalFormulaIsWithdrawnWhenTheTextStopsGrowing) {
     GptMarkdownConfig config;
     config.render = test::lightLook();
