@@ -2,6 +2,7 @@
 
 #include "core/errors/exceptions.h"
 #include "features/app_update/data/update_digests.h"
+#include "features/app_update/data/update_ranged_connection.h"
 #include "platform/async/completer.h"
 
 #include <QDebug>
@@ -9,16 +10,13 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
-#include <QSslSocket>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -27,33 +25,16 @@
 #include <cerrno>
 
 namespace tovik::app_update {
+namespace fetch {
 namespace {
 
-// Small pieces: the writer copies each into the page cache while it is still in the processor's
-// cache (a mebibyte piece had gone cold by then, and the copy took three times as long).
-constexpr qint64 kPiece = 64 * 1024;
-constexpr qint64 kHashStep = 1 << 20;                      // the follower hashes at least this much at once
 constexpr qint64 kWriterBound = qint64(32) << 20;          // waiting at the writer before the replies pause
 constexpr size_t kSpares = size_t(kWriterBound / kPiece);  // pieces' buffers kept for reuse
-constexpr qint64 kReadBuffer = qint64(8) << 20;            // what a reply holds before its connection pauses
 constexpr qint64 kMapped = qint64(4) << 20;                // what the follower maps and hashes at once
 
-QString longerText() {
-    return QStringLiteral("The update is longer than the release says.");
-}
 QString unsavedText() {
     return QStringLiteral("The update could not be saved.");
 }
-QString shortText() {
-    return QStringLiteral("The update ended before its length.");
-}
-
-// A stretch of the file: where it starts, how long it is, and how much of it (from its start) is
-// on disk.
-struct Block {
-    qint64 start = 0, size = 0;
-    std::atomic<qint64> written{0};
-};
 
 // Hashes the file in order as its blocks land, mapping the bytes back from the file (they are
 // still in the page cache): the digests are those of what is on disk.
@@ -154,20 +135,19 @@ class Follower {
 // Writes the pieces at their places on a thread of its own, in the order they came (one thread
 // for every connection: writers of one file wait for each other in the kernel anyway). `queued` is
 // what waits; past a bound the readers pause and are woken through `wake` once half of it is done.
-class Writer {
+class Writer final : public PieceSink {
   public:
     Writer(int fd, Follower& follower, std::function<void()> wake)
         : _fd(fd), _follower(follower), _wake(std::move(wake)), _thread([this] { run(); }) {}
     ~Writer() { finish(); }
 
-    void push(Block* block, qint64 offset, QByteArray bytes) {
+    void push(Block* block, qint64 offset, QByteArray bytes) override {
         std::lock_guard lock(_mutex);
         _queued += bytes.size();
         _queue.push_back({block, offset, std::move(bytes)});
         _ready.notify_one();
     }
-    // True while more may be pushed; false asks for a wake-up.
-    bool roomLeft() {
+    bool roomLeft() override {
         std::lock_guard lock(_mutex);
         if (_queued < kWriterBound) return true;
         _sleeping = true;
@@ -175,7 +155,7 @@ class Writer {
     }
     // A piece's buffer: one the writer is done with, so that its pages are not mapped, faulted in
     // and unmapped again for every mebibyte.
-    QByteArray take() {
+    QByteArray take() override {
         QByteArray bytes;
         {
             std::lock_guard lock(_mutex);
@@ -264,189 +244,6 @@ class Writer {
 
 enum class Outcome { done, failed, oneRequestInstead };
 
-// One connection of a ranged download, on a thread of its own: a block's answer goes from the TLS
-// socket straight into the writer's pieces, with no reply object, buffer or queued event per chunk
-// in between (through the network access manager those had cost more processor time than the
-// decryption). Each block is asked on a connection of its own; an answer that is not a 206 of
-// exactly the asked bytes is left to the attempt, which then asks for the whole file in one plain
-// request (that one follows redirects and reads any framing).
-class Connection final : public QObject {
-  public:
-    enum class End { done, unusable, failed };
-    Connection(const QUrl& url, const std::shared_ptr<QSslConfiguration>& ssl, qint64 total, Writer& writer,
-               std::atomic<qint64>& delivered)
-        : _url(url), _ssl(ssl), _total(total), _writer(writer), _delivered(delivered) {}
-
-    // Set before the thread starts; called on this connection's thread.
-    std::function<void(End, QString)> ended;  // once for each fetch
-    std::function<void()> usable;             // the block's answer is a 206 of exactly its bytes
-    std::function<void()> progressed;         // about every mebibyte
-
-    // On this connection's thread.
-    void fetch(Block* block) {
-        drop();
-        _block = block;
-        _head.clear();
-        _inBody = false;
-        _active = true;
-        _got = _fill = _at = 0;
-        auto* socket = new QSslSocket(this);
-        _socket = socket;
-        if (_ssl) socket->setSslConfiguration(*_ssl);
-        socket->setReadBufferSize(kReadBuffer);
-        connect(socket, &QSslSocket::encrypted, this, [this] { ask(); });
-        connect(socket, &QSslSocket::readyRead, this, [this] { read(false); });
-        connect(socket, &QAbstractSocket::disconnected, this, [this] { closed(QString()); });
-        connect(socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
-            closed(e == QAbstractSocket::RemoteHostClosedError ? QString() : _socket->errorString());
-        });
-        socket->connectToHostEncrypted(_url.host(), quint16(_url.port(443)));
-    }
-    // The writer has room again.
-    void resume() {
-        if (_active && _inBody) read(false);
-    }
-    void drop() {
-        if (!_socket) return;
-        QSslSocket* socket = std::exchange(_socket, nullptr);
-        socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
-    }
-
-  private:
-    void ask() {
-        const qint64 last = _block->start + _block->size - 1;
-        QByteArray target = _url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-        if (target.isEmpty()) target = "/";
-        _socket->write("GET " + target + " HTTP/1.1\r\nHost: " +
-                       _url.authority(QUrl::RemoveUserInfo | QUrl::FullyEncoded).toLatin1() +
-                       "\r\nAccept: */*\r\nRange: bytes=" + QByteArray::number(_block->start) + '-' +
-                       QByteArray::number(last) + "\r\nConnection: close\r\n\r\n");
-    }
-
-    void read(bool all) {
-        if (!_active || !_socket) return;
-        if (!_inBody) {
-            _head += _socket->read(kHeadCap + 4 - _head.size());
-            const qsizetype end = _head.indexOf("\r\n\r\n");
-            if (end < 0) {
-                if (_head.size() >= kHeadCap) finish(End::unusable, {});
-                return;
-            }
-            const QByteArray rest = _head.mid(end + 4);
-            _head.truncate(end);
-            if (!headUsable()) return;
-            _inBody = true;
-            if (!take(rest.constData(), rest.size())) return;
-        }
-        while (_active && _socket->bytesAvailable() > 0 && (all || _writer.roomLeft())) {
-            if (_gathered.isEmpty()) _gathered = _writer.take();
-            const qint64 want = std::min(kPiece - _fill, _block->size - _got);
-            const qint64 n = _socket->read(_gathered.data() + _fill, want);
-            if (n <= 0) break;
-            if (!landed(n)) return;
-        }
-    }
-    // Bytes of the body that came with the head.
-    bool take(const char* data, qint64 size) {
-        while (size > 0) {
-            if (_gathered.isEmpty()) _gathered = _writer.take();
-            const qint64 n = std::min({size, kPiece - _fill, _block->size - _got});
-            if (n <= 0) return finish(End::failed, longerText());
-            std::memcpy(_gathered.data() + _fill, data, size_t(n));
-            data += n;
-            size -= n;
-            if (!landed(n)) return false;
-        }
-        return true;
-    }
-    bool landed(qint64 n) {
-        const qint64 before = _delivered.fetch_add(n, std::memory_order_relaxed);
-        if (before / kHashStep != (before + n) / kHashStep && progressed) progressed();
-        _got += n;
-        _fill += n;
-        if (_fill == kPiece || _got == _block->size) push();
-        if (_got < _block->size) return true;
-        // The whole block: anything after it is more than was asked.
-        if (_socket && _socket->bytesAvailable() > 0) return finish(End::failed, longerText());
-        return finish(End::done, {});
-    }
-    void push() {
-        if (_fill == 0) return;
-        QByteArray bytes = std::exchange(_gathered, QByteArray());
-        bytes.truncate(_fill);
-        _writer.push(_block, _at, std::move(bytes));
-        _at += _fill;
-        _fill = 0;
-    }
-
-    bool headUsable() {
-        const QList<QByteArray> lines = _head.split('\n');
-        const QList<QByteArray> status = lines.value(0).trimmed().split(' ');
-        const int code = status.value(0).startsWith("HTTP/1.") ? status.value(1).toInt() : 0;
-        QByteArray range, framing;
-        std::optional<qint64> length;
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray& line = lines[i];
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0) continue;
-            const QByteArray name = line.left(colon).trimmed().toLower();
-            const QByteArray value = line.mid(colon + 1).trimmed();
-            if (name == "content-range") range = value;
-            if (name == "transfer-encoding") framing = value;
-            if (name == "content-length") {
-                bool ok = false;
-                const qint64 n = value.toLongLong(&ok);
-                length = ok && n >= 0 ? n : -1;
-            }
-        }
-        const qint64 last = _block->start + _block->size - 1;
-        if (code != 206 || !framing.isEmpty() || length == -1 ||
-            !contentRangeIs(range, _block->start, last, _total)) {
-            _status = code;
-            return finish(End::unusable, {});
-        }
-        if (length && *length > _block->size) return finish(End::failed, longerText());
-        if (length && *length < _block->size) return finish(End::failed, shortText());
-        if (usable) usable();
-        return true;
-    }
-
-    void closed(const QString& error) {
-        if (!_active) return;
-        // What arrived before the end is still to be read, room or not.
-        if (_inBody || error.isEmpty()) read(true);
-        if (!_active) return;
-        if (!error.isEmpty()) return void(finish(End::failed, error));
-        finish(_inBody ? End::failed : End::unusable, _inBody ? shortText() : QString());
-    }
-    bool finish(End how, const QString& why) {
-        if (!_active) return false;
-        _active = false;
-        push();
-        drop();
-        if (ended) ended(how, why);
-        return false;
-    }
-
-  public:
-    int _status = 0;  // of an unusable answer, for the log
-
-  private:
-    static constexpr qint64 kHeadCap = 64 * 1024;
-    QUrl _url;
-    std::shared_ptr<QSslConfiguration> _ssl;
-    qint64 _total;
-    Writer& _writer;
-    std::atomic<qint64>& _delivered;
-    QSslSocket* _socket = nullptr;
-    Block* _block = nullptr;
-    QByteArray _head, _gathered;
-    bool _inBody = false, _active = false;
-    qint64 _got = 0, _fill = 0, _at = 0;
-};
-
 // One try at the file: in blocks over several connections (`ranged`), or one plain request.
 class Attempt {
   public:
@@ -468,7 +265,7 @@ class Attempt {
                 [this] {
                     for (Lane& lane : _lanes) {
                         if (_stopped) break;
-                        if (Connection* connection = lane.connection)
+                        if (RangedConnection* connection = lane.connection)
                             QMetaObject::invokeMethod(
                                 connection, [connection] { connection->resume(); }, Qt::QueuedConnection);
                         else
@@ -484,7 +281,7 @@ class Attempt {
         _writer->finish();
         for (Lane& lane : _lanes) {
             if (!lane.thread) continue;
-            Connection* connection = lane.connection;
+            RangedConnection* connection = lane.connection;
             QMetaObject::invokeMethod(
                 connection, [connection] { connection->drop(); }, Qt::BlockingQueuedConnection);
             lane.thread->quit();
@@ -523,7 +320,7 @@ class Attempt {
   private:
     struct Lane {
         std::unique_ptr<QThread> thread;  // ranged: the connection's
-        Connection* connection = nullptr;
+        RangedConnection* connection = nullptr;
         bool busy = false;
         std::unique_ptr<QNetworkAccessManager> manager;
         QNetworkReply* reply = nullptr;
@@ -566,11 +363,11 @@ class Attempt {
     void startRanged(Lane& lane, size_t index) {
         if (!lane.connection) {
             lane.thread = std::make_unique<QThread>();
-            auto* connection = new Connection(_url, _ssl, _expected, *_writer, _delivered);
+            auto* connection = new RangedConnection(_url, _ssl, _expected, *_writer, _delivered);
             lane.connection = connection;
             QObject* context = _context.get();
             Lane* at = &lane;
-            connection->ended = [this, context, at, connection](Connection::End how, QString why) {
+            connection->ended = [this, context, at, connection](RangedConnection::End how, QString why) {
                 const int status = connection->_status;
                 QMetaObject::invokeMethod(
                     context, [this, at, how, why, status] { rangedEnded(*at, how, why, status); },
@@ -599,7 +396,7 @@ class Attempt {
         lane.block = &_blocks[index];
         lane.busy = true;
         Block* block = lane.block;
-        Connection* connection = lane.connection;
+        RangedConnection* connection = lane.connection;
         QMetaObject::invokeMethod(
             connection, [connection, block] { connection->fetch(block); }, Qt::QueuedConnection);
     }
@@ -608,17 +405,17 @@ class Attempt {
         for (size_t i = 1; i < _lanes.size() && _next < _blocks.size(); ++i)
             if (!_lanes[i].busy) start(_lanes[i], _next);
     }
-    void rangedEnded(Lane& lane, Connection::End how, const QString& why, int status) {
+    void rangedEnded(Lane& lane, RangedConnection::End how, const QString& why, int status) {
         if (_stopped) return;
         lane.busy = false;
-        if (how == Connection::End::unusable) {
+        if (how == RangedConnection::End::unusable) {
             qDebug().noquote() << QStringLiteral(
                                       "[DesktopOfflineUpdateService] No usable byte range (status %1); one "
                                       "request instead.")
                                       .arg(status);
             return end(Outcome::oneRequestInstead, {});
         }
-        if (how == Connection::End::failed) return end(Outcome::failed, why);
+        if (how == RangedConnection::End::failed) return end(Outcome::failed, why);
         if (_writer->failed()) return end(Outcome::failed, unsavedText());
         if (_next < _blocks.size()) return start(lane, _next);
         for (const Lane& other : _lanes)
@@ -708,7 +505,7 @@ class Attempt {
         _failure = why;
         for (Lane& lane : _lanes) {
             if (lane.reply) lane.reply->abort();
-            if (Connection* connection = lane.connection)
+            if (RangedConnection* connection = lane.connection)
                 QMetaObject::invokeMethod(
                     connection, [connection] { connection->drop(); }, Qt::QueuedConnection);
         }
@@ -737,6 +534,7 @@ class Attempt {
 };
 
 }  // namespace
+}  // namespace fetch
 
 bool contentRangeIs(const QByteArray& header, qint64 first, qint64 last, qint64 total) {
     const QByteArray value = header.trimmed();
@@ -756,16 +554,16 @@ QCoro::Task<std::pair<QString, QByteArray>> fetchUpdateInto(QUrl url, std::share
                                                             UpdateFetchOptions options,
                                                             std::function<void(qint64 received)> progress) {
     bool ranged = options.connections > 1 && expected >= options.rangedFrom &&
-                  expected > Attempt::blockBytes(expected, options);
+                  expected > fetch::Attempt::blockBytes(expected, options);
     for (;;) {
-        auto attempt = std::make_unique<Attempt>(url, ssl, fd, expected, options, ranged, progress);
-        QCoro::Task<Outcome> running = attempt->run();
-        const Outcome outcome = co_await running;
-        if (outcome == Outcome::done) co_return attempt->digests();
-        if (outcome == Outcome::failed) throw core::Failure(attempt->failure());
+        auto attempt = std::make_unique<fetch::Attempt>(url, ssl, fd, expected, options, ranged, progress);
+        QCoro::Task<fetch::Outcome> running = attempt->run();
+        const fetch::Outcome outcome = co_await running;
+        if (outcome == fetch::Outcome::done) co_return attempt->digests();
+        if (outcome == fetch::Outcome::failed) throw core::Failure(attempt->failure());
         // One plain request over an empty file.
         attempt.reset();
-        if (::ftruncate(fd, 0) != 0) throw core::Failure(unsavedText());
+        if (::ftruncate(fd, 0) != 0) throw core::Failure(fetch::unsavedText());
         if (progress) progress(0);
         ranged = false;
     }

@@ -1,0 +1,97 @@
+#pragma once
+// One connection of a ranged download, on a thread of its own: a block's answer goes from the TLS
+// socket straight into the writer's pieces, with no reply object, buffer or queued event per chunk
+// in between (through the network access manager those had cost more processor time than the
+// decryption). Each block is asked on a connection of its own; an answer that is not a 206 of
+// exactly the asked bytes is left to the attempt, which then asks for the whole file in one plain
+// request (that one follows redirects and reads any framing).
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QSslConfiguration;
+class QSslSocket;
+
+namespace tovik::app_update::fetch {
+
+// Small pieces: the writer copies each into the page cache while it is still in the processor's
+// cache (a mebibyte piece had gone cold by then, and the copy took three times as long).
+constexpr qint64 kPiece = 64 * 1024;
+constexpr qint64 kHashStep = 1 << 20;            // the follower hashes at least this much at once
+constexpr qint64 kReadBuffer = qint64(8) << 20;  // what a reply holds before its connection pauses
+
+inline QString longerText() {
+    return QStringLiteral("The update is longer than the release says.");
+}
+inline QString shortText() {
+    return QStringLiteral("The update ended before its length.");
+}
+
+// A stretch of the file: where it starts, how long it is, and how much of it (from its start) is
+// on disk.
+struct Block {
+    qint64 start = 0, size = 0;
+    std::atomic<qint64> written{0};
+};
+
+// Where a block's pieces go to be written (the download's writer).
+class PieceSink {
+  public:
+    virtual void push(Block* block, qint64 offset, QByteArray bytes) = 0;
+    // True while more may be pushed; false asks for a wake-up.
+    virtual bool roomLeft() = 0;
+    // A piece's buffer of kPiece bytes, reused where one is spare.
+    virtual QByteArray take() = 0;
+
+  protected:
+    ~PieceSink() = default;
+};
+
+class RangedConnection final : public QObject {
+  public:
+    enum class End { done, unusable, failed };
+    RangedConnection(const QUrl& url, const std::shared_ptr<QSslConfiguration>& ssl, qint64 total,
+                     PieceSink& writer, std::atomic<qint64>& delivered);
+
+    // Set before the thread starts; called on this connection's thread.
+    std::function<void(End, QString)> ended;  // once for each fetch
+    std::function<void()> usable;             // the block's answer is a 206 of exactly its bytes
+    std::function<void()> progressed;         // about every mebibyte
+
+    // On this connection's thread.
+    void fetch(Block* block);
+    // The writer has room again.
+    void resume();
+    void drop();
+
+    int _status = 0;  // of an unusable answer, for the log
+
+  private:
+    void ask();
+    void read(bool all);
+    bool take(const char* data, qint64 size);
+    bool landed(qint64 n);
+    void push();
+    bool headUsable();
+    void closed(const QString& error);
+    bool finish(End how, const QString& why);
+
+    static constexpr qint64 kHeadCap = 64 * 1024;
+    QUrl _url;
+    std::shared_ptr<QSslConfiguration> _ssl;
+    qint64 _total;
+    PieceSink& _writer;
+    std::atomic<qint64>& _delivered;
+    QSslSocket* _socket = nullptr;
+    Block* _block = nullptr;
+    QByteArray _head, _gathered;
+    bool _inBody = false, _active = false;
+    qint64 _got = 0, _fill = 0, _at = 0;
+};
+
+}  // namespace tovik::app_update::fetch
