@@ -5,7 +5,7 @@
 #include "rovivod_ai/src/domain/tools/browser/browser_tool.h"
 
 #include <functional>
-#include <map>
+#include <vector>
 
 namespace tovik::rovivod_ai {
 
@@ -32,62 +32,108 @@ class UnavailableBrowserTool final : public AgentTool {
     std::shared_ptr<BrowserService> _driver;
 };
 
+using Policy = std::shared_ptr<BrowserSecurityPolicy>;
+using Make =
+    std::function<std::shared_ptr<AgentTool>(const QString& name, std::shared_ptr<BrowserService>, Policy)>;
+
+Make plain(browser_tools::Body body) {
+    return [body](const QString& name, std::shared_ptr<BrowserService> driver, Policy) {
+        return std::make_shared<BrowserTool>(name, std::move(driver), body);
+    };
+}
+
+// A call the security policy may read as a purchase or as sending a message.
+Make confirmed(browser_tools::Body body) {
+    return [body](const QString& name, std::shared_ptr<BrowserService> driver, Policy) {
+        return std::make_shared<BrowserConfirmedTool>(name, std::move(driver), body);
+    };
+}
+
+// A body that checks the call against the shared policy first.
+Make checked(QCoro::Task<AgentToolResult> (*body)(BrowserCall, Policy)) {
+    return [body](const QString& name, std::shared_ptr<BrowserService> driver, Policy policy) {
+        return std::make_shared<BrowserTool>(name, std::move(driver), [body, policy](BrowserCall call) {
+            return body(std::move(call), policy);
+        });
+    };
+}
+
+// A tool with an approval step of its own.
+Make own(std::shared_ptr<AgentTool> (*make)(std::shared_ptr<BrowserService>)) {
+    return [make](const QString&, std::shared_ptr<BrowserService> driver, Policy) {
+        return make(std::move(driver));
+    };
+}
+
+struct Row {
+    const char* name;  // after "browser_"
+    Make make;
+};
+
+// One row a tool, in registration order.
+const std::vector<Row>& rows() {
+    namespace t = browser_tools;
+    static const std::vector<Row> table = {
+        {"open", plain(t::openUrl)},
+        {"get_page_info", plain(t::getPageInfo)},
+        {"get_dom", plain(t::getDom)},
+        {"get_text", plain(t::getText)},
+        {"get_element_text", plain(t::getElementText)},
+        {"get_element_attribute", checked(t::getElementAttribute)},
+        {"find_text", plain(t::findText)},
+        {"get_title", plain(t::getTitle)},
+        {"get_url", plain(t::getUrl)},
+        {"click", confirmed(t::click)},
+        {"double_click", confirmed(t::doubleClick)},
+        {"right_click", plain(t::rightClick)},
+        {"hover", plain(t::hover)},
+        {"fill", confirmed(t::fill)},
+        {"select_option", plain(t::selectOption)},
+        {"screenshot", plain(t::screenshot)},
+        {"save_page", own(makeBrowserSavePageTool)},
+        {"download_file", checked(t::downloadFile)},
+        {"get_downloads", plain(t::getDownloads)},
+        {"click_at", plain(t::clickAt)},
+        {"press_key", plain(t::pressKey)},
+        {"scroll", plain(t::scroll)},
+        {"back", plain(t::back)},
+        {"forward", plain(t::forward)},
+        {"links", plain(t::links)},
+        {"tab_manager", plain(t::tabManager)},
+        {"get_active_tab", plain(t::getActiveTab)},
+        {"close_tab", plain(t::closeTab)},
+        {"duplicate_tab", plain(t::duplicateTab)},
+        {"navigate_history", plain(t::navigateHistory)},
+        {"reload", plain(t::reload)},
+        {"wait_for", plain(t::waitFor)},
+        {"wait_for_element", plain(t::waitForElement)},
+        {"type", plain(t::type)},
+        {"clear", plain(t::clear)},
+        {"check", plain(t::check)},
+        {"uncheck", plain(t::uncheck)},
+        {"upload_file", own(makeBrowserUploadFileTool)},
+        {"upload_multiple_files", own(makeBrowserUploadMultipleFilesTool)},
+        {"select_text", plain(t::selectText)},
+        {"copy_text", plain(t::copyText)},
+        {"wait_for_navigation", plain(t::waitForNavigation)},
+        {"wait_for_load_state", plain(t::waitForLoadState)},
+        {"wait_for_download", plain(t::waitForDownload)},
+        {"get_cookies", plain(t::getCookies)},
+        {"clear_cookies", own(makeBrowserClearCookiesTool)},
+        {"get_storage", plain(t::getStorage)},
+        {"set_storage", plain(t::setStorage)},
+        {"get_console_logs", plain(t::getConsoleLogs)},
+        {"get_network_errors", plain(t::getNetworkErrors)},
+    };
+    return table;
+}
+
 }  // namespace
 
 const QStringList& browserToolNames() {
     static const QStringList names = [] {
         QStringList out;
-        for (const char* n : {"open",
-                              "get_page_info",
-                              "get_dom",
-                              "get_text",
-                              "get_element_text",
-                              "get_element_attribute",
-                              "find_text",
-                              "get_title",
-                              "get_url",
-                              "click",
-                              "double_click",
-                              "right_click",
-                              "hover",
-                              "fill",
-                              "select_option",
-                              "screenshot",
-                              "save_page",
-                              "download_file",
-                              "get_downloads",
-                              "click_at",
-                              "press_key",
-                              "scroll",
-                              "back",
-                              "forward",
-                              "links",
-                              "tab_manager",
-                              "get_active_tab",
-                              "close_tab",
-                              "duplicate_tab",
-                              "navigate_history",
-                              "reload",
-                              "wait_for",
-                              "wait_for_element",
-                              "type",
-                              "clear",
-                              "check",
-                              "uncheck",
-                              "upload_file",
-                              "upload_multiple_files",
-                              "select_text",
-                              "copy_text",
-                              "wait_for_navigation",
-                              "wait_for_load_state",
-                              "wait_for_download",
-                              "get_cookies",
-                              "clear_cookies",
-                              "get_storage",
-                              "set_storage",
-                              "get_console_logs",
-                              "get_network_errors"})
-            out.append(QStringLiteral("browser_") + QString::fromLatin1(n));
+        for (const Row& row : rows()) out.append(QStringLiteral("browser_") + QString::fromLatin1(row.name));
         return out;
     }();
     return names;
@@ -95,67 +141,12 @@ const QStringList& browserToolNames() {
 
 void registerBrowserTools(AgentToolRegistry& registry, std::shared_ptr<BrowserService> driver) {
     const auto policy = std::make_shared<BrowserSecurityPolicy>();
-    using Make = std::function<std::shared_ptr<AgentTool>()>;
-    std::map<QString, Make> built = {
-        {"browser_open", [&] { return makeBrowserOpenTool(driver); }},
-        {"browser_get_page_info", [&] { return makeBrowserGetPageInfoTool(driver); }},
-        {"browser_get_dom", [&] { return makeBrowserGetDomTool(driver); }},
-        {"browser_get_text", [&] { return makeBrowserGetTextTool(driver); }},
-        {"browser_get_element_text", [&] { return makeBrowserGetElementTextTool(driver); }},
-        {"browser_get_element_attribute", [&] { return makeBrowserGetElementAttributeTool(driver, policy); }},
-        {"browser_find_text", [&] { return makeBrowserFindTextTool(driver); }},
-        {"browser_get_title", [&] { return makeBrowserGetTitleTool(driver); }},
-        {"browser_get_url", [&] { return makeBrowserGetUrlTool(driver); }},
-        {"browser_back", [&] { return makeBrowserBackTool(driver); }},
-        {"browser_forward", [&] { return makeBrowserForwardTool(driver); }},
-        {"browser_links", [&] { return makeBrowserLinksTool(driver); }},
-        {"browser_tab_manager", [&] { return makeBrowserTabManagerTool(driver); }},
-        {"browser_get_active_tab", [&] { return makeBrowserGetActiveTabTool(driver); }},
-        {"browser_close_tab", [&] { return makeBrowserCloseTabTool(driver); }},
-        {"browser_duplicate_tab", [&] { return makeBrowserDuplicateTabTool(driver); }},
-        {"browser_navigate_history", [&] { return makeBrowserNavigateHistoryTool(driver); }},
-        {"browser_reload", [&] { return makeBrowserReloadTool(driver); }},
-        {"browser_scroll", [&] { return makeBrowserScrollTool(driver); }},
-        {"browser_hover", [&] { return makeBrowserHoverTool(driver); }},
-        {"browser_select_text", [&] { return makeBrowserSelectTextTool(driver); }},
-        {"browser_copy_text", [&] { return makeBrowserCopyTextTool(driver); }},
-        {"browser_clear", [&] { return makeBrowserClearTool(driver); }},
-        {"browser_right_click", [&] { return makeBrowserRightClickTool(driver); }},
-        {"browser_click", [&] { return makeBrowserClickTool(driver); }},
-        {"browser_double_click", [&] { return makeBrowserDoubleClickTool(driver); }},
-        {"browser_click_at", [&] { return makeBrowserClickAtTool(driver); }},
-        {"browser_fill", [&] { return makeBrowserFillTool(driver); }},
-        {"browser_type", [&] { return makeBrowserTypeTool(driver); }},
-        {"browser_press_key", [&] { return makeBrowserPressKeyTool(driver); }},
-        {"browser_check", [&] { return makeBrowserCheckTool(driver); }},
-        {"browser_uncheck", [&] { return makeBrowserUncheckTool(driver); }},
-        {"browser_select_option", [&] { return makeBrowserSelectOptionTool(driver); }},
-        {"browser_wait_for", [&] { return makeBrowserWaitForTool(driver); }},
-        {"browser_wait_for_element", [&] { return makeBrowserWaitForElementTool(driver); }},
-        {"browser_wait_for_navigation", [&] { return makeBrowserWaitForNavigationTool(driver); }},
-        {"browser_wait_for_load_state", [&] { return makeBrowserWaitForLoadStateTool(driver); }},
-    };
-    std::map<QString, Make> files = {
-        {"browser_screenshot", [&] { return makeBrowserScreenshotTool(driver); }},
-        {"browser_save_page", [&] { return makeBrowserSavePageTool(driver); }},
-        {"browser_download_file", [&] { return makeBrowserDownloadFileTool(driver, policy); }},
-        {"browser_get_downloads", [&] { return makeBrowserGetDownloadsTool(driver); }},
-        {"browser_wait_for_download", [&] { return makeBrowserWaitForDownloadTool(driver); }},
-        {"browser_upload_file", [&] { return makeBrowserUploadFileTool(driver); }},
-        {"browser_upload_multiple_files", [&] { return makeBrowserUploadMultipleFilesTool(driver); }},
-        {"browser_get_cookies", [&] { return makeBrowserGetCookiesTool(driver); }},
-        {"browser_clear_cookies", [&] { return makeBrowserClearCookiesTool(driver); }},
-        {"browser_get_storage", [&] { return makeBrowserGetStorageTool(driver); }},
-        {"browser_set_storage", [&] { return makeBrowserSetStorageTool(driver); }},
-        {"browser_get_console_logs", [&] { return makeBrowserGetConsoleLogsTool(driver); }},
-        {"browser_get_network_errors", [&] { return makeBrowserGetNetworkErrorsTool(driver); }},
-    };
-    built.merge(files);
-    for (const QString& name : browserToolNames()) {
-        // Without a browser behind the driver every tool answers that it is not available.
-        const auto it = driver && driver->isAvailable() ? built.find(name) : built.end();
-        registry.registerTool(it != built.end() ? it->second()
-                                                : std::make_shared<UnavailableBrowserTool>(name, driver));
+    // Without a browser behind the driver every tool answers that it is not available.
+    const bool available = driver && driver->isAvailable();
+    for (const Row& row : rows()) {
+        const QString name = QStringLiteral("browser_") + QString::fromLatin1(row.name);
+        registry.registerTool(available ? row.make(name, driver, policy)
+                                        : std::make_shared<UnavailableBrowserTool>(name, driver));
     }
 }
 

@@ -86,14 +86,16 @@ Json elementEcho(std::initializer_list<std::pair<const char*, QString>> texts, s
     return out;
 }
 
-AgentToolResult BrowserTool::missingPointerTarget() {
+namespace browser_tools {
+
+AgentToolResult missingPointerTarget() {
     return failed(
         QStringLiteral("Must provide at least one target: \"selector\", \"text\", or \"x\" and \"y\" "
                        "coordinates."),
         QStringLiteral("Missing target specification"));
 }
 
-AgentToolResult BrowserTool::failed(const QString& message, const QString& error, const Json& echo) {
+AgentToolResult failed(const QString& message, const QString& error, const Json& echo) {
     AgentToolResult r = AgentToolResult::failure(message);
     r.data = Json::object();
     r.data["error"] = json::toStdString(error);
@@ -101,22 +103,33 @@ AgentToolResult BrowserTool::failed(const QString& message, const QString& error
     return r;
 }
 
-QString BrowserTool::pageText(const QString& text) {
+QCoro::Task<AgentToolResult> settled(AgentToolResult result) {
+    co_return result;
+}
+
+QString pageText(const QString& text) {
     static const BrowserSecurityPolicy policy;
     return policy.markUntrustedText(text);
 }
 
-QString BrowserTool::pageBlock(const QString& text, const QString& type, const QString& source) {
+QString pageBlock(const QString& text, const QString& type, const QString& source) {
     static const BrowserSecurityPolicy policy;
     return policy.wrapUntrustedWebContent(text, type, source);
 }
 
-Json BrowserTool::pageData(Json data) {
+Json pageData(Json data) {
     if (data.is_string())
         return json::toStdString(pageText(json::toQString(data.get_ref<const std::string&>())));
     if (data.is_object() || data.is_array())
         for (auto& v : data) v = pageData(std::move(v));
     return data;
+}
+
+}  // namespace browser_tools
+
+QCoro::Task<AgentToolResult> BrowserTool::execute(ToolArguments arguments, QString agentId, QString) {
+    auto running = _body(BrowserCall{_driver, std::move(arguments), std::move(agentId)});
+    co_return co_await running;
 }
 
 BrowserSecurityEvaluation BrowserConfirmedTool::verdict(const ToolArguments& arguments) const {
@@ -146,7 +159,7 @@ QString browserTabListText(const BrowserTabManagerResult& result) {
         lines << (tab.index == result.activeTabIndex ? QStringLiteral("* ") : QStringLiteral("  ")) + u'[' +
                      QString::number(tab.index) + QStringLiteral("] ") + quotedText(tab.title) +
                      QStringLiteral(" (") + tab.url + u')';
-    return BrowserTool::pageBlock(lines.join(u'\n'), QStringLiteral("tab_list"), QString());
+    return browser_tools::pageBlock(lines.join(u'\n'), QStringLiteral("tab_list"), QString());
 }
 
 QString browserTabSummaryText(const BrowserTabManagerResult& result) {

@@ -1,5 +1,5 @@
-// What the browser tools share: the base that holds the driver and answers the contract's members
-// (no approval step), the five kinds of arguments with alias chains, and the result shapes.
+// What the browser tools share: one tool class over a body function, the five kinds of arguments
+// with alias chains, and the endings and result shapes of a driver call.
 #pragma once
 
 #include "rovivod_ai/src/domain/browser/browser_service.h"
@@ -60,91 +60,148 @@ inline QString quotedText(const QString& x) {
     return u'"' + x + u'"';
 }
 
+// One call of a browser tool: the driver, the call's arguments and the agent whose browser it works on.
+struct BrowserCall {
+    std::shared_ptr<BrowserService> driver;
+    ToolArguments args;
+    QString agentId;
+};
+
+// The house way to write a browser tool: a body that reads its arguments, calls the driver and ends
+// on `answered` (or `reported`), run by one tool class. The bodies and their endings live here.
+namespace browser_tools {
+
+using Body = std::function<QCoro::Task<AgentToolResult>(BrowserCall)>;
+
+// Page text in a message: it can neither open nor close the untrusted wrapper and instructions
+// in it are marked.
+QString pageText(const QString& text);
+// Page text of a reading, in the untrusted wrapper of `type` from `source` (empty stays empty).
+QString pageBlock(const QString& text, const QString& type, const QString& source);
+// A reading's data with every text in it as pageText gives it.
+Json pageData(Json data);
+
+// A failed result whose data begins with "error", then `echo`'s members.
+AgentToolResult failed(const QString& message, const QString& error, const Json& echo = Json::object());
+// A pointer action without a selector, a text or both coordinates.
+AgentToolResult missingPointerTarget();
+// A result known before any driver call (bad arguments), as a body answers it.
+QCoro::Task<AgentToolResult> settled(AgentToolResult result);
+
+// The same for a call whose answer may itself be a failure (a wait that timed out): `report`
+// makes the whole result of an answer; a thrown error fails with `failing` before the error's
+// text, and `echo`'s members in the data.
+template <typename Result, typename Start, typename Report>
+QCoro::Task<AgentToolResult> reported(Start start, Report report, QString failing,
+                                      Json echo = Json::object()) {
+    try {
+        auto calling = start();
+        const Result r = co_await calling;
+        co_return report(r);
+    } catch (...) {
+        const QString e = browserErrorText(std::current_exception());
+        co_return failed(failing + e, e, echo);
+    }
+}
+
+// The one ending of a driver call: `start()` makes the call, an answer is ok with `words` of the
+// result and the result's JSON (its texts marked when `fromPage`).
+template <typename Result, typename Start, typename Words>
+QCoro::Task<AgentToolResult> answered(Start start, Words words, QString failing, Json echo = Json::object(),
+                                      bool fromPage = false) {
+    return reported<Result>(
+        std::move(start),
+        [words = std::move(words), fromPage](const Result& r) {
+            return AgentToolResult::ok(words(r), fromPage ? pageData(r.toJson()) : r.toJson());
+        },
+        std::move(failing), std::move(echo));
+}
+
+// A driver call without arguments, its result worded by `words` (the result's texts marked as the
+// page's unless `fromPage` is false: the page text reading wraps its own).
+template <typename Result, typename Words>
+QCoro::Task<AgentToolResult> answeredCall(const BrowserCall& call,
+                                          QCoro::Task<Result> (BrowserService::*op)(QString), Words words,
+                                          QString failing, bool fromPage = true) {
+    return answered<Result>(
+        [driver = call.driver, op, agentId = call.agentId] { return (driver.get()->*op)(agentId); },
+        std::move(words), std::move(failing), Json::object(), fromPage);
+}
+
+// The bodies, one a tool (browser_<name>), in the files of their groups. Navigation and tabs:
+QCoro::Task<AgentToolResult> openUrl(BrowserCall call);
+QCoro::Task<AgentToolResult> back(BrowserCall call);
+QCoro::Task<AgentToolResult> forward(BrowserCall call);
+QCoro::Task<AgentToolResult> reload(BrowserCall call);
+QCoro::Task<AgentToolResult> navigateHistory(BrowserCall call);
+QCoro::Task<AgentToolResult> tabManager(BrowserCall call);
+QCoro::Task<AgentToolResult> getActiveTab(BrowserCall call);
+QCoro::Task<AgentToolResult> closeTab(BrowserCall call);
+QCoro::Task<AgentToolResult> duplicateTab(BrowserCall call);
+// Page reading.
+QCoro::Task<AgentToolResult> getPageInfo(BrowserCall call);
+QCoro::Task<AgentToolResult> getDom(BrowserCall call);
+QCoro::Task<AgentToolResult> getText(BrowserCall call);
+QCoro::Task<AgentToolResult> getElementText(BrowserCall call);
+QCoro::Task<AgentToolResult> getElementAttribute(BrowserCall call,
+                                                 std::shared_ptr<BrowserSecurityPolicy> policy);
+QCoro::Task<AgentToolResult> findText(BrowserCall call);
+QCoro::Task<AgentToolResult> getTitle(BrowserCall call);
+QCoro::Task<AgentToolResult> getUrl(BrowserCall call);
+QCoro::Task<AgentToolResult> links(BrowserCall call);
+// Waiting.
+QCoro::Task<AgentToolResult> waitFor(BrowserCall call);
+QCoro::Task<AgentToolResult> waitForElement(BrowserCall call);
+QCoro::Task<AgentToolResult> waitForNavigation(BrowserCall call);
+QCoro::Task<AgentToolResult> waitForLoadState(BrowserCall call);
+// Pointer actions and scrolling (click, double_click and fill confirm risky calls).
+QCoro::Task<AgentToolResult> scroll(BrowserCall call);
+QCoro::Task<AgentToolResult> hover(BrowserCall call);
+QCoro::Task<AgentToolResult> rightClick(BrowserCall call);
+QCoro::Task<AgentToolResult> click(BrowserCall call);
+QCoro::Task<AgentToolResult> doubleClick(BrowserCall call);
+QCoro::Task<AgentToolResult> clickAt(BrowserCall call);
+// Form fields, keys and selections.
+QCoro::Task<AgentToolResult> clear(BrowserCall call);
+QCoro::Task<AgentToolResult> fill(BrowserCall call);
+QCoro::Task<AgentToolResult> type(BrowserCall call);
+QCoro::Task<AgentToolResult> pressKey(BrowserCall call);
+QCoro::Task<AgentToolResult> check(BrowserCall call);
+QCoro::Task<AgentToolResult> uncheck(BrowserCall call);
+QCoro::Task<AgentToolResult> selectOption(BrowserCall call);
+QCoro::Task<AgentToolResult> selectText(BrowserCall call);
+QCoro::Task<AgentToolResult> copyText(BrowserCall call);
+// Captures, downloads and browser state (the tools with an approval step are made below).
+QCoro::Task<AgentToolResult> screenshot(BrowserCall call);
+QCoro::Task<AgentToolResult> downloadFile(BrowserCall call, std::shared_ptr<BrowserSecurityPolicy> policy);
+QCoro::Task<AgentToolResult> getDownloads(BrowserCall call);
+QCoro::Task<AgentToolResult> waitForDownload(BrowserCall call);
+QCoro::Task<AgentToolResult> getCookies(BrowserCall call);
+QCoro::Task<AgentToolResult> getStorage(BrowserCall call);
+QCoro::Task<AgentToolResult> setStorage(BrowserCall call);
+QCoro::Task<AgentToolResult> getConsoleLogs(BrowserCall call);
+QCoro::Task<AgentToolResult> getNetworkErrors(BrowserCall call);
+
+}  // namespace browser_tools
+
+// The one browser tool class: `name` over a body; no approval step unless a subclass adds one.
 class BrowserTool : public AgentTool {
   public:
-    BrowserTool(QString name, std::shared_ptr<BrowserService> driver)
-        : _name(std::move(name)), _driver(std::move(driver)) {}
+    BrowserTool(QString name, std::shared_ptr<BrowserService> driver, browser_tools::Body body)
+        : _name(std::move(name)), _driver(std::move(driver)), _body(std::move(body)) {}
     QString name() const override { return _name; }
     bool requiresApproval() const override { return false; }
     bool alwaysConfirm() const override { return false; }
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override {
         return execute(std::move(arguments), QString(), QString());
     }
-    QCoro::Task<AgentToolResult> execute(ToolArguments arguments, QString agentId,
-                                         QString runId) override = 0;
-
-    // Page text in a message: it can neither open nor close the untrusted wrapper and instructions
-    // in it are marked.
-    static QString pageText(const QString& text);
-    // Page text of a reading, in the untrusted wrapper of `type` from `source` (empty stays empty).
-    static QString pageBlock(const QString& text, const QString& type, const QString& source);
-    // A reading's data with every text in it as pageText gives it.
-    static Json pageData(Json data);
+    // A coroutine, so that an argument of the wrong kind fails the task, not the call.
+    QCoro::Task<AgentToolResult> execute(ToolArguments arguments, QString agentId, QString runId) override;
 
   protected:
-    // A failed result whose data begins with "error", then `echo`'s members.
-    static AgentToolResult failed(const QString& message, const QString& error,
-                                  const Json& echo = Json::object());
-    // A pointer action without a selector, a text or both coordinates.
-    static AgentToolResult missingPointerTarget();
-    // The one ending of a driver call: `start()` makes the call, an answer is ok with `words` of the
-    // result and the result's JSON; a thrown error fails with `failing` before the error's text, and
-    // `echo`'s members in the data.
-    template <typename Result, typename Start, typename Words>
-    static QCoro::Task<AgentToolResult> answered(Start start, Words words, QString failing,
-                                                 Json echo = Json::object(), bool fromPage = false) {
-        return reported<Result>(
-            std::move(start),
-            [words = std::move(words), fromPage](const Result& r) {
-                return AgentToolResult::ok(words(r), fromPage ? pageData(r.toJson()) : r.toJson());
-            },
-            std::move(failing), std::move(echo));
-    }
-    // The same for a call whose answer may itself be a failure (a wait that timed out): `report`
-    // makes the whole result of an answer.
-    template <typename Result, typename Start, typename Report>
-    static QCoro::Task<AgentToolResult> reported(Start start, Report report, QString failing,
-                                                 Json echo = Json::object()) {
-        try {
-            auto calling = start();
-            const Result r = co_await calling;
-            co_return report(r);
-        } catch (...) {
-            const QString e = browserErrorText(std::current_exception());
-            co_return failed(failing + e, e, echo);
-        }
-    }
-
     const QString _name;
     const std::shared_ptr<BrowserService> _driver;
-};
-
-// A tool of one driver call without arguments, its result worded by `words`.
-template <typename Result>
-class BrowserCallTool final : public BrowserTool {
-  public:
-    using Call = QCoro::Task<Result> (BrowserService::*)(QString);
-    using Words = std::function<QString(const Result&)>;
-    // `fromPage`: the result's texts are the page's, marked in the data (the page text reading
-    // wraps its own).
-    BrowserCallTool(QString name, std::shared_ptr<BrowserService> driver, Call call, Words words,
-                    QString failing, bool fromPage = true)
-        : BrowserTool(std::move(name), std::move(driver)),
-          _call(call),
-          _words(std::move(words)),
-          _failing(std::move(failing)),
-          _fromPage(fromPage) {}
-    QCoro::Task<AgentToolResult> execute(ToolArguments, QString agentId, QString) override {
-        return answered<Result>(
-            [driver = _driver, call = _call, agentId] { return (driver.get()->*call)(agentId); }, _words,
-            _failing, Json::object(), _fromPage);
-    }
-
-  private:
-    const Call _call;
-    const Words _words;
-    const QString _failing;
-    const bool _fromPage;
+    const browser_tools::Body _body;
 };
 
 // A tool that asks the user to confirm a call the security policy reads as a purchase or as sending
@@ -163,73 +220,12 @@ class BrowserConfirmedTool : public BrowserTool {
     BrowserSecurityPolicy _policy;
 };
 
-// The tools of navigation, tabs and page reading, one file each.
-std::shared_ptr<AgentTool> makeBrowserOpenTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserBackTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserForwardTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserReloadTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserNavigateHistoryTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserTabManagerTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserGetActiveTabTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserCloseTabTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserDuplicateTabTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserGetPageInfoTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserGetDomTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserGetTextTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserGetElementTextTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserGetElementAttributeTool(std::shared_ptr<BrowserService> driver,
-                                                              std::shared_ptr<BrowserSecurityPolicy> policy);
-std::shared_ptr<AgentTool> makeBrowserFindTextTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserGetTitleTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserGetUrlTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserLinksTool(std::shared_ptr<BrowserService> driver);
-
-// The waiting tools.
-std::shared_ptr<AgentTool> makeBrowserWaitForTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserWaitForElementTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserWaitForNavigationTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserWaitForLoadStateTool(std::shared_ptr<BrowserService> driver);
-
-// Scrolling.
-std::shared_ptr<AgentTool> makeBrowserScrollTool(std::shared_ptr<BrowserService> driver);
-
-// Pointer actions that need no approval.
-std::shared_ptr<AgentTool> makeBrowserHoverTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserRightClickTool(std::shared_ptr<BrowserService> driver);
-
-// Selections.
-std::shared_ptr<AgentTool> makeBrowserSelectTextTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserCopyTextTool(std::shared_ptr<BrowserService> driver);
-
-// Pointer actions that confirm risky calls, and the click at a point.
-std::shared_ptr<AgentTool> makeBrowserClickTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserDoubleClickTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserClickAtTool(std::shared_ptr<BrowserService> driver);
-
-// Form fields and keys.
-std::shared_ptr<AgentTool> makeBrowserClearTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserFillTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserTypeTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserPressKeyTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserCheckTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserUncheckTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserSelectOptionTool(std::shared_ptr<BrowserService> driver);
-
-// Captures, downloads, uploads and browser state.
-std::shared_ptr<AgentTool> makeBrowserScreenshotTool(std::shared_ptr<BrowserService> driver);
+// The tools with an approval step of their own: the page saved outside the downloads folder,
+// uploads from granted folders, clearing every cookie.
 std::shared_ptr<AgentTool> makeBrowserSavePageTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserDownloadFileTool(std::shared_ptr<BrowserService> driver,
-                                                       std::shared_ptr<BrowserSecurityPolicy> policy);
-std::shared_ptr<AgentTool> makeBrowserGetDownloadsTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserWaitForDownloadTool(std::shared_ptr<BrowserService> driver);
 std::shared_ptr<AgentTool> makeBrowserUploadFileTool(std::shared_ptr<BrowserService> driver);
 std::shared_ptr<AgentTool> makeBrowserUploadMultipleFilesTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserGetCookiesTool(std::shared_ptr<BrowserService> driver);
 std::shared_ptr<AgentTool> makeBrowserClearCookiesTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserGetStorageTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserSetStorageTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserGetConsoleLogsTool(std::shared_ptr<BrowserService> driver);
-std::shared_ptr<AgentTool> makeBrowserGetNetworkErrorsTool(std::shared_ptr<BrowserService> driver);
 
 // The tab list of the tab tools: "* " marks the active tab.
 QString browserTabListText(const BrowserTabManagerResult& result);

@@ -62,88 +62,90 @@ QStringList pathList(const Json& args) {
     return out;
 }
 
-class UploadTool : public BrowserTool {
+QString uploadPath(const ToolArguments& args) {
+    return browser_args::text(args, {"path", "file", "file_path", "filePath"});
+}
+
+QCoro::Task<AgentToolResult> uploadFile(BrowserCall call) {
+    using namespace browser_tools;
+    const QString path = uploadPath(call.args);
+    const QString selector = browser_args::text(call.args, {"selector", "element"});
+    if (path.isEmpty())
+        return settled(failed(QStringLiteral("path must be provided with a file path to upload."),
+                              QStringLiteral("file path is required")));
+    const Json echo{{"file_path", json::toStdString(path)}, {"selector", json::toStdString(selector)}};
+    if (const auto refused = uploadRefusal({path})) return settled(failed(*refused, *refused, echo));
+    return reported<BrowserUploadMultipleFilesResult>(
+        [call, path, selector] { return call.driver->uploadFiles(call.agentId, {path}, selector); },
+        [](const BrowserUploadMultipleFilesResult& m) {
+            const BrowserUploadFileResult r{m.fileNames.value(0), m.filePaths.value(0), m.selector, m.url,
+                                            m.title};
+            return AgentToolResult::ok(QStringLiteral("Uploaded ") + quotedText(r.fileName) +
+                                           QStringLiteral(" into ") + quotedText(r.selector) +
+                                           QStringLiteral(" on ") + r.url + QStringLiteral(" (") +
+                                           quotedText(pageText(r.title)) + u')',
+                                       r.toJson());
+        },
+        QStringLiteral("Failed to upload file: "), echo);
+}
+
+QCoro::Task<AgentToolResult> uploadMultipleFiles(BrowserCall call) {
+    using namespace browser_tools;
+    const QStringList list = pathList(call.args);
+    const QString selector = browser_args::text(call.args, {"selector", "element"});
+    if (list.isEmpty())
+        return settled(
+            failed(QStringLiteral("paths or files must be provided with at least one file path to upload."),
+                   QStringLiteral("paths or files list is required")));
+    Json files = Json::array();
+    for (const QString& p : list) files.push_back(json::toStdString(p));
+    const Json echo{{"file_paths", files}, {"selector", json::toStdString(selector)}};
+    if (const auto refused = uploadRefusal(list)) return settled(failed(*refused, *refused, echo));
+    return answered<BrowserUploadMultipleFilesResult>(
+        [call, list, selector] { return call.driver->uploadFiles(call.agentId, list, selector); },
+        [](const BrowserUploadMultipleFilesResult& r) {
+            return QStringLiteral("Uploaded %1 file(s) [").arg(r.uploadedCount) +
+                   r.fileNames.join(QStringLiteral(", ")) + QStringLiteral("] into ") +
+                   quotedText(r.selector) + QStringLiteral(" on ") + r.url + QStringLiteral(" (") +
+                   quotedText(pageText(r.title)) + u')';
+        },
+        QStringLiteral("Failed to upload files: "), echo);
+}
+
+QStringList onePath(const ToolArguments& args) {
+    const QString p = uploadPath(args);
+    return p.isEmpty() ? QStringList() : QStringList{p};
+}
+
+// Both upload tools: `paths` reads the files a call names.
+class UploadTool final : public BrowserTool {
   public:
-    using BrowserTool::BrowserTool;
+    using Paths = QStringList (*)(const ToolArguments&);
+    UploadTool(QString name, std::shared_ptr<BrowserService> d, browser_tools::Body body, Paths paths)
+        : BrowserTool(std::move(name), std::move(d), std::move(body)), _paths(paths) {}
     bool requiresApproval() const override { return true; }
-    std::optional<QString> refusal(const ToolArguments& args) const override { return uploadRefusal(paths(args)); }
-    QList<FolderApproval> approvalTargets(const ToolArguments& args) const override { return uploadTargets(paths(args)); }
-    QString deniedMessage() const override { return QStringLiteral("The user did not allow uploading these files."); }
-
-  protected:
-    virtual QStringList paths(const ToolArguments& args) const = 0;
-};
-
-class BrowserUploadFileTool final : public UploadTool {
-  public:
-    explicit BrowserUploadFileTool(std::shared_ptr<BrowserService> d) : UploadTool("browser_upload_file", std::move(d)) {}
-    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
-        const QString path = browser_args::text(args, {"path", "file", "file_path", "filePath"});
-        const QString selector = browser_args::text(args, {"selector", "element"});
-        if (path.isEmpty())
-            co_return failed(QStringLiteral("path must be provided with a file path to upload."),
-                             QStringLiteral("file path is required"));
-        const Json echo{{"file_path", json::toStdString(path)}, {"selector", json::toStdString(selector)}};
-        if (const auto refused = uploadRefusal({path})) co_return failed(*refused, *refused, echo);
-        auto answering = reported<BrowserUploadMultipleFilesResult>(
-            [this, agentId, path, selector] { return _driver->uploadFiles(agentId, {path}, selector); },
-            [](const BrowserUploadMultipleFilesResult& m) {
-                const BrowserUploadFileResult r{m.fileNames.value(0), m.filePaths.value(0), m.selector, m.url,
-                                                m.title};
-                return AgentToolResult::ok(QStringLiteral("Uploaded ") + quotedText(r.fileName) +
-                                               QStringLiteral(" into ") + quotedText(r.selector) +
-                                               QStringLiteral(" on ") + r.url + QStringLiteral(" (") +
-                                               quotedText(pageText(r.title)) + u')',
-                                           r.toJson());
-            },
-            QStringLiteral("Failed to upload file: "), echo);
-        co_return co_await answering;
+    std::optional<QString> refusal(const ToolArguments& args) const override {
+        return uploadRefusal(_paths(args));
+    }
+    QList<FolderApproval> approvalTargets(const ToolArguments& args) const override {
+        return uploadTargets(_paths(args));
+    }
+    QString deniedMessage() const override {
+        return QStringLiteral("The user did not allow uploading these files.");
     }
 
-  protected:
-    QStringList paths(const ToolArguments& args) const override {
-        const QString p = browser_args::text(args, {"path", "file", "file_path", "filePath"});
-        return p.isEmpty() ? QStringList() : QStringList{p};
-    }
-};
-
-class BrowserUploadMultipleFilesTool final : public UploadTool {
-  public:
-    explicit BrowserUploadMultipleFilesTool(std::shared_ptr<BrowserService> d)
-        : UploadTool("browser_upload_multiple_files", std::move(d)) {}
-    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
-        const QStringList list = pathList(args);
-        const QString selector = browser_args::text(args, {"selector", "element"});
-        if (list.isEmpty())
-            co_return failed(QStringLiteral("paths or files must be provided with at least one file path to upload."),
-                             QStringLiteral("paths or files list is required"));
-        Json files = Json::array();
-        for (const QString& p : list) files.push_back(json::toStdString(p));
-        const Json echo{{"file_paths", files}, {"selector", json::toStdString(selector)}};
-        if (const auto refused = uploadRefusal(list)) co_return failed(*refused, *refused, echo);
-        auto answering = answered<BrowserUploadMultipleFilesResult>(
-            [this, agentId, list, selector] { return _driver->uploadFiles(agentId, list, selector); },
-            [](const BrowserUploadMultipleFilesResult& r) {
-                return QStringLiteral("Uploaded %1 file(s) [").arg(r.uploadedCount) +
-                       r.fileNames.join(QStringLiteral(", ")) + QStringLiteral("] into ") +
-                       quotedText(r.selector) + QStringLiteral(" on ") + r.url + QStringLiteral(" (") +
-                       quotedText(pageText(r.title)) + u')';
-            },
-            QStringLiteral("Failed to upload files: "), echo);
-        co_return co_await answering;
-    }
-
-  protected:
-    QStringList paths(const ToolArguments& args) const override { return pathList(args); }
+  private:
+    const Paths _paths;
 };
 
 }  // namespace
 
 std::shared_ptr<AgentTool> makeBrowserUploadFileTool(std::shared_ptr<BrowserService> d) {
-    return std::make_shared<BrowserUploadFileTool>(std::move(d));
+    return std::make_shared<UploadTool>("browser_upload_file", std::move(d), uploadFile, onePath);
 }
 std::shared_ptr<AgentTool> makeBrowserUploadMultipleFilesTool(std::shared_ptr<BrowserService> d) {
-    return std::make_shared<BrowserUploadMultipleFilesTool>(std::move(d));
+    return std::make_shared<UploadTool>("browser_upload_multiple_files", std::move(d), uploadMultipleFiles,
+                                        pathList);
 }
 
 }  // namespace tovik::rovivod_ai
