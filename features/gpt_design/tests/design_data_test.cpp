@@ -1,14 +1,12 @@
 // The room-redesign catalogue, readers, data source and repository: the 120 inspirations and their
 // filters, reply checks, products and prices in cents, media types, and the requests against the
 // loopback stand-in (fields in order, upload progress, history, feedback and refused deletion).
-#include "core/network/api_client.h"
+#include "features/assistant_kit/tests/photo_stand_in.h"
 #include "features/gpt_design/data/design_readers.h"
 #include "features/gpt_design/data/gpt_design_repo_impl.h"
 #include "platform/json/json.h"
 #include "testing/backend/backend.h"
-#include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
-#include "testing/helpers/loopback_clients.h"
 #include "testing/helpers/saved_files.h"
 
 #include <QTemporaryDir>
@@ -128,10 +126,8 @@ struct DesignRemote : ::testing::Test {
     std::shared_ptr<GptDesignRepoImpl> repo;
     QList<std::pair<QString, QString>> saved;
     void SetUp() override {
-        backend::registerPhotoRoutes(server);
-        backend::registerAnswerMediaRoutes(server);
-        ASSERT_NE(server.listen(), 0);
-        auto client = test::loopbackClients(server.baseUrl()).api;
+        auto client = assistant_kit::photoStandIn(server);
+        ASSERT_TRUE(client);
         auto source = std::make_shared<GptDesignRemoteDataSourceImpl>(
             client, [] { return QStringLiteral("u5"); }, [] { return QStringLiteral("enc0"); });
         repo = std::make_shared<GptDesignRepoImpl>(

@@ -2,9 +2,9 @@
 // route, go from a featured workflow into the studio, drop a photo, redesign it and see its
 // products. Pictures go to $TOVIK_SHOTS_DIR (else <build>/screenshots/design).
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
+#include "features/assistant_kit/tests/assistant_walk.h"
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
 #include "testing/helpers/saved_files.h"
-#include "testing/helpers/signed_in_walkthrough.h"
 
 #include <QDir>
 #include <QLabel>
@@ -21,14 +21,14 @@ using namespace gpt_design;
 using test::buttonOf;
 using test::shownOf;
 
+struct DesignE2e : assistant_kit::AssistantWalk<GptDesignPage> {};
+
 }  // namespace
 
-TEST_F(BootFixture, RedesignARoomFromItsRoute) {
+TEST_F(DesignE2e, RedesignARoomFromItsRoute) {
     const test::Shots shot{.folder = QStringLiteral("design")};
-    bootSignedIn(*this, QSize(1300, 900));
-    GptDesignPage* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openPage(*this, "/design-gpt", page));
-    ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().historyList.size() == 2; }));
+    ASSERT_NO_FATAL_FAILURE(
+        open("/design-gpt", QSize(1300, 900), [&] { return page->cubit().state().historyList.size() == 2; }));
     shot(window.get(), QStringLiteral("app-design-01-inspiration"));
     // A catalogue picture in the full-window viewer, and back.
     buttonOf(page, QStringLiteral("Exterior"))->click();
@@ -109,11 +109,9 @@ TEST_F(BootFixture, RedesignARoomFromItsRoute) {
     shot(window.get(), QStringLiteral("app-design-07-after-delete"));
 }
 
-TEST_F(BootFixture, TheEmptyStudioShowsItsWholeNoteWideAndNarrow) {
-    bootSignedIn(*this, QSize(1300, 900));
-    GptDesignPage* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openPage(*this, "/design-gpt", page));
-    ASSERT_TRUE(test::spinUntil([&] { return buttonOf(page, QStringLiteral("Studio")) != nullptr; }));
+TEST_F(DesignE2e, TheEmptyStudioShowsItsWholeNoteWideAndNarrow) {
+    ASSERT_NO_FATAL_FAILURE(open("/design-gpt", QSize(1300, 900),
+                                 [&] { return buttonOf(page, QStringLiteral("Studio")) != nullptr; }));
     buttonOf(page, QStringLiteral("Studio"))->click();
     ASSERT_EQ(page->cubit().state().activeTab, GptDesignTab::studio);
     for (const int width : {1300, 1010}) {

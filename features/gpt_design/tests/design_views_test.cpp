@@ -2,15 +2,13 @@
 // style carousel's wheel, a redesign with progress, result, products and feedback, the inspiration
 // viewer, and multi-select deletion with a refusing server. TOVIK_SHOTS_DIR keeps pictures of it.
 #include "app_shimmer_kit/shimmer_widgets.h"
-#include "core/network/api_client.h"
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
+#include "features/assistant_kit/tests/photo_stand_in.h"
 #include "features/gpt_design/data/gpt_design_repo_impl.h"
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
 #include "testing/backend/backend.h"
-#include "testing/backend/services/default_routes.h"
 #include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/event_loop.h"
-#include "testing/helpers/loopback_clients.h"
 #include "testing/helpers/saved_files.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
@@ -53,10 +51,8 @@ struct DesignPage : ::testing::Test {
     std::unique_ptr<GptDesignPage> page;
     QList<QUrl> opened;
     void SetUp() override {
-        backend::registerPhotoRoutes(server);
-        backend::registerAnswerMediaRoutes(server);
-        ASSERT_NE(server.listen(), 0);
-        auto client = test::loopbackClients(server.baseUrl()).api;
+        auto client = assistant_kit::photoStandIn(server);
+        ASSERT_TRUE(client);
         auto source = std::make_shared<GptDesignRemoteDataSourceImpl>(
             client, [] { return QStringLiteral("u7"); }, [] { return QStringLiteral("0"); });
         GptDesignCubit::Seams seams;

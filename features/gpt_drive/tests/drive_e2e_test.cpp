@@ -2,9 +2,9 @@
 // folder through its dialog, send a 12 MB file and watch the banner, cancel another, share a
 // file, move one to the trash and back, download one. Pictures of each step go to
 // $TOVIK_SHOTS_DIR (else <build>/screenshots/drive).
+#include "features/assistant_kit/tests/assistant_walk.h"
 #include "features/gpt_drive/presentation/pages/gpt_drive_layout.h"
 #include "features/gpt_drive/presentation/pages/gpt_drive_page.h"
-#include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/src/widgets/modal_route.h"
@@ -38,7 +38,7 @@ QString bigFile(const QString& path, qint64 size) {
     return path;
 }
 
-struct DriveE2e : BootFixture {
+struct DriveE2e : assistant_kit::AssistantWalk<GptDrivePage> {
     void SetUp() override {
         BootFixture::SetUp();
         qputenv("HOME", dir.path().toUtf8());  // downloads land in the test's own folder
@@ -50,12 +50,11 @@ struct DriveE2e : BootFixture {
 
 TEST_F(DriveE2e, FolderUploadCancelShareTrashRestoreDownload) {
     const test::Shots shot{.folder = QStringLiteral("drive"), .asIs = true};
-    bootSignedIn(*this, QSize(1280, 860));
-
-    GptDrivePage* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openPage(*this, "/gpt-drive", page));
+    ASSERT_NO_FATAL_FAILURE(open("/gpt-drive", QSize(1280, 860), [&] {
+        const auto& st = page->cubit().state();
+        return !st.isLoading && st.usedStorage;
+    }));
     GptDriveCubit& cubit = page->cubit();
-    ASSERT_TRUE(test::spinUntil([&] { return !cubit.state().isLoading && cubit.state().usedStorage; }));
     ASSERT_FALSE(cubit.state().driveData.isEmpty());
     test::settle();
     shot(window.get(), "drive-01-home");

@@ -3,13 +3,13 @@
 // ready, play the clip (H.264 in MP4 through Qt Multimedia's FFmpeg backend, fetched in byte
 // ranges), switch Before/After and go full window; a clip cut inside its index shows the error
 // with Try Again. Pictures of each step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/imagine).
+#include "features/assistant_kit/tests/assistant_walk.h"
 #include "features/gpt_imagine/domain/repo/gpt_imagine_repo.h"
 #include "features/gpt_imagine/presentation/pages/gpt_imagine_layout.h"
 #include "features/gpt_imagine/presentation/pages/gpt_imagine_page.h"
 #include "features/gpt_imagine/presentation/widgets/imagine_creations_section.h"
 #include "features/gpt_imagine/presentation/widgets/imagine_showcase_section.h"
 #include "features/gpt_imagine/presentation/widgets/imagine_tile.h"
-#include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/layout/tovik_masonry_grid.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
@@ -23,7 +23,7 @@ namespace {
 
 using namespace gpt_imagine;
 
-struct ImagineE2e : BootFixture {
+struct ImagineE2e : assistant_kit::AssistantWalk<GptImaginePage> {
     void SetUp() override {
         // Debian's Qt plays the stand-in's clip through FFmpeg; the window stays as it is.
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
@@ -36,11 +36,8 @@ struct ImagineE2e : BootFixture {
 
 TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
     const test::Shots shot{.folder = QStringLiteral("imagine")};
-    bootSignedIn(*this, QSize(1280, 860));
-
-    GptImaginePage* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openPage(*this, "/imagine-gpt", page));
-    ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().isLoading; }));
+    ASSERT_NO_FATAL_FAILURE(
+        open("/imagine-gpt", QSize(1280, 860), [&] { return !page->cubit().state().isLoading; }));
     EXPECT_EQ(page->cubit().state().showcaseList.size(), 10);
     // Posters come from the stand-in.
     ASSERT_TRUE(test::spinUntil([&] {

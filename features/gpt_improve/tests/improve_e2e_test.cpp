@@ -2,10 +2,10 @@
 // route, drop a photo, run a tool, compare, and open a past creation. Pictures of each step go to
 // $TOVIK_SHOTS_DIR (else <build>/screenshots/improve).
 #include "core/theme/theme_cubit.h"
+#include "features/assistant_kit/tests/assistant_walk.h"
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
 #include "features/gpt_improve/presentation/result/improve_before_after_slider.h"
 #include "testing/helpers/saved_files.h"
-#include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/feedback/tovik_bottom_sheet.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 
@@ -22,14 +22,14 @@ using namespace gpt_improve;
 using test::buttonOf;
 using test::shownOf;
 
+struct ImproveE2e : assistant_kit::AssistantWalk<GptImprovePage> {};
+
 }  // namespace
 
-TEST_F(BootFixture, ImproveAPhotoFromItsRoute) {
+TEST_F(ImproveE2e, ImproveAPhotoFromItsRoute) {
     const test::Shots shot{.folder = QStringLiteral("improve")};
-    bootSignedIn(*this, QSize(1300, 900));
-    GptImprovePage* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openPage(*this, "/improve-image-gpt", page));
-    ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().isHistoryLoading; }));
+    ASSERT_NO_FATAL_FAILURE(open("/improve-image-gpt", QSize(1300, 900),
+                                 [&] { return !page->cubit().state().isHistoryLoading; }));
     shot(window.get(), QStringLiteral("app-improve-01-open"));
     QTemporaryDir dir;
     const QString photo = dir.filePath(QStringLiteral("kitchen.png"));

@@ -1,11 +1,9 @@
 // The improvement data source and repository against the loopback stand-in: each tool's fields in
 // order, the reply shapes over the wire, the history calls, and the size limit on the bytes sent.
-#include "core/network/api_client.h"
+#include "features/assistant_kit/tests/photo_stand_in.h"
 #include "features/gpt_improve/data/gpt_improve_repo_impl.h"
 #include "testing/backend/backend.h"
-#include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
-#include "testing/helpers/loopback_clients.h"
 #include "testing/helpers/saved_files.h"
 
 #include <QTemporaryDir>
@@ -24,10 +22,8 @@ struct ImproveRemote : ::testing::Test {
     QTemporaryDir dir;
     std::shared_ptr<GptImproveRepoImpl> repo;
     void SetUp() override {
-        backend::registerPhotoRoutes(server);
-        backend::registerAnswerMediaRoutes(server);
-        ASSERT_NE(server.listen(), 0);
-        auto client = test::loopbackClients(server.baseUrl()).api;
+        auto client = assistant_kit::photoStandIn(server);
+        ASSERT_TRUE(client);
         repo = std::make_shared<GptImproveRepoImpl>(
             std::make_shared<GptImproveRemoteDataSourceImpl>(client), [] { return true; },
             [] { return QStringLiteral("u1"); }, [] { return QStringLiteral("u1"); },

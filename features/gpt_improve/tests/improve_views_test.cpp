@@ -1,18 +1,16 @@
 // The improvement page against the loopback stand-in: the split and stacked arrangements, the
 // history toggle, a dropped photo run through a tool, the comparison slider's limits, two saves of
 // one result, and a history entry opened from the panel. TOVIK_SHOTS_DIR keeps pictures of it.
-#include "core/network/api_client.h"
 #include "core/theme/theme_scope.h"
 #include "features/assistant_kit/presentation/result/save_into_folder.h"
+#include "features/assistant_kit/tests/photo_stand_in.h"
 #include "features/gpt_improve/data/gpt_improve_repo_impl.h"
 #include "features/gpt_improve/gpt_improve_registration.h"
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
 #include "features/gpt_improve/presentation/result/improve_before_after_slider.h"
 #include "testing/backend/backend.h"
-#include "testing/backend/services/default_routes.h"
 #include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/event_loop.h"
-#include "testing/helpers/loopback_clients.h"
 #include "testing/helpers/saved_files.h"
 
 #include <QAbstractButton>
@@ -39,10 +37,8 @@ struct ImprovePage : ::testing::Test {
     std::shared_ptr<GptImproveCubit> cubit;
     std::unique_ptr<GptImprovePage> page;
     void SetUp() override {
-        backend::registerPhotoRoutes(server);
-        backend::registerAnswerMediaRoutes(server);
-        ASSERT_NE(server.listen(), 0);
-        auto client = test::loopbackClients(server.baseUrl()).api;
+        auto client = assistant_kit::photoStandIn(server);
+        ASSERT_TRUE(client);
         auto repo = std::make_shared<GptImproveRepoImpl>(
             std::make_shared<GptImproveRemoteDataSourceImpl>(client), [] { return false; },
             [] { return QStringLiteral("u9"); }, [] { return QStringLiteral("u9"); });

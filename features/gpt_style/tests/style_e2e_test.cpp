@@ -2,8 +2,8 @@
 // stand-in: open it from its route, walk the wizard from the persona to a look with products.
 // Pictures of each step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/style).
 #include "core/theme/theme_cubit.h"
+#include "features/assistant_kit/tests/assistant_walk.h"
 #include "features/gpt_style/presentation/pages/gpt_style_page.h"
-#include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/src/widgets/modal_route.h"
@@ -22,6 +22,8 @@ namespace {
 
 using namespace gpt_style;
 
+struct StyleE2e : assistant_kit::AssistantWalk<GptStylePage> {};
+
 QPushButton* choiceOf(QWidget* root, const QString& value) {
     for (QPushButton* b : root->findChildren<QPushButton*>())
         if (b->isVisible() && (b->property("value").toString() == value || b->text() == value)) return b;
@@ -30,13 +32,10 @@ QPushButton* choiceOf(QWidget* root, const QString& value) {
 
 }  // namespace
 
-TEST_F(BootFixture, StyleWizardFromPersonaToALookWithProducts) {
+TEST_F(StyleE2e, StyleWizardFromPersonaToALookWithProducts) {
     const test::Shots shot{.folder = QStringLiteral("style"), .runOut = {QStringLiteral("style-step-fade")}};
-    bootSignedIn(*this, QSize(1180, 900));
-
-    GptStylePage* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openPage(*this, "/style-gpt", page));
-    ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().historyList.isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(
+        open("/style-gpt", QSize(1180, 900), [&] { return !page->cubit().state().historyList.isEmpty(); }));
     shot(window.get(), "style-01-persona");
     auto press = [&](const QString& value) {
         QPushButton* b = choiceOf(page, value);

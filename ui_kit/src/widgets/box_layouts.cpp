@@ -38,4 +38,13 @@ void replaceContent(QWidget* slot, QWidget* child) {
     if (child) l->addWidget(child);
 }
 
+void addCentred(QBoxLayout* column, QWidget* w, int maxWidth) {
+    w->setMaximumWidth(maxWidth);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(w, 100);
+    row->addStretch(1);
+    column->addLayout(row);
+}
+
 }  // namespace tovik::ui

@@ -1,6 +1,6 @@
 #pragma once
 // Small pieces that pages built from code repeat: box layouts with their spacing and margins, a
-// layout emptied for a rebuild, a slot whose one child is swapped.
+// layout emptied for a rebuild, a slot whose one child is swapped, a wrapping text centred.
 #include "ui_kit/public/tovik_glyph.h"
 
 #include <QBoxLayout>
@@ -16,6 +16,10 @@ void clearLayout(QLayout* layout);
 // What `slot` (when not null) shows becomes `child` (nothing when null): its layout (a vertical
 // box when it has none) emptied as by clearLayout.
 void replaceContent(QWidget* slot, QWidget* child);
+// Adds `w` to `column` between two stretches, at most `maxWidth` wide. Not centred by an alignment
+// flag: an aligned wrapping label gets its size hint's width but the height that the column's full
+// width needs, and its lines overlap.
+void addCentred(QBoxLayout* column, QWidget* w, int maxWidth);
 
 // A material glyph of a fixed size and colour (the older name of TovikGlyph, a class so that
 // headers may declare it ahead).

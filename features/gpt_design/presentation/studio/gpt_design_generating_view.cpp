@@ -14,6 +14,7 @@
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QCheckBox>
@@ -71,14 +72,7 @@ QWidget* GptDesignGeneratingView::emptyPlaceholder() {
         _page);
     m->setObjectName(QStringLiteral("design-empty-note"));
     m->setAlignment(Qt::AlignCenter);
-    m->setMaximumWidth(440);
-    // Centred by stretches, not by an alignment flag: an aligned item gets its size hint's width
-    // but the height the column's full width needs, and the wrapped lines overlap.
-    auto* note = new QHBoxLayout;
-    note->addStretch(1);
-    note->addWidget(m, 100);
-    note->addStretch(1);
-    col->addLayout(note);
+    ui::addCentred(col, m, 440);
     auto* badges = new QHBoxLayout;
     badges->addStretch(1);
     for (const QString& b : {QStringLiteral("High-Res"), QStringLiteral("Shoppable Decor"),

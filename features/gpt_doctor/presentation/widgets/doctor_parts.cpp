@@ -19,27 +19,31 @@ namespace tovik::gpt_doctor {
 using T = DoctorAnalysisType;
 using ui::RoundPanel;
 
-QColor categoryColor(T t) {
-    switch (t) {
-        case T::bloodReport:
-            return QColor(0xE1, 0x1D, 0x48);
-        case T::xrayReport:
-            return QColor(0x63, 0x66, 0xF1);
-        default:
-            return QColor(0x10, 0xB9, 0x81);
-    }
+namespace {
+
+struct KindLook {
+    QColor color;  // on a record's card
+    char32_t glyph;
+};
+
+const KindLook& lookOf(T t) {
+    // By DoctorAnalysisType's order.
+    static const KindLook kLooks[] = {
+        {QColor(0x10, 0xB9, 0x81), glyph::health},
+        {QColor(0xE1, 0x1D, 0x48), glyph::bloodtype},
+        {QColor(0x63, 0x66, 0xF1), glyph::scanner},
+    };
+    return kLooks[int(t)];
 }
 
-// The kinds' pictures are drawn with the platform's symbols.
+}  // namespace
+
+QColor categoryColor(T t) {
+    return lookOf(t).color;
+}
+
 char32_t kindGlyph(T t) {
-    switch (t) {
-        case T::bloodReport:
-            return glyph::bloodtype;
-        case T::xrayReport:
-            return glyph::scanner;
-        default:
-            return glyph::health;
-    }
+    return lookOf(t).glyph;
 }
 
 using ui::RoundPanel;

@@ -175,10 +175,9 @@ ImproveOptionsDock::ImproveOptionsDock(std::shared_ptr<GptImproveCubit> cubit, b
     _section = new QWidget;
     _sectionLayout = ui::vbox(_section, 10, QMargins(0, 4, 0, 4));
     _col->addWidget(_section);
-    ui::TovikAppButton::Options o;
-    o.size = ui::TovikAppButtonSize::medium;
-    _run = ui::TovikAppButton::elevated(
-        QStringLiteral("Apply Enhancement"), [this] { (void)_cubit->applyChanges(); }, o);
+    _run = ui::TovikAppButton::elevated(QStringLiteral("Apply Enhancement"),
+                                        [this] { (void)_cubit->applyChanges(); },
+                                        {.size = ui::TovikAppButtonSize::medium});
     _run->setObjectName(QStringLiteral("improve-run"));
     _col->addWidget(_run);
     // The two prompts keep their text while other tools are shown.

@@ -115,13 +115,7 @@ QWidget* ImproveImageCanvas::build(const GptImproveState& s) {
             0.95);
         line->setObjectName(QStringLiteral("improve-create-note"));
         line->setAlignment(Qt::AlignCenter);
-        line->setMaximumWidth(420);
-        // Stretches centre it so the column gives it the height of the width it really gets.
-        auto* note = new QHBoxLayout;
-        note->addStretch(1);
-        note->addWidget(line, 100);
-        note->addStretch(1);
-        col->addLayout(note);
+        ui::addCentred(col, line, 420);
         col->addStretch(1);
         return card;
     }

@@ -10,19 +10,10 @@
 namespace tovik::gpt_improve {
 
 char32_t glyphOf(ImproveToolType t) {
-    switch (t) {
-        case ImproveToolType::removeBackground:
-            return glyph::contentCut;
-        case ImproveToolType::improveQuality:
-            return glyph::hd;
-        case ImproveToolType::blurBackground:
-            return glyph::blurOn;
-        case ImproveToolType::aiEdit:
-            return glyph::brush;
-        case ImproveToolType::createImage:
-            return glyph::sparkle;
-    }
-    return glyph::sparkle;
+    // By ImproveToolType's order.
+    static constexpr char32_t kGlyphs[] = {glyph::contentCut, glyph::hd, glyph::blurOn, glyph::brush,
+                                           glyph::sparkle};
+    return kGlyphs[int(t)];
 }
 
 ToolTexts textsOf(ImproveToolType t) {

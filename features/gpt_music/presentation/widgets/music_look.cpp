@@ -7,17 +7,10 @@
 namespace tovik::gpt_music {
 
 char32_t toolGlyph(MusicToolType t) {
-    switch (t) {
-        case MusicToolType::musicAi:
-            return glyph::musicNote;
-        case MusicToolType::promptToLyrics:
-            return glyph::lyrics;
-        case MusicToolType::generateSound:
-            return glyph::graphicEq;
-        case MusicToolType::extractStems:
-            return glyph::callSplit;
-    }
-    return glyph::musicNote;
+    // By MusicToolType's order, as toolInfo.
+    static constexpr char32_t kGlyphs[] = {glyph::musicNote, glyph::lyrics, glyph::graphicEq,
+                                           glyph::callSplit};
+    return kGlyphs[int(t)];
 }
 
 QColor accentOf(const GptMusicState& s) {

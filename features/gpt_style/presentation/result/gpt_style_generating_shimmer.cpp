@@ -149,9 +149,8 @@ GptStyleGeneratingShimmer::GptStyleGeneratingShimmer(const GptStyleState& s, QWi
     inside->addWidget(pill, 0, Qt::AlignHCenter);
     inside->addStretch(1);
     col->addWidget(_frame);
-    ui::TovikAppButton::Options o;
-    o.size = ui::TovikAppButtonSize::medium;
-    auto* button = ui::TovikAppButton::elevated(QStringLiteral("Tailoring Your Look..."), {}, o);
+    auto* button = ui::TovikAppButton::elevated(QStringLiteral("Tailoring Your Look..."), {},
+                                                {.size = ui::TovikAppButtonSize::medium});
     button->setEnabled(false);
     col->addWidget(button);
     // The photo: the device's file read small here, a history picture through the image provider.

@@ -71,10 +71,9 @@ GptStyleSizingStep::GptStyleSizingStep(std::shared_ptr<GptStyleCubit> cubit, con
         col->addWidget(wrapRow(chips, 8));
     }
     col->addSpacing(24);
-    ui::TovikAppButton::Options o;
-    o.size = ui::TovikAppButtonSize::medium;
-    _generate = ui::TovikAppButton::elevated(
-        QStringLiteral("Generate My Looks"), [this] { (void)_cubit->submitRedesign(); }, o);
+    _generate = ui::TovikAppButton::elevated(QStringLiteral("Generate My Looks"),
+                                             [this] { (void)_cubit->submitRedesign(); },
+                                             {.size = ui::TovikAppButtonSize::medium});
     _generate->setObjectName(QStringLiteral("style-generate"));
     col->addWidget(_generate);
 }
