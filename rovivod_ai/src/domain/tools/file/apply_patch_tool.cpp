@@ -46,11 +46,7 @@ std::optional<QString> writeRefusal(const DesktopFolderTool& tool, const QString
     const auto [refused, placed] = tool.placePath(raw);
     if (!placed) return refused.value_or(QStringLiteral("Cannot use that path."));
     if (placedOut) *placedOut = *placed;
-    const auto parent = DesktopFolderTool::parentOf(placed);
-    if (auto r = DesktopFolderTool::refusalForWrite(parent)) return r;
-    if (parent)
-        if (auto r = tool.containmentRefusal(*parent)) return r;
-    return std::nullopt;
+    return tool.writeFolderRefusal(DesktopFolderTool::parentOf(placed));
 }
 
 // A section that makes a file (from /dev/null, or a rename) never replaces one that is there: the

@@ -228,9 +228,7 @@ CreateArchiveTool::Plan CreateArchiveTool::plan(const ToolArguments& arguments) 
         if (!path) return {{}, {}, refused.value_or(QStringLiteral("Choose one folder for that path."))};
         const EntryKind kind = entryKindOf(*path);
         const auto folder = kind == EntryKind::folder ? path : parentOf(path);
-        if (auto r = refusalForFolder(folder, true)) return {{}, {}, r};
-        if (folder)
-            if (auto r = containmentRefusal(*folder)) return {{}, {}, r};
+        if (auto r = readFolderRefusal(folder, true)) return {{}, {}, r};
         if (kind != EntryKind::file && kind != EntryKind::folder)
             return {{}, {}, QStringLiteral("Path does not exist: ") + *path};
         placed.append(*path);
@@ -248,10 +246,7 @@ CreateArchiveTool::Plan CreateArchiveTool::plan(const ToolArguments& arguments) 
     if (!output) return {{}, {}, QStringLiteral("Missing required \"outputZipPath\" argument.")};
     if (!output->toLower().endsWith(QStringLiteral(".zip")))
         return {{}, {}, QStringLiteral("The archive must be a .zip file.")};
-    const auto outParent = parentOf(output);
-    if (auto r = refusalForWrite(outParent)) return {{}, {}, r};
-    if (outParent)
-        if (auto r = containmentRefusal(*outParent)) return {{}, {}, r};
+    if (auto r = writeFolderRefusal(parentOf(output))) return {{}, {}, r};
     if (entryKindOf(*output) != EntryKind::none)
         return {{}, {}, QStringLiteral("Destination already exists: ") + *output};
     return {placed, output, std::nullopt};
@@ -400,9 +395,7 @@ ExtractPlan planExtract(const DesktopFolderTool& tool, const ToolArguments& argu
     if (!formatOf(*archive))
         return {QStringLiteral("Only .zip, .tar, and .tar.gz archives can be extracted."), {}, {}};
     const auto parent = DesktopFolderTool::parentOf(archive);
-    if (auto r = DesktopFolderTool::refusalForFolder(parent, true)) return {r, {}, {}};
-    if (parent)
-        if (auto r = tool.containmentRefusal(*parent)) return {r, {}, {}};
+    if (auto r = tool.readFolderRefusal(parent, true)) return {r, {}, {}};
     struct stat st {};
     if (::lstat(QFile::encodeName(*archive).constData(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
@@ -424,8 +417,7 @@ ExtractPlan planExtract(const DesktopFolderTool& tool, const ToolArguments& argu
         return {QStringLiteral("Pass an absolute path, such as D:/Projects. There is no default folder."),
                 {},
                 {}};
-    if (auto r = DesktopFolderTool::refusalForWrite(destination)) return {r, {}, {}};
-    if (auto r = tool.containmentRefusal(*destination)) return {r, {}, {}};
+    if (auto r = tool.writeFolderRefusal(destination)) return {r, {}, {}};
     return {std::nullopt, archive, destination};
 }
 

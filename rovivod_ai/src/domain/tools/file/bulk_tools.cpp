@@ -50,9 +50,7 @@ std::optional<QStringList> bulkPathList(const ToolArguments& arguments) {
 }
 
 std::optional<QString> bulkWriteRefusal(const DesktopFolderTool& tool, const std::optional<QString>& folder) {
-    if (auto r = DesktopFolderTool::refusalForWrite(folder)) return r;
-    if (folder) return tool.containmentRefusal(*folder);
-    return std::nullopt;
+    return tool.writeFolderRefusal(folder);
 }
 
 FileBatch planFileBatch(const DesktopFolderTool& tool, const ToolArguments& arguments,
@@ -86,10 +84,7 @@ FileBatch planFileBatch(const DesktopFolderTool& tool, const ToolArguments& argu
             return refused;
         };
         if (!source) return fail(sr.value_or(QStringLiteral("Cannot use that path.")));
-        const auto parent = DesktopFolderTool::parentOf(source);
-        if (auto r = DesktopFolderTool::refusalForFolder(parent, false)) return fail(*r);
-        if (parent)
-            if (auto r = tool.containmentRefusal(*parent)) return fail(*r);
+        if (auto r = tool.readFolderRefusal(DesktopFolderTool::parentOf(source), false)) return fail(*r);
         if (bulkKindOf(*source) != BulkKind::file)
             return fail(QStringLiteral("Path is not a file: ") + *source);
         const auto target = FolderPath::normalize(FolderPath::join(*destination, FolderPath::label(*source)));

@@ -23,11 +23,7 @@ const QStringList kTextFormats = {"txt", "md", "markdown", "csv"};
 // A folder's refusals and where it really leads.
 std::optional<QString> convertFolderRefusal(const DesktopFolderTool& tool,
                                             const std::optional<QString>& folder, bool write) {
-    if (auto r = write ? DesktopFolderTool::refusalForWrite(folder)
-                       : DesktopFolderTool::refusalForFolder(folder, false))
-        return r;
-    if (folder) return tool.containmentRefusal(*folder);
-    return std::nullopt;
+    return write ? tool.writeFolderRefusal(folder) : tool.readFolderRefusal(folder, false);
 }
 
 std::optional<QByteArray> readBytes(const QString& path, const QStringList& grants) {

@@ -213,6 +213,25 @@ std::optional<QString> DesktopFolderTool::containmentRefusal(const QString& fold
     return contained::containmentRefusal(folder, grantFolders());
 }
 
+std::optional<QString> DesktopFolderTool::readFolderRefusal(const std::optional<QString>& folder,
+                                                            bool mustExist) const {
+    if (auto r = refusalForFolder(folder, mustExist)) return r;
+    return folder ? containmentRefusal(*folder) : std::nullopt;
+}
+
+std::optional<QString> DesktopFolderTool::writeFolderRefusal(const std::optional<QString>& folder) const {
+    if (auto r = refusalForWrite(folder)) return r;
+    return folder ? containmentRefusal(*folder) : std::nullopt;
+}
+
+DesktopFolderTool::PlacedPath DesktopFolderTool::placePathArgument(const ToolArguments& arguments) const {
+    const auto raw = pathArgument(arguments);
+    if (!raw) return {QStringLiteral("Missing required \"path\" argument."), std::nullopt};
+    const auto [refused, placed] = placePath(raw);
+    if (!placed) return {refused, std::nullopt};
+    return {std::nullopt, placed};
+}
+
 QList<FolderApproval> DesktopFolderTool::readOf(const std::optional<QString>& folder) {
     if (!folder) return {};
     return {FolderApproval{FolderAccess::read, *folder}};

@@ -69,6 +69,18 @@ class DesktopFolderTool : public AgentTool {
     static std::optional<QString> refusalForWrite(const std::optional<QString>& folder);
     // Where the placed folder really leads (links resolved) against the grants; see contained_files.h.
     std::optional<QString> containmentRefusal(const QString& folder) const;
+    // The one check of a folder a call reads (`mustExist`: it must be there) or changes: the
+    // folder's own refusals, then where it really leads.
+    std::optional<QString> readFolderRefusal(const std::optional<QString>& folder, bool mustExist) const;
+    std::optional<QString> writeFolderRefusal(const std::optional<QString>& folder) const;
+
+    // The path argument placed: "Missing required "path" argument." without one, else placePath's
+    // refusal or placed path.
+    struct PlacedPath {
+        std::optional<QString> refusal;
+        std::optional<QString> path;
+    };
+    PlacedPath placePathArgument(const ToolArguments& arguments) const;
 
     static QList<FolderApproval> readOf(const std::optional<QString>& folder);
     static QList<FolderApproval> writeOf(const std::optional<QString>& folder);

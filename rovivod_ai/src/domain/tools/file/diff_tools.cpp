@@ -36,11 +36,7 @@ std::optional<QString> placeOne(const DesktopFolderTool& tool, const std::option
     const auto [refused, placed] = tool.placePath(raw);
     if (refused || !placed) return refused;
     *placedOut = placed;
-    const auto parent = DesktopFolderTool::parentOf(placed);
-    if (auto r = DesktopFolderTool::refusalForFolder(parent, mustExist)) return r;
-    if (parent)
-        if (auto r = tool.containmentRefusal(*parent)) return r;
-    return std::nullopt;
+    return tool.readFolderRefusal(DesktopFolderTool::parentOf(placed), mustExist);
 }
 
 struct Text {

@@ -21,19 +21,6 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-struct Target {
-    std::optional<QString> refusal;
-    std::optional<QString> path;
-};
-
-Target placeTarget(const DesktopFolderTool& tool, const ToolArguments& arguments) {
-    const auto raw = DesktopFolderTool::pathArgument(arguments);
-    if (!raw) return {QStringLiteral("Missing required \"path\" argument."), {}};
-    const auto [refused, placed] = tool.placePath(raw);
-    if (refused || !placed) return {refused, {}};
-    return {std::nullopt, placed};
-}
-
 // The status a tool may report: a link's target only when it stays inside the link's folder tree
 // as it really is, so nothing about a file outside the granted folders comes back.
 std::optional<index_disk::Status> followed(const QString& path, const QStringList& grants) {
@@ -42,13 +29,6 @@ std::optional<index_disk::Status> followed(const QString& path, const QStringLis
     const auto rootReal = heldFolder(*parent, grants);
     if (!rootReal) return index_disk::Status{};
     return index_disk::status(path, *rootReal);
-}
-
-std::optional<QString> fileFactsFolderRefusal(const DesktopFolderTool& tool,
-                                              const std::optional<QString>& folder) {
-    if (auto r = DesktopFolderTool::refusalForFolder(folder, false)) return r;
-    if (folder) return tool.containmentRefusal(*folder);
-    return std::nullopt;
 }
 
 QString fileFactsKindOf(const QString& path) {
@@ -76,25 +56,25 @@ std::optional<QString> algorithmOf(const ToolArguments& arguments) {
 }  // namespace
 
 std::optional<QString> FileInfoTool::refusal(const ToolArguments& arguments) const {
-    const Target t = placeTarget(*this, arguments);
+    const PlacedPath t = placePathArgument(arguments);
     if (t.refusal || !t.path) return t.refusal;
     const auto st = followed(*t.path, grantFolders());
     const bool folder = st && st->exists && fileFactsKindOf(*t.path) == u"directory";
-    if (auto r = fileFactsFolderRefusal(*this, folder ? t.path : parentOf(t.path))) return r;
+    if (auto r = readFolderRefusal(folder ? t.path : parentOf(t.path), false)) return r;
     if (!st || !st->exists) return QStringLiteral("Path does not exist: ") + *t.path;
     return std::nullopt;
 }
 
 QList<FolderApproval> FileInfoTool::approvalTargets(const ToolArguments& arguments) const {
     if (refusal(arguments)) return {};
-    const Target t = placeTarget(*this, arguments);
+    const PlacedPath t = placePathArgument(arguments);
     if (!t.path) return {};
     return readOf(fileFactsKindOf(*t.path) == u"directory" ? t.path : parentOf(t.path));
 }
 
 QCoro::Task<AgentToolResult> FileInfoTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
-    const Target t = placeTarget(*this, arguments);
+    const PlacedPath t = placePathArgument(arguments);
     if (!t.path) co_return AgentToolResult::failure(QStringLiteral("Cannot access that path."));
     const auto st = followed(*t.path, grantFolders());
     if (!st) co_return AgentToolResult::failure(QStringLiteral("Cannot access that path."));
@@ -130,24 +110,24 @@ QString GetFileMetadataTool::mimeType(const QString& path) {
 }
 
 std::optional<QString> GetFileMetadataTool::refusal(const ToolArguments& arguments) const {
-    const Target t = placeTarget(*this, arguments);
+    const PlacedPath t = placePathArgument(arguments);
     if (t.refusal || !t.path) return t.refusal;
     const QString kind = fileFactsKindOf(*t.path);
-    if (auto r = fileFactsFolderRefusal(*this, kind == u"directory" ? t.path : parentOf(t.path))) return r;
+    if (auto r = readFolderRefusal(kind == u"directory" ? t.path : parentOf(t.path), false)) return r;
     if (kind.isEmpty()) return QStringLiteral("Path does not exist: ") + *t.path;
     return std::nullopt;
 }
 
 QList<FolderApproval> GetFileMetadataTool::approvalTargets(const ToolArguments& arguments) const {
     if (refusal(arguments)) return {};
-    const Target t = placeTarget(*this, arguments);
+    const PlacedPath t = placePathArgument(arguments);
     if (!t.path) return {};
     return readOf(fileFactsKindOf(*t.path) == u"directory" ? t.path : parentOf(t.path));
 }
 
 QCoro::Task<AgentToolResult> GetFileMetadataTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
-    const Target t = placeTarget(*this, arguments);
+    const PlacedPath t = placePathArgument(arguments);
     if (!t.path) co_return AgentToolResult::failure(QStringLiteral("Cannot access that path."));
     const QString path = *t.path;
     const QString kind = fileFactsKindOf(path);
@@ -185,21 +165,21 @@ std::optional<QString> GetFileHashTool::refusal(const ToolArguments& arguments) 
     if (!pathArgument(arguments)) return QStringLiteral("Missing required \"path\" argument.");
     if (!algorithmOf(arguments))
         return QStringLiteral("Missing or unsupported \"algorithm\". Use sha256, sha1, or md5.");
-    const Target t = placeTarget(*this, arguments);
+    const PlacedPath t = placePathArgument(arguments);
     if (t.refusal || !t.path) return t.refusal;
-    if (auto r = fileFactsFolderRefusal(*this, parentOf(t.path))) return r;
+    if (auto r = readFolderRefusal(parentOf(t.path), false)) return r;
     if (fileFactsKindOf(*t.path) != u"file") return QStringLiteral("Path is not a file: ") + *t.path;
     return std::nullopt;
 }
 
 QList<FolderApproval> GetFileHashTool::approvalTargets(const ToolArguments& arguments) const {
     if (refusal(arguments)) return {};
-    return readOf(parentOf(placeTarget(*this, arguments).path));
+    return readOf(parentOf(placePathArgument(arguments).path));
 }
 
 QCoro::Task<AgentToolResult> GetFileHashTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
-    const Target t = placeTarget(*this, arguments);
+    const PlacedPath t = placePathArgument(arguments);
     if (!t.path) co_return AgentToolResult::failure(QStringLiteral("Cannot access that path."));
     const QString path = *t.path, algorithm = *algorithmOf(arguments);
     const QStringList grants = grantFolders();

@@ -24,21 +24,15 @@ PlacedFolder placeFolder(const DesktopFolderTool& tool, const ToolArguments& arg
     if (!path && requireArgument)
         return {QStringLiteral("Missing required \"path\" argument."), std::nullopt};
     const auto [refused, placed] = tool.placePath(path);
-    if (refused || !placed) return {refused, std::nullopt};
-    if (auto r = DesktopFolderTool::refusalForFolder(placed, mustExist)) return {r, std::nullopt};
-    if (auto r = tool.containmentRefusal(*placed)) return {r, std::nullopt};
+    if (!placed) return {refused, std::nullopt};
+    if (auto r = tool.readFolderRefusal(placed, mustExist)) return {r, std::nullopt};
     return {std::nullopt, placed};
 }
 
 PlacedRegularFile placeRegularFile(const DesktopFolderTool& tool, const ToolArguments& arguments) {
-    const auto raw = DesktopFolderTool::pathArgument(arguments);
-    if (!raw) return {QStringLiteral("Missing required \"path\" argument."), {}};
-    const auto [refused, placed] = tool.placePath(raw);
+    const auto [refused, placed] = tool.placePathArgument(arguments);
     if (!placed) return {refused, {}};
-    const auto parent = DesktopFolderTool::parentOf(placed);
-    if (auto r = DesktopFolderTool::refusalForFolder(parent, false)) return {r, {}};
-    if (parent)
-        if (auto r = tool.containmentRefusal(*parent)) return {r, {}};
+    if (auto r = tool.readFolderRefusal(DesktopFolderTool::parentOf(placed), false)) return {r, {}};
     struct stat st {};
     if (::lstat(QFile::encodeName(*placed).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return {QStringLiteral("Path is not a file: ") + *placed, {}};

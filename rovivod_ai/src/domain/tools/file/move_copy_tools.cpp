@@ -51,14 +51,8 @@ ToolArguments TransferTool::argumentsForChoice(const ToolArguments& arguments, c
 std::optional<QString> TransferTool::refusal(const ToolArguments& arguments) const {
     const Pair p = placed(arguments);
     if (p.refusal || !p.source || !p.destination) return p.refusal;
-    const auto read = readFolderOf(p.source);
-    if (auto r = refusalForFolder(read, true)) return r;
-    if (read)
-        if (auto r = containmentRefusal(*read)) return r;
-    const auto parent = parentOf(p.destination);
-    if (auto r = refusalForWrite(parent)) return r;
-    if (parent)
-        if (auto r = containmentRefusal(*parent)) return r;
+    if (auto r = readFolderRefusal(readFolderOf(p.source), true)) return r;
+    if (auto r = writeFolderRefusal(parentOf(p.destination))) return r;
     const EntryKind kind = entryKindOf(*p.source);
     if (kind != EntryKind::file && kind != EntryKind::folder)
         return QStringLiteral("Path does not exist: ") + *p.source;
@@ -127,8 +121,7 @@ std::pair<std::optional<QString>, std::optional<QString>> CreateDirectoryTool::t
                 target = FolderPath::normalize(FolderPath::join(*fallback, text));
     }
     if (target) {
-        if (auto r = refusalForWrite(target)) return {r, std::nullopt};
-        if (auto r = containmentRefusal(*target)) return {r, std::nullopt};
+        if (auto r = writeFolderRefusal(target)) return {r, std::nullopt};
         return {std::nullopt, target};
     }
     if (found.unmatchedName) return {noFolderNamed(*found.unmatchedName), std::nullopt};

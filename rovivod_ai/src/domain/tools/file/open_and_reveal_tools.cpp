@@ -15,14 +15,9 @@ namespace {
 // The shared refusal: path, placement, the parent folder (need not exist), where it really leads, a
 // regular file.
 std::optional<QString> fileRefusal(const DesktopFolderTool& tool, const ToolArguments& arguments) {
-    const auto path = DesktopFolderTool::pathArgument(arguments);
-    if (!path) return QStringLiteral("Missing required \"path\" argument.");
-    const auto [refused, placed] = tool.placePath(path);
-    if (refused || !placed) return refused;
-    const auto parent = DesktopFolderTool::parentOf(placed);
-    if (auto r = DesktopFolderTool::refusalForFolder(parent, false)) return r;
-    if (parent)
-        if (auto escape = tool.containmentRefusal(*parent)) return escape;
+    const auto [refused, placed] = tool.placePathArgument(arguments);
+    if (!placed) return refused;
+    if (auto r = tool.readFolderRefusal(DesktopFolderTool::parentOf(placed), false)) return r;
     if (contained::probe(*placed).kind != contained::EntryKind::regular)
         return QStringLiteral("Path is not a file: ") + *placed;
     return std::nullopt;

@@ -5,25 +5,12 @@ namespace tovik::rovivod_ai {
 PlacedFile placeReadTarget(const DesktopFolderTool& tool, const ToolArguments& arguments,
                            bool folderMustExist) {
     PlacedFile out;
-    const auto path = DesktopFolderTool::pathArgument(arguments);
-    if (!path) {
-        out.refusal = QStringLiteral("Missing required \"path\" argument.");
-        return out;
-    }
-    const auto [refusal, placed] = tool.placePath(path);
-    if (refusal) {
-        out.refusal = refusal;
-        return out;
-    }
+    const auto [refusal, placed] = tool.placePathArgument(arguments);
+    out.refusal = refusal;
     if (!placed) return out;
     out.path = placed;
     out.parent = DesktopFolderTool::parentOf(placed);
-    if (auto folder = DesktopFolderTool::refusalForFolder(out.parent, folderMustExist)) {
-        out.refusal = folder;
-        return out;
-    }
-    if (out.parent)
-        if (auto escape = tool.containmentRefusal(*out.parent)) out.refusal = escape;
+    out.refusal = tool.readFolderRefusal(out.parent, folderMustExist);
     return out;
 }
 

@@ -38,10 +38,7 @@ const QString kLinkedText = QStringLiteral("Refusing to append to a file with mo
 // The checks every write target shares: where the parent folder really leads, and an existing entry
 // that is not a regular file (a link is never written through).
 std::optional<QString> targetRefusal(const DesktopFolderTool& tool, const QString& file) {
-    const auto parent = DesktopFolderTool::parentOf(file);
-    if (auto r = DesktopFolderTool::refusalForWrite(parent)) return r;
-    if (parent)
-        if (auto escape = tool.containmentRefusal(*parent)) return escape;
+    if (auto r = tool.writeFolderRefusal(DesktopFolderTool::parentOf(file))) return r;
     const auto kind = contained::probe(file).kind;
     if (kind == contained::EntryKind::symlink || kind == contained::EntryKind::other ||
         kind == contained::EntryKind::directory)

@@ -17,22 +17,13 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-struct Placed {
-    std::optional<QString> refusal;
-    std::optional<QString> path;
-};
-
 // The path argument placed, with the write refusals of its folder.
+using Placed = DesktopFolderTool::PlacedPath;
+
 Placed placeItem(const DesktopFolderTool& tool, const ToolArguments& arguments) {
-    const auto raw = DesktopFolderTool::pathArgument(arguments);
-    if (!raw) return {QStringLiteral("Missing required \"path\" argument."), {}};
-    const auto [refused, placed] = tool.placePath(raw);
-    if (refused || !placed) return {refused, {}};
-    const auto parent = DesktopFolderTool::parentOf(placed);
-    if (auto r = DesktopFolderTool::refusalForWrite(parent)) return {r, placed};
-    if (parent)
-        if (auto r = tool.containmentRefusal(*parent)) return {r, placed};
-    return {std::nullopt, placed};
+    const auto [refused, placed] = tool.placePathArgument(arguments);
+    if (!placed) return {refused, {}};
+    return {tool.writeFolderRefusal(DesktopFolderTool::parentOf(placed)), placed};
 }
 
 QString sizeText(const QString& path) {
