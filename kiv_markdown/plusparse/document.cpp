@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace tovik::markdown {
@@ -108,7 +109,10 @@ bool MdNode::isInline() const {
 }
 
 bool canContain(const MdPayload& parent, const MdPayload& child) {
-    const std::size_t p = parent.index(), c = child.index();
+    return canContainKind(parent.index(), child.index());
+}
+
+bool canContainKind(std::size_t p, std::size_t c) {
     const Family f = kFamilies[c];
     if (is(p, kHoldsBlocks)) return f == Family::block;
     if (is(p, bitOf<MdBlockQuote>())) return f == Family::block || is(c, bitOf<MdAlert>());
@@ -128,24 +132,58 @@ MdNodeStore::~MdNodeStore() {
     _destroyNodes();
 }
 
+namespace {
+
+// Payload kinds that hold nothing to free: their nodes are left as they are when the store goes.
+template <std::size_t... I>
+constexpr std::uint64_t trivialKinds(std::index_sequence<I...>) {
+    return ((std::uint64_t(std::is_trivially_destructible_v<std::variant_alternative_t<I, MdPayload>>) << I) |
+            ...);
+}
+constexpr std::uint64_t kTrivialKinds =
+    trivialKinds(std::make_index_sequence<std::variant_size_v<MdPayload>>());
+
+}  // namespace
+
 void MdNodeStore::_destroyNodes() {
-    for (std::size_t i = 0; i < _size; ++i) _slot(i)->~MdNode();
+    std::size_t left = _size;
+    for (std::size_t c = 0; c < _chunks.size() && left > 0; ++c) {
+        const std::size_t capacity = c < kGrowing ? kFirst << c : kLast;
+        MdNode* nodes = std::launder(reinterpret_cast<MdNode*>(_chunks[c].get()));
+        const std::size_t count = std::min(capacity, left);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (!((kTrivialKinds >> nodes[k].data.index()) & 1)) nodes[k].~MdNode();
+        }
+        left -= count;
+    }
     _size = 0;
+    _chunks.clear();
+    _free = _freeEnd = nullptr;
+}
+
+void MdNodeStore::_grow() {
+    const Place p = _place(_size);
+    // operator new[] of unsigned char is suitably aligned for any fundamental type.
+    _chunks.push_back(std::make_unique_for_overwrite<unsigned char[]>(p.capacity * sizeof(MdNode)));
+    _free = reinterpret_cast<MdNode*>(_chunks.back().get());
+    _freeEnd = _free + p.capacity;
 }
 
 MdNode& MdNodeStore::emplace_back(MdPayload&& payload) {
-    const Place p = _place(_size);
-    if (p.chunk == _chunks.size()) {
-        // operator new[] of unsigned char is suitably aligned for any fundamental type.
-        _chunks.push_back(std::make_unique_for_overwrite<unsigned char[]>(p.capacity * sizeof(MdNode)));
-    }
-    MdNode* n = new (_chunks[p.chunk].get() + p.offset * sizeof(MdNode)) MdNode{std::move(payload)};
+    if (_free == _freeEnd) _grow();
+    MdNode* n = new (_free) MdNode{std::move(payload)};
+    ++_free;
     ++_size;
     return *n;
 }
 
 MdDocument::MdDocument() {
-    _nodes.emplace_back(MdRoot{});
+    _nodes.emplace_back(std::in_place_index<0>, MdRoot{});
+}
+
+void MdDocument::TextBlock::release() {
+    if (spare > 0 && data.d_ptr()) data.d_ptr()->ref_.fetchAndAddRelaxed(-spare);
+    spare = 0;
 }
 
 QString MdDocument::sharedText(QStringView text) {
@@ -155,19 +193,23 @@ QString MdDocument::sharedText(QStringView text) {
     const qsizetype n = text.size();
     if (n == 0) return QString();
     if (n >= kLastBlockUnits / 8) return text.toString();
-    if (!_textBlock.d_ptr() || _textBlock.freeSpaceAtEnd() < n + 1) {
-        const qsizetype last =
-            _textBlock.d_ptr() ? _textBlock.constAllocatedCapacity() : kFirstBlockUnits / 2;
+    QString::DataPointer& block = _textBlock.data;
+    if (!block.d_ptr() || block.freeSpaceAtEnd() < n + 1) {
+        const qsizetype last = block.d_ptr() ? block.constAllocatedCapacity() : kFirstBlockUnits / 2;
         const qsizetype units = std::max(std::min(2 * last, kLastBlockUnits), n + 1);
-        _textBlock = QString::DataPointer(QTypedArrayData<char16_t>::allocate(units));
+        _textBlock.release();
+        block = QString::DataPointer(QTypedArrayData<char16_t>::allocate(units));
+        // Every text takes at least two units (its own and a NUL): at most half as many texts.
+        _textBlock.spare = int(block.freeSpaceAtEnd() / 2);
+        block.d_ptr()->ref_.fetchAndAddRelaxed(_textBlock.spare);
     }
     // Each text ends in a NUL, as every QString's data does.
-    char16_t* at = _textBlock.data() + _textBlock.size;
+    char16_t* at = block.data() + block.size;
     std::memcpy(at, text.utf16(), std::size_t(n) * sizeof(char16_t));
     at[n] = u'\0';
-    _textBlock.size += n + 1;
-    _textBlock.d_ptr()->ref();
-    return QString(QString::DataPointer(_textBlock.d_ptr(), at, n));
+    block.size += n + 1;
+    --_textBlock.spare;  // the text's reference, taken from those held in advance
+    return QString(QString::DataPointer(block.d_ptr(), at, n));
 }
 
 std::vector<NodeId> MdDocument::children(NodeId id) const {
@@ -176,19 +218,19 @@ std::vector<NodeId> MdDocument::children(NodeId id) const {
     return out;
 }
 
-NodeId MdDocument::append(NodeId parent, MdPayload payload) {
-    if (parent < 0 || static_cast<std::size_t>(parent) >= _nodes.size()) return kNoNode;
+MdNode* MdDocument::_holder(NodeId parent, std::size_t childIndex) {
+    if (parent < 0 || static_cast<std::size_t>(parent) >= _nodes.size()) return nullptr;
     // Nodes never move (the store grows by chunks), so the parent's reference outlives the append.
-    MdNode& p = _nodes[parent];
-    if (!canContain(p.data, payload)) return kNoNode;
+    MdNode& p = _nodes[static_cast<std::size_t>(parent)];
+    return canContainKind(p.data.index(), childIndex) ? &p : nullptr;
+}
+
+NodeId MdDocument::append(NodeId parent, MdPayload payload) {
+    MdNode* p = _holder(parent, payload.index());
+    if (!p) return kNoNode;
     const auto id = static_cast<NodeId>(_nodes.size());
     _nodes.emplace_back(std::move(payload)).parent = parent;
-    if (p.lastChild == kNoNode) {
-        p.firstChild = id;
-    } else {
-        _nodes[p.lastChild].next = id;
-    }
-    p.lastChild = id;
+    _link(*p, id);
     return id;
 }
 

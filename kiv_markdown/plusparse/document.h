@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -173,12 +174,18 @@ class MdNodeStore {
   public:
     MdNodeStore() = default;
     // A moved-from store is empty: it must not destroy the nodes it no longer holds.
-    MdNodeStore(MdNodeStore&& o) noexcept : _chunks(std::move(o._chunks)), _size(std::exchange(o._size, 0)) {}
+    MdNodeStore(MdNodeStore&& o) noexcept
+        : _chunks(std::move(o._chunks)),
+          _size(std::exchange(o._size, 0)),
+          _free(std::exchange(o._free, nullptr)),
+          _freeEnd(std::exchange(o._freeEnd, nullptr)) {}
     MdNodeStore& operator=(MdNodeStore&& o) noexcept {
         if (this != &o) {
             _destroyNodes();
             _chunks = std::move(o._chunks);
             _size = std::exchange(o._size, 0);
+            _free = std::exchange(o._free, nullptr);
+            _freeEnd = std::exchange(o._freeEnd, nullptr);
         }
         return *this;
     }
@@ -187,6 +194,15 @@ class MdNodeStore {
     MdNode& operator[](std::size_t i) { return *_slot(i); }
     const MdNode& operator[](std::size_t i) const { return *const_cast<MdNodeStore*>(this)->_slot(i); }
     MdNode& emplace_back(MdPayload&& payload);
+    // The payload made in its slot: a node is written once, not moved there through copies.
+    template <std::size_t I, typename A>
+    MdNode& emplace_back(std::in_place_index_t<I> index, A&& value) {
+        if (_free == _freeEnd) _grow();
+        MdNode* n = new (_free) MdNode{MdPayload(index, std::forward<A>(value))};
+        ++_free;
+        ++_size;
+        return *n;
+    }
 
   private:
     // Chunks of 64, 128, ... 4096 nodes, then 4096 each: a small segment stays small.
@@ -207,13 +223,24 @@ class MdNodeStore {
         return {kGrowing + j / kLast, j % kLast, kLast};
     }
     void _destroyNodes();
+    void _grow();  // the next chunk, from which _free then hands out slots
     MdNode* _slot(std::size_t i) {
         const Place p = _place(i);
         return std::launder(reinterpret_cast<MdNode*>(_chunks[p.chunk].get() + p.offset * sizeof(MdNode)));
     }
     std::vector<std::unique_ptr<unsigned char[]>> _chunks;
     std::size_t _size = 0;
+    MdNode* _free = nullptr;  // the next slot of the last chunk, up to its end
+    MdNode* _freeEnd = nullptr;
 };
+
+template <typename T, std::size_t I = 0>
+constexpr std::size_t mdPayloadIndex() {
+    if constexpr (std::is_same_v<std::variant_alternative_t<I, MdPayload>, T>)
+        return I;
+    else
+        return mdPayloadIndex<T, I + 1>();
+}
 
 class MdDocument {
   public:
@@ -230,6 +257,17 @@ class MdDocument {
     // Adds a node as the last child of parent. Refuses (kNoNode) what the parent cannot hold,
     // so the invariants of the tree are kept by construction.
     NodeId append(NodeId parent, MdPayload payload);
+    // The same for a payload of a known kind, made in place.
+    template <typename T>
+    requires(!std::is_same_v<std::decay_t<T>, MdPayload>) NodeId append(NodeId parent, T&& payload) {
+        constexpr std::size_t index = mdPayloadIndex<typename MdStored<std::decay_t<T>>::type>();
+        MdNode* p = _holder(parent, index);
+        if (!p) return kNoNode;
+        const auto id = static_cast<NodeId>(_nodes.size());
+        _nodes.emplace_back(std::in_place_index<index>, std::forward<T>(payload)).parent = parent;
+        _link(*p, id);
+        return id;
+    }
 
     // A stable S-expression of the whole tree, one line: "(document (paragraph (text "a")))".
     QString dump() const;
@@ -242,12 +280,45 @@ class MdDocument {
     QString sharedText(QStringView text);
 
   private:
+    // The parent when it may hold a child of that kind, else null.
+    MdNode* _holder(NodeId parent, std::size_t childIndex);
+    void _link(MdNode& parent, NodeId child) {
+        if (parent.lastChild == kNoNode) {
+            parent.firstChild = child;
+        } else {
+            _nodes[static_cast<std::size_t>(parent.lastChild)].next = child;
+        }
+        parent.lastChild = child;
+    }
+
+    // The block the short texts are copied into. It holds in advance one reference for each text
+    // it can still take, set by one atomic add when the block is made, so that handing out a text
+    // is no atomic operation of its own; the unused ones are given back when the block is left.
+    struct TextBlock {
+        TextBlock() = default;
+        TextBlock(TextBlock&& o) noexcept : data(std::move(o.data)), spare(std::exchange(o.spare, 0)) {}
+        TextBlock& operator=(TextBlock&& o) noexcept {
+            if (this != &o) {
+                release();
+                data = std::move(o.data);
+                spare = std::exchange(o.spare, 0);
+            }
+            return *this;
+        }
+        ~TextBlock() { release(); }
+        void release();
+        QString::DataPointer data;
+        int spare = 0;
+    };
+
     MdNodeStore _nodes;
-    QString::DataPointer _textBlock;
+    TextBlock _textBlock;
 };
 
 // Whether a node of this kind may be a child of parent.
 bool canContain(const MdPayload& parent, const MdPayload& child);
+// The same by the payloads' indices in MdPayload.
+bool canContainKind(std::size_t parent, std::size_t child);
 
 // Enter/exit walk over a subtree along the links; a leaf gives an enter and an exit.
 using MdIterator = TreeWalker<MdDocument>;

@@ -210,5 +210,27 @@ TEST(Document, SharedTextsAreOrdinaryStrings) {
     EXPECT_EQ(texts, (QStringList{u"one "_qs, u"two"_qs, u" three"_qs, u"four"_qs}));
 }
 
+TEST(Document, SharedTextBlockGoesWithItsLastText) {
+    // A block holds ahead the references of the texts it may still take: when the documents and
+    // the other texts are gone, a text left must hold its block alone, whether the block was left
+    // for a new one (firstKept), moved with its document, or ended with it (lastKept).
+    QString firstKept, lastKept;
+    {
+        MdDocument doc;
+        std::vector<QString> others;
+        firstKept = doc.sharedText(u"first");
+        for (int i = 0; i < 100; ++i) others.push_back(doc.sharedText(u"text"));
+        MdDocument moved = std::move(doc);
+        others.push_back(moved.sharedText(u"after the move"));
+        lastKept = moved.sharedText(u"last");
+        EXPECT_FALSE(firstKept.isDetached());
+        EXPECT_FALSE(lastKept.isDetached());
+    }
+    EXPECT_TRUE(firstKept.isDetached());
+    EXPECT_TRUE(lastKept.isDetached());
+    EXPECT_EQ(firstKept, u"first");
+    EXPECT_EQ(lastKept, u"last");
+}
+
 }  // namespace
 }  // namespace tovik::markdown
