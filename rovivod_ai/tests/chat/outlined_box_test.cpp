@@ -1,6 +1,7 @@
 // The chat's painted boxes against the style sheets they stand for: each box over the same
 // background, grabbed once as painted and once as a plain widget under the style sheet, gives the
-// same pixels (corners, outline and fill), including a box too small for its radii (dropped).
+// same pixels (corners, outline and fill), including a box too small for its radii (dropped) and
+// one whose radii pass half its side (kept).
 #include "rovivod_ai/src/widgets/common/outlined_box.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,14 @@ TEST(OutlinedBox, PaintsWhatItsStyleSheetDrew) {
          {dark, darkOutline, {5, 20, 20, 20}},
          card.arg(dark.name(), darkOutline.name()),
          {200, 44}},
+        // Radii past half the box's height that still fit side by side: kept, not narrowed.
+        {"radii past half its height",
+         {white, outline, {5, 5, 20, 20}},
+         u"#box { background: %1; border: 1px solid %2; border-top-left-radius: 5px; "
+         u"border-top-right-radius: "
+         "5px; border-bottom-left-radius: 20px; border-bottom-right-radius: 20px; }"_s.arg(white.name(),
+                                                                                           outline.name()),
+         {200, 26}},
         {"too short for its radii",
          {white, outline, {5, 20, 20, 20}},
          card.arg(white.name(), outline.name()),

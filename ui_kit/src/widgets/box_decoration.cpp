@@ -1,7 +1,9 @@
 #include "ui_kit/src/widgets/box_decoration.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include "platform/paint/smooth_painter.h"
 
 QT_BEGIN_NAMESPACE
@@ -12,13 +14,14 @@ QT_END_NAMESPACE
 
 namespace tovik::ui {
 
-QPainterPath roundedPath(const QRectF& r, const CornerRadii& c) {
+QPainterPath roundedPath(const QRectF& r, const CornerRadii& c, RadiusFit fit) {
     QPainterPath path;
     if (c.isZero()) {
         path.addRect(r);
         return path;
     }
-    const double maxR = std::min(r.width(), r.height()) / 2;
+    const double maxR = fit == RadiusFit::asGiven ? std::numeric_limits<double>::infinity()
+                                                  : std::min(r.width(), r.height()) / 2;
     const double tl = std::min(c.topLeft, maxR), tr = std::min(c.topRight, maxR),
                  br = std::min(c.bottomRight, maxR), bl = std::min(c.bottomLeft, maxR);
     path.moveTo(r.left() + tl, r.top());

@@ -18,7 +18,10 @@ struct CornerRadii {
     bool operator==(const CornerRadii&) const = default;
 };
 
-QPainterPath roundedPath(const QRectF& rect, const CornerRadii& radii);
+// How a radius larger than half the box's shorter side is drawn: narrowed to that half, or kept as
+// given (a style sheet keeps it, dropping only radii that do not fit side by side).
+enum class RadiusFit { halfSide, asGiven };
+QPainterPath roundedPath(const QRectF& rect, const CornerRadii& radii, RadiusFit fit = RadiusFit::halfSide);
 
 struct BoxShadow {
     QColor color;

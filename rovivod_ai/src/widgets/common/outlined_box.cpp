@@ -10,24 +10,11 @@ namespace tovik::rovivod_ai {
 namespace {
 
 // The fill's outline: half the border's width in from the edge, each corner's radius less that.
-// Not ui::roundedPath, which narrows a radius to half the box's side where a style sheet keeps it.
 QPainterPath fillPath(const QRectF& r, const ui::CornerRadii& k) {
-    const QRectF in = r.adjusted(0.5, 0.5, -0.5, -0.5);
     auto less = [](double v) { return std::max(0.0, v - 0.5); };
-    const double tl = less(k.topLeft), tr = less(k.topRight), br = less(k.bottomRight),
-                 bl = less(k.bottomLeft);
-    QPainterPath p;
-    p.moveTo(in.left() + tl, in.top());
-    p.lineTo(in.right() - tr, in.top());
-    if (tr > 0) p.arcTo(QRectF(in.right() - 2 * tr, in.top(), 2 * tr, 2 * tr), 90, -90);
-    p.lineTo(in.right(), in.bottom() - br);
-    if (br > 0) p.arcTo(QRectF(in.right() - 2 * br, in.bottom() - 2 * br, 2 * br, 2 * br), 0, -90);
-    p.lineTo(in.left() + bl, in.bottom());
-    if (bl > 0) p.arcTo(QRectF(in.left(), in.bottom() - 2 * bl, 2 * bl, 2 * bl), 270, -90);
-    p.lineTo(in.left(), in.top() + tl);
-    if (tl > 0) p.arcTo(QRectF(in.left(), in.top(), 2 * tl, 2 * tl), 180, -90);
-    p.closeSubpath();
-    return p;
+    return ui::roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5),
+                           {less(k.topLeft), less(k.topRight), less(k.bottomRight), less(k.bottomLeft)},
+                           ui::RadiusFit::asGiven);
 }
 
 }  // namespace
