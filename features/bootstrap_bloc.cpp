@@ -108,15 +108,27 @@ QCoro::Task<void> bootstrapBlocApp(BootOptions options) {
     core::ApiUrl::setBaseUrl(core::EnvConfig::baseUrl());
     core::AppInitialiser::Steps steps;
     auto storage = options.startStorage;
-    steps.startStorage = [storage]() -> QCoro::Task<void> {
+    const QString folder = options.dataFolder.isEmpty() ? core::defaultDataFolder() : options.dataFolder;
+    auto notice = options.storageFailureNotice;
+    steps.startStorage = [storage, folder, notice]() -> QCoro::Task<void> {
         trace(QString::fromLatin1("storage:start"));
-        if (storage)
-            co_await storage();
-        else {
-            // Not left to the defaulted argument: GCC 12 destroys an aggregate made inside a
-            // co_await expression twice.
-            core::StorageOptions defaults;
-            co_await core::bootstrapStorage(std::move(defaults));
+        try {
+            if (storage)
+                co_await storage();
+            else {
+                // Not left to the defaulted argument: GCC 12 destroys an aggregate made inside a
+                // co_await expression twice.
+                core::StorageOptions defaults;
+                defaults.dataFolder = folder;
+                co_await core::bootstrapStorage(std::move(defaults));
+            }
+        } catch (const std::exception& e) {
+            // Nothing can run without the stores (a full disk, a folder that cannot be written):
+            // the person is told and the run ends; the start-up stops here without its root view.
+            trace(QString::fromLatin1("storage:failed"));
+            reportStorageFailure(folder, QString::fromUtf8(e.what()),
+                                 notice ? *notice : defaultStorageFailureNotice());
+            throw;
         }
         trace(QString::fromLatin1("storage:end"));
     };

@@ -4,18 +4,25 @@
 // feature registrars in their fixed order, the router at "/home"; then, after the first frame,
 // the jobs that may run late.
 
+#include "features/storage_failure_notice.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace tovik::app {
 
 struct BootOptions {
     std::function<QCoro::Task<void>()> startStorage;  // none: the default storage start
-    std::function<QCoro::Task<void>()> firebaseInit;  // none: the flavour's Firebase options
+    // Where the default storage start keeps the data, and the folder a storage failure names; none:
+    // the application-support folder.
+    QString dataFolder;
+    std::optional<StorageFailureNotice> storageFailureNotice;  // none: the platform's
+    std::function<QCoro::Task<void>()> firebaseInit;           // none: the flavour's Firebase options
     std::chrono::milliseconds firebaseLimit = std::chrono::seconds(4);
 };
 

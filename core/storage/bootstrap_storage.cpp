@@ -11,12 +11,14 @@
 
 namespace tovik::core {
 
+QString defaultDataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
 QCoro::Task<void> bootstrapStorage(StorageOptions options) {
     auto& locator = tovik::locator();
     if (locator.isRegistered<AppStore>()) co_return;
-    const QString base = options.dataFolder.isEmpty()
-                             ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                             : options.dataFolder;
+    const QString base = options.dataFolder.isEmpty() ? defaultDataFolder() : options.dataFolder;
     auto db = ObjectDatabase::open(QDir(base).filePath(QStringLiteral("objectbox")));
     // Answers come again from the server; preferences, grants and the secrets' fallback do not.
     db->relaxDurability(kScopeApiCache);

@@ -19,4 +19,7 @@ struct StorageOptions {
 // AppStore is registered already. Throws StorageException when the database cannot be opened.
 QCoro::Task<void> bootstrapStorage(StorageOptions options = {});
 
+// The application-support folder: where the data lives unless the options name another.
+QString defaultDataFolder();
+
 }  // namespace tovik::core
