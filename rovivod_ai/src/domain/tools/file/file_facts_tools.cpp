@@ -40,6 +40,14 @@ QString fileFactsKindOf(const QString& path) {
     return {};
 }
 
+// What the facts of a path need: the folder itself, or the folder of anything else.
+QList<FolderApproval> factsTargets(const DesktopFolderTool& tool, const ToolArguments& arguments) {
+    const auto path = tool.placePathArgument(arguments).path;
+    if (!path) return {};
+    return DesktopFolderTool::readOf(
+        fileFactsKindOf(*path) == u"directory" ? path : DesktopFolderTool::parentOf(path));
+}
+
 QString timeText(qint64 millis) {
     return localTimeText(millis / 1000, (millis % 1000) * 1'000'000);
 }
@@ -67,9 +75,7 @@ std::optional<QString> FileInfoTool::refusal(const ToolArguments& arguments) con
 
 QList<FolderApproval> FileInfoTool::approvalTargets(const ToolArguments& arguments) const {
     if (refusal(arguments)) return {};
-    const PlacedPath t = placePathArgument(arguments);
-    if (!t.path) return {};
-    return readOf(fileFactsKindOf(*t.path) == u"directory" ? t.path : parentOf(t.path));
+    return factsTargets(*this, arguments);
 }
 
 QCoro::Task<AgentToolResult> FileInfoTool::execute(ToolArguments arguments) {
@@ -120,9 +126,7 @@ std::optional<QString> GetFileMetadataTool::refusal(const ToolArguments& argumen
 
 QList<FolderApproval> GetFileMetadataTool::approvalTargets(const ToolArguments& arguments) const {
     if (refusal(arguments)) return {};
-    const PlacedPath t = placePathArgument(arguments);
-    if (!t.path) return {};
-    return readOf(fileFactsKindOf(*t.path) == u"directory" ? t.path : parentOf(t.path));
+    return factsTargets(*this, arguments);
 }
 
 QCoro::Task<AgentToolResult> GetFileMetadataTool::execute(ToolArguments arguments) {

@@ -39,6 +39,29 @@ bool isLaunchable(const QString& path) {
     return file.read(2) == "#!";
 }
 
+// The words of a file handed to the desktop: the verb of its failures, the data's flag and the
+// message before the path.
+struct Handing {
+    const char* verb;
+    const char* flag;
+    QString done;
+};
+
+AgentToolResult handedToDesktop(const std::optional<QString>& placed, DesktopLauncher* launcher,
+                                std::optional<QString> (DesktopLauncher::*hand)(const QString&),
+                                const Handing& words) {
+    const QString verb = QString::fromLatin1(words.verb);
+    if (!placed || !launcher)
+        return AgentToolResult::failure(QStringLiteral("Cannot ") + verb + QStringLiteral(" that file."));
+    if (auto error = (launcher->*hand)(*placed))
+        return AgentToolResult::failure(
+            error->isEmpty() ? QStringLiteral("Could not ") + verb + QStringLiteral(" that file.") : *error);
+    Json data = Json::object();
+    data["path"] = json::toStdString(*placed);
+    data[words.flag] = true;
+    return AgentToolResult::ok(words.done + *placed, std::move(data));
+}
+
 }  // namespace
 
 OpenFileTool::OpenFileTool(GrantFolderProvider grants, std::shared_ptr<DesktopLauncher> launcher,
@@ -89,15 +112,8 @@ QList<FolderApproval> OpenFileTool::approvalTargets(const ToolArguments& argumen
 
 QCoro::Task<AgentToolResult> OpenFileTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
-    const auto placed = placePath(pathArgument(arguments)).second;
-    if (!placed || !_launcher) co_return AgentToolResult::failure(QStringLiteral("Cannot open that file."));
-    if (auto error = _launcher->open(*placed))
-        co_return AgentToolResult::failure(error->isEmpty() ? QStringLiteral("Could not open that file.")
-                                                            : *error);
-    Json data = Json::object();
-    data["path"] = json::toStdString(*placed);
-    data["opened"] = true;
-    co_return AgentToolResult::ok(QStringLiteral("Opened ") + *placed, std::move(data));
+    co_return handedToDesktop(placePath(pathArgument(arguments)).second, _launcher.get(),
+                              &DesktopLauncher::open, {"open", "opened", QStringLiteral("Opened ")});
 }
 
 std::optional<QString> RevealFileInExplorerTool::refusal(const ToolArguments& arguments) const {
@@ -106,15 +122,8 @@ std::optional<QString> RevealFileInExplorerTool::refusal(const ToolArguments& ar
 
 QCoro::Task<AgentToolResult> RevealFileInExplorerTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
-    const auto placed = placePath(pathArgument(arguments)).second;
-    if (!placed || !_launcher) co_return AgentToolResult::failure(QStringLiteral("Cannot reveal that file."));
-    if (auto error = _launcher->reveal(*placed))
-        co_return AgentToolResult::failure(error->isEmpty() ? QStringLiteral("Could not reveal that file.")
-                                                            : *error);
-    Json data = Json::object();
-    data["path"] = json::toStdString(*placed);
-    data["revealed"] = true;
-    co_return AgentToolResult::ok(QStringLiteral("Revealed ") + *placed, std::move(data));
+    co_return handedToDesktop(placePath(pathArgument(arguments)).second, _launcher.get(),
+                              &DesktopLauncher::reveal, {"reveal", "revealed", QStringLiteral("Revealed ")});
 }
 
 }  // namespace tovik::rovivod_ai

@@ -56,6 +56,35 @@ AgentToolResult writeFailure(const contained::WriteResult& result, const QString
     return AgentToolResult::failure(fallback);
 }
 
+// How write_file and append_to_file write: the contained call, the failure without a reason of
+// its own, the message before the path, and whether the data counts the bytes.
+struct TextWrite {
+    contained::WriteResult (*write)(const QString& folder, const QString& name, const QByteArray& bytes,
+                                    const QStringList& grantFolders, bool createFolders);
+    QString cannot;
+    QString done;
+    bool countsBytes;
+};
+
+// The text written into the located file off the UI thread, folders on the way made.
+QCoro::Task<AgentToolResult> writeText(std::optional<QString> file, std::optional<QString> content,
+                                       QStringList grants, TextWrite how) {
+    if (!file || !content) co_return AgentToolResult::failure(how.cannot);
+    const QString path = *file;
+    const QByteArray bytes = content->toUtf8();
+    // A named task: GCC 12 destroys a temporary lambda of a co_await expression twice.
+    auto work = onPool(*QThreadPool::globalInstance(), [path, grants, bytes, write = how.write] {
+        return write(*DesktopFolderTool::parentOf(path), DesktopFolderTool::fileNameOf(path), bytes, grants,
+                     true);
+    });
+    const auto result = co_await work;
+    if (result.status != contained::Status::ok) co_return writeFailure(result, path, how.cannot);
+    Json data = Json::object();
+    data["path"] = json::toStdString(path);
+    if (how.countsBytes) data["bytes"] = qint64(content->size());
+    co_return AgentToolResult::ok(how.done + path, std::move(data));
+}
+
 }  // namespace
 
 std::optional<QString> WriteFileTool::located(const ToolArguments& arguments) const {
@@ -99,23 +128,10 @@ QList<FolderApproval> WriteFileTool::approvalTargets(const ToolArguments& argume
 
 QCoro::Task<AgentToolResult> WriteFileTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
-    const auto file = located(arguments);
-    const auto content = contentOf(arguments);
-    if (!file || !content) co_return AgentToolResult::failure(QStringLiteral("Cannot write that file."));
-    const QString path = *file;
-    const QStringList grants = grantFolders();
-    const QByteArray bytes = content->toUtf8();
-    // A named task: GCC 12 destroys a temporary lambda of a co_await expression twice.
-    auto work = onPool(*QThreadPool::globalInstance(), [path, grants, bytes] {
-        return contained::replace(*parentOf(path), fileNameOf(path), bytes, grants, true);
-    });
-    const auto result = co_await work;
-    if (result.status != contained::Status::ok)
-        co_return writeFailure(result, path, QStringLiteral("Cannot write that file."));
-    Json data = Json::object();
-    data["path"] = json::toStdString(path);
-    data["bytes"] = qint64(content->size());
-    co_return AgentToolResult::ok(QStringLiteral("Wrote ") + path, std::move(data));
+    auto writing = writeText(
+        located(arguments), contentOf(arguments), grantFolders(),
+        {contained::replace, QStringLiteral("Cannot write that file."), QStringLiteral("Wrote "), true});
+    co_return co_await writing;
 }
 
 std::optional<QString> AppendToFileTool::located(const ToolArguments& arguments) const {
@@ -147,22 +163,10 @@ QList<FolderApproval> AppendToFileTool::approvalTargets(const ToolArguments& arg
 
 QCoro::Task<AgentToolResult> AppendToFileTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
-    const auto file = located(arguments);
-    const auto content = contentOf(arguments);
-    if (!file || !content) co_return AgentToolResult::failure(QStringLiteral("Cannot change that file."));
-    const QString path = *file;
-    const QStringList grants = grantFolders();
-    const QByteArray bytes = content->toUtf8();
-    // A named task: GCC 12 destroys a temporary lambda of a co_await expression twice.
-    auto work = onPool(*QThreadPool::globalInstance(), [path, grants, bytes] {
-        return contained::append(*parentOf(path), fileNameOf(path), bytes, grants, true);
-    });
-    const auto result = co_await work;
-    if (result.status != contained::Status::ok)
-        co_return writeFailure(result, path, QStringLiteral("Cannot change that file."));
-    Json data = Json::object();
-    data["path"] = json::toStdString(path);
-    co_return AgentToolResult::ok(QStringLiteral("Appended to ") + path, std::move(data));
+    auto writing = writeText(located(arguments), contentOf(arguments), grantFolders(),
+                             {contained::append, QStringLiteral("Cannot change that file."),
+                              QStringLiteral("Appended to "), false});
+    co_return co_await writing;
 }
 
 std::optional<QString> ReplaceFileContentTool::refusal(const ToolArguments& arguments) const {
