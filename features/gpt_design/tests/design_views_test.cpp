@@ -3,6 +3,7 @@
 // viewer, and multi-select deletion with a refusing server. TOVIK_SHOTS_DIR keeps pictures of it.
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
+#include "features/assistant_kit/tests/choice_look.h"
 #include "features/assistant_kit/tests/photo_stand_in.h"
 #include "features/gpt_design/data/gpt_design_repo_impl.h"
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
@@ -308,10 +309,7 @@ TEST_F(DesignPage, SelectionsGlideOnAcrossRebuildsAndCardsSinkWhilePressed) {
     cubit->selectTab(GptDesignTab::studio);
     show(1200, 900);
     auto look = [&](const char* name, const QString& label) {
-        for (auto* b : page->findChildren<QAbstractButton*>(name))
-            if (b->isVisibleTo(page.get()) && b->accessibleName() == label)
-                return b->property("look").toDouble();
-        return -1.0;
+        return assistant_kit::choiceLook(page.get(), name, label);
     };
     struct Case {
         const char* name;

@@ -234,36 +234,21 @@ void GptFaceCubit::previousProduct() {
 QCoro::Task<void> GptFaceCubit::downloadResultImage() {
     const auto& r = state().result;
     if (!r || !filled(r->image)) co_return;
-    const QString url = *r->image;
-    const auto alive = _lifetime.token();
-    update([](GptFaceState& s) { s.isDownloading = true; });
-    try {
-        QCoro::Task<std::optional<QByteArray>> fetching = _repo->fetchPicture(url);
+    auto flow = [repo = _repo, url = *r->image,
+                 alive = _lifetime.token()]() -> QCoro::Task<assistant_kit::FlowEnd> {
+        QCoro::Task<std::optional<QByteArray>> fetching = repo->fetchPicture(url);
         const std::optional<QByteArray> bytes = co_await fetching;
-        if (!alive) co_return;
-        if (!bytes) {
-            update([](GptFaceState& s) {
-                s.isDownloading = false;
-                s.errorMessage = QStringLiteral("Failed to download image.");
-            });
-            co_return;
-        }
+        if (!alive) co_return {};  // no save dialog for a page that has gone
+        if (!bytes) co_return {QStringLiteral("Failed to download image."), {}};
         QCoro::Task<std::optional<QString>> saving =
-            _repo->downloadImage(*bytes, QStringLiteral("ZeriZUR_Style"));
+            repo->downloadImage(*bytes, QStringLiteral("ZeriZUR_Style"));
         const std::optional<QString> saved = co_await saving;
-        if (!alive) co_return;
         // A cancelled save dialog says nothing; only a written file is reported as saved.
-        update([&](GptFaceState& s) {
-            s.isDownloading = false;
-            if (saved) s.successMessage = QStringLiteral("Image saved to downloads.");
-        });
-    } catch (...) {
-        if (!alive) co_return;
-        update([](GptFaceState& s) {
-            s.isDownloading = false;
-            s.errorMessage = QStringLiteral("Error saving image.");
-        });
-    }
+        co_return {{}, saved ? std::optional(QStringLiteral("Image saved to downloads.")) : std::nullopt};
+    };
+    QCoro::Task<void> running = busyWhile(&GptFaceState::isDownloading, std::move(flow),
+                                          [](const auto&) { return QStringLiteral("Error saving image."); });
+    co_await running;
 }
 
 void GptFaceCubit::markResultImageFailed() {

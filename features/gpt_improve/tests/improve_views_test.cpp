@@ -3,6 +3,7 @@
 // one result, and a history entry opened from the panel. TOVIK_SHOTS_DIR keeps pictures of it.
 #include "core/theme/theme_scope.h"
 #include "features/assistant_kit/presentation/result/save_into_folder.h"
+#include "features/assistant_kit/tests/choice_look.h"
 #include "features/assistant_kit/tests/photo_stand_in.h"
 #include "features/gpt_improve/data/gpt_improve_repo_impl.h"
 #include "features/gpt_improve/gpt_improve_registration.h"
@@ -252,10 +253,7 @@ TEST_F(ImprovePage, TheEmptyCreateCardShowsItsWholeNoteWideAndNarrow) {
 TEST_F(ImprovePage, ChoicesGlideAndAChoiceThatRebuildsTheDockGoesOnFromItsLook) {
     show(1000, 800);
     auto look = [&](const char* name, const QString& label) {
-        for (auto* b : page->findChildren<QAbstractButton*>(name))
-            if (b->isVisibleTo(page.get()) && b->accessibleName() == label)
-                return b->property("look").toDouble();
-        return -1.0;
+        return assistant_kit::choiceLook(page.get(), name, label);
     };
     const QString before = labelOf(cubit->state().bgRemovalMode);
     ASSERT_NE(before, "Color Fill");

@@ -1,7 +1,7 @@
 #pragma once
 // The state holder an assistant builds on: a change applied to a copy of the state and emitted
 // (nothing once closed), the lifetime that its coroutines check after every await, the photo's
-// two sources, and the history's fetch with its loading flag.
+// two sources, the history's fetch with its loading flag, and a flow under a busy flag.
 #include "features/assistant_kit/domain/history_list.h"
 #include "platform/async/lifetime_guard.h"
 #include "platform/bloc/cubit.h"
@@ -9,13 +9,24 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <exception>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace tovik::assistant_kit {
 
 template <typename Item>
 using HistoryFetch = std::function<QCoro::Task<QList<Item>>()>;
+
+// How a flow run by busyWhile ends: the error it shows, else its success message; one that has
+// nothing to say (a save dialog cancelled) has neither.
+struct FlowEnd {
+    std::optional<QString> error;
+    std::optional<QString> success;
+};
+using Flow = std::function<QCoro::Task<FlowEnd>()>;
+using FailureText = std::function<QString(const std::exception_ptr&)>;
 
 template <typename State>
 class AssistantCubit : public Cubit<State> {
@@ -88,6 +99,29 @@ class AssistantCubit : public Cubit<State> {
         update([&](State& s) {
             s.isHistoryLoading = false;
             if (list) s.historyList = *list;
+        });
+    }
+
+    // Raises the flag `busy`, awaits `flow` and lowers the flag in the state that shows how it
+    // ended; an exception from the flow ends in the error `failure` makes of it. Nothing once the
+    // holder has closed. The flow may outlive the holder: it holds what it uses by value.
+    QCoro::Task<void> busyWhile(bool State::*busy, Flow flow, FailureText failure) {
+        update([&](State& s) { s.*busy = true; });
+        const auto alive = _lifetime.token();
+        FlowEnd end;
+        try {
+            QCoro::Task<FlowEnd> running = flow();
+            end = co_await running;
+        } catch (...) {
+            end.error = failure(std::current_exception());
+        }
+        if (!alive) co_return;
+        update([&](State& s) {
+            s.*busy = false;
+            if (end.error)
+                s.errorMessage = end.error;
+            else if (end.success)
+                s.successMessage = end.success;
         });
     }
 

@@ -176,34 +176,21 @@ QCoro::Task<void> GptDesignCubit::submitFeedback(QString action, std::optional<Q
 
 QCoro::Task<void> GptDesignCubit::download(QString url, QString baseName, QString success,
                                            QString statusFailure) {
-    update([](GptDesignState& s) { s.isActionLoading = true; });
-    const auto alive = _lifetime.token();
-    auto repo = _repo;
-    std::optional<QString> error;
-    bool saved = false;
-    try {
-        QCoro::Task<assistant_kit::PlainDownload> fetching =
-            _seams.fetch(url, assistant_kit::kMaxPictureDownload);
+    auto flow = [repo = _repo, fetch = _seams.fetch, url, baseName, success,
+                 statusFailure]() -> QCoro::Task<assistant_kit::FlowEnd> {
+        QCoro::Task<assistant_kit::PlainDownload> fetching = fetch(url, assistant_kit::kMaxPictureDownload);
         const assistant_kit::PlainDownload got = co_await fetching;
-        if (!got.error.isEmpty()) {
-            error = QStringLiteral("Download failed: ") + shownText(got.error);
-        } else if (got.status != 200) {
-            error = statusFailure;
-        } else {
-            QCoro::Task<std::optional<QString>> saving = repo->downloadImage(got.bytes, baseName);
-            saved = (co_await saving).has_value();
-        }
-    } catch (...) {
-        error = QStringLiteral("Download failed: ") + errorTextOf(std::current_exception());
-    }
-    if (!alive) co_return;
-    update([&](GptDesignState& s) {
-        s.isActionLoading = false;
-        if (error)
-            s.errorMessage = error;
-        else if (saved)
-            s.successMessage = success;  // a cancelled save dialog says nothing
-    });
+        if (!got.error.isEmpty()) co_return {QStringLiteral("Download failed: ") + shownText(got.error), {}};
+        if (got.status != 200) co_return {statusFailure, {}};
+        QCoro::Task<std::optional<QString>> saving = repo->downloadImage(got.bytes, baseName);
+        const bool saved = (co_await saving).has_value();
+        co_return {{},
+                   saved ? std::optional(success) : std::nullopt};  // a cancelled save dialog says nothing
+    };
+    QCoro::Task<void> running =
+        busyWhile(&GptDesignState::isActionLoading, std::move(flow),
+                  [](const auto& e) { return QStringLiteral("Download failed: ") + errorTextOf(e); });
+    co_await running;
 }
 
 QCoro::Task<void> GptDesignCubit::downloadResultImage() {

@@ -190,12 +190,7 @@ QCoro::Task<void> GptStyleCubit::submitRedesign() {
 QCoro::Task<void> GptStyleCubit::downloadLookImage() {
     const QString address = state().result ? state().result->image.value_or(QString()) : QString();
     if (address.isEmpty()) co_return;
-    update([](GptStyleState& s) { s.isDownloading = true; });
-    const auto alive = _lifetime.token();
-    auto repo = _repo;
-    std::optional<QString> failure;
-    bool saved = false;
-    try {
+    auto flow = [repo = _repo, address]() -> QCoro::Task<assistant_kit::FlowEnd> {
         std::optional<QByteArray> bytes;
         if (address.startsWith(QStringLiteral("data:image"))) {
             bytes = decodeStyleImageDataUri(address);
@@ -203,25 +198,16 @@ QCoro::Task<void> GptStyleCubit::downloadLookImage() {
             QCoro::Task<std::optional<QByteArray>> fetching = repo->downloadRemoteImageBytes(address);
             bytes = co_await fetching;
         }
-        if (bytes && !bytes->isEmpty()) {
-            QCoro::Task<std::optional<QString>> saving =
-                repo->downloadImage(*bytes, QStringLiteral("style_gpt_look"));
-            co_await saving;
-            saved = true;
-        }
-    } catch (...) {
-        failure = QStringLiteral("Error saving image: ") + core::errorText(std::current_exception());
-    }
-    if (!alive) co_return;
-    update([&](GptStyleState& s) {
-        s.isDownloading = false;
-        if (failure)
-            s.errorMessage = failure;
-        else if (saved)
-            s.successMessage = QStringLiteral("Look image saved successfully!");
-        else
-            s.errorMessage = QStringLiteral("Failed to download image data.");
+        if (!bytes || bytes->isEmpty()) co_return {QStringLiteral("Failed to download image data."), {}};
+        QCoro::Task<std::optional<QString>> saving =
+            repo->downloadImage(*bytes, QStringLiteral("style_gpt_look"));
+        co_await saving;
+        co_return {{}, QStringLiteral("Look image saved successfully!")};
+    };
+    QCoro::Task<void> running = busyWhile(&GptStyleState::isDownloading, std::move(flow), [](const auto& e) {
+        return QStringLiteral("Error saving image: ") + core::errorText(e);
     });
+    co_await running;
 }
 
 void GptStyleCubit::reset() {
