@@ -215,8 +215,8 @@ void AgentWorkspaceRightPanel::setInputs(const RightPanelInputs& in) {
     _rows.clear();
     for (const auto& [a, thinking] : rows) {
         auto* row = new RecentAgentRow(a, thinking, this);
-        connect(row, &QAbstractButton::clicked, this, [this, a] {
-            if (_onAgent) _onAgent(a);
+        connect(row, &QAbstractButton::clicked, this, [this, agent = a] {
+            if (_onAgent) _onAgent(agent);
         });
         _rowList->addWidget(row);
         _rows << row;
