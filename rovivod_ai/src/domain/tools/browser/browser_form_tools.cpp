@@ -94,9 +94,7 @@ QCoro::Task<AgentToolResult> type(BrowserCall call) {
     const qint64 delay = browser_args::number(call.args, {"delay_ms", "delayMs"}, 0);
     const bool clearFirst =
         browser_args::flag(call.args, {"clear_first"}) || browser_args::flag(call.args, {"clearFirst"});
-    if (text.isEmpty())
-        return settled(failed(QStringLiteral("Missing required argument: \"text\" to type."),
-                              QStringLiteral("text must not be empty")));
+    if (text.isEmpty()) return settled(missingArgument("text", "to type"));
     const QString shown =
         BrowserSecurityPolicy().isPasswordTarget(selector) ? BrowserSecurityPolicy::kRedacted : text;
     return answered<BrowserTypeResult>(
@@ -138,9 +136,7 @@ QCoro::Task<AgentToolResult> selectOption(BrowserCall call) {
     const QString value = browser_args::strictString(call.args, {"value"});
     const QString label = browser_args::strictString(call.args, {"label"});
     const QString selector = browser_args::strictString(call.args, {"selector"});
-    if (value.trimmed().isEmpty())
-        return settled(failed(QStringLiteral("Missing required argument: \"value\" to select from dropdown."),
-                              QStringLiteral("value must not be empty")));
+    if (value.trimmed().isEmpty()) return settled(missingArgument("value", "to select from dropdown"));
     return answered<BrowserSelectOptionResult>(
         [call, label, selector, value] {
             return call.driver->selectOption(call.agentId, label.trimmed(), selector.trimmed(),

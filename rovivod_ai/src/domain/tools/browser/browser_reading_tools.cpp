@@ -81,10 +81,7 @@ QCoro::Task<AgentToolResult> getText(BrowserCall call) {
 
 QCoro::Task<AgentToolResult> getElementText(BrowserCall call) {
     const QString selector = browser_args::strictString(call.args, {"selector"});
-    if (selector.trimmed().isEmpty())
-        return settled(
-            failed(QStringLiteral("Missing required argument: \"selector\" to retrieve element text."),
-                   QStringLiteral("selector must not be empty")));
+    if (selector.trimmed().isEmpty()) return settled(missingArgument("selector", "to retrieve element text"));
     return answered<BrowserGetElementTextResult>(
         [call, selector] { return call.driver->getElementText(call.agentId, selector.trimmed()); },
         [](const BrowserGetElementTextResult& r) { return r.text; },
@@ -97,13 +94,9 @@ QCoro::Task<AgentToolResult> getElementAttribute(BrowserCall call,
     const QString attribute = browser_args::strictString(call.args, {"attribute"});
     const Json echo{{"selector", json::toStdString(selector)}, {"attribute", json::toStdString(attribute)}};
     if (selector.trimmed().isEmpty())
-        return settled(
-            failed(QStringLiteral("Missing required argument: \"selector\" to retrieve element attribute."),
-                   QStringLiteral("selector must not be empty")));
+        return settled(missingArgument("selector", "to retrieve element attribute"));
     if (attribute.trimmed().isEmpty())
-        return settled(
-            failed(QStringLiteral("Missing required argument: \"attribute\" name to retrieve from element."),
-                   QStringLiteral("attribute must not be empty")));
+        return settled(missingArgument("attribute", "name to retrieve from element"));
     const auto verdict = policy->evaluateToolCall(call.args, QStringLiteral("browser_get_element_attribute"));
     if (verdict.blocked) {
         const QString m = verdict.error.value_or(QStringLiteral("Blocked by security policy."));
@@ -122,9 +115,7 @@ QCoro::Task<AgentToolResult> getElementAttribute(BrowserCall call,
 QCoro::Task<AgentToolResult> findText(BrowserCall call) {
     const QString query = browser_args::strictString(call.args, {"query"});
     const bool caseSensitive = browser_args::strictBool(call.args, {"case_sensitive"}, false);
-    if (query.trimmed().isEmpty())
-        return settled(failed(QStringLiteral("Missing required argument: \"query\" to find text on webpage."),
-                              QStringLiteral("query must not be empty")));
+    if (query.trimmed().isEmpty()) return settled(missingArgument("query", "to find text on webpage"));
     return answered<BrowserFindTextResult>(
         [call, caseSensitive, query] {
             return call.driver->findText(call.agentId, caseSensitive, query.trimmed());

@@ -95,6 +95,13 @@ AgentToolResult missingPointerTarget() {
         QStringLiteral("Missing target specification"));
 }
 
+AgentToolResult missingArgument(const char* key, const char* purpose) {
+    const QString name = QString::fromLatin1(key);
+    return failed(QStringLiteral("Missing required argument: ") + quotedText(name) + u' ' +
+                      QString::fromLatin1(purpose) + u'.',
+                  name + QStringLiteral(" must not be empty"));
+}
+
 AgentToolResult failed(const QString& message, const QString& error, const Json& echo) {
     AgentToolResult r = AgentToolResult::failure(message);
     r.data = Json::object();

@@ -85,6 +85,9 @@ Json pageData(Json data);
 AgentToolResult failed(const QString& message, const QString& error, const Json& echo = Json::object());
 // A pointer action without a selector, a text or both coordinates.
 AgentToolResult missingPointerTarget();
+// A required text argument left out or blank: "Missing required argument: "<key>" <purpose>.", and
+// "<key> must not be empty" as the error.
+AgentToolResult missingArgument(const char* key, const char* purpose);
 // A result known before any driver call (bad arguments), as a body answers it.
 QCoro::Task<AgentToolResult> settled(AgentToolResult result);
 
