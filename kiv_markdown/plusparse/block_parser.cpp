@@ -36,11 +36,12 @@ bool startsBlock(QStringView t) {
            checkboxMarker(t) || radioMarker(t) || unorderedMarker(t) || orderedMarker(t);
 }
 
-std::vector<QStringView> splitPipes(QStringView line) {
+// The cells of a table line, into `cells` (a list the caller keeps, so that rows cost no list each).
+void splitPipes(QStringView line, std::vector<QStringView>& cells) {
     QStringView t = trimmed(line);
     if (t.startsWith(u'|')) t = t.mid(1);
     if (t.endsWith(u'|')) t.chop(1);
-    std::vector<QStringView> cells;
+    cells.clear();
     if (!t.contains(u'\\') && !t.contains(u'`')) {
         qsizetype start = 0;
         for (qsizetype k = t.indexOf(u'|'); k >= 0; k = t.indexOf(u'|', start)) {
@@ -48,7 +49,7 @@ std::vector<QStringView> splitPipes(QStringView line) {
             start = k + 1;
         }
         cells.push_back(t.mid(start));
-        return cells;
+        return;
     }
     const int n = int(t.size());
     int start = 0;
@@ -76,13 +77,12 @@ std::vector<QStringView> splitPipes(QStringView line) {
         }
     }
     cells.push_back(t.mid(std::min(start, n)));
-    return cells;
 }
 
-bool isTableSeparator(QStringView line) {
+bool isTableSeparator(QStringView line, std::vector<QStringView>& cells) {
     const QStringView t = trimmed(line);
     if (!t.contains(u'-') || !t.contains(u'|')) return false;
-    const auto cells = splitPipes(t);
+    splitPipes(t, cells);
     if (cells.empty()) return false;
     for (QStringView c : cells) {
         const QStringView x = trimmed(c);
@@ -101,6 +101,9 @@ class BlockParser {
 
   private:
     QStringView _join(std::span<const QStringView> lines);
+    // A payload's text, in the document's shared blocks (an empty one as QStringView::toString
+    // makes it, not null).
+    QString _copy(QStringView v) { return v.isEmpty() ? v.toString() : _doc.sharedText(v); }
     QString _joinedString(std::span<const QStringView> lines);
     // Inline nesting starts afresh in every block: its depth is bounded on its own.
     void _inlineInto(NodeId parent, QStringView text, int /*blockDepth*/) {
@@ -116,9 +119,20 @@ class BlockParser {
     };
     Indent _indentOf(QStringView line);
 
+    // A list of lines for a parse one level deeper, cleared: each level keeps its own while the
+    // levels below it run, so that a block costs no list of its own.
+    std::vector<QStringView>& _linesFor(int depth) {
+        while (_linesByDepth.size() <= std::size_t(depth)) _linesByDepth.emplace_back();
+        std::vector<QStringView>& v = _linesByDepth[std::size_t(depth)];
+        v.clear();
+        return v;
+    }
+
     const MarkdownDefinitions& _defs;
     MdDocument& _doc;
-    std::deque<QString> _scratch;  // joined texts that are not one stretch of the source
+    QString _joined;  // the joined text of a paragraph that is not one stretch of the source
+    std::deque<std::vector<QStringView>> _linesByDepth;   // a deque: growing moves no list in use
+    std::vector<QStringView> _paragraph, _parts, _cells;  // lists no deeper parse is given
     // Long runs of spaces and tabs that open a line, by the line's end: a nested list item reads
     // the lines below it again at every level, and a deeply indented line cost its whole indent
     // at each. `from` is the earliest start measured; views of the line start at or after it.
@@ -193,8 +207,13 @@ QString trimmedJoin(std::span<const QStringView> lines) {
 QStringView BlockParser::_join(std::span<const QStringView> lines) {
     if (lines.empty()) return {};
     if (const auto stretch = stretchOf(lines)) return *stretch;
-    _scratch.push_back(joinedCopy(lines));
-    return _scratch.back();
+    // The view lives until the next paragraph: the inline parse copies what it keeps.
+    _joined.truncate(0);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k > 0) _joined += u'\n';
+        _joined += lines[k];
+    }
+    return _joined;
 }
 
 // The same as an owned string, copied once.
@@ -207,9 +226,9 @@ QString BlockParser::_joinedString(std::span<const QStringView> lines) {
 bool BlockParser::_tryTable(const std::vector<QStringView>& lines, int& i, NodeId parent) {
     const int n = int(lines.size());
     if (!trimmed(lines[i]).contains(u'|') || i + 1 >= n) return false;
-    if (!isTableSeparator(lines[i + 1])) return false;
+    if (!isTableSeparator(lines[i + 1], _cells)) return false;
     MdTable table;
-    for (QStringView c : splitPipes(lines[i + 1])) {
+    for (QStringView c : _cells) {
         const QStringView x = trimmed(c);
         const bool l = x.startsWith(u':'), r = x.endsWith(u':');
         table.aligns.append(l && r ? MdAlign::center
@@ -220,7 +239,8 @@ bool BlockParser::_tryTable(const std::vector<QStringView>& lines, int& i, NodeI
     const NodeId t = _doc.append(parent, std::move(table));
     auto row = [&](QStringView line) {
         const NodeId r = _doc.append(t, MdTableRow{});
-        for (QStringView c : splitPipes(line)) _inlineInto(_doc.append(r, MdTableCell{}), trimmed(c), 0);
+        splitPipes(line, _cells);
+        for (QStringView c : _cells) _inlineInto(_doc.append(r, MdTableCell{}), trimmed(c), 0);
     };
     row(lines[i]);
     int k = i + 2;
@@ -239,12 +259,15 @@ struct ItemLatex {
     int next = 0;
 };
 
-std::optional<ItemLatex> listItemBlockLatex(const std::vector<QStringView>& lines, int i, QStringView rest) {
+// `parts` is the caller's list, cleared here: the formula's lines, joined once (a copy per line
+// was most of a long formula's cost).
+std::optional<ItemLatex> listItemBlockLatex(const std::vector<QStringView>& lines, int i, QStringView rest,
+                                            std::vector<QStringView>& parts) {
     QStringView r = trimmedLeft(rest);
     if (!startsWithText(r, u"\\[")) return std::nullopt;
     while (startsWithText(r, u"\\[")) r = r.mid(2);
     if (r.contains(u"\\]")) return std::nullopt;
-    std::vector<QStringView> parts;  // joined once: a copy per line was most of a long formula's cost
+    parts.clear();
     if (!isBlank(r)) parts.push_back(r);
     const int n = int(lines.size());
     int k = i;
@@ -288,10 +311,10 @@ void BlockParser::_list(const std::vector<QStringView>& lines, int& i, NodeId pa
                 ordered ? _doc.append(parent, MdOrderedList{number}) : _doc.append(parent, MdUnorderedList{});
         }
         ++k;
-        auto latex = listItemBlockLatex(lines, k, rest);
+        auto latex = listItemBlockLatex(lines, k, rest, _parts);
         if (latex) k = latex->next;
         const int markerWidth = int(t.size() - rest.size());
-        std::vector<QStringView> cont;
+        std::vector<QStringView>& cont = _linesFor(depth);
         while (k < n) {
             const QStringView l = lines[k];
             const Indent in = _indentOf(l);
@@ -372,7 +395,7 @@ void BlockParser::parse(const std::vector<QStringView>& lines, NodeId parent, in
             while (k < n && !closesFence(trimmed(lines[k]), *fence)) ++k;
             const bool closed = k < n;
             const std::span<const QStringView> body(lines.data() + i + 1, std::size_t(k - i - 1));
-            _doc.append(parent, MdCodeBlock{fence->info.toString(), _joinedString(body), closed});
+            _doc.append(parent, MdCodeBlock{_copy(fence->info), _joinedString(body), closed});
             i = closed ? k + 1 : k;
             continue;
         }
@@ -404,11 +427,12 @@ void BlockParser::parse(const std::vector<QStringView>& lines, NodeId parent, in
             while (startsWithText(rest, u"\\[")) rest = rest.mid(2);
             const qsizetype e = rest.indexOf(u"\\]");
             if (e >= 0) {
-                _doc.append(parent, MdBlockLatex{trimmed(rest.first(e)).toString()});
+                _doc.append(parent, MdBlockLatex{_copy(trimmed(rest.first(e)))});
                 ++i;
                 continue;
             }
-            std::vector<QStringView> parts;
+            std::vector<QStringView>& parts = _parts;
+            parts.clear();
             if (!isBlank(rest)) parts.push_back(rest);
             int k = i + 1;
             for (; k < n; ++k) {
@@ -436,7 +460,7 @@ void BlockParser::parse(const std::vector<QStringView>& lines, NodeId parent, in
             continue;
         }
         if (text.startsWith(u'>')) {
-            std::vector<QStringView> taken;
+            std::vector<QStringView>& taken = _linesFor(depth);
             int k = i;
             for (; k < n && !isBlank(lines[k]); ++k) {
                 const QStringView t = trimmedLeft(lines[k]);
@@ -453,8 +477,8 @@ void BlockParser::parse(const std::vector<QStringView>& lines, NodeId parent, in
             const NodeId quote = _doc.append(parent, MdBlockQuote{alert});
             parse(taken, quote, depth + 1);
             if (alert) {
-                const std::vector<QStringView> after(taken.begin() + 1, taken.end());
-                parse(after, _doc.append(quote, MdAlert{*alert}), depth + 1);
+                taken.erase(taken.begin());  // the lines after the marker line
+                parse(taken, _doc.append(quote, MdAlert{*alert}), depth + 1);
             }
             i = k;
             continue;
@@ -478,7 +502,8 @@ void BlockParser::parse(const std::vector<QStringView>& lines, NodeId parent, in
             _list(lines, i, parent, true, depth);
             continue;
         }
-        std::vector<QStringView> taken{text};
+        std::vector<QStringView>& taken = _paragraph;
+        taken.assign(1, text);
         int level = 0;
         int k = i + 1;
         for (; k < n && !isBlank(lines[k]); ++k) {

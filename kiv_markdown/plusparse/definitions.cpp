@@ -134,7 +134,16 @@ template <typename Map>
 std::optional<typename Map::mapped_type> lookUp(const Map& map, QSet<QString>* recorder, QLatin1String prefix,
                                                 QStringView label) {
     if (!recorder && map.isEmpty()) return std::nullopt;
-    const QString key = normalizeLabel(label);
+    // Most labels are short words already in their normal form (no space, no capital): looked up
+    // as they stand, over the text's own units, without a string made for them.
+    const auto normal = [](QStringView l) {
+        for (QChar c : l) {
+            if (c.unicode() < 0x21 || c.unicode() > 0x7E || (c >= u'A' && c <= u'Z')) return false;
+        }
+        return !l.isEmpty();
+    };
+    const QString key =
+        normal(label) ? QString::fromRawData(label.data(), label.size()) : normalizeLabel(label);
     if (recorder) recorder->insert(prefix + key);
     const auto it = map.constFind(key);
     if (it == map.cend()) return std::nullopt;

@@ -11,6 +11,9 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
 
 namespace tovik::markdown {
 
@@ -117,10 +120,13 @@ struct PairTables {
     explicit PairTables(QStringView t) : text(t) {}
     QStringView text;
     bool ready = false;
-    // Opener and closer of each pair, in text order; openers without a closer are left out, so a
-    // text of stray brackets keeps an empty table.
-    std::vector<std::pair<int, int>> brackets;
-    std::vector<std::pair<int, int>> parens;
+    // Opener and closer of each pair, in text order, the brackets' then the parentheses' in one
+    // list made once at its size; openers without a closer are left out, so a text of stray
+    // brackets keeps an empty table.
+    std::vector<std::pair<int, int>> pairs;
+    std::size_t parensFrom = 0;
+    std::span<const std::pair<int, int>> brackets() const { return std::span(pairs).first(parensFrom); }
+    std::span<const std::pair<int, int>> parens() const { return std::span(pairs).subspan(parensFrom); }
     // Where the last lookup ended: the parses ask at rising positions (a nested parse asks inside
     // the stretch its outer parse stands at), so a search starts there.
     std::size_t bracketAt = 0, parenAt = 0;
@@ -128,7 +134,13 @@ struct PairTables {
     void ensure() {
         if (ready) return;
         ready = true;
-        std::vector<std::uint32_t> sb, sp;
+        // Scratch lists of this thread: a table is made whole before any other is begun.
+        thread_local std::vector<std::pair<int, int>> foundBrackets, foundParens;
+        thread_local std::vector<std::uint32_t> sb, sp;
+        foundBrackets.clear();
+        foundParens.clear();
+        sb.clear();
+        sp.clear();
         const char16_t* u = text.utf16();
         // Nothing after the last closer of its kind can pair: openers there take no place in the
         // table, and the scan ends at the last closer (a text of stray openers costs one search).
@@ -147,23 +159,23 @@ struct PairTables {
                     break;
                 case u'[':
                     if (i > lastBracket) break;
-                    sb.push_back(std::uint32_t(brackets.size()));
-                    brackets.emplace_back(i, -1);
+                    sb.push_back(std::uint32_t(foundBrackets.size()));
+                    foundBrackets.emplace_back(i, -1);
                     break;
                 case u'(':
                     if (i > lastParen) break;
-                    sp.push_back(std::uint32_t(parens.size()));
-                    parens.emplace_back(i, -1);
+                    sp.push_back(std::uint32_t(foundParens.size()));
+                    foundParens.emplace_back(i, -1);
                     break;
                 case u']':
                     if (!sb.empty()) {
-                        brackets[sb.back()].second = i;
+                        foundBrackets[sb.back()].second = i;
                         sb.pop_back();
                     }
                     break;
                 case u')':
                     if (!sp.empty()) {
-                        parens[sp.back()].second = i;
+                        foundParens[sp.back()].second = i;
                         sp.pop_back();
                     }
                     break;
@@ -188,8 +200,25 @@ struct PairTables {
 #endif
         for (; i < n; ++i) at(i);
         const auto unpaired = [](const std::pair<int, int>& p) { return p.second < 0; };
-        brackets.erase(std::remove_if(brackets.begin(), brackets.end(), unpaired), brackets.end());
-        parens.erase(std::remove_if(parens.begin(), parens.end(), unpaired), parens.end());
+        foundBrackets.erase(std::remove_if(foundBrackets.begin(), foundBrackets.end(), unpaired),
+                            foundBrackets.end());
+        foundParens.erase(std::remove_if(foundParens.begin(), foundParens.end(), unpaired),
+                          foundParens.end());
+        if (!foundBrackets.empty() || !foundParens.empty()) {
+            pairs.reserve(foundBrackets.size() + foundParens.size());
+            pairs.assign(foundBrackets.begin(), foundBrackets.end());
+            pairs.insert(pairs.end(), foundParens.begin(), foundParens.end());
+            parensFrom = foundBrackets.size();
+        }
+        // A text of many brackets leaves its thread no lists of its size.
+        constexpr std::size_t kKept = 4096;
+        const auto trim = [](auto& v) {
+            if (v.capacity() > kKept) std::exchange(v, {});
+        };
+        trim(foundBrackets);
+        trim(foundParens);
+        trim(sb);
+        trim(sp);
     }
     // Whether a stretch starting at `at` sees the escapes the whole text sees (it does not
     // start right after an unpaired backslash).
@@ -229,8 +258,7 @@ class Parser {
             _pairs = shared;
             _base = int(text.data() - shared->text.data());
         } else {
-            _own = std::make_unique<PairTables>(text);
-            _pairs = _own.get();
+            _pairs = &_own.emplace(text);
         }
     }
 
@@ -274,6 +302,9 @@ class Parser {
         _flush();
         return _doc.append(_parent, std::forward<T>(p));
     }
+    // A payload's text, in the document's shared blocks (an empty one as QStringView::toString
+    // makes it, not null).
+    QString _copy(QStringView v) { return v.isEmpty() ? v.toString() : _doc.sharedText(v); }
     void _nested(NodeId parent, int from, int to) {
         if (parent == kNoNode || to <= from) return;
         parseInlineWith(_t.mid(from, to - from), _defs, _doc, parent, _depth + 1, _pairs);
@@ -281,13 +312,13 @@ class Parser {
 
     int _bracketPair(int i) {
         _pairs->ensure();
-        return _pairOf(_pairs->brackets, _pairs->bracketAt, i);
+        return _pairOf(_pairs->brackets(), _pairs->bracketAt, i);
     }
     int _parenPair(int i) {
         _pairs->ensure();
-        return _pairOf(_pairs->parens, _pairs->parenAt, i);
+        return _pairOf(_pairs->parens(), _pairs->parenAt, i);
     }
-    int _pairOf(const std::vector<std::pair<int, int>>& pairs, std::size_t& cursor, int i) const;
+    int _pairOf(std::span<const std::pair<int, int>> pairs, std::size_t& cursor, int i) const;
     bool _insideBareUrl(int p);
     int _findCloser(int from, char16_t c, int count, bool exact);
 
@@ -310,7 +341,7 @@ class Parser {
     int _runFrom = -1, _runTo = -1;  // the source stretch that follows _buffer, if any
 
     PairTables* _pairs = nullptr;
-    std::unique_ptr<PairTables> _own;
+    std::optional<PairTables> _own;
     int _base = 0;  // where this text starts in the table's text
 
     // Closer memo: smallest start from which a scan failed, per (character, count, exact).
@@ -331,7 +362,7 @@ class Parser {
     NeedleFinder _strike, _underlineEnd, _commentEnd, _displayEnd, _inlineEnd;
 };
 
-int Parser::_pairOf(const std::vector<std::pair<int, int>>& pairs, std::size_t& cursor, int i) const {
+int Parser::_pairOf(std::span<const std::pair<int, int>> pairs, std::size_t& cursor, int i) const {
     const int at = i + _base;
     const std::size_t size = pairs.size();
     if (size == 0) return -1;
@@ -463,7 +494,7 @@ int Parser::_tryImage(int i) {
     const QStringView alt = _t.mid(i + 2, j - i - 2);
     const auto target = parseLinkTarget(_t.mid(j + 2, r - j - 2));
     const ImageSize size = parseImageSize(alt);
-    _addNode(MdImage{target ? target->url : QString(), alt.toString(), size.width, size.height});
+    _addNode(MdImage{target ? target->url : QString(), _copy(alt), size.width, size.height});
     return r + 1;
 }
 
@@ -472,7 +503,7 @@ int Parser::_tryReferenceImage(int i) {
     if (!ref) return -1;
     const QStringView alt = _t.mid(i + 2, ref->close - i - 2);
     const ImageSize size = parseImageSize(alt);
-    _addNode(MdImage{ref->definition.url, alt.toString(), size.width, size.height});
+    _addNode(MdImage{ref->definition.url, _copy(alt), size.width, size.height});
     return ref->next;
 }
 
@@ -515,7 +546,7 @@ int Parser::_trySourceTag(int i) {
     if (k == i + 1 || k >= _n || _t[k] != u']') return -1;
     const QStringView digits = _t.mid(i + 1, k - i - 1);
     const auto def = _defs.link(digits);
-    _addNode(MdSourceTag{digits.toString(), def ? std::optional<QString>(def->url) : std::nullopt});
+    _addNode(MdSourceTag{_copy(digits), def ? std::optional<QString>(def->url) : std::nullopt});
     return k + 1;
 }
 
@@ -608,8 +639,10 @@ void Parser::run() {
                 break;
             case u'`': {
                 if (auto span = _spans.at(i)) {
+                    const QStringView raw = _t.mid(i + span->run, span->close - i - span->run);
+                    // Without a line feed the content is a stretch of the source.
                     _addNode(
-                        MdInlineCode{codeSpanContent(_t.mid(i + span->run, span->close - i - span->run))});
+                        MdInlineCode{raw.contains(u'\n') ? codeSpanContent(raw) : _copy(codeSpanText(raw))});
                     r = span->close + span->run;
                 } else {
                     int k = i;
@@ -635,14 +668,14 @@ void Parser::run() {
                 if (next == u'[') {
                     const int k = _displayEnd.find(i + 2);
                     if (k >= 0) {
-                        _addNode(MdBlockLatex{trimmed(_t.mid(i + 2, k - i - 2)).toString()});
+                        _addNode(MdBlockLatex{_copy(trimmed(_t.mid(i + 2, k - i - 2)))});
                         r = k + 2;
                         break;
                     }
                 } else if (next == u'(') {
                     const int k = _inlineEnd.find(i + 2);
                     if (k >= 0) {
-                        _addNode(MdInlineLatex{trimmed(_t.mid(i + 2, k - i - 2)).toString()});
+                        _addNode(MdInlineLatex{_copy(trimmed(_t.mid(i + 2, k - i - 2)))});
                         r = k + 2;
                         break;
                     }

@@ -243,6 +243,12 @@ QString codeSpanContent(QStringView raw) {
     return s;
 }
 
+QStringView codeSpanText(QStringView raw) {
+    if (raw.size() >= 2 && raw.front() == u' ' && raw.back() == u' ' && !isBlank(raw))
+        return raw.mid(1, raw.size() - 2);
+    return raw;
+}
+
 int codePointAt(QStringView text, int i) {
     if (i < 0 || i >= text.size()) return -1;
     const char16_t c = text[i].unicode();

@@ -78,6 +78,8 @@ int setextUnderlineLevel(QStringView line);
 
 std::optional<CodeSpanResult> codeSpanAt(QStringView text, int start, int end = -1);
 QString codeSpanContent(QStringView raw);
+// The same for a span without a line feed, as a view of it.
+QStringView codeSpanText(QStringView raw);
 
 // codeSpanAt over one text with a memory of failed run lengths: a run of length n that found
 // no closer from position p finds none from any later position, so a text full of unmatched
