@@ -7,6 +7,7 @@
 #include "core/theme/theme_scope.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "sidebar/presentation/pages/chat_history_shell.h"
+#include "testing/helpers/shots.h"
 #include "ui_kit/src/theme/contrast.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
@@ -49,6 +50,22 @@ struct Shortfall {
     double ratio;
 };
 
+// The colour most pixels of `r` (window coordinates) have in `shot`; `counts`, when given, gets
+// every colour's count.
+QRgb mostCommonColour(const QImage& shot, const QRect& r, double scale, QHash<QRgb, int>* counts = nullptr) {
+    QHash<QRgb, int> local;
+    QHash<QRgb, int>& c = counts ? *counts : local;
+    const QRect px(QPoint(int(r.left() * scale), int(r.top() * scale)),
+                   QPoint(int(r.right() * scale), int(r.bottom() * scale)));
+    for (int y = px.top(); y <= px.bottom(); ++y)
+        for (int x = px.left(); x <= px.right(); ++x) ++c[shot.pixel(x, y)];
+    QRgb most = 0;
+    int count = -1;
+    for (auto it = c.cbegin(); it != c.cend(); ++it)
+        if (it.value() > count) count = it.value(), most = it.key();
+    return most;
+}
+
 QList<Shortfall> lowContrastTexts(QWidget* window) {
     const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const double scale = shot.width() / double(window->width());
@@ -59,15 +76,8 @@ QList<Shortfall> lowContrastTexts(QWidget* window) {
         if (text.isEmpty()) continue;
         const QRect r = visibleRect(w);
         if (r.height() < 8 || r.width() < 8) continue;
-        const QRect px(QPoint(int(r.left() * scale), int(r.top() * scale)),
-                       QPoint(int(r.right() * scale), int(r.bottom() * scale)));
         QHash<QRgb, int> counts;
-        for (int y = px.top(); y <= px.bottom(); ++y)
-            for (int x = px.left(); x <= px.right(); ++x) ++counts[shot.pixel(x, y)];
-        QRgb background = 0;
-        int most = -1;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            if (it.value() > most) most = it.value(), background = it.key();
+        const QRgb background = mostCommonColour(shot, r, scale, &counts);
         double best = 1;
         for (auto it = counts.cbegin(); it != counts.cend(); ++it)
             best = std::max(best, contrast(it.key(), background));
@@ -134,6 +144,45 @@ TEST_F(ThemeContrast, EveryPageReadsInBothThemesAfterAStartAndWhileRunning) {
     checkPages("light while running");
     test::runSync(cubit->setTheme(core::AppThemeType::dark));
     checkPages("dark while running");
+}
+
+// Switched while the agent page is open: its panels, the roster and the account tile take the new
+// theme at once (colours read when they were made had kept the right panel and the account tile
+// light in the dark theme, their texts unreadable).
+TEST_F(ThemeContrast, TheAgentPageFollowsAThemeSwitchedWhileItIsOpen) {
+    afterStorage = []() -> QCoro::Task<void> {
+        core::LocalStore::featureIntros().setValue(Json{{"is_rovivod_introduced", true}});
+        co_return;
+    };
+    bootShown({1400, 900});
+    signIn();
+    core::AppRouter::router()->go("/rovivod-ai");
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            auto* panel = root->findChild<QWidget*>("workspace-right-panel");
+            return panel && panel->isVisible();
+        },
+        std::chrono::seconds(15)));
+    auto cubit = locator().get<core::ThemeCubit>();
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "to dark" : "to light");
+        test::runSync(cubit->setTheme(dark ? core::AppThemeType::dark : core::AppThemeType::light));
+        test::settle();
+        QTest::qWait(350);
+        const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const double scale = shot.width() / double(window->width());
+        for (const char* name : {"workspace-right-panel", "agentRosterSidebar", "userProfileTile",
+                                 "userCircle", "connectAppsPill"}) {
+            auto* w = root->findChild<QWidget*>(name);
+            ASSERT_TRUE(w && w->isVisible()) << name;
+            const QColor background = QColor::fromRgb(mostCommonColour(shot, visibleRect(w), scale));
+            EXPECT_EQ(background.lightnessF() < 0.5, dark) << name << " " << background.name().toStdString();
+        }
+        const auto low = lowContrastTexts(window.get());
+        EXPECT_TRUE(low.isEmpty()) << describe(low);
+        EXPECT_TRUE(
+            test::shotIfAsked(window.get(), dark ? "agent-switched-to-dark" : "agent-switched-to-light"));
+    }
 }
 
 }  // namespace

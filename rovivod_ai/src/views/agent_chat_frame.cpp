@@ -70,9 +70,6 @@ AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc,
     _roster->setObjectName(u"agentRoster"_s);
     _roster->setAccessibleName(u"Agents"_s);
     _feed->setAccessibleName(u"Conversation"_s);
-    _roster->setStyleSheet(
-        u"#agentRoster { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
-            scheme.surface.name(), scheme.outlineVariant.name()));
     auto* rosterBody = new QWidget;
     rosterBody->setObjectName(u"agentRosterBody"_s);
     rosterBody->setStyleSheet(u"#agentRosterBody { background: transparent; }"_s);
@@ -94,7 +91,6 @@ AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc,
     auto* chatPane = new OutlinedBox(_chatArea);
     _chatPane = chatPane;
     chatPane->setObjectName(u"chatPane"_s);
-    chatPane->setLook({scheme.surfaceContainerLowest, scheme.outlineVariant, ui::CornerRadii::all(14)});
     auto* column = new QVBoxLayout(chatPane);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
@@ -130,8 +126,8 @@ AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc,
 
     auto* messages = new OutlinedBox(chatHost);
     messages->setObjectName(u"messageColumn"_s);
-    messages->setLook({scheme.surfaceContainerLowest, {}, {}});
     _messages = messages;
+    restyle();
     auto* messageColumn = new QVBoxLayout(_messages);
     messageColumn->setContentsMargins(0, 8, 0, 12);
     messageColumn->setSpacing(8);
@@ -261,6 +257,21 @@ bool AgentChatFrame::browserShown() const {
 
 void AgentChatFrame::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), core::ThemeScope::refOf(this)->scheme.surfaceContainerLow);
+}
+
+void AgentChatFrame::restyle() {
+    const auto scheme = core::ThemeScope::refOf(this)->scheme;
+    _roster->setStyleSheet(
+        u"#agentRoster { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
+            scheme.surface.name(), scheme.outlineVariant.name()));
+    static_cast<OutlinedBox*>(_chatPane)->setLook(
+        {scheme.surfaceContainerLowest, scheme.outlineVariant, ui::CornerRadii::all(14)});
+    static_cast<OutlinedBox*>(_messages)->setLook({scheme.surfaceContainerLowest, {}, {}});
+}
+
+bool AgentChatFrame::event(QEvent* e) {
+    if (e->type() == core::ThemeScope::themeChangedEvent() && _messages) restyle();
+    return QWidget::event(e);
 }
 
 bool AgentChatFrame::eventFilter(QObject* watched, QEvent* event) {

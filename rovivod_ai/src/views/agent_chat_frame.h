@@ -67,10 +67,13 @@ class AgentChatFrame : public QWidget {
     bool isWide() const;
 
   protected:
+    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
 
   private:
+    // The roster's and panes' colours, again at each theme switch.
+    void restyle();
     void render(const RovivodAiState& state);
     void renderRoster(const RovivodAiLoaded& state);
     void maybeLoadMoreAgents();

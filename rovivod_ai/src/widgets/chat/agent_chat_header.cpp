@@ -10,8 +10,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace tovik::rovivod_ai {
 
@@ -83,21 +83,32 @@ class ElidingLabel : public QLabel {
         const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width());
         p.drawText(rect(), int(alignment()), shown);
         // A cut text is whole in the tooltip, as letters (tooltips would read markup).
-        const QString tip = shown == text() ? QString() : QStringLiteral("<p>%1</p>").arg(text().toHtmlEscaped());
+        const QString tip =
+            shown == text() ? QString() : QStringLiteral("<p>%1</p>").arg(text().toHtmlEscaped());
         if (toolTip() != tip) setToolTip(tip);
     }
 };
 
-QPushButton* textButton(const QString& label, QColor color, QWidget* parent) {
+QPushButton* textButton(const QString& label, QWidget* parent) {
     auto* b = new QPushButton(label, parent);
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedHeight(24);
-    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 0 8px;"
-                                    " font-size: 10px; font-weight: 600; border-radius: 6px; }"
-                                    "QPushButton:hover { background: %2; }")
-                         .arg(color.name(), paint::withAlpha(color, 0.1).name(QColor::HexArgb)));
     return b;
+}
+
+void colourTextButton(QAbstractButton* b, QColor color) {
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 0 8px;"
+                       " font-size: 10px; font-weight: 600; border-radius: 6px; }"
+                       "QPushButton:hover { background: %2; }")
+            .arg(color.name(), paint::withAlpha(color, 0.1).name(QColor::HexArgb)));
+}
+
+void colourText(QLabel* label, QColor color) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
 }
 
 }  // namespace
@@ -106,7 +117,6 @@ AgentChatHeader::AgentChatHeader(AgentChatHeaderActions actions, QWidget* parent
     : QWidget(parent), _actions(std::move(actions)) {
     setObjectName(QStringLiteral("agent-chat-header"));
     setFixedHeight(64);
-    const auto scheme = core::ThemeScope::refOf(this)->scheme;
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(20, 0, 20, 1);
     row->setSpacing(0);
@@ -115,7 +125,6 @@ AgentChatHeader::AgentChatHeader(AgentChatHeaderActions actions, QWidget* parent
     back->setAccessibleName(QStringLiteral("Back"));
     back->setAutoRaise(true);
     back->setCursor(Qt::PointingHandCursor);
-    back->setStyleSheet(QStringLiteral("QToolButton { font-size: 22px; border: none; color: %1; }").arg(scheme.onSurface.name()));
     _back = back;
     _back->hide();
     row->addWidget(_back);
@@ -146,9 +155,6 @@ AgentChatHeader::AgentChatHeader(AgentChatHeaderActions actions, QWidget* parent
     QFont sf = _subtitle->font();
     sf.setPixelSize(12);
     _subtitle->setFont(sf);
-    QPalette sp = _subtitle->palette();
-    sp.setColor(QPalette::WindowText, scheme.onSurfaceVariant);  // muted, still legible
-    _subtitle->setPalette(sp);
     texts->addWidget(_subtitle);
     row->addLayout(texts);
     row->addStretch(1);
@@ -160,12 +166,9 @@ AgentChatHeader::AgentChatHeader(AgentChatHeaderActions actions, QWidget* parent
     QFont xf = _indexing->font();
     xf.setPixelSize(10);
     _indexing->setFont(xf);
-    QPalette ip = _indexing->palette();
-    ip.setColor(QPalette::WindowText, scheme.onSurfaceVariant);
-    _indexing->setPalette(ip);
     row->addWidget(_indexing, 1);
-    _pauseResume = textButton(QStringLiteral("Pause"), scheme.primary, this);
-    _cancel = textButton(QStringLiteral("Cancel"), scheme.error, this);
+    _pauseResume = textButton(QStringLiteral("Pause"), this);
+    _cancel = textButton(QStringLiteral("Cancel"), this);
     row->addWidget(_pauseResume);
     row->addWidget(_cancel);
     auto* more = new QToolButton(this);
@@ -175,8 +178,8 @@ AgentChatHeader::AgentChatHeader(AgentChatHeaderActions actions, QWidget* parent
     more->setAutoRaise(true);
     more->setCursor(Qt::PointingHandCursor);
     more->setFixedSize(32, 32);
-    more->setStyleSheet(QStringLiteral("QToolButton { font-size: 20px; border: none; color: %1; }").arg(scheme.onSurfaceVariant.name()));
     _more = more;
+    restyle();
     row->addWidget(_more);
     connect(_back, &QAbstractButton::clicked, this, [this] {
         if (_actions.back) _actions.back();
@@ -203,7 +206,8 @@ void AgentChatHeader::setInputs(const AgentChatHeaderInputs& in) {
     if (in == _inputs) return;
     _inputs = in;
     _back->setVisible(in.hasBack);
-    _avatar->setInputs({.shape = in.agent.shape, .color = in.agent.color, .size = 24, .actionState = in.state});
+    _avatar->setInputs(
+        {.shape = in.agent.shape, .color = in.agent.color, .size = 24, .actionState = in.state});
     _name->setText(in.agent.name);
     _name->setToolTip(QString());
     static_cast<StatusPill*>(_pill)->setStatus(workspace::headerStatus(in.state));
@@ -217,6 +221,23 @@ void AgentChatHeader::setInputs(const AgentChatHeaderInputs& in) {
         _indexing->setToolTip(line);
         _pauseResume->setText(in.isIndexingPaused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
     }
+}
+
+void AgentChatHeader::restyle() {
+    const auto scheme = core::ThemeScope::refOf(this)->scheme;
+    _back->setStyleSheet(QStringLiteral("QToolButton { font-size: 22px; border: none; color: %1; }")
+                             .arg(scheme.onSurface.name()));
+    colourText(_subtitle, scheme.onSurfaceVariant);  // muted, still legible
+    colourText(_indexing, scheme.onSurfaceVariant);
+    colourTextButton(_pauseResume, scheme.primary);
+    colourTextButton(_cancel, scheme.error);
+    _more->setStyleSheet(QStringLiteral("QToolButton { font-size: 20px; border: none; color: %1; }")
+                             .arg(scheme.onSurfaceVariant.name()));
+}
+
+bool AgentChatHeader::event(QEvent* e) {
+    if (e->type() == core::ThemeScope::themeChangedEvent()) restyle();
+    return QWidget::event(e);
 }
 
 void AgentChatHeader::paintEvent(QPaintEvent*) {

@@ -51,9 +51,13 @@ class AgentChatHeader : public QWidget {
     QSize sizeHint() const override { return {600, 64}; }
 
   protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
 
   private:
+    // The texts' and buttons' colours, again at each theme switch.
+    void restyle();
+
     AgentChatHeaderActions _actions;
     AgentChatHeaderInputs _inputs;
     QAbstractButton* _back;

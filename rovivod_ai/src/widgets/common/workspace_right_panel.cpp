@@ -41,10 +41,11 @@ QLabel* cardTitle(const QString& glyph, const QString& text, QWidget* parent) {
     return l;
 }
 
+// Its colours come from the agent's accent and the theme at each paint (a theme switch reaches it).
 class SuggestionPill : public QAbstractButton {
   public:
-    SuggestionPill(const QString& text, QColor background, QColor foreground, QWidget* parent)
-        : QAbstractButton(parent), _bg(background), _fg(foreground) {
+    SuggestionPill(const QString& text, QColor accent, QWidget* parent)
+        : QAbstractButton(parent), _accent(accent) {
         setText(text);
         setAccessibleName(text);
         setCursor(Qt::PointingHandCursor);
@@ -58,19 +59,21 @@ class SuggestionPill : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent*) override {
+        const auto [bg, fg] =
+            chat::AgentMessageAccent::suggestionColors(_accent, core::ThemeScope::refOf(this)->scheme);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(isDown() ? _bg.darker(106) : _bg);
+        p.setBrush(isDown() ? bg.darker(106) : bg);
         p.drawRoundedRect(QRectF(rect()), 10, 10);
-        p.setPen(_fg);
+        p.setPen(fg);
         p.drawText(QRectF(10, 0, 16, height()), Qt::AlignVCenter, QStringLiteral("\u21B0"));
         p.drawText(QRectF(30, 0, width() - 40, height()), Qt::AlignVCenter | Qt::AlignLeft,
                    fontMetrics().elidedText(text(), Qt::ElideRight, width() - 40));
     }
 
   private:
-    QColor _bg, _fg;
+    QColor _accent;
 };
 
 class RecentAgentRow : public QAbstractButton {
@@ -80,7 +83,6 @@ class RecentAgentRow : public QAbstractButton {
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(agent.name);
         setFixedHeight(40);
-        const auto scheme = core::ThemeScope::refOf(parent)->scheme;
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
@@ -100,16 +102,14 @@ class RecentAgentRow : public QAbstractButton {
         nf.setPixelSize(12);
         nf.setWeight(QFont::DemiBold);
         name->setFont(nf);
-        auto* snippet =
+        auto* snippet = _snippet =
             new QLabel(agent.snippet.isEmpty() ? QStringLiteral("Active agent") : agent.snippet, this);
         snippet->setTextFormat(Qt::PlainText);
         snippet->setObjectName(QStringLiteral("recent-agent-snippet"));
         QFont sf = snippet->font();
         sf.setPixelSize(11);
         snippet->setFont(sf);
-        QPalette sp = snippet->palette();
-        sp.setColor(QPalette::WindowText, scheme.onSurfaceVariant);
-        snippet->setPalette(sp);
+        restyle();
         for (QLabel* l : {name, snippet}) {
             l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -122,10 +122,21 @@ class RecentAgentRow : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent*) override {}
+    bool event(QEvent* e) override {
+        if (e->type() == core::ThemeScope::themeChangedEvent()) restyle();
+        return QAbstractButton::event(e);
+    }
 
   private:
+    void restyle() {
+        QPalette sp = _snippet->palette();
+        sp.setColor(QPalette::WindowText, core::ThemeScope::refOf(this)->scheme.onSurfaceVariant);
+        _snippet->setPalette(sp);
+    }
+
     AgentItem _agent;
     AgentAvatarTile* _tile;
+    QLabel* _snippet = nullptr;
 };
 
 }  // namespace
@@ -184,7 +195,6 @@ void AgentWorkspaceRightPanel::setInputs(const RightPanelInputs& in) {
     const bool first = !_built;
     _built = true;
     _inputs = in;
-    const auto scheme = core::ThemeScope::refOf(this)->scheme;
     // The messages change with every streamed word; the pills and rows are built again only when
     // what they show changed (a row's avatar is a mascot, slow to make).
     const QStringList suggestions = workspace::suggestionsOf(in.messages);
@@ -194,9 +204,8 @@ void AgentWorkspaceRightPanel::setInputs(const RightPanelInputs& in) {
         _shownAccent = accent;
         qDeleteAll(_pills);
         _pills.clear();
-        const auto [bg, fg] = chat::AgentMessageAccent::suggestionColors(QColor::fromRgba(accent), scheme);
         for (const QString& s : suggestions) {
-            auto* pill = new SuggestionPill(s, bg, fg, _suggestionsCard);
+            auto* pill = new SuggestionPill(s, QColor::fromRgba(accent), _suggestionsCard);
             connect(pill, &QAbstractButton::clicked, this, [this, s] {
                 if (_onSuggestion) _onSuggestion(s);
             });

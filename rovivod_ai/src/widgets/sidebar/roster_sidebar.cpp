@@ -78,12 +78,13 @@ class RosterTabBar : public QWidget {
             const QRectF cell(box.left() + 4 + i * half, box.top() + 4, half, box.height() - 8);
             const bool selected = (i == 0) == (_tab == RosterPanelTab::agents);
             const QColor ink = selected ? QColor(Qt::white) : scheme.onSurface;
-            ui::paintSingleLine(p, cell, QString::fromLatin1(labels[i]), chat::chatTextStyle(this, 14, 600, ink), ink,
-                                Qt::AlignCenter);
+            ui::paintSingleLine(p, cell, QString::fromLatin1(labels[i]),
+                                chat::chatTextStyle(this, 14, 600, ink), ink, Qt::AlignCenter);
         }
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        const RosterPanelTab picked = e->position().x() < width() / 2.0 ? RosterPanelTab::agents : RosterPanelTab::scheduler;
+        const RosterPanelTab picked =
+            e->position().x() < width() / 2.0 ? RosterPanelTab::agents : RosterPanelTab::scheduler;
         if (_onSelect) _onSelect(picked);
     }
 
@@ -96,10 +97,12 @@ class RosterTabBar : public QWidget {
 
 // --- User tile -----------------------------------------------------------------------------------
 
+// `_onSurface`: drawn in the theme's surface colour (over a background of the caller's), read at
+// each paint so that a theme switch reaches it.
 class UserCircle : public QAbstractButton {
   public:
-    std::optional<QColor> _fill;
-    explicit UserCircle(std::optional<QColor> fill, QWidget* parent) : QAbstractButton(parent), _fill(fill) {
+    bool _onSurface;
+    explicit UserCircle(bool onSurface, QWidget* parent) : QAbstractButton(parent), _onSurface(onSurface) {
         setFixedSize(36, 36);
         setCursor(Qt::PointingHandCursor);
         setToolTip(u"Settings"_s);
@@ -112,18 +115,19 @@ class UserCircle : public QAbstractButton {
         const auto scheme = core::ThemeScope::refOf(this)->scheme;
         paint::SmoothPainter p(this);
         p.setPen(Qt::NoPen);
-        p.setBrush(_fill.value_or(scheme.surfaceContainerHighest));
+        p.setBrush(_onSurface ? scheme.surface : scheme.surfaceContainerHighest);
         p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        ui::paintSingleLine(p, rect(), text(), chat::chatTextStyle(this, 14, 600, scheme.onSurface), scheme.onSurface,
-                            Qt::AlignCenter);
+        ui::paintSingleLine(p, rect(), text(), chat::chatTextStyle(this, 14, 600, scheme.onSurface),
+                            scheme.onSurface, Qt::AlignCenter);
     }
 };
 
 // "Connect apps" with three small app tiles at its right end.
 class ConnectAppsPill : public QAbstractButton {
   public:
-    std::optional<QColor> _fill;
-    explicit ConnectAppsPill(std::optional<QColor> fill, QWidget* parent) : QAbstractButton(parent), _fill(fill) {
+    bool _onSurface;
+    explicit ConnectAppsPill(bool onSurface, QWidget* parent)
+        : QAbstractButton(parent), _onSurface(onSurface) {
         setFixedHeight(36);
         setCursor(Qt::PointingHandCursor);
         setToolTip(u"Connect apps"_s);
@@ -139,9 +143,10 @@ class ConnectAppsPill : public QAbstractButton {
         QPainterPath pill;
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         pill.addRoundedRect(box, box.height() / 2, box.height() / 2);
-        p.fillPath(pill, _fill.value_or(scheme.surfaceContainerLow));
-        ui::paintSingleLine(p, box.adjusted(14, 0, -70, 0), text(), chat::chatTextStyle(this, 14, 500, scheme.onSurface),
-                            scheme.onSurface, Qt::AlignVCenter | Qt::AlignLeft);
+        p.fillPath(pill, _onSurface ? scheme.surface : scheme.surfaceContainerLow);
+        ui::paintSingleLine(p, box.adjusted(14, 0, -70, 0), text(),
+                            chat::chatTextStyle(this, 14, 500, scheme.onSurface), scheme.onSurface,
+                            Qt::AlignVCenter | Qt::AlignLeft);
         // Drive, Slack and Calendar, each in its own colour, overlapping.
         const QColor marks[] = {QColor(0xFF1FA463), QColor(0xFF611F69), QColor(0xFF4285F4)};
         const char32_t glyphs[] = {0xe2c7, 0xe0b7, 0xe935};
@@ -159,15 +164,13 @@ UserProfileTile::UserProfileTile(std::function<void()> onSettings, std::function
                                  std::optional<QColor> background, QWidget* parent)
     : QWidget(parent), _background(background) {
     setObjectName(u"userProfileTile"_s);
-    const auto scheme = core::ThemeScope::refOf(this)->scheme;
     auto* row = ui::hbox(this, 10, QMargins(12, 10, 12, 10));
-    const std::optional<QColor> fill = background ? std::optional<QColor>(scheme.surface) : std::nullopt;
-    _circle = new UserCircle(fill, this);
+    _circle = new UserCircle(background.has_value(), this);
     connect(_circle, &QAbstractButton::clicked, this, [onSettings] {
         if (onSettings) onSettings();
     });
     row->addWidget(_circle);
-    auto* pill = new ConnectAppsPill(fill, this);
+    auto* pill = new ConnectAppsPill(background.has_value(), this);
     _pill = pill;
     connect(pill, &QAbstractButton::clicked, this, [onConnectApps] {
         if (onConnectApps) onConnectApps();
@@ -185,20 +188,22 @@ UserProfileTile::UserProfileTile(std::function<void()> onSettings, std::function
     });
 }
 
-UserProfileTile::~UserProfileTile() { _user.cancel(); }
+UserProfileTile::~UserProfileTile() {
+    _user.cancel();
+}
 
 void UserProfileTile::setBackground(std::optional<QColor> background) {
     _background = background;
-    const std::optional<QColor> fill =
-        background ? std::optional<QColor>(core::ThemeScope::refOf(this)->scheme.surface) : std::nullopt;
-    _circle->_fill = fill;
-    static_cast<ConnectAppsPill*>(_pill)->_fill = fill;
+    _circle->_onSurface = background.has_value();
+    static_cast<ConnectAppsPill*>(_pill)->_onSurface = background.has_value();
     _circle->update();
     _pill->update();
     update();
 }
 
-QString UserProfileTile::circleText() const { return _circle->text(); }
+QString UserProfileTile::circleText() const {
+    return _circle->text();
+}
 
 void UserProfileTile::paintEvent(QPaintEvent*) {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
@@ -209,9 +214,10 @@ void UserProfileTile::paintEvent(QPaintEvent*) {
 
 // --- Sidebar -------------------------------------------------------------------------------------
 
-AgentRosterSidebar::AgentRosterSidebar(std::shared_ptr<RosterPanelCubit> roster, std::shared_ptr<RovivodAiBloc> bloc,
-                                       RosterSidebarActions actions, std::function<QWidget*()> firstRun,
-                                       std::optional<QColor> background, QWidget* parent)
+AgentRosterSidebar::AgentRosterSidebar(std::shared_ptr<RosterPanelCubit> roster,
+                                       std::shared_ptr<RovivodAiBloc> bloc, RosterSidebarActions actions,
+                                       std::function<QWidget*()> firstRun, std::optional<QColor> background,
+                                       QWidget* parent)
     : QWidget(parent),
       _roster(std::move(roster)),
       _actions(std::move(actions)),
@@ -242,8 +248,9 @@ AgentRosterSidebar::AgentRosterSidebar(std::shared_ptr<RosterPanelCubit> roster,
     auto* av = ui::vbox(agents, 10, QMargins(16, 4, 16, 8));
     _heading = chat::chatText(u"Agents"_s, chat::chatTextStyle(this, 18, 700, scheme.onSurface), 1, agents);
     av->addWidget(_heading);
-    av->addWidget(_subheading = chat::chatText(u"Chat with your agents"_s, chat::chatTextStyle(this, 12, 400, scheme.onSurfaceVariant),
-                                 1, agents));
+    av->addWidget(_subheading =
+                      chat::chatText(u"Chat with your agents"_s,
+                                     chat::chatTextStyle(this, 12, 400, scheme.onSurfaceVariant), 1, agents));
     ui::TovikAppButton::Options newOptions;
     newOptions.prefix = ui::TovikIcon::svg(u"assets/svgs/plus.svg"_s).withSize(18);
     newOptions.width = ui::kInfiniteWidth;
@@ -345,6 +352,7 @@ void AgentRosterSidebar::restyleHeading() {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
     if (_heading) _heading->setStyle(chat::chatTextStyle(this, 18, 700, scheme.onSurface));
     if (_subheading) _subheading->setStyle(chat::chatTextStyle(this, 12, 400, scheme.onSurfaceVariant));
+    if (_empty) _empty->setStyleSheet(u"color: %1;"_s.arg(scheme.onSurfaceVariant.name()));
 }
 
 bool AgentRosterSidebar::event(QEvent* e) {
@@ -393,9 +401,13 @@ void AgentRosterSidebar::renderTab() {
     _stack->setCurrentIndex(tab == RosterPanelTab::agents ? 0 : 1);
 }
 
-QString AgentRosterSidebar::emptyText() const { return _listStack->currentWidget() == _empty ? _empty->text() : QString(); }
+QString AgentRosterSidebar::emptyText() const {
+    return _listStack->currentWidget() == _empty ? _empty->text() : QString();
+}
 
-bool AgentRosterSidebar::showsLoadMoreSpinner() const { return !_spinner->isHidden(); }
+bool AgentRosterSidebar::showsLoadMoreSpinner() const {
+    return !_spinner->isHidden();
+}
 
 void AgentRosterSidebar::renderList() {
     const QString typed = _filter->state().query;
@@ -471,7 +483,8 @@ void AgentRosterSidebar::renderList() {
         _alternate = new ui::NoInternetWidget(std::move(o));
         _listStack->addWidget(_alternate);
         _listStack->setCurrentWidget(_alternate);
-    } else if (QWidget* firstRun = query.isEmpty() && _inputs.agents.isEmpty() && _firstRun ? _firstRun() : nullptr) {
+    } else if (QWidget* firstRun =
+                   query.isEmpty() && _inputs.agents.isEmpty() && _firstRun ? _firstRun() : nullptr) {
         _listState = u"firstRun"_s;
         _alternate = firstRun;
         _listStack->addWidget(_alternate);

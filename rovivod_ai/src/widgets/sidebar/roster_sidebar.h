@@ -26,7 +26,7 @@ class QVBoxLayout;
 namespace tovik::ui {
 class TovikInputField;
 class TovikText;
-}
+}  // namespace tovik::ui
 
 namespace tovik::rovivod_ai {
 
@@ -137,7 +137,7 @@ class AgentRosterSidebar : public QWidget {
     QVBoxLayout* _rows;
     QWidget* _spinner;
     QStackedLayout* _listStack;
-    QLabel* _empty;
+    QLabel* _empty = nullptr;
     QPointer<QWidget> _alternate;
     QString _listState;
     QHash<QString, AgentTile*> _tiles;
