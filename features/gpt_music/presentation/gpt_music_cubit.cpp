@@ -87,20 +87,16 @@ GptMusicCubit::GptMusicCubit(std::shared_ptr<GptMusicRepo> repo, std::unique_ptr
 }
 
 GptMusicCubit::~GptMusicCubit() {
-    _lifetime.end();
     stopTimers();
 }
 
-QCoro::Task<void> GptMusicCubit::close() {
+void GptMusicCubit::stopWork() {
     stopTimers();
-    _lifetime.end();
     if (_player) {
         _player->setEvents({});
         _player->stop();
         _player.reset();
     }
-    closeHolder();
-    co_return;
 }
 
 // ---- forms

@@ -61,8 +61,6 @@ class GptMusicCubit final : public assistant_kit::AssistantCubit<GptMusicState> 
     QCoro::Task<void> deleteHistoryItem(MusicHistoryItemEntity item);
     QCoro::Task<void> downloadHistoryItem(MusicHistoryItemEntity item);
 
-    QCoro::Task<void> close() override;
-
     // The name a history item is saved under (without the suffix).
     static QString downloadName(const MusicHistoryItemEntity& item);
     // The address the player is given: trimmed, http upgraded to https (this machine kept),
@@ -70,6 +68,8 @@ class GptMusicCubit final : public assistant_kit::AssistantCubit<GptMusicState> 
     static std::optional<QUrl> playableAddress(const QString& url);
 
   private:
+    void stopWork() override;
+
     struct Job {
         quint64 serial;
         QString taskId, title, type;

@@ -36,6 +36,7 @@ class AssistantCubit : public Cubit<State> {
 
     QCoro::Task<void> close() override {
         _lifetime.end();
+        stopWork();
         this->closeHolder();
         co_return;
     }
@@ -49,6 +50,10 @@ class AssistantCubit : public Cubit<State> {
     }
 
   protected:
+    // What the holder stops when it closes (its timers, its player). A holder with such work calls
+    // it from its own destructor too: the base's destructor would reach only this empty one.
+    virtual void stopWork() {}
+
     void update(const std::function<void(State&)>& change) {
         if (this->isClosed()) return;
         State s = this->state();

@@ -37,21 +37,14 @@ std::optional<int> spentPolls(const ImagineCreationEntity& c, qint64 nowMs) {
 }  // namespace
 
 GptImagineCubit::GptImagineCubit(std::shared_ptr<GptImagineRepo> repo, Seams seams)
-    : Cubit(GptImagineState{}), _repo(std::move(repo)), _seams(std::move(seams)) {
+    : AssistantCubit(GptImagineState{}), _repo(std::move(repo)), _seams(std::move(seams)) {
     if (!_seams.timers) _seams.timers = systemTimerSource();
     if (!_seams.nowMilliseconds) _seams.nowMilliseconds = [] { return QDateTime::currentMSecsSinceEpoch(); };
 }
 
+// Ticks in flight see the lifetime end (with close or here) and emit nothing.
 GptImagineCubit::~GptImagineCubit() {
-    _lifetime.end();
     stopAllPolling();
-}
-
-QCoro::Task<void> GptImagineCubit::close() {
-    stopAllPolling();
-    _lifetime.end();
-    closeHolder();
-    co_return;
 }
 
 QCoro::Task<void> GptImagineCubit::loadInitial() {
@@ -185,7 +178,8 @@ QCoro::Task<void> GptImagineCubit::submitPrompt(prompt_bar::AnswerPrompt prompt,
     GptImagineState s = state();
     // The reload replaced the list; when it failed, the entry of this request must not render forever.
     s.creationsList = without(s.creationsList, optimisticId);
-    if (result->videoJobId && !result->videoJobId->isEmpty()) s.activePollingVideoIds.insert(*result->videoJobId);
+    if (result->videoJobId && !result->videoJobId->isEmpty())
+        s.activePollingVideoIds.insert(*result->videoJobId);
     emitState(std::move(s));
     if (result->videoJobId && !result->videoJobId->isEmpty()) startPolling(*result->videoJobId);
 }

@@ -2,11 +2,10 @@
 // The image-to-video screen's state holder: loads the showcase and the creations, starts a
 // generation with an entry shown while the request runs, and polls each started job every 20
 // seconds until its video is ready, the job fails, or 18 polls have passed.
+#include "features/assistant_kit/presentation/state/assistant_cubit.h"
 #include "features/gpt_imagine/domain/repo/gpt_imagine_repo.h"
 #include "features/gpt_imagine/presentation/blocs/gpt_imagine_state.h"
-#include "platform/async/lifetime_guard.h"
 #include "platform/async/timer_source.h"
-#include "platform/bloc/cubit.h"
 
 #include <QHash>
 
@@ -16,7 +15,7 @@
 
 namespace tovik::gpt_imagine {
 
-class GptImagineCubit final : public Cubit<GptImagineState> {
+class GptImagineCubit final : public assistant_kit::AssistantCubit<GptImagineState> {
   public:
     static constexpr std::chrono::seconds kPollInterval{20};
     static constexpr int kMaxPolls = 18;
@@ -36,12 +35,13 @@ class GptImagineCubit final : public Cubit<GptImagineState> {
     void setAttachment(const std::optional<prompt_bar::AnswerAttachment>& attachment);
     void updatePrompt(const QString& text);
     void clearMessages();
-    QCoro::Task<void> close() override;
 
     // The ids that have a running poll timer (tests).
     QList<QString> polledIds() const { return _polls.keys(); }
 
   private:
+    void stopWork() override { stopAllPolling(); }
+
     struct Poll {
         std::unique_ptr<TimerHandle> timer;
         int ticks = 0;
@@ -56,7 +56,6 @@ class GptImagineCubit final : public Cubit<GptImagineState> {
     std::shared_ptr<GptImagineRepo> _repo;
     Seams _seams;
     QHash<QString, std::shared_ptr<Poll>> _polls;
-    LifetimeGuard _lifetime;  // ends with close(): ticks in flight then emit nothing
 };
 
 }  // namespace tovik::gpt_imagine
