@@ -42,9 +42,9 @@ void splitPipes(QStringView line, std::vector<QStringView>& cells) {
     if (t.startsWith(u'|')) t = t.mid(1);
     if (t.endsWith(u'|')) t.chop(1);
     cells.clear();
-    if (!t.contains(u'\\') && !t.contains(u'`')) {
+    if (!containsUnit(t, u'\\') && !containsUnit(t, u'`')) {
         qsizetype start = 0;
-        for (qsizetype k = t.indexOf(u'|'); k >= 0; k = t.indexOf(u'|', start)) {
+        for (qsizetype k = indexOfUnit(t, u'|'); k >= 0; k = indexOfUnit(t, u'|', start)) {
             cells.push_back(t.mid(start, k - start));
             start = k + 1;
         }
@@ -64,7 +64,7 @@ void splitPipes(QStringView line, std::vector<QStringView>& cells) {
             }
         } else if (c == u'\\') {
             if (i + 1 < n && t[i + 1] == u'(') {
-                const qsizetype e = t.indexOf(u"\\)", i + 2);
+                const qsizetype e = indexOfNeedle(t, i + 2, u"\\)");
                 i = e >= 0 ? int(e) + 2 : i + 2;
             } else {
                 i += 2;
@@ -79,14 +79,21 @@ void splitPipes(QStringView line, std::vector<QStringView>& cells) {
     cells.push_back(t.mid(std::min(start, n)));
 }
 
+// Whether a line may be a table's separator row, by its first unit: the row's units are "|", "-",
+// ":" and spaces, so most lines below a text line are settled without a scan.
+bool mayBeTableSeparator(QStringView line) {
+    const QStringView t = trimmedLeft(line);
+    return !t.isEmpty() && (t[0] == u'|' || t[0] == u'-' || t[0] == u':');
+}
+
 bool isTableSeparator(QStringView line, std::vector<QStringView>& cells) {
     const QStringView t = trimmed(line);
-    if (!t.contains(u'-') || !t.contains(u'|')) return false;
+    if (!containsUnit(t, u'-') || !containsUnit(t, u'|')) return false;
     splitPipes(t, cells);
     if (cells.empty()) return false;
     for (QStringView c : cells) {
         const QStringView x = trimmed(c);
-        if (x.isEmpty() || !x.contains(u'-')) return false;
+        if (x.isEmpty() || !containsUnit(x, u'-')) return false;
         for (QChar ch : x) {
             if (ch != u'-' && ch != u':') return false;
         }
@@ -225,7 +232,7 @@ QString BlockParser::_joinedString(std::span<const QStringView> lines) {
 
 bool BlockParser::_tryTable(const std::vector<QStringView>& lines, int& i, NodeId parent) {
     const int n = int(lines.size());
-    if (!trimmed(lines[i]).contains(u'|') || i + 1 >= n) return false;
+    if (i + 1 >= n || !mayBeTableSeparator(lines[i + 1]) || !containsUnit(lines[i], u'|')) return false;
     if (!isTableSeparator(lines[i + 1], _cells)) return false;
     MdTable table;
     for (QStringView c : _cells) {
@@ -246,7 +253,7 @@ bool BlockParser::_tryTable(const std::vector<QStringView>& lines, int& i, NodeI
     int k = i + 2;
     while (k < n) {
         const QStringView x = trimmed(lines[k]);
-        if (x.isEmpty() || !x.contains(u'|')) break;
+        if (x.isEmpty() || !containsUnit(x, u'|')) break;
         row(lines[k]);
         ++k;
     }
@@ -266,13 +273,13 @@ std::optional<ItemLatex> listItemBlockLatex(const std::vector<QStringView>& line
     QStringView r = trimmedLeft(rest);
     if (!startsWithText(r, u"\\[")) return std::nullopt;
     while (startsWithText(r, u"\\[")) r = r.mid(2);
-    if (r.contains(u"\\]")) return std::nullopt;
+    if (indexOfNeedle(r, 0, u"\\]") >= 0) return std::nullopt;
     parts.clear();
     if (!isBlank(r)) parts.push_back(r);
     const int n = int(lines.size());
     int k = i;
     for (; k < n; ++k) {
-        const qsizetype e = lines[k].indexOf(u"\\]");
+        const qsizetype e = indexOfNeedle(lines[k], 0, u"\\]");
         if (e >= 0) {
             const QStringView before = lines[k].first(e);
             if (!isBlank(before)) parts.push_back(before);
@@ -401,8 +408,8 @@ void BlockParser::parse(const std::vector<QStringView>& lines, NodeId parent, in
         }
         if (startsWithText(text, u"<!--")) {
             CommentEnd end;
-            const qsizetype open = line.indexOf(u"<!--");
-            const bool closedHere = line.indexOf(u"-->", open + 4) >= 0;
+            const qsizetype open = indexOfNeedle(line, 0, u"<!--");
+            const bool closedHere = indexOfNeedle(line, int(open) + 4, u"-->") >= 0;
             if (commentLine >= 0 && i > commentLine && i < commentEnd.next - 1 && !closedHere) {
                 end = commentEnd;
             } else {
@@ -425,7 +432,7 @@ void BlockParser::parse(const std::vector<QStringView>& lines, NodeId parent, in
         if (startsWithText(text, u"\\[")) {
             QStringView rest = text;
             while (startsWithText(rest, u"\\[")) rest = rest.mid(2);
-            const qsizetype e = rest.indexOf(u"\\]");
+            const qsizetype e = indexOfNeedle(rest, 0, u"\\]");
             if (e >= 0) {
                 _doc.append(parent, MdBlockLatex{_copy(trimmed(rest.first(e)))});
                 ++i;
@@ -436,7 +443,7 @@ void BlockParser::parse(const std::vector<QStringView>& lines, NodeId parent, in
             if (!isBlank(rest)) parts.push_back(rest);
             int k = i + 1;
             for (; k < n; ++k) {
-                const qsizetype c = lines[k].indexOf(u"\\]");
+                const qsizetype c = indexOfNeedle(lines[k], 0, u"\\]");
                 if (c >= 0) {
                     const QStringView before = lines[k].first(c);
                     if (!isBlank(before)) parts.push_back(before);
@@ -532,13 +539,14 @@ void parseBlocks(const std::vector<QStringView>& lines, const MarkdownDefinition
 
 MdDocument parseDocument(QStringView text, const MarkdownDefinitions& definitions) {
     MdDocument doc;
-    if (text.contains(u'\r')) {
+    std::vector<QStringView> lines;
+    if (splitLinesWithoutReturns(text, lines)) {
+        parseBlocks(lines, definitions, doc, doc.root());
+    } else {
         QString s = text.toString();
         s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         s.replace(u'\r', u'\n');
         parseBlocks(splitLines(s), definitions, doc, doc.root());
-    } else {
-        parseBlocks(splitLines(text), definitions, doc, doc.root());
     }
     return doc;
 }

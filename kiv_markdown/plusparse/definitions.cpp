@@ -19,8 +19,20 @@ const std::shared_ptr<const MarkdownDefinitions::Data>& emptyData() {
     return d;
 }
 
+// The normalised label to look a definition up by. Most labels are short words already in their
+// normal form (no space, no capital): those are the label's own units, without a string made for
+// them, so the key must not outlive the label.
+QString labelKey(QStringView label) {
+    for (QChar c : label) {
+        if (c.unicode() < 0x21 || c.unicode() > 0x7E || (c >= u'A' && c <= u'Z'))
+            return normalizeLabel(label);
+    }
+    return label.isEmpty() ? normalizeLabel(label) : QString::fromRawData(label.data(), label.size());
+}
+
 bool hasLabelColon(QStringView text) {
-    for (qsizetype i = text.indexOf(u']'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u']', i + 1)) {
+    for (qsizetype i = indexOfUnit(text, u']'); i >= 0 && i + 1 < text.size();
+         i = indexOfUnit(text, u']', i + 1)) {
         if (text[i + 1] == u':') return true;
     }
     return false;
@@ -43,11 +55,10 @@ bool MarkdownDefinitions::mayHold(QStringView text) {
 
 MarkdownDefinitions MarkdownDefinitions::collect(QStringView text) {
     if (!hasLabelColon(text)) return MarkdownDefinitions();
-    if (text.contains(u'\r')) {
-        const QString s = normalizedLines(text);
-        return collectLines(splitLines(s));
-    }
-    return collectLines(splitLines(text));
+    std::vector<QStringView> lines;
+    if (splitLinesWithoutReturns(text, lines)) return collectLines(lines);
+    const QString s = normalizedLines(text);
+    return collectLines(splitLines(s));
 }
 
 MarkdownDefinitions MarkdownDefinitions::collectLines(const std::vector<QStringView>& lines) {
@@ -86,8 +97,8 @@ MarkdownDefinitions MarkdownDefinitions::collectLines(const std::vector<QStringV
             QStringView rest = at;
             while (startsWithText(rest, u"\\[")) rest = rest.mid(2);
             ++i;
-            if (!rest.contains(u"\\]")) {
-                while (i < n && !lines[i].contains(u"\\]")) ++i;
+            if (indexOfNeedle(rest, 0, u"\\]") < 0) {
+                while (i < n && indexOfNeedle(lines[i], 0, u"\\]") < 0) ++i;
                 if (i < n) ++i;
             }
             mayStart = false;
@@ -101,8 +112,8 @@ MarkdownDefinitions MarkdownDefinitions::collectLines(const std::vector<QStringV
         }
         if (mayStart && at[0] == u'[' && a <= 3) {
             if (auto f = footnoteDefinitionAt(lines, i)) {
-                const QString key = normalizeLabel(f->label);
-                if (!d->footnotes.contains(key)) {
+                if (!d->footnotes.contains(labelKey(f->label))) {
+                    const QString key = normalizeLabel(f->label);
                     d->footnotes.insert(key, int(d->footnoteOrder.size()) + 1);
                     d->footnoteOrder.append(key);
                 }
@@ -110,8 +121,8 @@ MarkdownDefinitions MarkdownDefinitions::collectLines(const std::vector<QStringV
                 continue;
             }
             if (auto l = linkDefinitionAt(line)) {
-                const QString key = normalizeLabel(l->label);
-                if (!d->links.contains(key)) {
+                if (!d->links.contains(labelKey(l->label))) {
+                    const QString key = normalizeLabel(l->label);
                     d->links.insert(key, l->definition);
                     d->linkOrder.append(key);
                 }
@@ -134,16 +145,7 @@ template <typename Map>
 std::optional<typename Map::mapped_type> lookUp(const Map& map, QSet<QString>* recorder, QLatin1String prefix,
                                                 QStringView label) {
     if (!recorder && map.isEmpty()) return std::nullopt;
-    // Most labels are short words already in their normal form (no space, no capital): looked up
-    // as they stand, over the text's own units, without a string made for them.
-    const auto normal = [](QStringView l) {
-        for (QChar c : l) {
-            if (c.unicode() < 0x21 || c.unicode() > 0x7E || (c >= u'A' && c <= u'Z')) return false;
-        }
-        return !l.isEmpty();
-    };
-    const QString key =
-        normal(label) ? QString::fromRawData(label.data(), label.size()) : normalizeLabel(label);
+    const QString key = labelKey(label);
     if (recorder) recorder->insert(prefix + key);
     const auto it = map.constFind(key);
     if (it == map.cend()) return std::nullopt;
@@ -280,7 +282,7 @@ std::optional<FootnoteDefinitionAt> footnoteDefinitionAt(const std::vector<QStri
     if (!startsAfterIndent(line)) return std::nullopt;
     const QStringView t = trimmedLeft(line);
     if (!startsWithText(t, u"[^")) return std::nullopt;
-    const qsizetype close = t.indexOf(u']');
+    const qsizetype close = indexOfUnit(t, u']');
     if (close < 3 || close + 1 >= t.size() || t[close + 1] != u':') return std::nullopt;
     const QStringView label = t.mid(2, close - 2);
     for (QChar c : label) {
@@ -315,11 +317,11 @@ std::optional<FootnoteDefinitionAt> footnoteDefinitionAt(const std::vector<QStri
 CommentEnd htmlCommentEnd(const std::vector<QStringView>& lines, int first) {
     const int n = int(lines.size());
     if (first < 0 || first >= n) return CommentEnd{n, {}};
-    const qsizetype open = lines[first].indexOf(u"<!--");
-    const qsizetype close = lines[first].indexOf(u"-->", open < 0 ? 0 : open + 4);
+    const qsizetype open = indexOfNeedle(lines[first], 0, u"<!--");
+    const qsizetype close = indexOfNeedle(lines[first], open < 0 ? 0 : int(open) + 4, u"-->");
     if (close >= 0) return CommentEnd{first + 1, lines[first].mid(close + 3)};
     for (int i = first + 1; i < n; ++i) {
-        const qsizetype c = lines[i].indexOf(u"-->");
+        const qsizetype c = indexOfNeedle(lines[i], 0, u"-->");
         if (c >= 0) return CommentEnd{i + 1, lines[i].mid(c + 3)};
     }
     return CommentEnd{n, {}};

@@ -119,7 +119,7 @@ std::optional<EntityMatch> entityAt(QStringView text, int i) {
 }
 
 QString decodeEntities(QStringView text) {
-    if (!text.contains(u'&')) return text.toString();
+    if (!containsUnit(text, u'&')) return text.toString();
     QString out;
     out.reserve(text.size());
     const int n = int(text.size());
@@ -139,7 +139,7 @@ QString decodeEntities(QStringView text) {
 }
 
 QString unescapeBackslashes(QStringView text) {
-    if (!text.contains(u'\\')) return text.toString();
+    if (!containsUnit(text, u'\\')) return text.toString();
     QString out;
     out.reserve(text.size());
     const int n = int(text.size());
@@ -155,7 +155,7 @@ QString unescapeBackslashes(QStringView text) {
 }
 
 QString decodeText(QStringView text) {
-    if (!text.contains(u'\\')) return decodeEntities(text);
+    if (!containsUnit(text, u'\\')) return decodeEntities(text);
     return decodeEntities(unescapeBackslashes(text));
 }
 

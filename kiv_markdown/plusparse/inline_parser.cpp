@@ -61,37 +61,6 @@ int nextTrigger(QStringView t, int from) {
     return n;
 }
 
-// The first place at or after `from` where the needle stands, or -1. Its first unit is looked
-// for eight at a time where SSE2 is there: the closers searched for are short and a text holds
-// few of their first units, and QStringView::indexOf's set-up cost more than the search.
-int indexOfNeedle(QStringView text, int from, QStringView needle) {
-    const char16_t* const u = text.utf16();
-    const char16_t* const w = needle.utf16();
-    const qsizetype m = needle.size();
-    const qsizetype last = text.size() - m;  // the last place the needle fits
-    const char16_t first = w[0];
-    const auto matchesAt = [&](qsizetype i) {
-        for (qsizetype k = 1; k < m; ++k)
-            if (u[i + k] != w[k]) return false;
-        return true;
-    };
-    qsizetype i = from;
-#if defined(__SSE2__)
-    const __m128i f = _mm_set1_epi16(short(first));
-    for (; i + 8 <= last + 1; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
-        for (unsigned bits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, f))) & 0x5555u; bits;
-             bits &= bits - 1) {
-            const qsizetype k = i + std::countr_zero(bits) / 2;
-            if (matchesAt(k)) return int(k);
-        }
-    }
-#endif
-    for (; i <= last; ++i)
-        if (u[i] == first && matchesAt(i)) return int(i);
-    return -1;
-}
-
 // First occurrence of a fixed needle at or after a position, remembering the last answer so
 // that repeated searches for a missing closer stay linear.
 class NeedleFinder {

@@ -178,7 +178,7 @@ std::optional<FenceResult> fenceOpen(QStringView text) {
     while (run < text.size() && text[run] == c) ++run;
     if (run < 3) return std::nullopt;
     const QStringView info = trimmed(text.mid(run));
-    if (c == u'`' && info.contains(u'`')) return std::nullopt;
+    if (c == u'`' && containsUnit(info, u'`')) return std::nullopt;
     return FenceResult{c, info, run};
 }
 
@@ -370,53 +370,135 @@ int DollarMathCloser::find(int i) {
     return -1;
 }
 
-namespace {
-
-// The next line feed at or after p, or end; eight units at a time where SSE2 is there.
-const char16_t* nextLineFeed(const char16_t* p, const char16_t* end) {
+qsizetype indexOfUnit(QStringView s, char16_t c, qsizetype from) {
+    const char16_t* const u = s.utf16();
+    const qsizetype n = s.size();
+    qsizetype i = from;
 #if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi16(u'\n');
-    for (; end - p >= 8; p += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, feed));
-        if (mask) return p + std::countr_zero(unsigned(mask)) / 2;
+    const __m128i v = _mm_set1_epi16(short(c));
+    for (; i + 8 <= n; i += 8) {
+        const int m =
+            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i)), v));
+        if (m) return i + std::countr_zero(unsigned(m)) / 2;
     }
 #endif
-    while (p != end && *p != u'\n') ++p;
-    return p;
+    for (; i < n; ++i)
+        if (u[i] == c) return i;
+    return -1;
 }
 
-std::size_t countLineFeeds(const char16_t* p, const char16_t* end) {
-    std::size_t count = 0;
+int indexOfNeedle(QStringView text, int from, QStringView needle) {
+    const char16_t* const u = text.utf16();
+    const char16_t* const w = needle.utf16();
+    const qsizetype m = needle.size();
+    const qsizetype last = text.size() - m;  // the last place the needle fits
+    const char16_t first = w[0];
+    const auto matchesAt = [&](qsizetype i) {
+        for (qsizetype k = 1; k < m; ++k)
+            if (u[i + k] != w[k]) return false;
+        return true;
+    };
+    qsizetype i = from;
 #if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi16(u'\n');
-    for (; end - p >= 8; p += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        // One bit per unit (the low byte's); cleared one at a time, as a block holds a feed or two.
-        for (unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(units, feed))) & 0x5555u; m; m &= m - 1)
-            ++count;
+    const __m128i f = _mm_set1_epi16(short(first));
+    for (; i + 8 <= last + 1; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+        for (unsigned bits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, f))) & 0x5555u; bits;
+             bits &= bits - 1) {
+            const qsizetype k = i + std::countr_zero(bits) / 2;
+            if (matchesAt(k)) return int(k);
+        }
     }
 #endif
-    for (; p != end; ++p) count += *p == u'\n';
+    for (; i <= last; ++i)
+        if (u[i] == first && matchesAt(i)) return int(i);
+    return -1;
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// One bit per unit of the sixteen at p that equal c.
+inline unsigned unitsEqual16(const char16_t* p, __m128i c) {
+    const __m128i a = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), c);
+    const __m128i b = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)), c);
+    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+}
+#endif
+
+// The line feeds of the text, and whether it holds a carriage return: one pass, sixteen units a
+// step where SSE2 is there.
+std::size_t countLineFeeds(const char16_t* p, const char16_t* end, bool* carriageReturn) {
+    std::size_t count = 0;
+    bool cr = false;
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi16(u'\n'), ret = _mm_set1_epi16(u'\r');
+    unsigned returns = 0;
+    for (; end - p >= 16; p += 16) {
+        count += std::size_t(std::popcount(unitsEqual16(p, feed)));
+        returns |= unitsEqual16(p, ret);
+    }
+    cr = returns != 0;
+#endif
+    for (; p != end; ++p) {
+        count += *p == u'\n';
+        cr |= *p == u'\r';
+    }
+    *carriageReturn = cr;
     return count;
 }
 
 }  // namespace
 
-std::vector<QStringView> splitLines(QStringView text) {
-    // A direct scan: QStringView::indexOf's set-up per call cost more than searching the short
-    // lines of an answer.
-    std::vector<QStringView> lines;
-    const char16_t* const end = text.utf16() + text.size();
+bool splitLinesWithoutReturns(QStringView text, std::vector<QStringView>& lines) {
+    lines.clear();
+    const char16_t* const begin = text.utf16();
+    const char16_t* const end = begin + text.size();
+    bool carriageReturn = false;
     // Counted first, so that the list is made once: a long answer's list is megabytes, and each
     // doubling took fresh pages and copied the lines again.
-    lines.reserve(countLineFeeds(text.utf16(), end) + 1);
-    const char16_t* start = text.utf16();
-    for (const char16_t* p = nextLineFeed(start, end); p != end; p = nextLineFeed(start, end)) {
-        lines.emplace_back(start, p - start);
-        start = p + 1;
+    const std::size_t feeds = countLineFeeds(begin, end, &carriageReturn);
+    if (carriageReturn) return false;
+    lines.reserve(feeds + 1);
+    const char16_t* start = begin;
+    const char16_t* p = begin;
+#if defined(__SSE2__)
+    // The feeds of sixteen units at a time, each a bit: the lines of an answer are short, and a
+    // search begun afresh for each cost more than the line.
+    const __m128i feed = _mm_set1_epi16(u'\n');
+    for (; end - p >= 16; p += 16) {
+        for (unsigned m = unitsEqual16(p, feed); m; m &= m - 1) {
+            const char16_t* at = p + std::countr_zero(m);
+            lines.emplace_back(start, at - start);
+            start = at + 1;
+        }
+    }
+#endif
+    for (; p != end; ++p) {
+        if (*p == u'\n') {
+            lines.emplace_back(start, p - start);
+            start = p + 1;
+        }
     }
     lines.emplace_back(start, end - start);
+    return true;
+}
+
+std::vector<QStringView> splitLines(QStringView text) {
+    std::vector<QStringView> lines;
+    if (!splitLinesWithoutReturns(text, lines)) {
+        // "\r" splits nothing here: the lines as the scan without one finds them.
+        lines.clear();
+        const char16_t* const end = text.utf16() + text.size();
+        const char16_t* start = text.utf16();
+        for (const char16_t* p = start; p != end; ++p) {
+            if (*p == u'\n') {
+                lines.emplace_back(start, p - start);
+                start = p + 1;
+            }
+        }
+        lines.emplace_back(start, end - start);
+    }
     return lines;
 }
 

@@ -119,7 +119,6 @@ class DollarMathCloser {
     int _missEnd = -1;
 };
 
-// Splits on "\n" into views of the text.
 // Whether s begins with the literal: inline, for the block scanners that ask it of every line
 // (QStringView::startsWith of a text is a call into Qt for each).
 template <std::size_t N>
@@ -130,6 +129,19 @@ inline bool startsWithText(QStringView s, const char16_t (&literal)[N]) {
     return true;
 }
 
+// Where a unit or a short needle first stands at or after `from`, or -1: direct scans, eight
+// units at a time where SSE2 is there. The block scanners ask them of short lines and the inline
+// parser of its closers, and QStringView::indexOf's general search cost more than the scan.
+qsizetype indexOfUnit(QStringView s, char16_t c, qsizetype from = 0);
+inline bool containsUnit(QStringView s, char16_t c) {
+    return indexOfUnit(s, c) >= 0;
+}
+int indexOfNeedle(QStringView text, int from, QStringView needle);
+
+// Splits on "\n" into views of the text.
 std::vector<QStringView> splitLines(QStringView text);
+// The same into `lines`, unless the text holds a "\r": then false, and the caller first makes its
+// line ends "\n" (one scan answers both).
+bool splitLinesWithoutReturns(QStringView text, std::vector<QStringView>& lines);
 
 }  // namespace tovik::markdown

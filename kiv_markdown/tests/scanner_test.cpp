@@ -25,6 +25,43 @@ TEST(Scanner, SplitLines) {
         for (QStringView l : splitLines(text)) got << l.toString();
         EXPECT_EQ(got, lines) << text.toStdString();
     }
+    // Sixteen units a step: feeds at each place around the steps' edges give the lines a plain
+    // split gives, and a "\r" anywhere, in a step or after the last, is told.
+    for (int at = 0; at < 40; ++at) {
+        QString text(40, u'x');
+        text[at] = u'\n';
+        text[(at * 7 + 3) % 40] = u'\n';
+        std::vector<QStringView> lines;
+        ASSERT_TRUE(splitLinesWithoutReturns(text, lines));
+        QStringList got;
+        for (QStringView l : lines) got << l.toString();
+        EXPECT_EQ(got, text.split(u'\n')) << at;
+        text[(at + 5) % 40] = u'\r';
+        EXPECT_FALSE(splitLinesWithoutReturns(text, lines)) << at;
+    }
+}
+
+TEST(Scanner, UnitAndNeedleSearches) {
+    // The direct scans answer as QStringView::indexOf does, from every start, with the unit or
+    // the needle on either side of the eight-unit steps, across one, at the end, or not there.
+    const QString texts[] = {
+        u""_qs,
+        u"-->"_qs,
+        u"abcdefg-->"_qs,
+        u"abcdefgh-->"_qs,
+        u"abcdef-->-->xyz0123456789--"_qs,
+        u"--------"_qs,
+        u"a-b--c"_qs,
+        QString(37, u'-') + u">"_qs,
+    };
+    for (const QString& t : texts) {
+        for (int from = 0; from <= t.size(); ++from) {
+            EXPECT_EQ(indexOfNeedle(t, from, u"-->"), t.indexOf(u"-->", from))
+                << t.toStdString() << " " << from;
+            EXPECT_EQ(indexOfNeedle(t, from, u"-"), t.indexOf(u"-", from)) << t.toStdString() << " " << from;
+            EXPECT_EQ(indexOfUnit(t, u'>', from), t.indexOf(u'>', from)) << t.toStdString() << " " << from;
+        }
+    }
 }
 
 TEST(Scanner, ListMarkers) {
