@@ -253,13 +253,11 @@ CreateArchiveTool::Plan CreateArchiveTool::plan(const ToolArguments& arguments) 
 }
 
 QStringList CreateArchiveTool::folderChoices(const ToolArguments& arguments) const {
-    QStringList raw = sourcesOf(arguments).raw;
-    if (auto o = outputOf(arguments).second) raw.append(*o);
-    for (const QString& r : raw) {
-        const QStringList choices = choicesFor(r);
-        if (choices.size() >= 2) return choices;
-    }
-    return {};
+    const Sources sources = sourcesOf(arguments);
+    QList<std::optional<QString>> raw;
+    for (const QString& source : sources.raw) raw.append(source);
+    raw.append(outputOf(arguments).second);
+    return firstChoices(raw);
 }
 
 ToolArguments CreateArchiveTool::argumentsForChoice(const ToolArguments& arguments,
@@ -424,12 +422,7 @@ ExtractPlan planExtract(const DesktopFolderTool& tool, const ToolArguments& argu
 }  // namespace
 
 QStringList ExtractArchiveTool::folderChoices(const ToolArguments& arguments) const {
-    for (const auto& raw : {rawArchive(arguments), destinationArgument(arguments)}) {
-        if (!raw) continue;
-        const QStringList choices = choicesFor(raw);
-        if (choices.size() >= 2) return choices;
-    }
-    return {};
+    return firstChoices({rawArchive(arguments), destinationArgument(arguments)});
 }
 
 ToolArguments ExtractArchiveTool::argumentsForChoice(const ToolArguments& arguments,

@@ -186,6 +186,15 @@ QString DesktopFolderTool::chosenPath(const ToolArguments& arguments, const QStr
     return choice;
 }
 
+QStringList DesktopFolderTool::firstChoices(const QList<std::optional<QString>>& paths) const {
+    for (const auto& path : paths) {
+        if (!path) continue;
+        const QStringList choices = choicesFor(path);
+        if (choices.size() >= 2) return choices;
+    }
+    return {};
+}
+
 std::optional<QString> DesktopFolderTool::refusalForFolder(const std::optional<QString>& folder,
                                                            bool mustExist) {
     if (!folder) return kNoDefault;

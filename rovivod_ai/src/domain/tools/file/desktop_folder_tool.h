@@ -56,6 +56,8 @@ class DesktopFolderTool : public AgentTool {
     std::pair<std::optional<QString>, std::optional<QString>> placePath(
         const std::optional<QString>& path) const;
     QStringList choicesFor(const std::optional<QString>& path) const;
+    // The choices of the first of `paths` the lookup finds several folders for; none otherwise.
+    QStringList firstChoices(const QList<std::optional<QString>>& paths) const;
     QStringList folderChoices(const ToolArguments& arguments) const override;
     QString chosenPath(const ToolArguments& arguments, const QString& choice) const override;
 

@@ -186,17 +186,7 @@ MetadataMap ExtractFileMetadataTool::office(const QByteArray& file) {
 
 ExtractFileMetadataTool::ExtractFileMetadataTool(GrantFolderProvider grants,
                                                  std::shared_ptr<const PdfTextReader> pdf)
-    : DesktopFolderTool(std::move(grants)), _pdf(std::move(pdf)) {}
-
-std::optional<QString> ExtractFileMetadataTool::refusal(const ToolArguments& arguments) const {
-    return placeRegularFile(*this, arguments).refusal;
-}
-
-QList<FolderApproval> ExtractFileMetadataTool::approvalTargets(const ToolArguments& arguments) const {
-    const PlacedRegularFile t = placeRegularFile(*this, arguments);
-    if (t.refusal || !t.path) return {};
-    return readOf(parentOf(t.path));
-}
+    : RegularFileTool(std::move(grants)), _pdf(std::move(pdf)) {}
 
 QCoro::Task<AgentToolResult> ExtractFileMetadataTool::execute(ToolArguments arguments) {
     const PlacedRegularFile t = placeRegularFile(*this, arguments);

@@ -313,14 +313,21 @@ class FindDuplicateFilesTool final : public DesktopFolderTool {
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
 };
 
-// "validate_file": whether a file is well formed for the format its extension names. An invalid file
-// is still a successful call; the verdict is in the data.
-class ValidateFileTool final : public DesktopFolderTool {
+// A tool that reads one regular file: it refuses, and asks for the file's folder, as
+// placeRegularFile places the path argument.
+class RegularFileTool : public DesktopFolderTool {
   public:
     using DesktopFolderTool::DesktopFolderTool;
-    QString toolId() const override { return QStringLiteral("validate_file"); }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
+};
+
+// "validate_file": whether a file is well formed for the format its extension names. An invalid file
+// is still a successful call; the verdict is in the data.
+class ValidateFileTool final : public RegularFileTool {
+  public:
+    using RegularFileTool::RegularFileTool;
+    QString toolId() const override { return QStringLiteral("validate_file"); }
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
 
     struct Report {
@@ -335,12 +342,10 @@ class ValidateFileTool final : public DesktopFolderTool {
 using MetadataMap = QList<std::pair<QString, QString>>;
 
 // "extract_file_metadata": EXIF of a JPEG, PNG text chunks, Office core properties, PDF page count.
-class ExtractFileMetadataTool final : public DesktopFolderTool {
+class ExtractFileMetadataTool final : public RegularFileTool {
   public:
     ExtractFileMetadataTool(GrantFolderProvider grants, std::shared_ptr<const PdfTextReader> pdf);
     QString toolId() const override { return QStringLiteral("extract_file_metadata"); }
-    std::optional<QString> refusal(const ToolArguments& arguments) const override;
-    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
 
     // The parsers, each reading only what it needs and stopping quietly at what does not fit.

@@ -3,6 +3,7 @@
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 #include "rovivod_ai/src/domain/index/index_disk.h"
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
+#include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,6 +38,16 @@ PlacedRegularFile placeRegularFile(const DesktopFolderTool& tool, const ToolArgu
     if (::lstat(QFile::encodeName(*placed).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return {QStringLiteral("Path is not a file: ") + *placed, {}};
     return {std::nullopt, placed, qint64(st.st_size)};
+}
+
+std::optional<QString> RegularFileTool::refusal(const ToolArguments& arguments) const {
+    return placeRegularFile(*this, arguments).refusal;
+}
+
+QList<FolderApproval> RegularFileTool::approvalTargets(const ToolArguments& arguments) const {
+    const PlacedRegularFile t = placeRegularFile(*this, arguments);
+    if (t.refusal || !t.path) return {};
+    return readOf(parentOf(t.path));
 }
 
 std::optional<QByteArray> digestOf(const QString& path, const QString& rootReal,

@@ -78,16 +78,6 @@ Report ValidateFileTool::check(const QString& path, const QByteArray& bytes) {
     return {false, QStringLiteral("unknown"), {QStringLiteral("Format was not checked.")}};
 }
 
-std::optional<QString> ValidateFileTool::refusal(const ToolArguments& arguments) const {
-    return placeRegularFile(*this, arguments).refusal;
-}
-
-QList<FolderApproval> ValidateFileTool::approvalTargets(const ToolArguments& arguments) const {
-    const PlacedRegularFile t = placeRegularFile(*this, arguments);
-    if (t.refusal || !t.path) return {};
-    return readOf(parentOf(t.path));
-}
-
 QCoro::Task<AgentToolResult> ValidateFileTool::execute(ToolArguments arguments) {
     const PlacedRegularFile t = placeRegularFile(*this, arguments);
     if (t.refusal) co_return AgentToolResult::failure(*t.refusal);
