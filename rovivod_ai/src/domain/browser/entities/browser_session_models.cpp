@@ -12,77 +12,75 @@ Json obj() {
 
 // ---- Navigation and tabs
 
+const Field<BrowserHttpAuth> kHttpAuth[] = {
+    alwaysTrue<BrowserHttpAuth>("required"),   field<&BrowserHttpAuth::host>("host"),
+    field<&BrowserHttpAuth::port>("port"),     field<&BrowserHttpAuth::realm>("realm"),
+    field<&BrowserHttpAuth::scheme>("scheme"), field<&BrowserHttpAuth::isProxy>("isProxy"),
+    field<&BrowserHttpAuth::origin>("origin")};
+
 Json BrowserHttpAuth::toJson() const {
-    Json j = obj();
-    put(j, "required", true);
-    put(j, "host", host);
-    put(j, "port", port);
-    put(j, "realm", realm);
-    put(j, "scheme", scheme);
-    put(j, "isProxy", isProxy);
-    put(j, "origin", origin);
-    return j;
+    return writeFields(*this, kHttpAuth);
 }
+
+const Field<BrowserOpenResult> kOpenResult[] = {
+    field<&BrowserOpenResult::url>("url"), field<&BrowserOpenResult::title>("title"),
+    field<&BrowserOpenResult::status>("status"), ifNotEmpty<&BrowserOpenResult::error>("error"),
+    ifPresent<&BrowserOpenResult::httpAuth>("httpAuth")};
 
 Json BrowserOpenResult::toJson() const {
-    Json j = obj();
-    put(j, "url", url);
-    put(j, "title", title);
-    put(j, "status", status);
-    putIfNotEmpty(j, "error", error);
-    if (httpAuth) put(j, "httpAuth", httpAuth->toJson());
-    return j;
+    return writeFields(*this, kOpenResult);
 }
+
+const Field<BrowserBackResult> kBackResult[] = {field<&BrowserBackResult::url>("url"),
+                                                field<&BrowserBackResult::title>("title"),
+                                                field<&BrowserBackResult::status>("status")};
 
 Json BrowserBackResult::toJson() const {
-    Json j = obj();
-    put(j, "url", url);
-    put(j, "title", title);
-    put(j, "status", status);
-    return j;
+    return writeFields(*this, kBackResult);
 }
+
+const Field<BrowserReloadResult> kReloadResult[] = {
+    field<&BrowserReloadResult::url>("url"), field<&BrowserReloadResult::title>("title"),
+    field<&BrowserReloadResult::status>("status"),
+    field<&BrowserReloadResult::reloadedTabIndex>("reloaded_tab_index")};
 
 Json BrowserReloadResult::toJson() const {
-    Json j = obj();
-    put(j, "url", url);
-    put(j, "title", title);
-    put(j, "status", status);
-    put(j, "reloaded_tab_index", reloadedTabIndex);
-    return j;
+    return writeFields(*this, kReloadResult);
 }
+
+const Field<BrowserNavigationHistoryResult> kNavigationHistoryResult[] = {
+    field<&BrowserNavigationHistoryResult::delta>("delta"),
+    field<&BrowserNavigationHistoryResult::url>("url"),
+    field<&BrowserNavigationHistoryResult::title>("title"),
+    field<&BrowserNavigationHistoryResult::status>("status")};
 
 Json BrowserNavigationHistoryResult::toJson() const {
-    Json j = obj();
-    put(j, "delta", delta);
-    put(j, "url", url);
-    put(j, "title", title);
-    put(j, "status", status);
-    return j;
+    return writeFields(*this, kNavigationHistoryResult);
 }
+
+const Field<BrowserTabInfo> kTabInfo[] = {field<&BrowserTabInfo::index>("index"),
+                                          field<&BrowserTabInfo::title>("title"),
+                                          field<&BrowserTabInfo::url>("url")};
 
 Json BrowserTabInfo::toJson() const {
-    Json j = obj();
-    put(j, "index", index);
-    put(j, "title", title);
-    put(j, "url", url);
-    return j;
+    return writeFields(*this, kTabInfo);
 }
+
+const Field<BrowserTabManagerResult> kTabManagerResult[] = {
+    field<&BrowserTabManagerResult::action>("action"),
+    field<&BrowserTabManagerResult::activeTabIndex>("active_tab_index"),
+    field<&BrowserTabManagerResult::tabs>("tabs")};
 
 Json BrowserTabManagerResult::toJson() const {
-    Json j = obj();
-    put(j, "action", action);
-    put(j, "active_tab_index", activeTabIndex);
-    putRecords(j, "tabs", tabs);
-    return j;
+    return writeFields(*this, kTabManagerResult);
 }
 
+const Field<BrowserActiveTabResult> kActiveTabResult[] = {
+    field<&BrowserActiveTabResult::tabIndex>("tab_index"), field<&BrowserActiveTabResult::title>("title"),
+    field<&BrowserActiveTabResult::url>("url"), field<&BrowserActiveTabResult::totalTabs>("total_tabs")};
+
 Json BrowserActiveTabResult::toJson() const {
-    Json j = obj();
-    put(j, "tab_index", tabIndex);
-    put(j, "title", title);
-    put(j, "url", url);
-    put(j, "total_tabs", totalTabs);
-    return j;
+    return writeFields(*this, kActiveTabResult);
 }
 
 // ---- Reading the page
@@ -112,244 +110,226 @@ BrowserGetPageInfoResult BrowserGetPageInfoResult::fromJson(const Json& m) {
     return r;
 }
 
+const Field<BrowserGetTitleResult> kGetTitleResult[] = {field<&BrowserGetTitleResult::title>("title"),
+                                                        field<&BrowserGetTitleResult::url>("url")};
+
 Json BrowserGetTitleResult::toJson() const {
-    Json j = obj();
-    put(j, "title", title);
-    put(j, "url", url);
-    return j;
+    return writeFields(*this, kGetTitleResult);
 }
+
+const Field<BrowserGetUrlResult> kGetUrlResult[] = {field<&BrowserGetUrlResult::url>("url"),
+                                                    field<&BrowserGetUrlResult::title>("title")};
 
 Json BrowserGetUrlResult::toJson() const {
-    Json j = obj();
-    put(j, "url", url);
-    put(j, "title", title);
-    return j;
+    return writeFields(*this, kGetUrlResult);
 }
 
+const Field<BrowserGetTextResult> kGetTextResult[] = {
+    field<&BrowserGetTextResult::url>("url"), field<&BrowserGetTextResult::title>("title"),
+    field<&BrowserGetTextResult::text>("text"), field<&BrowserGetTextResult::truncated>("truncated")};
+
 Json BrowserGetTextResult::toJson() const {
-    Json j = obj();
-    put(j, "url", url);
-    put(j, "title", title);
-    put(j, "text", text);
-    put(j, "truncated", truncated);
-    return j;
+    return writeFields(*this, kGetTextResult);
 }
 
 BrowserGetTextResult BrowserGetTextResult::fromJson(const Json& m) {
-    return {readText(m, "url"), readText(m, "title"), readText(m, "text"), boolean(m, "truncated", false)};
+    return readFields(m, kGetTextResult);
 }
 
+const Field<BrowserGetDomResult> kGetDomResult[] = {
+    field<&BrowserGetDomResult::dom>("dom"), field<&BrowserGetDomResult::url>("url"),
+    field<&BrowserGetDomResult::title>("title"), field<&BrowserGetDomResult::truncated>("truncated")};
+
 Json BrowserGetDomResult::toJson() const {
-    Json j = obj();
-    put(j, "dom", dom);
-    put(j, "url", url);
-    put(j, "title", title);
-    put(j, "truncated", truncated);
-    return j;
+    return writeFields(*this, kGetDomResult);
 }
 
 BrowserGetDomResult BrowserGetDomResult::fromJson(const Json& m) {
-    return {object(m, "dom"), readText(m, "url"), readText(m, "title"), boolean(m, "truncated", false)};
+    return readFields(m, kGetDomResult);
 }
 
+const Field<BrowserLinkItem> kLinkItem[] = {field<&BrowserLinkItem::text>("text"),
+                                            field<&BrowserLinkItem::href>("href")};
+
 Json BrowserLinkItem::toJson() const {
-    Json j = obj();
-    put(j, "text", text);
-    put(j, "href", href);
-    return j;
+    return writeFields(*this, kLinkItem);
 }
 
 BrowserLinkItem BrowserLinkItem::fromJson(const Json& m) {
-    return {readText(m, "text"), readText(m, "href")};
+    return readFields(m, kLinkItem);
 }
 
+const Field<BrowserLinksResult> kLinksResult[] = {field<&BrowserLinksResult::url>("url"),
+                                                  field<&BrowserLinksResult::title>("title"),
+                                                  field<&BrowserLinksResult::links>("links")};
+
 Json BrowserLinksResult::toJson() const {
-    Json j = obj();
-    put(j, "url", url);
-    put(j, "title", title);
-    putRecords(j, "links", links);
-    return j;
+    return writeFields(*this, kLinksResult);
 }
 
 BrowserLinksResult BrowserLinksResult::fromJson(const Json& m) {
-    return {readText(m, "url"), readText(m, "title"), records<BrowserLinkItem>(m, "links")};
+    return readFields(m, kLinksResult);
 }
 
+const Field<BrowserFindTextMatch> kFindTextMatch[] = {
+    field<&BrowserFindTextMatch::text>("text"), field<&BrowserFindTextMatch::tagName>("tag_name"),
+    field<&BrowserFindTextMatch::x>("x"), field<&BrowserFindTextMatch::y>("y")};
+
 Json BrowserFindTextMatch::toJson() const {
-    Json j = obj();
-    put(j, "text", text);
-    put(j, "tag_name", tagName);
-    put(j, "x", x);
-    put(j, "y", y);
-    return j;
+    return writeFields(*this, kFindTextMatch);
 }
 
 BrowserFindTextMatch BrowserFindTextMatch::fromJson(const Json& m) {
-    return {readText(m, "text"), readText(m, "tag_name"), whole(m, "x", 0), whole(m, "y", 0)};
+    return readFields(m, kFindTextMatch);
 }
 
+const Field<BrowserFindTextResult> kFindTextResult[] = {
+    field<&BrowserFindTextResult::found>("found"),
+    field<&BrowserFindTextResult::query>("query"),
+    field<&BrowserFindTextResult::matchCount>("match_count"),
+    field<&BrowserFindTextResult::matches>("matches"),
+    field<&BrowserFindTextResult::url>("url"),
+    field<&BrowserFindTextResult::title>("title")};
+
 Json BrowserFindTextResult::toJson() const {
-    Json j = obj();
-    put(j, "found", found);
-    put(j, "query", query);
-    put(j, "match_count", matchCount);
-    putRecords(j, "matches", matches);
-    put(j, "url", url);
-    put(j, "title", title);
-    return j;
+    return writeFields(*this, kFindTextResult);
 }
 
 BrowserFindTextResult BrowserFindTextResult::fromJson(const Json& m) {
-    return {boolean(m, "found", false), readText(m, "query"),
-            whole(m, "match_count", 0), records<BrowserFindTextMatch>(m, "matches"),
-            readText(m, "url"),         readText(m, "title")};
+    return readFields(m, kFindTextResult);
 }
 
+const Field<BrowserGetElementTextResult> kGetElementTextResult[] = {
+    field<&BrowserGetElementTextResult::text>("text"),
+    field<&BrowserGetElementTextResult::selector>("selector"),
+    field<&BrowserGetElementTextResult::tagName>("tag_name"), field<&BrowserGetElementTextResult::url>("url"),
+    field<&BrowserGetElementTextResult::title>("title")};
+
 Json BrowserGetElementTextResult::toJson() const {
-    Json j = obj();
-    put(j, "text", text);
-    put(j, "selector", selector);
-    put(j, "tag_name", tagName);
-    put(j, "url", url);
-    put(j, "title", title);
-    return j;
+    return writeFields(*this, kGetElementTextResult);
 }
 
 BrowserGetElementTextResult BrowserGetElementTextResult::fromJson(const Json& m) {
-    return {readText(m, "text"), readText(m, "selector"), readText(m, "tag_name"), readText(m, "url"),
-            readText(m, "title")};
+    return readFields(m, kGetElementTextResult);
 }
 
+const Field<BrowserGetElementAttributeResult> kGetElementAttributeResult[] = {
+    field<&BrowserGetElementAttributeResult::attribute>("attribute"),
+    nullable<&BrowserGetElementAttributeResult::value>("value"),
+    field<&BrowserGetElementAttributeResult::selector>("selector"),
+    field<&BrowserGetElementAttributeResult::tagName>("tag_name"),
+    field<&BrowserGetElementAttributeResult::url>("url"),
+    field<&BrowserGetElementAttributeResult::title>("title")};
+
 Json BrowserGetElementAttributeResult::toJson() const {
-    Json j = obj();
-    put(j, "attribute", attribute);
-    putNullable(j, "value", value);
-    put(j, "selector", selector);
-    put(j, "tag_name", tagName);
-    put(j, "url", url);
-    put(j, "title", title);
-    return j;
+    return writeFields(*this, kGetElementAttributeResult);
 }
 
 BrowserGetElementAttributeResult BrowserGetElementAttributeResult::fromJson(const Json& m) {
-    return {readText(m, "attribute"), optionalText(m, "value"), readText(m, "selector"),
-            readText(m, "tag_name"),  readText(m, "url"),       readText(m, "title")};
+    return readFields(m, kGetElementAttributeResult);
 }
 
 // ---- Pointer actions
 
+const Field<BrowserClickResult> kClickResult[] = {field<&BrowserClickResult::clicked>("clicked"),
+                                                  field<&BrowserClickResult::url>("url"),
+                                                  field<&BrowserClickResult::title>("title"),
+                                                  ifPresent<&BrowserClickResult::selector>("selector"),
+                                                  ifPresentStrict<&BrowserClickResult::index>("index"),
+                                                  ifPresentStrict<&BrowserClickResult::x>("x"),
+                                                  ifPresentStrict<&BrowserClickResult::y>("y"),
+                                                  ifPresent<&BrowserClickResult::pageMessage>("pageMessage")};
+
 Json BrowserClickResult::toJson() const {
-    Json j = obj();
-    put(j, "clicked", clicked);
-    put(j, "url", url);
-    put(j, "title", title);
-    putIfPresent(j, "selector", selector);
-    putIfPresent(j, "index", index);
-    putIfPresent(j, "x", x);
-    putIfPresent(j, "y", y);
-    putIfPresent(j, "pageMessage", pageMessage);
-    return j;
+    return writeFields(*this, kClickResult);
 }
 
 BrowserClickResult BrowserClickResult::fromJson(const Json& m) {
-    return {readText(m, "clicked"),        readText(m, "url"),
-            readText(m, "title"),          optionalText(m, "selector"),
-            optionalStrictInt(m, "index"), optionalStrictInt(m, "x"),
-            optionalStrictInt(m, "y"),     optionalText(m, "pageMessage")};
+    return readFields(m, kClickResult);
 }
 
+const Field<BrowserPointerResult> kPointerResult[] = {
+    field<&BrowserPointerResult::target>("target"),  field<&BrowserPointerResult::url>("url"),
+    field<&BrowserPointerResult::title>("title"),    ifNotEmpty<&BrowserPointerResult::selector>("selector"),
+    ifNotEmpty<&BrowserPointerResult::text>("text"), ifPresent<&BrowserPointerResult::x>("x"),
+    ifPresent<&BrowserPointerResult::y>("y")};
+
 Json BrowserPointerResult::toJson() const {
-    Json j = obj();
-    put(j, "target", target);
-    put(j, "url", url);
-    put(j, "title", title);
-    putIfNotEmpty(j, "selector", selector);
-    putIfNotEmpty(j, "text", text);
-    putIfPresent(j, "x", x);
-    putIfPresent(j, "y", y);
-    return j;
+    return writeFields(*this, kPointerResult);
 }
 
 BrowserPointerResult BrowserPointerResult::fromJson(const Json& m) {
-    return {readText(m, "target"), readText(m, "url"),    readText(m, "title"), readText(m, "selector"),
-            readText(m, "text"),   optionalWhole(m, "x"), optionalWhole(m, "y")};
+    return readFields(m, kPointerResult);
 }
 
+const Field<BrowserClickAtResult> kClickAtResult[] = {
+    field<&BrowserClickAtResult::x>("x"), field<&BrowserClickAtResult::y>("y"),
+    field<&BrowserClickAtResult::url>("url"), field<&BrowserClickAtResult::title>("title")};
+
 Json BrowserClickAtResult::toJson() const {
-    Json j = obj();
-    put(j, "x", x);
-    put(j, "y", y);
-    put(j, "url", url);
-    put(j, "title", title);
-    return j;
+    return writeFields(*this, kClickAtResult);
 }
 
 // ---- Form input, keys and scrolling
 
+const Field<BrowserFillResult> kFillResult[] = {field<&BrowserFillResult::filled>("filled"),
+                                                field<&BrowserFillResult::url>("url"),
+                                                field<&BrowserFillResult::title>("title"),
+                                                field<&BrowserFillResult::value>("value"),
+                                                ifPresent<&BrowserFillResult::selector>("selector"),
+                                                ifPresentStrict<&BrowserFillResult::index>("index"),
+                                                ifTrue<&BrowserFillResult::pressedEnter>("pressedEnter")};
+
 Json BrowserFillResult::toJson() const {
-    Json j = obj();
-    put(j, "filled", filled);
-    put(j, "url", url);
-    put(j, "title", title);
-    put(j, "value", value);
-    putIfPresent(j, "selector", selector);
-    putIfPresent(j, "index", index);
-    if (pressedEnter) put(j, "pressedEnter", true);
-    return j;
+    return writeFields(*this, kFillResult);
 }
 
 BrowserFillResult BrowserFillResult::fromJson(const Json& m) {
-    return {readText(m, "filled"),
-            readText(m, "url"),
-            readText(m, "title"),
-            readText(m, "value"),
-            optionalText(m, "selector"),
-            optionalStrictInt(m, "index"),
-            boolean(m, "pressedEnter", false)};
+    return readFields(m, kFillResult);
 }
+
+const Field<BrowserClearResult> kClearResult[] = {field<&BrowserClearResult::target>("target"),
+                                                  field<&BrowserClearResult::url>("url"),
+                                                  field<&BrowserClearResult::title>("title")};
 
 Json BrowserClearResult::toJson() const {
-    Json j = obj();
-    put(j, "target", target);
-    put(j, "url", url);
-    put(j, "title", title);
-    return j;
+    return writeFields(*this, kClearResult);
 }
+
+const Field<BrowserTypeResult> kTypeResult[] = {
+    field<&BrowserTypeResult::typed>("typed"), field<&BrowserTypeResult::target>("target"),
+    field<&BrowserTypeResult::url>("url"), field<&BrowserTypeResult::title>("title"),
+    field<&BrowserTypeResult::charactersTyped>("charactersTyped")};
 
 Json BrowserTypeResult::toJson() const {
-    Json j = obj();
-    put(j, "typed", typed);
-    put(j, "target", target);
-    put(j, "url", url);
-    put(j, "title", title);
-    put(j, "charactersTyped", charactersTyped);
-    return j;
+    return writeFields(*this, kTypeResult);
 }
 
+const Field<BrowserPressKeyResult> kPressKeyResult[] = {
+    field<&BrowserPressKeyResult::pressedKey>("pressedKey"), field<&BrowserPressKeyResult::url>("url"),
+    field<&BrowserPressKeyResult::title>("title")};
+
 Json BrowserPressKeyResult::toJson() const {
-    Json j = obj();
-    put(j, "pressedKey", pressedKey);
-    put(j, "url", url);
-    put(j, "title", title);
-    return j;
+    return writeFields(*this, kPressKeyResult);
 }
 
 BrowserPressKeyResult BrowserPressKeyResult::fromJson(const Json& m) {
-    return {readText(m, "pressedKey"), readText(m, "url"), readText(m, "title")};
+    return readFields(m, kPressKeyResult);
 }
 
+const Field<BrowserCheckResult> kCheckResult[] = {
+    field<&BrowserCheckResult::target>("target"), field<&BrowserCheckResult::checked>("checked"),
+    field<&BrowserCheckResult::url>("url"), field<&BrowserCheckResult::title>("title")};
+
 Json BrowserCheckResult::toJson() const {
-    Json j = obj();
-    put(j, "target", target);
-    put(j, "checked", checked);
-    put(j, "url", url);
-    put(j, "title", title);
-    return j;
+    return writeFields(*this, kCheckResult);
 }
 
 BrowserCheckResult BrowserCheckResult::fromJson(const Json& m, bool checkedByDefault) {
-    return {readText(m, "target"), boolean(m, "checked", checkedByDefault), readText(m, "url"),
-            readText(m, "title")};
+    BrowserCheckResult r = readFields(m, kCheckResult);
+    // An absent or null "checked" is the operation's own default.
+    if (const auto it = m.find("checked"); it == m.end() || it->is_null()) r.checked = checkedByDefault;
+    return r;
 }
 
 BrowserUncheckResult BrowserUncheckResult::fromJson(const Json& m) {
@@ -358,295 +338,283 @@ BrowserUncheckResult BrowserUncheckResult::fromJson(const Json& m) {
     return r;
 }
 
+const Field<BrowserSelectOptionResult> kSelectOptionResult[] = {
+    field<&BrowserSelectOptionResult::selected>("selected"), field<&BrowserSelectOptionResult::url>("url"),
+    field<&BrowserSelectOptionResult::title>("title")};
+
 Json BrowserSelectOptionResult::toJson() const {
-    Json j = obj();
-    put(j, "selected", selected);
-    put(j, "url", url);
-    put(j, "title", title);
-    return j;
+    return writeFields(*this, kSelectOptionResult);
 }
 
 BrowserSelectOptionResult BrowserSelectOptionResult::fromJson(const Json& m) {
-    BrowserSelectOptionResult r;
-    if (const auto it = m.find("selected"); it != m.end() && !it->is_null()) {
-        if (it->is_array())
-            for (const auto& v : *it) r.selected.append(textForm(v));
-        else
-            r.selected.append(textForm(*it));
-    }
-    r.url = readText(m, "url");
-    r.title = readText(m, "title");
-    return r;
+    return readFields(m, kSelectOptionResult);
 }
 
+const Field<BrowserSelectTextResult> kSelectTextResult[] = {
+    field<&BrowserSelectTextResult::selectedText>("selectedText"),
+    field<&BrowserSelectTextResult::target>("target"), field<&BrowserSelectTextResult::url>("url"),
+    field<&BrowserSelectTextResult::title>("title")};
+
 Json BrowserSelectTextResult::toJson() const {
-    Json j = obj();
-    put(j, "selectedText", selectedText);
-    put(j, "target", target);
-    put(j, "url", url);
-    put(j, "title", title);
-    return j;
+    return writeFields(*this, kSelectTextResult);
 }
 
 BrowserSelectTextResult BrowserSelectTextResult::fromJson(const Json& m) {
-    return {readText(m, "selectedText"), readText(m, "target"), readText(m, "url"), readText(m, "title")};
+    return readFields(m, kSelectTextResult);
 }
+
+const Field<BrowserCopyTextResult> kCopyTextResult[] = {
+    field<&BrowserCopyTextResult::copiedText>("copiedText"), field<&BrowserCopyTextResult::length>("length"),
+    field<&BrowserCopyTextResult::url>("url"), field<&BrowserCopyTextResult::title>("title")};
 
 Json BrowserCopyTextResult::toJson() const {
-    Json j = obj();
-    put(j, "copiedText", copiedText);
-    put(j, "length", length);
-    put(j, "url", url);
-    put(j, "title", title);
-    return j;
+    return writeFields(*this, kCopyTextResult);
 }
 
+const Field<BrowserScrollResult> kScrollResult[] = {
+    field<&BrowserScrollResult::direction>("direction", "down"), field<&BrowserScrollResult::url>("url"),
+    field<&BrowserScrollResult::title>("title")};
+
 Json BrowserScrollResult::toJson() const {
-    Json j = obj();
-    put(j, "direction", direction);
-    put(j, "url", url);
-    put(j, "title", title);
-    return j;
+    return writeFields(*this, kScrollResult);
 }
 
 BrowserScrollResult BrowserScrollResult::fromJson(const Json& m) {
-    return {readText(m, "direction", QStringLiteral("down")), readText(m, "url"), readText(m, "title")};
+    return readFields(m, kScrollResult);
 }
 
 // ---- Waiting
 
+const Field<BrowserWaitForResult> kWaitForResult[] = {
+    field<&BrowserWaitForResult::found>("found"), field<&BrowserWaitForResult::condition>("condition"),
+    field<&BrowserWaitForResult::elapsedMs>("elapsed_ms"), field<&BrowserWaitForResult::url>("url"),
+    field<&BrowserWaitForResult::title>("title")};
+
 Json BrowserWaitForResult::toJson() const {
-    Json j = obj();
-    put(j, "found", found);
-    put(j, "condition", condition);
-    put(j, "elapsed_ms", elapsedMs);
-    put(j, "url", url);
-    put(j, "title", title);
-    return j;
+    return writeFields(*this, kWaitForResult);
 }
+
+const Field<BrowserWaitForLoadStateResult> kWaitForLoadStateResult[] = {
+    field<&BrowserWaitForLoadStateResult::state>("state"), field<&BrowserWaitForLoadStateResult::url>("url"),
+    field<&BrowserWaitForLoadStateResult::title>("title"),
+    field<&BrowserWaitForLoadStateResult::elapsedMs>("elapsedMs"),
+    field<&BrowserWaitForLoadStateResult::timedOut>("timedOut")};
 
 Json BrowserWaitForLoadStateResult::toJson() const {
-    Json j = obj();
-    put(j, "state", state);
-    put(j, "url", url);
-    put(j, "title", title);
-    put(j, "elapsedMs", elapsedMs);
-    put(j, "timedOut", timedOut);
-    return j;
+    return writeFields(*this, kWaitForLoadStateResult);
 }
 
+const Field<BrowserWaitForNavigationResult> kWaitForNavigationResult[] = {
+    field<&BrowserWaitForNavigationResult::url>("url"),
+    field<&BrowserWaitForNavigationResult::title>("title"),
+    field<&BrowserWaitForNavigationResult::status>("status"),
+    field<&BrowserWaitForNavigationResult::elapsedMs>("elapsedMs"),
+    field<&BrowserWaitForNavigationResult::timedOut>("timedOut")};
+
 Json BrowserWaitForNavigationResult::toJson() const {
-    Json j = obj();
-    put(j, "url", url);
-    put(j, "title", title);
-    put(j, "status", status);
-    put(j, "elapsedMs", elapsedMs);
-    put(j, "timedOut", timedOut);
-    return j;
+    return writeFields(*this, kWaitForNavigationResult);
 }
 
 // ---- Cookies, storage, console and network
 
+const Field<BrowserCookieItem> kCookieItem[] = {
+    field<&BrowserCookieItem::name>("name"),     field<&BrowserCookieItem::value>("value"),
+    field<&BrowserCookieItem::domain>("domain"), field<&BrowserCookieItem::path>("path"),
+    field<&BrowserCookieItem::size>("size"),     field<&BrowserCookieItem::httpOnly>("httpOnly"),
+    field<&BrowserCookieItem::secure>("secure"), field<&BrowserCookieItem::session>("session")};
+
 Json BrowserCookieItem::toJson() const {
-    Json j = obj();
-    put(j, "name", name);
-    put(j, "value", value);
-    put(j, "domain", domain);
-    put(j, "path", path);
-    put(j, "size", size);
-    put(j, "httpOnly", httpOnly);
-    put(j, "secure", secure);
-    put(j, "session", session);
-    return j;
+    return writeFields(*this, kCookieItem);
 }
+
+const Field<BrowserGetCookiesResult> kGetCookiesResult[] = {
+    field<&BrowserGetCookiesResult::url>("url"), field<&BrowserGetCookiesResult::cookies>("cookies"),
+    field<&BrowserGetCookiesResult::count>("count")};
 
 Json BrowserGetCookiesResult::toJson() const {
-    Json j = obj();
-    put(j, "url", url);
-    putRecords(j, "cookies", cookies);
-    put(j, "count", count);
-    return j;
+    return writeFields(*this, kGetCookiesResult);
 }
+
+const Field<BrowserClearCookiesResult> kClearCookiesResult[] = {
+    field<&BrowserClearCookiesResult::url>("url"),
+    field<&BrowserClearCookiesResult::cleared>("cleared"),
+    ifPresent<&BrowserClearCookiesResult::name>("name"),
+    ifPresent<&BrowserClearCookiesResult::domain>("domain"),
+    ifPresent<&BrowserClearCookiesResult::path>("path"),
+    field<&BrowserClearCookiesResult::count>("count")};
 
 Json BrowserClearCookiesResult::toJson() const {
-    Json j = obj();
-    put(j, "url", url);
-    put(j, "cleared", cleared);
-    putIfPresent(j, "name", name);
-    putIfPresent(j, "domain", domain);
-    putIfPresent(j, "path", path);
-    put(j, "count", count);
-    return j;
+    return writeFields(*this, kClearCookiesResult);
 }
 
+const Field<BrowserGetStorageResult> kGetStorageResult[] = {
+    field<&BrowserGetStorageResult::url>("url"),
+    field<&BrowserGetStorageResult::type>("type", "local"),
+    ifPresent<&BrowserGetStorageResult::key>("key"),
+    ifPresent<&BrowserGetStorageResult::value>("value"),
+    field<&BrowserGetStorageResult::entries>("entries"),
+    field<&BrowserGetStorageResult::count>("count")};
+
 Json BrowserGetStorageResult::toJson() const {
-    Json j = obj();
-    put(j, "url", url);
-    put(j, "type", type);
-    putIfPresent(j, "key", key);
-    putIfPresent(j, "value", value);
-    put(j, "entries", entries);
-    put(j, "count", count);
-    return j;
+    return writeFields(*this, kGetStorageResult);
 }
 
 BrowserGetStorageResult BrowserGetStorageResult::fromJson(const Json& m) {
-    return {readText(m, "url"),     readText(m, "type", QStringLiteral("local")),
-            optionalText(m, "key"), optionalText(m, "value"),
-            textMap(m, "entries"),  whole(m, "count", 0)};
+    return readFields(m, kGetStorageResult);
 }
 
+const Field<BrowserSetStorageResult> kSetStorageResult[] = {
+    field<&BrowserSetStorageResult::url>("url"), field<&BrowserSetStorageResult::type>("type", "local"),
+    field<&BrowserSetStorageResult::key>("key"), field<&BrowserSetStorageResult::value>("value"),
+    field<&BrowserSetStorageResult::success>("success", true)};
+
 Json BrowserSetStorageResult::toJson() const {
-    Json j = obj();
-    put(j, "url", url);
-    put(j, "type", type);
-    put(j, "key", key);
-    put(j, "value", value);
-    put(j, "success", success);
-    return j;
+    return writeFields(*this, kSetStorageResult);
 }
 
 BrowserSetStorageResult BrowserSetStorageResult::fromJson(const Json& m) {
-    return {readText(m, "url"), readText(m, "type", QStringLiteral("local")), readText(m, "key"),
-            readText(m, "value"), boolean(m, "success", true)};
+    return readFields(m, kSetStorageResult);
 }
+
+const Field<BrowserConsoleMessageItem> kConsoleMessageItem[] = {
+    field<&BrowserConsoleMessageItem::type>("type"), field<&BrowserConsoleMessageItem::text>("text"),
+    ifPresent<&BrowserConsoleMessageItem::location>("location"),
+    field<&BrowserConsoleMessageItem::timestamp>("timestamp")};
 
 Json BrowserConsoleMessageItem::toJson() const {
-    Json j = obj();
-    put(j, "type", type);
-    put(j, "text", text);
-    putIfPresent(j, "location", location);
-    put(j, "timestamp", timestamp);
-    return j;
+    return writeFields(*this, kConsoleMessageItem);
 }
+
+const Field<BrowserGetConsoleLogsResult> kGetConsoleLogsResult[] = {
+    field<&BrowserGetConsoleLogsResult::url>("url"), field<&BrowserGetConsoleLogsResult::logs>("logs"),
+    field<&BrowserGetConsoleLogsResult::count>("count"),
+    field<&BrowserGetConsoleLogsResult::cleared>("cleared")};
 
 Json BrowserGetConsoleLogsResult::toJson() const {
-    Json j = obj();
-    put(j, "url", url);
-    putRecords(j, "logs", logs);
-    put(j, "count", count);
-    put(j, "cleared", cleared);
-    return j;
+    return writeFields(*this, kGetConsoleLogsResult);
 }
 
+const Field<BrowserNetworkErrorItem> kNetworkErrorItem[] = {
+    field<&BrowserNetworkErrorItem::url>("url"),
+    field<&BrowserNetworkErrorItem::method>("method", "GET"),
+    field<&BrowserNetworkErrorItem::errorText>("errorText"),
+    ifPresent<&BrowserNetworkErrorItem::status>("status"),
+    ifPresent<&BrowserNetworkErrorItem::resourceType>("resourceType"),
+    ifPresent<&BrowserNetworkErrorItem::timestamp>("timestamp")};
+
 Json BrowserNetworkErrorItem::toJson() const {
-    Json j = obj();
-    put(j, "url", url);
-    put(j, "method", method);
-    put(j, "errorText", errorText);
-    putIfPresent(j, "status", status);
-    putIfPresent(j, "resourceType", resourceType);
-    putIfPresent(j, "timestamp", timestamp);
-    return j;
+    return writeFields(*this, kNetworkErrorItem);
 }
 
 BrowserNetworkErrorItem BrowserNetworkErrorItem::fromJson(const Json& m) {
-    return {readText(m, "url"),
-            readText(m, "method", QStringLiteral("GET")),
-            readText(m, "errorText"),
-            optionalWhole(m, "status"),
-            optionalText(m, "resourceType"),
-            optionalText(m, "timestamp")};
+    return readFields(m, kNetworkErrorItem);
 }
 
+const Field<BrowserGetNetworkErrorsResult> kGetNetworkErrorsResult[] = {
+    field<&BrowserGetNetworkErrorsResult::url>("url"),
+    field<&BrowserGetNetworkErrorsResult::errors>("errors"),
+    field<&BrowserGetNetworkErrorsResult::count>("count"),
+    field<&BrowserGetNetworkErrorsResult::cleared>("cleared")};
+
 Json BrowserGetNetworkErrorsResult::toJson() const {
-    Json j = obj();
-    put(j, "url", url);
-    putRecords(j, "errors", errors);
-    put(j, "count", count);
-    put(j, "cleared", cleared);
-    return j;
+    return writeFields(*this, kGetNetworkErrorsResult);
 }
 
 BrowserGetNetworkErrorsResult BrowserGetNetworkErrorsResult::fromJson(const Json& m) {
-    return {readText(m, "url"), records<BrowserNetworkErrorItem>(m, "errors"), whole(m, "count", 0),
-            boolean(m, "cleared", false)};
+    return readFields(m, kGetNetworkErrorsResult);
 }
 
 // ---- Files, screenshots and saved pages
 
+const Field<BrowserDownloadFileResult> kDownloadFileResult[] = {
+    field<&BrowserDownloadFileResult::filePath>("file_path"),
+    field<&BrowserDownloadFileResult::fileName>("file_name"),
+    field<&BrowserDownloadFileResult::url>("url"),
+    field<&BrowserDownloadFileResult::sizeBytes>("size_bytes"),
+    field<&BrowserDownloadFileResult::status>("status"),
+    ifPresent<&BrowserDownloadFileResult::mimeType>("mime_type")};
+
 Json BrowserDownloadFileResult::toJson() const {
-    Json j = obj();
-    put(j, "file_path", filePath);
-    put(j, "file_name", fileName);
-    put(j, "url", url);
-    put(j, "size_bytes", sizeBytes);
-    put(j, "status", status);
-    putIfPresent(j, "mime_type", mimeType);
-    return j;
+    return writeFields(*this, kDownloadFileResult);
 }
+
+const Field<BrowserDownloadItem> kDownloadItem[] = {
+    field<&BrowserDownloadItem::id>("id"),
+    field<&BrowserDownloadItem::fileName>("file_name"),
+    field<&BrowserDownloadItem::filePath>("file_path"),
+    field<&BrowserDownloadItem::url>("url"),
+    field<&BrowserDownloadItem::status>("status"),
+    field<&BrowserDownloadItem::sizeBytes>("size_bytes"),
+    field<&BrowserDownloadItem::downloadedAt>("downloaded_at")};
 
 Json BrowserDownloadItem::toJson() const {
-    Json j = obj();
-    put(j, "id", id);
-    put(j, "file_name", fileName);
-    put(j, "file_path", filePath);
-    put(j, "url", url);
-    put(j, "status", status);
-    put(j, "size_bytes", sizeBytes);
-    put(j, "downloaded_at", downloadedAt);
-    return j;
+    return writeFields(*this, kDownloadItem);
 }
+
+const Field<BrowserGetDownloadsResult> kGetDownloadsResult[] = {
+    field<&BrowserGetDownloadsResult::downloads>("downloads"),
+    field<&BrowserGetDownloadsResult::totalCount>("total_count")};
 
 Json BrowserGetDownloadsResult::toJson() const {
-    Json j = obj();
-    putRecords(j, "downloads", downloads);
-    put(j, "total_count", totalCount);
-    return j;
+    return writeFields(*this, kGetDownloadsResult);
 }
+
+const Field<BrowserWaitForDownloadResult> kWaitForDownloadResult[] = {
+    field<&BrowserWaitForDownloadResult::filePath>("file_path"),
+    field<&BrowserWaitForDownloadResult::fileName>("file_name"),
+    field<&BrowserWaitForDownloadResult::sizeBytes>("size_bytes"),
+    field<&BrowserWaitForDownloadResult::status>("status"),
+    field<&BrowserWaitForDownloadResult::url>("url"),
+    field<&BrowserWaitForDownloadResult::waitDurationMs>("wait_duration_ms")};
 
 Json BrowserWaitForDownloadResult::toJson() const {
-    Json j = obj();
-    put(j, "file_path", filePath);
-    put(j, "file_name", fileName);
-    put(j, "size_bytes", sizeBytes);
-    put(j, "status", status);
-    put(j, "url", url);
-    put(j, "wait_duration_ms", waitDurationMs);
-    return j;
+    return writeFields(*this, kWaitForDownloadResult);
 }
+
+const Field<BrowserUploadFileResult> kUploadFileResult[] = {
+    field<&BrowserUploadFileResult::fileName>("file_name"),
+    field<&BrowserUploadFileResult::filePath>("file_path"),
+    field<&BrowserUploadFileResult::selector>("selector"), field<&BrowserUploadFileResult::url>("url"),
+    field<&BrowserUploadFileResult::title>("title")};
 
 Json BrowserUploadFileResult::toJson() const {
-    Json j = obj();
-    put(j, "file_name", fileName);
-    put(j, "file_path", filePath);
-    put(j, "selector", selector);
-    put(j, "url", url);
-    put(j, "title", title);
-    return j;
+    return writeFields(*this, kUploadFileResult);
 }
+
+const Field<BrowserUploadMultipleFilesResult> kUploadMultipleFilesResult[] = {
+    field<&BrowserUploadMultipleFilesResult::uploadedCount>("uploaded_count"),
+    field<&BrowserUploadMultipleFilesResult::fileNames>("file_names"),
+    field<&BrowserUploadMultipleFilesResult::filePaths>("file_paths"),
+    field<&BrowserUploadMultipleFilesResult::selector>("selector"),
+    field<&BrowserUploadMultipleFilesResult::url>("url"),
+    field<&BrowserUploadMultipleFilesResult::title>("title")};
 
 Json BrowserUploadMultipleFilesResult::toJson() const {
-    Json j = obj();
-    put(j, "uploaded_count", uploadedCount);
-    put(j, "file_names", fileNames);
-    put(j, "file_paths", filePaths);
-    put(j, "selector", selector);
-    put(j, "url", url);
-    put(j, "title", title);
-    return j;
+    return writeFields(*this, kUploadMultipleFilesResult);
 }
+
+const Field<BrowserScreenshotResult> kScreenshotResult[] = {
+    field<&BrowserScreenshotResult::url>("url"),
+    field<&BrowserScreenshotResult::title>("title"),
+    field<&BrowserScreenshotResult::width>("width"),
+    field<&BrowserScreenshotResult::height>("height"),
+    field<&BrowserScreenshotResult::mimeType>("mimeType"),
+    field<&BrowserScreenshotResult::screenshotBase64>("screenshotBase64")};
 
 Json BrowserScreenshotResult::toJson() const {
-    Json j = obj();
-    put(j, "url", url);
-    put(j, "title", title);
-    put(j, "width", width);
-    put(j, "height", height);
-    put(j, "mimeType", mimeType);
-    put(j, "screenshotBase64", screenshotBase64);
-    return j;
+    return writeFields(*this, kScreenshotResult);
 }
 
+const Field<BrowserSavePageResult> kSavePageResult[] = {
+    field<&BrowserSavePageResult::filePath>("file_path"),
+    field<&BrowserSavePageResult::fileName>("file_name"),
+    field<&BrowserSavePageResult::format>("format"),
+    field<&BrowserSavePageResult::sizeBytes>("size_bytes"),
+    field<&BrowserSavePageResult::url>("url"),
+    field<&BrowserSavePageResult::title>("title")};
+
 Json BrowserSavePageResult::toJson() const {
-    Json j = obj();
-    put(j, "file_path", filePath);
-    put(j, "file_name", fileName);
-    put(j, "format", format);
-    put(j, "size_bytes", sizeBytes);
-    put(j, "url", url);
-    put(j, "title", title);
-    return j;
+    return writeFields(*this, kSavePageResult);
 }
 
 }  // namespace tovik::rovivod_ai

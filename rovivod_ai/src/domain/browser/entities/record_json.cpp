@@ -110,6 +110,17 @@ QString textForm(const Json& value) {
     return toQString(tovik::json::dump(value));
 }
 
+QStringList textList(const Json& map, const char* key) {
+    QStringList out;
+    if (const auto it = map.find(key); it != map.end() && !it->is_null()) {
+        if (it->is_array())
+            for (const auto& v : *it) out.append(textForm(v));
+        else
+            out.append(textForm(*it));
+    }
+    return out;
+}
+
 QMap<QString, QString> textMap(const Json& map, const char* key) {
     QMap<QString, QString> out;
     const Json* v = find(map, key);
