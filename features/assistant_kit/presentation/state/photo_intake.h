@@ -1,6 +1,8 @@
 #pragma once
 // The photo picker as a state holder sees it: a seam that gives a picked path, so that tests pick
-// without a dialog.
+// without a dialog; with the picture fetch, the seams of a holder that takes photos.
+#include "features/assistant_kit/domain/picture_fetch.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -19,5 +21,12 @@ struct PickedPhoto {
 };
 // Runs `picker` (nothing without one) and catches what it throws.
 QCoro::Task<PickedPhoto> pickPhoto(PhotoPicker picker, PickerError onError, qint64 maxBytes);
+
+// What a state holder that takes photos is given: its picker (none: picking does nothing) and
+// its fetch of pictures (plainGet when absent).
+struct PhotoSeams {
+    PhotoPicker pickImage;
+    PlainFetch fetch;
+};
 
 }  // namespace tovik::assistant_kit

@@ -43,14 +43,12 @@ QString cardBackUrl() {
 }
 
 QWidget* cardImage(const QString& src, int w, int h, double radius, std::optional<int> decodeWidth) {
-    ui::TovikNetworkImage::Options o;
-    o.cacheWidth = decodeWidth;
-    o.src = src;
-    o.width = w;
-    o.height = h;
-    o.radius = radius;
-    o.useShimmer = false;
-    auto* img = new ui::TovikNetworkImage(o);
+    auto* img = new ui::TovikNetworkImage({.src = src,
+                                           .height = h,
+                                           .width = w,
+                                           .radius = radius,
+                                           .useShimmer = false,
+                                           .cacheWidth = decodeWidth});
     img->setFixedSize(w, h);
     return img;
 }

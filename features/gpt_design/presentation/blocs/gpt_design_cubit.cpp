@@ -1,5 +1,6 @@
 #include "features/gpt_design/presentation/blocs/gpt_design_cubit.h"
 
+#include "features/assistant_kit/data/plain_download.h"
 #include "features/assistant_kit/domain/picture_kind.h"
 #include "features/assistant_kit/presentation/state/assistant_messages.h"
 #include "platform/text/trim.h"

@@ -1,6 +1,5 @@
 #pragma once
 // The room-redesign page's state holder. The photo picker and the plain picture download are seams.
-#include "features/assistant_kit/data/plain_download.h"
 #include "features/assistant_kit/presentation/state/assistant_cubit.h"
 #include "features/assistant_kit/presentation/state/photo_intake.h"
 #include "features/gpt_design/domain/gpt_design_repo.h"
@@ -13,9 +12,7 @@ namespace tovik::gpt_design {
 class GptDesignCubit final : public assistant_kit::AssistantCubit<GptDesignState> {
   public:
     static constexpr qint64 kMaxPhotoBytes = 5242880;
-    struct Seams {
-        assistant_kit::PhotoPicker pickImage;
-        assistant_kit::PlainFetch fetch;  // plainGet when absent
+    struct Seams : assistant_kit::PhotoSeams {
         QString assetBase;
     };
     explicit GptDesignCubit(std::shared_ptr<GptDesignRepo> repo, Seams seams = {});

@@ -2,7 +2,6 @@
 // The image-improvement page's state holder: drop and pick checks, tool runs, comparison,
 // saving the result into Downloads, and the history. The picker, the plain download and the
 // file saving are seams.
-#include "features/assistant_kit/data/plain_download.h"
 #include "features/assistant_kit/domain/save_bytes.h"
 #include "features/assistant_kit/presentation/state/assistant_cubit.h"
 #include "features/assistant_kit/presentation/state/photo_intake.h"
@@ -19,9 +18,7 @@ namespace tovik::gpt_improve {
 class GptImproveCubit final : public assistant_kit::AssistantCubit<GptImproveState> {
   public:
     static constexpr qint64 kMaxImageBytes = 10485760;
-    struct Seams {
-        assistant_kit::PhotoPicker pickImage;
-        assistant_kit::PlainFetch fetch;  // plainGet when absent
+    struct Seams : assistant_kit::PhotoSeams {
         // Writes the bytes as "name.suffix" under a name not yet taken; the saved path or none.
         assistant_kit::SaveBytes save;
         std::function<qint64()> nowMs;
