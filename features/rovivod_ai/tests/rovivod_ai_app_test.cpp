@@ -23,6 +23,7 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScrollBar>
 
 namespace tovik::app {
 namespace {
@@ -44,7 +45,8 @@ T* visible(QWidget* root) {
 
 QString trailingOf(const QWidget* row) {
     for (const QWidget* w : row->findChildren<QWidget*>())
-        if (w->isVisible() && w->property("trailingKind").isValid()) return w->property("trailingKind").toString();
+        if (w->isVisible() && w->property("trailingKind").isValid())
+            return w->property("trailingKind").toString();
     return QString();
 }
 
@@ -90,19 +92,25 @@ TEST_F(BootFixture, AReplysConnectCardShowsAnAppLinkedBeforeAsConnected) {
 
     core::AppRouter::router()->go("/rovivod-ai");
     rovivod_ai::OperatorWorkspaceView* view = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (view = visible<rovivod_ai::OperatorWorkspaceView>(window.get())) != nullptr; },
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (view = visible<rovivod_ai::OperatorWorkspaceView>(window.get())) != nullptr; },
+        std::chrono::seconds(15)));
+    ASSERT_TRUE(test::spinUntil([&] { return view->shownArea() == QStringLiteral("chat"); },
                                 std::chrono::seconds(15)));
-    ASSERT_TRUE(test::spinUntil([&] { return view->shownArea() == QStringLiteral("chat"); }, std::chrono::seconds(15)));
     emit view->composer()->sendRequested(QStringLiteral("Connect apps for my sprint planning"), {});
     rovivod_ai::chat::AgentConnectRequiredCard* card = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] {
-        card = view->feed()->findChild<rovivod_ai::chat::AgentConnectRequiredCard*>();
-        return card && card->isVisible() && card->rows().size() == 2 && !trailingOf(card->rows()[0]).isEmpty() &&
-               trailingOf(card->rows()[0]) != QStringLiteral("loader");
-    }, std::chrono::seconds(20)));
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            card = view->feed()->findChild<rovivod_ai::chat::AgentConnectRequiredCard*>();
+            return card && card->isVisible() && card->rows().size() == 2 &&
+                   !trailingOf(card->rows()[0]).isEmpty() &&
+                   trailingOf(card->rows()[0]) != QStringLiteral("loader");
+        },
+        std::chrono::seconds(20)));
     const rovivod_ai::chat::ConnectRequiredAppRow* github = card->rows()[0];
     EXPECT_EQ(textNamed(github, QStringLiteral("connectAppName")), "GitHub");
-    EXPECT_EQ(textNamed(github, QStringLiteral("connectAppDescription")), "Repositories, issues and pull requests.");
+    EXPECT_EQ(textNamed(github, QStringLiteral("connectAppDescription")),
+              "Repositories, issues and pull requests.");
     EXPECT_EQ(trailingOf(github), "connected");
     EXPECT_EQ(trailingOf(card->rows()[1]), "connect");
     appShot(window.get(), QStringLiteral("01-reply-connect-card-in-the-app"));
@@ -113,31 +121,80 @@ TEST_F(BootFixture, AgentWorkspaceIntroducesItselfOnceAndListsTheConnectors) {
     ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, false));
     core::AppRouter::router()->go("/rovivod-ai");
     rovivod_ai::OperatorWorkspaceView* view = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (view = visible<rovivod_ai::OperatorWorkspaceView>(window.get())) != nullptr; },
-                                std::chrono::seconds(15)));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (view = visible<rovivod_ai::OperatorWorkspaceView>(window.get())) != nullptr; },
+        std::chrono::seconds(15)));
     ui::TovikFeatureIntroDialog* intro = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (intro = visible<ui::TovikFeatureIntroDialog>(window.get())) != nullptr; },
-                                std::chrono::seconds(15)));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (intro = visible<ui::TovikFeatureIntroDialog>(window.get())) != nullptr; },
+        std::chrono::seconds(15)));
     EXPECT_TRUE(core::isIntroduced(core::FeatureIntro::rovivod));
     appShot(window.get(), QStringLiteral("00-introduction"));
     ASSERT_TRUE(ui::popRoute(intro));
-    ASSERT_TRUE(test::spinUntil([&] { return visible<ui::TovikFeatureIntroDialog>(window.get()) == nullptr; }));
-    ASSERT_TRUE(test::spinUntil([&] { return view->shownArea() == QStringLiteral("chat"); }, std::chrono::seconds(15)));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return visible<ui::TovikFeatureIntroDialog>(window.get()) == nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return view->shownArea() == QStringLiteral("chat"); },
+                                std::chrono::seconds(15)));
     appShot(window.get(), QStringLiteral("00-workspace-in-the-app"));
 
     // The page's own catalog: the stand-in's connectors in its order, Bitbucket Server last.
     ASSERT_TRUE(view->connectors());
     view->openSettings(true);
     rovivod_ai::RovivodSettingsDialog* settings = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (settings = visible<rovivod_ai::RovivodSettingsDialog>(window.get())) != nullptr; }));
-    ASSERT_TRUE(test::spinUntil([&] {
-        return settings->connectors().state().status == rovivod_ai::ConnectorsLoadStatus::success;
-    }, std::chrono::seconds(15)));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (settings = visible<rovivod_ai::RovivodSettingsDialog>(window.get())) != nullptr; }));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return settings->connectors().state().status == rovivod_ai::ConnectorsLoadStatus::success; },
+        std::chrono::seconds(15)));
     const auto& list = settings->connectors().state().connectors;
     ASSERT_FALSE(list.isEmpty());
     EXPECT_EQ(list.first().id, QStringLiteral("slack"));
     EXPECT_EQ(list.last().id, QStringLiteral("bitbucket_server"));
     appShot(window.get(), QStringLiteral("00-connect-apps-in-the-app"));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+}  // namespace tovik::app
+
+namespace tovik::app {
+
+// A reply streaming in: the feed follows it while the person is at the newest end; scrolled up to
+// read, what is on screen stays still while the rest arrives below.
+TEST_F(BootFixture, AStreamingReplyIsFollowedAtTheBottomAndLeavesTheReaderAboveInPlace) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    backend.setTimeScale(1);  // the stand-in's pauses between the reply's pieces, as they are
+    core::AppRouter::router()->go("/rovivod-ai");
+    rovivod_ai::OperatorWorkspaceView* view = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (view = visible<rovivod_ai::OperatorWorkspaceView>(window.get())) != nullptr; },
+        std::chrono::seconds(15)));
+    ASSERT_TRUE(test::spinUntil([&] { return view->shownArea() == QStringLiteral("chat"); },
+                                std::chrono::seconds(15)));
+    rovivod_ai::chat::ChatFeed* feed = view->feed();
+    QScrollBar* bar = feed->verticalScrollBar();
+    emit view->composer()->sendRequested(QStringLiteral("Stream a long reply, please"), {});
+    // A piece arrives every 400 ms.
+    const auto grows = [&] {
+        const int from = bar->maximum();
+        return test::spinUntil([&] { return bar->maximum() > from + 100; }, std::chrono::seconds(10));
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return bar->maximum() > 300; }, std::chrono::seconds(15)));
+    ASSERT_TRUE(grows());
+    EXPECT_EQ(bar->value(), bar->maximum()) << "at the newest end the view follows the reply";
+
+    bar->setValue(bar->maximum() - 300);
+    test::settle();
+    // The line at the view's top: the message under it and where it sits in the view.
+    QWidget* read = feed->widget()->childAt(feed->width() / 2, bar->value() + 1);
+    ASSERT_NE(read, nullptr);
+    const int readAt = read->mapTo(feed->viewport(), QPoint(0, 0)).y();
+    ASSERT_TRUE(grows());
+    ASSERT_TRUE(grows());
+    EXPECT_EQ(read->mapTo(feed->viewport(), QPoint(0, 0)).y(), readAt);
+    ASSERT_TRUE(test::spinUntil([&] { return !view->composer()->isResponding(); }, std::chrono::seconds(15)));
+    test::settle();
+    EXPECT_EQ(read->mapTo(feed->viewport(), QPoint(0, 0)).y(), readAt) << "nor when the reply ends";
+    EXPECT_GT(bar->maximum() - bar->value(), 300);
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 

@@ -74,15 +74,45 @@ ChatFeed::ChatFeed(QWidget* parent)
     _body->setAutoFillBackground(true);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
         _fromBottom = verticalScrollBar()->maximum() - v;
+        rememberTopLine();
         maybeLoadOlder();
     });
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
         if (newestScroll()) return;  // the running scroll aims at the new end itself
         if (property("followNewest").toBool())
             verticalScrollBar()->setValue(max);
+        else if (const int at = topLineAt(); at >= 0)
+            verticalScrollBar()->setValue(at);
         else
             verticalScrollBar()->setValue(max - _fromBottom);
     });
+}
+
+void ChatFeed::rememberTopLine() {
+    const int top = verticalScrollBar()->value();
+    _topPart = _topMessage = nullptr;
+    for (QWidget* w : _order) {
+        if (!w->isVisibleTo(_body) || w->geometry().bottom() < top) continue;
+        _topMessage = w;
+        _intoTopMessage = top - w->y();
+        // The innermost part across the message's width at that line (a bubble leaves room at
+        // one side).
+        for (const double across : {0.5, 0.25, 0.75}) {
+            QWidget* part = w->childAt(int(w->width() * across), std::max(0, top - w->y()));
+            if (!part) continue;
+            _topPart = part;
+            _intoTopPart = top - part->mapTo(_body, QPoint(0, 0)).y();
+            break;
+        }
+        return;
+    }
+}
+
+int ChatFeed::topLineAt() const {
+    if (_topPart && _topPart->isVisibleTo(_body))
+        return _topPart->mapTo(_body, QPoint(0, 0)).y() + _intoTopPart;
+    if (_topMessage && _topMessage->isVisibleTo(_body)) return _topMessage->y() + _intoTopMessage;
+    return -1;
 }
 
 void ChatFeed::maybeLoadOlder() {

@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QPointer>
 #include <QScrollArea>
 
 class QVBoxLayout;
@@ -86,7 +87,16 @@ class ChatFeed : public QScrollArea {
     QWidget* _loadSlot;
     QWidget* _loadSpinner;
     QWidget* _loadButton;
-    // Distance of the view from the newest message: older messages arriving at the top keep it.
+    // Read above the newest message, the view keeps what it shows still: the part of a message at its
+    // top (a paragraph, a card; else the message) and how far into it the top is. A reply growing
+    // below moves nothing; older messages arriving above, or a status line going above the text
+    // read, move the view with it. Without such a part, the distance from the newest end is kept.
+    void rememberTopLine();
+    int topLineAt() const;  // the view's value that keeps that part where it was; -1: none
+    QPointer<QWidget> _topPart;
+    QPointer<QWidget> _topMessage;
+    int _intoTopPart = 0;
+    int _intoTopMessage = 0;
     int _fromBottom = 0;
     QVariantAnimation* _scroll = nullptr;
     int _scrollFrom = 0;
