@@ -142,6 +142,8 @@ SidebarShellPage::SidebarShellPage(QWidget* child, SidebarShellInput input, QWid
     callbacks.onResize = [this](double dx) { resizeSidebar(dx); };
     _callbacks = callbacks;
     _navigation = makeSidebarView(_rail ? SidebarViewKind::rail : SidebarViewKind::sidebar, callbacks, this);
+    // Signed out there is no sidebar: it is built when a sign-in shows it.
+    if (!signedIn()) _navigation->hide();
     _scrim = new QWidget(this);
     _scrim->hide();
     _drawer = new SidebarDrawer(drawerCallbacks, this);

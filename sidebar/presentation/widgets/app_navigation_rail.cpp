@@ -6,7 +6,8 @@ AppNavigationRail::AppNavigationRail(SidebarCallbacks callbacks, QWidget* parent
     : SidebarColumnView(SidebarViewKind::rail, std::move(callbacks), parent) {
     setObjectName(QStringLiteral("AppNavigationRail"));
     setFixedWidth(56);
-    rebuild();
+    // Built at its first model, or as it is first polished without one.
+    buildWhenShown();
 }
 
 }  // namespace tovik::sidebar

@@ -5,7 +5,8 @@ namespace tovik::sidebar {
 AppSidebar::AppSidebar(SidebarCallbacks callbacks, QWidget* parent)
     : SidebarColumnView(SidebarViewKind::sidebar, std::move(callbacks), parent) {
     setObjectName(QStringLiteral("AppSidebar"));
-    rebuild();
+    // Built at its first model, or as it is first polished without one.
+    buildWhenShown();
 }
 
 }  // namespace tovik::sidebar

@@ -199,6 +199,12 @@ QStringList SidebarView::destinationLabels() const {
 }
 
 bool SidebarView::event(QEvent* e) {
+    // Shown with its parent (no setVisible of its own), it is polished first.
+    if (e->type() == QEvent::Polish && _stale &&
+        !(isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))) {
+        _stale = false;
+        rebuild();
+    }
     // Labels took their colours from the theme they were made under. Not at once: the change is
     // still being told to the widgets a rebuild would delete.
     if (e->type() == core::ThemeScope::themeChangedEvent() && _content && !_restylePending) {

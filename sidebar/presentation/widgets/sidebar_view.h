@@ -58,7 +58,8 @@ class SidebarView : public QWidget {
     SidebarView(SidebarViewKind kind, SidebarCallbacks callbacks, QWidget* parent);
     // Replaces `_content` by one built from `_model`; each view calls it once it is constructed.
     virtual void rebuild() = 0;
-    // For a view made hidden: its content is built when it first shows or gets a model.
+    // Its content is built when it first shows, gets a model or is polished: not for the
+    // default model a setModel follows at once, nor at all while it is hidden on purpose.
     void buildWhenShown() { _stale = true; }
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
