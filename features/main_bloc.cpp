@@ -17,6 +17,7 @@
 #include "sidebar/ui/desktop/keyboard_walk.h"
 #include "sidebar/ui/desktop/web_view_title_bar.h"
 #include "ui_kit/components/feedback/global_internet_banner_listener.h"
+#include "ui_kit/src/platform/app_fonts.h"
 #include "ui_kit/src/theme/app_palette.h"
 #include "ui_kit/src/theme/app_style.h"
 #include "ui_kit/src/theme/app_theme.h"
@@ -37,7 +38,7 @@ namespace {
 QCoro::Task<void> boot(QMainWindow* window, QCoro::Task<void> started, MainOptions options) {
     try {
         co_await std::move(started);
-        auto* root = new StartTheApp;
+        auto* root = new StartTheApp(window);
         window->setCentralWidget(root);
         if (options.onShown) options.onShown(root);
         startDeferredServices();
@@ -72,14 +73,12 @@ StartTheApp::StartTheApp(QWidget* parent) : QWidget(parent) {
     // style brings its own), and before the pages are made: a style set later polishes every widget
     // of the page again.
     ui::installAppStyle();
-    auto* view = new RouterView(core::AppRouter::router());
-    // Every routed page sits under the application-wide offline banner.
-    auto* pages = new ui::GlobalInternetBannerListener(view);
-    auto* theme = new ui::AppTheme(new shimmer::ShimmerProvider(app_update::makeForceUpdateListener(pages)));
-    auto* scope = new core::ThemeScope(core::ThemeScope::applicationTheme(), theme);
+    // The text font and the chosen theme, too, before the first page is built: set later, they
+    // told every widget of it again (a theme change rebuilds the home page and the sidebar).
+    ui::AppFonts::useForApplication();
+    std::shared_ptr<core::ThemeCubit> cubit;
     if (locator().isRegistered<core::ThemeCubit>()) {
-        auto cubit = locator().get<core::ThemeCubit>();
-        scope->follow(*cubit);
+        cubit = locator().get<core::ThemeCubit>();
         // Widgets made before they are placed (pages, rows, dialogs) read the application theme,
         // and stock widgets under a style sheet and windows of their own (menus, pop-ups, tool
         // tips) the application palette: both are the chosen theme's.
@@ -91,6 +90,16 @@ StartTheApp::StartTheApp(QWidget* parent) : QWidget(parent) {
         apply(cubit->state().theme);
         _themes = cubit->stream().listen([apply](core::ThemeState s) { apply(s.theme); });
     }
+    // The text styles follow the window's width: made inside the window (this root's parent when
+    // it has one), they are the window's from the start, and its first resize keeps them.
+    auto* theme = new ui::AppTheme(nullptr, this);
+    auto* view = new RouterView(core::AppRouter::router());
+    // Every routed page sits under the application-wide offline banner.
+    auto* pages = new ui::GlobalInternetBannerListener(view);
+    theme->setChild(new shimmer::ShimmerProvider(app_update::makeForceUpdateListener(pages)));
+    // Made in the theme it follows, so that following it tells the pages nothing new.
+    auto* scope = new core::ThemeScope(core::ThemeScope::applicationTheme(), theme);
+    if (cubit) scope->follow(*cubit);
     // Outermost: a press outside the focused field ends its editing.
     layout->addWidget(new core::DismissKeyboard(scope));
 #ifdef __GLIBC__

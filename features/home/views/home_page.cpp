@@ -131,8 +131,6 @@ HomePage::HomePage(Deps deps, QWidget* parent)
         rebuildHeader();
         rebuildBody();
     });
-    rebuildHeader();
-    rebuildBody();
 }
 
 HomePage::~HomePage() {
@@ -170,7 +168,19 @@ QString HomePage::greetingText() const {
     return first.isEmpty() ? greetingFor(hour) : greetingFor(hour) + QStringLiteral(", ") + first;
 }
 
+HomePage::BodyShape HomePage::bodyShape() const {
+    BodyShape shape;
+    shape.compact = isCompact();
+    shape.suggestionColumns = !shape.compact && width() - 32 >= 640 ? 2 : 1;
+    const bool wideGuest = !shape.compact && !signedIn();
+    const int available = std::min(width() - 32, wideGuest ? 960 : 100000);
+    shape.suggestedColumns = available >= 720 ? 4 : 2;
+    shape.cardWidth = std::min(220, (available - (shape.suggestedColumns - 1) * 14) / shape.suggestedColumns);
+    return shape;
+}
+
 void HomePage::rebuildHeader() {
+    if (!_builtShape) return;  // the first resize builds it
     auto* row = static_cast<QHBoxLayout*>(_header->layout());
     ui::clearLayout(row);
     const bool in = signedIn();
@@ -230,9 +240,12 @@ void HomePage::rebuildHeader() {
 }
 
 void HomePage::rebuildBody() {
+    if (!_builtShape) return;  // the first resize builds it
+    const BodyShape shape = bodyShape();
+    _builtShape = shape;
     const HomeQuickActionsState& st = _quick->state();
     const core::ColorScheme& scheme = core::ThemeScope::of(this).scheme;
-    const bool compact = isCompact();
+    const bool compact = shape.compact;
     const bool wideGuest = !compact && !signedIn();
     const bool incognito = effectiveIncognito();
     auto* body = new QWidget;
@@ -326,7 +339,7 @@ void HomePage::rebuildBody() {
             label(compact ? QStringLiteral("SUGGESTED PROMPTS") : QStringLiteral("Suggested prompts"), 600,
                   13, QStringLiteral("suggestions-heading"), section),
             0, 0, 1, 2);
-        const int columns = !compact && width() - 32 >= 640 ? 2 : 1;
+        const int columns = shape.suggestionColumns;
         for (int i = 0; i < selected->suffixes.size(); ++i) {
             auto* card = new QPushButton(selected->promptFor(i), section);
             {
@@ -369,9 +382,8 @@ void HomePage::rebuildBody() {
         grid->addWidget(
             label(QStringLiteral("Suggested for you"), 600, 15, QStringLiteral("suggested-heading"), section),
             0, 0, 1, 4);
-        const int available = std::min(width() - 32, wideGuest ? 960 : 100000);
-        const int columns = available >= 720 ? 4 : 2;
-        const int cardWidth = std::min(220, (available - (columns - 1) * 14) / columns);
+        const int columns = shape.suggestedColumns;
+        const int cardWidth = shape.cardWidth;
         for (int i = 0; i < _suggested->size(); ++i) {
             const HomeSuggestedItem item = _suggested->at(i);
             auto* card = new HomeSuggestedCard(
@@ -397,14 +409,19 @@ void HomePage::rebuildBody() {
     _scroll->setWidget(frame);            // deletes the old body
     frame->setAutoFillBackground(false);  // the scroll area fills it; the orb shows through
     layoutChips();
-    _bar->setMaximumWidth(compact ? QWIDGETSIZE_MAX : 740);
-    static_cast<QVBoxLayout*>(layout())->setAlignment(_bar, compact ? Qt::Alignment() : Qt::AlignHCenter);
-    _bar->setMinimumWidth(compact ? 0 : std::min(740, width() - 32));
+    placeBar();
     prompt_bar::HomePromptBar::Settings s = _bar->settings();
     if (s.isIncognito != incognito) {
         s.isIncognito = incognito;
         _bar->setSettings(s);
     }
+}
+
+void HomePage::placeBar() {
+    const bool compact = isCompact();
+    _bar->setMaximumWidth(compact ? QWIDGETSIZE_MAX : 740);
+    static_cast<QVBoxLayout*>(layout())->setAlignment(_bar, compact ? Qt::Alignment() : Qt::AlignHCenter);
+    _bar->setMinimumWidth(compact ? 0 : std::min(740, width() - 32));
 }
 
 void HomePage::layoutChips(int chipsWidth) {
@@ -470,12 +487,14 @@ bool HomePage::eventFilter(QObject* watched, QEvent* event) {
 void HomePage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     _backdrop->place();
-    const bool wasCompact = e->oldSize().width() >= 0 && e->oldSize().width() < 600;
-    if (wasCompact != isCompact() || e->oldSize().width() < 0) {
+    if (!_builtShape || _builtShape->compact != isCompact()) {
+        _builtShape.emplace();
         rebuildHeader();
         rebuildBody();
-    } else if (e->oldSize().width() != width()) {
+    } else if (bodyShape() != *_builtShape) {
         rebuildBody();
+    } else {
+        placeBar();  // the chips follow their own row's width
     }
 }
 

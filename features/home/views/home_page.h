@@ -12,6 +12,7 @@
 #include <any>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QScrollArea;
@@ -63,6 +64,16 @@ class HomePage : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // What of the page's width the body is built for: a resize that keeps it keeps the body.
+    struct BodyShape {
+        bool compact = false;
+        int suggestionColumns = 1;
+        int suggestedColumns = 2;
+        int cardWidth = 0;
+        bool operator==(const BodyShape&) const = default;
+    };
+    BodyShape bodyShape() const;
+    void placeBar();
     void onQuickActions(const HomeQuickActionsState& previous, const HomeQuickActionsState& next);
     void rebuildBody();
     void rebuildHeader();
@@ -83,6 +94,9 @@ class HomePage : public QWidget {
     QWidget* _header;
     QScrollArea* _scroll;
     QWidget* _body = nullptr;
+    // None until the first resize: before it the page's width is not its own, and a body built
+    // for it is built again at once.
+    std::optional<BodyShape> _builtShape;
     QWidget* _chips = nullptr;
     QList<QWidget*> _chipButtons;
     prompt_bar::HomePromptBar* _bar;
