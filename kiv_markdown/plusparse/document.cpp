@@ -95,7 +95,7 @@ constexpr std::uint64_t kHoldsInline = bitsOf<MdParagraph, MdHeading, MdTableCel
                                               MdLink, MdBold, MdItalic, MdStrike, MdUnderline>();
 constexpr std::uint64_t kLists = bitsOf<MdOrderedList, MdUnorderedList>();
 
-bool is(std::size_t index, std::uint64_t set) {
+constexpr bool is(std::size_t index, std::uint64_t set) {
     return (set >> index) & 1;
 }
 
@@ -112,7 +112,9 @@ bool canContain(const MdPayload& parent, const MdPayload& child) {
     return canContainKind(parent.index(), child.index());
 }
 
-bool canContainKind(std::size_t p, std::size_t c) {
+namespace {
+
+constexpr bool holds(std::size_t p, std::size_t c) {
     const Family f = kFamilies[c];
     if (is(p, kHoldsBlocks)) return f == Family::block;
     if (is(p, bitOf<MdBlockQuote>())) return f == Family::block || is(c, bitOf<MdAlert>());
@@ -125,6 +127,20 @@ bool canContainKind(std::size_t p, std::size_t c) {
     if (is(p, bitOf<MdFootnoteDefinitions>())) return is(c, bitOf<MdFootnote>());
     return false;
 }
+
+template <std::size_t... C>
+constexpr std::uint64_t childKinds(std::size_t p, std::index_sequence<C...>) {
+    return ((std::uint64_t(holds(p, C)) << C) | ...);
+}
+template <std::size_t... P>
+constexpr std::array<std::uint64_t, sizeof...(P)> childKindTable(std::index_sequence<P...> kinds) {
+    return {childKinds(P, kinds)...};
+}
+
+}  // namespace
+
+const std::array<std::uint64_t, std::variant_size_v<MdPayload>> kMdChildKinds =
+    childKindTable(std::make_index_sequence<std::variant_size_v<MdPayload>>());
 
 static_assert(alignof(MdNode) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "chunks come from operator new[]");
 
@@ -216,13 +232,6 @@ std::vector<NodeId> MdDocument::children(NodeId id) const {
     std::vector<NodeId> out;
     for (NodeId c = node(id).firstChild; c != kNoNode; c = node(c).next) out.push_back(c);
     return out;
-}
-
-MdNode* MdDocument::_holder(NodeId parent, std::size_t childIndex) {
-    if (parent < 0 || static_cast<std::size_t>(parent) >= _nodes.size()) return nullptr;
-    // Nodes never move (the store grows by chunks), so the parent's reference outlives the append.
-    MdNode& p = _nodes[static_cast<std::size_t>(parent)];
-    return canContainKind(p.data.index(), childIndex) ? &p : nullptr;
 }
 
 NodeId MdDocument::append(NodeId parent, MdPayload payload) {

@@ -5,6 +5,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -242,6 +243,13 @@ constexpr std::size_t mdPayloadIndex() {
         return mdPayloadIndex<T, I + 1>();
 }
 
+// Whether a node of the child's kind may be a child of the parent's, by their indices in
+// MdPayload: the kinds each kind may hold, a bit per kind.
+extern const std::array<std::uint64_t, std::variant_size_v<MdPayload>> kMdChildKinds;
+inline bool canContainKind(std::size_t parent, std::size_t child) {
+    return parent < kMdChildKinds.size() && ((kMdChildKinds[parent] >> child) & 1);
+}
+
 class MdDocument {
   public:
     MdDocument();
@@ -280,8 +288,13 @@ class MdDocument {
     QString sharedText(QStringView text);
 
   private:
-    // The parent when it may hold a child of that kind, else null.
-    MdNode* _holder(NodeId parent, std::size_t childIndex);
+    // The parent when it may hold a child of that kind, else null. Nodes never move (the store
+    // grows by chunks), so the parent's reference outlives the append.
+    MdNode* _holder(NodeId parent, std::size_t childIndex) {
+        if (parent < 0 || static_cast<std::size_t>(parent) >= _nodes.size()) return nullptr;
+        MdNode& p = _nodes[static_cast<std::size_t>(parent)];
+        return canContainKind(p.data.index(), childIndex) ? &p : nullptr;
+    }
     void _link(MdNode& parent, NodeId child) {
         if (parent.lastChild == kNoNode) {
             parent.firstChild = child;
@@ -317,8 +330,6 @@ class MdDocument {
 
 // Whether a node of this kind may be a child of parent.
 bool canContain(const MdPayload& parent, const MdPayload& child);
-// The same by the payloads' indices in MdPayload.
-bool canContainKind(std::size_t parent, std::size_t child);
 
 // Enter/exit walk over a subtree along the links; a leaf gives an enter and an exit.
 using MdIterator = TreeWalker<MdDocument>;

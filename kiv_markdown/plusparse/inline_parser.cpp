@@ -36,22 +36,24 @@ bool isTriggerAt(QStringView t, int i) {
 }
 
 // The first position at or after `from` where a trigger stands, or the text's size: most of an
-// answer's text holds none, so eight units are compared at a time where SSE2 is there.
+// answer's text holds none, so sixteen units are compared at a time where SSE2 is there, narrowed
+// to bytes first (a unit past 255 becomes 255 or 0, neither a trigger).
 int nextTrigger(QStringView t, int from) {
     const int n = int(t.size());
     int i = from;
 #if defined(__SSE2__)
     const char16_t* u = t.utf16();
-    auto eq = [](__m128i v, char16_t c) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(short(c))); };
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+    auto eq = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i + 8)));
         const __m128i a =
-            _mm_or_si128(_mm_or_si128(eq(v, u'!'), eq(v, u'$')), _mm_or_si128(eq(v, u'&'), eq(v, u'*')));
+            _mm_or_si128(_mm_or_si128(eq(v, '!'), eq(v, '$')), _mm_or_si128(eq(v, '&'), eq(v, '*')));
         const __m128i b =
-            _mm_or_si128(_mm_or_si128(eq(v, u'<'), eq(v, u'[')), _mm_or_si128(eq(v, u'\\'), eq(v, u'_')));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(eq(v, u'`'), eq(v, u'~')));
-        for (unsigned m = unsigned(_mm_movemask_epi8(hit)) & 0x5555u; m; m &= m - 1) {
-            const int k = i + std::countr_zero(m) / 2;
+            _mm_or_si128(_mm_or_si128(eq(v, '<'), eq(v, '[')), _mm_or_si128(eq(v, '\\'), eq(v, '_')));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(eq(v, '`'), eq(v, '~')));
+        for (unsigned m = unsigned(_mm_movemask_epi8(hit)); m; m &= m - 1) {
+            const int k = i + std::countr_zero(m);
             if (isTriggerAt(t, k)) return k;
         }
     }
@@ -231,7 +233,8 @@ class Parser {
         }
     }
 
-    void run();
+    // From the first trigger on: the units before it are plain text.
+    void run(int firstTrigger);
 
   private:
     // Text is gathered as a stretch of the source for as long as its pieces follow each other
@@ -565,8 +568,9 @@ int Parser::_emphasis(int i) {
     return -1;
 }
 
-void Parser::run() {
-    int i = 0;
+void Parser::run(int firstTrigger) {
+    int i = firstTrigger;
+    if (i > 0) _appendSource(0, i);
     while (i < _n) {
         if (!isTriggerAt(_t, i)) {
             const int k = nextTrigger(_t, i + 1);
@@ -711,12 +715,12 @@ namespace {
 void parseInlineWith(QStringView text, const MarkdownDefinitions& definitions, MdDocument& document,
                      NodeId parent, int depth, PairTables* shared) {
     if (text.isEmpty() || parent == kNoNode) return;
-    const bool any = depth < limits::kMaxInlineDepth && nextTrigger(text, 0) < text.size();
-    if (!any) {
+    const int first = depth < limits::kMaxInlineDepth ? nextTrigger(text, 0) : int(text.size());
+    if (first >= text.size()) {
         document.append(parent, MdText{document.sharedText(text)});
         return;
     }
-    Parser(text, definitions, document, parent, depth, shared).run();
+    Parser(text, definitions, document, parent, depth, shared).run(first);
 }
 
 }  // namespace

@@ -32,29 +32,6 @@ bool isPatternSpace(char16_t c) {
            c == 0x3000 || c == 0xFEFF;
 }
 
-QStringView trimmedLeft(QStringView s) {
-    qsizetype i = 0;
-    while (i < s.size() && isTrimSpace(s[i].unicode())) ++i;
-    return s.mid(i);
-}
-
-QStringView trimmedRight(QStringView s) {
-    qsizetype n = s.size();
-    while (n > 0 && isTrimSpace(s[n - 1].unicode())) --n;
-    return s.first(n);
-}
-
-QStringView trimmed(QStringView s) {
-    return trimmedRight(trimmedLeft(s));
-}
-
-bool isBlank(QStringView s) {
-    for (QChar c : s) {
-        if (!isTrimSpace(c.unicode())) return false;
-    }
-    return true;
-}
-
 int indentWidth(QStringView line) {
     int w = 0;
     for (QChar c : line) {
@@ -432,13 +409,24 @@ std::size_t countLineFeeds(const char16_t* p, const char16_t* end, bool* carriag
     std::size_t count = 0;
     bool cr = false;
 #if defined(__SSE2__)
+    // Counted in eight 16-bit lanes (a match is -1, subtracted), summed before a lane can
+    // overflow; the returns are gathered the same way, only whether any.
     const __m128i feed = _mm_set1_epi16(u'\n'), ret = _mm_set1_epi16(u'\r');
-    unsigned returns = 0;
-    for (; end - p >= 16; p += 16) {
-        count += std::size_t(std::popcount(unitsEqual16(p, feed)));
-        returns |= unitsEqual16(p, ret);
+    __m128i returns = _mm_setzero_si128();
+    while (end - p >= 8) {
+        __m128i lanes = _mm_setzero_si128();
+        for (int step = 0; step < 0x7FFF && end - p >= 8; ++step, p += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(v, feed));
+            returns = _mm_or_si128(returns, _mm_cmpeq_epi16(v, ret));
+        }
+        // Pairs of lanes summed into four 32-bit ones, then those.
+        const __m128i sums = _mm_madd_epi16(lanes, _mm_set1_epi16(1));
+        alignas(16) std::int32_t four[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(four), sums);
+        count += std::size_t(four[0]) + std::size_t(four[1]) + std::size_t(four[2]) + std::size_t(four[3]);
     }
-    cr = returns != 0;
+    cr = _mm_movemask_epi8(returns) != 0;
 #endif
     for (; p != end; ++p) {
         count += *p == u'\n';

@@ -31,10 +31,25 @@ inline bool isTrimSpace(char16_t c) {
 // What \s of a pattern matches: U+0009-000D, 0020, 00A0, 1680, 2000-200A, 2028, 2029, 202F,
 // 205F, 3000, FEFF.
 bool isPatternSpace(char16_t c);
-QStringView trimmed(QStringView s);
-QStringView trimmedLeft(QStringView s);
-QStringView trimmedRight(QStringView s);
-bool isBlank(QStringView s);
+// Inline: the block parser trims and tests nearly every line, most of them more than once.
+inline QStringView trimmedLeft(QStringView s) {
+    const char16_t* const u = s.utf16();
+    qsizetype i = 0;
+    while (i < s.size() && isTrimSpace(u[i])) ++i;
+    return s.sliced(i);
+}
+inline QStringView trimmedRight(QStringView s) {
+    const char16_t* const u = s.utf16();
+    qsizetype n = s.size();
+    while (n > 0 && isTrimSpace(u[n - 1])) --n;
+    return s.first(n);
+}
+inline QStringView trimmed(QStringView s) {
+    return trimmedRight(trimmedLeft(s));
+}
+inline bool isBlank(QStringView s) {
+    return trimmedLeft(s).isEmpty();
+}
 
 int indentWidth(QStringView line);
 QStringView stripIndent(QStringView line, int n);
