@@ -14,7 +14,8 @@ bool isSpace(QChar c) {
 
 // The length of a line-break tag ("<br", spaces, an optional "/", ">") at `i`, or 0.
 qsizetype breakTagAt(const QString& s, qsizetype i) {
-    if (i + 3 > s.size() || s[i] != u'<' || s[i + 1].toLower() != u'b' || s[i + 2].toLower() != u'r') return 0;
+    if (i + 3 > s.size() || s[i] != u'<' || s[i + 1].toLower() != u'b' || s[i + 2].toLower() != u'r')
+        return 0;
     qsizetype j = i + 3;
     while (j < s.size() && isSpace(s[j])) ++j;
     if (j < s.size() && s[j] == u'/') ++j;
@@ -59,6 +60,12 @@ QString cleanContent(const QString& text) {
     if (text.isEmpty()) return {};
     QString s = replaceBreaks(text);
     s.replace(QLatin1String("</p>"), QLatin1String("\n\n"), Qt::CaseInsensitive);
+    // A heading ends its line as a paragraph does, and a list item, a row or a division ends a line:
+    // dropped as mere tags they ran the title into the first entry ("SummaryHaemoglobin").
+    for (const char* heading : {"</h1>", "</h2>", "</h3>", "</h4>", "</h5>", "</h6>"})
+        s.replace(QLatin1String(heading), QLatin1String("\n\n"), Qt::CaseInsensitive);
+    for (const char* block : {"</li>", "</tr>", "</div>"})
+        s.replace(QLatin1String(block), QLatin1String("\n"), Qt::CaseInsensitive);
     s = dropTags(s);
     s.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
     s.replace(QLatin1String("&amp;"), QLatin1String("&"));

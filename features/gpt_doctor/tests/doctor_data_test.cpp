@@ -230,10 +230,19 @@ TEST(DoctorTexts, CleanedResult) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"<p>One</p><p>Two</p>", "One\n\nTwo"}, {"<div><span></span></div>", ""},
-        {"a<BR />b<br>c<br/>d", "a\nb\nc\nd"},  {"a &amp;lt; b &nbsp;&quot;q&quot; &gt;", "a < b  \"q\" >"},
-        {"<b\nclass=x>bold</b>", "bold"},       {"a < b and c", "a < b and c"},  // an unclosed "<" stays
-        {"x <b <br> y", "x <b \n y"},  // the break goes first, then no tag remains
+        {"<p>One</p><p>Two</p>", "One\n\nTwo"},
+        {"<div><span></span></div>", ""},
+        {"a<BR />b<br>c<br/>d", "a\nb\nc\nd"},
+        {"a &amp;lt; b &nbsp;&quot;q&quot; &gt;", "a < b  \"q\" >"},
+        {"<b\nclass=x>bold</b>", "bold"},
+        {"a < b and c", "a < b and c"},  // an unclosed "<" stays
+        {"x <b <br> y", "x <b \n y"},    // the break goes first, then no tag remains
+        // A heading, list items and rows end their lines instead of running into the next.
+        {"<h3>Summary</h3><p>Haemoglobin</p>", "Summary\n\nHaemoglobin"},
+        {"<H2>A</H2>b", "A\n\nb"},
+        {"<ul><li>one</li><li>two</li></ul>", "one\ntwo"},
+        {"<table><tr><td>a</td></tr><tr><td>b</td></tr></table>", "a\nb"},
+        {"<div>x</div><div>y</div>", "x\ny"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cleanContent(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;

@@ -102,6 +102,9 @@ TEST_F(DoctorE2e, AQuestionAReportARecordDownloadedAndDeleted) {
     press(QStringLiteral("doctor-start"));
     ASSERT_TRUE(
         test::spinUntil([&] { return resultText().startsWith(QStringLiteral("Blood Report Summary")); }));
+    // The title on its own line, the first entry below it.
+    EXPECT_TRUE(resultText().startsWith(QStringLiteral("Blood Report Summary\n\nHaemoglobin 13.9")))
+        << resultText().toStdString();
     EXPECT_TRUE(resultText().contains(QStringLiteral("13.9 g/dL & ferritin")));
     ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Medical Records (4)")); }));
     shot(window.get(), "04-blood-result");
