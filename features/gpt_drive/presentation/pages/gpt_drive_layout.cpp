@@ -32,17 +32,14 @@ QCoro::Task<void> awaitDone(QCoro::Task<bool> running) {
 
 QString subtitleOf(const GptDriveState& s) {
     if (s.isInsideFolder()) return QStringLiteral("Folder contents");
-    switch (s.activeTab) {
-        case GptDriveTab::home:
-            return QStringLiteral("Manage, organize and access your files and folders.");
-        case GptDriveTab::myDrive:
-            return QStringLiteral("Your personal cloud storage and documents.");
-        case GptDriveTab::sharedWithMe:
-            return QStringLiteral("Files and folders shared with you by others.");
-        case GptDriveTab::trash:
-            return QStringLiteral("Items deleted from your drive.");
-    }
-    return {};
+    // By GptDriveTab's order.
+    static const char* const kSubtitles[] = {
+        "Manage, organize and access your files and folders.",
+        "Your personal cloud storage and documents.",
+        "Files and folders shared with you by others.",
+        "Items deleted from your drive.",
+    };
+    return QString::fromUtf8(kSubtitles[int(s.activeTab)]);
 }
 
 // What the listing part of the screen depends on; progress and messages are not part of it.

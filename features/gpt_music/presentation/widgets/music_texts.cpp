@@ -18,28 +18,22 @@ QString musicSubmitLabel(int toolIndex, bool submitting, bool polling, int secon
     const auto tool = MusicToolType(toolIndex);
     if (tool == MusicToolType::promptToLyrics)
         return submitting ? QStringLiteral("Writing Lyrics...") : QStringLiteral("Generate Song Lyrics");
-    const QString n = QString::number(seconds);
-    if (!submitting && !polling) {
-        switch (tool) {
-            case MusicToolType::musicAi:
-                return QStringLiteral("Generate Music Track");
-            case MusicToolType::generateSound:
-                return QStringLiteral("Generate Sound Effect");
-            case MusicToolType::extractStems:
-                return QStringLiteral("Extract Audio Stem");
-            case MusicToolType::promptToLyrics:
-                break;
-        }
-    }
+    // A tool's button before it is sent and while its job is polled, by MusicToolType's order
+    // (the lyrics have theirs above).
+    struct Texts {
+        const char* idle;
+        const char* polling;
+    };
+    static constexpr Texts kTexts[] = {
+        {"Generate Music Track", "Generating Track ("},
+        {"", ""},
+        {"Generate Sound Effect", "Synthesizing Sound ("},
+        {"Extract Audio Stem", "Extracting Stem ("},
+    };
+    const Texts& t = kTexts[int(tool)];
+    if (!submitting && !polling) return QString::fromUtf8(t.idle);
     if (!polling) return QStringLiteral("Submitting Job...");
-    switch (tool) {
-        case MusicToolType::generateSound:
-            return QStringLiteral("Synthesizing Sound (") + n + QStringLiteral("s)...");
-        case MusicToolType::extractStems:
-            return QStringLiteral("Extracting Stem (") + n + QStringLiteral("s)...");
-        default:
-            return QStringLiteral("Generating Track (") + n + QStringLiteral("s)...");
-    }
+    return QString::fromUtf8(t.polling) + QString::number(seconds) + QStringLiteral("s)...");
 }
 
 }  // namespace tovik::gpt_music
