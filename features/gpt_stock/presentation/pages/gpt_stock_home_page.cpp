@@ -281,7 +281,7 @@ class HomePage : public GptStockStatePage<GptStockHomeCubit> {
         const auto [first, last] = home_rules::pickerRange(today);
         const QDate initial = home_rules::pickerInitialDate(_cubit->state().earningsDate, today);
         const std::weak_ptr<GptStockHomeCubit> weak = _cubit;
-        auto builder = [first, last, initial]() -> QWidget* {
+        auto builder = [first = first, last = last, initial]() -> QWidget* {
             auto* calendar = new QCalendarWidget;
             calendar->setObjectName(QStringLiteral("stock-date-picker"));
             calendar->setDateRange(first, last);
