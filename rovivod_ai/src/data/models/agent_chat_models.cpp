@@ -4,6 +4,8 @@
 #include "platform/text/iso_time.h"
 #include "rovivod_ai/src/data/models/json_read.h"
 
+#include <type_traits>
+
 namespace tovik::rovivod_ai {
 
 using namespace wire;
@@ -116,33 +118,33 @@ AgentPermissionRequest AgentPermissionRequestModel::toEntity() const {
                                   d};
 }
 
-AgentPromptOptionModel AgentPromptOptionModel::fromJson(const Json& o) {
-    return {AgentPromptOption{wire::text(o, {"id"}, QString()), wire::text(o, {"code"}, QString()),
-                              wire::text(o, {"label"}, QString())}};
+static AgentPromptOption readEntity(const Json& o, std::type_identity<AgentPromptOption>) {
+    return AgentPromptOption{wire::text(o, {"id"}, QString()), wire::text(o, {"code"}, QString()),
+                             wire::text(o, {"label"}, QString())};
 }
 
-Json AgentPromptOptionModel::toJson() const {
+static Json entityJson(const AgentPromptOption& value) {
     return Json{{"id", wire::toJson(value.id)},
                 {"code", wire::toJson(value.code)},
                 {"label", wire::toJson(value.label)}};
 }
 
-AgentOptionPromptModel AgentOptionPromptModel::fromJson(const Json& o) {
-    AgentOptionPromptModel m;
-    m.value.id = wire::text(o, {"id"}, QString());
-    m.value.title = wire::text(o, {"title"}, QString());
-    m.value.subtitle = wire::text(o, {"subtitle"});
+static AgentOptionPrompt readEntity(const Json& o, std::type_identity<AgentOptionPrompt>) {
+    AgentOptionPrompt v;
+    v.id = wire::text(o, {"id"}, QString());
+    v.title = wire::text(o, {"title"}, QString());
+    v.subtitle = wire::text(o, {"subtitle"});
     if (const Json* options = list(o, {"options"})) {
         for (const Json& item : *options) {
             if (!item.is_object()) throw WireTypeError("type error: an option is not an object");
-            m.value.options.append(AgentPromptOptionModel::fromJson(item).value);
+            v.options.append(AgentPromptOptionModel::fromJson(item).value);
         }
     }
-    m.value.selectedOptionId = wire::text(o, {"selected_option_id"});
-    return m;
+    v.selectedOptionId = wire::text(o, {"selected_option_id"});
+    return v;
 }
 
-Json AgentOptionPromptModel::toJson() const {
+static Json entityJson(const AgentOptionPrompt& value) {
     Json options = Json::array();
     for (const AgentPromptOption& opt : value.options)
         options.push_back(AgentPromptOptionModel{opt}.toJson());
@@ -153,17 +155,17 @@ Json AgentOptionPromptModel::toJson() const {
                 {"selected_option_id", optionalJson(value.selectedOptionId)}};
 }
 
-AgentToolCallSummaryModel AgentToolCallSummaryModel::fromJson(const Json& o) {
-    AgentToolCallSummaryModel m;
-    m.value.callId = anyText(o, {"id", "callId"}).value_or(QString());
-    m.value.name = anyText(o, {"name"}).value_or(QString());
-    m.value.label = anyText(o, {"label"}).value_or(QString());
-    m.value.phase = anyText(o, {"phase"}).value_or(QString());
-    m.value.detail = anyText(o, {"detail"}).value_or(QString());
-    return m;
+static AgentToolCallSummary readEntity(const Json& o, std::type_identity<AgentToolCallSummary>) {
+    AgentToolCallSummary v;
+    v.callId = anyText(o, {"id", "callId"}).value_or(QString());
+    v.name = anyText(o, {"name"}).value_or(QString());
+    v.label = anyText(o, {"label"}).value_or(QString());
+    v.phase = anyText(o, {"phase"}).value_or(QString());
+    v.detail = anyText(o, {"detail"}).value_or(QString());
+    return v;
 }
 
-Json AgentToolCallSummaryModel::toJson() const {
+static Json entityJson(const AgentToolCallSummary& value) {
     Json out{{"id", wire::toJson(value.callId)}, {"name", wire::toJson(value.name)}};
     if (!value.label.isEmpty()) out["label"] = wire::toJson(value.label);
     out["phase"] = wire::toJson(value.phase);
@@ -171,12 +173,12 @@ Json AgentToolCallSummaryModel::toJson() const {
     return out;
 }
 
-AgentArtifactModel AgentArtifactModel::fromJson(const Json& o) {
-    return {AgentArtifact{wire::text(o, {"name", "fileName", "file_name", "title"}, QStringLiteral("file")),
-                          wire::text(o, {"url", "downloadUrl", "download_url"}, QString())}};
+static AgentArtifact readEntity(const Json& o, std::type_identity<AgentArtifact>) {
+    return AgentArtifact{wire::text(o, {"name", "fileName", "file_name", "title"}, QStringLiteral("file")),
+                         wire::text(o, {"url", "downloadUrl", "download_url"}, QString())};
 }
 
-Json AgentArtifactModel::toJson() const {
+static Json entityJson(const AgentArtifact& value) {
     return Json{{"name", wire::toJson(value.name)}, {"url", wire::toJson(value.url)}};
 }
 
@@ -242,7 +244,7 @@ std::optional<qint64> lenientInt(const Json& o, const char* key) {
 
 }  // namespace
 
-AgentShoppingOfferModel AgentShoppingOfferModel::fromJson(const Json& o) {
+static AgentShoppingOffer readEntity(const Json& o, std::type_identity<AgentShoppingOffer>) {
     AgentShoppingOffer f;
     f.merchant = anyText(o, {"merchant"}).value_or(QString());
     f.price = lenientReal(o, "price");
@@ -257,10 +259,10 @@ AgentShoppingOfferModel AgentShoppingOfferModel::fromJson(const Json& o) {
     f.productUrl = anyText(o, {"product_url", "productUrl", "url"}).value_or(QString());
     f.domain = anyText(o, {"domain"}).value_or(QString());
     if (f.domain.isEmpty() && !f.productUrl.isEmpty()) f.domain = hostOf(f.productUrl);
-    return {f};
+    return f;
 }
 
-Json AgentShoppingOfferModel::toJson() const {
+static Json entityJson(const AgentShoppingOffer& value) {
     Json out{{"merchant", wire::toJson(value.merchant)}};
     if (value.price) out["price"] = *value.price;
     out["price_label"] = wire::toJson(value.priceLabel);
@@ -344,7 +346,7 @@ Json AgentConnectAppModel::toJson() const {
     return out;
 }
 
-AgentUsageModel AgentUsageModel::fromJson(const Json& usage) {
+static AgentUsage readEntity(const Json& usage, std::type_identity<AgentUsage>) {
     static const Json kEmpty = Json::object();
     const Json* t = first(usage, {"tokens"});
     const Json& tokens = t && t->is_object() ? *t : kEmpty;
@@ -362,10 +364,10 @@ AgentUsageModel AgentUsageModel::fromJson(const Json& usage) {
     const Json* exact = first(tokens, {"exact"});
     u.tokens.exact = exact && exact->is_boolean() && exact->get<bool>();
     u.tokens.perCredit = number(tokens, {"per_credit", "perCredit"}).value_or(0);
-    return {u};
+    return u;
 }
 
-Json AgentUsageModel::toJson() const {
+static Json entityJson(const AgentUsage& value) {
     return Json{{"worked_seconds", value.workedSeconds},
                 {"credits_used", value.creditsUsed},
                 {"text", value.text},
@@ -380,6 +382,23 @@ Json AgentUsageModel::toJson() const {
                   {"exact", value.tokens.exact},
                   {"per_credit", value.tokens.perCredit}}}};
 }
+
+template <typename Entity>
+ValueModel<Entity> ValueModel<Entity>::fromJson(const Json& object) {
+    return {readEntity(object, std::type_identity<Entity>())};
+}
+
+template <typename Entity>
+Json ValueModel<Entity>::toJson() const {
+    return entityJson(value);
+}
+
+template struct ValueModel<AgentPromptOption>;
+template struct ValueModel<AgentOptionPrompt>;
+template struct ValueModel<AgentToolCallSummary>;
+template struct ValueModel<AgentArtifact>;
+template struct ValueModel<AgentShoppingOffer>;
+template struct ValueModel<AgentUsage>;
 
 // --- messages and pages ----------------------------------------------------------------------------
 

@@ -15,6 +15,21 @@ struct ComposerAttachmentModel {
     ComposerAttachment toEntity() const;
 };
 
+// The model of an entity the service sends whole: read, written back and handed on as it is.
+template <typename Entity>
+struct ValueModel {
+    Entity value;
+    static ValueModel fromJson(const Json& object);
+    Json toJson() const;
+    Entity toEntity() const { return value; }
+};
+using AgentPromptOptionModel = ValueModel<AgentPromptOption>;
+using AgentOptionPromptModel = ValueModel<AgentOptionPrompt>;
+using AgentToolCallSummaryModel = ValueModel<AgentToolCallSummary>;
+using AgentArtifactModel = ValueModel<AgentArtifact>;
+using AgentShoppingOfferModel = ValueModel<AgentShoppingOffer>;
+using AgentUsageModel = ValueModel<AgentUsage>;
+
 struct AgentPermissionRequestModel {
     QString id;
     QString category;
@@ -28,46 +43,11 @@ struct AgentPermissionRequestModel {
     AgentPermissionRequest toEntity() const;
 };
 
-struct AgentPromptOptionModel {
-    AgentPromptOption value;
-    static AgentPromptOptionModel fromJson(const Json& object);
-    Json toJson() const;
-    AgentPromptOption toEntity() const { return value; }
-};
-
-struct AgentOptionPromptModel {
-    AgentOptionPrompt value;
-    static AgentOptionPromptModel fromJson(const Json& object);
-    Json toJson() const;
-    AgentOptionPrompt toEntity() const { return value; }
-};
-
-struct AgentToolCallSummaryModel {
-    AgentToolCallSummary value;
-    static AgentToolCallSummaryModel fromJson(const Json& object);
-    Json toJson() const;
-    AgentToolCallSummary toEntity() const { return value; }
-};
-
-struct AgentArtifactModel {
-    AgentArtifact value;
-    static AgentArtifactModel fromJson(const Json& object);
-    Json toJson() const;
-    AgentArtifact toEntity() const { return value; }
-};
-
 struct AgentWebSourceModel {
     AgentWebSource value;
     static AgentWebSourceModel fromEventJson(const Json& record);
     Json toJson() const;
     AgentWebSource toEntity() const { return value; }
-};
-
-struct AgentShoppingOfferModel {
-    AgentShoppingOffer value;
-    static AgentShoppingOfferModel fromJson(const Json& object);
-    Json toJson() const;
-    AgentShoppingOffer toEntity() const { return value; }
 };
 
 struct AgentShoppingResultModel {
@@ -82,13 +62,6 @@ struct AgentConnectAppModel {
     static AgentConnectAppModel fromDynamic(const Json& value);
     Json toJson() const;
     AgentConnectApp toEntity() const { return value; }
-};
-
-struct AgentUsageModel {
-    AgentUsage value;
-    static AgentUsageModel fromJson(const Json& usage);
-    Json toJson() const;
-    AgentUsage toEntity() const { return value; }
 };
 
 struct ChatMessageModel {
