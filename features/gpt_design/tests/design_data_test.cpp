@@ -2,6 +2,7 @@
 // filters, reply checks, products and prices in cents, media types, and the requests against the
 // loopback stand-in (fields in order, upload progress, history, feedback and refused deletion).
 #include "features/assistant_kit/tests/photo_stand_in.h"
+#include "features/assistant_kit/tests/stand_in_fixture.h"
 #include "features/gpt_design/data/design_readers.h"
 #include "features/gpt_design/data/gpt_design_repo_impl.h"
 #include "platform/json/json.h"
@@ -120,9 +121,7 @@ TEST(DesignReaders, ProductsPricesHistoryAndMediaTypes) {
     for (const auto& [path, type] : types) EXPECT_EQ(photoMediaType(path), type) << path.toStdString();
 }
 
-struct DesignRemote : ::testing::Test {
-    backend::Backend server;
-    QTemporaryDir dir;
+struct DesignRemote : assistant_kit::StandInFixture {
     std::shared_ptr<GptDesignRepoImpl> repo;
     QList<std::pair<QString, QString>> saved;
     void SetUp() override {

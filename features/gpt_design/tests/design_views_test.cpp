@@ -5,6 +5,7 @@
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/assistant_kit/tests/choice_look.h"
 #include "features/assistant_kit/tests/photo_stand_in.h"
+#include "features/assistant_kit/tests/stand_in_fixture.h"
 #include "features/gpt_design/data/gpt_design_repo_impl.h"
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
 #include "testing/backend/backend.h"
@@ -45,9 +46,7 @@ TEST(DesignSizes, GridsAndBoxesFollowTheWidth) {
         EXPECT_FALSE(isShopLink(bad)) << bad;
 }
 
-struct DesignPage : ::testing::Test {
-    backend::Backend server;
-    QTemporaryDir dir;
+struct DesignPage : assistant_kit::StandInFixture {
     std::shared_ptr<GptDesignCubit> cubit;
     std::unique_ptr<GptDesignPage> page;
     QList<QUrl> opened;

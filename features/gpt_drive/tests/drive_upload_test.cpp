@@ -4,6 +4,7 @@
 // reply; cancelling while a chunk is in flight.
 #include "core/errors/exceptions.h"
 #include "core/network/api_client.h"
+#include "features/assistant_kit/tests/stand_in_fixture.h"
 #include "features/gpt_drive/data/gpt_drive_repo_impl.h"
 #include "features/gpt_drive/tests/drive_stand_in.h"
 #include "testing/backend/backend.h"
@@ -24,9 +25,7 @@ using namespace tovik::gpt_drive;
 
 namespace {
 
-struct DriveUpload : ::testing::Test {
-    backend::Backend server;
-    QTemporaryDir dir;
+struct DriveUpload : assistant_kit::StandInFixture {
     std::shared_ptr<GptDriveRepoImpl> repo;
     QList<std::pair<double, QString>> progress;
     void SetUp() override {

@@ -3,6 +3,7 @@
 // and the history.
 #include "core/errors/exceptions.h"
 #include "core/network/api_client.h"
+#include "features/assistant_kit/tests/stand_in_fixture.h"
 #include "features/gpt_imagine/data/repo/gpt_imagine_repo_impl.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
@@ -18,9 +19,7 @@ using backend::Backend;
 
 namespace {
 
-struct RemoteFixture : ::testing::Test {
-    Backend server;
-    QTemporaryDir dir;
+struct RemoteFixture : assistant_kit::StandInFixture {
     QString image;
     QString uid = QStringLiteral("uid-1"), userId = QStringLiteral("user-1");
     bool flag = true;

@@ -1,6 +1,7 @@
 // The improvement data source and repository against the loopback stand-in: each tool's fields in
 // order, the reply shapes over the wire, the history calls, and the size limit on the bytes sent.
 #include "features/assistant_kit/tests/photo_stand_in.h"
+#include "features/assistant_kit/tests/stand_in_fixture.h"
 #include "features/gpt_improve/data/gpt_improve_repo_impl.h"
 #include "testing/backend/backend.h"
 #include "testing/helpers/event_loop.h"
@@ -17,9 +18,7 @@ namespace {
 
 using Form = QList<std::pair<QString, QString>>;
 
-struct ImproveRemote : ::testing::Test {
-    backend::Backend server;
-    QTemporaryDir dir;
+struct ImproveRemote : assistant_kit::StandInFixture {
     std::shared_ptr<GptImproveRepoImpl> repo;
     void SetUp() override {
         auto client = assistant_kit::photoStandIn(server);

@@ -5,6 +5,7 @@
 #include "features/assistant_kit/presentation/result/save_into_folder.h"
 #include "features/assistant_kit/tests/choice_look.h"
 #include "features/assistant_kit/tests/photo_stand_in.h"
+#include "features/assistant_kit/tests/stand_in_fixture.h"
 #include "features/gpt_improve/data/gpt_improve_repo_impl.h"
 #include "features/gpt_improve/gpt_improve_registration.h"
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
@@ -31,9 +32,7 @@ using namespace tovik::gpt_improve;
 
 namespace {
 
-struct ImprovePage : ::testing::Test {
-    backend::Backend server;
-    QTemporaryDir dir;
+struct ImprovePage : assistant_kit::StandInFixture {
     QString downloads;
     std::shared_ptr<GptImproveCubit> cubit;
     std::unique_ptr<GptImprovePage> page;

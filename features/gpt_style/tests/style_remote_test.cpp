@@ -1,6 +1,7 @@
 // The styling data source and repository against the loopback stand-in: the form of each audience
 // in order, the look shapes over the wire, the history, and temporary copies of earlier photos.
 #include "core/network/api_client.h"
+#include "features/assistant_kit/tests/stand_in_fixture.h"
 #include "features/gpt_style/data/gpt_style_repo_impl.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
@@ -19,9 +20,7 @@ namespace {
 
 using Form = QList<std::pair<QString, QString>>;
 
-struct StyleRemote : ::testing::Test {
-    backend::Backend server;
-    QTemporaryDir dir;
+struct StyleRemote : assistant_kit::StandInFixture {
     QString photo;
     std::shared_ptr<GptStyleRepoImpl> repo;
     void SetUp() override {
