@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QLocale>
 #include <cstring>
+#include <limits>
+#include <new>
+#include <utility>
 
 namespace tovik::latex {
 
@@ -439,6 +442,48 @@ void NodeTree::appendQuoted(QString& s, QStringView text) {
     }
     s += text.mid(from);
     s += u'"';
+}
+
+namespace {
+// Blocks of 16, 32, ... 256 nodes; a request takes the smallest class that holds it, so the size of
+// a block follows from the size the vector asks for and gives back.
+constexpr size_t kNodeClasses = 5;
+constexpr size_t kSmallestClass = 16;
+size_t nodeClass(size_t n) {
+    size_t c = 0;
+    while (c < kNodeClasses && (kSmallestClass << c) < n) ++c;
+    return c;
+}
+// One kept block per class. Trivially destructible, so a tree destroyed late in the thread's or
+// the process's exit still finds it; blocks kept when a thread ends are left to the process.
+struct SpareNodes {
+    Node* blocks[kNodeClasses] = {};
+};
+thread_local constinit SpareNodes tSpareNodes;
+}  // namespace
+
+size_t NodeStorage::room(size_t n) {
+    const size_t c = nodeClass(n);
+    return c < kNodeClasses ? kSmallestClass << c : n;
+}
+
+Node* NodeStorage::allocate(size_t n) {
+    const size_t c = nodeClass(n);
+    if (c < kNodeClasses) {
+        if (Node* p = std::exchange(tSpareNodes.blocks[c], nullptr)) return p;
+        return static_cast<Node*>(::operator new((kSmallestClass << c) * sizeof(Node)));
+    }
+    if (n > std::numeric_limits<size_t>::max() / sizeof(Node)) throw std::bad_array_new_length();
+    return static_cast<Node*>(::operator new(n * sizeof(Node)));
+}
+
+void NodeStorage::deallocate(Node* p, size_t n) noexcept {
+    const size_t c = nodeClass(n);
+    if (c < kNodeClasses && !tSpareNodes.blocks[c]) {
+        tSpareNodes.blocks[c] = p;
+        return;
+    }
+    ::operator delete(p);
 }
 
 NodeId NodeTree::add(Node&& n) {

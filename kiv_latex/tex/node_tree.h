@@ -217,7 +217,7 @@ struct IsRelocatable<std::pair<QString, NodeId>> : std::true_type {};
 
 // A node's props and child slots; the few most nodes have are kept inside the node.
 using PropList = InlineList<std::pair<QString, PropValue>, 4>;
-using SlotList = InlineList<std::pair<QString, NodeId>, 3>;
+using SlotList = InlineList<std::pair<QString, NodeId>, 5>;
 
 struct Node {
     NodeKind kind = NodeKind::row;
@@ -251,6 +251,26 @@ struct DefaultInitAllocator : std::allocator<T> {
     }
 };
 
+// The node storage of a tree: as DefaultInitAllocator, and a block a tree let go on this thread is
+// kept for the next tree that asks for room of the same size class. A parse reserves a block sized
+// to its formula (a few to tens of kilobytes), and formulas are parsed and dropped in turn while a
+// formula is typed or fuzzed: the block's malloc and free cost more than some small formulas'
+// atoms. A thread keeps at most one block of each class up to 256 nodes (about 220 KB in all).
+struct NodeStorage : DefaultInitAllocator<Node> {
+    template <typename U>
+    struct rebind {
+        using other = NodeStorage;
+    };
+    using value_type = Node;
+    NodeStorage() = default;
+    Node* allocate(size_t n);
+    void deallocate(Node* p, size_t n) noexcept;
+    // The size of the block a request for n nodes gets (n itself past the largest class).
+    static size_t room(size_t n);
+    friend bool operator==(const NodeStorage&, const NodeStorage&) { return true; }
+    friend bool operator!=(const NodeStorage&, const NodeStorage&) { return false; }
+};
+
 // One formula's nodes in one vector, linked by NodeId. Nodes are immutable once added; a child
 // is added before its parent. Walks use the enter/exit iterator, never recursion on depth.
 class NodeTree {
@@ -270,7 +290,7 @@ class NodeTree {
                       NodeId presup = kNoNode);
     bool canAdd(const Node& n) const;
     // Room for n nodes, so that a parse does not move its nodes while it grows.
-    void reserve(qsizetype n) { _nodes.reserve(size_t(n)); }
+    void reserve(qsizetype n) { _nodes.reserve(NodeStorage::room(size_t(n))); }
     const Node& node(NodeId id) const { return _nodes[size_t(id)]; }
     qsizetype size() const { return qsizetype(_nodes.size()); }
     bool contains(NodeId id) const { return id >= 0 && size_t(id) < _nodes.size(); }
@@ -333,7 +353,7 @@ class NodeTree {
     static void appendQuoted(QString& s, QStringView text);
 
   private:
-    std::vector<Node, DefaultInitAllocator<Node>> _nodes;
+    std::vector<Node, NodeStorage> _nodes;
 };
 
 // Builders of the node classes, with their props and slots in the class's order.

@@ -798,6 +798,15 @@ static QStringList commandNamesInOrder() {
     return l + rest;
 }
 
+// A hash's names in sorted order: its own order changes with the process's hash seed, and the
+// order of this list decides between equally near suggestions.
+template <typename Hash>
+static QStringList sortedKeys(const Hash& h) {
+    QStringList k = h.keys();
+    k.sort();
+    return k;
+}
+
 const QStringList& LatexParser::allCommandNames() {
     static const QStringList names = [] {
         QStringList l = commandNamesInOrder();
@@ -805,20 +814,20 @@ const QStringList& LatexParser::allCommandNames() {
         l += textSymbolNames();
         for (const auto& [n, lim] : namedOperators()) l << n;
         l += accentNames();
-        l += braces().keys();
+        l += sortedKeys(braces());
         l += extensibleArrows();
         l += builtinMacros()->names();
         l += allExtensionCommands();
         l += parserFallbacks()->names();
-        l += fontSwitches().keys();
-        l += styleSwitches().keys();
-        l += sizeSwitches().keys();
+        l += sortedKeys(fontSwitches());
+        l += sortedKeys(styleSwitches());
+        l += sortedKeys(sizeSwitches());
         l += infixNames();
         l += QStringList{
             "\\limits",   "\\nolimits", "\\displaylimits", "\\middle",         "\\right", "\\end",
             "\\endgroup", "\\cr",       "\\newline",       "\\tabularnewline", "\\item",  "\\verb",
             "\\color",    "\\numexpr",  "\\dimexpr",       "\\glueexpr",       "\\muexpr"};
-        l += builtinRegisters().keys();
+        l += sortedKeys(builtinRegisters());
         return l;
     }();
     return names;

@@ -252,3 +252,33 @@ TEST(NodeTree, ScriptsMadeInPlaceMatchTheBuilder) {
         EXPECT_EQ(t.addScripts(base, kNoNode, kNoNode, {0, 3}, kNoNode, -5), kNoNode);
     }
 }
+
+// A thread keeps a dropped tree's node block for the next tree of its size class: trees of every
+// class and past the largest, reserved or grown from nothing, each made while others are alive and
+// after others were dropped, keep exactly their own nodes.
+TEST(NodeTree, KeptNodeBlocksServeTheNextTrees) {
+    auto build = [](int count, bool reserve) {
+        auto t = std::make_unique<NodeTree>();
+        if (reserve) t->reserve(count);
+        std::vector<NodeId> kids;
+        for (int i = 0; i < count; ++i)
+            kids.push_back(t->addSym(QString::number(i), AtomType::ord, {i, i + 1}));
+        t->addRow(kids.data(), kids.size(), {0, count});
+        return t;
+    };
+    auto expected = [](int count) {
+        QString s = QStringLiteral("(row");
+        for (int i = 0; i < count; ++i) s += QStringLiteral(" (sym text=\"%1\" atom=\"ord\")").arg(i);
+        return s + u')';
+    };
+    std::unique_ptr<NodeTree> alive;
+    for (int count : {3, 17, 40, 130, 256, 600, 3, 40, 600, 17}) {
+        for (bool reserve : {true, false}) {
+            auto t = build(count, reserve);
+            ASSERT_EQ(t->size(), count + 1);
+            EXPECT_EQ(t->dump(NodeId(count)), expected(count)) << count;
+            if (alive) EXPECT_EQ(alive->dump(NodeId(alive->size() - 1)), expected(int(alive->size()) - 1));
+            alive = std::move(t);
+        }
+    }
+}

@@ -185,6 +185,8 @@ TEST(Parser, Diagnostics) {
     const std::pair<const char*, const char*> undefined[] = {
         {"\\fracc{a}", "Undefined control sequence: \\fracc (did you mean \\frac?)"},
         {"\\text{\\glueexpr}", "Undefined control sequence: \\glueexpr"},
+        // Two font switches as near and as long: the first by name, whatever the process's hash seed.
+        {"\\sfl x", "Undefined control sequence: \\sfl (did you mean \\sf?)"},
     };
     for (const auto& [input, message] : undefined) {
         const ParseResult u = parseLatex(input);
