@@ -27,8 +27,8 @@ class IDesktopUpdateService {
     virtual QCoro::Task<std::optional<QString>> getExistingDownloadedUpdate(DesktopUpdateInfo info) = 0;
     virtual QCoro::Task<QString> downloadUpdateInBackground(DesktopUpdateInfo info, Progress onProgress) = 0;
     virtual QCoro::Task<void> installAndRestart(QString file) = 0;
-    // Why this copy could not install an update (cannotUpdateItselfText), decided before anything is
-    // downloaded; none when it can.
+    // Why this copy could not install an update (cannotUpdateItselfText), asked when the person asks
+    // for the update, before anything is downloaded; none when it can.
     virtual std::optional<QString> installRefusal() const { return std::nullopt; }
 };
 

@@ -72,14 +72,6 @@ QCoro::Task<void> DesktopOfflineUpdateCubit::checkForUpdate() {
         if (!alive.alive() || isClosed()) co_return;
         DesktopOfflineUpdateState next;
         next.updateInfo = release;
-        // A copy that cannot replace itself says so now, instead of offering a download it cannot use.
-        if (const auto refused = _service->installRefusal(); refused && !file) {
-            qDebug().noquote() << QStringLiteral("[DesktopOfflineUpdateCubit] Not offered: ") + *refused;
-            next.status = S::error;
-            next.errorMessage = *refused;
-            emitState(next);
-            co_return;
-        }
         if (file) {
             qDebug().noquote() << QStringLiteral(
                                       "[DesktopOfflineUpdateCubit] Update installer already present: ") +
@@ -106,6 +98,15 @@ QCoro::Task<void> DesktopOfflineUpdateCubit::checkForUpdate() {
 void DesktopOfflineUpdateCubit::startDownload() {
     if (!state().updateInfo || isClosed()) return;
     DesktopOfflineUpdateState s = state();
+    // A copy that cannot replace itself (a build tree) still hears of the release at the check, and
+    // is told why it cannot take it when it asks for it, before a download it could not use.
+    if (const auto refused = _service->installRefusal()) {
+        qDebug().noquote() << QStringLiteral("[DesktopOfflineUpdateCubit] Not downloaded: ") + *refused;
+        s.status = DesktopUpdateStatus::error;
+        s.errorMessage = *refused;
+        emitState(s);
+        return;
+    }
     s.status = DesktopUpdateStatus::downloadingInBackground;
     s.downloadProgress = 0.0;
     s.receivedBytes = 0;

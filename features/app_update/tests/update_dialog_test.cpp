@@ -240,10 +240,11 @@ TEST_F(UpdateUi, TheLastRefusedUpdateIsToldOnTheNextStart) {
     shot("39-update-refused-last-time");
 }
 
-// The real machinery behind the dialog: a copy that is not an installed tree says so before
-// anything is downloaded; once installed, the signed release from an https server on 127.0.0.1 is
-// offered and "Update Now" downloads it with progress.
-TEST(UpdateOnScreen, ABuildTreeSaysSoBeforeDownloadingAndAnInstalledCopyDownloads) {
+// The real machinery behind the dialog: a copy that is not an installed tree hears of the release
+// like any other (no failure at start), and says it cannot update itself when "Update Now" is
+// pressed, before anything is downloaded; once installed, the signed release from an https server
+// on 127.0.0.1 is offered and "Update Now" downloads it with progress.
+TEST(UpdateOnScreen, ABuildTreeSaysSoWhenAskedBeforeDownloadingAndAnInstalledCopyDownloads) {
     using namespace tovik::app_update::testing;
     ASSERT_TRUE(material().ok) << "openssl and minisign are needed";
     QByteArray payload(2 << 20, '\0');
@@ -275,14 +276,23 @@ TEST(UpdateOnScreen, ABuildTreeSaysSoBeforeDownloadingAndAnInstalledCopyDownload
     auto root = std::make_unique<ui::AppTheme>(makeDesktopOfflineUpdateListener(new QWidget, cubit));
     root->resize(900, 700);
     root->show();
+    const auto shownButton = [&](const char* text) -> QAbstractButton* {
+        for (auto* b : root->findChildren<QAbstractButton*>("update-button"))
+            if (b->isVisible() && b->text() == text) return b;
+        return nullptr;
+    };
     test::runSync(cubit->checkForUpdate());
+    test::settle();
+    EXPECT_EQ(desktopUpdateDialogTexts(*cubit, "Tovik.com").title, "Update Available");
+    ASSERT_NE(shownButton("Update Now"), nullptr);
+    shownButton("Update Now")->click();
     test::settle();
     EXPECT_EQ(desktopUpdateDialogTexts(*cubit, "Tovik.com").title, "Update Failed");
     EXPECT_EQ(desktopUpdateDialogTexts(*cubit, "Tovik.com").message, cannotUpdateItselfText());
     EXPECT_EQ(desktopUpdateDialogTexts(*cubit, "Tovik.com").buttons, QStringList{"Cancel"});
+    EXPECT_EQ(shownButton("Retry"), nullptr);
+    EXPECT_FALSE(server.requested.contains("/linux/update.tar.gz"));
     EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/updates/update_2.1.0_40.tar.gz.complete"));
-    for (auto* b : root->findChildren<QAbstractButton*>("update-button"))
-        EXPECT_FALSE(b->isVisible() && b->text() == "Update Now");
     cubit->dismissOptionalPrompt();
 
     QFile marker(tmp.path() + "/.tovik-install");
