@@ -32,6 +32,8 @@ std::optional<MarkdownAlertType> alertFromMarker(QStringView line) {
 namespace {
 
 bool startsBlock(QStringView t) {
+    // Every kind of block opens with a mark; a letter opens none.
+    if (!t.isEmpty() && ((t[0] >= u'a' && t[0] <= u'z') || (t[0] >= u'A' && t[0] <= u'Z'))) return false;
     return fenceOpen(t) || startsWithText(t, u"\\[") || isHeading(t) || isHr(t) || t.startsWith(u'>') ||
            checkboxMarker(t) || radioMarker(t) || unorderedMarker(t) || orderedMarker(t);
 }
@@ -397,117 +399,124 @@ void BlockParser::parse(const std::vector<QStringView>& lines, NodeId parent, in
             ++i;
             continue;
         }
-        if (auto fence = fenceOpen(text)) {
-            int k = i + 1;
-            while (k < n && !closesFence(trimmed(lines[k]), *fence)) ++k;
-            const bool closed = k < n;
-            const std::span<const QStringView> body(lines.data() + i + 1, std::size_t(k - i - 1));
-            _doc.append(parent, MdCodeBlock{_copy(fence->info), _joinedString(body), closed});
-            i = closed ? k + 1 : k;
-            continue;
-        }
-        if (startsWithText(text, u"<!--")) {
-            CommentEnd end;
-            const qsizetype open = indexOfNeedle(line, 0, u"<!--");
-            const bool closedHere = indexOfNeedle(line, int(open) + 4, u"-->") >= 0;
-            if (commentLine >= 0 && i > commentLine && i < commentEnd.next - 1 && !closedHere) {
-                end = commentEnd;
-            } else {
-                end = htmlCommentEnd(lines, i);
-                commentLine = i;
-                commentEnd = end;
-            }
-            if (isBlank(end.rest)) {
-                i = end.next;
+        // A line that opens with a letter starts no block but a table or a paragraph: every other
+        // kind is told by a mark it opens with.
+        const char16_t lead = text[0].unicode();
+        const bool plain = (lead >= u'a' && lead <= u'z') || (lead >= u'A' && lead <= u'Z');
+        if (plain && _tryTable(lines, i, parent)) continue;
+        if (!plain) {
+            if (auto fence = fenceOpen(text)) {
+                int k = i + 1;
+                while (k < n && !closesFence(trimmed(lines[k]), *fence)) ++k;
+                const bool closed = k < n;
+                const std::span<const QStringView> body(lines.data() + i + 1, std::size_t(k - i - 1));
+                _doc.append(parent, MdCodeBlock{_copy(fence->info), _joinedString(body), closed});
+                i = closed ? k + 1 : k;
                 continue;
             }
-        }
-        if (auto def = linkDefinitionAt(line)) {
-            if (_defs.link(def->label)) {
-                ++i;
-                continue;
-            }
-        }
-        if (text.startsWith(u'[') && _footnotes(lines, i, parent, depth)) continue;
-        if (startsWithText(text, u"\\[")) {
-            QStringView rest = text;
-            while (startsWithText(rest, u"\\[")) rest = rest.mid(2);
-            const qsizetype e = indexOfNeedle(rest, 0, u"\\]");
-            if (e >= 0) {
-                _doc.append(parent, MdBlockLatex{_copy(trimmed(rest.first(e)))});
-                ++i;
-                continue;
-            }
-            std::vector<QStringView>& parts = _parts;
-            parts.clear();
-            if (!isBlank(rest)) parts.push_back(rest);
-            int k = i + 1;
-            for (; k < n; ++k) {
-                const qsizetype c = indexOfNeedle(lines[k], 0, u"\\]");
-                if (c >= 0) {
-                    const QStringView before = lines[k].first(c);
-                    if (!isBlank(before)) parts.push_back(before);
-                    ++k;
-                    break;
-                }
-                parts.push_back(lines[k]);
-            }
-            _doc.append(parent, MdBlockLatex{trimmedJoin(parts)});
-            i = k;
-            continue;
-        }
-        if (auto h = isHeading(text)) {
-            _inlineInto(_doc.append(parent, MdHeading{h->level}), h->text, depth);
-            ++i;
-            continue;
-        }
-        if (isHr(text)) {
-            _doc.append(parent, MdHorizontalRule{});
-            ++i;
-            continue;
-        }
-        if (text.startsWith(u'>')) {
-            std::vector<QStringView>& taken = _linesFor(depth);
-            int k = i;
-            for (; k < n && !isBlank(lines[k]); ++k) {
-                const QStringView t = trimmedLeft(lines[k]);
-                if (t.startsWith(u'>')) {
-                    QStringView r = t.mid(1);
-                    if (r.startsWith(u' ')) r = r.mid(1);
-                    taken.push_back(r);
+            if (startsWithText(text, u"<!--")) {
+                CommentEnd end;
+                const qsizetype open = indexOfNeedle(line, 0, u"<!--");
+                const bool closedHere = indexOfNeedle(line, int(open) + 4, u"-->") >= 0;
+                if (commentLine >= 0 && i > commentLine && i < commentEnd.next - 1 && !closedHere) {
+                    end = commentEnd;
                 } else {
-                    if (isHr(t) || setextUnderlineLevel(lines[k])) break;
-                    taken.push_back(t);
+                    end = htmlCommentEnd(lines, i);
+                    commentLine = i;
+                    commentEnd = end;
+                }
+                if (isBlank(end.rest)) {
+                    i = end.next;
+                    continue;
                 }
             }
-            const auto alert = alertFromMarker(taken.front());
-            const NodeId quote = _doc.append(parent, MdBlockQuote{alert});
-            parse(taken, quote, depth + 1);
-            if (alert) {
-                taken.erase(taken.begin());  // the lines after the marker line
-                parse(taken, _doc.append(quote, MdAlert{*alert}), depth + 1);
+            if (auto def = linkDefinitionAt(line)) {
+                if (_defs.link(def->label)) {
+                    ++i;
+                    continue;
+                }
             }
-            i = k;
-            continue;
-        }
-        if (_tryTable(lines, i, parent)) continue;
-        if (auto box = checkboxMarker(text)) {
-            _inlineInto(_doc.append(parent, MdCheckbox{box->state}), box->rest, depth);
-            ++i;
-            continue;
-        }
-        if (auto radio = radioMarker(text)) {
-            _inlineInto(_doc.append(parent, MdRadio{radio->state}), radio->rest, depth);
-            ++i;
-            continue;
-        }
-        if (unorderedMarker(text)) {
-            _list(lines, i, parent, false, depth);
-            continue;
-        }
-        if (orderedMarker(text)) {
-            _list(lines, i, parent, true, depth);
-            continue;
+            if (text.startsWith(u'[') && _footnotes(lines, i, parent, depth)) continue;
+            if (startsWithText(text, u"\\[")) {
+                QStringView rest = text;
+                while (startsWithText(rest, u"\\[")) rest = rest.mid(2);
+                const qsizetype e = indexOfNeedle(rest, 0, u"\\]");
+                if (e >= 0) {
+                    _doc.append(parent, MdBlockLatex{_copy(trimmed(rest.first(e)))});
+                    ++i;
+                    continue;
+                }
+                std::vector<QStringView>& parts = _parts;
+                parts.clear();
+                if (!isBlank(rest)) parts.push_back(rest);
+                int k = i + 1;
+                for (; k < n; ++k) {
+                    const qsizetype c = indexOfNeedle(lines[k], 0, u"\\]");
+                    if (c >= 0) {
+                        const QStringView before = lines[k].first(c);
+                        if (!isBlank(before)) parts.push_back(before);
+                        ++k;
+                        break;
+                    }
+                    parts.push_back(lines[k]);
+                }
+                _doc.append(parent, MdBlockLatex{trimmedJoin(parts)});
+                i = k;
+                continue;
+            }
+            if (auto h = isHeading(text)) {
+                _inlineInto(_doc.append(parent, MdHeading{h->level}), h->text, depth);
+                ++i;
+                continue;
+            }
+            if (isHr(text)) {
+                _doc.append(parent, MdHorizontalRule{});
+                ++i;
+                continue;
+            }
+            if (text.startsWith(u'>')) {
+                std::vector<QStringView>& taken = _linesFor(depth);
+                int k = i;
+                for (; k < n && !isBlank(lines[k]); ++k) {
+                    const QStringView t = trimmedLeft(lines[k]);
+                    if (t.startsWith(u'>')) {
+                        QStringView r = t.mid(1);
+                        if (r.startsWith(u' ')) r = r.mid(1);
+                        taken.push_back(r);
+                    } else {
+                        if (isHr(t) || setextUnderlineLevel(lines[k])) break;
+                        taken.push_back(t);
+                    }
+                }
+                const auto alert = alertFromMarker(taken.front());
+                const NodeId quote = _doc.append(parent, MdBlockQuote{alert});
+                parse(taken, quote, depth + 1);
+                if (alert) {
+                    taken.erase(taken.begin());  // the lines after the marker line
+                    parse(taken, _doc.append(quote, MdAlert{*alert}), depth + 1);
+                }
+                i = k;
+                continue;
+            }
+            if (_tryTable(lines, i, parent)) continue;
+            if (auto box = checkboxMarker(text)) {
+                _inlineInto(_doc.append(parent, MdCheckbox{box->state}), box->rest, depth);
+                ++i;
+                continue;
+            }
+            if (auto radio = radioMarker(text)) {
+                _inlineInto(_doc.append(parent, MdRadio{radio->state}), radio->rest, depth);
+                ++i;
+                continue;
+            }
+            if (unorderedMarker(text)) {
+                _list(lines, i, parent, false, depth);
+                continue;
+            }
+            if (orderedMarker(text)) {
+                _list(lines, i, parent, true, depth);
+                continue;
+            }
         }
         std::vector<QStringView>& taken = _paragraph;
         taken.assign(1, text);
