@@ -17,7 +17,9 @@ struct AssistantWalk : app::BootFixture {
     void open(const char* route, QSize size, const std::function<bool()>& shows) {
         app::bootSignedIn(*this, size);
         app::openPage(*this, route, page);
-        if (page) ASSERT_TRUE(test::spinUntil(shows));
+        if (page) {
+            ASSERT_TRUE(test::spinUntil(shows));
+        }
     }
 };
 

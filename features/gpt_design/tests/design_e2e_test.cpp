@@ -19,7 +19,6 @@ namespace {
 using namespace gpt_design;
 
 using test::buttonOf;
-using test::shownOf;
 
 struct DesignE2e : assistant_kit::AssistantWalk<GptDesignPage> {};
 
