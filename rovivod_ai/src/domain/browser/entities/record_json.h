@@ -169,6 +169,18 @@ constexpr bool readable() {
                std::is_same_v<T, Json>;
 }
 
+inline QString textOrEmpty(const Json& map, const char* key) {
+    return readText(map, key);
+}
+
+// A field written by `write(map, key, value)` and read by `read(map, key)`.
+template <auto M, auto write, auto read>
+Field<RecordOf<M>> byRule(const char* key) {
+    using R = RecordOf<M>;
+    return {key, [](Json& j, const Field<R>& f, const R& r) { write(j, f.key, r.*M); },
+            [](const Json& j, const Field<R>& f, R& r) { r.*M = read(j, f.key); }};
+}
+
 }  // namespace fields_detail
 
 // Written as it is; absent or null reads as `fallback` (a text) or `number` (a number or truth).
@@ -189,9 +201,7 @@ Field<fields_detail::RecordOf<M>> field(const char* key, qint64 number) {
 // An optional text written as null when empty.
 template <auto M>
 Field<fields_detail::RecordOf<M>> nullable(const char* key) {
-    using R = fields_detail::RecordOf<M>;
-    return {key, [](Json& j, const Field<R>& f, const R& r) { putNullable(j, f.key, r.*M); },
-            [](const Json& j, const Field<R>& f, R& r) { r.*M = optionalText(j, f.key); }};
+    return fields_detail::byRule<M, &putNullable<QString>, &optionalText>(key);
 }
 // An optional value left out when empty; a number reads as any number, its fraction dropped.
 template <auto M>
@@ -212,16 +222,12 @@ Field<fields_detail::RecordOf<M>> ifPresent(const char* key) {
 // An optional number left out when empty, read only when integral.
 template <auto M>
 Field<fields_detail::RecordOf<M>> ifPresentStrict(const char* key) {
-    using R = fields_detail::RecordOf<M>;
-    return {key, [](Json& j, const Field<R>& f, const R& r) { putIfPresent(j, f.key, r.*M); },
-            [](const Json& j, const Field<R>& f, R& r) { r.*M = optionalStrictInt(j, f.key); }};
+    return fields_detail::byRule<M, &putIfPresent<qint64>, &optionalStrictInt>(key);
 }
 // A text left out when empty.
 template <auto M>
 Field<fields_detail::RecordOf<M>> ifNotEmpty(const char* key) {
-    using R = fields_detail::RecordOf<M>;
-    return {key, [](Json& j, const Field<R>& f, const R& r) { putIfNotEmpty(j, f.key, r.*M); },
-            [](const Json& j, const Field<R>& f, R& r) { r.*M = readText(j, f.key); }};
+    return fields_detail::byRule<M, &putIfNotEmpty, &fields_detail::textOrEmpty>(key);
 }
 // A truth written only when true.
 template <auto M>
