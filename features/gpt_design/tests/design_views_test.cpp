@@ -14,6 +14,7 @@
 #include "testing/helpers/saved_files.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -314,26 +315,49 @@ TEST_F(DesignPage, SelectionsGlideOnAcrossRebuildsAndCardsSinkWhilePressed) {
         const char* name;
         QString from, to;
     };
+    // The animations' clock moves only when stepped here: a loaded machine's late turns of the event
+    // loop had skipped the glide's middle, or let it end before the rebuild.
+    struct SteppedClock : QAnimationDriver {
+        qint64 now = 0;
+        qint64 elapsed() const override { return now; }
+        // The animation timer counts from each start of the clock.
+        void start() override {
+            now = 0;
+            QAnimationDriver::start();
+        }
+        void step(int ms) {
+            now += ms;
+            advance();
+        }
+    };
+    // The saved designs' arrival may rebuild the tab after it first shows: its new pills show a
+    // turn of the event loop later.
+    ASSERT_TRUE(test::spinUntil([&] { return look("design-category", "Interior Design") >= 0; }));
+    test::settle();
+    SteppedClock clock;
+    clock.install();
     for (const Case& c : {Case{"design-category", "Interior Design", "Exterior Design"},
                           Case{"design-style", "Modern", "Tropical"}}) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(look(c.name, c.from), 1.0);
         ASSERT_EQ(look(c.name, c.to), 0.0);
         button(c.to)->click();
-        ASSERT_TRUE(test::spinUntil(
-            [&] {
-                const double k = look(c.name, c.to);
-                return k > 0.05 && k < 0.95;
-            },
-            std::chrono::seconds(2)));
+        test::settle();
+        clock.step(40);  // a quarter or so of the glide
         const double before = look(c.name, c.to);
+        ASSERT_GT(before, 0.05);
+        ASSERT_LT(before, 0.95);
         cubit->toggleRemoveFurniture(!cubit->state().removeFurniture);  // a new state rebuilds the tab
         const double after = look(c.name, c.to);
         EXPECT_GE(after, before);
         EXPECT_LT(after, 1.0);
-        EXPECT_TRUE(
-            test::spinUntil([&] { return look(c.name, c.to) == 1.0 && look(c.name, c.from) == 0.0; }));
+        test::settle();
+        for (int i = 0; i < 20; ++i) clock.step(16);
+        test::settle();
+        EXPECT_EQ(look(c.name, c.to), 1.0);
+        EXPECT_EQ(look(c.name, c.from), 0.0);
     }
+    clock.uninstall();
     // A pressed inspiration card sinks to 96 % and comes back whole, with nothing left drawing it.
     button("Inspiration")->click();
     QAbstractButton* card = nullptr;

@@ -115,12 +115,16 @@ void SelectionGlide::note(const QString& selected) {
     if (selected == _on) return;
     _before = _on;
     _on = selected;
-    _since.start();
+    _clock = std::make_shared<QVariantAnimation>();
+    _clock->setDuration(std::max(_ms, 1));
+    _clock->setStartValue(0.0);
+    _clock->setEndValue(1.0);
+    _clock->start();
 }
 
 double SelectionGlide::progress() const {
-    if (!_since.isValid() || _ms <= 0) return 1;
-    return std::min(1.0, double(_since.elapsed()) / _ms);
+    if (!_clock || _ms <= 0 || _clock->state() != QAbstractAnimation::Running) return 1;
+    return std::min(1.0, double(_clock->currentTime()) / _ms);
 }
 
 double SelectionGlide::shownOn(const QString& key) const {

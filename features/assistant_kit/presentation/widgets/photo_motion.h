@@ -2,13 +2,15 @@
 // Small motions the photo assistants share: a press that sinks a card, and a change of selection
 // that glides from one look to the other even when the view holding it is rebuilt part-way.
 #include <QColor>
-#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QWidget;
+
+class QVariantAnimation;
 
 namespace tovik::assistant_kit {
 
@@ -38,7 +40,9 @@ class SelectionGlide {
     int _ms;
     bool _noted = false;
     QString _on, _before;
-    QElapsedTimer _since;
+    // Runs over the change: the glide keeps the animations' time, as the runs it starts do (a test
+    // that steps the animation clock steps both).
+    std::shared_ptr<QVariantAnimation> _clock;
 };
 
 // Calls `paint` with the eased value of a linear run from `from` to 1 over the rest of `ms`, then
