@@ -46,13 +46,8 @@ TEST_F(DesignE2e, RedesignARoomFromItsRoute) {
     buttonOf(page, QStringLiteral("Garden Design"))->click();
     ASSERT_EQ(page->cubit().state().activeTab, GptDesignTab::studio);
     EXPECT_EQ(page->cubit().state().selectedRoomType, QStringLiteral("Zen Garden"));
-    QTemporaryDir dir;
-    const QString photo = dir.filePath(QStringLiteral("yard.png"));
-    ASSERT_TRUE(test::writeTestFile(photo, backend::mediaPicture(17, 640)));
-    test::settle();
-    QWidget* uploader = test::shownNamed(page, QStringLiteral("design-uploader"));
-    ASSERT_NE(uploader, nullptr);
-    test::dropFiles(uploader, {photo});
+    ASSERT_NO_FATAL_FAILURE(
+        dropPicture(QStringLiteral("design-uploader"), QStringLiteral("yard.png"), 17, 640));
     ASSERT_TRUE(page->cubit().state().selectedImageFile);
     shot(window.get(), QStringLiteral("app-design-03-studio"));
     QList<double> progress;

@@ -31,13 +31,8 @@ TEST_F(ImproveE2e, ImproveAPhotoFromItsRoute) {
     ASSERT_NO_FATAL_FAILURE(open("/improve-image-gpt", QSize(1300, 900),
                                  [&] { return !page->cubit().state().isHistoryLoading; }));
     shot(window.get(), QStringLiteral("app-improve-01-open"));
-    QTemporaryDir dir;
-    const QString photo = dir.filePath(QStringLiteral("kitchen.png"));
-    ASSERT_TRUE(test::writeTestFile(photo, backend::mediaPicture(14, 500)));
-    test::settle();
-    QWidget* zone = test::shownNamed(page, QStringLiteral("improve-upload"));
-    ASSERT_NE(zone, nullptr);
-    test::dropFiles(zone, {photo});
+    ASSERT_NO_FATAL_FAILURE(
+        dropPicture(QStringLiteral("improve-upload"), QStringLiteral("kitchen.png"), 14, 500));
     ASSERT_TRUE(page->cubit().state().selectedImageFile);
     // Each tool on the dropped photo, through the page's run button.
     page->cubit().updateBgRemovalMode(BgRemovalMode::color);
