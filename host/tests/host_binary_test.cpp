@@ -154,11 +154,16 @@ TEST_F(HostBinaryTest, NoChildOfTheApplicationOutlivesIt) {
         ASSERT_FALSE(waitForLine("tovik-ready ").isEmpty()) << first.readAllStandardError().toStdString();
         const qint64 app = first.processId();
         ASSERT_GT(app, 0) << "the application ended";  // a signal to 0 would reach this test
+        // A child seen between its fork and its exec still has the application's command line (a
+        // loaded machine widens that moment): wait for the one that runs gsettings.
+        const auto gsettingsChild = [&] {
+            for (const auto& [pid, cmd] : tovik::test::childrenOf(app))
+                if (cmd.contains("gsettings")) return true;
+            return false;
+        };
         QDeadlineTimer deadline(10000);
-        while (tovik::test::childrenOf(app).isEmpty() && !deadline.hasExpired()) QThread::msleep(20);
-        const auto children = tovik::test::childrenOf(app);
-        ASSERT_FALSE(children.isEmpty());
-        EXPECT_TRUE(children.front().second.contains("gsettings")) << children.front().second.toStdString();
+        while (!gsettingsChild() && !deadline.hasExpired()) QThread::msleep(20);
+        ASSERT_TRUE(gsettingsChild()) << tovik::test::childrenOf(app).size() << " other children";
         ::kill(pid_t(app), signal);
         ASSERT_TRUE(first.waitForFinished(10000));
         if (signal == SIGTERM) {
