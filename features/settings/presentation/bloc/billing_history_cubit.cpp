@@ -49,7 +49,7 @@ QCoro::Task<void> BillingHistoryCubit::_load() {
     BillingHistoryState next = state().isLoaded() ? state() : BillingHistoryState{};
     next.kind = BillingHistoryState::Kind::loaded;
     next.message.clear();
-    next.invoices = invoices;
+    next.items = invoices;
     next.currentPage = state().isLoaded() ? qBound(0, state().currentPage, next.lastPage()) : 0;
     emitState(next);
 }

@@ -12,23 +12,12 @@
 
 namespace tovik::settings {
 
-struct BillingHistoryState {
-    enum class Kind { initial, loading, loaded, failure };
-    static constexpr int kPageSize = 10;
-    Kind kind = Kind::initial;
-    QString message;  // failure
-    QList<BillingInvoice> invoices;
-    int currentPage = 0;
+struct BillingHistoryState : PagedWalletState<BillingInvoice> {
     bool actionInProgress = false;
     int toastId = 0;
     std::optional<QString> toastMessage;
     ToastKind toastKind = ToastKind::success;
 
-    bool isLoaded() const { return kind == Kind::loaded; }
-    int lastPage() const { return lastWalletPage(invoices.size(), kPageSize); }
-    int pageCount() const { return lastPage() + 1; }
-    bool canGoNext() const { return currentPage < lastPage(); }
-    QList<BillingInvoice> pageItems() const { return walletPageItems(invoices, currentPage, kPageSize); }
     bool operator==(const BillingHistoryState&) const = default;
 };
 

@@ -11,20 +11,8 @@
 
 namespace tovik::settings {
 
-struct HistoryPayoutState {
-    enum class Kind { initial, loading, loaded, failure };
-    static constexpr int kPageSize = 10;
-    Kind kind = Kind::initial;
-    QString message;  // failure
+struct HistoryPayoutState : PagedWalletState<CashbackItem> {
     BalanceSummary summary;
-    QList<CashbackItem> items;
-    int currentPage = 0;
-
-    bool isLoaded() const { return kind == Kind::loaded; }
-    int lastPage() const { return lastWalletPage(items.size(), kPageSize); }
-    int pageCount() const { return lastPage() + 1; }
-    bool canGoNext() const { return currentPage < lastPage(); }
-    QList<CashbackItem> pageItems() const { return walletPageItems(items, currentPage, kPageSize); }
     bool operator==(const HistoryPayoutState&) const = default;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // The client-side paging of the wallet's lists (withdrawals, payouts, invoices): the last page of
-// a list and the items of one page.
+// a list, the items of one page, and the state fields and page steps each list's state shares.
 #include <QList>
+#include <QString>
 
 namespace tovik::settings {
 
@@ -17,5 +18,24 @@ QList<Item> walletPageItems(const QList<Item>& items, int page, int pageSize) {
     if (from < 0 || from >= items.size()) return {};
     return items.mid(from, pageSize);
 }
+
+// What the state of a paged wallet list holds: its load's kind (and the failure's text), the whole
+// list and the page on screen, ten items a page.
+template <class Item>
+struct PagedWalletState {
+    enum class Kind { initial, loading, loaded, failure };
+    static constexpr int kPageSize = 10;
+    Kind kind = Kind::initial;
+    QString message;  // failure
+    QList<Item> items;
+    int currentPage = 0;
+
+    bool isLoaded() const { return kind == Kind::loaded; }
+    int lastPage() const { return lastWalletPage(items.size(), kPageSize); }
+    int pageCount() const { return lastPage() + 1; }
+    bool canGoNext() const { return currentPage < lastPage(); }
+    QList<Item> pageItems() const { return walletPageItems(items, currentPage, kPageSize); }
+    bool operator==(const PagedWalletState&) const = default;
+};
 
 }  // namespace tovik::settings

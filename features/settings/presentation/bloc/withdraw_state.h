@@ -12,15 +12,8 @@ namespace tovik::settings {
 
 enum class ToastKind { success, error };
 
-struct WithdrawState {
-    enum class Kind { initial, loading, failure, loaded };
-    static constexpr int kPageSize = 10;
-    Kind kind = Kind::initial;
-    QString message;  // failure
-
+struct WithdrawState : PagedWalletState<WithdrawalItem> {
     BalanceSummary balance;
-    QList<WithdrawalItem> items;
-    int currentPage = 0;
     bool awaitingOtp = false;
     bool submitting = false;
     QString receiver, amount;  // of the accepted request step
@@ -29,11 +22,6 @@ struct WithdrawState {
     ToastKind toastKind = ToastKind::success;
     int clearFormId = 0;
 
-    bool isLoaded() const { return kind == Kind::loaded; }
-    int lastPage() const { return lastWalletPage(items.size(), kPageSize); }
-    int pageCount() const { return lastPage() + 1; }
-    bool canGoNext() const { return currentPage < lastPage(); }
-    QList<WithdrawalItem> pageItems() const { return walletPageItems(items, currentPage, kPageSize); }
     bool operator==(const WithdrawState&) const = default;
 };
 

@@ -248,7 +248,7 @@ class BillingView : public QWidget {
     void apply(const BillingHistoryState& s) {
         const bool sameKind = _shown && _shown->kind == s.kind;
         const bool sameContent =
-            sameKind && _shown->invoices == s.invoices && _shown->currentPage == s.currentPage &&
+            sameKind && _shown->items == s.items && _shown->currentPage == s.currentPage &&
             _shown->actionInProgress == s.actionInProgress && _shown->message == s.message;
         _shown = s;
         if (sameContent) return;
@@ -283,7 +283,7 @@ class BillingView : public QWidget {
                   [cubit = _cubit](const BillingInvoice& i) { cubit->emailRequested(i); }};
         const QList<BillingInvoice> page = s.pageItems();
         ui::replaceContent(_list, _compact ? cards(page, a) : table(page, a));
-        if (s.invoices.isEmpty()) {
+        if (s.items.isEmpty()) {
             ui::replaceContent(_pages, nullptr);
             return;
         }
