@@ -2,6 +2,7 @@
 
 #include <QtCore/QChar>
 
+#include <algorithm>
 #include <bit>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -415,7 +416,8 @@ std::size_t countLineFeeds(const char16_t* p, const char16_t* end, bool* carriag
     __m128i returns = _mm_setzero_si128();
     while (end - p >= 8) {
         __m128i lanes = _mm_setzero_si128();
-        for (int step = 0; step < 0x7FFF && end - p >= 8; ++step, p += 8) {
+        const std::ptrdiff_t steps = std::min<std::ptrdiff_t>((end - p) / 8, 0x7FFF);
+        for (const char16_t* const stop = p + 8 * steps; p != stop; p += 8) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(v, feed));
             returns = _mm_or_si128(returns, _mm_cmpeq_epi16(v, ret));
