@@ -1,5 +1,6 @@
 // Starts the real `tovik` executable, as a user would, on the offscreen platform.
 #include "testing/helpers/adopted_processes.h"
+#include "testing/helpers/host_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -24,28 +25,9 @@ class HostBinaryTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
-        ASSERT_TRUE(QDir(home.path()).mkpath("run"));
-        QFile::setPermissions(home.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env = QProcessEnvironment::systemEnvironment();
-        env.remove("TOVIK_INSTANCE_SOCKET");
-        env.remove("TOVIK_APP_LIBRARY");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("HOME", home.path());
-        env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        env.insert("XDG_DATA_HOME", home.filePath("data"));
-        env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+        env = tovik::test::isolatedHostEnvironment(home.path());
         env.insert("TOVIK_REPORT_READY", "1");
         env.insert("TOVIK_REPORT_DEEP_LINKS", "1");
-        // Every service address on a closed loopback port: nothing leaves this machine.
-        const QString nowhere = "http://127.0.0.1:9/";
-        for (const char* name : {"TOVIK_API_BASE_URL", "TOVIK_AGENT_BASE_URL", "TOVIK_IDENTITY_URL",
-                                 "TOVIK_FIREBASE_AUTH_URL", "TOVIK_WEBSITE_URL", "TOVIK_FAVICON_SERVICE",
-                                 "TOVIK_STOCK_API_URL", "TOVIK_CRYPTO_LOGO_URL", "TOVIK_GEOCODING_URL"})
-            env.insert(name, nowhere);
-        env.insert("TOVIK_PROBE_RESOLVERS", "127.0.0.1");
-        env.insert("TOVIK_PROBE_PORT", "9");
-        env.insert("TOVIK_PROBE_HOSTS", "localhost");
     }
     void TearDown() override {
         for (QProcess* p : {&first}) {

@@ -4,6 +4,7 @@
 #include "features/main_bloc.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "features/storage_failure_notice.h"
+#include "testing/helpers/host_environment.h"
 #include "testing/helpers/shots.h"
 
 #include <QAbstractButton>
@@ -54,26 +55,10 @@ TEST(StorageFailureApp, TheExecutableExplainsAnUnwritableDataFolderAndEndsWithSt
         SCOPED_TRACE(c.name);
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
-        ASSERT_TRUE(QDir(home.path()).mkpath("run"));
-        QFile::setPermissions(home.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString dataHome = c.make(home);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("TOVIK_INSTANCE_SOCKET");
-        env.remove("TOVIK_APP_LIBRARY");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("HOME", home.path());
-        env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+        QProcessEnvironment env = test::isolatedHostEnvironment(home.path());
         env.insert("XDG_DATA_HOME", dataHome);
         env.insert("TOVIK_NO_DESKTOP_SETTINGS", "1");
-        // Every service address on a closed loopback port: nothing leaves this machine.
-        for (const char* name : {"TOVIK_API_BASE_URL", "TOVIK_AGENT_BASE_URL", "TOVIK_IDENTITY_URL",
-                                 "TOVIK_FIREBASE_AUTH_URL", "TOVIK_WEBSITE_URL"})
-            env.insert(name, "http://127.0.0.1:9/");
-        env.insert("TOVIK_PROBE_RESOLVERS", "127.0.0.1");
-        env.insert("TOVIK_PROBE_PORT", "9");
-        env.insert("TOVIK_PROBE_HOSTS", "probe..invalid");
         QProcess app;
         app.setProcessEnvironment(env);
         app.start(QString::fromUtf8(build_paths::hostBinary), {});

@@ -65,6 +65,19 @@ void fetch(const QUrl& url) {
     reply->deleteLater();
 }
 
+// Opens the agent page by its route: its view once the chat shows, else none.
+rovivod_ai::OperatorWorkspaceView* openTheChat(BootFixture& f) {
+    core::AppRouter::router()->go("/rovivod-ai");
+    rovivod_ai::OperatorWorkspaceView* view = nullptr;
+    const bool shown =
+        test::spinUntil(
+            [&] { return (view = visible<rovivod_ai::OperatorWorkspaceView>(f.window.get())) != nullptr; },
+            std::chrono::seconds(15)) &&
+        test::spinUntil([&] { return view->shownArea() == QStringLiteral("chat"); },
+                        std::chrono::seconds(15));
+    return shown ? view : nullptr;
+}
+
 // Boots signed in with the introduction marked seen or not, against the stand-in's agent service.
 void bootIntoTheApp(BootFixture& f, bool introduced) {
     f.afterStorage = [introduced]() -> QCoro::Task<void> {
@@ -90,13 +103,8 @@ TEST_F(BootFixture, AReplysConnectCardShowsAnAppLinkedBeforeAsConnected) {
     rovivod_ai::PluginCatalogRepositoryImpl plugins(locator().get<core::IApiClient>());
     ASSERT_TRUE(test::runSync(plugins.syncConnector(QStringLiteral("github"))).connected);
 
-    core::AppRouter::router()->go("/rovivod-ai");
-    rovivod_ai::OperatorWorkspaceView* view = nullptr;
-    ASSERT_TRUE(test::spinUntil(
-        [&] { return (view = visible<rovivod_ai::OperatorWorkspaceView>(window.get())) != nullptr; },
-        std::chrono::seconds(15)));
-    ASSERT_TRUE(test::spinUntil([&] { return view->shownArea() == QStringLiteral("chat"); },
-                                std::chrono::seconds(15)));
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
     emit view->composer()->sendRequested(QStringLiteral("Connect apps for my sprint planning"), {});
     rovivod_ai::chat::AgentConnectRequiredCard* card = nullptr;
     ASSERT_TRUE(test::spinUntil(
@@ -163,13 +171,8 @@ namespace tovik::app {
 TEST_F(BootFixture, AStreamingReplyIsFollowedAtTheBottomAndLeavesTheReaderAboveInPlace) {
     ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
     backend.setTimeScale(1);  // the stand-in's pauses between the reply's pieces, as they are
-    core::AppRouter::router()->go("/rovivod-ai");
-    rovivod_ai::OperatorWorkspaceView* view = nullptr;
-    ASSERT_TRUE(test::spinUntil(
-        [&] { return (view = visible<rovivod_ai::OperatorWorkspaceView>(window.get())) != nullptr; },
-        std::chrono::seconds(15)));
-    ASSERT_TRUE(test::spinUntil([&] { return view->shownArea() == QStringLiteral("chat"); },
-                                std::chrono::seconds(15)));
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
     rovivod_ai::chat::ChatFeed* feed = view->feed();
     QScrollBar* bar = feed->verticalScrollBar();
     emit view->composer()->sendRequested(QStringLiteral("Stream a long reply, please"), {});
