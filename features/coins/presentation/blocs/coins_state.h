@@ -2,14 +2,11 @@
 // The states of the coins screen: before the first load, loading, failed (with its text) and
 // loaded (the content, the chosen tab, the action flags and the one-shot texts).
 #include "features/coins/domain/coins_entities.h"
+#include "platform/bloc/load_phases.h"
 
 namespace tovik::coins {
 
-struct CoinsState {
-    enum class Kind { initial, loading, error, loaded };
-    Kind kind = Kind::initial;
-    QString message;  // error
-
+struct CoinsState : LoadPhases<CoinsState> {
     // loaded
     CoinBalanceEntity balance;
     QList<CoinTransactionEntity> transactions;
@@ -21,19 +18,7 @@ struct CoinsState {
     std::optional<QString> actionMessage;  // one-shot success text
     std::optional<QString> actionError;    // one-shot error text
 
-    bool isLoaded() const { return kind == Kind::loaded; }
     static CoinsState initial() { return {}; }
-    static CoinsState loading() {
-        CoinsState s;
-        s.kind = Kind::loading;
-        return s;
-    }
-    static CoinsState error(QString message) {
-        CoinsState s;
-        s.kind = Kind::error;
-        s.message = std::move(message);
-        return s;
-    }
     static CoinsState loaded(CoinDashboardEntity dashboard, CoinsTab tab, QString link) {
         CoinsState s;
         s.kind = Kind::loaded;
