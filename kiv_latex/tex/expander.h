@@ -155,7 +155,7 @@ class MacroExpander {
     MacroArgument readBalanced();
     void keep(MacroArgument& a, Token&& t) const;
     void chargeDelimiterSteps(qint64 n, const Token& by);
-    void reportEnd(const Token& by);
+    [[gnu::cold]] void reportEnd(const Token& by);
 
     Lexer _lexer;
     MacroTable& _table;

@@ -88,19 +88,12 @@ class InlineList {
     }
     template <typename... A>
     T& emplace_back(A&&... args) {
-        if (_size < _cap) {
+        if (_size < _cap) [[likely]] {
             T* t = new (_data + _size) T(std::forward<A>(args)...);
             ++_size;
             return *t;
         }
-        // The new element is made before the old ones move: the arguments may refer to one of them.
-        const size_t n = std::max<size_t>(_cap * 2, 4);
-        T* fresh = static_cast<T*>(::operator new(n * sizeof(T)));
-        T* t = new (fresh + _size) T(std::forward<A>(args)...);
-        moveTo(fresh);
-        _cap = std::uint32_t(n);
-        ++_size;
-        return *t;
+        return growAndEmplace(std::forward<A>(args)...);
     }
     void push_back(const T& t) { emplace_back(t); }
     void push_back(T&& t) { emplace_back(std::move(t)); }
@@ -110,6 +103,19 @@ class InlineList {
     }
 
   private:
+    // Out of line and cold: most lists never leave their inline room, and every node builder adds
+    // elements in several places, whose code stays small without the growth inside it.
+    template <typename... A>
+    [[gnu::noinline, gnu::cold]] T& growAndEmplace(A&&... args) {
+        // The new element is made before the old ones move: the arguments may refer to one of them.
+        const size_t n = std::max<size_t>(_cap * 2, 4);
+        T* fresh = static_cast<T*>(::operator new(n * sizeof(T)));
+        T* t = new (fresh + _size) T(std::forward<A>(args)...);
+        moveTo(fresh);
+        _cap = std::uint32_t(n);
+        ++_size;
+        return *t;
+    }
     bool isInline() const { return _data == inlineData(); }
     T* inlineData() { return std::launder(reinterpret_cast<T*>(_buffer)); }
     const T* inlineData() const { return std::launder(reinterpret_cast<const T*>(_buffer)); }

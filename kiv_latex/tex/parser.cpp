@@ -200,31 +200,7 @@ LatexParser::LatexParser(const QString& text, const ParseOptions& options)
     // nodes never move while the tree grows (moving a long formula's nodes into fresh pages dominated).
     // The default bound also caps the room, so a raised bound cannot make one huge reservation.
     _tree.reserve(std::min({_length, std::max(0, _opts.maxNodes), limits::kMaxNodes}) + 16);
-    // Every backslash doubled: all runs even, and a doubled pair before a known name of 2+ letters.
-    const QString& s = _source.text();
-    if (hasDoubledBackslash(s)) {
-        std::optional<SourceSpan> found;
-        bool odd = false;
-        for (qsizetype i = 0; i < s.size();) {
-            if (s[i] != u'\\') {
-                ++i;
-                continue;
-            }
-            qsizetype j = i;
-            while (j < s.size() && s[j] == u'\\') ++j;
-            if ((j - i) % 2) {
-                odd = true;
-                break;
-            }
-            if (!found && j - i == 2) {
-                qsizetype k = j;
-                while (k < s.size() && s[k].unicode() < 128 && s[k].isLetter()) ++k;
-                if (k - j >= 2 && isDefinedName(u'\\' + s.mid(j, k - j))) found = SourceSpan(int(i), int(k));
-            }
-            i = j;
-        }
-        if (!odd) _doubledSpan = found;
-    }
+    if (hasDoubledBackslash(_source.text())) _doubledSpan = doubledSpan();
     _x.emplace(
         Lexer(_source.text(), true, _doubledSpan.has_value()), _table,
         // The row commands (\\right, \\cr, \\item ...) are the parser's too.
@@ -233,6 +209,28 @@ LatexParser::LatexParser(const QString& text, const ParseOptions& options)
     _x->maxExpand = _opts.maxExpand;
     _x->maxTokens = _opts.maxTokens;
     _x->allowPartial = _opts.allowPartial;
+}
+
+// Every backslash doubled: all runs even, and a doubled pair before a known name of 2+ letters.
+std::optional<SourceSpan> LatexParser::doubledSpan() {
+    const QString& s = _source.text();
+    std::optional<SourceSpan> found;
+    for (qsizetype i = 0; i < s.size();) {
+        if (s[i] != u'\\') {
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < s.size() && s[j] == u'\\') ++j;
+        if ((j - i) % 2) return std::nullopt;
+        if (!found && j - i == 2) {
+            qsizetype k = j;
+            while (k < s.size() && s[k].unicode() < 128 && s[k].isLetter()) ++k;
+            if (k - j >= 2 && isDefinedName(u'\\' + s.mid(j, k - j))) found = SourceSpan(int(i), int(k));
+        }
+        i = j;
+    }
+    return found;
 }
 
 ParseResult LatexParser::parse() {

@@ -114,11 +114,13 @@ class LatexParser {
         return r;
     }
     void countAtom(const Token& t);
-    void abort(const LimitExceeded& e);
-    void error(const QString& code, const QString& message, SourceSpan span);
-    void nonstrict(const QString& code, const QString& message, SourceSpan span);
-    NodeId errorNode(const QString& code, const QString& message, const Token& t);
-    void incomplete(const QString& expected, SourceSpan span);
+    // The reports are cold: the paths that lead to them (and build their messages) are laid out
+    // apart from the parser's hot code, which then takes fewer instruction cache lines.
+    [[gnu::cold]] void abort(const LimitExceeded& e);
+    [[gnu::cold]] void error(const QString& code, const QString& message, SourceSpan span);
+    [[gnu::cold]] void nonstrict(const QString& code, const QString& message, SourceSpan span);
+    [[gnu::cold]] NodeId errorNode(const QString& code, const QString& message, const Token& t);
+    [[gnu::cold]] void incomplete(const QString& expected, SourceSpan span);
     bool typedAtEnd(const Token& t) const;
     bool isPartialAtEnd(const Token& t);
     NodeId add(Node n) { return _tree.add(std::move(n)); }
@@ -224,8 +226,10 @@ class LatexParser {
     const QString& normalizedText() const { return _source.text(); }
 
   private:
-    NodeId limitNode(const LimitExceeded& e);
+    [[gnu::cold]] NodeId limitNode(const LimitExceeded& e);
     NodeId alignedRoot();
+    // Where a formula whose every backslash is doubled shows it; the formula text holds "\\\\".
+    [[gnu::cold]] std::optional<SourceSpan> doubledSpan();
     NodeId beginSwitch(const Token& t, NodeId row);
     NodeId misplaced(const Token& t, const Stops& stops, bool& took);
     NodeId dollarInMath(const Token& t);

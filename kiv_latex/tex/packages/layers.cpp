@@ -40,7 +40,15 @@ MacroMapPtr extensionMacros(const std::vector<LatexExtension>& enabled, const Ph
     int key = 0;
     for (LatexExtension x : enabled) key |= 1 << int(x);
     key |= (physics.trig ? 1 << 3 : 0) | (physics.arrowDel ? 1 << 4 : 0) | (physics.italicDiff ? 1 << 5 : 0);
-    if (auto it = cache.constFind(key); it != cache.cend()) return *it;
+    // A thread parses with the same options as a rule: the last answer is checked before the hash.
+    thread_local int lastKey = -1;
+    thread_local MacroMapPtr last;
+    if (key == lastKey) return last;
+    if (auto it = cache.constFind(key); it != cache.cend()) {
+        lastKey = key;
+        last = *it;
+        return *it;
+    }
     auto m = std::make_shared<MacroMap>();
     auto take = [&](const MacroMapPtr& from) {
         for (const QString& n : from->names()) m->set(n, from->value(n));
@@ -50,6 +58,8 @@ MacroMapPtr extensionMacros(const std::vector<LatexExtension>& enabled, const Ph
     if (key & (1 << int(LatexExtension::physics))) take(physicsMacros(physics));
     MacroMapPtr fixed = fixedMacros(m);
     cache.insert(key, fixed);
+    lastKey = key;
+    last = fixed;
     return fixed;
 }
 

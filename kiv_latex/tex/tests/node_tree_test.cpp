@@ -277,7 +277,9 @@ TEST(NodeTree, KeptNodeBlocksServeTheNextTrees) {
             auto t = build(count, reserve);
             ASSERT_EQ(t->size(), count + 1);
             EXPECT_EQ(t->dump(NodeId(count)), expected(count)) << count;
-            if (alive) EXPECT_EQ(alive->dump(NodeId(alive->size() - 1)), expected(int(alive->size()) - 1));
+            if (alive) {
+                EXPECT_EQ(alive->dump(NodeId(alive->size() - 1)), expected(int(alive->size()) - 1));
+            }
             alive = std::move(t);
         }
     }
