@@ -566,6 +566,48 @@ QCoro::Task<AgentToolResult> SearchFileContentTool::execute(ToolArguments argume
                                   std::move(data));
 }
 
+namespace {
+
+// What regex_search_files and search_documents search for: the data's key and text, the message
+// before the quoted text when nothing matched, and the search's settings besides the grants.
+struct FolderSearchWords {
+    const char* key;
+    QString text;
+    QString none;
+    std::function<void(ContentSearch&)> configure;
+};
+
+// The lines of the text files below the placed folder, searched off the UI thread.
+QCoro::Task<AgentToolResult> searchedFolder(std::optional<QString> folder, QStringList grants,
+                                            FolderSearchWords what) {
+    if (!folder) co_return AgentToolResult::failure(QStringLiteral("Cannot search that folder."));
+    const QString root = *folder;
+    auto work = onPool(*QThreadPool::globalInstance(), [root, grants, configure = what.configure] {
+        ContentSearch search;
+        search.grants = grants;
+        configure(search);
+        return searchContent(root, search);
+    });
+    const ContentHits hits = co_await work;
+    if (hits.failed && hits.lines.isEmpty())
+        co_return AgentToolResult::failure(QStringLiteral("Cannot search that folder."));
+    Json data = Json::object();
+    data[what.key] = json::toStdString(what.text);
+    data["folder"] = json::toStdString(root);
+    data["results"] = json::stringArray(hits.lines);
+    data["count"] = qint64(hits.lines.size());
+    co_return AgentToolResult::ok(
+        hits.lines.isEmpty() ? what.none + what.text + QStringLiteral("\".") : hits.lines.join(u'\n'),
+        std::move(data));
+}
+
+}  // namespace
+
+QList<FolderApproval> FolderSearchTool::approvalTargets(const ToolArguments& arguments) const {
+    if (refusal(arguments)) return {};
+    return readOf(placeFolder(*this, arguments, true, false).folder);
+}
+
 std::optional<QString> RegexSearchFilesTool::refusal(const ToolArguments& arguments) const {
     const auto pattern = patternOf(arguments);
     if (!pattern) return QStringLiteral("Missing required \"pattern\" argument.");
@@ -573,38 +615,17 @@ std::optional<QString> RegexSearchFilesTool::refusal(const ToolArguments& argume
     return placeFolder(*this, arguments, true, false).refusal;
 }
 
-QList<FolderApproval> RegexSearchFilesTool::approvalTargets(const ToolArguments& arguments) const {
-    if (refusal(arguments)) return {};
-    return readOf(placeFolder(*this, arguments, true, false).folder);
-}
-
 QCoro::Task<AgentToolResult> RegexSearchFilesTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
-    const auto folder = placeFolder(*this, arguments, true, false).folder;
-    if (!folder) co_return AgentToolResult::failure(QStringLiteral("Cannot search that folder."));
     const QString pattern = *patternOf(arguments);
-    const QString root = *folder;
-    const QStringList grants = grantFolders();
-    auto work = onPool(*QThreadPool::globalInstance(), [root, pattern, grants] {
-        ContentSearch search;
-        search.grants = grants;
-        setPattern(search, pattern);
-        search.maxFiles = 200;
-        search.skipNulText = true;
-        return searchContent(root, search);
-    });
-    const ContentHits hits = co_await work;
-    if (hits.failed && hits.lines.isEmpty())
-        co_return AgentToolResult::failure(QStringLiteral("Cannot search that folder."));
-    Json data = Json::object();
-    data["pattern"] = json::toStdString(pattern);
-    data["folder"] = json::toStdString(root);
-    data["results"] = json::stringArray(hits.lines);
-    data["count"] = qint64(hits.lines.size());
-    co_return AgentToolResult::ok(hits.lines.isEmpty()
-                                      ? QStringLiteral("No matches for \"") + pattern + QStringLiteral("\".")
-                                      : hits.lines.join(u'\n'),
-                                  std::move(data));
+    auto searching = searchedFolder(
+        placeFolder(*this, arguments, true, false).folder, grantFolders(),
+        {"pattern", pattern, QStringLiteral("No matches for \""), [pattern](ContentSearch& search) {
+             setPattern(search, pattern);
+             search.maxFiles = 200;
+             search.skipNulText = true;
+         }});
+    co_return co_await searching;
 }
 
 std::optional<QString> SearchDocumentsTool::refusal(const ToolArguments& arguments) const {
@@ -612,37 +633,16 @@ std::optional<QString> SearchDocumentsTool::refusal(const ToolArguments& argumen
     return placeFolder(*this, arguments, true, false).refusal;
 }
 
-QList<FolderApproval> SearchDocumentsTool::approvalTargets(const ToolArguments& arguments) const {
-    if (refusal(arguments)) return {};
-    return readOf(placeFolder(*this, arguments, true, false).folder);
-}
-
 QCoro::Task<AgentToolResult> SearchDocumentsTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
-    const auto folder = placeFolder(*this, arguments, true, false).folder;
-    if (!folder) co_return AgentToolResult::failure(QStringLiteral("Cannot search that folder."));
     const QString query = *queryOf(arguments, "phrase");
-    const QString root = *folder;
-    const QStringList grants = grantFolders();
-    auto work = onPool(*QThreadPool::globalInstance(), [root, query, grants] {
-        ContentSearch search;
-        search.grants = grants;
-        search.wants = [](const QString& path) { return endsWithDocumentExtension(path); };
-        setPhrase(search, query);
-        return searchContent(root, search);
-    });
-    const ContentHits hits = co_await work;
-    if (hits.failed && hits.lines.isEmpty())
-        co_return AgentToolResult::failure(QStringLiteral("Cannot search that folder."));
-    Json data = Json::object();
-    data["query"] = json::toStdString(query);
-    data["folder"] = json::toStdString(root);
-    data["results"] = json::stringArray(hits.lines);
-    data["count"] = qint64(hits.lines.size());
-    co_return AgentToolResult::ok(
-        hits.lines.isEmpty() ? QStringLiteral("No documents matched \"") + query + QStringLiteral("\".")
-                             : hits.lines.join(u'\n'),
-        std::move(data));
+    auto searching = searchedFolder(
+        placeFolder(*this, arguments, true, false).folder, grantFolders(),
+        {"query", query, QStringLiteral("No documents matched \""), [query](ContentSearch& search) {
+             search.wants = [](const QString& path) { return endsWithDocumentExtension(path); };
+             setPhrase(search, query);
+         }});
+    co_return co_await searching;
 }
 
 }  // namespace tovik::rovivod_ai

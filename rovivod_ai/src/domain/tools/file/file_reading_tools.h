@@ -262,24 +262,30 @@ class SearchFileContentTool final : public DesktopFolderTool {
     std::shared_ptr<DirectoryFileIndex> _index;
 };
 
-// "regex_search_files" (also "grep_files"): lines matching an ECMAScript pattern in the text files
-// below a folder; at most 200 files read and 20 lines answered.
-class RegexSearchFilesTool final : public DesktopFolderTool {
+// A tool that searches below one folder (the path argument may be left out): once its own checks
+// pass, it asks to read the folder placeFolder places.
+class FolderSearchTool : public DesktopFolderTool {
   public:
     using DesktopFolderTool::DesktopFolderTool;
+    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
+};
+
+// "regex_search_files" (also "grep_files"): lines matching an ECMAScript pattern in the text files
+// below a folder; at most 200 files read and 20 lines answered.
+class RegexSearchFilesTool final : public FolderSearchTool {
+  public:
+    using FolderSearchTool::FolderSearchTool;
     QString toolId() const override { return QStringLiteral("regex_search_files"); }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
-    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
 };
 
 // "search_documents": lines holding a phrase in the plain-text documents below a folder.
-class SearchDocumentsTool final : public DesktopFolderTool {
+class SearchDocumentsTool final : public FolderSearchTool {
   public:
-    using DesktopFolderTool::DesktopFolderTool;
+    using FolderSearchTool::FolderSearchTool;
     QString toolId() const override { return QStringLiteral("search_documents"); }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
-    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
 };
 
