@@ -23,8 +23,8 @@ ChatHistoryShell::ChatHistoryShell(QWidget* child, SidebarShellInput base,
     : QWidget(parent), _cubit(std::move(cubit)), _coins(std::move(coins)), _base(std::move(base)) {
     setObjectName(QStringLiteral("chat-history-shell"));
     _shown = _cubit->state();
-    _page = new SidebarShellPage(child, _base, this);
-    rebuild();
+    // Made with the history as it stands: made with the base alone, its views were built twice.
+    _page = new SidebarShellPage(child, input(), this);
     _states = _cubit->stream().listen([this](const chat_history::ChatHistoryState& next) {
         const chat_history::ChatHistoryState previous = _shown;
         onState(previous, next);
@@ -101,7 +101,7 @@ QString ChatHistoryShell::titleFor(const QString& chatId) const {
     return {};
 }
 
-void ChatHistoryShell::rebuild() {
+SidebarShellInput ChatHistoryShell::input() {
     SidebarShellInput input = _base;
     input.historyGroups = groupsOf(_shown);
     input.historyLoading =
@@ -125,7 +125,11 @@ void ChatHistoryShell::rebuild() {
             r->push(QStringLiteral("/history-search"));
     };
     input.onLoadMoreHistory = [cubit = _cubit] { cubit->loadMore(); };
-    _page->setInput(std::move(input));
+    return input;
+}
+
+void ChatHistoryShell::rebuild() {
+    _page->setInput(input());
 }
 
 void ChatHistoryShell::reactToShare(const chat_history::ChatHistoryState& state) {

@@ -41,6 +41,8 @@ class ChatHistoryShell : public QWidget {
 
   private:
     void onState(const chat_history::ChatHistoryState& previous, const chat_history::ChatHistoryState& next);
+    // The shell page's input: the base with the history and the coins as they stand.
+    SidebarShellInput input();
     void rebuild();
     QList<SidebarHistoryGroup> groupsOf(const chat_history::ChatHistoryState& state);
     QString titleFor(const QString& chatId) const;
