@@ -431,14 +431,21 @@ void NodeTree::appendQuoted(QString& s, QStringView text) {
     const qsizetype need = s.size() + text.size() + 2;
     if (need > s.capacity()) s.reserve(std::max(need, 2 * s.capacity()));
     s += u'"';
-    // The runs between the characters that take a backslash are appended whole.
+    // The runs between the characters that take a backslash are appended whole; the characters are
+    // found by the string's own search, not a loop over every unit (most texts hold none, and a
+    // command's name only its first).
     qsizetype from = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\\' && c != u'"') continue;
+    qsizetype slash = text.indexOf(u'\\'), quote = text.indexOf(u'"');
+    while (slash >= 0 || quote >= 0) {
+        const bool isSlash = quote < 0 || (slash >= 0 && slash < quote);
+        const qsizetype i = isSlash ? slash : quote;
         s += text.mid(from, i - from);
         s += u'\\';
         from = i;
+        if (isSlash)
+            slash = text.indexOf(u'\\', i + 1);
+        else
+            quote = text.indexOf(u'"', i + 1);
     }
     s += text.mid(from);
     s += u'"';

@@ -24,6 +24,17 @@ TEST(NodeTree, DumpAndQuoting) {
     EXPECT_EQ(t.dump(r), "(row (sym text=\"x\" atom=\"ord\"))");
     NodeTree q;
     EXPECT_EQ(q.dump(sym(q, "\\\"", 0)), "(sym text=\"\\\\\\\"\" atom=\"ord\")");
+    // Every backslash and quote takes a backslash, wherever and however often they stand.
+    const std::pair<QString, QString> quoted[] = {
+        {"", R"("")"},
+        {"plain", R"("plain")"},
+        {R"(\frac)", R"("\\frac")"},
+        {R"(")", R"("\"")"},
+        {R"(a"b\c\"d)", R"("a\"b\\c\\\"d")"},
+        {R"(\\"")", R"("\\\\\"\"")"},
+    };
+    for (const auto& [text, expected] : quoted)
+        EXPECT_EQ(NodeTree::quote(text), expected) << text.toStdString();
     NodeTree s;
     const NodeId base = sym(s, "x", 0), sup = sym(s, "2", 2);
     const NodeId sc =
