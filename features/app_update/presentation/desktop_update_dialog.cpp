@@ -3,6 +3,7 @@
 #include "features/app_update/domain/desktop_update_service.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
+#include "core/theme/theme_scope.h"
 #include "core/theme/theme_tokens.h"
 #include "features/app_update/presentation/desktop_update_cubit.h"
 #include "platform/async/stream.h"
@@ -80,6 +81,11 @@ class UpdateDialog : public QWidget {
     ~UpdateDialog() override { _subscription.cancel(); }
 
   protected:
+    bool event(QEvent* e) override {
+        // Its texts and badge take the theme's colours when made: a switch while it shows makes it again.
+        if (e->type() == core::ThemeScope::themeChangedEvent()) render();
+        return QWidget::event(e);
+    }
     void keyPressEvent(QKeyEvent* e) override {
         if (e->key() != Qt::Key_Escape) return QWidget::keyPressEvent(e);
         const auto& s = _cubit->state();
@@ -95,7 +101,7 @@ class UpdateDialog : public QWidget {
     void render() {
         const auto& st = _cubit->state();
         const DesktopUpdateDialogTexts t = desktopUpdateDialogTexts(*_cubit, appName());
-        const auto& s = ui::schemeOf(nullptr);
+        const auto& s = ui::schemeOf(this);
         auto* content = new QWidget;
         auto* c = ui::vbox(content, 10);
         auto* badge = new ui::TovikPanel(ui::TovikPanel::Style{.fill =

@@ -2,6 +2,8 @@
 // status, forced updates that cannot be put away, progress texts, reuse without a download, and a
 // download finished after "Later" that asks before restarting.
 #include "core/errors/exceptions.h"
+#include "core/theme/app_themes.h"
+#include "core/theme/theme_scope.h"
 #include "features/app_update/data/desktop_update_service.h"
 #include "features/app_update/presentation/desktop_update_cubit.h"
 #include "features/app_update/presentation/desktop_update_dialog.h"
@@ -206,6 +208,29 @@ TEST_F(UpdateUi, AVerifiedCopyOnDiskAndAFailedDownload) {
     EXPECT_EQ(texts().buttons, (QStringList{"Cancel", "Retry"}));
     EXPECT_EQ(routes(), 1);
     shot("37-update-failed");
+}
+
+// Switched while the prompt shows, its texts take the new theme's colours.
+TEST_F(UpdateUi, ThePromptFollowsAThemeSwitchWhileItShows) {
+    service->release = release(false);
+    auto* holder = new QWidget;
+    core::ThemeScope scope(core::AppThemes::lightTheme(),
+                           new ui::AppTheme(makeDesktopOfflineUpdateListener(holder, cubit)));
+    scope.resize(900, 700);
+    scope.show();
+    test::runSync(cubit->checkForUpdate());
+    test::settle();
+    for (const auto& theme : {core::AppThemes::darkTheme(), core::AppThemes::lightTheme()}) {
+        SCOPED_TRACE(theme->scheme.surface.name().toStdString());
+        scope.setTheme(theme);
+        test::settle();
+        for (const char* name : {"update-title", "update-message"}) {
+            auto* text = scope.findChild<ui::TovikText*>(name);
+            ASSERT_NE(text, nullptr) << name;
+            ASSERT_TRUE(text->style().color) << name;
+            EXPECT_EQ(text->style().color->rgb(), theme->scheme.onSurface.rgb()) << name;
+        }
+    }
 }
 
 TEST_F(UpdateUi, ACopyThatCannotUpdateItselfSaysSo) {
