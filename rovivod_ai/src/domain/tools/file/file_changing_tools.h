@@ -126,29 +126,34 @@ class CreateDirectoryTool final : public DesktopFolderTool {
     std::pair<std::optional<QString>, std::optional<QString>> target(const ToolArguments& arguments) const;
 };
 
-// "trash_file": a file or folder to the desktop's Trash, after the user confirmed it.
-class TrashFileTool final : public DesktopFolderTool {
+// The tools that trash, delete or restore one item where it is: every call goes before the user,
+// and each asks to write the item's folder.
+class ConfirmedItemTool : public DesktopFolderTool {
   public:
     using DesktopFolderTool::DesktopFolderTool;
-    QString toolId() const override { return QStringLiteral("trash_file"); }
     bool alwaysConfirm() const override { return true; }
+    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
+};
+
+// "trash_file": a file or folder to the desktop's Trash, after the user confirmed it.
+class TrashFileTool final : public ConfirmedItemTool {
+  public:
+    using ConfirmedItemTool::ConfirmedItemTool;
+    QString toolId() const override { return QStringLiteral("trash_file"); }
     QString confirmCategory(const ToolArguments&) const override { return QStringLiteral("Trash"); }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
-    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QString confirmTitle(const ToolArguments& arguments) const override;
     QString confirmDetail(const ToolArguments& arguments) const override;
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
 };
 
 // "delete_file": one regular file deleted for good, after the user confirmed it.
-class DeleteFileTool final : public DesktopFolderTool {
+class DeleteFileTool final : public ConfirmedItemTool {
   public:
-    using DesktopFolderTool::DesktopFolderTool;
+    using ConfirmedItemTool::ConfirmedItemTool;
     QString toolId() const override { return QStringLiteral("delete_file"); }
-    bool alwaysConfirm() const override { return true; }
     QString confirmCategory(const ToolArguments&) const override { return QStringLiteral("Delete"); }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
-    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QString confirmTitle(const ToolArguments& arguments) const override;
     QString confirmDetail(const ToolArguments& arguments) const override;
     QString deniedMessage() const override {
@@ -158,16 +163,14 @@ class DeleteFileTool final : public DesktopFolderTool {
 };
 
 // "restore_file": a trashed file back at the path it is to have, never over an existing entry.
-class RestoreFileTool final : public DesktopFolderTool {
+class RestoreFileTool final : public ConfirmedItemTool {
   public:
-    using DesktopFolderTool::DesktopFolderTool;
+    using ConfirmedItemTool::ConfirmedItemTool;
     QString toolId() const override { return QStringLiteral("restore_file"); }
-    bool alwaysConfirm() const override { return true; }
     QString confirmCategory(const ToolArguments&) const override {
         return QStringLiteral("Restore from Trash");
     }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
-    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QString confirmTitle(const ToolArguments& arguments) const override;
     QString confirmDetail(const ToolArguments& arguments) const override;
     QString deniedMessage() const override {

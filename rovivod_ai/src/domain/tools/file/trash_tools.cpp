@@ -39,16 +39,16 @@ QList<FolderApproval> writeTargets(const Placed& placed) {
 
 }  // namespace
 
+QList<FolderApproval> ConfirmedItemTool::approvalTargets(const ToolArguments& arguments) const {
+    return writeTargets(placeItem(*this, arguments));
+}
+
 std::optional<QString> TrashFileTool::refusal(const ToolArguments& arguments) const {
     const Placed placed = placeItem(*this, arguments);
     if (placed.refusal || !placed.path) return placed.refusal;
     if (entryKindOf(*placed.path) == EntryKind::none)
         return QStringLiteral("Path does not exist: ") + *placed.path;
     return std::nullopt;
-}
-
-QList<FolderApproval> TrashFileTool::approvalTargets(const ToolArguments& arguments) const {
-    return writeTargets(placeItem(*this, arguments));
 }
 
 QString TrashFileTool::confirmTitle(const ToolArguments& arguments) const {
@@ -90,10 +90,6 @@ std::optional<QString> DeleteFileTool::refusal(const ToolArguments& arguments) c
     if (entryKindOf(*placed.path) != EntryKind::file)
         return QStringLiteral("Path is not a file: ") + *placed.path;
     return std::nullopt;
-}
-
-QList<FolderApproval> DeleteFileTool::approvalTargets(const ToolArguments& arguments) const {
-    return writeTargets(placeItem(*this, arguments));
 }
 
 QString DeleteFileTool::confirmTitle(const ToolArguments& arguments) const {
@@ -138,10 +134,6 @@ std::optional<QString> RestoreFileTool::refusal(const ToolArguments& arguments) 
     if (trash::findRestorable(*placed.path, grantFolders()).status == trash::RestoreStatus::notFound)
         return QStringLiteral("That file is not in the Trash.");
     return std::nullopt;
-}
-
-QList<FolderApproval> RestoreFileTool::approvalTargets(const ToolArguments& arguments) const {
-    return writeTargets(placeItem(*this, arguments));
 }
 
 QString RestoreFileTool::confirmTitle(const ToolArguments& arguments) const {
