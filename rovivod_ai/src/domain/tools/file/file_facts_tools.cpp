@@ -40,14 +40,6 @@ QString fileFactsKindOf(const QString& path) {
     return {};
 }
 
-// What the facts of a path need: the folder itself, or the folder of anything else.
-QList<FolderApproval> factsTargets(const DesktopFolderTool& tool, const ToolArguments& arguments) {
-    const auto path = tool.placePathArgument(arguments).path;
-    if (!path) return {};
-    return DesktopFolderTool::readOf(
-        fileFactsKindOf(*path) == u"directory" ? path : DesktopFolderTool::parentOf(path));
-}
-
 QString timeText(qint64 millis) {
     return localTimeText(millis / 1000, (millis % 1000) * 1'000'000);
 }
@@ -63,6 +55,13 @@ std::optional<QString> algorithmOf(const ToolArguments& arguments) {
 
 }  // namespace
 
+QList<FolderApproval> FileFactsTool::approvalTargets(const ToolArguments& arguments) const {
+    if (refusal(arguments)) return {};
+    const auto path = placePathArgument(arguments).path;
+    if (!path) return {};
+    return readOf(fileFactsKindOf(*path) == u"directory" ? path : parentOf(path));
+}
+
 std::optional<QString> FileInfoTool::refusal(const ToolArguments& arguments) const {
     const PlacedPath t = placePathArgument(arguments);
     if (t.refusal || !t.path) return t.refusal;
@@ -71,11 +70,6 @@ std::optional<QString> FileInfoTool::refusal(const ToolArguments& arguments) con
     if (auto r = readFolderRefusal(folder ? t.path : parentOf(t.path), false)) return r;
     if (!st || !st->exists) return QStringLiteral("Path does not exist: ") + *t.path;
     return std::nullopt;
-}
-
-QList<FolderApproval> FileInfoTool::approvalTargets(const ToolArguments& arguments) const {
-    if (refusal(arguments)) return {};
-    return factsTargets(*this, arguments);
 }
 
 QCoro::Task<AgentToolResult> FileInfoTool::execute(ToolArguments arguments) {
@@ -122,11 +116,6 @@ std::optional<QString> GetFileMetadataTool::refusal(const ToolArguments& argumen
     if (auto r = readFolderRefusal(kind == u"directory" ? t.path : parentOf(t.path), false)) return r;
     if (kind.isEmpty()) return QStringLiteral("Path does not exist: ") + *t.path;
     return std::nullopt;
-}
-
-QList<FolderApproval> GetFileMetadataTool::approvalTargets(const ToolArguments& arguments) const {
-    if (refusal(arguments)) return {};
-    return factsTargets(*this, arguments);
 }
 
 QCoro::Task<AgentToolResult> GetFileMetadataTool::execute(ToolArguments arguments) {

@@ -85,23 +85,29 @@ class GetRecentFilesTool final : public DesktopFolderTool {
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
 };
 
-// "file_info": file or folder, with a file's size and the modification time.
-class FileInfoTool final : public DesktopFolderTool {
+// A tool that tells the facts of a file or folder: once its own checks pass, it asks to read the
+// folder itself, or the folder of anything else.
+class FileFactsTool : public DesktopFolderTool {
   public:
     using DesktopFolderTool::DesktopFolderTool;
+    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
+};
+
+// "file_info": file or folder, with a file's size and the modification time.
+class FileInfoTool final : public FileFactsTool {
+  public:
+    using FileFactsTool::FileFactsTool;
     QString toolId() const override { return QStringLiteral("file_info"); }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
-    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
 };
 
 // "get_file_metadata": kind, size, change and modification times, and a MIME type by extension.
-class GetFileMetadataTool final : public DesktopFolderTool {
+class GetFileMetadataTool final : public FileFactsTool {
   public:
-    using DesktopFolderTool::DesktopFolderTool;
+    using FileFactsTool::FileFactsTool;
     QString toolId() const override { return QStringLiteral("get_file_metadata"); }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
-    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
 
     static QString mimeType(const QString& path);
