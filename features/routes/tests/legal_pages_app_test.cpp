@@ -6,6 +6,8 @@
 #include "testing/helpers/app_walkthrough.h"
 #include "ui_kit/webview/app_web_view_page.h"
 
+#include <QLabel>
+
 namespace tovik::app {
 namespace {
 
@@ -47,6 +49,43 @@ TEST_F(LegalPagesApp, TermsAndPrivacyFromSettingsAndFromTheSignInFooter) {
             << title.toStdString();
         tile->click();
         ASSERT_NO_FATAL_FAILURE(expectPageWithBack(title, QStringLiteral("/settings-main")));
+    }
+}
+
+// The agreement under the wide sign-in and sign-up forms: every piece of it shown whole (the
+// sign-up's longer lead had squeezed both links into clipped labels, "erms of Us"), none over
+// another, and the links inside the form's column.
+TEST_F(LegalPagesApp, TheAgreementShowsItsLinksWholeOnTheWideSignInAndSignUpPages) {
+    bootShown({1400, 900});
+    for (const char* route : {"/login", "/sign-up"}) {
+        SCOPED_TRACE(route);
+        core::AppRouter::router()->push(route);
+        test::settle();
+        QList<QWidget*> pieces;
+        for (const char* link : {"Terms of Use", "Privacy Policy"}) {
+            QAbstractButton* b = test::buttonOf(window.get(), QString::fromLatin1(link));
+            ASSERT_NE(b, nullptr) << link;
+            pieces.append(b);
+        }
+        QWidget* line = pieces.front()->parentWidget();
+        for (auto* label : line->findChildren<QLabel*>())
+            if (label->isVisible()) pieces.append(label);
+        ASSERT_GE(pieces.size(), 5);  // the lead, the two links, " and " and "."
+        const QRect column(QPoint(0, 0), line->size());
+        for (int i = 0; i < pieces.size(); ++i) {
+            QWidget* w = pieces[i];
+            const QString text = w->property("text").toString();
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_GE(w->width(), w->sizeHint().width());
+            EXPECT_TRUE(column.contains(w->geometry())) << "outside the form's column";
+            for (int j = i + 1; j < pieces.size(); ++j)
+                EXPECT_FALSE(w->geometry().intersects(pieces[j]->geometry()))
+                    << "over " << pieces[j]->property("text").toString().toStdString();
+        }
+        test::saveShot(window.get(), QStringLiteral("legal"),
+                       QStringLiteral("agreement-") + QString::fromLatin1(route + 1));
+        core::AppRouter::router()->go(QStringLiteral("/home"));
+        test::settle();
     }
 }
 

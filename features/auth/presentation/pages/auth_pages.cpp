@@ -8,6 +8,7 @@
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -91,8 +92,7 @@ QWidget* legalFooter() {
 }
 
 // A link inside a line of text: no padding of its own.
-[[maybe_unused]] QAbstractButton* inlineLink(const QString& label, std::function<void()> action,
-                                             double size) {
+QAbstractButton* inlineLink(const QString& label, std::function<void()> action, double size) {
     auto* link = authTextLink(label, std::move(action), 600);
     link->setFont(authPagesStyleFont(600, size));
     link->setMinimumSize(0, 0);
@@ -100,25 +100,45 @@ QWidget* legalFooter() {
     return link;
 }
 
-QWidget* agreement(const QString& lead) {
-    auto* row = new QWidget;
-    auto* h = ui::hbox(row, 0);
-    h->addStretch();
-    auto* a = new QLabel(lead);
-    a->setFont(authPagesStyleFont(400, 13));
-    h->addWidget(a);
-    auto* terms = authTextLink(
-        QStringLiteral("Terms of Use"), [] { openLegal(true); }, 600);
-    terms->setFont(authPagesStyleFont(600, 13));
+// Centred and wrapping: a lead too long for `width` beside the two links puts them on a line of
+// their own, so that neither link is squeezed into a clipped label.
+QWidget* agreement(const QString& lead, int width) {
+    auto* block = new QWidget;
+    auto* lines = new QVBoxLayout(block);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(4);
+    const QFont text = authPagesStyleFont(400, 13);
+    const auto line = [lines] {
+        auto* h = new QHBoxLayout;
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(0);
+        h->addStretch();
+        lines->addLayout(h);
+        return h;
+    };
+    const auto words = [&text](const QString& s) {
+        auto* l = new QLabel(s);
+        l->setFont(text);
+        return l;
+    };
+    QHBoxLayout* h = line();
+    h->addWidget(words(lead));
+    auto* terms = inlineLink(
+        QStringLiteral("Terms of Use"), [] { openLegal(true); }, 13);
+    auto* privacy = inlineLink(
+        QStringLiteral("Privacy Policy"), [] { openLegal(false); }, 13);
+    const int whole = QFontMetrics(text).horizontalAdvance(lead + QStringLiteral(" and .")) +
+                      terms->sizeHint().width() + privacy->sizeHint().width();
+    if (whole > width) {
+        h->addStretch();
+        h = line();
+    }
     h->addWidget(terms);
-    h->addWidget(new QLabel(QStringLiteral(" and ")));
-    auto* privacy = authTextLink(
-        QStringLiteral("Privacy Policy"), [] { openLegal(false); }, 600);
-    privacy->setFont(authPagesStyleFont(600, 13));
+    h->addWidget(words(QStringLiteral(" and ")));
     h->addWidget(privacy);
-    h->addWidget(new QLabel(QStringLiteral(".")));
+    h->addWidget(words(QStringLiteral(".")));
     h->addStretch();
-    return row;
+    return block;
 }
 
 QAbstractButton* backButton(std::function<void()> action) {
@@ -312,7 +332,8 @@ void AuthPageFrame::arrange(bool expanded) {
         if (expanded)
             boxColumn->addWidget(agreement(signUp
                                                ? QStringLiteral("By creating an account, you agree to our ")
-                                               : QStringLiteral("By continuing, you agree to our ")));
+                                               : QStringLiteral("By continuing, you agree to our "),
+                                           box->maximumWidth()));
         else if (signUp)
             boxColumn->addWidget(switchLine(QStringLiteral("Already have an account? "),
                                             QStringLiteral("Sign In"), returnToSignIn, std::nullopt));
