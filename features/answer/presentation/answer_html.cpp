@@ -72,72 +72,90 @@ const QSet<QString>& inlineElements() {
     return set;
 }
 
-QString innerOf(const QString& html, const Token& t) {
-    return html.mid(t.start + 1, t.length - 2).trimmed();
+// A tag token read once: the word scan asks each tag its name and kind several times, and a
+// pre or table looks ahead through every tag after it for its close.
+struct Tag {
+    bool directive = false;    // empty, <!...> or <?...>: neither opens nor closes
+    bool closing = false;      // </name>
+    bool selfClosing = false;  // <name/>
+    QString name;              // lower case; empty when there is none
+};
+
+Tag readTag(const QString& html, const Token& t) {
+    Tag tag;
+    const QStringView inner = QStringView(html).mid(t.start + 1, t.length - 2).trimmed();
+    tag.directive = inner.isEmpty() || inner.startsWith(u'!') || inner.startsWith(u'?');
+    if (tag.directive) return tag;
+    tag.closing = inner.startsWith(u'/');
+    tag.selfClosing = inner.endsWith(u'/');
+    // The name: the first run of neither white space nor a slash.
+    qsizetype i = 0;
+    while (i < inner.size() && (inner[i] == u'/' || inner[i].isSpace())) ++i;
+    qsizetype j = i;
+    while (j < inner.size() && inner[j] != u'/' && !inner[j].isSpace()) ++j;
+    tag.name = inner.sliced(i, j - i).toString().toLower();
+    return tag;
 }
 
-QString htmlTagName(QString inner) {
-    inner.replace(u'/', u' ');
-    inner = inner.trimmed();
-    if (inner.isEmpty()) return inner;
-    qsizetype cut = 0;
-    while (cut < inner.size() && !inner.at(cut).isSpace()) ++cut;
-    return inner.left(cut).toLower();
+// The tokens' tags, each read on first use: a scan that stops after a few words reads no more.
+class Tags {
+  public:
+    Tags(const QString& html, const std::vector<Token>& tokens)
+        : _html(html), _tokens(tokens), _tags(tokens.size()), _read(tokens.size(), false) {}
+    const Tag& operator[](size_t k) {
+        if (!_read[k]) {
+            _read[k] = true;
+            if (_tokens[k].tag) _tags[k] = readTag(_html, _tokens[k]);
+        }
+        return _tags[k];
+    }
+
+  private:
+    const QString& _html;
+    const std::vector<Token>& _tokens;
+    std::vector<Tag> _tags;
+    std::vector<bool> _read;
+};
+
+// The name a tag opens with, none for closing tags and directives.
+const QString* openingTagName(const Token& t, const Tag& tag) {
+    if (!t.tag || tag.directive || tag.closing || tag.name.isEmpty()) return nullptr;
+    return &tag.name;
 }
 
-bool isDirective(const QString& inner) {
-    return inner.isEmpty() || inner.startsWith(u'!') || inner.startsWith(u'?');
+bool breaksWord(const Tag& tag) {
+    return !tag.directive && !tag.name.isEmpty() && !inlineElements().contains(tag.name);
 }
 
-std::optional<QString> openingTagName(const QString& html, const Token& t) {
-    if (!t.tag) return std::nullopt;
-    const QString inner = innerOf(html, t);
-    if (isDirective(inner) || inner.startsWith(u'/')) return std::nullopt;
-    QString name = htmlTagName(inner);
-    if (name.isEmpty()) return std::nullopt;
-    return name;
-}
-
-bool breaksWord(const QString& html, const Token& t) {
-    QString inner = innerOf(html, t);
-    if (isDirective(inner)) return false;
-    if (inner.startsWith(u'/')) inner.remove(0, 1);
-    const QString name = htmlTagName(inner);
-    return !name.isEmpty() && !inlineElements().contains(name);
-}
-
-void trackHtmlTag(const QString& html, const Token& t, QList<QString>& stack) {
-    const QString inner = innerOf(html, t);
-    if (isDirective(inner)) return;
-    if (inner.startsWith(u'/')) {
-        const QString name = htmlTagName(inner);
+void trackHtmlTag(const Tag& tag, QList<QString>& stack) {
+    if (tag.directive) return;
+    if (tag.closing) {
         for (qsizetype k = stack.size() - 1; k >= 0; --k) {
-            if (stack[k] == name) {
+            if (stack[k] == tag.name) {
                 stack.remove(k);
                 break;
             }
         }
         return;
     }
-    if (inner.endsWith(u'/')) return;
-    const QString name = htmlTagName(inner);
-    if (name.isEmpty() || voidElements().contains(name)) return;
-    stack.append(name);
+    if (tag.selfClosing) return;
+    if (tag.name.isEmpty() || voidElements().contains(tag.name)) return;
+    stack.append(tag.name);
 }
 
-std::optional<size_t> matchingClose(const QString& html, const std::vector<Token>& tokens, size_t index,
+std::optional<size_t> matchingClose(const std::vector<Token>& tokens, Tags& tags, size_t index,
                                     const QString& name) {
     int depth = 0;
     for (size_t k = index + 1; k < tokens.size(); ++k) {
         if (!tokens[k].tag) continue;
-        const QString inner = innerOf(html, tokens[k]);
-        if (isDirective(inner)) continue;
-        if (inner.startsWith(u'/')) {
-            if (htmlTagName(inner) == name) {
+        const Tag& tag = tags[k];
+        if (tag.directive) continue;
+        if (tag.closing) {
+            if (tag.name == name) {
                 if (depth == 0) return k;
                 --depth;
             }
-        } else if (!inner.endsWith(u'/') && htmlTagName(inner) == name) {
+        } else if (!tag.selfClosing && tag.name == name) {
             ++depth;
         }
     }
@@ -168,6 +186,7 @@ WordScan scanAnswerWords(const QString& html, bool partial, std::optional<int> m
     if (point && !resume) *point = {};
     const Tokens tokens = tokenize(html, resume ? point->offset : 0);
     const auto& list = tokens.list;
+    Tags tags(html, list);
 
     int words = resume ? point->words : 0;
     bool wordOpen = resume && point->wordOpen;
@@ -205,9 +224,9 @@ WordScan scanAnswerWords(const QString& html, bool partial, std::optional<int> m
     for (size_t i = 0; i < list.size() && !stopped; ++i) {
         const Token& t = list[i];
         if (t.tag) {
-            const auto name = openingTagName(html, t);
-            const bool block =
-                name && (*name == u"pre" || *name == u"table") && !innerOf(html, t).endsWith(u'/');
+            const Tag& tag = tags[i];
+            const QString* name = openingTagName(t, tag);
+            const bool block = name && (*name == u"pre" || *name == u"table") && !tag.selfClosing;
             if (block) {
                 if (wordOpen) {
                     closeWord(t.start);
@@ -216,7 +235,7 @@ WordScan scanAnswerWords(const QString& html, bool partial, std::optional<int> m
                         break;
                     }
                 }
-                const auto close = matchingClose(html, list, i, *name);
+                const auto close = matchingClose(list, tags, i, *name);
                 if (!close) {
                     stopped = true;
                     break;
@@ -234,9 +253,9 @@ WordScan scanAnswerWords(const QString& html, bool partial, std::optional<int> m
                 }
                 continue;
             }
-            if (wordOpen && breaksWord(html, t)) {
+            if (wordOpen && breaksWord(tag)) {
                 closeWord(t.start);
-                trackHtmlTag(html, t, stack);
+                trackHtmlTag(tag, stack);
                 markSafe(t.end());
                 save(t.end());
                 if (reached()) {
@@ -244,7 +263,7 @@ WordScan scanAnswerWords(const QString& html, bool partial, std::optional<int> m
                     break;
                 }
             } else {
-                trackHtmlTag(html, t, stack);
+                trackHtmlTag(tag, stack);
                 save(t.end());
             }
             continue;

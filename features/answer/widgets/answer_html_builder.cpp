@@ -422,10 +422,13 @@ void buildChunk(const QString& html, const Style& st, bool picture, std::vector<
         const QString& name = d.name(n);
         return name == u"table" || name == u"readtime" || (picture && name == u"img");
     };
+    // Asked of every top-level node: the selectors are read once.
+    static const html::Selector widgetBelow(u"table, readtime");
+    static const html::Selector imageBelow(u"img");
     auto containsWidgetNode = [&](NodeId n) {
         if (!d.isElement(n)) return false;
-        if (d.querySelector(n, u"table, readtime") != html::kNoNode) return true;
-        return picture && d.querySelector(n, u"img") != html::kNoNode;
+        if (d.querySelector(n, widgetBelow) != html::kNoNode) return true;
+        return picture && d.querySelector(n, imageBelow) != html::kNoNode;
     };
 
     QList<NodeId> group;
