@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
     // Where tests find their data and the built binaries.
     if (qEnvironmentVariableIsEmpty("TOVIK_SOURCE_DIR")) qputenv("TOVIK_SOURCE_DIR", tovik::build_paths::sourceDir);
     if (qEnvironmentVariableIsEmpty("TOVIK_BUILD_DIR")) qputenv("TOVIK_BUILD_DIR", tovik::build_paths::buildDir);
+    // The desktop's own preferences (a dark colour scheme the person chose, read through
+    // gsettings) stay out of the tests: each starts from the defaults.
+    if (qEnvironmentVariableIsEmpty("GSETTINGS_BACKEND")) qputenv("GSETTINGS_BACKEND", "memory");
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
