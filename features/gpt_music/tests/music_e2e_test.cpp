@@ -4,8 +4,8 @@
 // private PulseAudio null sink), paused, its knob dragged to a second, then the library. Pictures
 // of each step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/music).
 #include "features/gpt_music/tests/private_pulse.h"
-#include "features/routes/tests/boot_fixture.h"
-#include "testing/helpers/app_walkthrough.h"
+#include "platform/widgets/horizontal_scroll.h"
+#include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -13,6 +13,8 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -112,6 +114,34 @@ struct MusicE2e : BootFixture, ::testing::WithParamInterface<int> {
 
 // Without any audio output the finished track cannot play, and the player's Play says so each time
 // it is pressed (it did nothing: "Paused 00:00", no message).
+// The studio's form column at a 700 px window is narrower than the four tool chips: each keeps its
+// whole label (they had been squeezed to "...", "S..." and "Extra...") and the row scrolls
+// sideways to the last of them.
+TEST_F(BootFixture, TheToolChipsKeepTheirLabelsInANarrowStudioColumn) {
+    bootSignedIn(*this, QSize(700, 900));
+    core::AppRouter::router()->push("/music-gpt");
+    QWidget* selector = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (selector = test::firstShown(window.get(), QStringLiteral("music-tool-selector"))); }));
+    test::settle();
+    const QList<QWidget*> chips = selector->findChildren<QWidget*>(
+        QRegularExpression(QStringLiteral("^music-tool-(?!selector)")), Qt::FindChildrenRecursively);
+    ASSERT_EQ(chips.size(), 4);
+    for (QWidget* chip : chips) {
+        SCOPED_TRACE(chip->objectName().toStdString());
+        EXPECT_GE(chip->width(), chip->sizeHint().width());
+    }
+    auto* scroll = selector->findChild<widgets::HorizontalScroll*>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->horizontalScrollBar();
+    EXPECT_GT(bar->maximum(), 0) << "the chips fit: the window no longer narrows the column";
+    bar->setValue(bar->maximum());
+    test::settle();
+    const QRect last(chips.last()->mapTo(scroll->viewport(), QPoint(0, 0)), chips.last()->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(last)) << "the last chip is out of reach";
+    test::saveShot(window.get(), QStringLiteral("music"), QStringLiteral("narrow-studio-chips"));
+}
+
 TEST_F(BootFixture, MusicPlayWithoutAnAudioOutputSaysSo) {
     qputenv("PULSE_SERVER", "unix:/nonexistent");  // no sound server: Qt lists no output
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");

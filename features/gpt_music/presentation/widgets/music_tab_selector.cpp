@@ -2,6 +2,7 @@
 
 #include "features/gpt_music/presentation/gpt_music_cubit.h"
 #include "features/gpt_music/presentation/widgets/music_look.h"
+#include "platform/widgets/horizontal_scroll.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -13,7 +14,10 @@ namespace tovik::gpt_music {
 
 MusicTabSelector::MusicTabSelector(std::shared_ptr<GptMusicCubit> cubit) : _cubit(std::move(cubit)) {
     setObjectName(QStringLiteral("music-tool-selector"));
-    _row = ui::hbox(this, 8);
+    // The chips keep their whole labels; a column too narrow for all four scrolls them sideways.
+    auto* strip = new QWidget;
+    _row = ui::hbox(strip, 8);
+    ui::hbox(this)->addWidget(new widgets::HorizontalScroll(strip, this));
 }
 
 void MusicTabSelector::apply(const GptMusicState& s) {

@@ -1,6 +1,7 @@
 #pragma once
-// The chips that choose the music tool, one per tool in order. A new choice eases the chips between
-// their looks over 180 ms; off screen or with animations off the chips are made in their new look.
+// The chips that choose the music tool, one per tool in order, in a row that scrolls sideways. A
+// new choice eases the chips between their looks over 180 ms; off screen or with animations off
+// the chips are made in their new look.
 #include "features/gpt_music/domain/music_entities.h"
 
 #include <QList>
