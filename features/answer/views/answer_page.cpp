@@ -274,9 +274,17 @@ AnswerPage::AnswerPage(prompt_bar::AnswerPrompt prompt, std::function<void()> on
         trigger->setFixedSize(dots->sizeHint());
         _menuButton = trigger;
     }
-    _getStarted = ui::TovikAppButton::elevated(QStringLiteral("Get Started"), [this] {
-        if (_deps.openLogin) _deps.openLogin();
-    });
+    // Sized to its label and padding, as the home screen's: an expanding button shrunk to its
+    // hint had lost both.
+    ui::TovikAppButton::Options startLook;
+    startLook.expand = false;
+    _getStarted = ui::TovikAppButton::elevated(
+        QStringLiteral("Get Started"),
+        [this] {
+            if (_deps.openLogin) _deps.openLogin();
+        },
+        startLook);
+    _getStarted->setObjectName(QStringLiteral("get-started"));
     _getStarted->setParent(_appBar);
 
     // The floating actions.

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include <QClipboard>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QScrollArea>
 #include <QTest>
@@ -112,6 +113,35 @@ TEST_F(AnswerActionsApp, ThePromptsPillCoversNoneOfTheThread) {
         EXPECT_FALSE(pillBox.intersects(thread)) << "the pill lies over the thread";
     }
     test::saveShotAsIs(window.get(), QStringLiteral("answer-walk"), QStringLiteral("two-turns-700"));
+}
+
+// A guest's "Get Started" in the answer page's bar is the home screen's button: the same type and
+// room on both sides of its label (it had lost its padding and the app's font, the label touching
+// the pill's ends).
+TEST_F(BootFixture, AGuestsGetStartedOnTheAnswerPageLooksAsOnTheHomeScreen) {
+    bootShown({700, 900});
+    const auto startOn = [this](QWidget* under) -> QAbstractButton* {
+        QAbstractButton* b = nullptr;
+        EXPECT_TRUE(test::spinUntil([&] {
+            return under && (b = test::firstShown<QAbstractButton>(under, QStringLiteral("get-started")));
+        }));
+        return b;
+    };
+    QAbstractButton* home = startOn(window.get());
+    ASSERT_NE(home, nullptr);
+    const QFontInfo homeType(home->font());
+    const int homeRoom = home->width() - home->fontMetrics().horizontalAdvance(home->text());
+    core::AppRouter::router()->push("/answer");
+    answer::AnswerPage* page = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (page = test::firstShown<answer::AnswerPage>(window.get())); }));
+    QAbstractButton* start = startOn(page);
+    ASSERT_NE(start, nullptr);
+    test::settle();
+    const QFontInfo type(start->font());
+    EXPECT_EQ(type.family(), homeType.family());
+    EXPECT_EQ(type.pixelSize(), homeType.pixelSize());
+    EXPECT_GE(start->width() - start->fontMetrics().horizontalAdvance(start->text()), homeRoom);
+    test::saveShot(window.get(), QStringLiteral("answer"), QStringLiteral("guest-get-started"));
 }
 
 }  // namespace
