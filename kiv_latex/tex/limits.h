@@ -40,6 +40,10 @@ inline constexpr qint64 kMaxRootIndexTokens = 20'000;
 inline constexpr int kMaxColumnTypeExpansions = 100;
 // Columns of one array preamble; a repetition that asks for more is cut with a diagnostic.
 inline constexpr int kMaxPreambleColumns = 1000;
+// Code units a column preamble's written text (an array's "cols") may hold. A spacer column writes
+// its content's dump, and an array nested in that content brings its own preamble's text, quoted
+// again: without a bound the text doubles with each level of nesting.
+inline constexpr int kMaxColumnsText = 8192;
 // Repetition counts of a preamble's "*{n}{...}" are clamped to this.
 inline constexpr int kMaxColumnRepeat = 100;
 // Rules before one array row; more stop the list (each takes input, but macros could repeat them).

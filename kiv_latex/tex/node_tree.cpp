@@ -1,4 +1,5 @@
 #include "kiv_latex/tex/node_tree.h"
+#include "kiv_latex/tex/limits.h"
 
 #include <QHash>
 #include <QLocale>
@@ -393,9 +394,14 @@ QString NodeTree::columnsText(const std::vector<ColumnSpec>& cols) const {
             case ColumnSpec::Type::separator:
                 s += c.style == LineStyle::solid ? u'|' : u':';
                 break;
-            case ColumnSpec::Type::spacer:
-                s += QStringLiteral("@{") + (contains(c.content) ? dump(c.content) : QString()) + u'}';
+            case ColumnSpec::Type::spacer: {
+                // Past the bound the content is left out (the spacer keeps its place): layout reads
+                // only the rules and letters of this text.
+                QString content = contains(c.content) ? dump(c.content) : QString();
+                if (s.size() + content.size() > limits::kMaxColumnsText) content.clear();
+                s += QStringLiteral("@{") + content + u'}';
                 break;
+            }
             case ColumnSpec::Type::align:
                 if (c.before) s += QStringLiteral(">{") + *c.before + u'}';
                 s += c.align;

@@ -249,6 +249,12 @@ TEST(Parser, HostileInputEndsAtItsLimit) {
         for (int j = 0; j < 20; ++j)
             if (i != j) many += QStringLiteral("\\numberwithin{c%1}{c%2}").arg(j).arg(i);
     EXPECT_FALSE(parseLatex(many + "\\stepcounter{c0}\\arabic{c1}").hasErrors());
+    // Arrays nested in a spacer column: each level's preamble text holds the dump of the level
+    // inside, quoted again, so the text must stay bounded however deep the nesting goes.
+    QString nested = QStringLiteral("x");
+    for (int i = 0; i < 40; ++i) nested = "\\begin{array}{@{" + nested + "}c}\\end{array}";
+    const ParseResult deep = parseLatex(nested);
+    EXPECT_LT(deep.tree().dump(deep.root()).size(), 40 * 4 * limits::kMaxColumnsText);
     EXPECT_EQ(count(parseLatex(QString(limits::kMaxNodes + 1, u'x')), "maxNodes"), 1);
     EXPECT_EQ(count(parseLatex(QString(limits::kMaxNodes, u'x')), "maxNodes"), 0);
 }
