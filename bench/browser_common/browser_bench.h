@@ -117,19 +117,20 @@ inline std::optional<std::vector<double>> runPeer(const QStringList& arguments) 
     return times;
 }
 
-// Prints both summaries and the goals (`what`'s median at most the peer's, our last tenth at most
-// 1.5 times our first); whether both are met.
-inline bool reportAgainstPeer(const char* what, const std::vector<double>& ours, const std::vector<double>& theirs) {
+// Prints both summaries and the goals (`what`'s median at most `goal` times the peer's, our last
+// tenth at most 1.5 times our first); whether both are met.
+inline bool reportAgainstPeer(const char* what, const std::vector<double>& ours, const std::vector<double>& theirs,
+                              double goal = 1.0) {
     const Summary a = summarise(ours);
     const Summary b = summarise(theirs);
-    const bool medianOk = a.median <= b.median;
+    const bool medianOk = a.median <= goal * b.median;
     const bool steadyOk = a.lastTenth <= 1.5 * a.firstTenth;
     std::printf("ours        median %8.0f us   first tenth %8.0f us   last tenth %8.0f us\n", a.median,
                 a.firstTenth, a.lastTenth);
     std::printf("puppeteer   median %8.0f us   first tenth %8.0f us   last tenth %8.0f us\n", b.median,
                 b.firstTenth, b.lastTenth);
-    std::printf("%s %.2fx the peer's (goal at most 1: %s); last tenth %.2fx the first (goal at most 1.5: %s)\n", what,
-                a.median / std::max(1.0, b.median), medianOk ? "ok" : "missed",
+    std::printf("%s %.2fx the peer's (goal at most %.2g: %s); last tenth %.2fx the first (goal at most 1.5: %s)\n",
+                what, a.median / std::max(1.0, b.median), goal, medianOk ? "ok" : "missed",
                 a.lastTenth / std::max(1.0, a.firstTenth), steadyOk ? "ok" : "missed");
     return medianOk && steadyOk;
 }

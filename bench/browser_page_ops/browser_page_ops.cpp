@@ -4,7 +4,7 @@
 // then goes through puppeteer-core driving chromium (peer.js), in the same run.
 //
 // browser_page_ops --rounds N --peer DIR --peer-script peer.js --chromium PATH
-// Prints both medians and tenths; exits 1 when a goal is missed: our median round above the peer's,
+// Prints both medians and tenths; exits 1 when a goal is missed: our median round above 0.7 times the peer's,
 // or our last tenth above 1.5 times our first. TOVIK_BENCH_STEPS set prints each step's time of our rounds.
 #include "bench/browser_common/browser_bench.h"
 
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     }
 
     std::printf("rounds %d on a 300-field form: open, DOM, 3 fills, click, wait\n", rounds);
-    const bool ok = reportAgainstPeer("round", ours, *theirs);
+    const bool ok = reportAgainstPeer("round", ours, *theirs, 0.7);
     sessions->dispose();
     return ok ? 0 : 1;
 }
