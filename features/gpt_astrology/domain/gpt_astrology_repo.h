@@ -2,11 +2,10 @@
 // What the astrology state holder asks of its data. The client's exceptions pass through; a reply
 // that reports an error raises ServerException with its text, and one that cannot be read raises
 // AstrologyFormatError.
-#include "features/assistant_kit/domain/assistant_identity.h"
+#include "features/assistant_kit/domain/history_repo.h"
 #include "features/gpt_astrology/domain/astrology_entities.h"
 
 #include <QByteArray>
-#include <QCoroTask>
 
 #include <functional>
 #include <stdexcept>
@@ -34,9 +33,8 @@ struct AstrologySavedResult {
     std::optional<TarotResultEntity> tarot;
 };
 
-class GptAstrologyRepo {
+class GptAstrologyRepo : public assistant_kit::HistoryRepo<AstrologyHistoryItemEntity> {
   public:
-    virtual ~GptAstrologyRepo() = default;
     virtual QCoro::Task<NumerologyResultEntity> getNumerology(int day, int month, int year, QString name,
                                                               NumerologySubtype subtype) = 0;
     virtual QCoro::Task<NatalChartResultEntity> getNatalChart(BirthData birth, NatalChartSubtype subtype) = 0;
@@ -45,10 +43,7 @@ class GptAstrologyRepo {
     // Fewer than three cards raise AstrologyFormatError without a request.
     virtual QCoro::Task<TarotResultEntity> getTarot(QStringList cards) = 0;
     virtual QCoro::Task<std::optional<GeocodingEntity>> getCoordinates(QString city, QString country) = 0;
-    virtual QCoro::Task<QList<AstrologyHistoryItemEntity>> fetchHistory() = 0;
     virtual QCoro::Task<std::optional<QByteArray>> downloadHistory(qint64 id) = 0;
-    virtual QCoro::Task<bool> deleteHistory(qint64 id) = 0;
-    virtual void updateProviders(assistant_kit::AssistantProviders providers) = 0;
     // A saved reading's result text read as a reading of `tab`: the object it decodes to, or its
     // "result" (else "Result") object when it has one. Text that is no object raises
     // AstrologyFormatError, as does an object that does not read as the kind.

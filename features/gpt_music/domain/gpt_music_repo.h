@@ -1,10 +1,9 @@
 #pragma once
 // What the music state holder asks of its data.
-#include "features/assistant_kit/domain/assistant_identity.h"
+#include "features/assistant_kit/domain/history_repo.h"
 #include "features/gpt_music/domain/music_entities.h"
 
 #include <QByteArray>
-#include <QCoroTask>
 
 #include <functional>
 #include <optional>
@@ -19,9 +18,8 @@ struct MusicAiInput {
     bool vocalOnly = false;
 };
 
-class GptMusicRepo {
+class GptMusicRepo : public assistant_kit::HistoryRepo<MusicHistoryItemEntity> {
   public:
-    virtual ~GptMusicRepo() = default;
     // Each job submission gives the server's task id; a reply that reports an error throws
     // MusicRequestException, one without a task id core::ServerException.
     virtual QCoro::Task<QString> generateMusicAi(MusicAiInput input) = 0;
@@ -30,10 +28,7 @@ class GptMusicRepo {
     virtual QCoro::Task<QString> extractStems(QString audioUrl, QString stem) = 0;
     // None when the poll failed in any way: the caller polls again later.
     virtual QCoro::Task<std::optional<MusicAudioResultEntity>> pollAudioUrl(QString taskId, QString type) = 0;
-    virtual QCoro::Task<QList<MusicHistoryItemEntity>> fetchHistory() = 0;
-    virtual QCoro::Task<bool> deleteHistory(qint64 id) = 0;
     virtual QCoro::Task<std::optional<QByteArray>> downloadMusic(QString audioUrl) = 0;
-    virtual void updateProviders(assistant_kit::AssistantProviders providers) = 0;
 };
 
 }  // namespace tovik::gpt_music

@@ -1,20 +1,18 @@
 #pragma once
 // What the outfit-styling state holder asks of its data.
+#include "features/assistant_kit/domain/history_repo.h"
 #include "features/gpt_style/domain/style_entities.h"
 
 #include <QByteArray>
-#include <QCoroTask>
 
 #include <functional>
 
 namespace tovik::gpt_style {
 
-class GptStyleRepo {
+class GptStyleRepo : public assistant_kit::HistorySource<StyleHistoryItemEntity> {
   public:
-    virtual ~GptStyleRepo() = default;
     // Errors of the request reach the caller unchanged.
     virtual QCoro::Task<StyleRedesignResultEntity> redesignStyle(StyleRedesignRequest request) = 0;
-    virtual QCoro::Task<QList<StyleHistoryItemEntity>> fetchHistory() = 0;
     // A private temporary copy of an earlier photo, or none.
     virtual QCoro::Task<std::optional<QString>> downloadRemoteImageToTempFile(QString url) = 0;
     // The bytes of a web address (http or https, no login headers, capped), or none.
