@@ -19,8 +19,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTextLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <array>
 
 namespace tovik::settings {
@@ -155,14 +157,59 @@ void paintPreview(QPainter& p, const QRectF& r, const core::ColorScheme& c) {
     p.restore();
 }
 
+// A card's texts at its width: the title wraps at spaces onto a second line rather than cutting
+// a word (narrow windows give each card some 80 pixels), the subtitle takes two lines; what still
+// does not fit ends in an ellipsis, and the card's tooltip then tells it whole.
+struct CardText {
+    QStringList title;
+    QStringList subtitle;
+    bool cut = false;
+};
+
+QFont cardFont(const QFont& base, int pixels, QFont::Weight weight) {
+    QFont f = base;
+    f.setPixelSize(pixels);
+    f.setWeight(weight);
+    return f;
+}
+
+QStringList fitLines(const QString& text, const QFont& font, double width, int maxLines, bool& cut) {
+    const QFontMetricsF m(font);
+    QStringList lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax(1.0, width));
+        const bool last = lines.size() == maxLines - 1;
+        const QString piece =
+            (last ? text.mid(line.textStart()) : text.mid(line.textStart(), line.textLength())).simplified();
+        const QString shown = m.elidedText(piece, Qt::ElideRight, width + 0.5);
+        cut = cut || shown != piece;
+        lines.append(shown);
+        if (last) break;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+constexpr double kTitleLine = 20;
+constexpr double kSubtitleBlock = 36;  // two lines of 12-pixel text at a line height of 1.35
+
 class ThemePreviewCard : public QAbstractButton {
   public:
     ThemePreviewCard(ThemeRow* row, const CardItem& item) : _row(row), _item(item) {
         setObjectName(QStringLiteral("settings-theme-card-") + core::idOf(item.type));
         setAccessibleName(QString::fromUtf8(item.title));
+        setAccessibleDescription(QString::fromUtf8(item.subtitle));
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
-        setMinimumWidth(120);
+        // Four equal cards share whatever width the page has; none holds a minimum of its own.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
         const AppThemeType type = item.type;
         connect(this, &QAbstractButton::clicked, this, [type] { choose(type); });
         _motion.setDuration(180);
@@ -176,10 +223,31 @@ class ThemePreviewCard : public QAbstractButton {
     void selectionChanged() { _motion.start(); }
 
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override { return int(12 + (w - 24) / 1.6 + 12 + 20 + 4 + 36 + 12); }
+    // Every card of the row takes as many title lines as the longest title needs at this width,
+    // so that the four stay one height.
+    int heightForWidth(int w) const override {
+        const double inner = textWidth(w);
+        return int(1 + 12 + inner / 1.6 + 12 + titleLinesAt(w) * kTitleLine + 4 + kSubtitleBlock + 12 + 5);
+    }
     QSize sizeHint() const override { return QSize(180, heightForWidth(180)); }
+    QSize minimumSizeHint() const override { return QSize(0, heightForWidth(0)); }
+    // What the card shows of its texts (for the page's tests and the tooltip).
+    CardText shownText() const {
+        CardText t;
+        const double inner = textWidth(width());
+        t.title = fitLines(QString::fromUtf8(_item.title), titleFont(), inner, 2, t.cut);
+        t.subtitle = fitLines(QString::fromUtf8(_item.subtitle), subtitleFont(), inner, 2, t.cut);
+        return t;
+    }
 
   protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QAbstractButton::resizeEvent(e);
+        const CardText t = shownText();
+        setProperty("shownTitle", t.title.join(u' '));
+        setToolTip(t.cut ? QString::fromUtf8(_item.title) + u'\n' + QString::fromUtf8(_item.subtitle)
+                         : QString());
+    }
     void enterEvent(QEnterEvent*) override {
         _hovered = true;
         update();
@@ -234,21 +302,23 @@ class ThemePreviewCard : public QAbstractButton {
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(mark.adjusted(0.75, 0.75, -0.75, -0.75));
         }
-        QFont f = font();
-        f.setPixelSize(14);
-        f.setWeight(QFont::DemiBold);
-        p.setFont(f);
+        const CardText text = shownText();
+        p.setFont(titleFont());
         p.setPen(s.onSurface);
-        const QRectF title(inner.left(), image.bottom() + 12, inner.width(), 20);
-        p.drawText(
-            title, Qt::AlignHCenter | Qt::AlignVCenter,
-            p.fontMetrics().elidedText(QString::fromUtf8(_item.title), Qt::ElideRight, int(inner.width())));
-        f.setPixelSize(12);
-        f.setWeight(QFont::Normal);
-        p.setFont(f);
+        double y = image.bottom() + 12;
+        for (const QString& line : text.title) {
+            p.drawText(QRectF(inner.left(), y, inner.width(), kTitleLine),
+                       Qt::AlignHCenter | Qt::AlignVCenter, line);
+            y += kTitleLine;
+        }
+        y = image.bottom() + 12 + titleLinesAt(width()) * kTitleLine + 4;
+        p.setFont(subtitleFont());
         p.setPen(s.onSurfaceVariant);
-        p.drawText(QRectF(inner.left(), title.bottom() + 4, inner.width(), 36),
-                   Qt::AlignHCenter | Qt::TextWordWrap, QString::fromUtf8(_item.subtitle));
+        for (const QString& line : text.subtitle) {
+            p.drawText(QRectF(inner.left(), y, inner.width(), kSubtitleBlock / 2),
+                       Qt::AlignHCenter | Qt::AlignTop, line);
+            y += kSubtitleBlock / 2;
+        }
         if (hasFocus()) {
             p.setPen(QPen(s.primary, 1, Qt::DashLine));
             p.setBrush(Qt::NoBrush);
@@ -257,6 +327,21 @@ class ThemePreviewCard : public QAbstractButton {
     }
 
   private:
+    // The painted box keeps a few pixels around it for the shadow; the texts sit 12 inside it.
+    static double textWidth(int w) { return std::max(0.0, w - 6.0 - 24.0); }
+    QFont titleFont() const { return cardFont(font(), 14, QFont::DemiBold); }
+    QFont subtitleFont() const { return cardFont(font(), 12, QFont::Normal); }
+    int titleLinesAt(int w) const {
+        int lines = 1;
+        for (const CardItem& other : kCards) {
+            bool cut = false;
+            lines = std::max(
+                lines,
+                int(fitLines(QString::fromUtf8(other.title), titleFont(), textWidth(w), 2, cut).size()));
+        }
+        return lines;
+    }
+
     ThemeRow* _row;
     CardItem _item;
     bool _hovered = false;

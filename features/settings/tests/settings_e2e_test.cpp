@@ -1,0 +1,56 @@
+// The wide settings' General page as a person meets it, in the whole application against the
+// stand-in: at the narrowest two-pane width and up, the four theme cards share the page's width
+// (each card had held 120 pixels, which pushed the account card and "Sign out" behind a sideways
+// scroll bar) and still show their titles whole, wrapped at a space rather than cut.
+#include "core/routes/app_router.h"
+#include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/app_walkthrough.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace tovik::app {
+namespace {
+
+struct SettingsE2e : BootFixture {};
+
+TEST_F(SettingsE2e, TheGeneralPageFitsItsWidthWithEveryThemeTitleWhole) {
+    bootShown({1280, 800});
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    core::AppRouter::router()->push("/settings-main");
+    ASSERT_TRUE(test::spinUntil([&] { return test::shownNamed(window.get(), "settings-sign-out"); }));
+    const std::pair<const char*, const char*> cards[] = {
+        {"system", "System"}, {"blue_haze", "Blue Haze"}, {"dark", "Dark"}, {"light", "Light"}};
+    for (const int width : {700, 900, 1280}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 800);
+        test::settle();
+        QWidget* signOut = test::shownNamed(window.get(), "settings-sign-out");  // the page rebuilds
+        ASSERT_NE(signOut, nullptr);
+        QScrollArea* scroll = nullptr;
+        for (QWidget* w = signOut->parentWidget(); w && !scroll; w = w->parentWidget())
+            scroll = qobject_cast<QScrollArea*>(w);
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "a sideways scroll";
+        const QRect seen = scroll->viewport()->rect();
+        const QRect row(signOut->mapTo(scroll->viewport(), QPoint(0, 0)), signOut->size());
+        EXPECT_LE(row.right(), seen.right()) << "Sign out reaches past the page";
+        QList<QWidget*> shown;
+        for (const auto& [id, title] : cards) {
+            QWidget* card = test::shownNamed(window.get(), QStringLiteral("settings-theme-card-") + id);
+            ASSERT_NE(card, nullptr) << id;
+            EXPECT_EQ(card->property("shownTitle").toString().toStdString(), title);
+            const QRect at(card->mapTo(scroll->viewport(), QPoint(0, 0)), card->size());
+            EXPECT_TRUE(seen.contains(at)) << id << " outside the page";
+            shown.append(card);
+        }
+        for (QWidget* card : shown) {
+            EXPECT_NEAR(card->width(), shown.front()->width(), 1) << "cards of unequal width";
+            EXPECT_NEAR(card->height(), shown.front()->height(), 1) << "cards of unequal height";
+        }
+        test::saveShot(window.get(), QStringLiteral("settings"), QStringLiteral("general-%1").arg(width));
+    }
+}
+
+}  // namespace
+}  // namespace tovik::app
