@@ -530,10 +530,7 @@ QCoro::Task<void> GptAstrologyCubit::deleteHistory(qint64 id) {
 
 void GptAstrologyCubit::clearMessages() {
     if (!state().errorMessage && !state().successMessage) return;
-    update([](GptAstrologyState& s) {
-        s.errorMessage.reset();
-        s.successMessage.reset();
-    });
+    update([](GptAstrologyState& s) { dropMessages(s); });
 }
 
 }  // namespace tovik::gpt_astrology

@@ -268,8 +268,7 @@ void GptFaceCubit::reset() {
         s.result.reset();
         s.resultImageLoadFailed = false;
         s.currentProductIndex = 0;
-        s.errorMessage.reset();
-        s.successMessage.reset();
+        dropMessages(s);
     });
 }
 

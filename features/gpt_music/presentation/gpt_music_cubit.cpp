@@ -109,8 +109,7 @@ void GptMusicCubit::updateSoundLength(int seconds) {
 }
 void GptMusicCubit::clearMessages() {
     update([](GptMusicState& s) {
-        s.errorMessage.reset();
-        s.successMessage.reset();
+        dropMessages(s);
         s.dialogMessage.reset();
         s.dialogTitle.reset();
     });

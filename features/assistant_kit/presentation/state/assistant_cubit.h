@@ -43,13 +43,16 @@ class AssistantCubit : public Cubit<State> {
 
     // Drops the message and the error the page has shown (for states with both).
     void clearMessages() {
-        update([](State& s) {
-            s.errorMessage.reset();
-            s.successMessage.reset();
-        });
+        update([](State& s) { dropMessages(s); });
     }
 
   protected:
+    // The same inside a change that does more.
+    static void dropMessages(State& s) {
+        s.errorMessage.reset();
+        s.successMessage.reset();
+    }
+
     // What the holder stops when it closes (its timers, its player). A holder with such work calls
     // it from its own destructor too: the base's destructor would reach only this empty one.
     virtual void stopWork() {}

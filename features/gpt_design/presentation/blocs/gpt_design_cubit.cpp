@@ -43,8 +43,7 @@ QCoro::Task<void> GptDesignCubit::fetchHistory() {
 void GptDesignCubit::selectTab(GptDesignTab tab) {
     update([&](GptDesignState& s) {
         s.activeTab = tab;
-        s.errorMessage.reset();
-        s.successMessage.reset();
+        dropMessages(s);
     });
     if (tab == GptDesignTab::history && state().historyList.isEmpty()) (void)fetchHistory();
 }
@@ -68,8 +67,7 @@ void GptDesignCubit::takeImage(const QString& path) {
     update([&](GptDesignState& s) {
         s.selectedImageFile = path;
         s.generatedDesign.reset();
-        s.errorMessage.reset();
-        s.successMessage.reset();
+        dropMessages(s);
     });
 }
 
@@ -108,8 +106,7 @@ QCoro::Task<void> GptDesignCubit::generateRedesign() {
         s.isGenerating = true;
         s.uploadProgress = 0.0;
         s.generatedDesign.reset();
-        s.errorMessage.reset();
-        s.successMessage.reset();
+        dropMessages(s);
     });
     const GptDesignState s0 = state();
     const auto alive = _lifetime.token();
@@ -224,8 +221,7 @@ void GptDesignCubit::onReDesign() {
         s.generatedDesign.reset();
         s.uploadProgress.reset();
         s.userFeedback.reset();
-        s.errorMessage.reset();
-        s.successMessage.reset();
+        dropMessages(s);
     });
 }
 

@@ -210,8 +210,7 @@ void GptImagineCubit::updatePrompt(const QString& text) {
 
 void GptImagineCubit::clearMessages() {
     GptImagineState s = state();
-    s.errorMessage.reset();
-    s.successMessage.reset();
+    dropMessages(s);
     emitState(std::move(s));
 }
 

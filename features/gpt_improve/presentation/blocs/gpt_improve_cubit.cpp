@@ -32,8 +32,7 @@ GptImproveCubit::GptImproveCubit(std::shared_ptr<GptImproveRepo> repo, Seams sea
 void GptImproveCubit::selectTool(ImproveToolType tool) {
     update([&](GptImproveState& s) {
         s.selectedTool = tool;
-        s.errorMessage.reset();
-        s.successMessage.reset();
+        dropMessages(s);
     });
 }
 
@@ -102,8 +101,7 @@ QCoro::Task<void> GptImproveCubit::applyChanges() {
         co_return fail(QStringLiteral("Please enter instructions for the AI edit"));
     update([](GptImproveState& s) {
         s.isProcessing = true;
-        s.errorMessage.reset();
-        s.successMessage.reset();
+        dropMessages(s);
     });
     if (takesImage(tool) && !start.selectedImageFile) {
         update([](GptImproveState& s) {
