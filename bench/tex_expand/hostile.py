@@ -12,9 +12,10 @@ def cases():
     yield "expansions 1001", "\\def\\a{}" + "\\a" * 1001
     yield "self reference", "\\def\\x{\\x}\\x"
     yield "mutual recursion", "\\def\\a{\\b}\\def\\b{\\a}\\a"
-    # Token limit (500000): just below and above.
-    yield "tokens below limit", "\\def\\a{" + "x" * 499 + "}" + "\\a" * 990
-    yield "tokens above limit", "\\def\\a{" + "x" * 600 + "}" + "\\a" * 900
+    # Token limit (500000): just below and above, in formulas long enough for it (a short formula
+    # gets 100 tokens a code unit); the trailing spaces only lengthen them.
+    yield "tokens below limit", "\\def\\a{" + "x" * 499 + "}" + "\\a" * 990 + " " * 2500
+    yield "tokens above limit", "\\def\\a{" + "x" * 600 + "}" + "\\a" * 900 + " " * 2500
     yield "doubling body", "\\def\\a#1{#1#1}" + "\\a{" * 40 + "x" + "}" * 40
     yield "growing edef", "\\def\\a{aa}" + "\\edef\\a{\\a\\a}" * 40
     # Megabyte inputs.

@@ -10,8 +10,9 @@ cases = [
     "x" * 100001,                         # atoms: one above
     "\\def\\a{x}" + "\\a" * 1000,        # expansions: at the limit
     "\\def\\a{x}" + "\\a" * 1001,        # expansions: one above
-    "\\def\\a{" + "x" * 500 + "}" + "\\a" * 999,   # tokens: just below
-    "\\def\\a{" + "x" * 501 + "}" + "\\a" * 999,   # tokens: just above
+    "\\def\\a{" + "x" * 500 + "}" + "\\a" * 999 + " " * 2500,   # tokens: just below (spaces lengthen it
+    "\\def\\a{" + "x" * 501 + "}" + "\\a" * 999 + " " * 2500,   # past a short formula's share)
+    "\\def\\x#1.{#1\\x#1aa.}\\x a.",  # a short macro copying its growing argument: its share ends it
     "\\bf " * 50000 + "x",                # switches read the rest of the row
     "\\begin{array}{*{100}{*{100}{*{100}{*{100}{c}}}}}x\\end{array}",  # nested column repetition
     "\\newcounter{a}\\newcounter{b}\\numberwithin{a}{b}\\numberwithin{b}{a}\\stepcounter{a}",

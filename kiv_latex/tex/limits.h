@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <algorithm>
 
 // Every bound the TeX engine puts on outside input, in one place. Formula text comes from agent
 // answers and is read on the UI thread: each limit below ends hostile input with a defined outcome.
@@ -10,6 +11,17 @@ namespace tovik::latex::limits {
 inline constexpr int kMaxExpand = 1000;
 // Tokens produced by expansions per parse; passing it throws LimitExceeded "maxTokens".
 inline constexpr int kMaxTokens = 500000;
+// Below that, a formula's expansions may produce this many tokens per code unit of its text, and
+// never fewer than kTokenFloor in all. A short macro that copies a growing argument into itself
+// reaches kMaxTokens from under a hundred bytes, and parsing what it made took half a second and
+// 150 MB; the macros of a real formula make a few tokens per code unit.
+inline constexpr int kTokensPerUnit = 100;
+inline constexpr int kTokenFloor = 20000;
+// The token limit of a formula of the given length under the given ceiling.
+constexpr int tokenLimit(int ceiling, qsizetype length) {
+    const qint64 scaled = qint64(length) * kTokensPerUnit;
+    return int(std::min<qint64>(ceiling, std::max<qint64>(kTokenFloor, scaled)));
+}
 // Deepest nesting of parser constructs, and of scanner expressions and internal quantities.
 inline constexpr int kMaxNesting = 128;
 // Atoms per formula (the parser's bound).

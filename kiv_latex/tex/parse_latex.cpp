@@ -107,7 +107,7 @@ ParseResult expandLatex(const QString& text, const ParseOptions& options) {
         },
         [&diagnostics](const Diagnostic& d) { diagnostics.push_back(d); });
     expander.maxExpand = options.maxExpand;
-    expander.maxTokens = options.maxTokens;
+    expander.maxTokens = limits::tokenLimit(options.maxTokens, source.text().size());
     expander.allowPartial = options.allowPartial;
     TokenList tokens;
     NodeTree tree;

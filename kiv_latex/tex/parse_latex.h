@@ -40,7 +40,7 @@ struct ParseOptions {
     Strict strict = Strict::warn;
     QHash<QString, QString> macros;  // control-sequence name -> TeX text
     int maxExpand = limits::kMaxExpand;
-    int maxTokens = limits::kMaxTokens;
+    int maxTokens = limits::kMaxTokens;  // the ceiling: a short formula gets less (limits::tokenLimit)
     int maxNesting = limits::kMaxNesting;
     int maxNodes = limits::kMaxNodes;
     double maxSize = std::numeric_limits<double>::infinity();

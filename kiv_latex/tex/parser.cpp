@@ -207,7 +207,7 @@ LatexParser::LatexParser(const QString& text, const ParseOptions& options)
         [this](const QString& name) { return isDefinedName(name) || rowCommands().contains(name); },
         [this](const Diagnostic& d) { _diagnostics.push_back(d); });
     _x->maxExpand = _opts.maxExpand;
-    _x->maxTokens = _opts.maxTokens;
+    _x->maxTokens = limits::tokenLimit(_opts.maxTokens, _length);
     _x->allowPartial = _opts.allowPartial;
 }
 

@@ -255,6 +255,12 @@ TEST(Parser, HostileInputEndsAtItsLimit) {
     for (int i = 0; i < 40; ++i) nested = "\\begin{array}{@{" + nested + "}c}\\end{array}";
     const ParseResult deep = parseLatex(nested);
     EXPECT_LT(deep.tree().dump(deep.root()).size(), 40 * 4 * limits::kMaxColumnsText);
+    // A macro that copies its growing argument into itself: a few bytes once made the atom bound's
+    // hundred thousand nodes; the expansion of a short formula now ends at its token floor.
+    const ParseResult grow = parseLatex("\\def\\x#1.{#1\\x#1aa.}\\x a.");
+    EXPECT_EQ(count(grow, "maxTokens"), 1);
+    EXPECT_EQ(count(grow, "maxNodes"), 0);
+    EXPECT_LT(grow.tree().size(), limits::kTokenFloor);
     EXPECT_EQ(count(parseLatex(QString(limits::kMaxNodes + 1, u'x')), "maxNodes"), 1);
     EXPECT_EQ(count(parseLatex(QString(limits::kMaxNodes, u'x')), "maxNodes"), 0);
 }

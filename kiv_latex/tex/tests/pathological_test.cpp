@@ -64,9 +64,25 @@ const Case kCases[] = {
     {"expansions just below", [] { return "\\def\\a{}" + repeat("\\a", 999); }, noLimit()},
     {"expansions just above", [] { return "\\def\\a{}" + repeat("\\a", 1000); }, hits("maxExpand")},
     {"self reference", [] { return QString("\\def\\x{\\x}\\x"); }, hits("maxExpand")},
-    {"tokens just below", [] { return "\\def\\a{" + repeat("x", 500) + "}" + repeat("\\a ", 999); },
+    // A formula long enough for the ceiling (the spaces at its end only lengthen it).
+    {"tokens just below",
+     [] { return "\\def\\a{" + repeat("x", 500) + "}" + repeat("\\a ", 999) + repeat(" ", 2000); },
      noLimit()},
-    {"tokens just above", [] { return "\\def\\a{" + repeat("x", 501) + "}" + repeat("\\a ", 999); },
+    {"tokens just above",
+     [] { return "\\def\\a{" + repeat("x", 501) + "}" + repeat("\\a ", 999) + repeat(" ", 2000); },
+     hits("maxTokens")},
+    // A short formula gets the floor: 21 + 21 * 30 + 21 * 30 * 30 tokens pass within it, 22 times not.
+    {"short formula's tokens just below",
+     [] {
+         return "\\def\\a{" + repeat("x", 30) + "}\\def\\b{" + repeat("\\a", 30) + "}\\def\\c{" +
+                repeat("\\b", 21) + "}\\c";
+     },
+     noLimit()},
+    {"short formula's tokens just above",
+     [] {
+         return "\\def\\a{" + repeat("x", 30) + "}\\def\\b{" + repeat("\\a", 30) + "}\\def\\c{" +
+                repeat("\\b", 22) + "}\\c";
+     },
      hits("maxTokens")},
     {"doubling argument", [] { return "\\def\\a#1{#1#1}" + repeat("\\a{", 40) + "x" + repeat("}", 40); },
      anyLimit()},
@@ -124,7 +140,6 @@ const Case kCases[] = {
      [] { return "\\NewDocumentCommand\\a{e{" + repeat("x", MB) + "}}{}\\a"; }, hits("invalidArgumentSpec")},
 };
 
-
 TEST(Pathological, EveryCaseEndsWithItsShape) {
     for (const Case& c : kCases) {
         const ParseResult r = expandLatex(c.input());
@@ -139,7 +154,11 @@ QString diagramArrows(const ParseResult& r) {
         if (n.kind != NodeKind::tikzcd || !n.diagram) continue;
         QStringList out;
         for (const DiagramArrow& a : n.diagram->arrows)
-            out << QStringLiteral("%1,%2>%3,%4").arg(a.fromRow).arg(a.fromColumn).arg(a.toRow).arg(a.toColumn);
+            out << QStringLiteral("%1,%2>%3,%4")
+                       .arg(a.fromRow)
+                       .arg(a.fromColumn)
+                       .arg(a.toRow)
+                       .arg(a.toColumn);
         return out.join(u' ');
     }
     return QStringLiteral("<no diagram>");
@@ -166,8 +185,8 @@ const ParsedCase kDiagramCases[] = {
     {"diagram values of 100000 digits",
      [] {
          const QString nines = repeat("9", 100000);
-         return "\\begin{tikzcd}[row sep=" + nines + "pt]A\\arrow[r, bend left=" + nines + ", shift left=" +
-                nines + ", \"f\" pos=" + nines + "]\\end{tikzcd}";
+         return "\\begin{tikzcd}[row sep=" + nines + "pt]A\\arrow[r, bend left=" + nines +
+                ", shift left=" + nines + ", \"f\" pos=" + nines + "]\\end{tikzcd}";
      },
      [](const ParseResult& r) { return r.diagnostics().empty() && diagramArrows(r) == "0,0>0,1"; }},
     {"diagram direction past the token limit",
@@ -176,8 +195,8 @@ const ParsedCase kDiagramCases[] = {
      [] { return "\\begin{tikzcd}A\\arrow{r}{" + repeat("x", MB) + "}\\end{tikzcd}"; }, hits("maxTokens")},
     {"diagram of many rows", [] { return "\\begin{tikzcd}" + repeat("\\\\", 200000) + "\\end{tikzcd}"; },
      hits("maxNodes")},
-    {"diagram of many arrows", [] { return "\\begin{tikzcd}A" + repeat("\\arrow[r]", 100000) + "\\end{tikzcd}"; },
-     hits("maxExpand")},
+    {"diagram of many arrows",
+     [] { return "\\begin{tikzcd}A" + repeat("\\arrow[r]", 100000) + "\\end{tikzcd}"; }, hits("maxExpand")},
     // Each inference holds the one before: the tree is 60001 steps deep, and dumps all the same.
     {"proof of a long chain",
      [] { return "\\begin{prooftree}\\AXC{A}" + repeat("\\UIC{B}", 60000) + "\\end{prooftree}"; },
@@ -185,7 +204,6 @@ const ParsedCase kDiagramCases[] = {
          return r.diagnostics().empty() && r.tree().dump(r.root()).count(QStringLiteral("(infer ")) == 60001;
      }},
 };
-
 
 TEST(Pathological, DiagramsEndWithTheirShape) {
     for (const ParsedCase& c : kDiagramCases) {
@@ -203,7 +221,6 @@ int rulesOfFirstRow(const ParseResult& r) {
     }
     return -1;
 }
-
 
 TEST(Pathological, ArrayInputEndsAtItsLimits) {
     const auto preamble = [](int columns) {
@@ -227,12 +244,14 @@ TEST(Pathological, StrayBracesAndStackedMarksEndAtTheirLimits) {
     using pathological_test::hasCode;
     using pathological_test::MB;
     using pathological_test::repeat;
-    const QString inputs[] = {repeat(QStringLiteral("}"), MB), QStringLiteral("e") + repeat(QStringLiteral("\u0301"), MB / 2)};
+    const QString inputs[] = {repeat(QStringLiteral("}"), MB),
+                              QStringLiteral("e") + repeat(QStringLiteral("\u0301"), MB / 2)};
     for (const QString& input : inputs) {
         ParseOptions o;
         const ParseResult r = parseLatex(input, o);
         EXPECT_TRUE(hasCode(r, "maxNodes")) << input.left(3).toStdString();
         EXPECT_LE(r.tree().size(), 2 * o.maxNodes + 64) << input.left(3).toStdString();
-        EXPECT_LE(qsizetype(r.diagnostics().size()), qsizetype(o.maxNodes) + 2) << input.left(3).toStdString();
+        EXPECT_LE(qsizetype(r.diagnostics().size()), qsizetype(o.maxNodes) + 2)
+            << input.left(3).toStdString();
     }
 }
