@@ -7,6 +7,7 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/material_icons.h"
 
 #include <QHash>
 #include <QLabel>
@@ -99,16 +100,18 @@ QWidget* placeholderPage(const QString& title, const QStringList& details) {
     return page;
 }
 
-QWidget* getStartedButton() {
+QWidget* getStartedButton(std::function<void()> onPressed) {
+    if (!onPressed)
+        onPressed = [] {
+            if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/login"));
+        };
     ui::TovikAppButton::Options o;
     o.expand = false;
-    auto* start = ui::TovikAppButton::elevated(
-        QStringLiteral("Get Started"),
-        [] {
-            if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/login"));
-        },
-        o);
+    o.borderRadius = ui::CornerRadii::all(999);
+    o.suffix = ui::TovikIcon::material(ui::MaterialIcons::arrowForwardRounded);
+    auto* start = ui::TovikAppButton::elevated(QStringLiteral("Get Started"), std::move(onPressed), o);
     start->setObjectName(QStringLiteral("get-started"));
+    start->setToolTip(QStringLiteral("Get Started"));
     return start;
 }
 

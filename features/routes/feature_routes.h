@@ -37,7 +37,8 @@ Router* initializeAppRouter();
 // A titled empty page for a route whose feature is not built yet; `details` lists its arguments.
 QWidget* placeholderPage(const QString& title, const QStringList& details = {});
 
-// The signed-out "Get Started" button (object name "get-started"): it opens "/login".
-QWidget* getStartedButton();
+// The signed-out "Get Started" pill with its arrow (object name "get-started"): it runs
+// `onPressed`, by default opening "/login".
+QWidget* getStartedButton(std::function<void()> onPressed = {});
 
 }  // namespace tovik::routes

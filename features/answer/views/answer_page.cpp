@@ -19,6 +19,7 @@
 #include "features/answer/widgets/answer_thread_shimmer.h"
 #include "features/answer/widgets/answer_turn_cards.h"
 #include "features/prompt_bar/public/home_prompt_bar.h"
+#include "features/routes/feature_routes.h"
 #include "platform/locator/service_locator.h"
 #include "platform/router/router.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
@@ -274,17 +275,10 @@ AnswerPage::AnswerPage(prompt_bar::AnswerPrompt prompt, std::function<void()> on
         trigger->setFixedSize(dots->sizeHint());
         _menuButton = trigger;
     }
-    // Sized to its label and padding, as the home screen's: an expanding button shrunk to its
-    // hint had lost both.
-    ui::TovikAppButton::Options startLook;
-    startLook.expand = false;
-    _getStarted = ui::TovikAppButton::elevated(
-        QStringLiteral("Get Started"),
-        [this] {
-            if (_deps.openLogin) _deps.openLogin();
-        },
-        startLook);
-    _getStarted->setObjectName(QStringLiteral("get-started"));
+    // The home screen's button, with the page's own way to sign in.
+    _getStarted = routes::getStartedButton([this] {
+        if (_deps.openLogin) _deps.openLogin();
+    });
     _getStarted->setParent(_appBar);
 
     // The floating actions.

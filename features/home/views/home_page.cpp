@@ -202,9 +202,7 @@ void HomePage::rebuildHeader() {
     }
     row->addStretch();
     if (!in) {
-        QWidget* start = routes::getStartedButton();
-        start->setToolTip(QStringLiteral("Get Started"));
-        row->addWidget(start);
+        row->addWidget(routes::getStartedButton());
     } else if (temporaryChatSwitch()) {
         // The design system's outlined button; highlighted in the primary colour while the chat
         // is temporary, the icon alone on compact windows.

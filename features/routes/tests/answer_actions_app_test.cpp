@@ -10,7 +10,9 @@
 #include "features/prompt_bar/public/answer_prompt.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/src/widgets/material_icons.h"
 
 #include <algorithm>
 
@@ -117,7 +119,8 @@ TEST_F(AnswerActionsApp, ThePromptsPillCoversNoneOfTheThread) {
 
 // A guest's "Get Started" in the answer page's bar is the home screen's button: the same type and
 // room on both sides of its label (it had lost its padding and the app's font, the label touching
-// the pill's ends).
+// the pill's ends), and on both a pill with its arrow after the label and its tooltip (neither
+// had the arrow).
 TEST_F(BootFixture, AGuestsGetStartedOnTheAnswerPageLooksAsOnTheHomeScreen) {
     bootShown({700, 900});
     const auto startOn = [this](QWidget* under) -> QAbstractButton* {
@@ -127,8 +130,16 @@ TEST_F(BootFixture, AGuestsGetStartedOnTheAnswerPageLooksAsOnTheHomeScreen) {
         }));
         return b;
     };
+    const auto expectPillWithArrow = [](QAbstractButton* b) {
+        auto* pill = qobject_cast<ui::TovikAppButton*>(b);
+        ASSERT_NE(pill, nullptr);
+        EXPECT_EQ(pill->options().suffix, ui::TovikIcon::material(ui::MaterialIcons::arrowForwardRounded));
+        EXPECT_GE(pill->resolvedCorners().topLeft, pill->height() / 2.0);
+        EXPECT_EQ(pill->toolTip(), QStringLiteral("Get Started"));
+    };
     QAbstractButton* home = startOn(window.get());
     ASSERT_NE(home, nullptr);
+    ASSERT_NO_FATAL_FAILURE(expectPillWithArrow(home));
     const QFontInfo homeType(home->font());
     const int homeRoom = home->width() - home->fontMetrics().horizontalAdvance(home->text());
     core::AppRouter::router()->push("/answer");
@@ -137,6 +148,7 @@ TEST_F(BootFixture, AGuestsGetStartedOnTheAnswerPageLooksAsOnTheHomeScreen) {
     QAbstractButton* start = startOn(page);
     ASSERT_NE(start, nullptr);
     test::settle();
+    ASSERT_NO_FATAL_FAILURE(expectPillWithArrow(start));
     const QFontInfo type(start->font());
     EXPECT_EQ(type.family(), homeType.family());
     EXPECT_EQ(type.pixelSize(), homeType.pixelSize());
