@@ -320,6 +320,36 @@ TEST_F(SpacesE2e, CreateAskShareAcceptAndDelete) {
     shot(window.get(), "14-list-after-delete");
 }
 
+// A space that cannot be loaded (here none named at all) reads as the service's words under the
+// page's title, not the exception's debug form, and the page keeps its way back: a back button and
+// "Spaces" when it was pushed, "Spaces" opening the list when it was opened by its address alone.
+TEST_F(SpacesE2e, ASpaceThatCannotLoadSaysSoInPlainWordsWithTheWayBack) {
+    bootWideAs(QStringLiteral("demo@tovik.test"));
+    const test::Shots shot{.folder = QStringLiteral("spaces")};
+    for (const bool pushed : {true, false}) {
+        SCOPED_TRACE(pushed ? "pushed" : "opened by its address");
+        if (pushed)
+            core::AppRouter::router()->push("/space-detail");
+        else
+            core::AppRouter::router()->go("/space-detail");
+        QStringList texts;
+        ASSERT_TRUE(test::spinUntil([&] {
+            texts.clear();
+            for (auto* t : window->findChildren<ui::TovikText*>())
+                if (t->isVisible()) texts << t->text();
+            return texts.contains(QStringLiteral("Failed to load space"));
+        }));
+        EXPECT_TRUE(texts.contains(QStringLiteral("Space not found"))) << texts.join(" | ").toStdString();
+        for (const QString& t : texts)
+            EXPECT_FALSE(t.contains(QStringLiteral("Exception"))) << t.toStdString();
+        shot(window.get(), pushed ? "load-failure-pushed" : "load-failure-opened");
+        EXPECT_EQ(test::firstShown<ui::TovikBackButton>(window.get()) != nullptr, pushed);
+        click(QStringLiteral("space-breadcrumb"));
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return core::AppRouter::router()->location() == (pushed ? "/home" : "/space"); }));
+    }
+}
+
 }  // namespace
 }  // namespace tovik::app
 

@@ -1,5 +1,6 @@
 #include "features/space/presentation/blocs/space_detail_bloc.h"
 
+#include "core/errors/exceptions.h"
 #include "features/space/presentation/blocs/space_error_text.h"
 #include "platform/text/trim.h"
 
@@ -107,7 +108,9 @@ QCoro::Task<void> SpaceDetailBloc::load(QString spaceId, bool refresh, Emitter<S
     // Closed meanwhile, or a newer load started: this answer is stale.
     if (emitter.isDone() || generation != _loadGeneration) co_return;
     if (error) {
-        emitter(SpaceDetailError{errorText(error)});
+        // The page shows it under "Failed to load space": the service's own words ("Space not
+        // found"), not the exception's debug form.
+        emitter(SpaceDetailError{core::userMessageOf(error).value_or(errorText(error))});
         co_return;
     }
     SpaceDetailLoaded next;

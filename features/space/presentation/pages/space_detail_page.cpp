@@ -230,24 +230,32 @@ void SpaceDetailPage::onState(const SpaceDetailState& previous, const SpaceDetai
     showSpaceNotification(this, *loaded->notificationMessage, true);
 }
 
-QWidget* SpaceDetailPage::breadcrumb(const SpaceDetailEntity& space, QWidget* parent) {
+// The way back to the list: a back button when the router can pop, and the "Spaces" link, which
+// opens the list when there is nothing to pop (the page opened by its address alone); with a
+// title, the crumb of this space after it.
+QWidget* SpaceDetailPage::breadcrumb(const std::optional<QString>& title, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     auto* crumbs = new QHBoxLayout;
     crumbs->setSpacing(4);
-    const auto pop = [] {
-        if (Router* r = core::AppRouter::router(); r && r->canPop()) r->pop();
+    const auto back = [] {
+        Router* r = core::AppRouter::router();
+        if (!r) return;
+        if (r->canPop())
+            r->pop();
+        else
+            r->go(QStringLiteral("/space"));
     };
     if (Router* r = core::AppRouter::router(); r && r->canPop())
-        crumbs->addWidget(new ui::TovikBackButton(pop, 32, box));
+        crumbs->addWidget(new ui::TovikBackButton(back, 32, box));
     ui::TovikAppButton::Options link;
     link.expand = false;
     link.size = ui::TovikAppButtonSize::small;
-    auto* back = ui::TovikAppButton::text(QStringLiteral("Spaces"), pop, link);
-    back->setObjectName(QStringLiteral("space-breadcrumb"));
-    crumbs->addWidget(back);
-    crumbs->addWidget(detailText(QStringLiteral("  /  ") + space.title, 13, 600, box));
+    auto* spaces = ui::TovikAppButton::text(QStringLiteral("Spaces"), back, link);
+    spaces->setObjectName(QStringLiteral("space-breadcrumb"));
+    crumbs->addWidget(spaces);
+    if (title) crumbs->addWidget(detailText(QStringLiteral("  /  ") + *title, 13, 600, box));
     crumbs->addStretch();
     col->addLayout(crumbs);
     return box;
@@ -354,6 +362,7 @@ void SpaceDetailPage::rebuild() {
     auto* body = new QWidget;
     auto* col = ui::vbox(body, 14, QMargins(_compact ? QMargins(16, 8, 16, 24) : QMargins(32, 24, 32, 48)));
     if (const auto* error = std::get_if<SpaceDetailError>(&state)) {
+        if (!_compact) col->addWidget(breadcrumb(std::nullopt, body));  // the compact bar has its own
         ui::TovikErrorWidget::Options o;
         o.title = QStringLiteral("Failed to load space");
         o.message = error->message;
@@ -377,7 +386,7 @@ void SpaceDetailPage::rebuild() {
                     [this, entity] { openDelete(entity); }, QStringLiteral("Delete Space")));
             }
         }
-        if (!_compact) col->addWidget(breadcrumb(space, body));
+        if (!_compact) col->addWidget(breadcrumb(space.title, body));
         if (space.isPendingInvitation()) {
             auto bloc = _bloc;
             col->addWidget(makeSpaceInvitationBanner([bloc] { bloc->add(RespondToInvitationEvent{true}); },

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QScrollArea;
 class QTextDocument;
@@ -60,7 +61,7 @@ class SpaceDetailPage : public QWidget {
     void onState(const SpaceDetailState& previous, const SpaceDetailState& next);
     void buildFrame();
     void rebuild();
-    QWidget* breadcrumb(const SpaceDetailEntity& space, QWidget* parent);
+    QWidget* breadcrumb(const std::optional<QString>& title, QWidget* parent);
     QWidget* header(const SpaceDetailEntity& space, QWidget* parent);
     QWidget* compactHeader(const SpaceDetailEntity& space, QWidget* parent);
     void openShare(const SpaceEntity& entity);
