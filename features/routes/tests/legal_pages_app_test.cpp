@@ -54,7 +54,9 @@ TEST_F(LegalPagesApp, TermsAndPrivacyFromSettingsAndFromTheSignInFooter) {
 
 // The agreement under the wide sign-in and sign-up forms: every piece of it shown whole (the
 // sign-up's longer lead had squeezed both links into clipped labels, "erms of Us"), none over
-// another, and the links inside the form's column.
+// another, the links inside the form's column, and the line reading as one sentence: the links
+// as wide as their words, so that " and " and "." keep the spacing of the text around them
+// (padding around each link had read "Terms of Use  and  Privacy Policy .").
 TEST_F(LegalPagesApp, TheAgreementShowsItsLinksWholeOnTheWideSignInAndSignUpPages) {
     bootShown({1400, 900});
     for (const char* route : {"/login", "/sign-up"}) {
@@ -71,6 +73,18 @@ TEST_F(LegalPagesApp, TheAgreementShowsItsLinksWholeOnTheWideSignInAndSignUpPage
         for (auto* label : line->findChildren<QLabel*>())
             if (label->isVisible()) pieces.append(label);
         ASSERT_GE(pieces.size(), 5);  // the lead, the two links, " and " and "."
+        for (int i = 0; i < 2; ++i) {
+            auto* link = static_cast<QAbstractButton*>(pieces[i]);
+            EXPECT_LE(link->width() - link->fontMetrics().horizontalAdvance(link->text()), 1)
+                << link->text().toStdString() << " has room around its word";
+            QWidget* next = nullptr;
+            for (QWidget* other : pieces)
+                if (other->y() == link->y() && other->x() > link->x() && (!next || other->x() < next->x()))
+                    next = other;
+            ASSERT_NE(next, nullptr) << link->text().toStdString() << " ends its line";
+            EXPECT_LE(next->x() - link->geometry().right() - 1, 0)
+                << "a gap after " << link->text().toStdString();
+        }
         const QRect column(QPoint(0, 0), line->size());
         for (int i = 0; i < pieces.size(); ++i) {
             QWidget* w = pieces[i];

@@ -96,7 +96,7 @@ QAbstractButton* inlineLink(const QString& label, std::function<void()> action, 
     auto* link = authTextLink(label, std::move(action), 600);
     link->setFont(authPagesStyleFont(600, size));
     link->setMinimumSize(0, 0);
-    link->setStyleSheet(QStringLiteral("QPushButton{border:none;padding:0 2px;}"));
+    link->setStyleSheet(QStringLiteral("QPushButton{border:none;padding:0;}"));
     return link;
 }
 
