@@ -161,9 +161,14 @@ TEST_F(SingleInstanceTest, APeerOfAnotherUserIsDropped) {
             "os.setgid(65534); os.setuid(65534)\n"
             "s = socket.socket(socket.AF_UNIX); s.connect(%1)\n"
             "b = json.dumps(['myapp://x']).encode()\n"
-            "s.sendall(b'TVK1' + struct.pack('>I', len(b)) + b)\n"
             "s.settimeout(5)\n"
-            "try:\n  print(s.recv(2).decode() or 'closed')\nexcept Exception as e:\n  print('closed')\n")
+            // The server may drop the connection before the message is out: the send then fails
+            // with a broken pipe, which is the same refusal as a read that finds the end.
+            "try:\n"
+            "  s.sendall(b'TVK1' + struct.pack('>I', len(b)) + b)\n"
+            "  print(s.recv(2).decode() or 'closed')\n"
+            "except (BrokenPipeError, ConnectionResetError):\n  print('closed')\n"
+            "except socket.timeout:\n  print('left open')\n")
             .arg(QString::fromLatin1(QJsonDocument(QJsonArray{path}).toJson(QJsonDocument::Compact))
                      .mid(1)
                      .chopped(1));
@@ -175,7 +180,7 @@ TEST_F(SingleInstanceTest, APeerOfAnotherUserIsDropped) {
                QString::fromUtf8(p.readAllStandardError());
     });
     waitUntil([&] { return child.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000);
-    EXPECT_EQ(child.get(), "closed");
+    EXPECT_EQ(child.get().toStdString(), "closed");
     EXPECT_EQ(received.count(), 0);
     // This user's own start still gets through.
     EXPECT_EQ(handOverAsync(path, {"myapp://y"}), SingleInstance::HandOver::Delivered);
