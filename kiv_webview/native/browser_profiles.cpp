@@ -101,10 +101,13 @@ QWebEngineProfile* BrowserProfiles::profileFor(const QString& agentId) {
     profile->setDownloadPath(folder + QStringLiteral("/downloads"));
     lockDown(profile->settings());
     // Nothing a page downloads is written where the page says: the host stages it privately.
-    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, [this](QWebEngineDownloadRequest* item) {
-        if (onDownload) onDownload(item);
-        else item->cancel();
-    });
+    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
+                     [this, profile](QWebEngineDownloadRequest* item) {
+                         if (onDownload)
+                             onDownload(item, profile);
+                         else
+                             item->cancel();
+                     });
 
     QWebEngineScript tracker;
     tracker.setName(QStringLiteral("rovivod-net-tracker"));
@@ -160,14 +163,15 @@ QVariantList BrowserProfiles::cookieRecords(const QString& agentId) const {
         if (!agentId.isNull() && name != folderName(agentId)) continue;
         for (const auto& [domain, jar] : entry->cookies)
             for (const auto& [key, c] : jar)
-                out.append(QVariantMap{{"name", key.first},
-                                       {"value", QString::fromUtf8(c.value())},
-                                       {"domain", c.domain()},
-                                       {"path", c.path()},
-                                       {"secure", c.isSecure()},
-                                       {"httpOnly", c.isHttpOnly()},
-                                       {"expires", c.isSessionCookie() ? QVariant()
-                                                                       : QVariant(c.expirationDate().toMSecsSinceEpoch())}});
+                out.append(QVariantMap{
+                    {"name", key.first},
+                    {"value", QString::fromUtf8(c.value())},
+                    {"domain", c.domain()},
+                    {"path", c.path()},
+                    {"secure", c.isSecure()},
+                    {"httpOnly", c.isHttpOnly()},
+                    {"expires",
+                     c.isSessionCookie() ? QVariant() : QVariant(c.expirationDate().toMSecsSinceEpoch())}});
     }
     return out;
 }

@@ -37,8 +37,9 @@ class BrowserProfiles : public QObject {
     QVariantList cookieRecords(const QString& agentId) const;
     void deleteCookie(const QString& agentId, const QString& domain, const QString& name);
     static QString folderName(const QString& agentId);
-    // Takes the downloads the profiles' pages start; without it every one is cancelled.
-    std::function<void(QWebEngineDownloadRequest*)> onDownload;
+    // Takes the downloads the profiles' pages start, with the profile that saw each; without it
+    // every one is cancelled.
+    std::function<void(QWebEngineDownloadRequest*, QWebEngineProfile*)> onDownload;
 
   private:
     struct Entry;

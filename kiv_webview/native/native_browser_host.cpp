@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 namespace tovik::kiv_webview {
@@ -79,7 +80,9 @@ NativeBrowserHost::NativeBrowserHost(BinaryMessenger* hostSide, QString profiles
       _channel(QString::fromLatin1(kChannelName), hostSide),
       _profiles(std::move(profilesRoot)) {
     _channel.setMethodCallHandler([this](MethodCall call) { return handle(std::move(call)); });
-    _profiles.onDownload = [this](QWebEngineDownloadRequest* item) { stageDownload(item); };
+    _profiles.onDownload = [this](QWebEngineDownloadRequest* item, QWebEngineProfile* profile) {
+        stageDownload(item, profile);
+    };
     sweepEarlierStaging();
     // The host lives as long as the process; its staging folder goes when the application ends.
     if (QCoreApplication::instance())
@@ -129,25 +132,31 @@ void NativeBrowserHost::dropStaged(std::optional<qint64> browserId) {
     _staging.reset();
 }
 
-void NativeBrowserHost::stageDownload(QWebEngineDownloadRequest* item) {
+void NativeBrowserHost::stageDownload(QWebEngineDownloadRequest* item, const QWebEngineProfile* profile) {
+    // The request's page is not asked: Qt WebEngine 6.4 crashes in page() when Chromium has no web
+    // contents for the download (its page closed, or even a live page's own burst of downloads). A
+    // download belongs to the one browser of its profile whose driver's click waits for one; a
+    // page that starts downloads by itself (on load, from a timer) stages nothing, and with two
+    // such clicks at once its owner cannot be told, so it is refused too.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const Browser* owner = nullptr;
-    for (const auto& [id, b] : _browsers)
-        if (b->page && b->page == item->page()) owner = b.get();
-    if (!owner) {
-        item->cancel();
-        return;
+    int waiting = 0;
+    for (const auto& [id, b] : _browsers) {
+        if (!b->page || b->page->profile() != profile) continue;
+        if (const auto open = _downloadsAllowedUntil.find(id);
+            open != _downloadsAllowedUntil.end() && now <= open->second) {
+            owner = b.get();
+            ++waiting;
+        }
     }
-    const qint64 browserId = owner->id;
-    // Only while the driver's click waits for its download: a page that starts downloads by
-    // itself (on load, from a timer) stages nothing.
-    if (const auto open = _downloadsAllowedUntil.find(browserId);
-        open == _downloadsAllowedUntil.end() || QDateTime::currentMSecsSinceEpoch() > open->second) {
-        if (_refusedDownloadsLogged.insert(browserId).second)
+    if (waiting != 1) {
+        if (_refusedDownloadsLogged.insert(profile->storageName()).second)
             qInfo().noquote() << "[NativeBrowserHost] Page downloads nobody asked for are refused on"
                               << item->url().host();
         item->cancel();
         return;
     }
+    const qint64 browserId = owner->id;
     // Bounded per browser and in all, by count and by bytes: past a bound nothing is staged.
     int waitingHere = 0;
     qint64 bytesHere = 0, bytesAll = 0;

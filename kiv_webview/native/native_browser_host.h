@@ -20,6 +20,7 @@
 
 class QTemporaryDir;
 class QWebEngineDownloadRequest;
+class QWebEngineProfile;
 class QWebEngineView;
 class QAuthenticator;
 
@@ -58,7 +59,7 @@ class NativeBrowserHost : public QObject {
     void authenticate(Browser* b, const QUrl& url, QAuthenticator* auth, bool proxy,
                       const QString& proxyHost);
     void recordDialog(Browser* b, const QString& message);
-    void stageDownload(QWebEngineDownloadRequest* item);
+    void stageDownload(QWebEngineDownloadRequest* item, const QWebEngineProfile* profile);
     // Removes what a browser staged and nobody took (its tab closed, its download window closed,
     // or the application ends); downloads still running are cancelled.
     void dropStaged(std::optional<qint64> browserId);
@@ -85,7 +86,7 @@ class NativeBrowserHost : public QObject {
     // A page starts a download only while the driver's own click waits for one: until then,
     // by browser (steady clock, ms).
     std::map<qint64, qint64> _downloadsAllowedUntil;
-    std::set<qint64> _refusedDownloadsLogged;
+    std::set<QString> _refusedDownloadsLogged;  // by profile
     LifetimeGuard _lifetime;
 };
 

@@ -149,8 +149,8 @@ QStringList stagedFiles() {
 }
 
 // A button that starts forty-one downloads as the agent clicks it stages no more than the bound, and
-// once the click is answered nothing it staged stays; a page that starts forty downloads per load
-// and loads itself again stages nothing at all. A folder an ended run left is swept.
+// once the click is answered nothing it staged stays; a page that starts forty downloads every
+// quarter second stages nothing at all. A folder an ended run left is swept.
 TEST_F(BrowserFilesNativeTest, ADownloadFloodStagesOnlyWhatAClickAskedForWithinItsBound) {
     const QString stale = QDir::tempPath() + "/tovik-downloads-999999999-left";
     QDir().mkpath(stale);
@@ -176,14 +176,20 @@ TEST_F(BrowserFilesNativeTest, ADownloadFloodStagesOnlyWhatAClickAskedForWithinI
                     r.message.toUtf8().constData());
         return most;
     };
+    // Chromium deletes a cancelled download's file on its own file thread, a moment after the
+    // cancel the host sees: the files go then, not at the instant the click is answered.
+    const auto nothingStaysStaged = [] {
+        if (tovik::test::spinUntil([] { return stagedFiles().isEmpty(); }, std::chrono::seconds(5)))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "still staged: " << stagedFiles().join(u' ').toStdString();
+    };
     call("browser_open", {{"url", json::toStdString(local("hostile/download-greedy.html"))}});
     AgentToolResult greedy;
     EXPECT_LE(sampled("#greedy", "a click that starts forty", greedy), 8);
     EXPECT_TRUE(greedy.success) << greedy.message.toStdString();
     EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files).size(), 1) << "one file for one click";
-    EXPECT_EQ(stagedFiles(), QStringList()) << "the click answered, nothing the page started stays";
+    EXPECT_TRUE(nothingStaysStaged()) << "the click answered, nothing the page started stays";
 
-    // The open may end as the page moves on; the page runs either way.
     call("browser_open", {{"url", json::toStdString(local("hostile/download-flood.html"))}});
     int unasked = 0;
     for (int i = 0; i < 30; ++i) {
@@ -197,13 +203,36 @@ TEST_F(BrowserFilesNativeTest, ADownloadFloodStagesOnlyWhatAClickAskedForWithinI
     AgentToolResult clicked;
     EXPECT_LE(sampled("#report", "while the agent downloaded", clicked), 8);
     EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files).size(), 2) << clicked.message.toStdString();
-    EXPECT_EQ(stagedFiles(), QStringList()) << "the click answered, nothing the page started stays";
+    EXPECT_TRUE(nothingStaysStaged()) << "the click answered, nothing the page started stays";
 
     for (int i = 0; i < 10; ++i) tovik::test::spinUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(stagedFiles(), QStringList());
     sessions->dispose();
     tovik::test::spinUntil([] { return false; }, std::chrono::milliseconds(500));
     EXPECT_EQ(stagedFiles(), QStringList());
+}
+
+// A tab that starts a download and closes before the answer comes: by the time the download is
+// requested its page is gone. It is refused, nothing is staged, and the agent's other tab, which
+// lived on beside it, downloads by a click as before.
+TEST_F(BrowserFilesNativeTest, ADownloadWhosePageClosedIsRefusedAndTheOtherTabGoesOn) {
+    ASSERT_TRUE(call("browser_open", {{"url", json::toStdString(local("downloads.html"))}}).success);
+    auto closing = runtime->createTabController(std::nullopt);
+    runSync(closing->initialize(local("downloads.html"), QStringLiteral("agent-1")));
+    ASSERT_TRUE(closing->browserId());
+    const qint64 id = *closing->browserId();
+    ASSERT_NE(native.pageForBrowser(id), nullptr);
+    runSync(runtime->allowDownloads(id, 8000));
+    native.pageForBrowser(id)->download(QUrl(local("files/stall-head?ms=400")), QStringLiteral("late.txt"));
+    runSync(closing->dispose());
+    ASSERT_EQ(native.pageForBrowser(id), nullptr);
+    tovik::test::spinUntil([] { return false; }, std::chrono::milliseconds(1500));  // the answer comes
+    EXPECT_EQ(stagedFiles(), QStringList());
+
+    const auto clicked = call("browser_download_file", {{"selector", "#report"}, {"timeout_ms", 8000}});
+    ASSERT_TRUE(clicked.success) << clicked.message.toStdString();
+    EXPECT_EQ(clicked.data["file_name"], "q3-report.pdf");
+    EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files), QStringList{"q3-report.pdf"});
 }
 
 TEST_F(BrowserFilesNativeTest, TheSavedPageIsAReadablePdfAStitchedPngHtmlAndText) {
