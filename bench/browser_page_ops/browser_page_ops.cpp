@@ -44,6 +44,14 @@ int main(int argc, char** argv) {
         if (steps) std::fprintf(stderr, "%s %lld us\n", what, stepClock.nsecsElapsed() / 1000);
         stepClock.start();
     };
+    const auto fail = [](const char* what) {
+        std::fprintf(stderr, "browser_page_ops: %s\n", what);
+        std::exit(1);
+    };
+    const std::pair<QString, QString> fields[] = {
+        {QStringLiteral("#f1"), QStringLiteral("one")},
+        {QStringLiteral("#f150"), QStringLiteral("one hundred fifty")},
+        {QStringLiteral("#f299"), QStringLiteral("two hundred ninety-nine")}};
     const auto round = [&] {
         stepClock.start();
         const BrowserOpenResult opened = run(driver->open(agent, url));
@@ -51,17 +59,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "browser_page_ops: the page answered %lld\n", opened.status);
             std::exit(1);
         }
+        if (opened.title != QLatin1String("Long form") || opened.url != url)
+            fail("the open answered another page");
         mark("open");
         const BrowserGetDomResult dom = run(driver->getDom(agent, 3, false, true, QString()));
-        if (dom.dom.value("count", 0) == 0) {
-            std::fprintf(stderr, "browser_page_ops: nothing listed\n");
-            std::exit(1);
-        }
+        if (dom.dom.value("count", 0) == 0) fail("nothing listed");
         mark("dom");
-        run(driver->fill(agent, QStringLiteral("#f1"), QString(), std::nullopt, QStringLiteral("one"), false));
-        run(driver->fill(agent, QStringLiteral("#f150"), QString(), std::nullopt, QStringLiteral("one hundred fifty"), false));
-        run(driver->fill(agent, QStringLiteral("#f299"), QString(), std::nullopt, QStringLiteral("two hundred ninety-nine"),
-                         false));
+        for (const auto& [selector, value] : fields) {
+            const BrowserFillResult filled =
+                run(driver->fill(agent, selector, QString(), std::nullopt, value, false));
+            if (filled.value != value) fail("a fill answered another value");
+        }
         mark("fills");
         run(driver->click(agent, QString(), QStringLiteral("#check"), std::nullopt, std::nullopt, std::nullopt));
         mark("click");
@@ -74,6 +82,14 @@ int main(int argc, char** argv) {
         }
     };
     const std::vector<double> ours = timeRuns(5, rounds, round);
+    // What the last round left in the page: the three values and the shown answer.
+    const Json left = run(sessions->activeAutomationForAgent(agent)->evaluateJson(
+        QStringLiteral("JSON.stringify({values:['f1','f150','f299'].map(function(id){return "
+                       "document.getElementById(id).value;}),"
+                       "done:getComputedStyle(document.getElementById('done')).display})")));
+    const Json expected = Json::array({"one", "one hundred fifty", "two hundred ninety-nine"});
+    if (left.value("values", Json()) != expected || left.value("done", std::string()) != "block")
+        fail("the page does not hold what the round did");
 
     // The peer, through the same steps on the same page while the stand-in still serves it.
     const auto theirs = runPeer({argument(args, "--peer-script"), argument(args, "--peer"), argument(args, "--chromium"),

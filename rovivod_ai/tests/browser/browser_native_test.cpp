@@ -242,6 +242,19 @@ TEST_F(BrowserNativeTest, TheWaitsReadTheirConditionsInARealPage) {
     }
 }
 
+// Pages that move on as their load ends: the open answers the page they went to.
+TEST_F(BrowserNativeTest, OpeningAPageThatMovesOnAsItsLoadEndsAnswersWhereItWent) {
+    auto tab = runSync(sessions->createTab("agent-9", "about:blank"));
+    ASSERT_TRUE(tab->hasLiveController());
+    for (const char* how : {"load", "refresh", "fetch"}) {
+        const BrowserOpenResult opened = runSync(
+            tab->navigate(site("a", "onward.html?how=") + QLatin1String(how)), std::chrono::seconds(30));
+        EXPECT_EQ(opened.url, site("a", "index.html")) << how;
+        EXPECT_EQ(opened.title, "Tovik test site") << how;
+        EXPECT_EQ(opened.status, 200) << how;
+    }
+}
+
 // Scrolling takes the panel under the window's centre, not the document, by 80 % of its height.
 TEST_F(BrowserNativeTest, ScrollingMovesThePanelUnderTheCentre) {
     const auto driver = BrowserDriverFactory::create(nullptr, sessions);
