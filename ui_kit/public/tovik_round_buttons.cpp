@@ -264,4 +264,11 @@ void TovikRoundButton::paintEvent(QPaintEvent*) {
                         labelStyle(), s.onSurface);
 }
 
+TovikRoundIconButton* roundGlyphButton(char32_t glyph, double size, std::function<void()> onTap,
+                                       const QString& tooltip, const QString& objectName) {
+    auto* b = new TovikRoundIconButton(TovikIcon::material(glyph).withSize(size), std::move(onTap), tooltip);
+    b->setObjectName(objectName);
+    return b;
+}
+
 }  // namespace tovik::ui

@@ -64,6 +64,11 @@ class TovikRoundIconButton : public QAbstractButton {
     bool _hovered = false;
 };
 
+// The round icon button of a Material glyph drawn at `size` px, named `objectName` (the name that
+// tests and the screenshots find it by).
+TovikRoundIconButton* roundGlyphButton(char32_t glyph, double size, std::function<void()> onTap,
+                                       const QString& tooltip, const QString& objectName);
+
 // The outlined circular back arrow; without an action it leaves the current route when it can.
 class TovikBackButton : public QAbstractButton {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/loopback_clients.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ Json parsed(const char* text) {
     return Json::parse(text);
 }
 
-using Form = QList<std::pair<QString, QString>>;
+using Form = test::SentFields;
 
 struct MusicRemote : ::testing::Test {
     Backend server;
@@ -32,13 +33,7 @@ struct MusicRemote : ::testing::Test {
         ASSERT_NE(server.listen(), 0);
         repo = fakes::repoAt(server.baseUrl(), assistant_kit::markedProviders(uid, userId, signedIn, flag));
     }
-    Form lastForm(const QString& path) {
-        Form out;
-        const auto requests = server.requestsTo(path);
-        if (requests.isEmpty()) return out;
-        for (const auto& part : requests.last().parts) out.append({part.name, QString::fromUtf8(part.data)});
-        return out;
-    }
+    Form lastForm(const QString& path) { return test::lastPartsTo(server, path); }
 };
 
 }  // namespace

@@ -139,10 +139,9 @@ void TarotFormSection::apply(const GptAstrologyState& s) {
     auto* hl = ui::hbox(head, 8);
     hl->addWidget(
         assistant_kit::assistantText(QStringLiteral("Tarot Oracle Spread"), 18, 700, cs.onSurface, 1), 1);
-    auto* shuffle = new ui::TovikRoundIconButton(
-        ui::TovikIcon::material(glyph::shuffle).withSize(20), [c] { c->shuffleTarotDeck(); },
-        QStringLiteral("Shuffle Deck"));
-    shuffle->setObjectName(QStringLiteral("astro-shuffle"));
+    auto* shuffle = ui::roundGlyphButton(
+        glyph::shuffle, 20, [c] { c->shuffleTarotDeck(); }, QStringLiteral("Shuffle Deck"),
+        QStringLiteral("astro-shuffle"));
     hl->addWidget(shuffle);
     l->addWidget(head);
     l->addWidget(

@@ -43,15 +43,13 @@ QWidget* readingRow(const AstrologyHistoryItemEntity& item, QWidget* ctx,
     card.objectName = QStringLiteral("astro-reading");
     card.accessibleName = label(kind);
     const qint64 id = item.id;
-    auto* download = new ui::TovikRoundIconButton(
-        ui::TovikIcon::material(glyph::downloadRounded).withSize(20), [onDownload, id] { onDownload(id); },
-        QStringLiteral("Download PDF"));
-    download->setObjectName(QStringLiteral("astro-reading-download"));
+    auto* download = ui::roundGlyphButton(
+        glyph::downloadRounded, 20, [onDownload, id] { onDownload(id); }, QStringLiteral("Download PDF"),
+        QStringLiteral("astro-reading-download"));
     QPointer<QWidget> where(ctx);
-    auto* del = new ui::TovikRoundIconButton(
-        ui::TovikIcon::material(glyph::deleteBin).withSize(20),
-        [where, onDelete, id] { confirmDelete(where, onDelete, id); }, QStringLiteral("Delete"));
-    del->setObjectName(QStringLiteral("astro-reading-delete"));
+    auto* del = ui::roundGlyphButton(
+        glyph::deleteBin, 20, [where, onDelete, id] { confirmDelete(where, onDelete, id); },
+        QStringLiteral("Delete"), QStringLiteral("astro-reading-delete"));
     card.trailing = {download, del};
     return assistant_kit::historyEntryCard(card, ctx);
 }

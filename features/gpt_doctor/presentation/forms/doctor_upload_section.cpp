@@ -89,10 +89,9 @@ void DoctorUploadSection::apply(const GptDoctorState& s) {
         tv->addWidget(assistant_kit::assistantText(formatFileSize(QFileInfo(*now.file).size()), 12, 400,
                                                    cs.onSurfaceVariant, 1));
         tl->addWidget(texts, 1);
-        auto* remove = new ui::TovikRoundIconButton(
-            ui::TovikIcon::material(glyph::close).withSize(20),
-            [c, blood] { blood ? c->clearBloodFile() : c->clearXrayFile(); }, QStringLiteral("Remove file"));
-        remove->setObjectName(QStringLiteral("doctor-remove-file"));
+        auto* remove = ui::roundGlyphButton(
+            glyph::close, 20, [c, blood] { blood ? c->clearBloodFile() : c->clearXrayFile(); },
+            QStringLiteral("Remove file"), QStringLiteral("doctor-remove-file"));
         tl->addWidget(remove);
         l->addWidget(tile);
     }

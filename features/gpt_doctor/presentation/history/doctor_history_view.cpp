@@ -36,18 +36,17 @@ QWidget* recordCard(const std::shared_ptr<GptDoctorCubit>& cubit, const DoctorHi
     if (s.downloadingHistoryId == id) {
         card.trailing << new ui::TovikSpinner(10);
     } else {
-        auto* b = new ui::TovikRoundIconButton(
-            ui::TovikIcon::material(glyph::downloadRounded).withSize(20),
-            [onDownload, id] { onDownload(id); }, QStringLiteral("Download PDF"));
-        b->setObjectName(QStringLiteral("doctor-record-download"));
+        auto* b = ui::roundGlyphButton(
+            glyph::downloadRounded, 20, [onDownload, id] { onDownload(id); }, QStringLiteral("Download PDF"),
+            QStringLiteral("doctor-record-download"));
         card.trailing << b;
     }
     if (s.deletingHistoryId == id) {
         card.trailing << new ui::TovikSpinner(10);
     } else {
         QPointer<QWidget> where(ctx);
-        auto* b = new ui::TovikRoundIconButton(
-            ui::TovikIcon::material(glyph::deleteBin).withSize(20),
+        auto* b = ui::roundGlyphButton(
+            glyph::deleteBin, 20,
             [cubit, id, where] {
                 assistant_kit::DeleteConfirmation texts;
                 texts.title = QStringLiteral("Delete Medical Record");
@@ -57,8 +56,7 @@ QWidget* recordCard(const std::shared_ptr<GptDoctorCubit>& cubit, const DoctorHi
                     if (!cubit->isClosed()) cubit->deleteHistory(id);
                 });
             },
-            QStringLiteral("Delete"));
-        b->setObjectName(QStringLiteral("doctor-record-delete"));
+            QStringLiteral("Delete"), QStringLiteral("doctor-record-delete"));
         card.trailing << b;
     }
     return assistant_kit::historyEntryCard(card, ctx);

@@ -109,10 +109,9 @@ QWidget* GptFaceLayout::leading(const GptFaceState& s) {
     const bool canPop = router && router->canPop();
     auto c = _c;
     if (s.restartAfterFailedResultImage()) {
-        auto* b = new ui::TovikRoundIconButton(
-            ui::TovikIcon::material(glyph::arrowBack).withSize(22), [c] { c->reset(); },
-            QStringLiteral("Back"));
-        b->setObjectName(QStringLiteral("face-leading-back"));
+        auto* b = ui::roundGlyphButton(
+            glyph::arrowBack, 22, [c] { c->reset(); }, QStringLiteral("Back"),
+            QStringLiteral("face-leading-back"));
         return b;
     }
     const bool middle = s.currentStep >= 1 && s.currentStep <= 7;
@@ -121,17 +120,15 @@ QWidget* GptFaceLayout::leading(const GptFaceState& s) {
     };
     if (!_expanded) {
         if (!middle && !canPop) return nullptr;
-        auto* b = new ui::TovikRoundIconButton(
-            ui::TovikIcon::material(glyph::arrowBack).withSize(22),
-            middle ? std::function<void()>([c] { c->previousStep(); }) : pop, QStringLiteral("Back"));
-        b->setObjectName(QStringLiteral("face-leading-back"));
+        auto* b = ui::roundGlyphButton(glyph::arrowBack, 22,
+                                       middle ? std::function<void()>([c] { c->previousStep(); }) : pop,
+                                       QStringLiteral("Back"), QStringLiteral("face-leading-back"));
         return b;
     }
     if (!canPop && !middle) return nullptr;
-    auto* stepBack = new ui::TovikRoundIconButton(
-        ui::TovikIcon::material(glyph::arrowBack).withSize(22), [c] { c->previousStep(); },
-        QStringLiteral("Previous step"));
-    stepBack->setObjectName(QStringLiteral("face-previous-step"));
+    auto* stepBack = ui::roundGlyphButton(
+        glyph::arrowBack, 22, [c] { c->previousStep(); }, QStringLiteral("Previous step"),
+        QStringLiteral("face-previous-step"));
     if (!canPop) return stepBack;
     if (!middle) {
         delete stepBack;

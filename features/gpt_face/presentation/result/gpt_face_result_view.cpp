@@ -70,14 +70,12 @@ GptFaceResultView::GptFaceResultView(const std::shared_ptr<GptFaceCubit>& c, con
             hr->addWidget(assistant_kit::assistantText(QStringLiteral("Recommended Products"), 17, 700,
                                                        cs.onSurface, 1),
                           1);
-            auto* prev = new ui::TovikRoundIconButton(
-                ui::TovikIcon::material(glyph::chevronLeft).withSize(22), [c] { c->previousProduct(); },
-                QStringLiteral("Previous product"));
-            prev->setObjectName(QStringLiteral("face-previous-product"));
-            auto* next = new ui::TovikRoundIconButton(
-                ui::TovikIcon::material(glyph::chevronRight).withSize(22), [c] { c->nextProduct(); },
-                QStringLiteral("Next product"));
-            next->setObjectName(QStringLiteral("face-next-product"));
+            auto* prev = ui::roundGlyphButton(
+                glyph::chevronLeft, 22, [c] { c->previousProduct(); }, QStringLiteral("Previous product"),
+                QStringLiteral("face-previous-product"));
+            auto* next = ui::roundGlyphButton(
+                glyph::chevronRight, 22, [c] { c->nextProduct(); }, QStringLiteral("Next product"),
+                QStringLiteral("face-next-product"));
             hr->addWidget(prev);
             hr->addWidget(next);
             l->addWidget(head);

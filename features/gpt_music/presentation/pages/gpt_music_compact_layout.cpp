@@ -20,14 +20,13 @@ namespace tovik::gpt_music {
 namespace {
 
 QWidget* historyAction(const std::shared_ptr<GptMusicCubit>& cubit) {
-    auto* b = new ui::TovikRoundIconButton(
-        ui::TovikIcon::material(glyph::history).withSize(22),
+    auto* b = ui::roundGlyphButton(
+        glyph::history, 22,
         [cubit] {
             if (auto* r = core::AppRouter::router())
                 r->push(QStringLiteral("/music-gpt/history"), std::any(cubit));
         },
-        QStringLiteral("Music Library"));
-    b->setObjectName(QStringLiteral("music-open-library"));
+        QStringLiteral("Music Library"), QStringLiteral("music-open-library"));
     return b;
 }
 

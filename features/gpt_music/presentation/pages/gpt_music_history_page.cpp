@@ -31,10 +31,9 @@ GptMusicHistoryPage::GptMusicHistoryPage(std::shared_ptr<GptMusicCubit> cubit, b
             if (auto* r = core::AppRouter::router(); r && r->canPop()) r->pop();
         },
         QStringLiteral("Back"));
-    auto* refresh = new ui::TovikRoundIconButton(
-        ui::TovikIcon::material(glyph::refreshRounded).withSize(22), [c = _cubit] { c->loadHistory(); },
-        QStringLiteral("Refresh Library"));
-    refresh->setObjectName(QStringLiteral("music-refresh-library"));
+    auto* refresh = ui::roundGlyphButton(
+        glyph::refreshRounded, 22, [c = _cubit] { c->loadHistory(); }, QStringLiteral("Refresh Library"),
+        QStringLiteral("music-refresh-library"));
     bar.actions = {refresh};
     l->addWidget(new ui::TovikAppBar(bar));
     auto* content = new QWidget;

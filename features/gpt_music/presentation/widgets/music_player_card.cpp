@@ -65,16 +65,14 @@ MusicPlayerCard::MusicPlayerCard(std::shared_ptr<GptMusicCubit> cubit, QMargins 
     _main->setFixedSize(38, 38);
     _mainRow = ui::hbox(_main);
     tr->addWidget(_main);
-    auto* stop = new ui::TovikRoundIconButton(
-        ui::TovikIcon::material(glyph::stopRounded).withSize(18), [c = _cubit] { c->stopAudio(); },
-        QStringLiteral("Stop"));
-    stop->setObjectName(QStringLiteral("music-player-stop"));
+    auto* stop = ui::roundGlyphButton(
+        glyph::stopRounded, 18, [c = _cubit] { c->stopAudio(); }, QStringLiteral("Stop"),
+        QStringLiteral("music-player-stop"));
     stop->setFixedSize(32, 32);
     tr->addWidget(stop);
-    auto* close = new ui::TovikRoundIconButton(
-        ui::TovikIcon::material(glyph::close).withSize(18), [c = _cubit] { c->closePlayer(); },
-        QStringLiteral("Close"));
-    close->setObjectName(QStringLiteral("music-player-close"));
+    auto* close = ui::roundGlyphButton(
+        glyph::close, 18, [c = _cubit] { c->closePlayer(); }, QStringLiteral("Close"),
+        QStringLiteral("music-player-close"));
     close->setFixedSize(32, 32);
     tr->addWidget(close);
     pc->addWidget(top);
