@@ -190,3 +190,38 @@ TEST(XlsxReaderTest, OptionalPartsAndTheBudgetOfPlaces) {
         workbook("<sheet name=\"T\" r:id=\"rId1\"/>", "<row r=\"1048576\"><c><v>1</v></c></row>"));
     EXPECT_EQ(tall[0].rows.size(), 1'048'576u);
 }
+
+TEST(XlsxReaderTest, EmptyPlacesFollowTheSheetsXml) {
+    const auto refused = [](const QByteArray& bytes) {
+        try {
+            XlsxSpreadsheetReader().read(bytes);
+        } catch (const DocumentError& e) {
+            return std::string(e.what()) == "xlsx workbook has too many cells";
+        }
+        return false;
+    };
+    // Five sheets on one part whose only row is the last: 5.2 million places (within the place
+    // limit, some 130 MB) from a package of a few hundred bytes.
+    QByteArray five;
+    for (int i = 0; i < 5; ++i) five += "<sheet name=\"s" + QByteArray::number(i) + "\" r:id=\"rId1\"/>";
+    EXPECT_TRUE(refused(workbook(five, "<row r=\"1048576\"><c><v>1</v></c></row>")));
+    // A far cell in each of 70 rows skips 1.1 million places in 2 KB of XML.
+    QByteArray far;
+    for (int i = 1; i <= 70; ++i) far += "<row><c r=\"XFD" + QByteArray::number(i) + "\"><v>1</v></c></row>";
+    EXPECT_TRUE(refused(workbook("<sheet name=\"F\" r:id=\"rId1\"/>", far)));
+
+    // A sparse sheet whose XML holds its cells: two columns 20 apart over 60,000 rows skip as many
+    // places, 1.1 million, and are read.
+    QByteArray sparse;
+    for (int i = 1; i <= 60'000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        sparse += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c><c r=\"U" + n +
+                  "\"><v>2</v></c></row>";
+    }
+    const auto read = XlsxSpreadsheetReader().read(workbook("<sheet name=\"S\" r:id=\"rId1\"/>", sparse));
+    ASSERT_EQ(read[0].rows.size(), 60'000u);
+    EXPECT_EQ(read[0].rows[59'999].size(), 21u);
+    EXPECT_EQ(read[0].rows[59'999][0], std::optional<SheetCell>(qint64(60'000)));
+    EXPECT_EQ(read[0].rows[59'999][20], std::optional<SheetCell>(qint64(2)));
+    EXPECT_FALSE(read[0].rows[59'999][1].has_value());
+}

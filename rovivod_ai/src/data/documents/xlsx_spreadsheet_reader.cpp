@@ -9,6 +9,7 @@
 #include <QTimeZone>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tovik::rovivod_ai {
@@ -23,7 +24,21 @@ constexpr qint64 kCellLimit = 5'000'000;
 // down makes every place before it, so a few kilobytes of XML could otherwise ask for gigabytes.
 // About 40 bytes a place; room for the densest workbook the cell limit lets through.
 constexpr qint64 kPlaceLimit = 6'000'000;
+// Of those, the empty ones a cell or row reference skips over cost no bytes of the package, so a
+// workbook of a kilobyte or two could still ask for the whole place limit (a quarter of a gigabyte):
+// they are kept to a full sheet column, or more for a workbook whose sheets' XML is large enough to
+// be that sparse.
+constexpr qint64 kGapFloor = 1'048'576;
+constexpr qint64 kGapPerXmlByte = 64;
 constexpr int kColumnLimit = 16384;
+
+// What the workbook's sheets have taken so far, against the limits above.
+struct Budget {
+    qint64 cells = 0;
+    qint64 places = 0;
+    qint64 gaps = 0;      // empty places skipped over
+    qint64 xmlBytes = 0;  // the sheet XML read
+};
 
 // The parts of the package this reader needs, by name.
 QHash<QString, QByteArray> unpack(const QByteArray& bytes) {
@@ -182,16 +197,20 @@ SheetCell dateCell(double serial, int kind) {
     return base.addMSecs(qint64(std::llround(serial * 86400000.0)));
 }
 
-// Takes `count` new places (none when not positive) from the workbook's budget.
-void spend(qint64* places, qint64 count) {
+// Takes `count` new places (none when not positive) from the workbook's budget, all but the last
+// of them skipped over.
+void spend(Budget* budget, qint64 count) {
     if (count <= 0) return;
-    *places += count;
-    if (*places > kPlaceLimit) throw DocumentError("xlsx workbook has too many cells");
+    budget->places += count;
+    budget->gaps += count - 1;
+    if (budget->places > kPlaceLimit || budget->gaps > std::max(kGapFloor, kGapPerXmlByte * budget->xmlBytes))
+        throw DocumentError("xlsx workbook has too many cells");
 }
 
 Sheet readSheet(const QString& name, const QByteArray& xml, const QStringList& strings,
-                const QList<int>& kinds, qint64* cells, qint64* places) {
+                const QList<int>& kinds, Budget* budget) {
     Sheet sheet{name, {}};
+    budget->xmlBytes += xml.size();
     QXmlStreamReader r(xml);
     qsizetype rowIndex = -1;
     while (!r.atEnd()) {
@@ -200,12 +219,13 @@ Sheet readSheet(const QString& name, const QByteArray& xml, const QStringList& s
         if (r.name() == u"row") {
             const qsizetype given = r.attributes().value(QLatin1String("r")).toLongLong() - 1;
             rowIndex = given > rowIndex && given < 1'048'576 ? given : rowIndex + 1;
-            spend(places, rowIndex + 1 - qint64(sheet.rows.size()));
-            while (qsizetype(sheet.rows.size()) <= rowIndex) sheet.rows.emplace_back();
+            // Grown at once: one by one, each doubling moved every row made before.
+            spend(budget, rowIndex + 1 - qint64(sheet.rows.size()));
+            if (qsizetype(sheet.rows.size()) <= rowIndex) sheet.rows.resize(size_t(rowIndex) + 1);
             continue;
         }
         if (r.name() != u"c" || rowIndex < 0) continue;
-        if (++*cells > kCellLimit) throw DocumentError("xlsx workbook has too many cells");
+        if (++budget->cells > kCellLimit) throw DocumentError("xlsx workbook has too many cells");
         const auto attrs = r.attributes();
         const QString type = attrs.value(QLatin1String("t")).toString();
         const int style = attrs.value(QLatin1String("s")).toInt();
@@ -254,8 +274,8 @@ Sheet readSheet(const QString& name, const QByteArray& xml, const QStringList& s
             else
                 cell = d;
         }
-        spend(places, qint64(col) + 1 - qint64(row.size()));
-        while (int(row.size()) <= col) row.emplace_back();
+        spend(budget, qint64(col) + 1 - qint64(row.size()));
+        if (int(row.size()) <= col) row.resize(size_t(col) + 1);
         row[size_t(col)] = cell;
     }
     if (r.hasError()) throw DocumentError("damaged worksheet");
@@ -279,7 +299,7 @@ std::vector<Sheet> XlsxSpreadsheetReader::read(const QByteArray& bytes) const {
     const QStringList strings = sharedStrings(parts.value(QStringLiteral("xl/sharedStrings.xml")));
     const QList<int> kinds = styleKinds(parts.value(QStringLiteral("xl/styles.xml")));
     std::vector<Sheet> sheets;
-    qint64 cells = 0, places = 0;
+    Budget budget;
     QXmlStreamReader r(parts.value(QStringLiteral("xl/workbook.xml")));
     while (!r.atEnd()) {
         r.readNext();
@@ -293,7 +313,7 @@ std::vector<Sheet> XlsxSpreadsheetReader::read(const QByteArray& bytes) const {
             target = target.mid(1);
         else
             target = QStringLiteral("xl/") + target;
-        sheets.push_back(readSheet(name, parts.value(target), strings, kinds, &cells, &places));
+        sheets.push_back(readSheet(name, parts.value(target), strings, kinds, &budget));
     }
     if (r.hasError()) throw DocumentError("damaged workbook");
     return sheets;
