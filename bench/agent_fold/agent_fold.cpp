@@ -74,13 +74,19 @@ struct Result {
     qsizetype finalLength = 0;
 };
 
+struct Run {
+    double totalMs = 0;
+    std::vector<double> perUpdate;  // nanoseconds
+    qsizetype finalLength = 0;
+};
+
 // `rebuild`: the peer, whose every delta makes a fresh copy of the whole text.
-Result run(const std::vector<core::SseEvent>& events, bool rebuild) {
+Run run(const std::vector<core::SseEvent>& events, bool rebuild) {
     AgentChatStreamAssembler assembler;
     RovivodAiLoaded state = startState();
     QString rebuilt;
-    std::vector<double> perUpdate;  // nanoseconds
-    perUpdate.reserve(events.size());
+    Run r;
+    r.perUpdate.reserve(events.size());
     QElapsedTimer total;
     total.start();
     for (const core::SseEvent& e : events) {
@@ -98,24 +104,29 @@ Result run(const std::vector<core::SseEvent>& events, bool rebuild) {
                 fold::stateForChatUpdate(kAgent, state, kPlaceholder, *update, QStringLiteral("run-1")))
             // What the state holder does before it emits: compare with the current state.
             if (!(*next == state)) state = std::move(*next);
-        perUpdate.push_back(double(one.nsecsElapsed()));
+        r.perUpdate.push_back(double(one.nsecsElapsed()));
     }
-    Result r;
     r.totalMs = double(total.nsecsElapsed()) / 1e6;
-    r.firstTenthUs = tovik::bench::tenthMean(perUpdate, false) / 1000.0;
-    r.lastTenthUs = tovik::bench::tenthMean(perUpdate, true) / 1000.0;
     r.finalLength = state.agentConversations.value(kAgent).last().text.size();
     return r;
 }
 
-Result bestOf(const std::vector<core::SseEvent>& events, bool rebuild, int rounds) {
-    Result best;
-    best.totalMs = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        const Result r = run(events, rebuild);
-        if (r.totalMs < best.totalMs) best = r;
+// Each update's time is its least over the rounds: an update is a few microseconds, so one
+// preemption of a shared machine inside a tenth would otherwise move that tenth's mean by a
+// fifth, while the same update is rarely hit in every round.
+Result summary(const std::vector<Run>& runs) {
+    Result r;
+    r.totalMs = 1e300;
+    std::vector<double> least = runs.front().perUpdate;
+    for (const Run& one : runs) {
+        r.totalMs = std::min(r.totalMs, one.totalMs);
+        for (size_t i = 0; i < least.size() && i < one.perUpdate.size(); ++i)
+            least[i] = std::min(least[i], one.perUpdate[i]);
     }
-    return best;
+    r.firstTenthUs = tovik::bench::tenthMean(least, false) / 1000.0;
+    r.lastTenthUs = tovik::bench::tenthMean(least, true) / 1000.0;
+    r.finalLength = runs.front().finalLength;
+    return r;
 }
 
 }  // namespace
@@ -123,14 +134,17 @@ Result bestOf(const std::vector<core::SseEvent>& events, bool rebuild, int round
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const std::vector<core::SseEvent> events = script();
-    Result ours{1e300}, peer{1e300};
-    // Rounds of ours and of the peer alternate; each keeps its best of five.
-    for (int round = 0; round < 5; ++round) {
-        const Result a = bestOf(events, false, 1);
-        const Result b = bestOf(events, true, 1);
-        if (a.totalMs < ours.totalMs) ours = a;
-        if (b.totalMs < peer.totalMs) peer = b;
+    // One round of each first, untimed: what is built once per process (the patterns the last
+    // update's snippet is cleaned with) belongs to no tenth of a reply.
+    run(events, false);
+    run(events, true);
+    // Rounds of ours and of the peer alternate.
+    std::vector<Run> ourRuns, peerRuns;
+    for (int round = 0; round < 7; ++round) {
+        ourRuns.push_back(run(events, false));
+        peerRuns.push_back(run(events, true));
     }
+    const Result ours = summary(ourRuns), peer = summary(peerRuns);
     std::printf("agent_fold: %d text deltas, %d tool steps, reply of %lld characters\n", kDeltas, kTools,
                 static_cast<long long>(ours.finalLength));
     std::printf("%-26s %10s %16s %16s %8s\n", "", "total ms", "first tenth us", "last tenth us", "ratio");
