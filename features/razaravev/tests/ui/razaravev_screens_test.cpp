@@ -172,7 +172,20 @@ TEST_F(ResearchScreens, ArtefactCardsAndEmptyPages) {
     EXPECT_EQ(RAzaravevSourcesPage::domainFromUrl("http://[bad"), "http://[bad");
     EXPECT_EQ(RAzaravevSourcesPage::fallbackLetter("example.org"), "E");
     EXPECT_EQ(RAzaravevSourcesPage::fallbackLetter(""), "?");
-    sources.setSources({RAzaravevSource{"T", "", "https://a.example/x", "", ""}, RAzaravevSource{"No link", "d", "", "", ""}});
+    const QList<RAzaravevSource> two{RAzaravevSource{"T", "", "https://a.example/x", "", ""},
+                                     RAzaravevSource{"No link", "d", "", "", ""}};
+    sources.setSources(two);
+    EXPECT_EQ(sources.cardCount(), 2);
+    // A stream brings the same sources in a fresh list with each state: the cards stay; a change
+    // rebuilds them.
+    QWidget* const cards = sources.widget();
+    QList<RAzaravevSource> same = two;
+    same.detach();
+    sources.setSources(same);
+    EXPECT_EQ(sources.widget(), cards);
+    same[1].title = "Renamed";
+    sources.setSources(same);
+    EXPECT_NE(sources.widget(), cards);
     EXPECT_EQ(sources.cardCount(), 2);
     RAzaravevArtefactsPage artefacts(thread);
     EXPECT_TRUE(artefacts.showsEmpty());

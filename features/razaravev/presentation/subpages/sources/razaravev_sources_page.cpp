@@ -106,7 +106,9 @@ int RAzaravevSourcesPage::cardCount() const {
 }
 
 void RAzaravevSourcesPage::setSources(const QList<RAzaravevSource>& sources) {
-    if (_body && sources.isSharedWith(_sources)) return;
+    // Every streamed state brings its sources, mostly the same ones in a list of their own (the
+    // earlier turns' joined with the run's): the cards are rebuilt only when the sources differ.
+    if (_body && (sources.isSharedWith(_sources) || sources == _sources)) return;
     _sources = sources;
     _body = new QWidget(this);
     _column = ui::vbox(_body, 12, QMargins(16, 16, 16, 140));
