@@ -33,4 +33,8 @@ std::optional<qint64> wholeNumberOf(const Json& map, const char* key) {
     return ok ? std::optional(n) : std::nullopt;
 }
 
+Json textOrNull(const std::optional<QString>& text) {
+    return text ? Json(json::toStdString(*text)) : Json();
+}
+
 }  // namespace tovik::assistant_kit

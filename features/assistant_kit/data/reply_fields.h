@@ -15,5 +15,7 @@ std::optional<QString> scalarText(const Json& map, const char* key);
 // A whole number member: an integer; a whole real below 9e15 in magnitude; a text that reads as one
 // once trimmed; else none (a history entry's "id").
 std::optional<qint64> wholeNumberOf(const Json& map, const char* key);
+// A text written back into a reply map: the text, or null for none.
+Json textOrNull(const std::optional<QString>& text);
 
 }  // namespace tovik::assistant_kit

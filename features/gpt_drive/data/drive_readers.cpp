@@ -1,5 +1,6 @@
 #include "features/gpt_drive/data/drive_readers.h"
 
+#include "features/assistant_kit/data/reply_fields.h"
 #include "platform/json/json_getters.h"
 
 #include <cmath>
@@ -40,8 +41,8 @@ std::optional<qint64> wholeOf(const Json& map, std::string_view key) {
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-Json nullable(const std::optional<QString>& t) { return t ? Json(t->toStdString()) : Json(); }
-Json nullable(const std::optional<QDateTime>& d) {
+using assistant_kit::textOrNull;
+Json textOrNull(const std::optional<QDateTime>& d) {
     return d ? Json(d->toString(Qt::ISODateWithMs).toStdString()) : Json();
 }
 
@@ -74,25 +75,25 @@ UsedStorageEntity storageFromJson(const Json& map) { return {wholeOf(map, "used_
 
 Json toJson(const DriveFileEntity& f) {
     Json j = Json::object();
-    j["id"] = nullable(f.id);
-    j["file_name"] = nullable(f.fileName);
-    j["url"] = nullable(f.url);
-    j["uploaded_at"] = nullable(f.uploadedAt);
-    j["trashed_at"] = nullable(f.trashedAt);
-    j["filesize"] = nullable(f.filesize);
-    j["owner"] = nullable(f.owner);
-    j["shared_by"] = nullable(f.sharedBy);
+    j["id"] = textOrNull(f.id);
+    j["file_name"] = textOrNull(f.fileName);
+    j["url"] = textOrNull(f.url);
+    j["uploaded_at"] = textOrNull(f.uploadedAt);
+    j["trashed_at"] = textOrNull(f.trashedAt);
+    j["filesize"] = textOrNull(f.filesize);
+    j["owner"] = textOrNull(f.owner);
+    j["shared_by"] = textOrNull(f.sharedBy);
     return j;
 }
 
 Json toJson(const DriveFolderEntity& f) {
     Json j = Json::object();
-    j["id"] = nullable(f.id);
-    j["name"] = nullable(f.name);
-    j["trashed_at"] = nullable(f.trashedAt);
-    j["created_at"] = nullable(f.createdAt);
-    j["owner"] = nullable(f.owner);
-    j["shared_by"] = nullable(f.sharedBy);
+    j["id"] = textOrNull(f.id);
+    j["name"] = textOrNull(f.name);
+    j["trashed_at"] = textOrNull(f.trashedAt);
+    j["created_at"] = textOrNull(f.createdAt);
+    j["owner"] = textOrNull(f.owner);
+    j["shared_by"] = textOrNull(f.sharedBy);
     return j;
 }
 

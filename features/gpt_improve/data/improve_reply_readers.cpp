@@ -76,11 +76,10 @@ ImproveImageResultEntity readImproveResult(const Json& map) {
 }
 
 Json improveResultToJson(const ImproveImageResultEntity& e) {
-    auto opt = [](const std::optional<QString>& v) { return v ? Json(json::toStdString(*v)) : Json(); };
     return Json{{"status", json::toStdString(e.status)},
-                {"image", opt(e.image)},
-                {"result", opt(e.result)},
-                {"error", opt(e.error)},
+                {"image", assistant_kit::textOrNull(e.image)},
+                {"result", assistant_kit::textOrNull(e.result)},
+                {"error", assistant_kit::textOrNull(e.error)},
                 {"Type", e.type ? Json(*e.type) : Json()}};
 }
 

@@ -1,5 +1,6 @@
 #include "features/gpt_imagine/data/models/imagine_creation_model.h"
 
+#include "features/assistant_kit/data/reply_fields.h"
 #include "platform/json/json_getters.h"
 
 namespace tovik::gpt_imagine {
@@ -12,9 +13,7 @@ bool flagOf(const Json& map, std::string_view key) {
     return v->is_string() && v->get<std::string>() == "1";
 }
 
-Json textOrNull(const std::optional<QString>& t) {
-    return t ? Json(json::toStdString(*t)) : Json();
-}
+using assistant_kit::textOrNull;
 
 }  // namespace
 
