@@ -66,6 +66,8 @@ class InlineList {
 
     size_t size() const { return _size; }
     bool empty() const { return _size == 0; }
+    // Whether the elements are kept inside the list (no heap block of its own).
+    bool isInline() const { return _data == inlineData(); }
     T* data() { return _data; }
     const T* data() const { return _data; }
     T* begin() { return _data; }
@@ -116,7 +118,6 @@ class InlineList {
         ++_size;
         return *t;
     }
-    bool isInline() const { return _data == inlineData(); }
     T* inlineData() { return std::launder(reinterpret_cast<T*>(_buffer)); }
     const T* inlineData() const { return std::launder(reinterpret_cast<const T*>(_buffer)); }
     // Moves n elements from one place to another that holds none; the source is left without them.

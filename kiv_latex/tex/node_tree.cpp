@@ -499,10 +499,35 @@ void NodeStorage::deallocate(Node* p, size_t n) noexcept {
     ::operator delete(p);
 }
 
+namespace {
+
+// A text that views static data (a literal, a table's kept text, a stored name): nothing to free.
+bool isStatic(const QString& s) {
+    return const_cast<QString&>(s).data_ptr().d_ptr() == nullptr;
+}
+
+static_assert(std::is_trivially_destructible_v<Dimension> && std::is_trivially_destructible_v<LatexColor>);
+
+bool ownsNothing(const Node& n) {
+    if (!n.props.isInline() || !n.childSlots.isInline() || n.array || n.diagram || n.proof ||
+        !isStatic(n.smash))
+        return false;
+    for (const auto& [name, value] : n.props) {
+        if (!isStatic(name)) return false;
+        if (const QString* s = std::get_if<QString>(&value); s && !isStatic(*s)) return false;
+    }
+    for (const auto& [name, child] : n.childSlots)
+        if (!isStatic(name)) return false;
+    return true;
+}
+
+}  // namespace
+
 NodeId NodeTree::add(Node&& n) {
     // Children are added before their parents, so a tree can hold no cycle.
     if (!canAdd(n)) return kNoNode;
-    _nodes.push_back(std::move(n));
+    Node& added = _nodes.emplace_back(std::move(n));
+    added.ownsNothing = ownsNothing(added);
     return NodeId(_nodes.size() - 1);
 }
 
@@ -595,7 +620,10 @@ void fillScripts(Node& n, NodeId base, NodeId sub, NodeId sup, SourceSpan span, 
 NodeId NodeTree::addSym(const QString& text, AtomType atom, SourceSpan span, const QString& cmd,
                         bool variant) {
     if (_nodes.size() == _nodes.capacity()) return add(nodes::sym(text, atom, span, cmd, variant));
-    fillSym(_nodes.emplace_back(), text, atom, span, cmd, variant);
+    Node& n = _nodes.emplace_back();
+    fillSym(n, text, atom, span, cmd, variant);
+    // Its names are literals and its class name too: only the two texts can own memory.
+    n.ownsNothing = isStatic(text) && (cmd.isEmpty() || isStatic(cmd));
     return NodeId(_nodes.size() - 1);
 }
 
@@ -604,7 +632,9 @@ NodeId NodeTree::addScripts(NodeId base, NodeId sub, NodeId sup, SourceSpan span
     for (NodeId c : {presub, presup, base, sub, sup})
         if (c != kNoNode && !contains(c)) return kNoNode;
     if (_nodes.size() == _nodes.capacity()) return add(nodes::scripts(base, sub, sup, span, presub, presup));
-    fillScripts(_nodes.emplace_back(), base, sub, sup, span, presub, presup);
+    Node& n = _nodes.emplace_back();
+    fillScripts(n, base, sub, sup, span, presub, presup);
+    n.ownsNothing = true;  // five named slots, inline, and no props
     return NodeId(_nodes.size() - 1);
 }
 
@@ -612,7 +642,9 @@ NodeId NodeTree::addRow(const NodeId* children, size_t count, SourceSpan span, b
     for (size_t i = 0; i < count; ++i)
         if (!contains(children[i])) return kNoNode;
     if (_nodes.size() == _nodes.capacity()) return add(nodes::row(children, count, span, braced, incomplete));
-    fillRow(_nodes.emplace_back(), children, count, span, braced, incomplete);
+    Node& n = _nodes.emplace_back();
+    fillRow(n, children, count, span, braced, incomplete);
+    n.ownsNothing = n.childSlots.isInline();  // unnamed slots and two flags
     return NodeId(_nodes.size() - 1);
 }
 

@@ -230,6 +230,10 @@ struct Node {
     std::shared_ptr<const ProofBody> proof;      // proof-tree nodes only
     // The side whose limits \smashoperator hides ("l", "r", "lr"); operators only, never printed.
     QString smash;
+    // Set by the tree for a node of its own that holds nothing to release (static texts, lists in
+    // their inline room, no body); its storage then skips the destructor, which was a tenth of a
+    // small formula's parse. Never trusted from outside: the tree works it out when it adds a node.
+    bool ownsNothing = false;
 };
 
 // An allocator whose argument-free construction default-initialises: a node made in place is
@@ -265,6 +269,9 @@ struct NodeStorage : DefaultInitAllocator<Node> {
     NodeStorage() = default;
     Node* allocate(size_t n);
     void deallocate(Node* p, size_t n) noexcept;
+    void destroy(Node* p) noexcept {
+        if (!p->ownsNothing) p->~Node();
+    }
     // The size of the block a request for n nodes gets (n itself past the largest class).
     static size_t room(size_t n);
     friend bool operator==(const NodeStorage&, const NodeStorage&) { return true; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kiv_latex/tex/node_tree.h"
+#include "kiv_latex/tex/parse_latex.h"
 
 using namespace tovik::latex;
 
@@ -294,4 +295,36 @@ TEST(NodeTree, KeptNodeBlocksServeTheNextTrees) {
             alive = std::move(t);
         }
     }
+}
+
+// The tree skips the destructor of a node it marks as owning nothing: a node with a text of its
+// own, a list past its inline room or a body must stay unmarked (its memory would leak), whichever
+// way it was added, and the plain nodes most formulas are made of are marked.
+TEST(NodeTree, OnlyNodesOwningNothingSkipTheirDestructor) {
+    for (const qsizetype room : {64, 1}) {  // 1: the storage is full, so nodes are made apart
+        NodeTree t;
+        t.reserve(room);
+        const QString owned = QString::number(12345);
+        const NodeId plain = t.addSym(QStringLiteral("x"), AtomType::ord, {0, 1});
+        const std::vector<NodeId> six(6, plain);
+        const std::pair<NodeId, bool> cases[] = {
+            {plain, true},
+            {t.addSym(owned, AtomType::ord, {0, 1}), false},
+            {t.addSym(QStringLiteral("x"), AtomType::ord, {0, 1}, owned), false},
+            {t.addRow(&plain, 1, {0, 1}), true},
+            {t.addRow(six.data(), six.size(), {0, 1}), false},
+            {t.addScripts(plain, plain, kNoNode, {0, 1}), true},
+            {t.add(nodes::text(QStringLiteral("ab"), {0, 2})), true},
+            {t.add(nodes::text(owned, {0, 2})), false},
+        };
+        for (const auto& [id, marked] : cases) {
+            ASSERT_NE(id, kNoNode);
+            EXPECT_EQ(t.node(id).ownsNothing, marked) << "node " << id << " with room " << room;
+        }
+    }
+    // A parsed array holds its body: never marked.
+    const ParseResult r = parseLatex(QStringLiteral("\\begin{matrix}a\\end{matrix}"));
+    const NodeId array = r.tree().node(r.root()).childSlots[0].second;
+    ASSERT_EQ(r.tree().node(array).kind, NodeKind::array);
+    EXPECT_FALSE(r.tree().node(array).ownsNothing);
 }
