@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -573,6 +574,12 @@ void putProp(Node& n, const QString& name, A&&... value) {
     n.props.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
                          std::forward_as_tuple(std::forward<A>(value)...));
 }
+// The class names a sym prints, by class: a copy of a literal, without a call and a temporary each.
+const std::array<QString, 8> kAtomNames = [] {
+    std::array<QString, 8> a;
+    for (size_t i = 0; i < a.size(); ++i) a[i] = atomName(AtomType(i));
+    return a;
+}();
 const QString kBraced = QStringLiteral("braced"), kIncomplete = QStringLiteral("incomplete"),
               kText = QStringLiteral("text"), kAtom = QStringLiteral("atom"), kCmd = QStringLiteral("cmd"),
               kVariant = QStringLiteral("variant"), kPresub = QStringLiteral("presub"),
@@ -594,7 +601,7 @@ void fillSym(Node& n, const QString& text, AtomType atom, SourceSpan span, const
     n.kind = NodeKind::sym;
     n.span = span;
     putProp(n, kText, std::in_place_type<QString>, text);
-    putProp(n, kAtom, std::in_place_type<QString>, atomName(atom));
+    putProp(n, kAtom, std::in_place_type<QString>, kAtomNames[size_t(atom)]);
     if (cmd.isEmpty())
         putProp(n, kCmd);
     else
