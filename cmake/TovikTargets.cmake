@@ -30,8 +30,8 @@ set(TOVIK_PCH_CORE <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QVaria
 set(TOVIK_PCH_WIDGETS ${TOVIK_PCH_CORE} <QtGui/QPainter> <QtWidgets/QWidget>)
 
 # A precompiled header is only valid for compiles with the same flags and without other
-# definitions of the macros it reads: the hosts link just the Qt modules (and gtest) whose
-# definitions every user of that kind has too. Other definitions a user adds (QT_NETWORK_LIB,
+# definitions of the macros it reads: the hosts link just the Qt modules whose
+# definitions every user of that kind has too. Other definitions a user adds (QT_NETWORK_LIB, gtest's,
 # its own paths) are not read by these headers; -Winvalid-pch (added by CMake) reports it if
 # one ever is.
 function(_tovik_add_pch_host kind)
@@ -52,14 +52,11 @@ _tovik_add_pch_host(core Qt6::Core QCoro6::Core)
 target_precompile_headers(tovik_pch_core PRIVATE ${TOVIK_PCH_CORE})
 _tovik_add_pch_host(widgets Qt6::Core QCoro6::Core Qt6::Gui Qt6::Widgets)
 target_precompile_headers(tovik_pch_widgets PRIVATE ${TOVIK_PCH_WIDGETS})
-if(TOVIK_TESTS)
-  _tovik_add_pch_host(tests_core Qt6::Core QCoro6::Core GTest::gtest)
-  target_precompile_headers(tovik_pch_tests_core PRIVATE ${TOVIK_PCH_CORE} <gtest/gtest.h>)
-  _tovik_add_pch_host(tests_gui Qt6::Core QCoro6::Core Qt6::Gui Qt6::Widgets GTest::gtest)
-  target_precompile_headers(tovik_pch_tests_gui PRIVATE ${TOVIK_PCH_WIDGETS} <gtest/gtest.h>)
-endif()
+# Test binaries reuse these two and read gtest themselves: a header set of their own with gtest
+# added was 180-195 MB each of the build folder (most of its size over 2 GB), for 0.45 s less CPU
+# per test compile.
 
-# tovik_use_pch(<target> core|widgets|tests_core|tests_gui): for targets made without the helpers below.
+# tovik_use_pch(<target> core|widgets): for targets made without the helpers below.
 function(tovik_use_pch target kind)
   target_precompile_headers(${target} REUSE_FROM tovik_pch_${kind})
 endfunction()
@@ -172,10 +169,10 @@ function(tovik_add_tests target)
   endif()
   if(A_GUI)
     target_link_libraries(${target} PRIVATE tovik_test_main_gui)
-    tovik_use_pch(${target} tests_gui)
+    tovik_use_pch(${target} widgets)
   else()
     target_link_libraries(${target} PRIVATE tovik_test_main_core)
-    tovik_use_pch(${target} tests_core)
+    tovik_use_pch(${target} core)
   endif()
   if(A_MOC)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
