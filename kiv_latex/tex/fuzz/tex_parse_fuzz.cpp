@@ -1,12 +1,12 @@
 // Fuzz target for the math parser: any bytes, read as a formula, must parse to a result whose dump
-// and node ids can be built, without a crash, a hang or unbounded memory. The work limits are the
-// engine's own options set small: a short macro that repeats itself then reaches them in a few
-// hundred nodes (the same paths as the defaults, at a fraction of the time), and the fuzzer keeps
-// its speed; most of its inputs are such macros, each run to a limit. The packages' cache of lexed
-// texts is emptied after each input: every new input would otherwise leave a few texts in it, and
-// the fuzzer re-runs each such input under the leak check (a scan of the whole heap), which cost
-// two thirds of the run. The tables the parser fills on first use are filled before the first
-// input, for the same reason.
+// and node ids can be built (for inputs of odd length), without a crash, a hang or unbounded
+// memory. The work limits are the engine's own options set small: a short macro that repeats
+// itself then reaches them in a few hundred nodes (the same paths as the defaults, at a fraction of
+// the time), and the fuzzer keeps its speed; most of its inputs are such macros, each run to a
+// limit. The packages' cache of lexed texts is emptied after each input: every new input would
+// otherwise leave a few texts in it, and the fuzzer re-runs each such input under the leak check
+// (a scan of the whole heap), which cost two thirds of the run. The tables the parser fills on
+// first use are filled before the first input, for the same reason.
 #include <QString>
 #include <algorithm>
 #include <cstddef>
@@ -44,8 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The physics package in the extension layer as well as among the fallbacks.
     if (size > 2 && (data[2] & 1)) o.extensions.push_back(LatexExtension::physics);
     const ParseResult r = parseLatex(text, o);
-    (void)r.tree().dump(r.root());
-    (void)r.idOf(r.root());
+    // The dump and the ids of inputs of odd length only: they cost a seventh of every input's time,
+    // and their paths follow the tree's shapes, which half the inputs reach as well as all do.
+    if (size & 1) {
+        (void)r.tree().dump(r.root());
+        (void)r.idOf(r.root());
+    }
     pkg::forgetLexed();
     return 0;
 }
