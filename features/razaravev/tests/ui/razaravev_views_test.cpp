@@ -11,6 +11,7 @@
 
 #include <QAbstractSeries>
 #include <QChart>
+#include <QImage>
 #include <QLegend>
 #include <QPieSeries>
 #include <QProcess>
@@ -190,6 +191,29 @@ TEST(RAzaravevHtmlTable, FiveColumnsAreAThousandPixelsAndScroll) {
     table.show();
     test::settle();
     EXPECT_TRUE(table.scrollsSideways());
+}
+
+// A paint of a band of the grid (what a frame repaints as the answer streams) draws there what a
+// whole paint draws: the rows it skips are the ones wholly outside the band, borders included.
+TEST(RAzaravevHtmlTable, ABandPaintsAsTheWholeGridDoes) {
+    QList<RAzaravevTableRow> rows{{true, {"Quarter", "Revenue"}}};
+    for (int r = 0; r < 8; ++r) {
+        const QString revenue = r == 3 ? QString(60, u'w').replace(10, 1, u' ') : "1 M";  // wraps
+        rows.append({false, {QStringLiteral("Q%1").arg(r), revenue}});
+    }
+    RAzaravevHtmlTable table(rows);
+    QWidget* grid = table.widget();
+    ASSERT_NE(grid, nullptr);
+    QImage whole(grid->size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::magenta);
+    grid->render(&whole);
+    for (const QRect band : {QRect(0, grid->height() / 3, grid->width(), 40), QRect(0, 0, grid->width(), 1),
+                             QRect(0, grid->height() - 1, grid->width(), 1)}) {
+        QImage part(grid->size(), QImage::Format_ARGB32_Premultiplied);
+        part.fill(Qt::magenta);
+        grid->render(&part, band.topLeft(), QRegion(band));
+        EXPECT_EQ(part.copy(band), whole.copy(band)) << band.y();
+    }
 }
 
 // The rows of each table as BeautifulSoup's select() reads them, the oracle of the row rules.

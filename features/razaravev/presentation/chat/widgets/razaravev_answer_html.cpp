@@ -20,6 +20,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -155,7 +156,14 @@ class TableGrid final : public QWidget {
   public:
     TableGrid(const QList<RAzaravevTableRow>* rows, int columns, QWidget* parent)
         : QWidget(parent), _rows(rows), _columns(columns) {
-        setFixedSize(columns * RAzaravevHtmlTable::kColumnWidth + 1, gridHeight());
+        // The rows' heights are laid out once: a paint (one for each frame while an answer streams
+        // above or below the table) then shapes only the cells it shows, not every cell twice.
+        int h = 1;
+        for (const auto& r : *_rows) {
+            _heights.append(rowHeight(r));
+            h += _heights.last();
+        }
+        setFixedSize(columns * RAzaravevHtmlTable::kColumnWidth + 1, h);
     }
     int rowHeight(const RAzaravevTableRow& row) const {
         const ui::AppTextStyle t = styleOf(this, &ui::AppTextStyles::text14);
@@ -173,21 +181,22 @@ class TableGrid final : public QWidget {
         }
         return int(std::ceil(lines * t.size() * 1.35)) + 16;
     }
-    int gridHeight() const {
-        int h = 1;
-        for (const auto& r : *_rows) h += rowHeight(r);
-        return h;
-    }
 
   protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
+        const QRect shown = e->rect();
         const auto& scheme = ui::schemeOf(this);
         const ui::AppTextStyle t = styleOf(this, &ui::AppTextStyles::text14);
         const QColor header = razaravevFillOver(scheme.surface, Qt::white);
         int y = 0;
-        for (const RAzaravevTableRow& row : *_rows) {
-            const int h = rowHeight(row);
+        for (qsizetype i = 0; i < _rows->size() && y <= shown.bottom(); ++i) {
+            const RAzaravevTableRow& row = (*_rows)[i];
+            const int h = _heights[i];
+            if (y + h < shown.top()) {  // the cell's bottom border is drawn at y + h
+                y += h;
+                continue;
+            }
             QFont f = t.font();
             f.setWeight(row.isHeader ? QFont::DemiBold : QFont::Normal);
             p.setFont(f);
@@ -210,6 +219,7 @@ class TableGrid final : public QWidget {
   private:
     const QList<RAzaravevTableRow>* _rows;
     int _columns;
+    QList<int> _heights;
 };
 
 }  // namespace
