@@ -21,6 +21,8 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QScrollBar>
@@ -198,6 +200,27 @@ TEST_F(BootFixture, AStreamingReplyIsFollowedAtTheBottomAndLeavesTheReaderAboveI
     test::settle();
     EXPECT_EQ(read->mapTo(feed->viewport(), QPoint(0, 0)).y(), readAt) << "nor when the reply ends";
     EXPECT_GT(bar->maximum() - bar->value(), 300);
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+TEST_F(BootFixture, AUsersShortMessageStaysOnOneLineInAWideChat) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    emit view->composer()->sendRequested(QStringLiteral("Summarise the file at /home/me/work/todo.txt"), {});
+    QLabel* bubble = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            bubble = view->feed()->findChild<QLabel*>(QStringLiteral("userTextBubble"));
+            return bubble && bubble->isVisible();
+        },
+        std::chrono::seconds(15)));
+    test::settle();
+    const QFontMetrics metrics(bubble->font());
+    // One line of text inside the bubble's padding of 12 above and below.
+    EXPECT_LT(bubble->height(), 2 * metrics.lineSpacing() + 24) << bubble->width();
+    EXPECT_GE(bubble->width(), metrics.horizontalAdvance(bubble->text()));
+    appShot(window.get(), QStringLiteral("02-user-message-one-line"));
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 

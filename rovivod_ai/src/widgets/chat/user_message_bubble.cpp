@@ -326,8 +326,20 @@ void UserMessageBubble::applyWidth() {
     // The column is at most the message width of the row less the avatar and its gap.
     const int limit = int(ChatMessageLayout::messageWidth(width()));
     _column->setMaximumWidth(std::max(0, limit));
-    for (auto* bubble : _column->findChildren<QLabel*>(u"userTextBubble"_s))
-        bubble->setMaximumWidth(std::max(0, limit - 30));
+    // A wrapping label's own size hint folds a short line into a narrow block of two or three
+    // lines; the bubble takes the width its text has unwrapped (its padding included), up to the
+    // limit. Measured once, with the style sheet's font.
+    for (auto* bubble : _column->findChildren<QLabel*>(u"userTextBubble"_s)) {
+        QVariant natural = bubble->property("naturalWidth");
+        if (!natural.isValid()) {
+            bubble->ensurePolished();
+            bubble->setWordWrap(false);
+            natural = bubble->sizeHint().width();
+            bubble->setWordWrap(true);
+            bubble->setProperty("naturalWidth", natural);
+        }
+        bubble->setFixedWidth(std::max(0, std::min(natural.toInt(), limit - 30)));
+    }
 }
 
 }  // namespace tovik::rovivod_ai::chat
