@@ -163,5 +163,33 @@ TEST_F(DoctorE2e, AQuestionAReportARecordDownloadedAndDeleted) {
     shot(window.get(), "10-compact-downloaded-from-sheet");
 }
 
+// At 700 pixels the wide layout leaves the result pane some 180 pixels: its empty state's words
+// wrap whole onto lines of their own ("Generate" / "d Yet" had split a word across two lines),
+// and no text on the page cuts a word across lines.
+TEST_F(DoctorE2e, TheNarrowWideLayoutWrapsEveryTextAtItsSpaces) {
+    bootSignedIn(*this, QSize(700, 800));
+    core::AppRouter::router()->push(QStringLiteral("/doctor-gpt"));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("doctor-expanded") != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("No Report Generated Yet")); }));
+    test::settle();
+    // Each shown word is a whole word of its text; only a line that ends in an ellipsis may end
+    // inside one.
+    int checked = 0;
+    for (auto* t : window->findChildren<ui::TovikText*>()) {
+        if (!t->isVisible() || t->text().isEmpty()) continue;
+        const QStringList words = t->text().simplified().split(u' ');
+        for (const QString& line : t->shownLines()) {
+            QStringList shown = line.split(u' ', Qt::SkipEmptyParts);
+            if (line.endsWith(QChar(0x2026)) && !shown.isEmpty()) shown.removeLast();
+            for (const QString& word : shown)
+                EXPECT_TRUE(words.contains(word))
+                    << "\"" << word.toStdString() << "\" of \"" << t->text().toStdString() << "\"";
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+    test::saveShot(window.get(), QStringLiteral("doctor"), QStringLiteral("narrow-wide-700"));
+}
+
 }  // namespace
 }  // namespace tovik::app

@@ -93,27 +93,33 @@ TovikText::Laid TovikText::layoutLines(double width) const {
         out.elided = shown != _text;
         return out;
     }
-    QTextLayout layout(_text, font);
+    FittedLines fitted = fitTextLines(_text, font, width, _options.maxLines);
+    out.lines = std::move(fitted.lines);
+    out.elided = fitted.elided;
+    if (out.lines.isEmpty()) out.lines.append(QString());
+    return out;
+}
+
+FittedLines fitTextLines(const QString& text, const QFont& font, double width, int maxLines) {
+    FittedLines out;
+    const QFontMetricsF m(font);
+    QTextLayout layout(text, font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(qMax(1.0, width));
-        if (_options.maxLines > 0 && out.lines.size() == _options.maxLines - 1) {
-            // The last allowed line takes the rest of the text, elided.
-            const QString rest = _text.mid(line.textStart());
-            const QString shown = m.elidedText(rest.simplified(), Qt::ElideRight, width + 0.5);
-            out.lines.append(shown);
-            out.elided = shown != rest.simplified();
-            break;
-        }
-        out.lines.append(_text.mid(line.textStart(), line.textLength()).trimmed());
+        // The last allowed line takes the rest of the text.
+        const bool last = maxLines > 0 && out.lines.size() == maxLines - 1;
+        const QString piece = last ? text.mid(line.textStart()).simplified()
+                                   : text.mid(line.textStart(), line.textLength()).trimmed();
+        const QString shown = m.elidedText(piece, Qt::ElideRight, width + 0.5);
+        out.elided = out.elided || shown != piece;
+        out.lines.append(shown);
+        if (last) break;
     }
     layout.endLayout();
-    if (out.lines.isEmpty()) out.lines.append(QString());
     return out;
 }
 

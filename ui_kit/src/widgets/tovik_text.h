@@ -2,6 +2,7 @@
 
 #include "ui_kit/src/theme/typography/app_text_style.h"
 
+#include <QStringList>
 #include <QWidget>
 
 namespace tovik::ui {
@@ -28,6 +29,8 @@ class TovikText : public QWidget {
     QColor effectiveColor() const;
     // True when the last paint had to cut the text.
     bool isElided(int width) const;
+    // The lines it shows at its present width.
+    QStringList shownLines() const { return layoutLines(width()).lines; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -49,6 +52,15 @@ class TovikText : public QWidget {
     AppTextStyle _style;
     Options _options;
 };
+
+// `text` broken at spaces into lines of `width`, at most `maxLines` (0: no limit). A word is never
+// cut across two lines: one wider than a line ends in an ellipsis on its own line, as does the
+// rest of the text on the last allowed line.
+struct FittedLines {
+    QStringList lines;
+    bool elided = false;
+};
+FittedLines fitTextLines(const QString& text, const QFont& font, double width, int maxLines = 0);
 
 // Draws `text` in `style` in `rect`, one line, elided at the end; returns whether it was cut.
 bool paintSingleLine(QPainter& painter, const QRectF& rect, const QString& text, const AppTextStyle& style,

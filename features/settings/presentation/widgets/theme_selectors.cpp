@@ -14,12 +14,12 @@
 #include "ui_kit/public/tovik_styled_text.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
+#include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QAbstractButton>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QTextLayout>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -174,25 +174,9 @@ QFont cardFont(const QFont& base, int pixels, QFont::Weight weight) {
 }
 
 QStringList fitLines(const QString& text, const QFont& font, double width, int maxLines, bool& cut) {
-    const QFontMetricsF m(font);
-    QStringList lines;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(qMax(1.0, width));
-        const bool last = lines.size() == maxLines - 1;
-        const QString piece =
-            (last ? text.mid(line.textStart()) : text.mid(line.textStart(), line.textLength())).simplified();
-        const QString shown = m.elidedText(piece, Qt::ElideRight, width + 0.5);
-        cut = cut || shown != piece;
-        lines.append(shown);
-        if (last) break;
-    }
-    layout.endLayout();
-    return lines;
+    ui::FittedLines fitted = ui::fitTextLines(text, font, width, maxLines);
+    cut = cut || fitted.elided;
+    return fitted.lines;
 }
 
 constexpr double kTitleLine = 20;
