@@ -61,6 +61,19 @@ function(tovik_use_pch target kind)
   target_precompile_headers(${target} REUSE_FROM tovik_pch_${kind})
 endfunction()
 
+# Test binaries of a build without debug info link without a symbol table: the mangled names of
+# every template they hold were a third of their bytes (260 MB of the build folder), and without
+# line tables they served only gdb's function names. The error handler's trace (backtrace_symbols)
+# reads the dynamic symbols, which remain. A build with -g (-DCMAKE_CXX_FLAGS_CHECK="-Og -g1",
+# Debug, RelWithDebInfo) or a sanitizer keeps them.
+set(TOVIK_STRIP_TESTS OFF)
+if(CMAKE_BUILD_TYPE AND NOT (TOVIK_ASAN OR TOVIK_TSAN OR TOVIK_FUZZ))
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" _tovik_config)
+  if(NOT " ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${_tovik_config}} " MATCHES " -g")
+    set(TOVIK_STRIP_TESTS ON)
+  endif()
+endif()
+
 # Options of every qt_add_resources: rcc's first format stores no modification times, which differ
 # between two checkouts of the same files and would keep ccache from sharing the generated sources;
 # zstd needs a later format, so resources are compressed with zlib.
@@ -161,6 +174,9 @@ function(tovik_add_tests target)
   endif()
   add_executable(${target} ${A_SOURCES})
   target_compile_options(${target} PRIVATE ${TOVIK_WARNINGS})
+  if(TOVIK_STRIP_TESTS)
+    target_link_options(${target} PRIVATE LINKER:--strip-all)
+  endif()
   # gtest_discover_tests cannot carry a list of variables in ENVIRONMENT; the test main sets
   # QT_QPA_PLATFORM, TOVIK_SOURCE_DIR and TOVIK_BUILD_DIR itself (see testing/gtest_main.cpp).
   set(test_env QT_QPA_PLATFORM=offscreen)
