@@ -153,11 +153,19 @@ TEST_F(WorkspacePaneNative, TheShoppingRunOpensThePaneBesideTheChatAndThePersonT
     // The person opens the form from the address box, takes control and types into the page.
     auto* address = browserPane()->navigationBar()->addressBox()->field();
     address->setFocus();
-    // The shop's own origin: the page stays in its renderer (offscreen, a new renderer's view
-    // takes no keys from the test).
     address->setText(u"http://127.0.0.1:%1/browser-site/form.html"_s.arg(backend.baseUrl().port()));
     QTest::keyClick(address, Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] { return tab->title() == u"Form page"_s; }, 30s));
+    // Chromium drops the input a new document gets before its first paint (while the navigation
+    // still holds the earlier page's picture, or a new renderer has drawn nothing yet), and the
+    // page's script answers all the while: the person types into a page once it shows.
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return runSync(tab->evaluateJson(
+                               u"JSON.stringify({n:performance.getEntriesByType('paint').length})"_s))
+                       .value("n", 0) > 0;
+        },
+        30s));
     ASSERT_TRUE(viewport()->blocksInput());
     QTest::mouseClick(viewport()->gate()->takeControlButton(), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return !viewport()->gate()->isVisible(); }));
