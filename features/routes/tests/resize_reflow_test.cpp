@@ -16,6 +16,7 @@
 
 #include <QAbstractScrollArea>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -23,6 +24,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tovik::app {
 namespace {
@@ -169,6 +171,44 @@ TEST_F(ResizeReflow, AResearchAnswer) {
         std::chrono::seconds(60)));
     QTest::qWait(400);
     walk(QStringLiteral("research"), {1400, 700, 560, 900, 1400});
+}
+
+// The sign-in, sign-up and reset pages at each width: every field as tall as it asks and every
+// wrapped text as tall as its lines (the compact reset page sized its column at its hint, so the
+// description wrapped onto a line more there and squeezed the e-mail field, its bottom cut off).
+TEST_F(ResizeReflow, TheAccountPagesGiveEveryFieldAndTextItsHeight) {
+    bootShown({1280, 800});
+    // Each page opened at each width (a negative one: kept while the window changes to it).
+    for (const char* route : {"/login", "/sign-up", "/reset-password"}) {
+        for (const int w : {1280, 700, 420, -700, -420}) {
+            window->resize(std::abs(w), 800);
+            if (w > 0) core::AppRouter::router()->go(QString::fromLatin1(route));
+            test::settle();
+            QTest::qWait(50);
+            test::settle();
+            SCOPED_TRACE(std::string(route) + " at " + std::to_string(w));
+            int fields = 0;
+            for (auto* e : window->findChildren<QLineEdit*>()) {
+                if (!e->isVisible()) continue;
+                EXPECT_GE(e->height(), e->minimumHeight()) << describe(e).toStdString();
+                // Nor cut by a box around it that was given less height than its content.
+                for (QWidget* p = e->parentWidget(); p && p != window.get(); p = p->parentWidget()) {
+                    if (qobject_cast<QAbstractScrollArea*>(p->parentWidget())) break;  // a viewport scrolls
+                    const QRect in(e->mapTo(p, QPoint(0, 0)), e->size());
+                    EXPECT_TRUE(p->rect().contains(in))
+                        << describe(e).toStdString() << " cut by " << describe(p).toStdString();
+                }
+                ++fields;
+            }
+            EXPECT_GT(fields, 0);
+            for (auto* l : window->findChildren<QLabel*>())
+                if (l->isVisible() && l->wordWrap() && !l->text().isEmpty())
+                    EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
+            test::saveShotAsIs(
+                window.get(), QStringLiteral("resize"),
+                QStringLiteral("account%1%2").arg(QString::fromLatin1(route).replace(u'/', u'-')).arg(w));
+        }
+    }
 }
 
 TEST_F(ResizeReflow, AnAssistantWithAForm) {

@@ -342,7 +342,16 @@ void AuthPageFrame::arrange(bool expanded) {
                 QStringLiteral("Don't have an account? "), QStringLiteral("Sign Up"),
                 [] { router()->push(QStringLiteral("/sign-up")); }, linkColor(this)));
     }
-    bodyColumn->addWidget(box, 0, Qt::AlignHCenter | Qt::AlignTop);
+    // Centred between stretches rather than by alignment: the box then takes the width it is given
+    // (up to its maximum) and its wrapped texts their height at that width; aligned, it was sized
+    // at its hint, and a description wrapping onto more lines there squeezed the e-mail field
+    // below its own height.
+    auto* centre = new QHBoxLayout;
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addStretch(1);
+    centre->addWidget(box, 1000);
+    centre->addStretch(1);
+    bodyColumn->addLayout(centre);
     bodyColumn->addStretch();
     if (!expanded && !reset) bodyColumn->addWidget(legalFooter());
     column->addWidget(scrolling(body), 1);
