@@ -52,5 +52,27 @@ TEST_F(SettingsE2e, TheGeneralPageFitsItsWidthWithEveryThemeTitleWhole) {
     }
 }
 
+// The System card's preview is half the light window and half the dark one, as the setting
+// follows either (the dark half's clip had been replaced by the preview's own: all dark).
+TEST_F(SettingsE2e, TheSystemCardPreviewsBothThemes) {
+    bootShown({1280, 800});
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    core::AppRouter::router()->push("/settings-main");
+    QWidget* card = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (card = test::shownNamed(window.get(), "settings-theme-card-system")); }));
+    test::settle();
+    const QImage shown = card->grab().toImage();
+    // The preview: 12 inside the card's box (3 from its sides, 1 from its top), 1.6 times as wide
+    // as high; its window's background shows between the text bars and the button, 65 % down.
+    const double left = 15, width = card->width() - 30, top = 13, height = width / 1.6;
+    const auto lightness = [&](double x) {
+        const QPoint at(int(left + x * width), int(top + 0.65 * height));
+        return QColor(shown.pixel(at * shown.devicePixelRatio())).lightnessF();
+    };
+    EXPECT_GT(lightness(0.4), 0.8) << "the light half";
+    EXPECT_LT(lightness(0.9), 0.3) << "the dark half";
+}
+
 }  // namespace
 }  // namespace tovik::app

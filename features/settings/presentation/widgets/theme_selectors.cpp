@@ -133,12 +133,17 @@ constexpr CardItem kCards[] = {{AppThemeType::system, "System", "Follows your de
                                {AppThemeType::dark, "Dark", "A refined dark theme"},
                                {AppThemeType::light, "Light", "A clean and bright theme"}};
 
-// A small window drawn in a theme's colours stands in for a screenshot of it.
-void paintPreview(QPainter& p, const QRectF& r, const core::ColorScheme& c) {
+// A small window drawn in a theme's colours stands in for a screenshot of it. It is drawn at the
+// size of a wide window's card and scaled to the one it has, so that a narrow card shows the
+// same window smaller rather than its bars running into each other.
+void paintPreview(QPainter& p, const QRectF& target, const core::ColorScheme& c) {
+    const QRectF r(0, 0, 160, 100);
+    p.save();
+    p.translate(target.topLeft());
+    p.scale(target.width() / r.width(), target.height() / r.height());
     QPainterPath clip;
     clip.addRoundedRect(r, 8, 8);
-    p.save();
-    p.setClipPath(clip);
+    p.setClipPath(clip, Qt::IntersectClip);
     p.fillRect(r, c.background.isValid() ? c.background : c.surface);
     const QRectF side(r.left(), r.top(), r.width() * 0.28, r.height());
     p.fillRect(side, c.surfaceContainer.isValid() ? c.surfaceContainer : c.surface);
