@@ -10,6 +10,7 @@
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/theme/app_palette.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/flow_layout.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,33 @@ using namespace tovik::ui;
 
 namespace components_test {
 
+// Right and centred lines shift each line by the room it leaves, a wrapped line as well.
+TEST(FlowLayoutTest, AnAlignedLineShiftsByTheRoomItLeavesOnEveryLine) {
+    struct Case {
+        Qt::Alignment align;
+        int firstX, wrappedX;  // of the first item and of the one on the second line
+    };
+    // Three 60-wide items 8 apart in 150: two fit on the first line (128 wide), one wraps.
+    for (const Case& c :
+         {Case{Qt::AlignLeft, 0, 0}, Case{Qt::AlignRight, 22, 90}, Case{Qt::AlignHCenter, 11, 45}}) {
+        QWidget host;
+        auto* flow = new FlowLayout(&host, 8, 8);
+        flow->setAlignment(c.align);
+        QList<QWidget*> items;
+        for (int i = 0; i < 3; ++i) {
+            auto* w = new QWidget(&host);
+            w->setFixedSize(60, 20);
+            flow->addWidget(w);
+            items << w;
+        }
+        flow->setGeometry(QRect(0, 0, 150, flow->heightForWidth(150)));
+        EXPECT_EQ(items[0]->x(), c.firstX) << int(c.align);
+        EXPECT_EQ(items[1]->x(), c.firstX + 68) << int(c.align);
+        EXPECT_EQ(items[2]->x(), c.wrappedX) << int(c.align);
+        EXPECT_EQ(items[2]->y(), 28) << int(c.align);
+    }
+}
+
 // A themed window to put components in.
 struct Window {
     QWidget* page = new QWidget;
@@ -41,17 +69,17 @@ struct Window {
 
 // Rebuilds its children whenever the theme changes, as placeholders with themed bars do.
 class Rebuilder : public QWidget {
-public:
+  public:
     explicit Rebuilder(QWidget* parent) : QWidget(parent) { rebuild(); }
     int rebuilds = 0;
 
-protected:
+  protected:
     bool event(QEvent* e) override {
         if (e->type() == core::ThemeScope::themeChangedEvent()) rebuild();
         return QWidget::event(e);
     }
 
-private:
+  private:
     void rebuild() {
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
         for (int i = 0; i < 3; ++i) new QWidget(new QWidget(this));
@@ -165,7 +193,8 @@ TEST(ButtonTest, AFadedDiscLightensWhilePressed) {
     look.fillColor = [](const QAbstractButton*) { return QColor(Qt::black); };
     look.pressInk = 0.2;
     look.focusRing = false;
-    auto* button = new TovikRoundIconButton(TovikIcon::material(0xf090), look, [] {}, "Download", w.page);
+    auto* button = new TovikRoundIconButton(
+        TovikIcon::material(0xf090), look, [] {}, "Download", w.page);
     EXPECT_EQ(button->size(), QSize(36, 36));
     EXPECT_EQ(button->accessibleName(), "Download");
     const auto shade = [&] {
@@ -381,7 +410,8 @@ TEST(DialogTest, TheShareDialogsCopyLinkButtonIsSeenAndCopies) {
     // The button had no size hint of its own, so the row gave it no height and "Copy Link" was
     // invisible beside the link.
     struct CountingModel : ShareLinkDialogModel {
-        StreamController<ShareLinkDialogState> controller = StreamController<ShareLinkDialogState>::broadcast();
+        StreamController<ShareLinkDialogState> controller =
+            StreamController<ShareLinkDialogState>::broadcast();
         int copies = 0;
         Stream<ShareLinkDialogState> states() override { return controller.stream(); }
         void copy() override { ++copies; }

@@ -13,6 +13,7 @@
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/chat/connect_required_card.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
+#include "rovivod_ai/src/widgets/chat/reply_cards.h"
 #include "rovivod_ai/src/widgets/dialogs/connector_widgets.h"
 #include "rovivod_ai/src/widgets/dialogs/rovivod_settings_dialog.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -21,11 +22,14 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 namespace tovik::app {
 namespace {
@@ -221,6 +225,38 @@ TEST_F(BootFixture, AUsersShortMessageStaysOnOneLineInAWideChat) {
     EXPECT_LT(bubble->height(), 2 * metrics.lineSpacing() + 24) << bubble->width();
     EXPECT_GE(bubble->width(), metrics.horizontalAdvance(bubble->text()));
     appShot(window.get(), QStringLiteral("02-user-message-one-line"));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+TEST_F(BootFixture, APermissionCardsAnswersStandAtItsRightEdge) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    QTemporaryDir notes;
+    ASSERT_TRUE(notes.isValid());
+    QFile file(notes.filePath(QStringLiteral("todo.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Buy milk.\n");
+    file.close();
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    emit view->composer()->sendRequested(QStringLiteral("Read my notes ") + file.fileName(), {});
+    // The card is built anew as the feed lays out: its answer is looked up each time.
+    const auto allowOnce = [&]() -> QPushButton* {
+        auto* card = view->feed()->findChild<rovivod_ai::chat::AgentPermissionCard*>();
+        if (!card || !card->isVisible()) return nullptr;
+        for (QPushButton* b : card->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Allow once")) return b;
+        return nullptr;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return allowOnce() != nullptr; }, std::chrono::seconds(15)));
+    // Wide, and at the narrowest the window takes.
+    for (const int width : {1400, 800}) {
+        window->resize(width, 900);
+        test::settle();
+        const QPushButton* once = allowOnce();
+        ASSERT_NE(once, nullptr) << width;
+        EXPECT_NEAR(once->geometry().right(), once->parentWidget()->contentsRect().right(), 1) << width;
+        appShot(window.get(), QStringLiteral("03-permission-card-%1").arg(width));
+    }
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 

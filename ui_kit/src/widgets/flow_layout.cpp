@@ -46,19 +46,39 @@ void FlowLayout::setGeometry(const QRect& rect) {
 
 int FlowLayout::arrange(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
+    // A line is placed once it is full, so that a right or centred alignment can shift it by the
+    // room its items leave.
+    const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
+    QList<std::pair<QLayoutItem*, QSize>> line;
+    const auto place = [&](int y, int end) {
+        int shift = 0;
+        if (horizontal & Qt::AlignRight)
+            shift = area.right() + 1 - end;
+        else if (horizontal & Qt::AlignHCenter)
+            shift = (area.right() + 1 - end) / 2;
+        shift = std::max(0, shift);
+        int x = area.x() + shift;
+        for (const auto& [item, hint] : line) {
+            item->setGeometry(QRect(QPoint(x, y), hint));
+            x += hint.width() + _h;
+        }
+        line.clear();
+    };
     int x = area.x(), y = area.y(), lineHeight = 0;
     for (QLayoutItem* item : _items) {
         if (item->widget() && item->widget()->isHidden()) continue;
         const QSize hint = item->sizeHint();
         if (x > area.x() && x + hint.width() > area.right() + 1) {
+            if (apply) place(y, x - _h);
             x = area.x();
             y += lineHeight + _v;
             lineHeight = 0;
         }
-        if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
+        if (apply) line.append({item, hint});
         x += hint.width() + _h;
         lineHeight = std::max(lineHeight, hint.height());
     }
+    if (apply && !line.isEmpty()) place(y, x - _h);
     const QMargins m = contentsMargins();
     return y + lineHeight - rect.y() + m.bottom();
 }
