@@ -42,7 +42,9 @@ class ImproveToolCard final : public QPushButton {
             animation->setDuration(180);
             animation->setEasingCurve(QEasingCurve::OutCubic);
             QObject::connect(animation, &QVariantAnimation::valueChanged, this,
-                             [this, value](const QVariant& v) {
+                             // A structured binding is captured by copy-init: clang 14 (./dev
+                             // fuzz) captures no binding by name.
+                             [this, value = value](const QVariant& v) {
                                  *value = v.toDouble();
                                  setProperty("selection", _sel);
                                  update();
