@@ -375,6 +375,7 @@ QWidget* IncrementalMdView::_buildSegment(int i) {
 }
 
 void IncrementalMdView::_build() {
+    ++_buildPasses;
     _prepare();
     if (_firstBuild || !_options.streaming) {
         _firstBuild = false;

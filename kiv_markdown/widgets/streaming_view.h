@@ -43,6 +43,8 @@ class IncrementalMdView : public MdColumn {
     // in place on every frame (inPlaceUpdates); other partly revealed blocks are built again.
     long long widgetBuilds() const { return _widgetBuilds; }
     long long inPlaceUpdates() const { return _inPlaceUpdates; }
+    // Times the column was built again: each text, frame of the reveal clock or timer.
+    long long buildPasses() const { return _buildPasses; }
     bool arriving() const { return _arriving; }
     // Whether the reveal clock still runs (characters to show, or the last ones fading in).
     bool revealing() const { return _ticker.isActive(); }
@@ -116,6 +118,7 @@ class IncrementalMdView : public MdColumn {
     long long _renders = 0;
     long long _widgetBuilds = 0;
     long long _inPlaceUpdates = 0;
+    long long _buildPasses = 0;
 };
 
 }  // namespace tovik::markdown

@@ -91,11 +91,19 @@ TEST(StreamingView, StreamingGrowthRevealsOnlyTheTailAndEndsAsAOneShotRender) {
         maxBuilds = std::max(maxBuilds, streamed.widgetBuilds() - builds);
         ++steps;
         if (steps % 25 == 0) {
-            // A few frames of the reveal clock (up to 500 characters behind): each builds the
-            // segments it reveals further, never the hundreds already shown.
-            const long long before = streamed.widgetBuilds();
+            // Frames of the reveal clock (up to 500 characters behind): each builds the segments
+            // it reveals and again at most the one it was cutting, never the hundreds already
+            // shown. How many frames a wait holds depends on the machine's load: the builds are
+            // bounded per frame, not per wait.
+            const long long before = streamed.widgetBuilds(), passes = streamed.buildPasses();
+            const std::vector<QWidget*> shown = streamed.children();
             QTest::qWait(40);
-            EXPECT_LE(streamed.widgetBuilds() - before, 30);
+            const std::vector<QWidget*>& now = streamed.children();
+            ASSERT_GE(now.size(), shown.size());
+            // The last child may be the segment being revealed, built again as it grows.
+            for (std::size_t i = 0; i + 1 < shown.size(); ++i) ASSERT_EQ(now[i], shown[i]) << i;
+            const long long revealed = (long long)(now.size() - shown.size());
+            EXPECT_LE(streamed.widgetBuilds() - before, revealed + (streamed.buildPasses() - passes));
         }
     }
     EXPECT_LE(maxParses, 3);
