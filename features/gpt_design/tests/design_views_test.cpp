@@ -375,21 +375,23 @@ TEST_F(DesignPage, SelectionsGlideOnAcrossRebuildsAndCardsSinkWhilePressed) {
 }
 
 TEST_F(DesignPage, SavedDesignsShimmerWhileLoadingThenOfferTheStudioWhenNone) {
-    // The list comes late and empty.
+    // The list comes late and empty: held until the shimmer has been looked at, since a busy
+    // machine can take longer to show the page than any fixed delay of the reply.
     server.route("POST", "/getDesignHistory", [](const backend::BackendRequest&) {
-        return backend::BackendResponse::json({{"status", "success"}, {"data", Json::array()}})
-            .afterDelay(400);
+        return backend::BackendResponse::streamed(backend::StreamScript()
+                                                      .gate(QStringLiteral("history"))
+                                                      .raw(R"({"status": "success", "data": []})"),
+                                                  "application/json");
     });
-    server.setTimeScale(1);
     cubit->selectTab(GptDesignTab::history);
     (void)cubit->fetchHistory();
     show(1000, 800);
-    ASSERT_TRUE(test::spinUntil([&] { return find("design-history-loading") != nullptr; }));
-    EXPECT_EQ(find("design-history-loading")->findChildren<shimmer::AppShimmer*>().size(),
-              6);  // two rows of three
+    QWidget* loading = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (loading = find("design-history-loading")) != nullptr; }));
+    EXPECT_EQ(loading->findChildren<shimmer::AppShimmer*>().size(), 6);  // two rows of three
     shoot("design-11-history-loading", false);
-    ASSERT_TRUE(
-        test::spinUntil([&] { return find("design-history-empty") != nullptr; }, std::chrono::seconds(5)));
+    server.openGate(QStringLiteral("history"));
+    ASSERT_TRUE(test::spinUntil([&] { return find("design-history-empty") != nullptr; }));
     shoot("design-12-history-empty");
     button("Go to Studio")->click();
     EXPECT_EQ(cubit->state().activeTab, GptDesignTab::studio);
