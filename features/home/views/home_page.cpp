@@ -486,7 +486,9 @@ void HomePage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     _backdrop->place();
     if (!_builtShape || _builtShape->compact != isCompact()) {
-        _builtShape.emplace();
+        // Assigned, not emplaced: clang 14 (./dev fuzz) finds no default constructor for a nested
+        // struct with member initializers through std::optional's emplace.
+        _builtShape = BodyShape{};
         rebuildHeader();
         rebuildBody();
     } else if (bodyShape() != *_builtShape) {
