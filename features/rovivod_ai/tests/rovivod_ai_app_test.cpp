@@ -10,6 +10,7 @@
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/src/presentation/cubit/connectors_cubit.h"
 #include "rovivod_ai/src/views/operator_workspace_view.h"
+#include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/chat/connect_required_card.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace tovik::app {
 namespace {
@@ -257,6 +259,40 @@ TEST_F(BootFixture, APermissionCardsAnswersStandAtItsRightEdge) {
         EXPECT_NEAR(once->geometry().right(), once->parentWidget()->contentsRect().right(), 1) << width;
         appShot(window.get(), QStringLiteral("03-permission-card-%1").arg(width));
     }
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+// A refused write leaves the reply with its step alone while the run goes on: the reply keeps its
+// place and height in the feed (it had none, and the person saw no answer under the question).
+TEST_F(BootFixture, ARefusedCardLeavesTheRunningReplyOnScreen) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    backend.setTimeScale(1);  // the pause after the step, as it is
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    emit view->composer()->sendRequested(
+        QStringLiteral("Please copy it slowly to ") + out.filePath(QStringLiteral("copy.txt")), {});
+    const auto neverButton = [&]() -> QPushButton* {
+        auto* card = view->feed()->findChild<rovivod_ai::chat::AgentPermissionCard*>();
+        if (!card || !card->isVisible()) return nullptr;
+        for (QPushButton* b : card->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Never")) return b;
+        return nullptr;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return neverButton() != nullptr; }, std::chrono::seconds(15)));
+    QPushButton* never = neverButton();
+    QTest::mouseClick(never, Qt::LeftButton, {}, never->rect().center());
+    ASSERT_TRUE(
+        test::spinUntil([&] { return !view->feed()->findChild<rovivod_ai::chat::AgentPermissionCard*>(); },
+                        std::chrono::seconds(10)));
+    test::settle();
+    ASSERT_TRUE(view->composer()->isResponding()) << "the reply is still to come";
+    auto* reply = qobject_cast<rovivod_ai::chat::AgentMessageBubble*>(view->feed()->bubbles().last());
+    ASSERT_NE(reply, nullptr);
+    EXPECT_GT(reply->height(), 20);
+    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("copy.txt"))));
+    appShot(window.get(), QStringLiteral("04-refused-card-reply"));
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 

@@ -139,6 +139,12 @@ AgentMessageBubble::AgentMessageBubble(QWidget* parent)
     _column->setSpacing(8);
 }
 
+// Only while a part of it wraps: with none left (a refused card settled beside the steps) its
+// layout has no height for a width, and a feed that asked for one laid the reply out 0 high.
+bool AgentMessageBubble::hasHeightForWidth() const {
+    return layout() && layout()->hasHeightForWidth();
+}
+
 int AgentMessageBubble::heightForWidth(int width) const {
     return layout()->totalHeightForWidth(width);
 }

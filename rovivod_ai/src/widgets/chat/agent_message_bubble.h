@@ -72,7 +72,7 @@ class AgentMessageBubble : public QWidget {
     QList<BubbleItem> items() const { return _items; }
     AgentAvatarWidget* avatar() const;
     AgentStreamHtmlContent* content() const { return _content; }
-    bool hasHeightForWidth() const override { return true; }
+    bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
     // The answer card's menu: "Copy message", and "Copy request ID" when the id is not blank.
     static QStringList messageActions(const ChatMessage& message);
