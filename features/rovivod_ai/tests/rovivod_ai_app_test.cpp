@@ -86,6 +86,15 @@ rovivod_ai::OperatorWorkspaceView* openTheChat(BootFixture& f) {
     return shown ? view : nullptr;
 }
 
+// The answer button of the permission card on screen, or none.
+QPushButton* cardAnswer(rovivod_ai::OperatorWorkspaceView* view, const QString& label) {
+    auto* card = view->feed()->findChild<rovivod_ai::chat::AgentPermissionCard*>();
+    if (!card || !card->isVisible()) return nullptr;
+    for (QPushButton* b : card->findChildren<QPushButton*>())
+        if (b->text() == label) return b;
+    return nullptr;
+}
+
 // Boots signed in with the introduction marked seen or not, against the stand-in's agent service.
 void bootIntoTheApp(BootFixture& f, bool introduced) {
     f.afterStorage = [introduced]() -> QCoro::Task<void> {
@@ -242,13 +251,7 @@ TEST_F(BootFixture, APermissionCardsAnswersStandAtItsRightEdge) {
     ASSERT_NE(view, nullptr);
     emit view->composer()->sendRequested(QStringLiteral("Read my notes ") + file.fileName(), {});
     // The card is built anew as the feed lays out: its answer is looked up each time.
-    const auto allowOnce = [&]() -> QPushButton* {
-        auto* card = view->feed()->findChild<rovivod_ai::chat::AgentPermissionCard*>();
-        if (!card || !card->isVisible()) return nullptr;
-        for (QPushButton* b : card->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("Allow once")) return b;
-        return nullptr;
-    };
+    const auto allowOnce = [&] { return cardAnswer(view, QStringLiteral("Allow once")); };
     ASSERT_TRUE(test::spinUntil([&] { return allowOnce() != nullptr; }, std::chrono::seconds(15)));
     // Wide, and at the narrowest the window takes.
     for (const int width : {1400, 800}) {
@@ -273,13 +276,7 @@ TEST_F(BootFixture, ARefusedCardLeavesTheRunningReplyOnScreen) {
     ASSERT_NE(view, nullptr);
     emit view->composer()->sendRequested(
         QStringLiteral("Please copy it slowly to ") + out.filePath(QStringLiteral("copy.txt")), {});
-    const auto neverButton = [&]() -> QPushButton* {
-        auto* card = view->feed()->findChild<rovivod_ai::chat::AgentPermissionCard*>();
-        if (!card || !card->isVisible()) return nullptr;
-        for (QPushButton* b : card->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("Never")) return b;
-        return nullptr;
-    };
+    const auto neverButton = [&] { return cardAnswer(view, QStringLiteral("Never")); };
     ASSERT_TRUE(test::spinUntil([&] { return neverButton() != nullptr; }, std::chrono::seconds(15)));
     QPushButton* never = neverButton();
     QTest::mouseClick(never, Qt::LeftButton, {}, never->rect().center());
