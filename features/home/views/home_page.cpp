@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -173,7 +174,9 @@ HomePage::BodyShape HomePage::bodyShape() const {
     shape.compact = isCompact();
     shape.suggestionColumns = !shape.compact && width() - 32 >= 640 ? 2 : 1;
     const bool wideGuest = !shape.compact && !signedIn();
-    const int available = std::min(width() - 32, wideGuest ? 960 : 100000);
+    // The grid's room is the scroll area's, less its bar: a grid wider than that scrolled sideways.
+    const int inner = _scroll->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, _scroll);
+    const int available = std::min(inner, wideGuest ? 960 : 100000);
     shape.suggestedColumns = available >= 720 ? 4 : 2;
     shape.cardWidth = std::min(220, (available - (shape.suggestedColumns - 1) * 14) / shape.suggestedColumns);
     return shape;
@@ -377,10 +380,11 @@ void HomePage::rebuildBody() {
         auto* grid = new QGridLayout(section);
         grid->setContentsMargins(0, 8, 0, 0);
         grid->setSpacing(14);
+        const int columns = shape.suggestedColumns;
+        // Over the grid's own columns: empty spanned ones would still add their spacing.
         grid->addWidget(
             label(QStringLiteral("Suggested for you"), 600, 15, QStringLiteral("suggested-heading"), section),
-            0, 0, 1, 4);
-        const int columns = shape.suggestedColumns;
+            0, 0, 1, columns);
         const int cardWidth = shape.cardWidth;
         for (int i = 0; i < _suggested->size(); ++i) {
             const HomeSuggestedItem item = _suggested->at(i);

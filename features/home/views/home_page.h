@@ -54,7 +54,8 @@ class HomePage : public QWidget {
     prompt_bar::HomePromptBar* promptBar() const { return _bar; }
     HomeBackdrop* backdrop() const { return _backdrop; }
     QTextDocument* controller() const { return _controller; }
-    bool isCompact() const { return width() < 600; }
+    // By the window's width: beside the sidebar a wide window's page may be narrower than 600.
+    bool isCompact() const { return window()->width() < 600; }
     QString greetingText() const;
     void submit(prompt_bar::AnswerPrompt prompt);
 

@@ -5,6 +5,7 @@
 #include "features/answer/public/guest_answer_session.h"
 #include "features/answer/views/answer_page.h"
 #include "features/answer/widgets/answer_html_view.h"
+#include "features/home/views/home_page.h"
 #include "features/prompt_bar/public/answer_prompt.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "sidebar/presentation/pages/sidebar_shell_page.h"
@@ -14,6 +15,8 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -185,6 +188,41 @@ TEST_F(ShellWiring, TheDrawerOpenedAfterASignInShowsThatAccount) {
     for (auto* b : shell->drawer()->findChildren<QAbstractButton*>())
         if (b->objectName().startsWith("tile-") && b->isVisible()) ++tiles;
     EXPECT_GE(tiles, 3);
+}
+
+// The home screen follows the window, not the page: at 700 the sidebar leaves the page under 600,
+// yet the window is wide, so no menu button, the private chat keeps its text and the wide body
+// fits; at 560 it is compact.
+TEST_F(ShellWiring, TheHomeHeaderFollowsTheWindowsWidthBesideTheSidebar) {
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    window->setMinimumSize(0, 0);
+    struct Case {
+        int windowWidth;
+        bool compact;
+    };
+    for (const Case c : {Case{700, false}, Case{560, true}}) {
+        SCOPED_TRACE(c.windowWidth);
+        window->resize(c.windowWidth, 800);
+        auto* shell = shown<sidebar::SidebarShellPage>("SidebarShellPage");
+        ASSERT_NE(shell, nullptr);
+        ASSERT_TRUE(test::spinUntil([&] { return shell->isCompact() == c.compact; }));
+        test::settle();
+        home::HomePage* page = nullptr;
+        for (auto* p : window->findChildren<home::HomePage*>())
+            if (p->isVisible()) page = p;
+        ASSERT_NE(page, nullptr);
+        if (!c.compact) EXPECT_LT(page->width(), 600);  // the case where page and window disagree
+        // The wide body fits the narrower page: nothing scrolls sideways.
+        auto* body = page->findChild<QScrollArea*>("home-body");
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(shown<QAbstractButton>("home-menu") != nullptr, c.compact);
+        auto* priv = shown<QAbstractButton>("private-chat");
+        ASSERT_NE(priv, nullptr);
+        EXPECT_EQ(priv->text().isEmpty(), c.compact);
+        if (const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !dir.isEmpty())
+            window->grab().save(dir + QStringLiteral("/home-header-%1.png").arg(c.windowWidth));
+    }
 }
 
 }  // namespace
