@@ -55,7 +55,8 @@ void registerGptDriveDependencies() {
 void registerGptDriveRoutes() {
     routes::registerRoutePage(QStringLiteral("/gpt-drive"), [](const RouteState& state) -> QWidget* {
         registerGptDriveDependencies();
-        return new GptDrivePage(locator().get<GptDriveCubit>(), gptDriveTabOf(state));
+        return new GptDrivePage(locator().get<GptDriveCubit>(), gptDriveTabOf(state),
+                                !sessionUserId().trimmed().isEmpty());
     });
 }
 

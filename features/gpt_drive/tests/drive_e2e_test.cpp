@@ -2,15 +2,19 @@
 // folder through its dialog, send a 12 MB file and watch the banner, cancel another, share a
 // file, move one to the trash and back, download one. Pictures of each step go to
 // $TOVIK_SHOTS_DIR (else <build>/screenshots/drive).
+#include "core/routes/app_router.h"
 #include "features/assistant_kit/tests/assistant_walk.h"
 #include "features/gpt_drive/presentation/pages/gpt_drive_layout.h"
 #include "features/gpt_drive/presentation/pages/gpt_drive_page.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace tovik::app {
 namespace {
@@ -168,6 +172,43 @@ TEST_F(DriveE2e, FolderUploadCancelShareTrashRestoreDownload) {
     QFile saved(dir.filePath(QStringLiteral("Downloads/notes.txt")));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("first notes\n"));
+}
+
+// A guest has no drive: the page asks them to sign in, with no session error, and its button
+// leads to the sign-in page; signed in, the same route lists the drive.
+TEST_F(DriveE2e, AGuestIsAskedToSignInAndThenSeesTheDrive) {
+    bootShown(QSize(1100, 800));
+    core::AppRouter::router()->push("/gpt-drive");
+    QWidget* prompt = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (prompt = test::firstShown<QWidget>(window.get(), "drive-sign-in")) != nullptr; }));
+    QTest::qWait(300);  // a failed request would have shown its snack bar by now
+    const auto showsSessionError = [&] {
+        for (auto* t : window->findChildren<ui::TovikText*>())
+            if (t->isVisible() && t->text().contains(QStringLiteral("User session not found"))) return true;
+        for (auto* t : window->findChildren<QLabel*>())
+            if (t->isVisible() && t->text().contains(QStringLiteral("User session not found"))) return true;
+        return false;
+    };
+    EXPECT_FALSE(showsSessionError());
+    EXPECT_EQ(test::firstShown<GptDriveLayout>(window.get()), nullptr);  // no tabs to fail on
+    test::Shots{.folder = QStringLiteral("drive"), .asIs = true}(window.get(), "drive-guest");
+
+    auto* signIn = test::firstShown<ui::TovikAppButton>(prompt);
+    ASSERT_NE(signIn, nullptr);
+    EXPECT_EQ(static_cast<QAbstractButton*>(signIn)->text(), QStringLiteral("Sign in"));
+    signIn->click();
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/login"; }));
+    test::settle();
+    ASSERT_NO_FATAL_FAILURE(submitDemoSignIn());
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
+    core::AppRouter::router()->push("/gpt-drive");
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* p = test::firstShown<GptDrivePage>(window.get());
+        return p && !p->cubit().state().isLoading && !p->cubit().state().driveData.isEmpty();
+    }));
+    EXPECT_EQ(test::firstShown<QWidget>(window.get(), "drive-sign-in"), nullptr);
+    EXPECT_FALSE(showsSessionError());
 }
 
 }  // namespace tovik::app

@@ -1,6 +1,6 @@
 #pragma once
 // The cloud-drive page: the compact layout below 600 px of width, the wide one above, and the
-// state's messages as snack bars.
+// state's messages as snack bars. A guest has no drive: the page asks them to sign in instead.
 #include "features/gpt_drive/presentation/blocs/gpt_drive_cubit.h"
 #include "features/gpt_drive/presentation/pages/gpt_drive_page_shell.h"
 
@@ -13,7 +13,8 @@ class GptDriveLayout;
 class GptDrivePage : public GptDrivePageShell {
     Q_OBJECT
   public:
-    GptDrivePage(std::shared_ptr<GptDriveCubit> cubit, int initialTab, QWidget* parent = nullptr);
+    GptDrivePage(std::shared_ptr<GptDriveCubit> cubit, int initialTab, bool signedIn = true,
+                 QWidget* parent = nullptr);
     GptDriveLayout* currentLayout() const;
     GptDriveCubit& cubit() const { return holder(); }
 };
