@@ -10,6 +10,8 @@
 #include "ui_kit/components/states/tovik_empty_widget.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -76,7 +78,8 @@ TEST(ImagineViews, ColumnsFollowTheWindowWidth) {
     test::runSync(cubit->loadInitial());
     QList<ImagineVideoPlayerDialog::Args> opened;
     GptImaginePage page(cubit, quietSeams(&opened));
-    for (const auto& [width, columns] : {std::pair{1101, 4}, std::pair{1100, 3}, std::pair{700, 3}, std::pair{599, 2}}) {
+    for (const auto& [width, columns] :
+         {std::pair{1101, 4}, std::pair{1100, 3}, std::pair{700, 3}, std::pair{599, 2}}) {
         page.resize(width, 800);
         page.show();
         test::settle();
@@ -114,6 +117,38 @@ TEST(ImagineViews, EmptyStateAndTaps) {
     EXPECT_EQ(opened.size(), 1);
 }
 
+// A bar taller than the usual room (a chosen picture, the generating pill) still leaves the empty
+// state's button clear of it once the body is scrolled to its end.
+TEST(ImagineViews, TheContentEndsClearOfATallPromptBar) {
+    auto repo = std::make_shared<StillRepo>();
+    auto cubit = std::make_shared<GptImagineCubit>(repo);
+    test::runSync(cubit->loadInitial());
+    QList<ImagineVideoPlayerDialog::Args> opened;
+    GptImagineSeams seams = quietSeams(&opened);
+    seams.makePromptBar = [](prompt_bar::HomePromptBar::Settings) {
+        auto* bar = new QWidget;
+        bar->setFixedHeight(220);
+        return bar;
+    };
+    GptImaginePage page(cubit, seams);
+    for (const int width : {420, 1000}) {
+        page.resize(width, 480);
+        page.show();
+        test::settle();
+        GptImagineLayout* layout = page.currentLayout();
+        ASSERT_TRUE(layout);
+        auto* empty = layout->findChild<ui::TovikEmptyWidget*>(QStringLiteral("imagine-empty"));
+        auto* overlay = layout->findChild<QWidget*>(QStringLiteral("imagine-prompt-overlay"));
+        ASSERT_TRUE(empty && empty->actionButton() && overlay);
+        for (auto* area : layout->findChildren<QScrollArea*>())
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        test::settle();
+        QWidget* button = empty->actionButton();
+        const int buttonBottom = button->mapTo(layout, QPoint(0, button->height())).y();
+        EXPECT_GE(overlay->y() - buttonBottom, 16) << width;
+    }
+}
+
 TEST(ImagineViews, LocalPicturesOnlyForARunningRequest) {
     ImagineCreationEntity c;
     c.creationId = QStringLiteral("5");
@@ -139,7 +174,8 @@ TEST(ImaginePlayer, ControlsOverAScriptedPlayer) {
     a.makePlayer = [&](QObject* parent) { return player = new ScriptedPlayer(parent); };
     ImagineVideoPlayerDialog dialog(a, &host);
     EXPECT_EQ(dialog.loadState(), ImagineVideoPlayerDialog::LoadState::loading);
-    ASSERT_TRUE(test::spinUntil([&] { return dialog.loadState() == ImagineVideoPlayerDialog::LoadState::ready; }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return dialog.loadState() == ImagineVideoPlayerDialog::LoadState::ready; }));
     EXPECT_TRUE(player->playing);
     ImagineVideoStage* stage = dialog.stage();
     ASSERT_TRUE(stage);
@@ -179,7 +215,8 @@ TEST(ImaginePlayer, AFailedOpenOffersTryAgainAndANonWebAddressIsNeverOpened) {
     ImagineVideoPlayerDialog::Args a;
     a.videoUrl = QStringLiteral("file:///etc/passwd");
     ImagineVideoPlayerDialog dialog(a, &host);  // the real player refuses it before any backend
-    ASSERT_TRUE(test::spinUntil([&] { return dialog.loadState() == ImagineVideoPlayerDialog::LoadState::error; }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return dialog.loadState() == ImagineVideoPlayerDialog::LoadState::error; }));
     EXPECT_TRUE(dialog.findChild<QWidget*>(QStringLiteral("imagine-try-again")));
     EXPECT_FALSE(dialog.hasOriginalImage());
     EXPECT_TRUE(dialog.findChildren<QWidget*>(QStringLiteral("imagine-before")).isEmpty());

@@ -19,6 +19,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tovik::gpt_imagine {
 namespace {
 
@@ -222,6 +224,11 @@ void GptImagineLayout::placeOverlay() {
     const int h = _overlay->sizeHint().height();
     _overlay->setGeometry(0, height() - h, width(), h);
     _overlay->raise();
+    // The room kept below the content grows with a taller bar (a chosen picture, the generating
+    // pill), so that the last control scrolls clear of the bar instead of under it.
+    const QMargins m = _column->contentsMargins();
+    const int room = std::max(_compact ? 140 : 160, h + 16);
+    if (m.bottom() != room) _column->setContentsMargins(m.left(), m.top(), m.right(), room);
 }
 
 void GptImagineLayout::resizeEvent(QResizeEvent*) {
