@@ -25,7 +25,7 @@
   function pageUrl() { try { return String(window.location.href); } catch (e) { return ''; } }
 
   if (first) {
-    var state = { inFlight: 0, shortTimers: 0, lastActivityMs: now(), errors: [], lastDialogMessage: null };
+    var state = { inFlight: 0, lastActivityMs: now(), errors: [], lastDialogMessage: null };
     window.__rovivodAiNet = state;
     var record = function (url, method, text, status, type) {
       state.errors.push({
@@ -51,11 +51,6 @@
         if (!msg || !msg.isTrusted) return;
         var m = msg.data;
         if (!m || typeof m !== 'object') return;
-        if (m.kind === 'timer') {
-          // Timers are not network activity: they only hold off the settle after a load.
-          state.shortTimers = Math.max(0, state.shortTimers + (m.step > 0 ? 1 : -1));
-          return;
-        }
         state.lastActivityMs = now();
         if (m.kind === 'start') state.inFlight += 1;
         else if (m.kind === 'end') state.inFlight = Math.max(0, state.inFlight - 1);

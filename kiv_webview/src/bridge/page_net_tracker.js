@@ -1,5 +1,5 @@
 // Runs in the page's own world of every agent page, before the page's scripts: counts the page's
-// fetch and XHR requests and its short timers, and reports each start, end and failure to the page bridge (in the
+// fetch and XHR requests and reports each start, end and failure to the page bridge (in the
 // application's world). The reports go through a message port handed to the bridge before any
 // page script runs: the page can dispatch events of any name, but it never holds the sending end.
 // It holds no state and reads nothing back.
@@ -20,40 +20,6 @@
   var tell = function (m) {
     try { post.call(port, m); } catch (e) {}
   };
-  // A short timer the page set can still start a load just after the load ends (a redirect "in a
-  // moment"); while one is pending the bridge waits out the window after the load. Longer timers
-  // never counted there, and a string timer runs as before, uncounted.
-  var shortMs = 150, pending = Object.create(null);
-  var done = function (id) {
-    if (!pending[id]) return;
-    delete pending[id];
-    tell({ kind: 'timer', step: -1 });
-  };
-  var wrapTimer = function (name, repeats) {
-    var original = window[name];
-    if (typeof original !== 'function') return;
-    window[name] = function (fn, ms) {
-      var delay = Number(ms) || 0;
-      if (typeof fn !== 'function' || !(delay <= shortMs)) return original.apply(window, arguments);
-      var args = Array.prototype.slice.call(arguments, 2), id;
-      id = original.call(window, function () {
-        try { fn.apply(window, args); } finally { if (!repeats) done(id); }
-      }, delay);
-      pending[id] = true;
-      tell({ kind: 'timer', step: 1 });
-      return id;
-    };
-  };
-  wrapTimer('setTimeout', false);
-  wrapTimer('setInterval', true);
-  ['clearTimeout', 'clearInterval'].forEach(function (name) {
-    var original = window[name];
-    if (typeof original !== 'function') return;
-    window[name] = function (id) {
-      done(id);
-      return original.apply(window, arguments);
-    };
-  });
   if (typeof window.fetch === 'function') {
     var previous = window.fetch;
     window.fetch = function (input, init) {

@@ -106,19 +106,6 @@ TEST_F(NativeBrowserTest, OpenAnswers200AndTheTitleAndThePageInformation) {
     EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
 }
 
-// The page's short timers reach the bridge: an interval counts until it is cleared, a fired
-// timer no longer counts, and a long one never does.
-TEST_F(NativeBrowserTest, ThePagesShortTimersAreCountedUntilTheyFireOrAreCleared) {
-    auto tab = open(site("a", "timers.html"));
-    const auto shortTimers = [&] {
-        return evaluate(*tab, "JSON.stringify(window.__rovivodAiNet.shortTimers)");
-    };
-    ASSERT_TRUE(spinUntil([&] { return tab->title() == "Timers fired" && shortTimers() == tovik::Json(1); }))
-        << shortTimers().dump();
-    evaluate(*tab, "JSON.stringify(location.hash = 'stop')");
-    EXPECT_TRUE(spinUntil([&] { return shortTimers() == tovik::Json(0); })) << shortTimers().dump();
-}
-
 TEST_F(NativeBrowserTest, BlankTargetsAndWindowOpenBecomeAdoptedBrowsers) {
     std::vector<std::unique_ptr<Tab>> popups;
     web.onPopupCreated = [&](qint64 opener, qint64 id, qint64 texture, const QString&) {

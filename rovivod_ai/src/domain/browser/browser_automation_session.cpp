@@ -30,11 +30,10 @@ constexpr auto kNotifyCoalesce = 48ms;
 constexpr auto kAfterLoadWindow = 150ms;
 
 // Whether the page has nothing left that could start another load: the document complete, no
-// refresh declared, the bridge in place, none of the page's requests in flight and none of its
-// short timers pending.
+// refresh declared, the bridge in place and none of the page's requests in flight.
 const char kQuietScript[] =
     "JSON.stringify({quiet:(function(){var n=window.__rovivodAiNet;"
-    "if(!n||document.readyState!=='complete'||n.inFlight>0||n.shortTimers>0)return false;"
+    "if(!n||document.readyState!=='complete'||n.inFlight>0)return false;"
     "return !document.querySelector('meta[http-equiv=\"refresh\" i]');})()})";
 
 QString nowIso() {
@@ -56,18 +55,12 @@ bool isWebDocument(const QString& address) {
 
 QString consoleType(int level) {
     switch (level) {
-        case 1:
-            return QStringLiteral("debug");
-        case 2:
-            return QStringLiteral("info");
-        case 3:
-            return QStringLiteral("warning");
-        case 4:
-            return QStringLiteral("error");
-        case 5:
-            return QStringLiteral("fatal");
-        default:
-            return QStringLiteral("log");
+        case 1: return QStringLiteral("debug");
+        case 2: return QStringLiteral("info");
+        case 3: return QStringLiteral("warning");
+        case 4: return QStringLiteral("error");
+        case 5: return QStringLiteral("fatal");
+        default: return QStringLiteral("log");
     }
 }
 
@@ -193,7 +186,7 @@ QCoro::Task<bool> BrowserAutomationSession::ensureInitialized(QString initialUrl
     if (_initializing) {
         auto sharing = _initializing;
         const bool ok = co_await sharing->future();
-        co_return ok&& hasLiveController();
+        co_return ok && hasLiveController();
     }
     _initializing = std::make_shared<Completer<bool>>();
     auto initializing = _initializing;
@@ -495,8 +488,8 @@ QCoro::Task<Json> BrowserAutomationSession::evaluateJson(QString script) {
 QCoro::Task<std::optional<QString>> BrowserAutomationSession::readDocumentUrl() {
     auto self = shared_from_this();
     if (!hasLiveController()) co_return std::nullopt;
-    const Json answer = co_await evaluateJson(QStringLiteral(
-        "JSON.stringify({href:(typeof location!=='undefined'&&location)?String(location.href):''})"));
+    const Json answer = co_await evaluateJson(
+        QStringLiteral("JSON.stringify({href:(typeof location!=='undefined'&&location)?String(location.href):''})"));
     if (answer.contains("error")) co_return std::nullopt;
     const auto href = textMember(answer, "href");
     if (!href || href->trimmed().isEmpty()) co_return std::nullopt;
@@ -596,8 +589,7 @@ BrowserOpenResult BrowserAutomationSession::httpAuthOpenResult(const QString& re
         challengePending() ? _controller->pendingHttpAuth() : std::nullopt;
     // When the recorded address is still the earlier page's, the address asked for is the page.
     const QString host = request ? request->host.trimmed().toLower() : QString();
-    const bool stale =
-        !host.isEmpty() && !_url.toLower().contains(host) && requested.toLower().contains(host);
+    const bool stale = !host.isEmpty() && !_url.toLower().contains(host) && requested.toLower().contains(host);
     const QString page = _url.isEmpty() || stale ? requested : _url;
     BrowserOpenResult r;
     r.url = page;
@@ -724,9 +716,8 @@ QCoro::Task<void> BrowserAutomationSession::navigateHistoryDelta(int delta) {
     _url = _history.value(_historyIndex);
     if (hasLiveController()) {
         const QString script =
-            QStringLiteral(
-                "(function(){window.history.go(%1);return JSON.stringify({ok:true,url:String(location.href),"
-                "title:document.title||''});})()")
+            QStringLiteral("(function(){window.history.go(%1);return JSON.stringify({ok:true,url:String(location.href),"
+                           "title:document.title||''});})()")
                 .arg(delta);
         co_await evaluateJson(script);
         co_await sleep(250ms);
