@@ -124,61 +124,6 @@ TEST_F(TabTest, TheStoppedEarlierPagesLoadEndDoesNotEndTheNewLoad) {
     EXPECT_FALSE(tab->isLoading());
 }
 
-TEST_F(TabTest, AQuietPageSettlesAtItsLoadEndAndAnyOtherWaitsOutTheWindow) {
-    auto tab = liveTab();
-    // The page's answer to whether it is quiet is `quiet`; every other script reads the page.
-    QVariant quiet;
-    fake.answers["evaluateJavascript"] = [&](const QVariant& a) {
-        return a.toList().value(1).toString().contains("{quiet:") ? quiet : pageAnswer;
-    };
-    pageAnswer = page("https://a.test/", "A");
-    const struct {
-        const char* what;
-        QVariant answer;
-        bool atOnce;
-    } cases[] = {
-        {"quiet", QString(R"({"quiet":true})"), true},
-        {"busy", QString(R"({"quiet":false})"), false},
-        {"no answer", QVariant(), false},
-    };
-    for (const auto& c : cases) {
-        quiet = c.answer;
-        auto going = tab->navigate("https://a.test/");
-        settle();
-        load(tab, "https://a.test/", 200);
-        settle();
-        EXPECT_EQ(going.isReady(), c.atOnce) << c.what;
-        step(100ms);
-        EXPECT_EQ(going.isReady(), c.atOnce) << c.what;
-        EXPECT_EQ(finish(std::move(going)).url, "https://a.test/") << c.what;
-    }
-
-    // A busy page that goes on to another address within the window: the answer is that page's.
-    quiet = QString(R"({"quiet":false})");
-    auto going = tab->navigate("https://a.test/");
-    settle();
-    load(tab, "https://a.test/", 200);
-    step(100ms);
-    pageAnswer = page("https://a.test/next", "Next");
-    ev("onLoadStart", {}, tab);
-    step(200ms);
-    EXPECT_FALSE(going.isReady()) << "the further load is waited for";
-    ev("urlChanged", {{"url", "https://a.test/next"}}, tab);
-    ev("onLoadEnd", {{"httpStatus", 200}}, tab);
-    const BrowserOpenResult r = finish(std::move(going));
-    EXPECT_EQ(r.url, "https://a.test/next");
-    EXPECT_EQ(r.title, "Next");
-
-    // A sign-in status keeps the window however quiet the page says it is.
-    quiet = QString(R"({"quiet":true})");
-    auto signIn = tab->navigate("https://a.test/basic");
-    settle();
-    load(tab, "https://a.test/basic", 401);
-    step(400ms);
-    EXPECT_FALSE(signIn.isReady());
-    EXPECT_EQ(finish(std::move(signIn)).status, 401);
-}
-
 TEST_F(TabTest, AChallengeOfTheTabsHostAnswersTheSignInPartAndAnotherHostReleasesIt) {
     auto tab = liveTab();
     OpenCard card;

@@ -26,15 +26,6 @@ constexpr auto kSettleBudget = 45s;
 constexpr auto kAuthGrace = 400ms;
 constexpr auto kAuthHold = 45s;
 constexpr auto kNotifyCoalesce = 48ms;
-// How long after a load's end a redirect, a further load or a sign-in challenge may still begin.
-constexpr auto kAfterLoadWindow = 150ms;
-
-// Whether the page has nothing left that could start another load: the document complete, no
-// refresh declared, the bridge in place and none of the page's requests in flight.
-const char kQuietScript[] =
-    "JSON.stringify({quiet:(function(){var n=window.__rovivodAiNet;"
-    "if(!n||document.readyState!=='complete'||n.inFlight>0)return false;"
-    "return !document.querySelector('meta[http-equiv=\"refresh\" i]');})()})";
 
 QString nowIso() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
@@ -533,18 +524,9 @@ QCoro::Task<BrowserAutomationSession::Settle> BrowserAutomationSession::awaitSet
         if (_pendingLoad && !_pendingLoad->isCompleted()) {
             const auto left = remaining();
             if (left <= 0ms) co_return Settle::settled;
-            const bool completed =
-                co_await waitSignal(_pendingLoad, std::min<std::chrono::milliseconds>(left, 250ms));
+            const bool completed = co_await waitSignal(_pendingLoad, std::min<std::chrono::milliseconds>(left, 250ms));
             if (!completed) continue;
-            // A redirect the page starts from its load handlers is under way by the time the page
-            // answers; the window stays for a sign-in status, a page still busy, one that declares a
-            // refresh and one the bridge does not watch (a sign-in host).
-            const auto ended = now();
-            const bool signIn = _controller && isAuthStatus(_controller->lastHttpStatus);
-            if (signIn || !co_await pageLooksSettled(kAfterLoadWindow)) {
-                const auto rest = kAfterLoadWindow - (now() - ended);
-                if (rest > 0ms) co_await sleep(rest);
-            }
+            co_await sleep(150ms);
             if (authChallengeForCurrentUrl()) co_return Settle::httpAuth;
             if (_controller && isAuthStatus(_controller->lastHttpStatus)) {
                 for (auto waited = 0ms; waited < 1500ms; waited += 50ms) {
@@ -560,18 +542,6 @@ QCoro::Task<BrowserAutomationSession::Settle> BrowserAutomationSession::awaitSet
             continue;
         }
         co_return Settle::settled;
-    }
-}
-
-QCoro::Task<bool> BrowserAutomationSession::pageLooksSettled(std::chrono::milliseconds limit) {
-    auto self = shared_from_this();
-    try {
-        auto asking = evaluateJson(QString::fromLatin1(kQuietScript));
-        const Json answer = co_await kiv_webview::withTimeout<Json>(_timers, std::move(asking), limit);
-        const auto it = answer.find("quiet");
-        co_return it != answer.end() && it->is_boolean() && it->get<bool>();
-    } catch (const TimeoutError&) {
-        co_return false;
     }
 }
 

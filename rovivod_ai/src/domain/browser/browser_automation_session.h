@@ -128,7 +128,6 @@ class BrowserAutomationSession : public std::enable_shared_from_this<BrowserAuto
     bool authChallengeForCurrentUrl() const;
     void freshPendingLoad();
     QCoro::Task<Settle> awaitSettledLoad();
-    QCoro::Task<bool> pageLooksSettled(std::chrono::milliseconds limit);
     QCoro::Task<BrowserOpenResult> afterSettle(QString target);
     QCoro::Task<void> readPageInformation();
     BrowserOpenResult settledOpenResult(const QString& requested) const;
