@@ -222,7 +222,7 @@ TEST_F(BootFixture, AUsersShortMessageStaysOnOneLineInAWideChat) {
     ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
     rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
     ASSERT_NE(view, nullptr);
-    emit view->composer()->sendRequested(QStringLiteral("Summarise the file at notes/work/todo.txt"), {});
+    emit view->composer()->sendRequested(QStringLiteral("Summarise the file at notes/todo.txt"), {});
     QLabel* bubble = nullptr;
     ASSERT_TRUE(test::spinUntil(
         [&] {
