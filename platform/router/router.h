@@ -47,6 +47,10 @@ class Router : public QObject {
     void replace(const QString& location, std::any extra = {});
     // False (and nothing happens) when only one page is left.
     bool pop(std::any result = {});
+    // Back to the page before, or to `fallback` when this is the only one (a page opened by its address).
+    void popOr(const QString& fallback) {
+        if (!pop()) go(fallback);
+    }
 
     // The pages a location resolves to after redirects, without navigating (error page when none).
     std::vector<RouteMatch> resolve(const QString& location, const std::any& extra = {}) const;

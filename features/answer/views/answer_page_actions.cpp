@@ -191,12 +191,7 @@ void AnswerPage::leave() {
     _field->clearFocus();
     if (_deps.leave) return _deps.leave();
     // Through the application's router, as every other page leaves.
-    Router* router = core::AppRouter::router();
-    if (!router) return;
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(QStringLiteral("/home"));
+    if (Router* router = core::AppRouter::router()) router->popOr(QStringLiteral("/home"));
 }
 
 // ---- scrolling ----------------------------------------------------------------------------------

@@ -137,6 +137,16 @@ TEST(RouterRedirect, TopLevelAndRouteRedirectsWithLoopsAndLimits) {
     EXPECT_TRUE(router.state().error.contains("too many redirects")) << router.state().error.toStdString();
 }
 
+// Leaving a page: back when there is a page before it, else to the fallback.
+TEST(RouterStack, PopOrGoesToTheFallbackOnlyFromTheLastPage) {
+    Router router(table());
+    router.popOr("/answer");
+    EXPECT_EQ(stackOf(router), QStringList{"/answer"});
+    (void)router.push("/home");
+    router.popOr("/home");
+    EXPECT_EQ(stackOf(router), QStringList{"/answer"});
+}
+
 TEST(RouterStack, GoPushReplacePop) {
     Router router(table());
     QSignalSpy locations(&router, &Router::locationChanged);

@@ -283,12 +283,7 @@ QAbstractButton* authIconLink(char32_t glyph, const QString& label, std::functio
 }
 
 void returnToSignIn() {
-    auto* r = core::AppRouter::router();
-    if (!r) return;
-    if (r->canPop())
-        r->pop();
-    else
-        r->go(QStringLiteral("/login"));
+    if (auto* r = core::AppRouter::router()) r->popOr(QStringLiteral("/login"));
 }
 
 AuthCredentialsForm::AuthCredentialsForm(std::shared_ptr<AuthBloc> bloc, bool signUp, QWidget* footer,

@@ -19,12 +19,7 @@ void openStockDetails(const QString& symbol) {
 }
 
 void leaveStockPage() {
-    auto* r = core::AppRouter::router();
-    if (!r) return;
-    if (r->canPop())
-        r->pop();
-    else
-        r->go(QStringLiteral("/stock"));
+    if (auto* r = core::AppRouter::router()) r->popOr(QStringLiteral("/stock"));
 }
 
 // One result: the symbol with its exchange badge, the company name (two lines at most) and an

@@ -176,12 +176,7 @@ RAzaravevScope::~RAzaravevScope() {
 }
 
 void RAzaravevScope::leave() {
-    Router* app = core::AppRouter::router();
-    if (!app) return;
-    if (app->canPop())
-        app->pop();
-    else
-        app->go(QStringLiteral("/home"));
+    if (Router* app = core::AppRouter::router()) app->popOr(QStringLiteral("/home"));
 }
 
 void RAzaravevScope::back() {

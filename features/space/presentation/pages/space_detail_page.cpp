@@ -240,12 +240,7 @@ QWidget* SpaceDetailPage::breadcrumb(const std::optional<QString>& title, QWidge
     auto* crumbs = new QHBoxLayout;
     crumbs->setSpacing(4);
     const auto back = [] {
-        Router* r = core::AppRouter::router();
-        if (!r) return;
-        if (r->canPop())
-            r->pop();
-        else
-            r->go(QStringLiteral("/space"));
+        if (Router* r = core::AppRouter::router()) r->popOr(QStringLiteral("/space"));
     };
     if (Router* r = core::AppRouter::router(); r && r->canPop())
         crumbs->addWidget(new ui::TovikBackButton(back, 32, box));
