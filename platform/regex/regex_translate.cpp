@@ -1,12 +1,12 @@
 #include "platform/regex/regex_translate_p.h"
 
+#include "platform/regex/case_table_p.h"
 #include "platform/regex/char_sets.h"
 
 #include <QChar>
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <limits>
 #include <utility>
 
@@ -92,96 +92,6 @@ void appendHex(QString& out, char32_t c) {
     out += u"\\x{";
     out += QString::number(uint(c), 16);
     out += u'}';
-}
-
-// JS Canonicalize without u: the full upper case when it is one code unit, except that nothing outside
-// ASCII maps into it. Two characters match under i when their canonical forms are equal.
-struct CaseTable {
-    std::vector<char16_t> canonical = std::vector<char16_t>(0x10000);
-    std::vector<std::pair<char16_t, char16_t>> byCanonical;  // (canonical, character), sorted
-    // The code units that share their canonical form with another (a few thousand), sorted; every
-    // other one matches under i only itself.
-    std::vector<char16_t> shared;
-
-    CaseTable() {
-        byCanonical.reserve(0x10000);
-        for (char32_t c = 0; c <= 0xFFFF; ++c) {
-            char16_t canon = char16_t(c);
-            if (!isSurrogate(c)) {
-                const QString upper = QString(QChar(char16_t(c))).toUpper();
-                if (upper.size() == 1 && !(c >= 128 && upper[0].unicode() < 128)) canon = upper[0].unicode();
-            }
-            canonical[c] = canon;
-            byCanonical.emplace_back(canon, char16_t(c));
-        }
-        std::sort(byCanonical.begin(), byCanonical.end());
-        for (size_t i = 0; i < byCanonical.size();) {
-            size_t end = i + 1;
-            while (end < byCanonical.size() && byCanonical[end].first == byCanonical[i].first) ++end;
-            if (end - i > 1)
-                for (; i < end; ++i) shared.push_back(byCanonical[i].second);
-            i = end;
-        }
-        std::sort(shared.begin(), shared.end());
-    }
-    static const CaseTable& instance() {
-        static const CaseTable table;
-        return table;
-    }
-};
-
-std::vector<char16_t> caseEquivalents(char16_t c) {
-    const CaseTable& t = CaseTable::instance();
-    const char16_t canon = t.canonical[c];
-    auto lo =
-        std::lower_bound(t.byCanonical.begin(), t.byCanonical.end(), std::make_pair(canon, char16_t(0)));
-    std::vector<char16_t> out;
-    for (; lo != t.byCanonical.end() && lo->first == canon; ++lo) out.push_back(lo->second);
-    return out;
-}
-
-// Every code unit whose canonical form is that of a member: the set a class matches under i. The
-// members themselves, and those of the shared code units whose form a shared member has; walking
-// the whole code-unit space for each class made a pattern of a few classes take milliseconds.
-std::vector<CodeRange> caseClosure(const std::vector<CodeRange>& ranges) {
-    const CaseTable& t = CaseTable::instance();
-    std::vector<CodeRange> members;
-    for (const CodeRange& r : ranges)
-        if (r.lo <= 0xFFFF) members.push_back({r.lo, std::min<char32_t>(r.hi, 0xFFFF)});
-    std::sort(members.begin(), members.end(),
-              [](const CodeRange& a, const CodeRange& b) { return a.lo < b.lo; });
-    std::vector<CodeRange> merged;
-    const auto append = [&merged](CodeRange r) {
-        if (!merged.empty() && r.lo <= merged.back().hi + 1)
-            merged.back().hi = std::max(merged.back().hi, r.hi);
-        else
-            merged.push_back(r);
-    };
-    for (const CodeRange& r : members) append(r);
-    members.swap(merged);
-    // Both lists are sorted: one walk finds the shared code units among the members, a second the
-    // partners outside them, in order.
-    std::bitset<0x10000> forms;
-    bool any = false;
-    auto r = members.begin();
-    for (char16_t c : t.shared) {
-        while (r != members.end() && r->hi < c) ++r;
-        if (r == members.end()) break;
-        if (r->lo <= c) {
-            forms.set(t.canonical[c]);
-            any = true;
-        }
-    }
-    if (!any) return members;
-    merged.clear();
-    r = members.begin();
-    for (char16_t c : t.shared) {
-        if (!forms.test(t.canonical[c])) continue;
-        for (; r != members.end() && r->lo <= c; ++r) append(*r);
-        append({c, c});
-    }
-    for (; r != members.end(); ++r) append(*r);
-    return merged;
 }
 
 // Writes the tree as PCRE2 text in one enter/exit walk.
