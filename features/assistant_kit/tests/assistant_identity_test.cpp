@@ -1,7 +1,10 @@
 // The identity read from its providers: which flag each field carries, through which encryptor,
 // and what missing providers read as; the photo checks in their order.
+#include "features/assistant_kit/data/assistant_repo_base.h"
 #include "features/assistant_kit/domain/assistant_identity.h"
 #include "features/assistant_kit/domain/picture_kind.h"
+
+#include "core/security/app_encryption.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -46,6 +49,42 @@ TEST(AssistantIdentity, MissingProvidersReadEmptyFalseAndPlain) {
     EXPECT_EQ(historyUserIdOf(p), "id7");
     p.userId = [] { return QStringLiteral("  "); };
     EXPECT_EQ(historyUserIdOf(p), "u1");
+}
+
+// A repository on the kit's base that shows the key its next request would send.
+struct KeyedRepo {
+    virtual ~KeyedRepo() = default;
+    virtual void updateProviders(AssistantProviders providers) = 0;
+};
+template <StoredKey Rule>
+struct KeyRepo : AssistantRepoBase<KeyedRepo, int, Rule> {
+    using AssistantRepoBase<KeyedRepo, int, Rule>::AssistantRepoBase;
+    QString key() const { return identityOf(this->_p).key; }
+};
+
+AssistantProviders keyed(const char* key) {
+    AssistantProviders p;
+    if (key) p.key = [k = QString::fromLatin1(key)] { return k; };
+    return p;
+}
+
+TEST(AssistantRepoBase, WhereTheKeyComesFromAtFirstAndOnAChange) {
+    const QString stored = tovik::core::encryptedAddressKey();
+    KeyRepo<StoredKey::asGiven> given(nullptr, keyed(nullptr));
+    KeyRepo<StoredKey::whenMissing> missing(nullptr, keyed(nullptr));
+    KeyRepo<StoredKey::onChange> change(nullptr, keyed("own"));
+    EXPECT_EQ(given.key(), QString());
+    EXPECT_EQ(missing.key(), stored);
+    EXPECT_EQ(change.key(), QStringLiteral("own"));
+
+    given.updateProviders(keyed("own"));
+    missing.updateProviders(keyed("own"));
+    change.updateProviders(keyed("own"));
+    EXPECT_EQ(given.key(), QStringLiteral("own"));
+    EXPECT_EQ(missing.key(), QStringLiteral("own"));
+    EXPECT_EQ(change.key(), stored);
+    missing.updateProviders(keyed(nullptr));
+    EXPECT_EQ(missing.key(), stored);
 }
 
 TEST(PhotoChecks, KindThenFileThenSize) {

@@ -11,14 +11,6 @@ void throwIfApiError(const std::optional<QString>& error) {
 
 }  // namespace
 
-GptAstrologyRepoImpl::GptAstrologyRepoImpl(std::shared_ptr<GptAstrologyRemoteDataSource> source,
-                                           assistant_kit::AssistantProviders providers)
-    : _source(std::move(source)), _p(std::move(providers)) {}
-
-void GptAstrologyRepoImpl::updateProviders(assistant_kit::AssistantProviders providers) {
-    _p = std::move(providers);
-}
-
 AstrologySavedResult GptAstrologyRepoImpl::readSavedResult(AstrologyTabType tab,
                                                            const QString& resultText) const {
     return readSavedReading(tab, resultText);

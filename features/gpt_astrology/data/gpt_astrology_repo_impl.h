@@ -1,6 +1,7 @@
 #pragma once
 // The astrology repository: the request identity read from its providers at every call, reported
 // errors raised as ServerException, replies turned into entities.
+#include "features/assistant_kit/data/assistant_repo_base.h"
 #include "features/gpt_astrology/data/gpt_astrology_remote_data_source.h"
 #include "features/gpt_astrology/domain/gpt_astrology_repo.h"
 
@@ -9,10 +10,10 @@ namespace tovik::gpt_astrology {
 // The fixed word the astrology requests send as "key".
 inline constexpr char kAstrologyKeyWord[] = "astrology";
 
-class GptAstrologyRepoImpl final : public GptAstrologyRepo {
+class GptAstrologyRepoImpl final
+    : public assistant_kit::AssistantRepoBase<GptAstrologyRepo, GptAstrologyRemoteDataSource> {
   public:
-    GptAstrologyRepoImpl(std::shared_ptr<GptAstrologyRemoteDataSource> source,
-                         assistant_kit::AssistantProviders providers);
+    using AssistantRepoBase::AssistantRepoBase;
     QCoro::Task<NumerologyResultEntity> getNumerology(int day, int month, int year, QString name,
                                                       NumerologySubtype subtype) override;
     QCoro::Task<NatalChartResultEntity> getNatalChart(BirthData birth, NatalChartSubtype subtype) override;
@@ -23,7 +24,6 @@ class GptAstrologyRepoImpl final : public GptAstrologyRepo {
     QCoro::Task<QList<AstrologyHistoryItemEntity>> fetchHistory() override;
     QCoro::Task<std::optional<QByteArray>> downloadHistory(qint64 id) override;
     QCoro::Task<bool> deleteHistory(qint64 id) override;
-    void updateProviders(assistant_kit::AssistantProviders providers) override;
     AstrologySavedResult readSavedResult(AstrologyTabType tab, const QString& resultText) const override;
 
     // The session's identity as this server reads it: the fixed key word, and the account flag
@@ -32,9 +32,6 @@ class GptAstrologyRepoImpl final : public GptAstrologyRepo {
 
   private:
     QCoro::Task<std::optional<Json>> reading(QString path, core::FormFields form);
-
-    std::shared_ptr<GptAstrologyRemoteDataSource> _source;
-    assistant_kit::AssistantProviders _p;
 };
 
 }  // namespace tovik::gpt_astrology

@@ -1,7 +1,6 @@
 #include "features/gpt_doctor/data/gpt_doctor_repo_impl.h"
 
 #include "core/errors/exceptions.h"
-#include "core/security/app_encryption.h"
 #include "platform/text/trim.h"
 
 namespace tovik::gpt_doctor {
@@ -16,17 +15,6 @@ DoctorAnalysisResultEntity failed(DoctorAnalysisType type, QString error) {
 }
 
 }  // namespace
-
-GptDoctorRepoImpl::GptDoctorRepoImpl(std::shared_ptr<GptDoctorRemoteDataSource> source,
-                                     assistant_kit::AssistantProviders providers)
-    : _source(std::move(source)) {
-    updateProviders(std::move(providers));
-}
-
-void GptDoctorRepoImpl::updateProviders(assistant_kit::AssistantProviders providers) {
-    _p = std::move(providers);
-    if (!_p.key) _p.key = core::encryptedAddressKey;
-}
 
 QCoro::Task<DoctorAnalysisResultEntity> GptDoctorRepoImpl::analyse(core::FormFields form, DoctorAnalysisType type) {
     try {

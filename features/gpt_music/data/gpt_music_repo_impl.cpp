@@ -1,21 +1,9 @@
 #include "features/gpt_music/data/gpt_music_repo_impl.h"
 
 #include "core/errors/exceptions.h"
-#include "core/security/app_encryption.h"
 #include "platform/text/trim.h"
 
 namespace tovik::gpt_music {
-
-GptMusicRepoImpl::GptMusicRepoImpl(std::shared_ptr<GptMusicRemoteDataSource> source,
-                                   assistant_kit::AssistantProviders providers)
-    : _source(std::move(source)), _p(std::move(providers)) {
-    if (!_p.key) _p.key = core::encryptedAddressKey;
-}
-
-void GptMusicRepoImpl::updateProviders(assistant_kit::AssistantProviders providers) {
-    _p = std::move(providers);
-    _p.key = core::encryptedAddressKey;
-}
 
 assistant_kit::AssistantIdentity GptMusicRepoImpl::identity() const {
     return assistant_kit::identityOf(_p);

@@ -1,15 +1,18 @@
 #pragma once
 // The music repository: the request identity read from its providers at every call, job
 // submissions that give a task id, polls that never fail, the history and its downloads.
+#include "features/assistant_kit/data/assistant_repo_base.h"
 #include "features/gpt_music/data/gpt_music_remote_data_source.h"
 #include "features/gpt_music/domain/gpt_music_repo.h"
 
 namespace tovik::gpt_music {
 
-class GptMusicRepoImpl final : public GptMusicRepo {
+// The key is the stored client address unless the first providers bring their own (tests); a
+// change of providers puts the stored address back.
+class GptMusicRepoImpl final : public assistant_kit::AssistantRepoBase<GptMusicRepo, GptMusicRemoteDataSource,
+                                                                       assistant_kit::StoredKey::onChange> {
   public:
-    GptMusicRepoImpl(std::shared_ptr<GptMusicRemoteDataSource> source,
-                     assistant_kit::AssistantProviders providers);
+    using AssistantRepoBase::AssistantRepoBase;
     QCoro::Task<QString> generateMusicAi(MusicAiInput input) override;
     QCoro::Task<MusicLyricsResultEntity> promptToLyrics(QString prompt) override;
     QCoro::Task<QString> generateSound(int lengthSeconds, QString prompt) override;
@@ -18,15 +21,11 @@ class GptMusicRepoImpl final : public GptMusicRepo {
     QCoro::Task<QList<MusicHistoryItemEntity>> fetchHistory() override;
     QCoro::Task<bool> deleteHistory(qint64 id) override;
     QCoro::Task<std::optional<QByteArray>> downloadMusic(QString audioUrl) override;
-    void updateProviders(assistant_kit::AssistantProviders providers) override;
 
     assistant_kit::AssistantIdentity identity() const;
 
   private:
     QCoro::Task<QString> submitJob(QString path, core::FormFields form);
-
-    std::shared_ptr<GptMusicRemoteDataSource> _source;
-    assistant_kit::AssistantProviders _p;
 };
 
 }  // namespace tovik::gpt_music
