@@ -5,6 +5,7 @@
 #include "core/errors/exceptions.h"
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
+#include "features/assistant_kit/tests/case_table.h"
 #include "features/assistant_kit/tests/history_pdf_check.h"
 #include "features/gpt_astrology/data/gpt_astrology_repo_impl.h"
 #include "testing/backend/backend.h"
@@ -62,10 +63,7 @@ struct AstrologyRemote : ::testing::Test {
 }  // namespace
 
 TEST(AstrologyTabs, ResolveSavedReadingKinds) {
-    struct Case {
-        const char *type, *subtype;
-        AstrologyTabType tab;
-    } cases[] = {
+    const assistant_kit::Cases<const char*, const char*, AstrologyTabType> cases = {
         {"Horoscope", "love_compatibility", AstrologyTabType::natalChart},  // the type's natal words first
         {"", "Tarot", AstrologyTabType::tarotPredictions},
         {nullptr, nullptr, AstrologyTabType::numerology},
@@ -76,9 +74,9 @@ TEST(AstrologyTabs, ResolveSavedReadingKinds) {
         {"tarot", "love", AstrologyTabType::tarotPredictions},
         {"couple", "lifepath_number", AstrologyTabType::compatibility},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(resolveTab(opt(c.type), opt(c.subtype)), c.tab)
-            << (c.type ? c.type : "null") << " / " << (c.subtype ? c.subtype : "null");
+    for (const auto& [type, subtype, tab] : cases)
+        EXPECT_EQ(resolveTab(opt(type), opt(subtype)), tab)
+            << (type ? type : "null") << " / " << (subtype ? subtype : "null");
 }
 
 TEST(AstrologyWire, HistoryItemsThroughLooseKeys) {
@@ -142,13 +140,11 @@ TEST(AstrologyWire, NormalisationAndDeleteRule) {
     EXPECT_EQ(normalizeJson(Json()), Json::object());
     EXPECT_THROW(normalizeJson(Json("x {not json")), AstrologyFormatError);
     EXPECT_THROW(normalizeJson(Json("reading: " + std::string(10000, '{'))), AstrologyFormatError);
-    struct Case {
-        const char* reply;
-        bool deleted;
-    } cases[] = {{R"({"status":"success"})", true},  {R"({"statusCode":200})", true},
-                 {R"({"status_code":200})", true},   {R"({"statusCode":"200"})", false},
-                 {R"({"status":"SUCCESS"})", false}, {R"({})", false}};
-    for (const Case& c : cases) EXPECT_EQ(readDeleted(Json::parse(c.reply)), c.deleted) << c.reply;
+    const assistant_kit::Cases<const char*, bool> cases = {
+        {R"({"status":"success"})", true},  {R"({"statusCode":200})", true},
+        {R"({"status_code":200})", true},   {R"({"statusCode":"200"})", false},
+        {R"({"status":"SUCCESS"})", false}, {R"({})", false}};
+    for (const auto& [reply, deleted] : cases) EXPECT_EQ(readDeleted(Json::parse(reply)), deleted) << reply;
 }
 
 TEST(AstrologyWire, FormTextsQueryAndCardIds) {

@@ -4,6 +4,7 @@
 #include "core/errors/exceptions.h"
 #include "core/network/api_client.h"
 #include "core/network/download_client.h"
+#include "features/assistant_kit/tests/case_table.h"
 #include "features/assistant_kit/tests/history_pdf_check.h"
 #include "features/assistant_kit/tests/marked_providers.h"
 #include "features/gpt_doctor/data/gpt_doctor_repo_impl.h"
@@ -56,10 +57,7 @@ struct DoctorRemote : ::testing::Test {
 }  // namespace
 
 TEST(DoctorTypes, ResolveTheServersTypeText) {
-    const struct {
-        std::optional<QString> text;
-        DoctorAnalysisType want;
-    } cases[] = {
+    const assistant_kit::Cases<std::optional<QString>, DoctorAnalysisType> cases = {
         {QStringLiteral("  blood_report "), DoctorAnalysisType::bloodReport},
         {QStringLiteral("BLOODREPORT"), DoctorAnalysisType::bloodReport},
         {QStringLiteral("xrayReport"), DoctorAnalysisType::xrayReport},
@@ -67,8 +65,8 @@ TEST(DoctorTypes, ResolveTheServersTypeText) {
         {QStringLiteral("MRI"), DoctorAnalysisType::aiPrompt},
         {std::nullopt, DoctorAnalysisType::aiPrompt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(resolveType(c.text), c.want) << c.text.value_or("<none>").toStdString();
+    for (const auto& [text, want] : cases)
+        EXPECT_EQ(resolveType(text), want) << text.value_or("<none>").toStdString();
     EXPECT_EQ(shortLabel(DoctorAnalysisType::aiPrompt), QStringLiteral("AI Health"));
     DoctorHistoryItemEntity r{1, DoctorAnalysisType::xrayReport, QStringLiteral("   "), {}};
     EXPECT_EQ(r.displayTitle(), QStringLiteral("X-Ray Report"));
@@ -108,13 +106,11 @@ TEST(DoctorReplies, AnalysisHistoryDetailAndDelete) {
               QStringLiteral("<p>kept</p>"));
     EXPECT_FALSE(readDetail(Json::parse(R"({"data": null})")));
 
-    const struct {
-        const char* reply;
-        bool deleted;
-    } deletes[] = {{R"({"status": "SuCcEsS"})", true}, {R"({"statusCode": 200})", true},
-                   {R"({"status_code": 200})", true},  {R"({"statusCode": "200"})", false},
-                   {R"({"status": "error"})", false},  {R"([200])", false}};
-    for (const auto& d : deletes) EXPECT_EQ(readDeleted(Json::parse(d.reply)), d.deleted) << d.reply;
+    const assistant_kit::Cases<const char*, bool> deletes = {
+        {R"({"status": "SuCcEsS"})", true}, {R"({"statusCode": 200})", true},
+        {R"({"status_code": 200})", true},  {R"({"statusCode": "200"})", false},
+        {R"({"status": "error"})", false},  {R"([200])", false}};
+    for (const auto& [reply, deleted] : deletes) EXPECT_EQ(readDeleted(Json::parse(reply)), deleted) << reply;
 }
 
 TEST_F(DoctorRemote, AnalysesSendTheirFieldsInOrderWithTheIdentity) {
@@ -226,10 +222,7 @@ TEST_F(DoctorRemote, RecordsListReopenDownloadAndDelete) {
 }
 
 TEST(DoctorTexts, CleanedResult) {
-    const struct {
-        const char* in;
-        const char* out;
-    } cases[] = {
+    const assistant_kit::Cases<const char*, const char*> cases = {
         {"<p>One</p><p>Two</p>", "One\n\nTwo"},
         {"<div><span></span></div>", ""},
         {"a<BR />b<br>c<br/>d", "a\nb\nc\nd"},
@@ -244,8 +237,8 @@ TEST(DoctorTexts, CleanedResult) {
         {"<table><tr><td>a</td></tr><tr><td>b</td></tr></table>", "a\nb"},
         {"<div>x</div><div>y</div>", "x\ny"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(cleanContent(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(cleanContent(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
     // 100,000 unclosed tags: one linear pass, the text kept.
     const QString hostile = QString(QStringLiteral("<a")).repeated(100000);
     EXPECT_EQ(cleanContent(hostile), hostile);

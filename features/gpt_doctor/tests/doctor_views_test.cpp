@@ -4,6 +4,7 @@
 // switch and the copy pill.
 #include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
+#include "features/assistant_kit/tests/case_table.h"
 #include "features/gpt_doctor/presentation/pages/gpt_doctor_page.h"
 #include "features/gpt_doctor/tests/doctor_fakes.h"
 #include "testing/helpers/event_loop.h"
@@ -49,13 +50,11 @@ struct DoctorViewsTest : test::PageProbe<ui::TovikText> {
 }  // namespace
 
 TEST_F(DoctorViewsTest, TheLayoutFollowsThePagesWidth) {
-    const struct {
-        int width;
-        const char* layout;
-    } cases[] = {{599, "doctor-compact"}, {600, "doctor-expanded"}, {1400, "doctor-expanded"}};
-    for (const auto& c : cases) {
-        open(c.width);
-        EXPECT_NE(visible(QString::fromLatin1(c.layout)), nullptr) << c.width;
+    const assistant_kit::Cases<int, const char*> cases = {
+        {599, "doctor-compact"}, {600, "doctor-expanded"}, {1400, "doctor-expanded"}};
+    for (const auto& [width, layout] : cases) {
+        open(width);
+        EXPECT_NE(visible(QString::fromLatin1(layout)), nullptr) << width;
     }
 }
 

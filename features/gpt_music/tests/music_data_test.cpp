@@ -1,6 +1,7 @@
 // The music data layer: the tool vocabulary, the forms that go out (against the loopback stand-in),
 // each reply shape, the history, delete and download rules.
 #include "core/errors/exceptions.h"
+#include "features/assistant_kit/tests/case_table.h"
 #include "features/assistant_kit/tests/marked_providers.h"
 #include "features/gpt_music/tests/music_stand_in.h"
 #include "testing/backend/backend.h"
@@ -39,10 +40,7 @@ struct MusicRemote : ::testing::Test {
 }  // namespace
 
 TEST(MusicTools, ResolveTheServersTypeText) {
-    const struct {
-        std::optional<QString> text;
-        MusicToolType want;
-    } cases[] = {
+    const assistant_kit::Cases<std::optional<QString>, MusicToolType> cases = {
         {QStringLiteral("sound_generator"), MusicToolType::generateSound},
         {QStringLiteral("  SOUND_GENERATOR "), MusicToolType::generateSound},
         {QStringLiteral("generatesound"), MusicToolType::generateSound},
@@ -52,7 +50,8 @@ TEST(MusicTools, ResolveTheServersTypeText) {
         {QString(), MusicToolType::musicAi},
         {std::nullopt, MusicToolType::musicAi},
     };
-    for (const auto& c : cases) EXPECT_EQ(resolveTool(c.text), c.want) << c.text.value_or("<none>").toStdString();
+    for (const auto& [text, want] : cases)
+        EXPECT_EQ(resolveTool(text), want) << text.value_or("<none>").toStdString();
     EXPECT_EQ(toolText(MusicToolType::extractStems), QStringLiteral("MusicToolType.extractStems"));
 }
 

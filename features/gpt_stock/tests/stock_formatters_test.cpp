@@ -1,4 +1,5 @@
 // Number and date texts: the edge lists of the formatters, in the en_US form whatever the locale.
+#include "features/assistant_kit/tests/case_table.h"
 #include "features/gpt_stock/presentation/formatters/gpt_stock_date_format.h"
 #include "features/gpt_stock/presentation/formatters/gpt_stock_num_format.h"
 
@@ -67,10 +68,7 @@ TEST(StockDateFormatTest, Patterns) {
     EXPECT_EQ(formatYYYYMMdd(t.date()), "2025-03-05");
 
     const QDate today(2026, 12, 17);
-    const struct {
-        const char* label;
-        const char* expected;
-    } labels[] = {
+    const tovik::assistant_kit::Cases<const char*, const char*> labels = {
         {"Mar 05, 25", "Mar 05, 2025"},
         {"Mar 05, 46", "Mar 05, 2046"},
         {"Mar 05, 47", "Mar 05, 1947"},
@@ -80,7 +78,7 @@ TEST(StockDateFormatTest, Patterns) {
         {"09:30", "09:30"},
         {"", ""},
     };
-    for (const auto& c : labels) EXPECT_EQ(chartLabelDate(c.label, today), c.expected) << c.label;
+    for (const auto& [label, expected] : labels) EXPECT_EQ(chartLabelDate(label, today), expected) << label;
 }
 
 // Under New York time, across both daylight-saving changes of 2025: minutes and hours count

@@ -1,6 +1,7 @@
 // The market home offscreen: headers by width, the tab bar mapped by name, the selected tab not
 // reloaded, refresh spinning until its reload ends; the trades table's arrows, pages and sideways
 // scroll; 5 against 6 news items; an error that arrives while loading; hostile links and headlines.
+#include "features/assistant_kit/tests/case_table.h"
 #include "features/gpt_stock/presentation/blocs/gpt_stock_home_cubit.h"
 #include "features/gpt_stock/presentation/blocs/gpt_stock_search_cubit.h"
 #include "features/gpt_stock/presentation/pages/gpt_stock_home_page.h"
@@ -97,19 +98,15 @@ bool hasText(QWidget* w, const QString& text) {
 }  // namespace
 
 TEST_F(HomePageFixture, HeadersByWidthAndTheirInsets) {
-    const struct {
-        int width;
-        const char* header;
-        int inset;
-    } cases[] = {{599, "stock-home-compact-header", 24},
-                 {600, "stock-home-compact-header", 32},
-                 {839, "stock-home-compact-header", 32},
-                 {840, "stock-home-expanded-header", 32}};
-    for (const auto& c : cases) {
-        open(c.width);
-        EXPECT_EQ(headerInset(c.header), c.inset) << c.width;
-        EXPECT_EQ(page->findChild<QWidget*>("stock-search-bar") != nullptr, c.width >= 840) << c.width;
-        EXPECT_EQ(page->findChild<QWidget*>("stock-home-search") != nullptr, c.width < 840) << c.width;
+    const assistant_kit::Cases<int, const char*, int> cases = {{599, "stock-home-compact-header", 24},
+                                                               {600, "stock-home-compact-header", 32},
+                                                               {839, "stock-home-compact-header", 32},
+                                                               {840, "stock-home-expanded-header", 32}};
+    for (const auto& [width, header, inset] : cases) {
+        open(width);
+        EXPECT_EQ(headerInset(header), inset) << width;
+        EXPECT_EQ(page->findChild<QWidget*>("stock-search-bar") != nullptr, width >= 840) << width;
+        EXPECT_EQ(page->findChild<QWidget*>("stock-home-search") != nullptr, width < 840) << width;
     }
 }
 
