@@ -2,9 +2,11 @@
 
 #include "kiv_webview/src/bridge/page_bridge_scripts.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkCookie>
 #include <QStandardPaths>
 #include <QWebEngineCookieStore>
@@ -85,6 +87,28 @@ void lockDown(QWebEngineSettings* s) {
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 }
+
+// Where Qt puts a named profile's folder (<data>/QtWebEngine/<name>).
+QString qtProfilesFolder() {
+    QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (data.isEmpty()) data = QDir::homePath() + QStringLiteral("/.") + QCoreApplication::applicationName();
+    return data + QStringLiteral("/QtWebEngine");
+}
+
+// Qt writes a named profile's preferences into its own folder while it makes the profile, before a
+// storage path can be set, and they would stay there when the agent's folder goes. A name that is
+// the (absolute) storage folder relative to Qt's puts them, and everything else, in the agent's.
+QString storageNameFor(const QString& storage) {
+    return QDir(qtProfilesFolder()).relativeFilePath(storage);
+}
+
+// The preferences that profiles named "agent-<folder>" left in Qt's folder.
+void dropEarlierPreferences(const QString& name) {
+    QDir earlier(qtProfilesFolder() + QStringLiteral("/agent-") + name);
+    if (!earlier.exists()) return;
+    const QStringList left = earlier.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (left == QStringList{QStringLiteral("user_prefs.json")}) earlier.removeRecursively();
+}
 }  // namespace
 
 QWebEngineProfile* BrowserProfiles::profileFor(const QString& agentId) {
@@ -93,10 +117,14 @@ QWebEngineProfile* BrowserProfiles::profileFor(const QString& agentId) {
     const QString folder = _root + QLatin1Char('/') + name;
     makePrivateFolder(_root);
     makePrivateFolder(folder);
+    const QString storage = QFileInfo(folder + QStringLiteral("/storage")).absoluteFilePath();
+    makePrivateFolder(storage);
+    dropEarlierPreferences(name);
     auto entry = std::make_unique<Entry>();
-    entry->profile = std::make_unique<QWebEngineProfile>(QStringLiteral("agent-") + name);
+    entry->profile = std::make_unique<QWebEngineProfile>(storageNameFor(storage));
     QWebEngineProfile* profile = entry->profile.get();
-    profile->setPersistentStoragePath(folder + QStringLiteral("/storage"));
+    if (QDir::cleanPath(profile->persistentStoragePath()) != storage)
+        profile->setPersistentStoragePath(storage);
     profile->setCachePath(folder + QStringLiteral("/cache"));
     profile->setDownloadPath(folder + QStringLiteral("/downloads"));
     lockDown(profile->settings());

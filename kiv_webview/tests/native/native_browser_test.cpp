@@ -18,7 +18,12 @@
 #include "testing/helpers/event_loop.h"
 #include "testing/helpers/web_engine_tests.h"
 
+#include <QDirIterator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUuid>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -104,6 +109,34 @@ TEST_F(NativeBrowserTest, OpenAnswers200AndTheTitleAndThePageInformation) {
     // The profile folder of the agent is private.
     const QFileInfo folder(profiles.path() + "/" + BrowserProfiles::folderName("agent-1"));
     EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
+}
+
+// Everything a profile writes, Qt's preferences included, lands in the agent's folder: removing the
+// folder leaves nothing of the agent behind in Qt's own folder of named profiles.
+TEST(BrowserProfilesFolder, EverythingLandsInTheAgentsFolder) {
+    ASSERT_TRUE(kPrepared);
+    const QString agent = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString name = BrowserProfiles::folderName(agent);
+    const QString qtFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/QtWebEngine");
+    QTemporaryDir root;
+    {
+        BrowserProfiles profiles(root.path());
+        QWebEngineProfile* profile = profiles.profileFor(agent);
+        EXPECT_EQ(QDir::cleanPath(profile->persistentStoragePath()), root.path() + "/" + name + "/storage");
+        auto page = std::make_unique<QWebEnginePage>(profile);
+        page->setHtml(QStringLiteral("<p>hello</p>"));
+        // Qt's first write of the preferences comes within a second of the profile's start.
+        spinUntil([] { return false; }, std::chrono::seconds(2));
+        page.reset();
+    }
+    spinUntil([] { return false; }, std::chrono::milliseconds(300));
+    QStringList strays;
+    QDirIterator it(qtFolder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (const QString path = it.next(); path.contains(name)) strays.append(path);
+    EXPECT_TRUE(strays.isEmpty()) << strays.join(u' ').toStdString();
 }
 
 TEST_F(NativeBrowserTest, BlankTargetsAndWindowOpenBecomeAdoptedBrowsers) {
