@@ -103,6 +103,27 @@ TEST_F(DesignE2e, RedesignARoomFromItsRoute) {
     shot(window.get(), QStringLiteral("app-design-07-after-delete"));
 }
 
+// The saved designs are asked for once while an answer is on its way: opening the page and going
+// to its History tab before the first answer comes make one request, not one each.
+TEST_F(DesignE2e, TheHistoryIsFetchedOnceWhileItLoads) {
+    backend.enqueue("POST", "/getDesignHistory",
+                    backend::BackendResponse::streamed(
+                        backend::StreamScript().gate("history").raw(R"({"status":"success","data":[]})"),
+                        "application/json"));
+    ASSERT_NO_FATAL_FAILURE(open("/design-gpt", QSize(1300, 900), [&] {
+        return !backend.requestsTo("/getDesignHistory").isEmpty() &&
+               buttonOf(page, QStringLiteral("History"));
+    }));
+    buttonOf(page, QStringLiteral("History"))->click();
+    ASSERT_EQ(page->cubit().state().activeTab, GptDesignTab::history);
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(backend.requestsTo("/getDesignHistory").size(), 1);
+    backend.openGate("history");
+    ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().isHistoryLoading; }));
+    test::settle();
+    EXPECT_EQ(backend.requestsTo("/getDesignHistory").size(), 1);
+}
+
 TEST_F(DesignE2e, TheEmptyStudioShowsItsWholeNoteWideAndNarrow) {
     ASSERT_NO_FATAL_FAILURE(open("/design-gpt", QSize(1300, 900),
                                  [&] { return buttonOf(page, QStringLiteral("Studio")) != nullptr; }));

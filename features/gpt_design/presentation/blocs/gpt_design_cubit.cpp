@@ -34,10 +34,28 @@ void GptDesignCubit::loadInitial() {
     (void)fetchHistory();
 }
 
+// One request at a time: a call while one is on its way is answered by it (the page's start and
+// its History tab ask together); a reload after a new design asks again once that one is back.
 QCoro::Task<void> GptDesignCubit::fetchHistory() {
-    auto repo = _repo;
-    assistant_kit::HistoryFetch<DesignHistoryEntity> fetch = [repo] { return repo->fetchHistory(); };
-    return loadHistory(std::move(fetch));
+    if (_historyInFlight) co_return;
+    _historyInFlight = true;
+    const auto alive = _lifetime.token();
+    do {
+        _historyAgain = false;
+        auto repo = _repo;
+        assistant_kit::HistoryFetch<DesignHistoryEntity> fetch = [repo] { return repo->fetchHistory(); };
+        QCoro::Task<void> loading = loadHistory(std::move(fetch));
+        co_await loading;
+        if (!alive) co_return;
+    } while (_historyAgain);
+    _historyInFlight = false;
+}
+
+void GptDesignCubit::reloadHistory() {
+    if (_historyInFlight)
+        _historyAgain = true;
+    else
+        (void)fetchHistory();
 }
 
 void GptDesignCubit::selectTab(GptDesignTab tab) {
@@ -135,7 +153,7 @@ QCoro::Task<void> GptDesignCubit::generateRedesign() {
             s.uploadProgress.reset();
             s.successMessage = QStringLiteral("Space redesigned successfully!");
         });
-        (void)fetchHistory();
+        reloadHistory();
         co_return;
     }
     const qsizetype at = failure.indexOf(QLatin1String("Exception: "));

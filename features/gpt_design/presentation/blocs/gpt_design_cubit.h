@@ -45,10 +45,14 @@ class GptDesignCubit final : public assistant_kit::AssistantCubit<GptDesignState
     QCoro::Task<void> deleteSelectedHistory();
 
   private:
+    // The history again, with what changed since a request on its way was sent.
+    void reloadHistory();
     QCoro::Task<void> download(QString url, QString baseName, QString success, QString statusFailure);
 
     std::shared_ptr<GptDesignRepo> _repo;
     Seams _seams;
+    bool _historyInFlight = false;
+    bool _historyAgain = false;
 };
 
 }  // namespace tovik::gpt_design
