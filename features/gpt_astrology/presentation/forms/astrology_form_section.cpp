@@ -8,7 +8,7 @@ namespace tovik::gpt_astrology {
 
 AstrologyFormSection::AstrologyFormSection(std::shared_ptr<GptAstrologyCubit> cubit,
                                            const QString& objectName)
-    : _cubit(std::move(cubit)) {
+    : CubitView(std::move(cubit)) {
     setObjectName(objectName);
     _layout = ui::vbox(this);
 }

@@ -79,7 +79,7 @@ assistant_kit::AssistantHistoryView::Options historyOptions(std::shared_ptr<GptA
 
 AstrologyHistoryView::AstrologyHistoryView(std::shared_ptr<GptAstrologyCubit> cubit,
                                            std::function<void(const AstrologyHistoryItemEntity&)> onOpen)
-    : AssistantHistoryView(historyOptions(cubit)), _cubit(std::move(cubit)), _onOpen(std::move(onOpen)) {}
+    : CubitView(cubit, historyOptions(cubit)), _onOpen(std::move(onOpen)) {}
 
 void AstrologyHistoryView::apply(const GptAstrologyState& s) {
     if (!changes(Key{s.historyList, s.historyFilter, s.isHistoryLoading})) return;

@@ -3,6 +3,7 @@
 // placeholders during the first load and the empty states; in the bottom sheet it keeps a height
 // of its own.
 #include "features/assistant_kit/presentation/history/assistant_history_view.h"
+#include "features/assistant_kit/presentation/page/cubit_view.h"
 #include "features/gpt_astrology/domain/astrology_entities.h"
 
 #include <QList>
@@ -17,16 +18,16 @@ namespace tovik::gpt_astrology {
 class GptAstrologyCubit;
 struct GptAstrologyState;
 
-class AstrologyHistoryView : public assistant_kit::AssistantHistoryView {
+class AstrologyHistoryView : public assistant_kit::CubitView<GptAstrologyCubit, GptAstrologyState,
+                                                             assistant_kit::AssistantHistoryView> {
   public:
     AstrologyHistoryView(std::shared_ptr<GptAstrologyCubit> cubit,
                          std::function<void(const AstrologyHistoryItemEntity&)> onOpen);
-    void apply(const GptAstrologyState& s);
+    void apply(const GptAstrologyState& s) override;
 
   private:
     // What the view last showed: the readings, the filter and whether the list loads.
     using Key = std::tuple<QList<AstrologyHistoryItemEntity>, std::optional<AstrologyTabType>, bool>;
-    std::shared_ptr<GptAstrologyCubit> _cubit;
     std::function<void(const AstrologyHistoryItemEntity&)> _onOpen;
 };
 

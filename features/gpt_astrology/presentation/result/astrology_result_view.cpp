@@ -17,7 +17,7 @@ QString copyTextOf(const GptAstrologyState& s) {
 }
 
 AstrologyResultView::AstrologyResultView(std::shared_ptr<GptAstrologyCubit> cubit)
-    : _cubit(std::move(cubit)) {
+    : CubitView(std::move(cubit)) {
     setObjectName(QStringLiteral("astro-result"));
     _layout = ui::vbox(this, 14);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The reading of the selected tab with its copy pill, or an empty state when the tab has none yet;
 // rebuilt only when what it shows changes.
+#include "features/assistant_kit/presentation/page/cubit_view.h"
 #include "features/gpt_astrology/domain/astrology_entities.h"
 
 #include <QWidget>
@@ -19,17 +20,16 @@ struct GptAstrologyState;
 // What the copy pill puts on the clipboard: the result as plain text, else a line naming the kind.
 QString copyTextOf(const GptAstrologyState& s);
 
-class AstrologyResultView : public QWidget {
+class AstrologyResultView : public assistant_kit::CubitView<GptAstrologyCubit, GptAstrologyState> {
   public:
     explicit AstrologyResultView(std::shared_ptr<GptAstrologyCubit> cubit);
-    void apply(const GptAstrologyState& s);
+    void apply(const GptAstrologyState& s) override;
 
   private:
     // What the view last showed: the tab, its three subtypes and the four readings.
     using Key = std::tuple<AstrologyTabType, NumerologySubtype, NatalChartSubtype, CompatibilitySubtype,
                            std::optional<NumerologyResultEntity>, std::optional<NatalChartResultEntity>,
                            std::optional<CompatibilityResultEntity>, std::optional<TarotResultEntity>>;
-    std::shared_ptr<GptAstrologyCubit> _cubit;
     QVBoxLayout* _layout;
     std::optional<Key> _shown;
 };

@@ -23,7 +23,8 @@ const QStringList kSamplePrompts = {
 
 }  // namespace
 
-DoctorPromptSection::DoctorPromptSection(std::shared_ptr<GptDoctorCubit> cubit) : _cubit(std::move(cubit)) {
+DoctorPromptSection::DoctorPromptSection(std::shared_ptr<GptDoctorCubit> cubit)
+    : CubitView(std::move(cubit)) {
     auto* body = new QWidget;
     auto* l = ui::vbox(body, 14);
     l->addWidget(header(this, glyph::health, QStringLiteral("Symptom & Health Consultation"),

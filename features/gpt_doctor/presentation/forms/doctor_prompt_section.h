@@ -2,6 +2,8 @@
 // The question card: the field, the sample prompts and the start button. The field writes the
 // state on every change and takes the state's text only when the two differ, so typing never
 // moves the cursor.
+#include "features/assistant_kit/presentation/page/cubit_view.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -17,13 +19,12 @@ namespace tovik::gpt_doctor {
 class GptDoctorCubit;
 struct GptDoctorState;
 
-class DoctorPromptSection : public QWidget {
+class DoctorPromptSection : public assistant_kit::CubitView<GptDoctorCubit, GptDoctorState> {
   public:
     explicit DoctorPromptSection(std::shared_ptr<GptDoctorCubit> cubit);
-    void apply(const GptDoctorState& s);
+    void apply(const GptDoctorState& s) override;
 
   private:
-    std::shared_ptr<GptDoctorCubit> _cubit;
     ui::TovikInputField* _field;
     QWidget* _button;
     QVBoxLayout* _buttonLayout;

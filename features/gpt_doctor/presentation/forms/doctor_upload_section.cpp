@@ -23,7 +23,7 @@ using ui::RoundPanel;
 }  // namespace
 
 DoctorUploadSection::DoctorUploadSection(std::shared_ptr<GptDoctorCubit> cubit, T kind)
-    : _cubit(std::move(cubit)), _kind(kind) {
+    : CubitView(std::move(cubit)), _kind(kind) {
     _layout = ui::vbox(this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The upload card of a blood report or an X-ray image: the drop zone or the chosen file, the file
 // error and the start button.
+#include "features/assistant_kit/presentation/page/cubit_view.h"
 #include "features/gpt_doctor/domain/doctor_entities.h"
 
 #include <QString>
@@ -16,10 +17,10 @@ namespace tovik::gpt_doctor {
 class GptDoctorCubit;
 struct GptDoctorState;
 
-class DoctorUploadSection : public QWidget {
+class DoctorUploadSection : public assistant_kit::CubitView<GptDoctorCubit, GptDoctorState> {
   public:
     DoctorUploadSection(std::shared_ptr<GptDoctorCubit> cubit, DoctorAnalysisType kind);
-    void apply(const GptDoctorState& s);
+    void apply(const GptDoctorState& s) override;
 
   private:
     struct Key {
@@ -27,7 +28,6 @@ class DoctorUploadSection : public QWidget {
         bool busy;
         bool operator==(const Key&) const = default;
     };
-    std::shared_ptr<GptDoctorCubit> _cubit;
     T _kind;
     QVBoxLayout* _layout;
     std::optional<Key> _shown;

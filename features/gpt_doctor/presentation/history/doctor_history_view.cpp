@@ -82,8 +82,7 @@ assistant_kit::AssistantHistoryView::Options historyOptions(std::shared_ptr<GptD
 DoctorHistoryView::DoctorHistoryView(std::shared_ptr<GptDoctorCubit> cubit,
                                      std::function<void(const DoctorHistoryItemEntity&)> onSelect,
                                      std::function<void(qint64)> onDownload)
-    : AssistantHistoryView(historyOptions(cubit)),
-      _cubit(std::move(cubit)),
+    : CubitView(cubit, historyOptions(cubit)),
       _onSelect(std::move(onSelect)),
       _onDownload(std::move(onDownload)) {}
 

@@ -2,6 +2,7 @@
 // The records: the filter bar, then the cards under pull-to-refresh, placeholders during the first
 // load and the empty states; in the sheet it keeps a height of its own (three quarters of the window).
 #include "features/assistant_kit/presentation/history/assistant_history_view.h"
+#include "features/assistant_kit/presentation/page/cubit_view.h"
 #include "features/gpt_doctor/domain/doctor_entities.h"
 
 #include <QList>
@@ -15,12 +16,13 @@ namespace tovik::gpt_doctor {
 class GptDoctorCubit;
 struct GptDoctorState;
 
-class DoctorHistoryView : public assistant_kit::AssistantHistoryView {
+class DoctorHistoryView
+    : public assistant_kit::CubitView<GptDoctorCubit, GptDoctorState, assistant_kit::AssistantHistoryView> {
   public:
     DoctorHistoryView(std::shared_ptr<GptDoctorCubit> cubit,
                       std::function<void(const DoctorHistoryItemEntity&)> onSelect,
                       std::function<void(qint64)> onDownload);
-    void apply(const GptDoctorState& s);
+    void apply(const GptDoctorState& s) override;
 
   private:
     struct Key {
@@ -30,7 +32,6 @@ class DoctorHistoryView : public assistant_kit::AssistantHistoryView {
         std::optional<qint64> downloading, deleting;
         bool operator==(const Key&) const = default;
     };
-    std::shared_ptr<GptDoctorCubit> _cubit;
     std::function<void(const DoctorHistoryItemEntity&)> _onSelect;
     std::function<void(qint64)> _onDownload;
 };

@@ -22,7 +22,7 @@
 namespace tovik::gpt_music {
 
 MusicFormSection::MusicFormSection(std::shared_ptr<GptMusicCubit> cubit, MusicToolType tool)
-    : _cubit(std::move(cubit)), _tool(tool) {
+    : CubitView(std::move(cubit)), _tool(tool) {
     setObjectName(QStringLiteral("music-form-") + toolInfo(tool).apiType);
     const QColor accent = toolInfo(tool).accentColor;
     _layout = ui::vbox(this, 14);

@@ -2,6 +2,7 @@
 // What the four tool forms share: the tool's intro panel, headed fields and chip boxes, and the
 // submit button with its label and spinner. Each control writes the state on every change; only a
 // text the state holder changed itself is written back into a field.
+#include "features/assistant_kit/presentation/page/cubit_view.h"
 #include "features/gpt_music/domain/music_entities.h"
 
 #include <QWidget>
@@ -23,9 +24,9 @@ namespace tovik::gpt_music {
 class GptMusicCubit;
 struct GptMusicState;
 
-class MusicFormSection : public QWidget {
+class MusicFormSection : public assistant_kit::CubitView<GptMusicCubit, GptMusicState> {
   public:
-    void apply(const GptMusicState& s);
+    void apply(const GptMusicState& s) override;
 
   protected:
     MusicFormSection(std::shared_ptr<GptMusicCubit> cubit, MusicToolType tool);
@@ -46,7 +47,6 @@ class MusicFormSection : public QWidget {
                    std::function<void(const QString&)> pick);
     static void syncText(ui::TovikInputField* f, const QString& text);
 
-    std::shared_ptr<GptMusicCubit> _cubit;
     MusicToolType _tool;
     QVBoxLayout* _layout;
     ui::TovikInputField* _prompt = nullptr;

@@ -35,7 +35,7 @@ QWidget* spacedShimmer() {
 }  // namespace
 
 MusicHistoryView::MusicHistoryView(std::shared_ptr<GptMusicCubit> cubit)
-    : assistant_kit::AssistantHistoryView(musicHistory(cubit)), _cubit(std::move(cubit)) {
+    : CubitView(cubit, musicHistory(cubit)) {
     apply(_cubit->state());
 }
 

@@ -3,6 +3,7 @@
 // tool, with counts), then the items (placeholders while the first load runs, an empty state when
 // nothing matches), under pull-to-refresh.
 #include "features/assistant_kit/presentation/history/assistant_history_view.h"
+#include "features/assistant_kit/presentation/page/cubit_view.h"
 #include "features/gpt_music/domain/music_entities.h"
 
 #include <memory>
@@ -12,10 +13,11 @@ namespace tovik::gpt_music {
 class GptMusicCubit;
 struct GptMusicState;
 
-class MusicHistoryView : public assistant_kit::AssistantHistoryView {
+class MusicHistoryView
+    : public assistant_kit::CubitView<GptMusicCubit, GptMusicState, assistant_kit::AssistantHistoryView> {
   public:
     explicit MusicHistoryView(std::shared_ptr<GptMusicCubit> cubit);
-    void apply(const GptMusicState& s);
+    void apply(const GptMusicState& s) override;
 
   private:
     struct Shown {
@@ -26,7 +28,6 @@ class MusicHistoryView : public assistant_kit::AssistantHistoryView {
         std::optional<qint64> downloading, deleting;
         bool operator==(const Shown&) const = default;
     };
-    std::shared_ptr<GptMusicCubit> _cubit;
 };
 
 }  // namespace tovik::gpt_music

@@ -33,7 +33,7 @@ QWidget* historyAction(const std::shared_ptr<GptMusicCubit>& cubit) {
 }  // namespace
 
 GptMusicCompactLayout::GptMusicCompactLayout(std::shared_ptr<GptMusicCubit> cubit)
-    : _cubit(std::move(cubit)) {
+    : CubitView(std::move(cubit)) {
     setObjectName(QStringLiteral("music-compact"));
     auto* l = ui::vbox(this);
     ui::TovikAppBar::Options bar;

@@ -1,5 +1,6 @@
 #pragma once
 // Below 600 px: the tool chips, the form in a scroll area, the player card over the bottom edge.
+#include "features/assistant_kit/presentation/page/cubit_view.h"
 #include "features/gpt_music/presentation/forms/music_form_host.h"
 #include "features/gpt_music/presentation/pages/music_state_view.h"
 
@@ -13,13 +14,12 @@ class MusicPlayerCard;
 class MusicPlayerDock;
 class MusicTabSelector;
 
-class GptMusicCompactLayout : public MusicStateView {
+class GptMusicCompactLayout : public assistant_kit::CubitView<GptMusicCubit, GptMusicState, MusicStateView> {
   public:
     explicit GptMusicCompactLayout(std::shared_ptr<GptMusicCubit> cubit);
     void apply(const GptMusicState& s) override;
 
   private:
-    std::shared_ptr<GptMusicCubit> _cubit;
     MusicTabSelector* _tools;
     MusicFormHost* _form;
     QWidget* _trailing;

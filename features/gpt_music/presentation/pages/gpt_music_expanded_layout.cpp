@@ -20,7 +20,7 @@
 namespace tovik::gpt_music {
 
 GptMusicExpandedLayout::GptMusicExpandedLayout(std::shared_ptr<GptMusicCubit> cubit)
-    : _cubit(std::move(cubit)) {
+    : CubitView(std::move(cubit)) {
     setObjectName(QStringLiteral("music-expanded"));
     auto* l = ui::vbox(this);
     ui::TovikAppBar::Options bar;

@@ -1,6 +1,7 @@
 #pragma once
 // From 600 px, the "Rovaz EDA Studio": the form on the left (6 shares), and on the right (5) the
 // studio player or the history by the tab switcher; the player card lies over the bottom, centred.
+#include "features/assistant_kit/presentation/page/cubit_view.h"
 #include "features/gpt_music/presentation/forms/music_form_host.h"
 #include "features/gpt_music/presentation/pages/music_state_view.h"
 
@@ -19,13 +20,12 @@ class MusicPlayerDock;
 class MusicStudioPanel;
 class MusicTabSelector;
 
-class GptMusicExpandedLayout : public MusicStateView {
+class GptMusicExpandedLayout : public assistant_kit::CubitView<GptMusicCubit, GptMusicState, MusicStateView> {
   public:
     explicit GptMusicExpandedLayout(std::shared_ptr<GptMusicCubit> cubit);
     void apply(const GptMusicState& s) override;
 
   private:
-    std::shared_ptr<GptMusicCubit> _cubit;
     QHBoxLayout* _rowLayout;
     MusicTabSelector* _tools;
     MusicFormHost* _form;

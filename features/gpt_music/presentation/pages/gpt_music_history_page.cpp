@@ -18,7 +18,7 @@
 namespace tovik::gpt_music {
 
 GptMusicHistoryPage::GptMusicHistoryPage(std::shared_ptr<GptMusicCubit> cubit, bool owned)
-    : _cubit(std::move(cubit)), _owned(owned) {
+    : CubitView(std::move(cubit)), _owned(owned) {
     setObjectName(QStringLiteral("music-history-page"));
     auto* l = ui::vbox(this);
     ui::TovikAppBar::Options bar;

@@ -1,6 +1,7 @@
 #pragma once
 // The music library "/music-gpt/history": the history view under its own app bar, the player card
 // pinned over the bottom edge while a track is active.
+#include "features/assistant_kit/presentation/page/cubit_view.h"
 #include "platform/async/stream_subscription.h"
 
 #include <QString>
@@ -19,16 +20,15 @@ class MusicPlayerCard;
 class MusicPlayerDock;
 struct GptMusicState;
 
-class GptMusicHistoryPage : public QWidget {
+class GptMusicHistoryPage : public assistant_kit::CubitView<GptMusicCubit, GptMusicState> {
   public:
     // `owned`: the library made its own state holder, closed with the page.
     GptMusicHistoryPage(std::shared_ptr<GptMusicCubit> cubit, bool owned);
     ~GptMusicHistoryPage() override;
 
   private:
-    void apply(const GptMusicState& s);
+    void apply(const GptMusicState& s) override;
 
-    std::shared_ptr<GptMusicCubit> _cubit;
     bool _owned;
     QVBoxLayout* _body;
     MusicHistoryView* _history;

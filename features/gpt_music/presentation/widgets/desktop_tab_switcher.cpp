@@ -16,7 +16,7 @@
 namespace tovik::gpt_music {
 
 DesktopTabSwitcher::DesktopTabSwitcher(std::shared_ptr<GptMusicCubit> cubit)
-    : ui::RoundPanel(QColor(Qt::transparent), QColor(), 14), _cubit(std::move(cubit)) {
+    : CubitView(std::move(cubit), QColor(Qt::transparent), QColor(), 14) {
     setObjectName(QStringLiteral("music-tab-switcher"));
     auto* row = ui::hbox(this, 6, QMargins(4, 4, 4, 4));
     for (int index : {0, 1}) {

@@ -2,6 +2,7 @@
 // The two tabs over the studio's right panel: the player and the history with its count. The
 // chosen tab is tinted and bordered in the accent colour; a new choice eases both tabs between
 // their looks over 150 ms, at once off screen or with animations off.
+#include "features/assistant_kit/presentation/page/cubit_view.h"
 #include "ui_kit/src/widgets/round_panel.h"
 
 #include <QVariantAnimation>
@@ -19,10 +20,10 @@ namespace tovik::gpt_music {
 class GptMusicCubit;
 struct GptMusicState;
 
-class DesktopTabSwitcher : public ui::RoundPanel {
+class DesktopTabSwitcher : public assistant_kit::CubitView<GptMusicCubit, GptMusicState, ui::RoundPanel> {
   public:
     explicit DesktopTabSwitcher(std::shared_ptr<GptMusicCubit> cubit);
-    void apply(const GptMusicState& s);
+    void apply(const GptMusicState& s) override;
     // How far the look stands toward the history tab: 0 the player tab chosen, 1 the history tab.
     double position() const { return _pos; }
 
@@ -43,7 +44,6 @@ class DesktopTabSwitcher : public ui::RoundPanel {
     };
     void paintTabs(double pos);
 
-    std::shared_ptr<GptMusicCubit> _cubit;
     Tab _tabs[2];
     std::optional<Key> _shown;
     double _pos = 0;

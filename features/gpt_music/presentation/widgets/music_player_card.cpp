@@ -39,7 +39,7 @@ ui::TovikRoundIconButton* filledRoundButton(char32_t glyph, QColor fill) {
 }  // namespace
 
 MusicPlayerCard::MusicPlayerCard(std::shared_ptr<GptMusicCubit> cubit, QMargins padding)
-    : _cubit(std::move(cubit)) {
+    : CubitView(std::move(cubit)) {
     setObjectName(QStringLiteral("music-player-card"));
     auto* outer = ui::vbox(this, 0, padding);
     _panel = new ui::RoundPanel(QColor(), QColor(), 20);

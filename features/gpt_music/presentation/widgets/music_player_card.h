@@ -2,6 +2,8 @@
 // The floating player of the track being played: cover, title and status, play or pause, stop,
 // close and a seek bar. Only the track's own fields redraw it: typing in a form or a history load
 // does not.
+#include "features/assistant_kit/presentation/page/cubit_view.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
@@ -25,11 +27,11 @@ namespace tovik::gpt_music {
 class GptMusicCubit;
 struct GptMusicState;
 
-class MusicPlayerCard : public QWidget {
+class MusicPlayerCard : public assistant_kit::CubitView<GptMusicCubit, GptMusicState> {
   public:
     // `padding`: the space around the card (none in the studio's dock).
     MusicPlayerCard(std::shared_ptr<GptMusicCubit> cubit, QMargins padding);
-    void apply(const GptMusicState& s);
+    void apply(const GptMusicState& s) override;
 
   private:
     struct Key {
@@ -40,7 +42,6 @@ class MusicPlayerCard : public QWidget {
         bool operator==(const Key&) const = default;
     };
     std::optional<Key> _key;
-    std::shared_ptr<GptMusicCubit> _cubit;
     ui::RoundPanel* _panel;
     ui::RoundPanel* _cover;
     ui::GlyphView* _coverIcon;

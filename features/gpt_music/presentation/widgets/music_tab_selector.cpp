@@ -12,7 +12,7 @@
 
 namespace tovik::gpt_music {
 
-MusicTabSelector::MusicTabSelector(std::shared_ptr<GptMusicCubit> cubit) : _cubit(std::move(cubit)) {
+MusicTabSelector::MusicTabSelector(std::shared_ptr<GptMusicCubit> cubit) : CubitView(std::move(cubit)) {
     setObjectName(QStringLiteral("music-tool-selector"));
     // The chips keep their whole labels; a column too narrow for all four scrolls them sideways.
     auto* strip = new QWidget;

@@ -2,6 +2,7 @@
 // The chips that choose the music tool, one per tool in order, in a row that scrolls sideways. A
 // new choice eases the chips between their looks over 180 ms; off screen or with animations off
 // the chips are made in their new look.
+#include "features/assistant_kit/presentation/page/cubit_view.h"
 #include "features/gpt_music/domain/music_entities.h"
 
 #include <QList>
@@ -21,10 +22,10 @@ namespace tovik::gpt_music {
 class GptMusicCubit;
 struct GptMusicState;
 
-class MusicTabSelector : public QWidget {
+class MusicTabSelector : public assistant_kit::CubitView<GptMusicCubit, GptMusicState> {
   public:
     explicit MusicTabSelector(std::shared_ptr<GptMusicCubit> cubit);
-    void apply(const GptMusicState& s);
+    void apply(const GptMusicState& s) override;
 
   protected:
     // A change still easing ends in its new look.
@@ -33,7 +34,6 @@ class MusicTabSelector : public QWidget {
   private:
     void rebuild();
 
-    std::shared_ptr<GptMusicCubit> _cubit;
     QHBoxLayout* _row;
     QList<ui::TovikFilterChip*> _chips;
     std::optional<MusicToolType> _shown;
