@@ -84,6 +84,17 @@ void UpdateDigests::add(const char* data, qint64 size) {
     st.changed.wait(lock, [&st] { return st.pending == nullptr; });
 }
 
+void UpdateDigests::addSha256(const char* data, qint64 size) {
+    if (size <= 0) return;
+    _size += size;
+    TOVIK_CRYPTO(EVP_DigestUpdate)(_state->sha, data, size_t(size));
+}
+
+void UpdateDigests::addBlake2b(const char* data, qint64 size) {
+    if (size > 0)
+        crypto_generichash_update(&_state->blake, reinterpret_cast<const unsigned char*>(data), size_t(size));
+}
+
 void UpdateDigests::finish() {
     _state->endHelper();
     unsigned char sha[EVP_MAX_MD_SIZE];

@@ -17,6 +17,10 @@ class UpdateDigests {
     UpdateDigests& operator=(const UpdateDigests&) = delete;
 
     void add(const char* data, qint64 size);
+    // Each digest fed on its own, over the same bytes in the same order, from two threads of the
+    // caller's (one digest each); size() counts what addSha256 took.
+    void addSha256(const char* data, qint64 size);
+    void addBlake2b(const char* data, qint64 size);
     // Ends the pass; lower-case hexadecimal SHA-256 and the 64 bytes of BLAKE2b-512.
     void finish();
     const QString& sha256Hex() const { return _sha256; }

@@ -20,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/mman.h>
 #include <unistd.h>
 #include <cerrno>
 
@@ -28,117 +27,193 @@ namespace tovik::app_update {
 namespace fetch {
 namespace {
 
-constexpr qint64 kWriterBound = qint64(32) << 20;          // waiting at the writer before the replies pause
+constexpr qint64 kWriterBound = qint64(32) << 20;          // held by the writer before the replies pause
 constexpr size_t kSpares = size_t(kWriterBound / kPiece);  // pieces' buffers kept for reuse
-constexpr qint64 kMapped = qint64(4) << 20;                // what the follower maps and hashes at once
 
 QString unsavedText() {
     return QStringLiteral("The update could not be saved.");
 }
 
-// Hashes the file in order as its blocks land, mapping the bytes back from the file (they are
-// still in the page cache): the digests are those of what is on disk.
-class Follower {
+// Hashes the file in order, each digest on a thread of its own. A piece that continues what is
+// hashed is kept from the writer and hashed from memory, while it is still in the processor's
+// cache; bytes that landed ahead of the hashing (another connection's block) are read back from
+// the file when their turn comes. The digests are those of what was written.
+class Digester {
   public:
-    Follower(int fd, std::vector<Block>& blocks) : _fd(fd), _blocks(blocks), _thread([this] { run(); }) {}
-    ~Follower() { stop(false); }
+    Digester(int fd, std::vector<Block>& blocks, qint64 total, std::function<void(QByteArray)> release)
+        : _fd(fd), _blocks(blocks), _total(total), _release(std::move(release)) {
+        _threads[0] = std::thread([this] { run(0); });
+        _threads[1] = std::thread([this] { run(1); });
+    }
+    ~Digester() { stop(false); }
 
-    void wrote() {
-        { std::lock_guard lock(_mutex); }
-        _changed.notify_one();
+    // The writer has written `bytes` at `at` (the block's `written` counts them). True when the
+    // piece is kept for hashing: it comes back through `release` once both digests have it.
+    bool wrote(qint64 at, QByteArray& bytes) {
+        bool kept = false;
+        {
+            std::lock_guard lock(_mutex);
+            if (at == _frontier && !_cancelled) {
+                const qint64 size = bytes.size();
+                _chunks.push_back(std::make_shared<Chunk>(Chunk{std::move(bytes), size, true, true, 2}));
+                _frontier += size;
+                kept = true;
+            }
+        }
+        // Either a piece to hash, or bytes on disk the hashing may wait for.
+        _changed.notify_all();
+        return kept;
     }
     // Every byte is written: hashes the rest, then ends. False when the file could not be read
     // back whole.
     bool finish() {
         stop(true);
-        return !_failed && _complete;
+        return !_failed && _hashed[0] == _total && _hashed[1] == _total;
     }
     void cancel() { stop(false); }
     UpdateDigests digests;
 
   private:
+    struct Chunk {
+        QByteArray bytes;
+        qint64 size = 0;
+        bool piece = false;  // the writer's, to go back to it
+        bool ready = false;  // false while being read back
+        int left = 2;        // digests still to take it
+    };
+
     void stop(bool all) {
         {
             std::lock_guard lock(_mutex);
             (all ? _ended : _cancelled) = true;
         }
-        _changed.notify_one();
-        if (_thread.joinable()) _thread.join();
+        _changed.notify_all();
+        for (std::thread& t : _threads)
+            if (t.joinable()) t.join();
+        // Pieces not hashed (a cancelled fetch) still go back.
+        for (std::shared_ptr<Chunk>& chunk : _chunks)
+            if (chunk->piece) _release(std::move(chunk->bytes));
+        _chunks.clear();
     }
-    void run() {
-        QByteArray buffer;
-        size_t index = 0;
-        qint64 done = 0;  // of the block at `index`
-        while (index < _blocks.size()) {
-            qint64 available = 0;
+
+    // Under the lock: bytes at the frontier already on disk, taken on to be read back.
+    std::shared_ptr<Chunk> claim() {
+        while (_block < _blocks.size() && _frontier >= _blocks[_block].start + _blocks[_block].size) ++_block;
+        if (_block == _blocks.size()) return nullptr;
+        const Block& b = _blocks[_block];
+        const qint64 onDisk = b.start + b.written.load(std::memory_order_acquire);
+        if (onDisk <= _frontier) return nullptr;
+        auto chunk = std::make_shared<Chunk>();
+        chunk->size = std::min(onDisk - _frontier, kReadBack);
+        if (!_spare.empty()) {
+            chunk->bytes = std::move(_spare.back());
+            _spare.pop_back();
+        } else {
+            chunk->bytes = QByteArray(kReadBack, Qt::Uninitialized);
+        }
+        _chunks.push_back(chunk);
+        _readAt = _frontier;
+        _frontier += chunk->size;
+        return chunk;
+    }
+    bool readBack(Chunk& chunk, qint64 at) {
+        qint64 done = 0;
+        while (done < chunk.size) {
+            const ssize_t got = ::pread(_fd, chunk.bytes.data() + done, size_t(chunk.size - done), at + done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            done += got;
+        }
+        return true;
+    }
+
+    void run(int which) {
+        size_t seq = 0;  // of the next chunk to hash, counted from the first ever queued
+        while (_hashed[which] < _total) {
+            std::shared_ptr<Chunk> chunk;
+            bool toRead = false;
+            qint64 at = 0;
             {
                 std::unique_lock lock(_mutex);
-                _changed.wait(lock, [&] {
-                    const qint64 written = _blocks[index].written.load(std::memory_order_acquire);
-                    return _cancelled || _ended || written - done >= kHashStep ||
-                           (written == _blocks[index].size && written > done);
-                });
-                if (_cancelled) return;
-                available = _blocks[index].written.load(std::memory_order_acquire) - done;
-                if (available == 0) return;  // ended with this block unwritten: the fetch failed
-            }
-            while (available > 0) {
-                const qint64 want = std::min<qint64>(available, kMapped);
-                const qint64 got = hashFrom(_blocks[index].start + done, want, buffer);
-                if (got <= 0) {
-                    _failed = true;
-                    return;
+                for (;;) {
+                    if (_cancelled || _failed) return;
+                    const size_t index = seq - _dropped;
+                    if (index < _chunks.size()) {
+                        if (_chunks[index]->ready) {
+                            chunk = _chunks[index];
+                            break;
+                        }
+                    } else if ((chunk = claim())) {
+                        toRead = true;
+                        at = _readAt;
+                        break;
+                    } else if (_ended) {
+                        return;  // ended short: the fetch failed
+                    }
+                    _changed.wait(lock);
                 }
-                done += got;
-                available -= got;
             }
-            if (done == _blocks[index].size) {
-                ++index;
-                done = 0;
+            if (toRead) {
+                const bool ok = readBack(*chunk, at);
+                {
+                    std::lock_guard lock(_mutex);
+                    chunk->ready = true;
+                    if (!ok) _failed = true;
+                }
+                _changed.notify_all();
+                if (!ok) return;
             }
+            if (which == 0)
+                digests.addSha256(chunk->bytes.constData(), chunk->size);
+            else
+                digests.addBlake2b(chunk->bytes.constData(), chunk->size);
+            _hashed[which] += chunk->size;
+            ++seq;
+            std::vector<QByteArray> back;
+            {
+                std::lock_guard lock(_mutex);
+                --chunk->left;
+                while (!_chunks.empty() && _chunks.front()->left == 0) {
+                    Chunk& done = *_chunks.front();
+                    if (done.piece)
+                        back.push_back(std::move(done.bytes));
+                    else if (_spare.size() < 2)
+                        _spare.push_back(std::move(done.bytes));
+                    _chunks.pop_front();
+                    ++_dropped;
+                }
+            }
+            for (QByteArray& bytes : back) _release(std::move(bytes));
         }
-        _complete = true;
     }
 
-    // Hashes `size` bytes of the file at `at` where they lie in the page cache, mapped rather than
-    // copied out (the copy had cost half a processor second a gibibyte); through `buffer` when the
-    // file cannot be mapped. The bytes read, 0 or less on a failure.
-    qint64 hashFrom(qint64 at, qint64 size, QByteArray& buffer) {
-        static const qint64 page = ::sysconf(_SC_PAGESIZE);
-        const qint64 lead = at % page;
-        void* map =
-            ::mmap(nullptr, size_t(lead + size), PROT_READ, MAP_SHARED | MAP_POPULATE, _fd, at - lead);
-        if (map != MAP_FAILED) {
-            digests.add(static_cast<const char*>(map) + lead, size);
-            ::munmap(map, size_t(lead + size));
-            return size;
-        }
-        if (buffer.isEmpty()) buffer = QByteArray(kMapped, Qt::Uninitialized);
-        for (;;) {
-            const ssize_t got =
-                ::pread(_fd, buffer.data(), size_t(std::min<qint64>(size, buffer.size())), at);
-            if (got < 0 && errno == EINTR) continue;
-            if (got > 0) digests.add(buffer.constData(), got);
-            return got;
-        }
-    }
-
+    static constexpr qint64 kReadBack = qint64(1) << 20;  // read back from the file at once
     int _fd;
     std::vector<Block>& _blocks;
+    qint64 _total;
+    std::function<void(QByteArray)> _release;
     std::mutex _mutex;
     std::condition_variable _changed;
+    std::deque<std::shared_ptr<Chunk>> _chunks;  // in the file's order, from the first not yet hashed by both
+    size_t _dropped = 0;                         // chunks hashed by both and gone
+    std::vector<QByteArray> _spare;              // read-back buffers
+    qint64 _frontier = 0;                        // what is hashed, queued or being read back
+    qint64 _readAt = 0;
+    size_t _block = 0;  // the block of the frontier
     bool _ended = false, _cancelled = false;
-    std::atomic<bool> _failed{false}, _complete{false};
-    std::thread _thread;
+    std::atomic<bool> _failed{false};
+    std::atomic<qint64> _hashed[2] = {0, 0};
+    std::thread _threads[2];
 };
 
 // Writes the pieces at their places on a thread of its own, in the order they came (one thread
 // for every connection: writers of one file wait for each other in the kernel anyway). `queued` is
-// what waits; past a bound the readers pause and are woken through `wake` once half of it is done.
+// what waits or is kept for hashing; past a bound the readers pause and are woken through `wake`
+// once half of it is done.
 class Writer final : public PieceSink {
   public:
-    Writer(int fd, Follower& follower, std::function<void()> wake)
-        : _fd(fd), _follower(follower), _wake(std::move(wake)), _thread([this] { run(); }) {}
+    Writer(int fd, Digester& digester, std::function<void()> wake)
+        : _fd(fd), _digester(digester), _wake(std::move(wake)), _thread([this] { run(); }) {}
     ~Writer() { finish(); }
 
     void push(Block* block, qint64 offset, QByteArray bytes) override {
@@ -167,6 +242,20 @@ class Writer final : public PieceSink {
         if (bytes.isNull()) return QByteArray(kPiece, Qt::Uninitialized);
         bytes.resize(kPiece);
         return bytes;
+    }
+    // A piece's buffer back, once written and (when it was kept for that) hashed.
+    void release(QByteArray bytes) {
+        bool wake = false;
+        {
+            std::lock_guard lock(_mutex);
+            _queued -= bytes.size();
+            if (_spare.size() < kSpares) _spare.push_back(std::move(bytes));
+            if (_sleeping && _queued < kWriterBound / 2) {
+                _sleeping = false;
+                wake = true;
+            }
+        }
+        if (wake) _wake();
     }
     bool failed() const { return _failed; }
     // Writes what waits and ends; false when a write failed.
@@ -198,23 +287,10 @@ class Writer final : public PieceSink {
             }
             if (!_failed && !writeAll(piece)) _failed = true;
             if (!_failed) {
-                const qint64 before =
-                    piece.block->written.fetch_add(piece.bytes.size(), std::memory_order_release);
-                const qint64 after = before + piece.bytes.size();
-                // The follower wants a mebibyte at a time, or the end of a block.
-                if (before / kHashStep != after / kHashStep || after == piece.block->size) _follower.wrote();
+                piece.block->written.fetch_add(piece.bytes.size(), std::memory_order_release);
+                if (_digester.wrote(piece.block->start + piece.offset, piece.bytes)) continue;
             }
-            bool wake = false;
-            {
-                std::lock_guard lock(_mutex);
-                _queued -= piece.bytes.size();
-                if (_spare.size() < kSpares) _spare.push_back(std::move(piece.bytes));
-                if (_sleeping && _queued < kWriterBound / 2) {
-                    _sleeping = false;
-                    wake = true;
-                }
-            }
-            if (wake) _wake();
+            release(std::move(piece.bytes));
         }
     }
     bool writeAll(const Piece& piece) {
@@ -230,7 +306,7 @@ class Writer final : public PieceSink {
     }
 
     int _fd;
-    Follower& _follower;
+    Digester& _digester;
     std::function<void()> _wake;
     std::mutex _mutex;
     std::condition_variable _ready;
@@ -258,8 +334,9 @@ class Attempt {
             _blocks[size_t(i)].size = std::min(block, expected - i * block);
         }
         _lanes.resize(size_t(ranged ? std::clamp<qint64>(options.connections, 1, count) : 1));
-        _follower = std::make_unique<Follower>(fd, _blocks);
-        _writer = std::make_unique<Writer>(fd, *_follower, [this, context = _context.get()] {
+        _digester = std::make_unique<Digester>(
+            fd, _blocks, expected, [this](QByteArray bytes) { _writer->release(std::move(bytes)); });
+        _writer = std::make_unique<Writer>(fd, *_digester, [this, context = _context.get()] {
             QMetaObject::invokeMethod(
                 context,
                 [this] {
@@ -277,8 +354,9 @@ class Attempt {
     }
     ~Attempt() {
         _stopped = true;
-        // The writer first: its wake-ups go to the context, which must outlive it.
+        // The writer and the hashing first: their wake-ups go to the context, which must outlive them.
         _writer->finish();
+        _digester->cancel();
         for (Lane& lane : _lanes) {
             if (!lane.thread) continue;
             RangedConnection* connection = lane.connection;
@@ -295,8 +373,8 @@ class Attempt {
             }
             lane.manager.reset();
         }
+        _digester.reset();
         _writer.reset();
-        _follower.reset();
     }
 
     static qint64 blockBytes(qint64 expected, const UpdateFetchOptions& options) {
@@ -314,7 +392,7 @@ class Attempt {
     }
     const QString& failure() const { return _failure; }
     std::pair<QString, QByteArray> digests() const {
-        return {_follower->digests.sha256Hex(), _follower->digests.blake2b512()};
+        return {_digester->digests.sha256Hex(), _digester->digests.blake2b512()};
     }
 
   private:
@@ -423,8 +501,8 @@ class Attempt {
         if (_progress) _progress(_delivered.load());
         // Every block is in: write what waits, then hash the rest.
         if (!_writer->finish()) return end(Outcome::failed, unsavedText());
-        if (!_follower->finish()) return end(Outcome::failed, unsavedText());
-        _follower->digests.finish();
+        if (!_digester->finish()) return end(Outcome::failed, unsavedText());
+        _digester->digests.finish();
         end(Outcome::done, {});
     }
 
@@ -493,8 +571,8 @@ class Attempt {
             if (other.reply) return;
         // Every block is in: write what waits, then hash the rest.
         if (!_writer->finish()) return end(Outcome::failed, unsavedText());
-        if (!_follower->finish()) return end(Outcome::failed, unsavedText());
-        _follower->digests.finish();
+        if (!_digester->finish()) return end(Outcome::failed, unsavedText());
+        _digester->digests.finish();
         end(Outcome::done, {});
     }
 
@@ -509,7 +587,7 @@ class Attempt {
                 QMetaObject::invokeMethod(
                     connection, [connection] { connection->drop(); }, Qt::QueuedConnection);
         }
-        if (outcome != Outcome::done) _follower->cancel();
+        if (outcome != Outcome::done) _digester->cancel();
         _finished.complete(Nothing{});
     }
 
@@ -521,7 +599,7 @@ class Attempt {
     std::function<void(qint64)> _progress;
     std::vector<Block> _blocks;
     std::unique_ptr<QObject> _context = std::make_unique<QObject>();
-    std::unique_ptr<Follower> _follower;
+    std::unique_ptr<Digester> _digester;
     std::unique_ptr<Writer> _writer;
     std::vector<Lane> _lanes;
     size_t _next = 0;

@@ -98,7 +98,7 @@ bool RangedConnection::take(const char* data, qint64 size) {
 
 bool RangedConnection::landed(qint64 n) {
     const qint64 before = _delivered.fetch_add(n, std::memory_order_relaxed);
-    if (before / kHashStep != (before + n) / kHashStep && progressed) progressed();
+    if (before / kProgressStep != (before + n) / kProgressStep && progressed) progressed();
     _got += n;
     _fill += n;
     if (_fill == kPiece || _got == _block->size) push();

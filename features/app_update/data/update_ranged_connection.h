@@ -22,7 +22,7 @@ namespace tovik::app_update::fetch {
 // Small pieces: the writer copies each into the page cache while it is still in the processor's
 // cache (a mebibyte piece had gone cold by then, and the copy took three times as long).
 constexpr qint64 kPiece = 64 * 1024;
-constexpr qint64 kHashStep = 1 << 20;            // the follower hashes at least this much at once
+constexpr qint64 kProgressStep = 1 << 20;        // progress is told about this often
 constexpr qint64 kReadBuffer = qint64(8) << 20;  // what a reply holds before its connection pauses
 
 inline QString longerText() {

@@ -303,7 +303,7 @@ TEST_F(UpdateService, ALargeReleaseComesInBlocksWhenTheServerAnswersRanges) {
         {"other bytes than asked", TlsRanges::otherBytes, {}, {}},
         {"a block cut off", TlsRanges::cutOff, truncated, {}},
         {"a block longer than asked", TlsRanges::longer, longer, {}},
-        // Blocks that start inside a memory page: each is hashed from where it lies in the file.
+        // Blocks smaller than a piece and off every alignment.
         {"blocks off the page size", TlsRanges::honoured, {}, QList<bool>(7, true), 50000},
     };
     for (const auto& c : cases) {
@@ -333,5 +333,14 @@ TEST_F(UpdateService, ALargeReleaseComesInBlocksWhenTheServerAnswersRanges) {
             EXPECT_TRUE(leftInFolder().isEmpty()) << c.what;
         }
         QDir(folder()).removeRecursively();
+    }
+    // A byte wrong in any block is refused, whether it was hashed as it came or read back.
+    for (const qsizetype at : {qsizetype(5000), payload.size() / 2, payload.size() - 5000}) {
+        QByteArray flipped = payload;
+        flipped[at] = char(flipped[at] ^ 1);
+        serve(flipped, signature, TlsRoute{{}, 200, -1, 0, TlsRanges::honoured});
+        auto s = service("/linux/release.json", material().publicKey, {connections, 0, 64 * 1024});
+        EXPECT_TRUE(failureOf(s).contains("SHA-256 does not match")) << at;
+        EXPECT_TRUE(leftInFolder().isEmpty()) << at;
     }
 }
