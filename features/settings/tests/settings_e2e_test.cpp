@@ -1,7 +1,8 @@
 // The wide settings' General page as a person meets it, in the whole application against the
 // stand-in: at the narrowest two-pane width and up, the four theme cards share the page's width
 // (each card had held 120 pixels, which pushed the account card and "Sign out" behind a sideways
-// scroll bar) and still show their titles whole, wrapped at a space rather than cut.
+// scroll bar) and still show their titles whole, in two rows of two where one row would leave each
+// a sliver (in a 600-pixel window they were 55 pixels wide: "Sy..." and "Li...").
 #include "core/routes/app_router.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
@@ -21,7 +22,10 @@ TEST_F(SettingsE2e, TheGeneralPageFitsItsWidthWithEveryThemeTitleWhole) {
     ASSERT_TRUE(test::spinUntil([&] { return test::shownNamed(window.get(), "settings-sign-out"); }));
     const std::pair<const char*, const char*> cards[] = {
         {"system", "System"}, {"blue_haze", "Blue Haze"}, {"dark", "Dark"}, {"light", "Light"}};
-    for (const int width : {700, 900, 1280}) {
+    // Under 800 only where the window manager does not hold the window's minimum (an X server
+    // without one): the two-pane layout goes on down to 600.
+    window->setMinimumSize(0, 0);
+    for (const int width : {600, 700, 800, 900, 1280}) {
         SCOPED_TRACE(width);
         window->resize(width, 800);
         test::settle();

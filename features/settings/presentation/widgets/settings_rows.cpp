@@ -54,6 +54,8 @@ class SettingsTileButton : public QAbstractButton {
   public:
     SettingsTileButton(QWidget* card, std::function<void()> onTap) {
         setObjectName(QStringLiteral("settings-tile"));
+        // A button holds its whole width by default; the tile's texts wrap instead when the page is narrow.
+        setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
         ui::vbox(this, 0, QMargins(2, 2, 2, 2))->addWidget(card);
         if (onTap) {
             setCursor(Qt::PointingHandCursor);

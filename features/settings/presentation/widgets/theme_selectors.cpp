@@ -195,7 +195,7 @@ class ThemePreviewCard : public QAbstractButton {
         setAccessibleDescription(QString::fromUtf8(item.subtitle));
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
-        // Four equal cards share whatever width the page has; none holds a minimum of its own.
+        // The cards share whatever width the page has; none holds a minimum of its own.
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
@@ -337,6 +337,49 @@ class ThemePreviewCard : public QAbstractButton {
     QVariantAnimation _motion;
 };
 
+// The four cards in one row while each gets a width its texts read at (from the smallest window,
+// 800 pixels, up); a narrower page, where the window manager lets the window go under its minimum,
+// puts them in two rows of two rather than four slivers whose titles end in an ellipsis.
+class ThemeCardGrid : public ThemeRow {
+  public:
+    static constexpr int kGap = 12;
+    static constexpr int kReadable = 100;  // "Blue Haze" whole, the subtitles in two lines
+    ThemeCardGrid() {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    void add(ThemePreviewCard* card) {
+        card->setParent(this);
+        _cards.append(card);
+    }
+    static int columnsAt(int w) { return (w - 3 * kGap) / 4 >= kReadable ? 4 : 2; }
+    static int cardWidthAt(int w) {
+        const int columns = columnsAt(w);
+        return std::max(0, (w - (columns - 1) * kGap) / columns);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override {
+        if (_cards.isEmpty()) return 0;
+        const int rows = (int(_cards.size()) + columnsAt(w) - 1) / columnsAt(w);
+        return rows * _cards.first()->heightForWidth(cardWidthAt(w)) + (rows - 1) * kGap;
+    }
+    QSize sizeHint() const override { return {4 * 180 + 3 * kGap, heightForWidth(4 * 180 + 3 * kGap)}; }
+    QSize minimumSizeHint() const override { return {0, heightForWidth(0)}; }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override {
+        const int columns = columnsAt(width()), cardW = cardWidthAt(width());
+        const int cardH = _cards.isEmpty() ? 0 : _cards.first()->heightForWidth(cardW);
+        for (int i = 0; i < _cards.size(); ++i)
+            _cards[i]->setGeometry((i % columns) * (cardW + kGap), (i / columns) * (cardH + kGap), cardW,
+                                   cardH);
+    }
+
+  private:
+    QList<ThemePreviewCard*> _cards;
+};
+
 }  // namespace theme_selectors
 }  // namespace
 
@@ -356,13 +399,12 @@ QWidget* makeSettingsThemeSegment() {
 }
 
 QWidget* makeDesktopThemeSelector() {
-    auto* row = new theme_selectors::ThemeRow;
-    row->setObjectName(QStringLiteral("settings-theme-selector"));
-    auto* l = ui::hbox(row, 12);
+    auto* grid = new theme_selectors::ThemeCardGrid;
+    grid->setObjectName(QStringLiteral("settings-theme-selector"));
     for (const theme_selectors::CardItem& item : theme_selectors::kCards)
-        l->addWidget(new theme_selectors::ThemePreviewCard(row, item), 1, Qt::AlignTop);
-    row->follow();
-    return row;
+        grid->add(new theme_selectors::ThemePreviewCard(grid, item));
+    grid->follow();
+    return grid;
 }
 
 }  // namespace tovik::settings
