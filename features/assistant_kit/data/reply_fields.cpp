@@ -19,6 +19,20 @@ std::optional<QString> scalarText(const Json& map, const char* key) {
     return json::toQString(it->dump());
 }
 
+bool deletedIn(const Json& map, DeletedReply rule) {
+    if (const Json* s = json::member(map, "status"); s && s->is_string()) {
+        const QString status = json::asText(*s);
+        if ((rule.anyCase ? status.toLower() : status) == QLatin1String("success")) return true;
+    }
+    for (std::string_view k : {"statusCode", "status_code"}) {
+        const Json* v = json::member(map, k);
+        if (!v) continue;
+        if (v->is_number_integer() && v->get<qint64>() == 200) return true;
+        if (rule.anyNumber && v->is_number_float() && v->get<double>() == 200.0) return true;
+    }
+    return false;
+}
+
 std::optional<qint64> wholeNumberOf(const Json& map, const char* key) {
     const Json* v = json::member(map, key);
     if (!v || v->is_null()) return std::nullopt;

@@ -15,6 +15,13 @@ std::optional<QString> scalarText(const Json& map, const char* key);
 // A whole number member: an integer; a whole real below 9e15 in magnitude; a text that reads as one
 // once trimmed; else none (a history entry's "id").
 std::optional<qint64> wholeNumberOf(const Json& map, const char* key);
+// How a server's reply to a removal says it went: "status" "success", or "statusCode" /
+// "status_code" 200, in the object `map` (anything else, and no object, reads as not removed).
+struct DeletedReply {
+    bool anyCase = true;     // "SUCCESS" counts as "success"
+    bool anyNumber = false;  // 200.0 counts as 200
+};
+bool deletedIn(const Json& map, DeletedReply rule = {});
 // A text written back into a reply map: the text, or null for none.
 Json textOrNull(const std::optional<QString>& text);
 

@@ -1,6 +1,8 @@
 // A reply's list of entries: only its objects are read, in order, and anything that is no list
-// reads as no entries.
+// reads as no entries; what a removal's reply says under each server's rule.
 #include "features/assistant_kit/data/reply_lists.h"
+#include "features/assistant_kit/data/reply_fields.h"
+#include "features/assistant_kit/tests/case_table.h"
 
 #include <gtest/gtest.h>
 
@@ -25,5 +27,27 @@ TEST(ReplyLists, ObjectsInOrderOthersPassedOver) {
     for (const Case& c : cases) {
         const Json* list = c.reply.contains("data") ? &c.reply["data"] : nullptr;
         EXPECT_EQ(readObjects(list, idOf), c.ids) << c.name;
+    }
+}
+
+TEST(DeletedReply, StatusTextAndCodeUnderEachRule) {
+    // Columns: the reply, then removed under the default rule, with exact case, with any number.
+    const Cases<const char*, bool, bool, bool> cases = {
+        {R"({"status":"success"})", true, true, true},
+        {R"({"status":"Success"})", true, false, true},
+        {R"({"status":true,"statusCode":"200"})", false, false, false},
+        {R"({"statusCode":200})", true, true, true},
+        {R"({"status_code":200})", true, true, true},
+        {R"({"statusCode":200.0})", false, false, true},
+        {R"({"statusCode":200.5,"status":"error"})", false, false, false},
+        {R"({"statusCode":201})", false, false, false},
+        {R"(["success"])", false, false, false},
+        {R"("success")", false, false, false},
+    };
+    for (const auto& [reply, plain, exact, anyNumber] : cases) {
+        const Json j = Json::parse(reply);
+        EXPECT_EQ(deletedIn(j), plain) << reply;
+        EXPECT_EQ(deletedIn(j, {.anyCase = false}), exact) << reply;
+        EXPECT_EQ(deletedIn(j, {.anyNumber = true}), anyNumber) << reply;
     }
 }

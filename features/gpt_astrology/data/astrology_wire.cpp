@@ -1,5 +1,6 @@
 #include "features/gpt_astrology/data/astrology_wire.h"
 
+#include "features/assistant_kit/data/reply_fields.h"
 #include "features/assistant_kit/data/reply_lists.h"
 #include "platform/json/json.h"
 #include "platform/json/json_getters.h"
@@ -326,13 +327,7 @@ QList<AstrologyHistoryItemEntity> readHistory(const Json& map) {
 }
 
 bool readDeleted(const Json& map) {
-    if (const Json* s = present(map, "status");
-        s && s->is_string() && json::asText(*s) == QLatin1String("success"))
-        return true;
-    for (std::string_view k : {"statusCode", "status_code"})
-        if (const Json* v = present(map, k); v && v->is_number_integer() && v->get<qint64>() == 200)
-            return true;
-    return false;
+    return assistant_kit::deletedIn(map, {.anyCase = false});
 }
 
 QString geocodingQuery(const QString& city, const QString& country, int count, const QString& language,

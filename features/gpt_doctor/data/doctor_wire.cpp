@@ -66,12 +66,7 @@ std::optional<QString> readDetail(const Json& reply) {
 }
 
 bool readDeleted(const Json& reply) {
-    const Json m = core::jsonMap(reply);
-    if (auto s = json::findText(m, "status"); s && s->toLower() == QLatin1String("success")) return true;
-    for (std::string_view k : {"statusCode", "status_code"})
-        if (const Json* v = json::member(m, k); v && v->is_number_integer() && v->get<qint64>() == 200)
-            return true;
-    return false;
+    return assistant_kit::deletedIn(core::jsonMap(reply));
 }
 
 }  // namespace tovik::gpt_doctor

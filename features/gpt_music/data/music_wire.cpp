@@ -148,13 +148,7 @@ QList<MusicHistoryItemEntity> readHistory(const Json& reply) {
 }
 
 bool readDeleted(const Json& reply) {
-    const Json m = core::jsonMap(reply);
-    if (const Json* s = json::member(m, "status");
-        s && !s->is_null() && json::asText(*s).toLower() == "success")
-        return true;
-    for (std::string_view k : {"statusCode", "status_code"})
-        if (const Json* v = json::member(m, k); v && v->is_number() && v->get<double>() == 200.0) return true;
-    return false;
+    return assistant_kit::deletedIn(core::jsonMap(reply), {.anyNumber = true});
 }
 
 }  // namespace tovik::gpt_music

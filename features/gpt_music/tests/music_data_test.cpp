@@ -83,13 +83,11 @@ TEST(MusicReplies, ShapesOfEachReply) {
     EXPECT_FALSE(h[2].hasAudio());
     EXPECT_TRUE(readHistory(parsed(R"({"data": {"id": 1}})")).isEmpty());
     // Delete: three ways to say yes.
-    const struct {
-        const char* reply;
-        bool deleted;
-    } deletes[] = {{R"({"status": "SUCCESS"})", true}, {R"({"status_code": 200})", true},
-                   {R"({"statusCode": 200})", true},  {R"({"statusCode": "200"})", false},
-                   {R"({"status": "error"})", false}, {R"("200")", false}};
-    for (const auto& d : deletes) EXPECT_EQ(readDeleted(parsed(d.reply)), d.deleted) << d.reply;
+    const assistant_kit::Cases<const char*, bool> deletes = {
+        {R"({"status": "SUCCESS"})", true}, {R"({"status_code": 200})", true},
+        {R"({"statusCode": 200})", true},   {R"({"statusCode": "200"})", false},
+        {R"({"status": "error"})", false},  {R"("200")", false}};
+    for (const auto& [reply, deleted] : deletes) EXPECT_EQ(readDeleted(parsed(reply)), deleted) << reply;
 }
 
 TEST_F(MusicRemote, FormsGoOutInOrderWithTheIdentity) {
