@@ -177,6 +177,27 @@ TEST_F(LocatorApp, EveryServiceTheCodeAsksForIsRegisteredAndResolves) {
     EXPECT_TRUE(unresolved.empty()) << "registered but not resolving:\n  " << unresolved;
 }
 
+// Every path of the route table opens the page its feature registered: a route left on the
+// placeholder ("This page is not available in this version yet.") is a page nobody wired.
+TEST_F(LocatorApp, EveryRouteOfTheTableOpensItsRegisteredPage) {
+    bootShown({1200, 860});
+    signIn();
+    QStringList pages;
+    pagePaths(routes::featureRoutes(), QString(), pages);
+    pages.removeDuplicates();
+    ASSERT_GT(pages.size(), 30);
+    QStringList placeholders;
+    for (const QString& path : pages) {
+        core::AppRouter::router()->go(path);
+        test::settle();
+        for (auto* p : root->findChildren<QWidget*>(QStringLiteral("placeholder")))
+            if (p->isVisible()) placeholders << path + QStringLiteral(" (") + p->accessibleName() + u')';
+    }
+    core::AppRouter::router()->go("/home");
+    test::settle();
+    EXPECT_TRUE(placeholders.isEmpty()) << placeholders.join(QStringLiteral("\n  ")).toStdString();
+}
+
 // A history row's Share: the chat is shared on the stand-in and its link dialog opens, whose Copy
 // Link puts the public link on the clipboard (it did nothing, the dialog's model being unregistered).
 TEST_F(LocatorApp, AHistoryRowsShareOpensTheLinkDialog) {
