@@ -3,6 +3,7 @@
 // without the application library (tests). Installing fills the makers through which the rest of
 // the application reaches these views.
 #include "features/rovivod_ai/rovivod_ai_registration.h"
+#include "kiv_webview/native/browser_profiles.h"
 #include "kiv_webview/native/native_browser_host.h"
 #include "kiv_webview/native/web_view.h"
 #include "platform/webengine/preview_scheme.h"
@@ -20,8 +21,11 @@ extern "C" __attribute__((visibility("default"))) void tovik_web_module_install(
     static bool installed = false;
     if (installed) return;
     installed = true;
-    // Before the first profile: Chromium reads the custom schemes as it starts.
+    // Before the first profile: Chromium reads the custom schemes as it starts. Without the callback
+    // scheme a connector's redirect to "myapp:" never reaches the agent browser's watch, and its
+    // sign-in there never ends.
     webengine::registerPreviewScheme();
+    kiv_webview::registerCallbackScheme();
 
     ui::webViewMakers().appWebViewPage = [](const ui::AppWebViewArgs& args, QWidget* parent) -> QWidget* {
         return new ui::AppWebViewPage(args, ui::AppWebViewPage::defaultServices(), parent);

@@ -8,6 +8,9 @@
 #include "features/routes/tests/boot_fixture.h"
 #include "features/rovivod_ai/data/plugin_catalog.h"
 #include "platform/locator/service_locator.h"
+#include "platform/webengine/chromium_flags.h"
+#include "rovivod_ai/src/domain/browser/browser_session_manager.h"
+#include "rovivod_ai/src/domain/browser/connector_browser_auth.h"
 #include "rovivod_ai/src/presentation/cubit/connectors_cubit.h"
 #include "rovivod_ai/src/views/operator_workspace_view.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
@@ -35,6 +38,10 @@
 
 namespace tovik::app {
 namespace {
+
+// What the executable sets before its application object, for the agent's browser in these tests
+// (Chromium reads its flags once; as root it needs them to start at all).
+const bool kChromiumFlags = (webengine::prepareChromiumFlags(), true);
 
 void appShot(QWidget* w, const QString& name) {
     const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
@@ -290,6 +297,27 @@ TEST_F(BootFixture, ARefusedCardLeavesTheRunningReplyOnScreen) {
     EXPECT_GT(reply->height(), 20);
     EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("copy.txt"))));
     appShot(window.get(), QStringLiteral("04-refused-card-reply"));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+// A connector's service that hands control back by redirecting to the application's callback
+// address: the sign-in in the agent's browser ends with that address (the running application
+// never taught Chromium the "myapp" scheme: the redirect never reached the sign-in and it hung).
+TEST_F(BootFixture, AConnectorsRedirectToTheCallbackEndsItsSignInInTheAgentsBrowser) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    bool external = false;
+    auto signIn = rovivod_ai::connectorSignIn(locator().get<rovivod_ai::BrowserSessionManager>(),
+                                              backend.url("/browser-site/link/redirect.html").toString(),
+                                              [&external](QString) -> QCoro::Task<QString> {
+                                                  external = true;
+                                                  co_return QString();
+                                              });
+    ASSERT_TRUE(test::spinUntil([&] { return signIn.isReady(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(test::runSync(std::move(signIn)), "myapp://merge?status=success&connector=42");
+    EXPECT_FALSE(external) << "the agent's browser ran it";
+    appShot(window.get(), QStringLiteral("05-after-a-connector-sign-in"));
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 
