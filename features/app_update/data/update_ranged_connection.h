@@ -1,11 +1,15 @@
 #pragma once
-// One connection of a ranged download, on a thread of its own: a block's answer goes from the TLS
-// socket straight into the writer's pieces, with no reply object, buffer or queued event per chunk
-// in between (through the network access manager those had cost more processor time than the
-// decryption). Each block is asked on a connection of its own; an answer that is not a 206 of
-// exactly the asked bytes is left to the attempt, which then asks for the whole file in one plain
-// request (that one follows redirects and reads any framing).
+// One connection of a ranged download, on a thread of its own: a block's answer is decrypted by
+// OpenSSL straight from the socket into the writer's pieces, with no reply object, socket buffer,
+// memory BIO or queued event per chunk in between (through the network access manager, and then
+// through QSslSocket, those copies had cost more processor time than the decryption). The peer is
+// verified as QSslSocket verifies it: the system's certificates and the configuration's, and the
+// URL's host name or address. Each block is asked on a connection of its own; an answer that is
+// not a 206 of exactly the asked bytes is left to the attempt, which then asks for the whole file
+// in one plain request (that one follows redirects and reads any framing).
 #include <QByteArray>
+#include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -15,7 +19,9 @@
 #include <memory>
 
 class QSslConfiguration;
-class QSslSocket;
+class QSocketNotifier;
+struct ssl_st;
+struct ssl_ctx_st;
 
 namespace tovik::app_update::fetch {
 
@@ -23,7 +29,7 @@ namespace tovik::app_update::fetch {
 // cache (a mebibyte piece had gone cold by then, and the copy took three times as long).
 constexpr qint64 kPiece = 64 * 1024;
 constexpr qint64 kProgressStep = 1 << 20;        // progress is told about this often
-constexpr qint64 kReadBuffer = qint64(8) << 20;  // what a reply holds before its connection pauses
+constexpr qint64 kReadBuffer = qint64(8) << 20;  // what the plain request's reply holds before it pauses
 
 inline QString longerText() {
     return QStringLiteral("The update is longer than the release says.");
@@ -57,6 +63,7 @@ class RangedConnection final : public QObject {
     enum class End { done, unusable, failed };
     RangedConnection(const QUrl& url, const std::shared_ptr<QSslConfiguration>& ssl, qint64 total,
                      PieceSink& writer, std::atomic<qint64>& delivered);
+    ~RangedConnection() override;
 
     // Set before the thread starts; called on this connection's thread.
     std::function<void(End, QString)> ended;  // once for each fetch
@@ -72,8 +79,13 @@ class RangedConnection final : public QObject {
     int _status = 0;  // of an unusable answer, for the log
 
   private:
-    void ask();
-    void read(bool all);
+    enum class Stage { connecting, handshake, request, head, body };
+    bool makeContext();
+    void connectTo(qsizetype index);
+    void step();
+    void wait(bool readable, bool writable);
+    void failedCall(int result);
+    void read();
     bool take(const char* data, qint64 size);
     bool landed(qint64 n);
     void push();
@@ -87,11 +99,17 @@ class RangedConnection final : public QObject {
     qint64 _total;
     PieceSink& _writer;
     std::atomic<qint64>& _delivered;
-    QSslSocket* _socket = nullptr;
+    ssl_ctx_st* _context = nullptr;  // for every block of this connection
+    ssl_st* _tls = nullptr;
+    int _fd = -1;
+    QList<QHostAddress> _addresses;
+    qsizetype _tried = 0;
+    QSocketNotifier *_readable = nullptr, *_writable = nullptr;
+    Stage _stage = Stage::connecting;
     Block* _block = nullptr;
-    QByteArray _head, _gathered;
+    QByteArray _request, _head, _gathered;
     bool _inBody = false, _active = false;
-    qint64 _got = 0, _fill = 0, _at = 0;
+    qint64 _sent = 0, _got = 0, _fill = 0, _at = 0;
 };
 
 }  // namespace tovik::app_update::fetch

@@ -5,6 +5,7 @@
 #include "core/errors/exceptions.h"
 #include "features/app_update/data/desktop_update_service.h"
 #include "features/app_update/data/minisign.h"
+#include "features/app_update/data/update_fetch.h"
 #include "features/app_update/tests/signing_material.h"
 #include "features/app_update/tests/tls_file_server.h"
 #include "testing/helpers/event_loop.h"
@@ -14,7 +15,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -342,5 +345,44 @@ TEST_F(UpdateService, ALargeReleaseComesInBlocksWhenTheServerAnswersRanges) {
         auto s = service("/linux/release.json", material().publicKey, {connections, 0, 64 * 1024});
         EXPECT_TRUE(failureOf(s).contains("SHA-256 does not match")) << at;
         EXPECT_TRUE(leftInFolder().isEmpty()) << at;
+    }
+}
+
+// The ranged connections check the server as the plain request does: a certificate no one trusts,
+// or one made out to another host, ends the download with that reason before any byte is kept.
+TEST_F(UpdateService, RangedConnectionsRefuseAServerTheyCannotTrust) {
+    serve(payload, {}, TlsRoute{{}, 200, -1, 0, TlsRanges::honoured});
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    trusting.addCaCertificates({material().cert});
+    const auto ours = std::make_shared<QSslConfiguration>(trusting);
+    QString byName = server->url("/update.tar.gz");
+    byName.replace("127.0.0.1", "localhost");  // the certificate names only the address
+    const struct {
+        const char* what;
+        QString url;
+        std::shared_ptr<QSslConfiguration> ssl;
+        const char* says;  // null: the download succeeds
+    } cases[] = {
+        {"trusted", server->url("/update.tar.gz"), ours, nullptr},
+        {"no one trusts it", server->url("/update.tar.gz"), nullptr, "certificate is not trusted"},
+        {"made out to another host", byName, ours, "certificate is not trusted"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        QString failure;
+        try {
+            const auto digests = test::runSync(
+                fetchUpdateInto(QUrl(c.url), c.ssl, file.handle(), payload.size(), {3, 0, 64 * 1024}, {}));
+            EXPECT_EQ(digests.first, hexSha(payload)) << c.what;
+        } catch (const core::Failure& f) {
+            failure = f.message();
+        }
+        if (!c.says) {
+            EXPECT_TRUE(failure.isEmpty()) << c.what << ": " << failure.toStdString();
+        } else {
+            EXPECT_TRUE(failure.contains(QLatin1String(c.says))) << c.what << ": " << failure.toStdString();
+            EXPECT_EQ(file.size(), 0) << c.what;
+        }
     }
 }
