@@ -1,8 +1,11 @@
 #include "core/routes/app_router.h"
+#include "core/theme/app_themes.h"
 #include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
 #include "platform/async/stream_controller.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/picture_probe.h"
+#include "ui_kit/components/artwork/intro_artwork.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -19,6 +22,7 @@
 #include <QApplication>
 #include <QGraphicsEffect>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -404,6 +408,44 @@ TEST(DialogTest, ShellWithoutHeaderHasNoGap) {
     EXPECT_EQ(TovikFeatureIntroDialog::artworkIndexes(1), (std::array<int, 3>{0, -1, -1}));
     EXPECT_TRUE(TovikFeatureIntroDialog::IntroLayout::of(QSize(300, 699)).compact);
     EXPECT_EQ(TovikFeatureIntroDialog::IntroLayout::of(QSize(10, 10)).scale, 0.72);
+}
+
+// The introductions' pictures are drawn: each name of the three introductions is a scene of its
+// own, in many colours, painted from the theme (dark differs from light); an unknown name paints
+// nothing and says so.
+TEST(IntroArtwork, EachIntroductionsPicturesAreScenesOfTheirOwnInTheThemesColours) {
+    const QStringList names = {
+        "assets/webps/rovivod_intro_files.webp",    "assets/webps/rovivod_intro_laptop.webp",
+        "assets/webps/rovivod_intro_schedule.webp", "assets/webps/library_intro_peaks.webp",
+        "assets/webps/library_intro_portrait.webp", "assets/webps/library_intro_valley.webp",
+        "assets/webps/space_intro_board.webp",      "assets/webps/space_intro_team.webp",
+        "assets/webps/space_intro_desk.webp"};
+    const QRectF card(0, 0, 118, 144);
+    auto paint = [&](const QString& name, const core::ThemeData& theme, bool* known = nullptr) {
+        QImage image(card.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        const bool drawn = paintIntroArtwork(p, card, name, theme);
+        if (known) *known = drawn;
+        return image;
+    };
+    QSet<QByteArray> scenes;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        bool known = false;
+        const QImage light = paint(name, *core::AppThemes::lightTheme(), &known);
+        ASSERT_TRUE(known);
+        EXPECT_TRUE(hasIntroArtwork(name));
+        EXPECT_GT(test::coloursIn(light, light.rect()), 20);
+        EXPECT_EQ(qAlpha(light.pixel(59, 72)), 255) << "the scene covers the card";
+        EXPECT_NE(paint(name, *core::AppThemes::darkTheme()), light);
+        scenes.insert(QByteArray(reinterpret_cast<const char*>(light.constBits()), light.sizeInBytes()));
+    }
+    EXPECT_EQ(scenes.size(), names.size()) << "two names share one scene";
+    bool known = true;
+    const QImage none = paint("assets/webps/unknown.webp", *core::AppThemes::lightTheme(), &known);
+    EXPECT_FALSE(known);
+    EXPECT_EQ(test::coloursIn(none, none.rect()), 1);
 }
 
 TEST(DialogTest, TheShareDialogsCopyLinkButtonIsSeenAndCopies) {

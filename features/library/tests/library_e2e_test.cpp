@@ -7,6 +7,7 @@
 #include "features/library/presentation/pages/library_layout.h"
 #include "features/library/presentation/pages/library_page.h"
 #include "features/library/presentation/widgets/detail/library_detail_view.h"
+#include "testing/helpers/picture_probe.h"
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -58,6 +59,10 @@ TEST_F(BootFixture, LibraryTemplateGenerateDetailShareDelete) {
         [&] { return (intro = test::firstShown<ui::TovikFeatureIntroDialog>(window.get())) != nullptr; }));
     test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
     shot(window.get(), "library-00-introduction");
+    // Its artwork is a picture, not an empty card.
+    QWidget* art = test::firstShown<QWidget>(intro, QStringLiteral("feature-intro-artwork"));
+    ASSERT_NE(art, nullptr);
+    EXPECT_GT(test::coloursInTheMiddle(art, QSize(50, 60)), 20);
     EXPECT_TRUE(core::isIntroduced(core::FeatureIntro::library));
     ASSERT_TRUE(ui::popRoute(intro));
     ASSERT_TRUE(test::spinUntil(

@@ -4,6 +4,7 @@
 // and delete a space on its page (the list drops it without asking the server). Pictures of each
 // step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/spaces).
 #include "core/routes/app_router.h"
+#include "core/storage/local_store.h"
 #include "core/theme/theme_cubit.h"
 #include "core/user/user_provider.h"
 #include "features/prompt_bar/public/home_prompt_bar.h"
@@ -13,11 +14,14 @@
 #include "features/space/presentation/widgets/space_focus_shortcut.h"
 #include "features/space/presentation/widgets/space_shimmers.h"
 #include "testing/helpers/app_walkthrough.h"
+#include "testing/helpers/picture_probe.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
+#include "ui_kit/components/dialogs/tovik_feature_intro_dialog.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/modal_route.h"
 
 #include <QApplication>
 #include <QDir>
@@ -323,6 +327,40 @@ TEST_F(SpacesE2e, CreateAskShareAcceptAndDelete) {
 // A space that cannot be loaded (here none named at all) reads as the service's words under the
 // page's title, not the exception's debug form, and the page keeps its way back: a back button and
 // "Spaces" when it was pushed, "Spaces" opening the list when it was opened by its address alone.
+// A first visit introduces the spaces once, its three pictures drawn (they had been empty grey
+// cards), in light and in dark.
+TEST_F(SpacesE2e, TheIntroductionShowsItsPicturesOnce) {
+    const test::Shots shot{.folder = QStringLiteral("spaces")};
+    bootWideAs(QStringLiteral("demo@tovik.test"));
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(dark ? core::AppThemeType::dark
+                                                                       : core::AppThemeType::light));
+        core::LocalStore::featureIntros().setValue(Json{{"is_space_introduced", false}});
+        core::AppRouter::router()->go("/space");
+        ui::TovikFeatureIntroDialog* intro = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            return (intro = test::firstShown<ui::TovikFeatureIntroDialog>(window.get())) != nullptr;
+        }));
+        EXPECT_TRUE(core::isIntroduced(core::FeatureIntro::space));
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(900));  // the cards fan out
+        QWidget* art = test::firstShown<QWidget>(intro, QStringLiteral("feature-intro-artwork"));
+        ASSERT_NE(art, nullptr);
+        EXPECT_GT(test::coloursInTheMiddle(art, QSize(50, 60)), 20) << "the centre card is an empty box";
+        shot(window.get(), dark ? "space-00-introduction-dark" : "space-00-introduction");
+        ASSERT_TRUE(ui::popRoute(intro));
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return test::firstShown<ui::TovikFeatureIntroDialog>(window.get()) == nullptr; }));
+        core::AppRouter::router()->go("/home");
+        test::settle();
+    }
+    core::AppRouter::router()->go("/space");
+    ASSERT_TRUE(test::spinUntil([&] { return test::firstShown<SpacePage>(window.get()) != nullptr; }));
+    test::settle();
+    EXPECT_EQ(test::firstShown<ui::TovikFeatureIntroDialog>(window.get()), nullptr) << "shown again";
+    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
+}
+
 TEST_F(SpacesE2e, ASpaceThatCannotLoadSaysSoInPlainWordsWithTheWayBack) {
     bootWideAs(QStringLiteral("demo@tovik.test"));
     const test::Shots shot{.folder = QStringLiteral("spaces")};

@@ -5,6 +5,7 @@
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
 #include "platform/paint/smooth_painter.h"
+#include "ui_kit/components/artwork/intro_artwork.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/dialog_parts.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -74,8 +75,11 @@ class RowReveal : public QGraphicsEffect {
 
 class Artwork : public QWidget {
   public:
-    Artwork(QStringList images, const TovikFeatureIntroDialog* owner) : _owner(owner) {
-        for (const QString& path : images) _images.append(QImage(resolveAsset(path)));
+    // A name of the drawn scenes is painted; any other is read as a picture.
+    Artwork(QStringList images, const TovikFeatureIntroDialog* owner)
+        : _owner(owner), _paths(std::move(images)) {
+        for (const QString& path : std::as_const(_paths))
+            _images.append(hasIntroArtwork(path) ? QImage() : QImage(resolveAsset(path)));
     }
     double scale = 1;
 
@@ -104,13 +108,16 @@ class Artwork : public QWidget {
             p.drawImage(r.topLeft() + origin, sh);
             const QPainterPath path = roundedPath(r, radii);
             p.fillPath(path, t.scheme.surfaceContainerHighest);
-            if (i >= 0 && i < _images.size() && !_images[i].isNull()) {
+            if (i >= 0 && i < _images.size()) {
                 p.save();
                 p.setClipPath(path);
-                const QImage& img = _images[i];
-                const QSizeF fitted = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
-                p.drawImage(QRectF(r.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
-                            img);
+                if (const QImage& img = _images[i]; !img.isNull()) {
+                    const QSizeF fitted = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
+                    p.drawImage(QRectF(r.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
+                                img);
+                } else {
+                    paintIntroArtwork(p, r, _paths[i], t);
+                }
                 p.restore();
             }
             p.setPen(QPen(frame, 3));
@@ -136,6 +143,7 @@ class Artwork : public QWidget {
 
   private:
     const TovikFeatureIntroDialog* _owner;
+    QStringList _paths;
     QList<QImage> _images;
 };
 
@@ -252,6 +260,7 @@ void TovikFeatureIntroDialog::rebuild() {
     auto* column = new QWidget;
     auto* v = ui::vbox(column, 0, QMargins(22, qRound(26 * k), 22, 0));
     auto* art = new Artwork(_options.images, this);
+    art->setObjectName(QStringLiteral("feature-intro-artwork"));
     art->scale = lay.scale;
     art->setFixedHeight(qRound(172 * lay.scale));
     v->addWidget(art);

@@ -1,0 +1,29 @@
+#pragma once
+// What a picture on screen holds, for tests that tell a drawn picture from an empty box.
+#include <QImage>
+#include <QRect>
+#include <QSet>
+#include <QWidget>
+
+namespace tovik::test {
+
+// The number of distinct colours in `area` of `image` (device pixels): a drawn scene holds dozens,
+// an empty card one or two.
+inline int coloursIn(const QImage& image, const QRect& area) {
+    QSet<QRgb> seen;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) seen.insert(image.pixel(x, y));
+    return int(seen.size());
+}
+
+// The colours in the middle (`size` logical pixels) of what `widget` shows.
+inline int coloursInTheMiddle(QWidget* widget, QSize size) {
+    const QImage shown = widget->grab().toImage();
+    const double dpr = shown.devicePixelRatio();
+    const QPoint centre = QRect(QPoint(0, 0), shown.size()).center();
+    const QSize device(int(size.width() * dpr), int(size.height() * dpr));
+    return coloursIn(shown, QRect(centre - QPoint(device.width() / 2, device.height() / 2), device));
+}
+
+}  // namespace tovik::test
