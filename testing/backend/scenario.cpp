@@ -30,7 +30,9 @@ int intOf(const json& v, const char* field) {
     return int(n);
 }
 
-StreamScript scriptFromJson(const json& spec) {
+}  // namespace
+
+StreamScript streamFromJson(const json& spec, const StreamStepHook& extra) {
     if (!spec.is_object()) bad("\"stream\" must be an object");
     StreamScript script;
     if (spec.contains("steps")) {
@@ -62,7 +64,7 @@ StreamScript scriptFromJson(const json& spec) {
                                                                   : QByteArray("0123456789"));
             } else if (step.contains("cutOff")) {
                 script.cutOff();
-            } else {
+            } else if (!extra || !extra(step, script)) {
                 bad("unknown stream step " + step.dump());
             }
         }
@@ -83,8 +85,6 @@ StreamScript scriptFromJson(const json& spec) {
     return script;
 }
 
-}  // namespace
-
 BackendResponse responseFromJson(const json& spec) {
     if (!spec.is_object()) bad("a response must be an object");
     BackendResponse r;
@@ -98,7 +98,7 @@ BackendResponse responseFromJson(const json& spec) {
         r = BackendResponse::bytes(bytesOf(spec["body"], "body"), QByteArray("application/octet-stream"),
                                    status);
     } else if (spec.contains("stream")) {
-        r = BackendResponse::events(scriptFromJson(spec["stream"]), status);
+        r = BackendResponse::events(streamFromJson(spec["stream"]), status);
     } else {
         r = BackendResponse::empty(status);
     }

@@ -22,12 +22,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 namespace tovik::backend {
 
 // Registers the scenario's routes on `backend`; on a malformed scenario nothing is registered
 // and `error` says what is wrong.
 bool loadScenario(Backend& backend, const Json& scenario, QString* error);
 bool loadScenarioFile(Backend& backend, const QString& path, QString* error);
+
+// One "stream" object of the format above. `extra` may take a step the format does not know and
+// answer true (the agent service's steps that play back a tool's result); any other is an error.
+using StreamStepHook = std::function<bool(const Json& step, StreamScript& script)>;
+StreamScript streamFromJson(const Json& spec, const StreamStepHook& extra = {});  // throws std::runtime_error
 
 // One response object of the format above.
 BackendResponse responseFromJson(const Json& spec);  // throws std::runtime_error

@@ -4,6 +4,7 @@
 #include "core/network/api_client.h"
 #include "core/routes/app_router.h"
 #include "core/storage/local_store.h"
+#include "core/theme/theme_scope.h"
 #include "core/user/user_provider.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "features/rovivod_ai/data/plugin_catalog.h"
@@ -13,11 +14,14 @@
 #include "rovivod_ai/src/domain/browser/connector_browser_auth.h"
 #include "rovivod_ai/src/presentation/cubit/connectors_cubit.h"
 #include "rovivod_ai/src/views/operator_workspace_view.h"
+#include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
+#include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/chat/connect_required_card.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
+#include "rovivod_ai/src/widgets/chat/reply_strips.h"
 #include "rovivod_ai/src/widgets/dialogs/connector_widgets.h"
 #include "rovivod_ai/src/widgets/dialogs/rovivod_settings_dialog.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -100,6 +104,25 @@ QPushButton* cardAnswer(rovivod_ai::OperatorWorkspaceView* view, const QString& 
     for (QPushButton* b : card->findChildren<QPushButton*>())
         if (b->text() == label) return b;
     return nullptr;
+}
+
+// The colour a glyph label is drawn in: its most opaque pixel's.
+QColor inkOf(const QLabel* glyph) {
+    const QImage image = glyph->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    QColor best(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor c = image.pixelColor(x, y); c.alpha() > best.alpha()) best = c;
+    best.setAlpha(255);
+    return best;
+}
+
+// A notes file in `dir` for the stand-in's reading run: its path, or empty when it could not be made.
+QString notesIn(const QTemporaryDir& dir) {
+    QFile file(dir.filePath(QStringLiteral("todo.txt")));
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly)) return QString();
+    file.write("Buy milk.\n");
+    return file.fileName();
 }
 
 // Boots signed in with the introduction marked seen or not, against the stand-in's agent service.
@@ -249,14 +272,11 @@ TEST_F(BootFixture, AUsersShortMessageStaysOnOneLineInAWideChat) {
 TEST_F(BootFixture, APermissionCardsAnswersStandAtItsRightEdge) {
     ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
     QTemporaryDir notes;
-    ASSERT_TRUE(notes.isValid());
-    QFile file(notes.filePath(QStringLiteral("todo.txt")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("Buy milk.\n");
-    file.close();
+    const QString file = notesIn(notes);
+    ASSERT_FALSE(file.isEmpty());
     rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
     ASSERT_NE(view, nullptr);
-    emit view->composer()->sendRequested(QStringLiteral("Read my notes ") + file.fileName(), {});
+    emit view->composer()->sendRequested(QStringLiteral("Read my notes ") + file, {});
     // The card is built anew as the feed lays out: its answer is looked up each time.
     const auto allowOnce = [&] { return cardAnswer(view, QStringLiteral("Allow once")); };
     ASSERT_TRUE(test::spinUntil([&] { return allowOnce() != nullptr; }, std::chrono::seconds(15)));
@@ -318,6 +338,106 @@ TEST_F(BootFixture, AConnectorsRedirectToTheCallbackEndsItsSignInInTheAgentsBrow
     EXPECT_EQ(test::runSync(std::move(signIn)), "myapp://merge?status=success&connector=42");
     EXPECT_FALSE(external) << "the agent's browser ran it";
     appShot(window.get(), QStringLiteral("05-after-a-connector-sign-in"));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+// The card's folder icons take the agent's accent, as its badge does; a refusal shows a crossed-out
+// folder in the error colour.
+TEST_F(BootFixture, APermissionCardsFolderIconsTakeTheAgentsAccent) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    QTemporaryDir notes;
+    const QString file = notesIn(notes);
+    ASSERT_FALSE(file.isEmpty());
+    // A service slow to take the result keeps the answered card on screen until the call is over.
+    backend.setTimeScale(1);
+    backend.route("POST", "/api/agent/runs/:id/tool-result", [this](const backend::BackendRequest& r) {
+        const Json body = r.json.value_or(Json::object());
+        backend.openGate(
+            QStringLiteral("tool:%1:%2")
+                .arg(r.params.value(QStringLiteral("id")), QString::fromStdString(body.value("callId", ""))));
+        backend::BackendResponse answer = backend::BackendResponse::json({{"ok", true}});
+        answer.delayMs = 1500;
+        return answer;
+    });
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    const auto card = [&] { return view->feed()->findChild<rovivod_ai::chat::AgentPermissionCard*>(); };
+    const auto glyphOf = [&](const QString& name) {
+        return card() ? card()->findChild<QLabel*>(name) : nullptr;
+    };
+    for (const QString& answer : {QStringLiteral("Allow once"), QStringLiteral("Never")}) {
+        emit view->composer()->sendRequested(QStringLiteral("Read my notes ") + file, {});
+        ASSERT_TRUE(
+            test::spinUntil([&] { return cardAnswer(view, answer) != nullptr; }, std::chrono::seconds(15)));
+        test::settle();
+        const QColor accent = rovivod_ai::chat::AgentMessageAccent::colorOf(card());
+        ASSERT_NE(glyphOf(QStringLiteral("cardBadge")), nullptr);
+        ASSERT_NE(glyphOf(QStringLiteral("cardPathIcon")), nullptr);
+        EXPECT_EQ(inkOf(glyphOf(QStringLiteral("cardBadge"))).rgb(), accent.rgb());
+        EXPECT_EQ(inkOf(glyphOf(QStringLiteral("cardPathIcon"))).rgb(), accent.rgb());
+        appShot(window.get(), QStringLiteral("06-card-icons-pending"));
+        QPushButton* button = cardAnswer(view, answer);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        ASSERT_TRUE(test::spinUntil([&] { return card() && card()->isSettled(); }, std::chrono::seconds(10)))
+            << answer.toStdString();
+        const QColor expected =
+            answer == QStringLiteral("Never") ? core::ThemeScope::refOf(card())->scheme.error : accent;
+        ASSERT_NE(glyphOf(QStringLiteral("settledBadge")), nullptr);
+        EXPECT_EQ(inkOf(glyphOf(QStringLiteral("settledBadge"))).rgb(), expected.rgb())
+            << answer.toStdString();
+        // The outcome is a pill: nothing is drawn in its very corner.
+        auto* pill = card()->findChild<QWidget*>(QStringLiteral("settledPill"));
+        ASSERT_NE(pill, nullptr);
+        const QImage drawn = pill->grab().toImage();
+        EXPECT_LT(drawn.pixelColor(0, 0).alpha(), 40) << answer.toStdString();
+        appShot(window.get(), QStringLiteral("06-card-icons-") + answer.toLower().replace(u' ', u'-'));
+        ASSERT_TRUE(
+            test::spinUntil([&] { return !view->composer()->isResponding(); }, std::chrono::seconds(15)));
+    }
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+// A tool this application does not have: the service is told it was not found, and the reply shows
+// the failed step and why, not a plain "Done.".
+TEST_F(BootFixture, AToolTheAppLacksFailsItsStepAndTheServiceHearsWhy) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    const QString page = backend.url(QStringLiteral("/browser-site/")).toString();
+    emit view->composer()->sendRequested(
+        QStringLiteral(R"(tool call {"name": "browser_navigate", "args": {"url": "%1"}})").arg(page), {});
+    const auto reply = [&]() -> rovivod_ai::chat::AgentMessageBubble* {
+        const auto bubbles = view->feed()->bubbles();
+        return bubbles.isEmpty() ? nullptr
+                                 : qobject_cast<rovivod_ai::chat::AgentMessageBubble*>(bubbles.last());
+    };
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            return !view->composer()->isResponding() && reply() &&
+                   reply()->message().state != rovivod_ai::AgentActionState::thinking;
+        },
+        std::chrono::seconds(20)));
+    test::settle();
+
+    const QString notFound = QStringLiteral(R"(Tool "browser_navigate" not found)");
+    QList<Json> posted;
+    for (const backend::BackendRequest& r : backend.requests())
+        if (r.path.endsWith(QStringLiteral("/tool-result")) && r.json) posted << *r.json;
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted[0].value("ok", true), false);
+    EXPECT_EQ(QString::fromStdString(posted[0].value("error", "")), notFound);
+
+    auto* steps = reply()->findChild<rovivod_ai::chat::AgentToolStepsList*>();
+    ASSERT_TRUE(steps && steps->isVisible() && steps->currentChip());
+    const rovivod_ai::chat::AgentToolStepChip* chip = steps->currentChip();
+    EXPECT_EQ(chip->step().name, QStringLiteral("browser_navigate"));
+    EXPECT_EQ(chip->state(), rovivod_ai::chat::ToolStepState::failed);
+    EXPECT_EQ(chip->foreground().rgb(), core::ThemeScope::refOf(chip)->scheme.error.rgb());
+    EXPECT_TRUE(reply()->message().text.contains(notFound)) << reply()->message().text.toStdString();
+    QString shown;
+    for (const auto& v : reply()->content()->replyLayout().views) shown += v.preview;
+    EXPECT_TRUE(shown.contains(QStringLiteral("browser_navigate"))) << shown.toStdString();
+    appShot(window.get(), QStringLiteral("07-unknown-tool-failed-step"));
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -37,7 +38,8 @@ struct AgentService {
     std::map<QString, QList<Json>> messages;  // agent id -> messages, oldest first
     std::map<QString, StoredRun> activeRuns;  // run id -> run that goes on at the service
     QList<Json> tasks;
-    QList<Json> scripts;  // loaded once, in file name order
+    QList<Json> scripts;                  // loaded once, in file name order
+    std::map<QString, Json> toolResults;  // "<run>:<call id>" -> the posted result
 
     QString nextId(const char* prefix) {
         return QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(++next);
@@ -96,6 +98,53 @@ QString isoNowText() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
 }
 
+// Every string of `value` with `from` replaced by `to`.
+Json replacedIn(const Json& value, const QString& from, const QString& to) {
+    if (value.is_string()) return s(QString::fromStdString(value.get<std::string>()).replace(from, to));
+    Json out = value;
+    if (value.is_structured())
+        for (auto it = out.begin(); it != out.end(); ++it) *it = replacedIn(*it, from, to);
+    return out;
+}
+
+// A step {"toolResult": callId, "ok": [...], "failed": [...]}: after the call's gate, the events of
+// the branch its posted result takes, "$ERROR" in them being the posted error. The branch's texts
+// join the reply the conversation keeps.
+StreamScript::Generate toolResultStep(std::shared_ptr<AgentService> svc, const QString& run,
+                                      const Json& step) {
+    const QString key = run + u':' + QString::fromStdString(step["toolResult"].get<std::string>());
+    auto bytes = std::make_shared<std::optional<QByteArray>>();
+    auto produce = [svc, run, key, step, bytes](qint64 offset, qint64 maxBytes) -> QByteArray {
+        if (!*bytes) {
+            QMutexLocker lock(&svc->mutex);
+            const auto found = svc->toolResults.find(key);
+            const Json posted = found == svc->toolResults.end() ? Json::object() : found->second;
+            const bool ok = posted.value("ok", true);
+            const Json said = posted.value("error", Json(""));
+            const QString error =
+                QString::fromStdString(said.is_string() ? said.get<std::string>() : said.dump());
+            const Json branch =
+                replacedIn(step.value(ok ? "ok" : "failed", Json::array()), QStringLiteral("$ERROR"), error);
+            QByteArray out;
+            QString reply;
+            for (const Json& e : branch) {
+                const Json data = e.value("data", Json::object());
+                out += StreamScript::formatEvent(QString::fromStdString(e.value("event", "")),
+                                                 QString::fromStdString(data.dump()), std::nullopt);
+                if (e.value("event", "") == "message")
+                    reply += QString::fromStdString(data.value("text", ""));
+            }
+            for (auto& [agent, list] : svc->messages)
+                for (Json& m : list)
+                    if (m.value("runId", "") == s(run))
+                        m["content"] = s(QString::fromStdString(m.value("content", "")) + reply);
+            *bytes = out;
+        }
+        return (*bytes)->mid(offset, maxBytes);
+    };
+    return StreamScript::Generate{std::numeric_limits<qint32>::max(), std::move(produce)};
+}
+
 bool authorised(AgentService& svc, const BackendRequest& r) {
     const QByteArray auth = r.header("Authorization");
     if (!auth.startsWith("Bearer ")) return false;
@@ -135,8 +184,9 @@ void seed(AgentService& svc) {
                           {"next_run_at", s(nextDaily(QStringLiteral("09:00")))}});
 }
 
-BackendResponse replyStream(Backend& backend, AgentService& svc, const QString& agentId,
-                            const QString& text) {
+BackendResponse replyStream(Backend& backend, const std::shared_ptr<AgentService>& service,
+                            const QString& agentId, const QString& text) {
+    AgentService& svc = *service;
     QString run, conversation;
     Json script;
     {
@@ -197,7 +247,13 @@ BackendResponse replyStream(Backend& backend, AgentService& svc, const QString& 
     // the end of the reply.
     Json stream{{"framing", script.value("framing", "chunked")}, {"steps", steps}};
     if (script.contains("contentLength")) stream["contentLength"] = script["contentLength"];
-    return responseFromJson(Json{{"stream", stream}});
+    const auto toolResults = [&](const Json& step, StreamScript& out) {
+        if (!step.contains("toolResult") || !step["toolResult"].is_string()) return false;
+        const StreamScript::Generate g = toolResultStep(service, run, step);
+        out.generate(g.size, g.produce);
+        return true;
+    };
+    return BackendResponse::events(streamFromJson(stream, toolResults));
 }
 
 }  // namespace
@@ -326,7 +382,7 @@ std::function<bool(const BackendRequest&)> registerAgentRoutes(Backend& backend)
         const Json body = r.json.value_or(Json::object());
         QString agentId = r.params.value(QStringLiteral("id"));
         if (agentId == QLatin1String("new")) agentId = QStringLiteral("agent-01");
-        return replyStream(*b, *svc, agentId, QString::fromStdString(body.value("text", "")));
+        return replyStream(*b, svc, agentId, QString::fromStdString(body.value("text", "")));
     });
     backend.route("POST", "/api/agent/runs/:id/stop", [svc, b](const BackendRequest& r) {
         if (!authorised(*svc, r)) return agentTokenExpired();
@@ -338,6 +394,11 @@ std::function<bool(const BackendRequest&)> registerAgentRoutes(Backend& backend)
         const Json body = r.json.value_or(Json::object());
         if (!body.contains("callId") || !body.contains("ok"))
             return BackendResponse::json({{"ok", false}, {"error", "callId and ok are required"}}, 400);
+        {
+            QMutexLocker lock(&svc->mutex);
+            svc->toolResults[r.params.value(QStringLiteral("id")) + u':' +
+                             QString::fromStdString(body["callId"].get<std::string>())] = body;
+        }
         b->openGate(QStringLiteral("tool:%1:%2")
                         .arg(r.params.value(QStringLiteral("id")),
                              QString::fromStdString(body["callId"].get<std::string>())));

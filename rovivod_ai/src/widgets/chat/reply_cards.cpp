@@ -169,6 +169,7 @@ void AgentPermissionCard::buildPending(const AgentPermissionRequest& request) {
 
     auto* header = new QHBoxLayout;
     auto* badge = glyph(ChatIcons::folderOpen, 16, accent, this);
+    badge->setObjectName(u"cardBadge"_s);
     badge->setFixedSize(26, 26);
     badge->setStyleSheet(
         u"background: %1; border-radius: 7px;"_s.arg(paint::withAlpha(accent, 0.14).name(QColor::HexArgb)));
@@ -204,7 +205,9 @@ void AgentPermissionCard::buildPending(const AgentPermissionRequest& request) {
             auto* full = plainLabel(path, 12, scheme.onSurfaceVariant, box);
             full->setObjectName(u"cardPath"_s);
             full->setWordWrap(true);  // the whole path, never cut off
-            b->addLayout(glyphRow(ChatIcons::folder, 16, scheme.onSurfaceVariant, name, box));
+            QHBoxLayout* row = glyphRow(ChatIcons::folder, 16, accent, name, box);
+            row->itemAt(0)->widget()->setObjectName(u"cardPathIcon"_s);
+            b->addLayout(row);
             b->addWidget(full);
         }
         if (!detail.isEmpty()) {
@@ -279,7 +282,8 @@ void AgentPermissionCard::buildSettled(const AgentPermissionRequest& request) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
-    auto* badge = glyph(refused ? ChatIcons::block : ChatIcons::folder, 17, icon, this);
+    auto* badge = glyph(refused ? ChatIcons::folderOff : ChatIcons::folder, 17, icon, this);
+    badge->setObjectName(u"settledBadge"_s);
     badge->setFixedSize(30, 30);
     badge->setStyleSheet(
         u"background: %1; border-radius: 8px;"_s.arg(paint::withAlpha(icon, 0.12).name(QColor::HexArgb)));
@@ -299,12 +303,15 @@ void AgentPermissionCard::buildSettled(const AgentPermissionRequest& request) {
     auto* status = new QWidget(this);
     status->setObjectName(u"settledPill"_s);
     status->setAttribute(Qt::WA_StyledBackground);
+    // Qt draws square corners when the radius passes half the height: the height is fixed to keep
+    // the pill round.
+    status->setFixedHeight(24);
     status->setStyleSheet(
         u"#settledPill { background: %1; border: 1px solid %2; border-radius: 11px; }"_s.arg(
             paint::withAlpha(pill, 0.10).name(QColor::HexArgb),
             paint::withAlpha(pill, 0.28).name(QColor::HexArgb)));
     auto* statusRow = new QHBoxLayout(status);
-    statusRow->setContentsMargins(8, 3, 10, 3);
+    statusRow->setContentsMargins(8, 0, 10, 0);
     statusRow->setSpacing(4);
     statusRow->addWidget(glyph(refused ? ChatIcons::close : ChatIcons::check, 14, pill, status));
     auto* statusText = plainLabel(settledPermissionLabel(request.decision), 12, pill, status, true);
