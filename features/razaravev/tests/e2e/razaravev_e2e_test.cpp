@@ -121,6 +121,33 @@ const RAzaravevChatMessage& last(const RAzaravevThreadState& s) {
     return s.messages.last();
 }
 
+// The chat page fills its own ground: repainting it leaves the shell beneath unpainted (it had
+// filled the same colour first, a second full fill on each repaint), and the pixels are the ones
+// the two fills gave.
+TEST_F(ResearchE2e, TheChatIsPaintedOverTheShellOnce) {
+    bootShown({1280, 820});
+    signIn();
+    core::AppRouter::router()->push("/razaravev");
+    ASSERT_TRUE(test::spinUntil([&] { return page() != nullptr && shell() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("00-home-painted-once")));
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } shellPaints;
+    shell()->installEventFilter(&shellPaints);
+    page()->repaint();
+    EXPECT_EQ(shellPaints.paints, 0);
+    shell()->removeEventFilter(&shellPaints);
+    const QImage once = window->grab().toImage();
+    page()->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    const QImage twice = window->grab().toImage();
+    page()->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    EXPECT_EQ(once, twice);
+}
+
 TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
     backend.setTimeScale(0.05);
     bootShown({1280, 820});

@@ -38,6 +38,9 @@ RAzaravevChatPage::RAzaravevChatPage(std::shared_ptr<RAzaravevThreadCubit> threa
                                      std::shared_ptr<RAzaravevSessionCubit> session, QWidget* parent)
     : QWidget(parent), _thread(std::move(thread)), _session(std::move(session)) {
     setObjectName(QStringLiteral("razaravev-chat-page"));
+    // It fills all of its ground itself, so the shell's fill beneath it is skipped rather than
+    // painted a second time on every repaint of the chat.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     _waves = new RAzaravevWaveBackdrop(false, this);
     _field = new RAzaravevPromptField(
         _thread, _session, [this] { submit(); }, this);
