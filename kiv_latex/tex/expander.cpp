@@ -254,7 +254,10 @@ TokenList MacroExpander::expandTokens(const TokenList& tokens) {
 // its tokens past the limit are read and dropped: the argument still counts as longer than the
 // limit, and memory stays bounded.
 void MacroExpander::keep(MacroArgument& a, Token&& t) const {
-    if (qint64(a.tokens.size()) <= qint64(maxTokens)) a.tokens.push_back(std::move(t));
+    if (qint64(a.tokens.size()) > qint64(maxTokens)) return;
+    // Most arguments are a few tokens: room for them at once, not growth by 1, 2, 4.
+    if (a.tokens.capacity() == 0) a.tokens.reserve(8);
+    a.tokens.push_back(std::move(t));
 }
 
 MacroArgument MacroExpander::readBalanced() {

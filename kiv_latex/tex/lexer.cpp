@@ -164,9 +164,12 @@ int Lexer::graphemeEnd(const QString& text, int p) {
     if (isSpecial(c)) return p + 1;
     if (c < 128 && (p + 1 >= n || text[p + 1].unicode() < 0x300)) return p + 1;
     // Latin, Greek, Cyrillic and the replacement character hold no prepended mark, joiner or
-    // half of a pair, and nothing below U+0300 extends a cluster: such a letter before one stands
+    // half of a pair, and nothing below U+0300 extends a cluster, nor does the replacement
+    // character (runs of it are what undecodable bytes give): such a letter before one stands
     // alone without asking the boundary finder (which copies and scans the text).
-    if ((c < 0x600 || c == 0xFFFD) && (p + 1 >= n || text[p + 1].unicode() < 0x300)) return p + 1;
+    if ((c < 0x600 || c == 0xFFFD) &&
+        (p + 1 >= n || text[p + 1].unicode() < 0x300 || text[p + 1].unicode() == 0xFFFD))
+        return p + 1;
     const int len = clusterLength(text, p);
     for (int i = 1; i < len; ++i)
         if (isSpecial(text[p + i].unicode())) return p + i;

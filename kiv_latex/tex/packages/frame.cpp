@@ -136,6 +136,14 @@ Macro ignore(const QString& signature) {
 TokenList out(const Token& by, int end, const Pieces& pieces) {
     const SourceSpan span{by.span.start, std::max(end, by.span.end)};
     TokenList result;
+    // Sized once (a text lexes to at most one token a unit): growing by doubling copies every
+    // token again.
+    size_t total = 0;
+    for (const Piece& p : pieces)
+        total += p.kind == Piece::Kind::text       ? size_t(p.text.size())
+                 : p.kind == Piece::Kind::argument ? p.argument.tokens.size()
+                                                   : p.tokens.size();
+    result.reserve(total);
     for (const Piece& p : pieces) {
         switch (p.kind) {
             case Piece::Kind::text:

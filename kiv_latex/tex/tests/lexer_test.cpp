@@ -148,7 +148,8 @@ TEST(Lexer, GraphemeBreakTestFile) {
 
 // The letters below U+0600 and the replacement character are read alone, without the boundary
 // finder, when nothing that could extend them follows: the finder agrees for each of them before
-// every character below U+0300, and a mark after one still joins it.
+// every character below U+0300 and before a replacement character, and a mark after one still
+// joins it.
 TEST(Lexer, GraphemeShortcutAgreesWithTheFinder) {
     std::vector<char16_t> letters;
     for (char16_t c = 0x80; c < 0x600; ++c) letters.push_back(c);
@@ -165,6 +166,8 @@ TEST(Lexer, GraphemeShortcutAgreesWithTheFinder) {
             const QString text = QString(QChar(c)) + QChar(next);
             ASSERT_EQ(Lexer::graphemeEnd(text, 0), byFinder(text)) << int(c) << " " << int(next);
         }
+        const QString replaced = QString(QChar(c)) + QChar(0xFFFD);
+        EXPECT_EQ(Lexer::graphemeEnd(replaced, 0), byFinder(replaced)) << int(c);
         const QString marked = QString(QChar(c)) + QChar(0x301);
         EXPECT_EQ(Lexer::graphemeEnd(marked, 0), byFinder(marked)) << int(c);
     }
