@@ -563,7 +563,7 @@ TEST(StyleGenerating, ThePhotoBlurredUnderTheVeilThenWholeAndViewOriginal) {
     theme.resize(700, 800);
     theme.show();
     test::settle();
-    view->sync(s);
+    view->apply(s);
     test::settle();
     EXPECT_EQ(view->photo().width(), GptStyleGeneratingShimmer::kPhotoWidth);
     const QImage shot = view->frame()->grab().toImage();

@@ -3,6 +3,7 @@
 #include "platform/async/stream_subscription.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/public/tovik_state_view.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QPointer>
@@ -24,10 +25,7 @@ class TovikStatePage : public QWidget {
     using State = std::decay_t<decltype(std::declval<const Holder&>().state())>;
 
     // The whole page at one width.
-    class View : public QWidget {
-      public:
-        virtual void apply(const State& s) = 0;
-    };
+    using View = StateView<State>;
 
     struct Options {
         std::function<View*(bool compact)> makeView;

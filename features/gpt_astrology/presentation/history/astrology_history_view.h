@@ -3,8 +3,8 @@
 // placeholders during the first load and the empty states; in the bottom sheet it keeps a height
 // of its own.
 #include "features/assistant_kit/presentation/history/assistant_history_view.h"
-#include "features/assistant_kit/presentation/page/cubit_view.h"
 #include "features/gpt_astrology/domain/astrology_entities.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <QList>
 
@@ -18,8 +18,8 @@ namespace tovik::gpt_astrology {
 class GptAstrologyCubit;
 struct GptAstrologyState;
 
-class AstrologyHistoryView : public assistant_kit::CubitView<GptAstrologyCubit, GptAstrologyState,
-                                                             assistant_kit::AssistantHistoryView> {
+class AstrologyHistoryView
+    : public ui::CubitView<GptAstrologyCubit, GptAstrologyState, assistant_kit::AssistantHistoryView> {
   public:
     AstrologyHistoryView(std::shared_ptr<GptAstrologyCubit> cubit,
                          std::function<void(const AstrologyHistoryItemEntity&)> onOpen);

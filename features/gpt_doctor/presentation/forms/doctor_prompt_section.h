@@ -2,7 +2,7 @@
 // The question card: the field, the sample prompts and the start button. The field writes the
 // state on every change and takes the state's text only when the two differ, so typing never
 // moves the cursor.
-#include "features/assistant_kit/presentation/page/cubit_view.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <QWidget>
 
@@ -19,7 +19,7 @@ namespace tovik::gpt_doctor {
 class GptDoctorCubit;
 struct GptDoctorState;
 
-class DoctorPromptSection : public assistant_kit::CubitView<GptDoctorCubit, GptDoctorState> {
+class DoctorPromptSection : public ui::CubitView<GptDoctorCubit, GptDoctorState> {
   public:
     explicit DoctorPromptSection(std::shared_ptr<GptDoctorCubit> cubit);
     void apply(const GptDoctorState& s) override;

@@ -1,8 +1,8 @@
 #pragma once
 // The upload card of a blood report or an X-ray image: the drop zone or the chosen file, the file
 // error and the start button.
-#include "features/assistant_kit/presentation/page/cubit_view.h"
 #include "features/gpt_doctor/domain/doctor_entities.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <QString>
 #include <QWidget>
@@ -17,7 +17,7 @@ namespace tovik::gpt_doctor {
 class GptDoctorCubit;
 struct GptDoctorState;
 
-class DoctorUploadSection : public assistant_kit::CubitView<GptDoctorCubit, GptDoctorState> {
+class DoctorUploadSection : public ui::CubitView<GptDoctorCubit, GptDoctorState> {
   public:
     DoctorUploadSection(std::shared_ptr<GptDoctorCubit> cubit, DoctorAnalysisType kind);
     void apply(const GptDoctorState& s) override;

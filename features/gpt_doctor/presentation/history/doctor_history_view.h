@@ -2,8 +2,8 @@
 // The records: the filter bar, then the cards under pull-to-refresh, placeholders during the first
 // load and the empty states; in the sheet it keeps a height of its own (three quarters of the window).
 #include "features/assistant_kit/presentation/history/assistant_history_view.h"
-#include "features/assistant_kit/presentation/page/cubit_view.h"
 #include "features/gpt_doctor/domain/doctor_entities.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <QList>
 
@@ -17,7 +17,7 @@ class GptDoctorCubit;
 struct GptDoctorState;
 
 class DoctorHistoryView
-    : public assistant_kit::CubitView<GptDoctorCubit, GptDoctorState, assistant_kit::AssistantHistoryView> {
+    : public ui::CubitView<GptDoctorCubit, GptDoctorState, assistant_kit::AssistantHistoryView> {
   public:
     DoctorHistoryView(std::shared_ptr<GptDoctorCubit> cubit,
                       std::function<void(const DoctorHistoryItemEntity&)> onSelect,

@@ -53,7 +53,7 @@ bool bodyChanged(const GptDriveState& a, const GptDriveState& b) {
 }  // namespace
 
 GptDriveLayout::GptDriveLayout(std::shared_ptr<GptDriveCubit> cubit, bool compact, QWidget* parent)
-    : _cubit(std::move(cubit)), _compact(compact) {
+    : CubitView(std::move(cubit)), _compact(compact) {
     if (parent) setParent(parent);
     setObjectName(compact ? QStringLiteral("drive-compact") : QStringLiteral("drive-expanded"));
     _outer = ui::vbox(this, 0);

@@ -10,6 +10,7 @@
 #include "features/gpt_drive/presentation/widgets/gpt_drive_list_view.h"
 #include "features/gpt_drive/presentation/widgets/gpt_drive_upload_banner.h"
 #include "platform/async/lifetime_guard.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <QWidget>
 
@@ -18,7 +19,7 @@ class QResizeEvent;
 
 namespace tovik::gpt_drive {
 
-class GptDriveLayout : public GptDrivePageShell::View {
+class GptDriveLayout : public ui::CubitView<GptDriveCubit, GptDriveState> {
     Q_OBJECT
   public:
     GptDriveLayout(std::shared_ptr<GptDriveCubit> cubit, bool compact, QWidget* parent = nullptr);
@@ -41,7 +42,6 @@ class GptDriveLayout : public GptDrivePageShell::View {
     void placeBanner();
     QWidget* buildHeader(const GptDriveState& s);
 
-    std::shared_ptr<GptDriveCubit> _cubit;
     bool _compact;
     QVBoxLayout* _outer = nullptr;
     QWidget* _top = nullptr;

@@ -35,7 +35,7 @@ bool creationsChanged(const GptImagineState& a, const GptImagineState& b) {
 
 GptImagineLayout::GptImagineLayout(std::shared_ptr<GptImagineCubit> cubit, bool compact,
                                    GptImagineSeams seams, QWidget* parent)
-    : _cubit(std::move(cubit)), _compact(compact), _seams(std::move(seams)) {
+    : CubitView(std::move(cubit)), _compact(compact), _seams(std::move(seams)) {
     if (parent) setParent(parent);
     setObjectName(compact ? QStringLiteral("imagine-compact") : QStringLiteral("imagine-expanded"));
     _text = new QTextDocument(this);

@@ -2,11 +2,12 @@
 // The image-to-video screen at one width: the showcase carousel, the user's creations as a masonry
 // grid whose tiles show rendering or ready videos, and the shared prompt bar pinned to the
 // image-to-video tool. The compact layout is below 600 px of width.
-#include "features/prompt_bar/public/home_prompt_bar.h"
 #include "features/gpt_imagine/presentation/blocs/gpt_imagine_cubit.h"
 #include "features/gpt_imagine/presentation/pages/gpt_imagine_page_shell.h"
 #include "features/gpt_imagine/presentation/pages/gpt_imagine_seams.h"
+#include "features/prompt_bar/public/home_prompt_bar.h"
 #include "platform/async/lifetime_guard.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <QWidget>
 
@@ -22,7 +23,7 @@ namespace tovik::gpt_imagine {
 class ImagineShowcaseSection;
 class ImagineCreationsSection;
 
-class GptImagineLayout : public GptImaginePageShell::View {
+class GptImagineLayout : public ui::CubitView<GptImagineCubit, GptImagineState> {
     Q_OBJECT
   public:
     GptImagineLayout(std::shared_ptr<GptImagineCubit> cubit, bool compact, GptImagineSeams seams,
@@ -49,7 +50,6 @@ class GptImagineLayout : public GptImaginePageShell::View {
     prompt_bar::HomePromptBar::Settings promptSettings(const GptImagineState& s);
     void placeOverlay();
 
-    std::shared_ptr<GptImagineCubit> _cubit;
     bool _compact;
     GptImagineSeams _seams;
     QTextDocument* _text = nullptr;

@@ -153,7 +153,8 @@ class ImproveToolCard final : public QPushButton {
     QVariantAnimation _selecting, _hovering;
 };
 
-ImproveModeSelector::ImproveModeSelector(std::shared_ptr<GptImproveCubit> cubit) : _cubit(std::move(cubit)) {
+ImproveModeSelector::ImproveModeSelector(std::shared_ptr<GptImproveCubit> cubit)
+    : CubitView(std::move(cubit)) {
     setObjectName(QStringLiteral("improve-selector"));
     auto* col = ui::vbox(this, 10);
     auto* head = new QHBoxLayout;
@@ -186,7 +187,7 @@ ImproveModeSelector::ImproveModeSelector(std::shared_ptr<GptImproveCubit> cubit)
     col->addWidget(_scroll);
 }
 
-void ImproveModeSelector::sync(const GptImproveState& s) {
+void ImproveModeSelector::apply(const GptImproveState& s) {
     for (ImproveToolCard* c : _cards) c->setSelected(c->tool() == s.selectedTool);
     if (_shown == s.selectedTool && _synced) return;
     _shown = s.selectedTool;

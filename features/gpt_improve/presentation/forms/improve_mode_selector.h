@@ -18,16 +18,15 @@ namespace tovik::gpt_improve {
 
 class ImproveToolCard;
 
-class ImproveModeSelector final : public ImproveStateView {
+class ImproveModeSelector final : public ui::CubitView<GptImproveCubit, GptImproveState> {
   public:
     explicit ImproveModeSelector(std::shared_ptr<GptImproveCubit> cubit);
-    void sync(const GptImproveState& s) override;
+    void apply(const GptImproveState& s) override;
 
   private:
     void scrollBy(int dx);
     void scrollTo(int x, int ms);
     QPropertyAnimation* _glide = nullptr;
-    std::shared_ptr<GptImproveCubit> _cubit;
     QScrollArea* _scroll;
     QList<ImproveToolCard*> _cards;
     ImproveToolType _shown = ImproveToolType::removeBackground;

@@ -161,7 +161,7 @@ class Swatch final : public GlidingChoice {
 }  // namespace
 
 ImproveOptionsDock::ImproveOptionsDock(std::shared_ptr<GptImproveCubit> cubit, bool compact)
-    : _cubit(std::move(cubit)), _compact(compact) {
+    : CubitView(std::move(cubit)), _compact(compact) {
     setObjectName(QStringLiteral("improve-dock"));
     setAttribute(Qt::WA_StyledBackground);
     const auto& s = schemeOf(this);
@@ -193,7 +193,7 @@ ImproveOptionsDock::ImproveOptionsDock(std::shared_ptr<GptImproveCubit> cubit, b
             [this] { _cubit->updateCreateImagePrompt(_create->toPlainText()); });
 }
 
-void ImproveOptionsDock::sync(const GptImproveState& s) {
+void ImproveOptionsDock::apply(const GptImproveState& s) {
     const bool colorMode = s.bgRemovalMode == BgRemovalMode::color;
     if (!_built || s.selectedTool != _tool || colorMode != _colorMode) build(s);
     for (auto& [button, check] : _checks) button->setChecked(check(s));

@@ -21,10 +21,10 @@ class TovikAppButton;
 
 namespace tovik::gpt_improve {
 
-class ImproveOptionsDock final : public ImproveStateView {
+class ImproveOptionsDock final : public ui::CubitView<GptImproveCubit, GptImproveState> {
   public:
     ImproveOptionsDock(std::shared_ptr<GptImproveCubit> cubit, bool compact);
-    void sync(const GptImproveState& s) override;
+    void apply(const GptImproveState& s) override;
     ui::TovikAppButton* runButton() const { return _run; }
 
   private:
@@ -34,7 +34,6 @@ class ImproveOptionsDock final : public ImproveStateView {
                    std::function<E(const GptImproveState&)> current, std::function<void(E)> choose);
     void build(const GptImproveState& s);
 
-    std::shared_ptr<GptImproveCubit> _cubit;
     bool _compact;
     bool _built = false;
     bool _colorMode = false;

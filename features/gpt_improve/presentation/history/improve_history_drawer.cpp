@@ -101,7 +101,7 @@ class ImproveHistoryTile final : public QWidget {
 
 ImproveHistoryDrawer::ImproveHistoryDrawer(std::shared_ptr<GptImproveCubit> cubit,
                                            std::function<void()> afterOpen)
-    : _cubit(std::move(cubit)), _afterOpen(std::move(afterOpen)) {
+    : CubitView(std::move(cubit)), _afterOpen(std::move(afterOpen)) {
     setObjectName(QStringLiteral("improve-history"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(14, 14, 14, 14);
@@ -126,7 +126,7 @@ ImproveHistoryDrawer::ImproveHistoryDrawer(std::shared_ptr<GptImproveCubit> cubi
     col->addWidget(_grid, 1);
 }
 
-void ImproveHistoryDrawer::sync(const GptImproveState& s) {
+void ImproveHistoryDrawer::apply(const GptImproveState& s) {
     _refresh->setEnabled(!s.isHistoryLoading);
     QStringList ids;
     for (const auto& e : s.historyList) ids.append(e.id);

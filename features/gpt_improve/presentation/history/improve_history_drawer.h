@@ -21,13 +21,12 @@ class TovikRoundIconButton;
 
 namespace tovik::gpt_improve {
 
-class ImproveHistoryDrawer final : public ImproveStateView {
+class ImproveHistoryDrawer final : public ui::CubitView<GptImproveCubit, GptImproveState> {
   public:
     ImproveHistoryDrawer(std::shared_ptr<GptImproveCubit> cubit, std::function<void()> afterOpen);
-    void sync(const GptImproveState& s) override;
+    void apply(const GptImproveState& s) override;
 
   private:
-    std::shared_ptr<GptImproveCubit> _cubit;
     std::function<void()> _afterOpen;
     ui::TovikRoundIconButton* _refresh;
     assistant_kit::AssistantHistoryView* _grid;

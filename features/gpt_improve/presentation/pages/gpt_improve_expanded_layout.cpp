@@ -58,8 +58,8 @@ GptImproveExpandedLayout::GptImproveExpandedLayout(std::shared_ptr<GptImproveCub
     _parts = {selector, dock, _history, _canvas};
 }
 
-void GptImproveExpandedLayout::sync(const GptImproveState& s) {
-    GptImproveLayout::sync(s);
+void GptImproveExpandedLayout::apply(const GptImproveState& s) {
+    GptImproveLayout::apply(s);
     if (_history) {
         _history->setVisible(s.isHistoryDrawerOpen);
         _historyDivider->setVisible(s.isHistoryDrawerOpen);

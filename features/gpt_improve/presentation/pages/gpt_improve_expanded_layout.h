@@ -12,7 +12,7 @@ class ImproveHistoryDrawer;
 class GptImproveExpandedLayout final : public GptImproveLayout {
   public:
     GptImproveExpandedLayout(std::shared_ptr<GptImproveCubit> cubit, bool split);
-    void sync(const GptImproveState& s) override;
+    void apply(const GptImproveState& s) override;
     bool historyShown() const override;
 
   protected:

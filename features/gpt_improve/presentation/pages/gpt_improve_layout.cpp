@@ -17,8 +17,8 @@ GptImproveLayout::GptImproveLayout() {
     _outer = ui::hbox(this, 0);
 }
 
-void GptImproveLayout::sync(const GptImproveState& s) {
-    for (ImproveStateView* p : _parts) p->sync(s);
+void GptImproveLayout::apply(const GptImproveState& s) {
+    for (ImproveStateView* p : _parts) p->apply(s);
 }
 
 void GptImproveLayout::addColumn(const std::shared_ptr<GptImproveCubit>& cubit, bool compact) {

@@ -17,7 +17,7 @@ class ImproveImageCanvas;
 // What the page holds at a width: the parts it keeps in step with the state.
 class GptImproveLayout : public ImproveStateView {
   public:
-    void sync(const GptImproveState& s) override;
+    void apply(const GptImproveState& s) override;
     virtual bool historyShown() const { return false; }
 
   protected:

@@ -69,8 +69,8 @@ void GptImprovePage::openHistorySheet() {
         }
         QPointer<QWidget> ctx(context);
         auto* panel = new ImproveHistoryDrawer(cubit, [ctx] { assistant_kit::closeSheet(ctx); });
-        panel->sync(cubit->state());
-        assistant_kit::followStates(panel, *cubit, [panel](const GptImproveState& s) { panel->sync(s); });
+        panel->apply(cubit->state());
+        assistant_kit::followStates(panel, *cubit, [panel](const GptImproveState& s) { panel->apply(s); });
         return panel;
     });
 }
@@ -102,7 +102,7 @@ void GptImprovePage::rebuild() {
 }
 
 void GptImprovePage::onState(const GptImproveState& s) {
-    if (auto* body = dynamic_cast<GptImproveLayout*>(_body)) body->sync(s);
+    if (auto* body = dynamic_cast<GptImproveLayout*>(_body)) body->apply(s);
     if (auto* t = _toggle) {
         const bool open = s.isHistoryDrawerOpen && _arrangement != Arrangement::compact;
         t->setToolTip(open ? QStringLiteral("Hide History") : QStringLiteral("History"));

@@ -33,7 +33,7 @@ namespace tovik::gpt_improve {
 
 ImproveImageCanvas::ImproveImageCanvas(std::shared_ptr<GptImproveCubit> cubit, std::optional<int> height,
                                        bool compact)
-    : _cubit(std::move(cubit)), _height(height), _compact(compact) {
+    : CubitView(std::move(cubit)), _height(height), _compact(compact) {
     setObjectName(QStringLiteral("improve-canvas"));
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
@@ -43,10 +43,10 @@ void ImproveImageCanvas::setCanvasHeight(int h) {
     if (_height == h) return;
     _height = h;
     _key.clear();
-    sync(_cubit->state());
+    apply(_cubit->state());
 }
 
-void ImproveImageCanvas::sync(const GptImproveState& s) {
+void ImproveImageCanvas::apply(const GptImproveState& s) {
     const QString key = keyOf(s);
     if (key == _key) {
         if (_slider) _slider->setPosition(s.comparePosition);

@@ -19,17 +19,16 @@ class ImproveBeforeAfterSlider;
 
 namespace tovik::gpt_improve {
 
-class ImproveImageCanvas final : public ImproveStateView {
+class ImproveImageCanvas final : public ui::CubitView<GptImproveCubit, GptImproveState> {
   public:
     ImproveImageCanvas(std::shared_ptr<GptImproveCubit> cubit, std::optional<int> height, bool compact);
     void setCanvasHeight(int h);
-    void sync(const GptImproveState& s) override;
+    void apply(const GptImproveState& s) override;
 
   private:
     QString keyOf(const GptImproveState& s) const;
     QWidget* build(const GptImproveState& s);
 
-    std::shared_ptr<GptImproveCubit> _cubit;
     std::optional<int> _height;
     bool _compact;
     QVBoxLayout* _layout;

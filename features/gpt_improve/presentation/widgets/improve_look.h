@@ -7,6 +7,7 @@
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_improve/presentation/blocs/gpt_improve_state.h"
 #include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_state_view.h"
 #include "ui_kit/src/widgets/material_icons.h"
 
 #include <QColor>
@@ -48,9 +49,6 @@ std::optional<QString> firstUrl(const GptImproveState& s);
 QScrollArea* scrolling(QWidget* content);
 
 // A part of the page that follows the state.
-class ImproveStateView : public QWidget {
-  public:
-    virtual void sync(const GptImproveState& s) = 0;
-};
+using ImproveStateView = ui::StateView<GptImproveState>;
 
 }  // namespace tovik::gpt_improve

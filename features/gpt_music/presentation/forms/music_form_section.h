@@ -2,8 +2,8 @@
 // What the four tool forms share: the tool's intro panel, headed fields and chip boxes, and the
 // submit button with its label and spinner. Each control writes the state on every change; only a
 // text the state holder changed itself is written back into a field.
-#include "features/assistant_kit/presentation/page/cubit_view.h"
 #include "features/gpt_music/domain/music_entities.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <QWidget>
 
@@ -24,7 +24,7 @@ namespace tovik::gpt_music {
 class GptMusicCubit;
 struct GptMusicState;
 
-class MusicFormSection : public assistant_kit::CubitView<GptMusicCubit, GptMusicState> {
+class MusicFormSection : public ui::CubitView<GptMusicCubit, GptMusicState> {
   public:
     void apply(const GptMusicState& s) override;
 

@@ -3,8 +3,8 @@
 // tool, with counts), then the items (placeholders while the first load runs, an empty state when
 // nothing matches), under pull-to-refresh.
 #include "features/assistant_kit/presentation/history/assistant_history_view.h"
-#include "features/assistant_kit/presentation/page/cubit_view.h"
 #include "features/gpt_music/domain/music_entities.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <memory>
 
@@ -14,7 +14,7 @@ class GptMusicCubit;
 struct GptMusicState;
 
 class MusicHistoryView
-    : public assistant_kit::CubitView<GptMusicCubit, GptMusicState, assistant_kit::AssistantHistoryView> {
+    : public ui::CubitView<GptMusicCubit, GptMusicState, assistant_kit::AssistantHistoryView> {
   public:
     explicit MusicHistoryView(std::shared_ptr<GptMusicCubit> cubit);
     void apply(const GptMusicState& s) override;

@@ -1,9 +1,8 @@
 #pragma once
 // From 600 px, the "Rovaz EDA Studio": the form on the left (6 shares), and on the right (5) the
 // studio player or the history by the tab switcher; the player card lies over the bottom, centred.
-#include "features/assistant_kit/presentation/page/cubit_view.h"
 #include "features/gpt_music/presentation/forms/music_form_host.h"
-#include "features/gpt_music/presentation/pages/music_state_view.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <memory>
 
@@ -13,6 +12,7 @@ namespace tovik::gpt_music {
 
 class DesktopTabSwitcher;
 class GptMusicCubit;
+struct GptMusicState;
 
 class MusicHistoryView;
 class MusicPlayerCard;
@@ -20,7 +20,7 @@ class MusicPlayerDock;
 class MusicStudioPanel;
 class MusicTabSelector;
 
-class GptMusicExpandedLayout : public assistant_kit::CubitView<GptMusicCubit, GptMusicState, MusicStateView> {
+class GptMusicExpandedLayout : public ui::CubitView<GptMusicCubit, GptMusicState> {
   public:
     explicit GptMusicExpandedLayout(std::shared_ptr<GptMusicCubit> cubit);
     void apply(const GptMusicState& s) override;

@@ -2,8 +2,8 @@
 // The chips that choose the music tool, one per tool in order, in a row that scrolls sideways. A
 // new choice eases the chips between their looks over 180 ms; off screen or with animations off
 // the chips are made in their new look.
-#include "features/assistant_kit/presentation/page/cubit_view.h"
 #include "features/gpt_music/domain/music_entities.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <QList>
 #include <QWidget>
@@ -22,7 +22,7 @@ namespace tovik::gpt_music {
 class GptMusicCubit;
 struct GptMusicState;
 
-class MusicTabSelector : public assistant_kit::CubitView<GptMusicCubit, GptMusicState> {
+class MusicTabSelector : public ui::CubitView<GptMusicCubit, GptMusicState> {
   public:
     explicit MusicTabSelector(std::shared_ptr<GptMusicCubit> cubit);
     void apply(const GptMusicState& s) override;

@@ -153,7 +153,7 @@ void GptStyleLayout::onState(const GptStyleState& s) {
     }
     // Seeding defaults (the body step) may have moved the state on.
     _header->setStep(_cubit->state().currentStep, _cubit->state().isSubmitting, _cubit->state().isKids());
-    _content->sync(_cubit->state());
+    _content->apply(_cubit->state());
 }
 
 bool GptStyleLayout::isCrossFading() const {

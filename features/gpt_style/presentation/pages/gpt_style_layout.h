@@ -1,6 +1,7 @@
 #pragma once
 #include "features/gpt_style/presentation/blocs/gpt_style_cubit.h"
 #include "features/gpt_style/presentation/pages/gpt_style_seams.h"
+#include "features/gpt_style/presentation/widgets/gpt_style_step_view.h"
 #include "platform/async/lifetime_guard.h"
 #include "platform/async/stream_subscription.h"
 #include "ui_kit/src/widgets/cross_fade.h"
@@ -11,7 +12,6 @@ class QVBoxLayout;
 
 namespace tovik::gpt_style {
 
-class GptStyleStepView;
 class GptStyleStepperHeader;
 
 // One form of the outfit screen: the app bar, the stepper header and the current step (or the

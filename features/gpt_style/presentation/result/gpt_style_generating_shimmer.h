@@ -14,7 +14,7 @@ class GptStyleGeneratingShimmer : public GptStyleStepView {
   public:
     GptStyleGeneratingShimmer(const GptStyleState& s, QWidget* themed);
     ~GptStyleGeneratingShimmer() override;
-    void sync(const GptStyleState&) override {
+    void apply(const GptStyleState&) override {
         _frame->setFixedHeight(generatingFrameHeight(window()->size()));
     }
     int frameHeight() const { return _frame->height(); }

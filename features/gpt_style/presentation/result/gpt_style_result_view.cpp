@@ -39,7 +39,7 @@ namespace tovik::gpt_style {
 
 GptStyleResultView::GptStyleResultView(std::shared_ptr<GptStyleCubit> cubit, const GptStyleState& s,
                                        GptStyleSeams seams, QWidget* themed)
-    : _cubit(std::move(cubit)), _seams(std::move(seams)) {
+    : CubitView(std::move(cubit)), _seams(std::move(seams)) {
     setObjectName(QStringLiteral("style-result"));
     auto* col = ui::vbox(this, 10, QMargins(0, 12, 0, 0));
     const auto& scheme = schemeOf(themed);
@@ -172,7 +172,7 @@ GptStyleResultView::GptStyleResultView(std::shared_ptr<GptStyleCubit> cubit, con
     col->addSpacing(24);
 }
 
-void GptStyleResultView::sync(const GptStyleState& s) {
+void GptStyleResultView::apply(const GptStyleState& s) {
     if (_pill) {
         _pill->setText(s.isDownloading ? QStringLiteral("Saving...") : QStringLiteral("Download"));
         _pill->setIcon(s.isDownloading

@@ -6,11 +6,11 @@
 
 namespace tovik::gpt_style {
 
-class GptStyleResultView : public GptStyleStepView {
+class GptStyleResultView : public ui::CubitView<GptStyleCubit, GptStyleState> {
   public:
     GptStyleResultView(std::shared_ptr<GptStyleCubit> cubit, const GptStyleState& s, GptStyleSeams seams,
                        QWidget* themed);
-    void sync(const GptStyleState& s) override;
+    void apply(const GptStyleState& s) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -22,7 +22,6 @@ class GptStyleResultView : public GptStyleStepView {
     // After the current frame, and only while this view still stands.
     void reportFailed();
 
-    std::shared_ptr<GptStyleCubit> _cubit;
     GptStyleSeams _seams;
     QWidget* _box = nullptr;
     QPushButton* _pill = nullptr;

@@ -35,7 +35,7 @@
 namespace tovik::gpt_style {
 
 GptStyleGenderStep::GptStyleGenderStep(std::shared_ptr<GptStyleCubit> cubit, QWidget* themed)
-    : _cubit(std::move(cubit)) {
+    : CubitView(std::move(cubit)) {
     setObjectName(QStringLiteral("style-step-0"));
     auto* col = ui::vbox(this, 12);
     for (const StyleOptionItemEntity& p : options::personas()) {
@@ -50,7 +50,7 @@ GptStyleGenderStep::GptStyleGenderStep(std::shared_ptr<GptStyleCubit> cubit, QWi
     col->addWidget(_next);
 }
 
-void GptStyleGenderStep::sync(const GptStyleState& s) {
+void GptStyleGenderStep::apply(const GptStyleState& s) {
     for (QPushButton* c : _cards) c->setChecked(c->property("value").toString() == s.gender);
     _next->setEnabled(!s.gender.isEmpty());
 }

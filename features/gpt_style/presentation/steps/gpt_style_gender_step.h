@@ -4,13 +4,12 @@
 
 namespace tovik::gpt_style {
 
-class GptStyleGenderStep : public GptStyleStepView {
+class GptStyleGenderStep : public ui::CubitView<GptStyleCubit, GptStyleState> {
   public:
     GptStyleGenderStep(std::shared_ptr<GptStyleCubit> cubit, QWidget* themed);
-    void sync(const GptStyleState& s) override;
+    void apply(const GptStyleState& s) override;
 
   private:
-    std::shared_ptr<GptStyleCubit> _cubit;
     QList<QPushButton*> _cards;
     ui::TovikAppButton* _next;
 };

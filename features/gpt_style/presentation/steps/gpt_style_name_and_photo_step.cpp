@@ -36,7 +36,7 @@ namespace tovik::gpt_style {
 
 GptStyleNameAndPhotoStep::GptStyleNameAndPhotoStep(std::shared_ptr<GptStyleCubit> cubit,
                                                    const GptStyleState& s, QWidget* themed)
-    : _cubit(std::move(cubit)) {
+    : CubitView(std::move(cubit)) {
     setObjectName(QStringLiteral("style-step-1"));
     auto* col = ui::vbox(this, 8);
     const bool kids = s.isKids();
@@ -118,7 +118,7 @@ GptStyleNameAndPhotoStep::GptStyleNameAndPhotoStep(std::shared_ptr<GptStyleCubit
     _outline = schemeOf(themed).outlineVariant;
 }
 
-void GptStyleNameAndPhotoStep::sync(const GptStyleState& s) {
+void GptStyleNameAndPhotoStep::apply(const GptStyleState& s) {
     for (QPushButton* c : _relations) c->setChecked(c->property("value").toString() == s.kidRelationship);
     if (_dob) {
         QString text = s.kidDob ? s.kidDob->toString(QStringLiteral("dd/MMM/yyyy"))

@@ -4,18 +4,17 @@
 
 namespace tovik::gpt_style {
 
-class GptStyleNameAndPhotoStep : public GptStyleStepView {
+class GptStyleNameAndPhotoStep : public ui::CubitView<GptStyleCubit, GptStyleState> {
   public:
     GptStyleNameAndPhotoStep(std::shared_ptr<GptStyleCubit> cubit, const GptStyleState& s, QWidget* themed);
 
-    void sync(const GptStyleState& s) override;
+    void apply(const GptStyleState& s) override;
 
   private:
     void rebuildStrip(const QList<StyleHistoryItemEntity>& items);
 
     void pickDob();
 
-    std::shared_ptr<GptStyleCubit> _cubit;
     QLineEdit* _name = nullptr;
     QLineEdit* _kidName = nullptr;
     QList<QPushButton*> _relations;

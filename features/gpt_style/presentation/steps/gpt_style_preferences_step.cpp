@@ -36,7 +36,7 @@ namespace tovik::gpt_style {
 
 GptStylePreferencesStep::GptStylePreferencesStep(std::shared_ptr<GptStyleCubit> cubit, const GptStyleState& s,
                                                  QWidget* themed)
-    : _cubit(std::move(cubit)) {
+    : CubitView(std::move(cubit)) {
     setObjectName(QStringLiteral("style-step-2"));
     auto* col = ui::vbox(this, 10);
     _kids = s.isKids();
@@ -79,7 +79,7 @@ GptStylePreferencesStep::GptStylePreferencesStep(std::shared_ptr<GptStyleCubit> 
     col->addWidget(_next);
 }
 
-void GptStylePreferencesStep::sync(const GptStyleState& s) {
+void GptStylePreferencesStep::apply(const GptStyleState& s) {
     const QStringList& first = _kids ? s.clothingTypes : s.preferences;
     const QStringList& second = _kids ? s.kidsExcitedAbout : s.clothingTypes;
     for (QPushButton* p : _first) p->setChecked(first.contains(p->property("value").toString()));

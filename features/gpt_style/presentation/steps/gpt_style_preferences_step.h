@@ -4,13 +4,12 @@
 
 namespace tovik::gpt_style {
 
-class GptStylePreferencesStep : public GptStyleStepView {
+class GptStylePreferencesStep : public ui::CubitView<GptStyleCubit, GptStyleState> {
   public:
     GptStylePreferencesStep(std::shared_ptr<GptStyleCubit> cubit, const GptStyleState& s, QWidget* themed);
-    void sync(const GptStyleState& s) override;
+    void apply(const GptStyleState& s) override;
 
   private:
-    std::shared_ptr<GptStyleCubit> _cubit;
     bool _kids = false;
     QLabel* _firstHeading = nullptr;
     QLabel* _secondHeading = nullptr;

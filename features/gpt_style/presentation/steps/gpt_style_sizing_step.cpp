@@ -51,7 +51,7 @@ std::optional<QString> inlineBodyMessage(const GptStyleState& s) {
 
 GptStyleSizingStep::GptStyleSizingStep(std::shared_ptr<GptStyleCubit> cubit, const GptStyleState& s,
                                        QWidget* themed)
-    : _cubit(std::move(cubit)) {
+    : CubitView(std::move(cubit)) {
     setObjectName(QStringLiteral("style-step-3"));
     auto* col = ui::vbox(this, 10);
     if (!s.isKids()) buildBody(col, s, themed);
@@ -78,7 +78,7 @@ GptStyleSizingStep::GptStyleSizingStep(std::shared_ptr<GptStyleCubit> cubit, con
     col->addWidget(_generate);
 }
 
-void GptStyleSizingStep::sync(const GptStyleState& s) {
+void GptStyleSizingStep::apply(const GptStyleState& s) {
     for (QPushButton* c : _chips)
         c->setChecked(s.size(c->property("sizeName").toString()) == c->property("value").toString());
     for (QPushButton* c : _shapes) c->setChecked(c->property("value").toString() == s.bodyShape);

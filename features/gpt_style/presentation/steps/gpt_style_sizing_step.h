@@ -4,10 +4,10 @@
 
 namespace tovik::gpt_style {
 
-class GptStyleSizingStep : public GptStyleStepView {
+class GptStyleSizingStep : public ui::CubitView<GptStyleCubit, GptStyleState> {
   public:
     GptStyleSizingStep(std::shared_ptr<GptStyleCubit> cubit, const GptStyleState& s, QWidget* themed);
-    void sync(const GptStyleState& s) override;
+    void apply(const GptStyleState& s) override;
     QLineEdit* weight() const { return _weight; }
 
   private:
@@ -16,7 +16,6 @@ class GptStyleSizingStep : public GptStyleStepView {
     void syncWeight(const QString& text);
     void stepWeight(int delta);
 
-    std::shared_ptr<GptStyleCubit> _cubit;
     QLineEdit *_feet = nullptr, *_inches = nullptr, *_weight = nullptr;
     QList<QPushButton*> _shapes, _chips;
     QLabel* _message = nullptr;

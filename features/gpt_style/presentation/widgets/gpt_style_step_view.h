@@ -1,6 +1,7 @@
 #pragma once
 // One view of the wizard that follows the state without being rebuilt.
 #include "features/gpt_style/presentation/blocs/gpt_style_cubit.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <QList>
 #include <QWidget>
@@ -18,11 +19,6 @@ class TovikAppButton;
 
 namespace tovik::gpt_style {
 
-class GptStyleStepView : public QWidget {
-    Q_OBJECT
-  public:
-    using QWidget::QWidget;
-    virtual void sync(const GptStyleState& s) = 0;
-};
+using GptStyleStepView = ui::StateView<GptStyleState>;
 
 }  // namespace tovik::gpt_style
