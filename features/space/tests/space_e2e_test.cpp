@@ -328,7 +328,7 @@ TEST_F(SpacesE2e, CreateAskShareAcceptAndDelete) {
 // page's title, not the exception's debug form, and the page keeps its way back: a back button and
 // "Spaces" when it was pushed, "Spaces" opening the list when it was opened by its address alone.
 // A first visit introduces the spaces once, its three pictures drawn (they had been empty grey
-// cards), in light and in dark.
+// cards) and all of it in view, in light and in dark.
 TEST_F(SpacesE2e, TheIntroductionShowsItsPicturesOnce) {
     const test::Shots shot{.folder = QStringLiteral("spaces")};
     bootWideAs(QStringLiteral("demo@tovik.test"));
@@ -347,6 +347,11 @@ TEST_F(SpacesE2e, TheIntroductionShowsItsPicturesOnce) {
         QWidget* art = test::firstShown<QWidget>(intro, QStringLiteral("feature-intro-artwork"));
         ASSERT_NE(art, nullptr);
         EXPECT_GT(test::coloursInTheMiddle(art, QSize(50, 60)), 20) << "the centre card is an empty box";
+        // The whole introduction fits the window: no scroll bar (its own width had wrapped the
+        // last description onto a line that then needed it).
+        auto* scroll = intro->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
         shot(window.get(), dark ? "space-00-introduction-dark" : "space-00-introduction");
         ASSERT_TRUE(ui::popRoute(intro));
         ASSERT_TRUE(test::spinUntil(

@@ -339,6 +339,11 @@ void TovikFeatureIntroDialog::resizeEvent(QResizeEvent*) {
         updateGeometry();  // the new spacings change the height the route gives the dialog
     }
     const int buttonH = layoutHeight(_button->layout(), width());
+    // A scroll bar only when the whole column does not fit: once shown, it narrows the column, a
+    // description wraps onto one more line and the bar would stay for the line it made itself.
+    auto* scroll = static_cast<QScrollArea*>(_scrollPart);
+    const bool fits = layoutHeight(scroll->widget()->layout(), width()) <= height() - buttonH;
+    scroll->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     _scrollPart->setGeometry(0, 0, width(), height() - buttonH);
     _button->setGeometry(0, height() - buttonH, width(), buttonH);
 }
