@@ -1,6 +1,7 @@
 #include "kiv_webview/src/bridge/page_bridge_scripts.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 static void initBridgeResources() {
     Q_INIT_RESOURCE(kiv_webview_bridge);
@@ -46,9 +47,34 @@ const QString& pageNetTrackerScript() {
     return text;
 }
 
+namespace {
+const QString& operationHead() {
+    static const QString head = QStringLiteral("(function(){\n") + pageBridgeScript() + QStringLiteral("\n");
+    return head;
+}
+}  // namespace
+
 QString operationScript(const QString& declarations, const QString& body) {
-    return QStringLiteral("(function(){\n") + pageBridgeScript() + QStringLiteral("\n") + declarations +
-           QStringLiteral("\n") + body + QStringLiteral("\n})()");
+    return operationHead() + declarations + QStringLiteral("\n") + body + QStringLiteral("\n})()");
+}
+
+const QString& bridgeMissingAnswer() {
+    static const QString answer = QStringLiteral("__rovivodAiBridgeMissing__");
+    return answer;
+}
+
+std::optional<QString> leanOperationScript(const QString& script) {
+    // The bridge marks its document with its version; the page's own world cannot set that mark in
+    // the application's world.
+    static const QString check = [] {
+        const auto found =
+            QRegularExpression(QStringLiteral("var VERSION = (\\d+);")).match(pageBridgeScript());
+        if (!found.hasMatch()) qFatal("kiv_webview: the bridge lost its version");
+        return QStringLiteral("(function(){\nif (window.__rovivodAiBridgeVersion !== ") + found.captured(1) +
+               QStringLiteral(") return '") + bridgeMissingAnswer() + QStringLiteral("';\n");
+    }();
+    if (!script.startsWith(operationHead())) return std::nullopt;
+    return check + script.mid(operationHead().size());
 }
 
 const QString& pageInformationScript() {

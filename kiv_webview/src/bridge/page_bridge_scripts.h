@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tovik::kiv_webview {
 
 // The bridge text; evaluating it any number of times installs the helpers once per document.
@@ -16,5 +18,10 @@ const QString& pageInformationScript();
 // One expression: the bridge, then `declarations` (constants of the operation's arguments), then
 // `body`, which returns the JSON text of the answer.
 QString operationScript(const QString& declarations, const QString& body);
+// An operation script without its copy of the bridge: when the document already has this bridge,
+// the same operation; otherwise it answers `bridgeMissingAnswer()` and does nothing. None for a
+// script that is not an operation script.
+std::optional<QString> leanOperationScript(const QString& script);
+const QString& bridgeMissingAnswer();
 
 }  // namespace tovik::kiv_webview

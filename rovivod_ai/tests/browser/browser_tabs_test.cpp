@@ -2,6 +2,8 @@
 // sign-in, history, console, script answers, the tab limit, popups and task contexts.
 #include "rovivod_ai/tests/browser/browser_fixture.h"
 
+#include "kiv_webview/src/bridge/page_bridge_scripts.h"
+
 using namespace tovik;
 using namespace tovik::rovivod_ai;
 using namespace std::chrono_literals;
@@ -317,6 +319,39 @@ TEST_F(TabTest, ScriptAnswersAreDecodedAndFailuresBecomeErrorMaps) {
         }
     }
     EXPECT_EQ(tab->title(), "P");
+}
+
+// An operation goes without its copy of the bridge; a document without the bridge answers so and
+// gets the whole operation. Other scripts go as they are.
+TEST_F(TabTest, OperationsCarryTheBridgeOnlyToADocumentWithoutIt) {
+    auto tab = liveTab();
+    const QString operation =
+        kiv_webview::operationScript("var n = 2;", "return JSON.stringify({ok: true, n: n});");
+    bool bridged = true;
+    fake.answers["evaluateJavascript"] = [&](const QVariant& a) {
+        const QString sent = a.toList().value(1).toString();
+        scripts << sent;
+        if (!sent.contains(kiv_webview::pageBridgeScript()) && !bridged)
+            return QVariant(kiv_webview::bridgeMissingAnswer());
+        return QVariant(QString(R"({"ok":true,"n":2})"));
+    };
+    EXPECT_EQ(finish(tab->evaluateJson(operation)).value("n", 0), 2);
+    ASSERT_EQ(scripts.size(), 1);
+    EXPECT_FALSE(scripts[0].contains(kiv_webview::pageBridgeScript()));
+    EXPECT_TRUE(scripts[0].contains("var n = 2;"));
+
+    bridged = false;
+    scripts.clear();
+    EXPECT_EQ(finish(tab->evaluateJson(operation)).value("n", 0), 2);
+    ASSERT_EQ(scripts.size(), 2);
+    EXPECT_TRUE(scripts[1].contains(kiv_webview::pageBridgeScript() + "\nvar n = 2;"));
+
+    // Not an operation: sent once, and the answer is only a text that is not JSON.
+    scripts.clear();
+    const Json plain = finish(tab->evaluateJson("'x'"));
+    EXPECT_EQ(scripts.size(), 1);
+    EXPECT_TRUE(json::toQString(plain.value("error", "")).startsWith("Page script failed: "))
+        << json::dump(plain);
 }
 
 TEST_F(TabTest, OverlappingInitialisationsShareOneBrowserAndDisposalClosesIt) {

@@ -448,13 +448,28 @@ QCoro::Task<Json> BrowserAutomationSession::evaluateJson(QString script) {
         map["title"] = json::toStdString(_title);
         co_return map;
     }
-    const QString wrapped = QLatin1String(kWrapHead) + script.trimmed() + QLatin1String(kWrapTail);
+    const auto wrap = [](const QString& s) {
+        return QLatin1String(kWrapHead) + s + QLatin1String(kWrapTail);
+    };
+    const QString whole = script.trimmed();
+    // An operation goes without its copy of the bridge first (the document nearly always has the
+    // bridge already, and compiling the copy costs more than the round trip); a document without
+    // it answers so and gets the whole script.
+    const std::optional<QString> lean = kiv_webview::leanOperationScript(whole);
     auto controller = _controller;
     QString failure;
     try {
-        auto evaluating = controller->evaluateJavascript(wrapped);
-        const QVariant answer =
+        const auto started = now();
+        auto evaluating = controller->evaluateJavascript(wrap(lean ? *lean : whole));
+        QVariant answer =
             co_await kiv_webview::withTimeout<QVariant>(_timers, std::move(evaluating), kScriptLimit);
+        if (lean && answer.typeId() == QMetaType::QString &&
+            answer.toString() == kiv_webview::bridgeMissingAnswer()) {
+            auto again = controller->evaluateJavascript(wrap(whole));
+            answer = co_await kiv_webview::withTimeout<QVariant>(
+                _timers, std::move(again),
+                std::max<std::chrono::milliseconds>(0ms, kScriptLimit - (now() - started)));
+        }
         std::optional<Json> decoded;
         if (answer.typeId() == QMetaType::QString && !answer.toString().isEmpty()) {
             const QString text = answer.toString();
