@@ -8,6 +8,7 @@
 #include "features/store_drive.h"
 #include "platform/channels/app_links.h"
 #include "platform/channels/method_channel.h"
+#include "platform/channels/sign_in_tabs.h"
 #include "ui_kit/webview/app_web_view_page.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
+
+#include <cstring>
 
 #include <unistd.h>
 
@@ -118,6 +121,12 @@ extern "C" int tovik_app_main(const tovik::app::AppContext* context) {
     }
     app::mainBloc(context->arguments, context->window, std::move(options));
     return 0;
+}
+
+extern "C" int tovik_app_sign_in_tab(const char* method, const QString* match) {
+    if (!method || !match) return 0;
+    if (std::strcmp(method, "close") == 0) return tovik::SignInTabs::instance().finish(*match) ? 1 : 0;
+    return tovik::SignInTabs::instance().contains(*match) ? 1 : 0;
 }
 
 // The update mode of the `tovik` host: the arguments as the process got them.

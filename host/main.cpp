@@ -2,6 +2,7 @@
 #include "host/app_delegate.h"
 #include "host/app_library.h"
 #include "host/main_window.h"
+#include "host/oauth_browser_tab_channel.h"
 #include "host/quit_on_signal.h"
 #include "host/single_instance.h"
 #include "platform/channels/app_entry.h"
@@ -119,6 +120,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tovik: cannot load the application library: %s\n", qPrintable(library.error()));
         return 1;
     }
+
+    // The sign-in pages are the library's: the browser-tab channel asks it for their tabs.
+    if (const auto tabs = reinterpret_cast<app::SignInTabFunction>(library.resolve(app::kSignInTabSymbol)))
+        window.oauthBrowserTab()->setSignInTabs(OAuthBrowserTabChannel::libraryTabs(tabs));
 
     if (qEnvironmentVariableIntValue("TOVIK_REPORT_DEEP_LINKS") == 1) {
         QObject::connect(window.deepLinks(), &DeepLinkPlugin::linkDelivered,

@@ -47,15 +47,27 @@ void OAuthBrowserTabChannel::handle(const MethodCall& call, MethodChannel::Reply
         Qt::QueuedConnection);
 }
 
+OAuthBrowserTabChannel::SignInTabLookup OAuthBrowserTabChannel::libraryTabs(int (*entry)(const char*,
+                                                                                         const QString*)) {
+    return [entry](const QString& method, const QString& match) {
+        return entry(method.toLatin1().constData(), &match) == 1;
+    };
+}
+
+bool OAuthBrowserTabChannel::known(const QString& method, const QString& match) const {
+    if (_tabs) return _tabs(method, match);
+    return method == u"close" ? SignInTabs::instance().finish(match) : SignInTabs::instance().contains(match);
+}
+
 MethodResult OAuthBrowserTabChannel::serve(const QString& method, const QString& match) {
     if (!isValidMatch(match)) return MethodResult::error(QStringLiteral("unsupported"));
     // A tab is known when its sign-in ends on a page this process serves (the loopback redirect):
     // that page closes itself when told. Any other tab cannot be reached from here.
     if (method == u"remember")
-        return SignInTabs::instance().contains(match) ? MethodResult::success()
-                                                      : MethodResult::error(QStringLiteral("unsupported"));
+        return known(method, match) ? MethodResult::success()
+                                    : MethodResult::error(QStringLiteral("unsupported"));
     if (method == u"close") {
-        SignInTabs::instance().finish(match);
+        known(method, match);
         if (_bringToFront) _bringToFront();
         return MethodResult::success();
     }

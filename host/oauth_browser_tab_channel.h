@@ -25,6 +25,15 @@ class OAuthBrowserTabChannel : public QObject {
     explicit OAuthBrowserTabChannel(std::function<void()> bringToFront, QObject* parent = nullptr);
     ~OAuthBrowserTabChannel() override;
 
+    // Whether a sign-in tab is known under `match` ("remember") or was told to close ("close"): by
+    // default this process's SignInTabs; the host sets the application library's, which serves the
+    // sign-in pages (its SignInTabs is not the host's). Set before the first call; called on the
+    // worker thread.
+    using SignInTabLookup = std::function<bool(const QString& method, const QString& match)>;
+    void setSignInTabs(SignInTabLookup lookup) { _tabs = std::move(lookup); }
+    // The lookup over the library's entry (tovik_app_sign_in_tab).
+    static SignInTabLookup libraryTabs(int (*entry)(const char* method, const QString* match));
+
     // Main thread: reads the match and queues the call; `reply` runs later on the main thread.
     void handle(const MethodCall& call, MethodChannel::Reply reply);
 
@@ -33,8 +42,10 @@ class OAuthBrowserTabChannel : public QObject {
 
   private:
     MethodResult serve(const QString& method, const QString& match);  // on the worker thread
+    bool known(const QString& method, const QString& match) const;
 
     std::function<void()> _bringToFront;
+    SignInTabLookup _tabs;
     QThread _queue;
     QObject* _worker;  // lives on _queue, receives the queued calls
 };

@@ -38,8 +38,16 @@ struct AppContext {
 // event loop; any other value ends the process with that status.
 extern "C" int tovik_app_main(const tovik::app::AppContext* context);
 
+// The sign-in tabs of the library (SignInTabs: the pages its sign-ins serve on the loopback
+// interface), for the host's browser-tab channel, whose own copy of SignInTabs knows none of them:
+// "remember" answers whether a sign-in waits under `match`, "close" tells the pages under it to
+// close. 1 when one is known, else 0. Any thread.
+extern "C" int tovik_app_sign_in_tab(const char* method, const QString* match);
+
 namespace tovik::app {
 using AppMainFunction = int (*)(const AppContext*);
 inline constexpr const char* kAppMainSymbol = "tovik_app_main";
+using SignInTabFunction = int (*)(const char* method, const QString* match);
+inline constexpr const char* kSignInTabSymbol = "tovik_app_sign_in_tab";
 inline constexpr const char* kAppLibraryFileName = "libtovik_app.so";
 }  // namespace tovik::app
