@@ -1,20 +1,212 @@
 #include "kiv_latex/layout/box.h"
 
 #include <algorithm>
+#include <new>
 
 namespace tovik::latex::layout {
 
+using detail::BoxRep;
+using detail::BoxRepPtr;
+
 namespace {
+
 const Items& noItems() {
     static const Items none;
     return none;
 }
-std::shared_ptr<const Items> share(Items items) {
-    if (items.empty()) return nullptr;
-    // Made non-const, so that the one box holding a list may hand its items on (_ownItems).
-    return std::make_shared<Items>(std::move(items));
+
+// One item; its flat list only when asked for.
+struct OneRep : BoxRep {
+    DisplayItem item;
+    mutable std::optional<Items> flat;
+};
+
+struct ListRep : BoxRep {
+    Items items;
+};
+
+struct Part {
+    BoxRepPtr rep;
+    double dx = 0, dy = 0;
+};
+
+// Parts, placed in painting order, then what is done to all their items. The parts follow the
+// record in the same allocation.
+struct PartsRep : BoxRep {
+    enum class Op : unsigned char { none, island, decorate };
+    Op op = Op::none;
+    int island = 0;
+    size_t partCount = 0;
+    std::optional<LatexColor> color;
+    std::optional<QString> addClass, link;
+    mutable std::optional<Items> flat;
+
+    Part* parts() { return reinterpret_cast<Part*>(this + 1); }
+    const Part* parts() const { return reinterpret_cast<const Part*>(this + 1); }
+};
+static_assert(sizeof(PartsRep) % alignof(Part) == 0);
+
+PartsRep* newParts(size_t n) {
+    void* mem = ::operator new(sizeof(PartsRep) + n * sizeof(Part));
+    auto* r = new (mem) PartsRep();
+    r->kind = BoxRep::Kind::parts;
+    r->partCount = n;
+    return r;
 }
+
+BoxRepPtr listOf(Items items) {
+    if (items.empty()) return {};
+    if (items.size() == 1) {
+        auto* r = new OneRep();
+        r->kind = BoxRep::Kind::one;
+        r->count = 1;
+        r->item = std::move(items.front());
+        return BoxRepPtr(r);
+    }
+    auto* r = new ListRep();
+    r->count = items.size();
+    r->items = std::move(items);
+    return BoxRepPtr(r);
+}
+
+// Parts with items only. One part at the origin is that part's record itself.
+BoxRepPtr partsOf(std::vector<Part>& parts) {
+    if (parts.empty()) return {};
+    if (parts.size() == 1 && parts[0].dx == 0 && parts[0].dy == 0) return std::move(parts[0].rep);
+    PartsRep* r = newParts(parts.size());
+    size_t count = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        count += parts[i].rep->count;
+        new (r->parts() + i) Part(std::move(parts[i]));
+    }
+    r->count = count;
+    return BoxRepPtr(r);
+}
+
+// An operation on every item of one box.
+PartsRep* opOn(const BoxRepPtr& rep, PartsRep::Op op) {
+    PartsRep* r = newParts(1);
+    new (r->parts()) Part{rep, 0, 0};
+    r->count = rep->count;
+    r->op = op;
+    return r;
+}
+
+ItemBase& baseOf(DisplayItem& item) {
+    return std::visit([](auto& i) -> ItemBase& { return i; }, item);
+}
+
+const Items& flatOf(const PartsRep* r);
+
+// The parts' items appended to out, moved and decorated (made afresh: the caller makes sure a
+// record that could be asked again keeps its list, so that new infos are made once).
+void build(const PartsRep* r, Items& out) {
+    const size_t start = out.size();
+    for (size_t p = 0; p < r->partCount; ++p) {
+        const Part& part = r->parts()[p];
+        const size_t from = out.size();
+        const BoxRep* c = part.rep.get();
+        switch (c->kind) {
+            case BoxRep::Kind::one:
+                out.push_back(static_cast<const OneRep*>(c)->item);
+                break;
+            case BoxRep::Kind::list: {
+                const Items& items = static_cast<const ListRep*>(c)->items;
+                out.insert(out.end(), items.begin(), items.end());
+                break;
+            }
+            case BoxRep::Kind::parts: {
+                const auto* child = static_cast<const PartsRep*>(c);
+                // A part another box holds too is flattened once and kept.
+                if (child->flat || child->refs.load(std::memory_order_relaxed) > 1) {
+                    const Items& items = flatOf(child);
+                    out.insert(out.end(), items.begin(), items.end());
+                } else {
+                    build(child, out);
+                }
+                break;
+            }
+        }
+        if (part.dx != 0 || part.dy != 0)
+            for (size_t i = from; i < out.size(); ++i) translate(out[i], part.dx, part.dy);
+    }
+    switch (r->op) {
+        case PartsRep::Op::none:
+            break;
+        case PartsRep::Op::island:
+            for (size_t i = start; i < out.size(); ++i) {
+                ItemInfo& info = baseOf(out[i]).info;
+                info = info.withIsland(r->island);
+            }
+            break;
+        case PartsRep::Op::decorate: {
+            // Items that shared one info still share one after the wrap (the painter joins them by it).
+            const bool wrap = r->addClass || r->link;
+            std::optional<ItemInfo> lastOld, lastNew;
+            for (size_t i = start; i < out.size(); ++i) {
+                std::visit(
+                    [&](auto& t) {
+                        if constexpr (!std::is_same_v<std::decay_t<decltype(t)>, ImageItem>)
+                            if (!t.color) t.color = r->color;
+                    },
+                    out[i]);
+                if (!wrap) continue;
+                ItemInfo& info = baseOf(out[i]).info;
+                if (!lastOld || !lastOld->sameAs(info)) {
+                    lastOld = info;
+                    lastNew = info.wrap(r->addClass, r->link);
+                }
+                info = *lastNew;
+            }
+            break;
+        }
+    }
+}
+
+const Items& flatOf(const PartsRep* r) {
+    if (!r->flat) {
+        Items items;
+        items.reserve(r->count);
+        build(r, items);
+        r->flat = std::move(items);
+    }
+    return *r->flat;
+}
+
+const Items& itemsOf(const BoxRep* rep) {
+    switch (rep->kind) {
+        case BoxRep::Kind::one: {
+            const auto* r = static_cast<const OneRep*>(rep);
+            if (!r->flat) r->flat.emplace(1, r->item);
+            return *r->flat;
+        }
+        case BoxRep::Kind::list:
+            return static_cast<const ListRep*>(rep)->items;
+        case BoxRep::Kind::parts:
+            break;
+    }
+    return flatOf(static_cast<const PartsRep*>(rep));
+}
+
 }  // namespace
+
+void detail::destroy(const BoxRep* rep) {
+    switch (rep->kind) {
+        case BoxRep::Kind::one:
+            delete static_cast<const OneRep*>(rep);
+            return;
+        case BoxRep::Kind::list:
+            delete static_cast<const ListRep*>(rep);
+            return;
+        case BoxRep::Kind::parts: {
+            auto* r = const_cast<PartsRep*>(static_cast<const PartsRep*>(rep));
+            for (size_t i = 0; i < r->partCount; ++i) r->parts()[i].~Part();
+            r->~PartsRep();
+            ::operator delete(static_cast<void*>(r));
+            return;
+        }
+    }
+}
 
 Box::Box(double width, double height, double depth, Items items, double italicCorrection, double accentShift)
     : _width(width),
@@ -22,98 +214,106 @@ Box::Box(double width, double height, double depth, Items items, double italicCo
       _depth(depth),
       _italic(italicCorrection),
       _accentShift(accentShift),
-      _items(share(std::move(items))) {}
+      _rep(listOf(std::move(items))) {}
+
+Box Box::single(double width, double height, double depth, DisplayItem item, double italicCorrection,
+                double accentShift) {
+    Box b(width, height, depth, Items(), italicCorrection, accentShift);
+    auto* r = new OneRep();
+    r->kind = BoxRep::Kind::one;
+    r->count = 1;
+    r->item = std::move(item);
+    b._rep = BoxRepPtr(r);
+    return b;
+}
 
 const Items& Box::items() const {
-    return _items ? *_items : noItems();
+    return _rep ? itemsOf(_rep.get()) : noItems();
 }
 
 void Box::appendItemsAt(Items& out, double dx, double dy) const {
-    if (!_items) return;
+    if (!_rep) return;
+    if (_rep->kind == BoxRep::Kind::one) {
+        out.push_back(static_cast<const OneRep*>(_rep.get())->item);
+        if (dx != 0 || dy != 0) translate(out.back(), dx, dy);
+        return;
+    }
+    const Items& items = itemsOf(_rep.get());
     if (dx == 0 && dy == 0) {
-        out.insert(out.end(), _items->begin(), _items->end());
+        out.insert(out.end(), items.begin(), items.end());
         return;
     }
-    for (const DisplayItem& i : *_items) out.push_back(translated(i, dx, dy));
+    for (const DisplayItem& i : items) out.push_back(translated(i, dx, dy));
 }
 
-Items* Box::_ownItems() {
-    return _items && _items.use_count() == 1 ? const_cast<Items*>(_items.get()) : nullptr;
-}
-
-void Box::moveItemsInto(Items& out, double dx, double dy) {
-    Items* own = _ownItems();
-    if (!own) {
-        appendItemsAt(out, dx, dy);
-        return;
+Box Box::flattened() && {
+    if (!_rep || _rep->kind != BoxRep::Kind::parts) return std::move(*this);
+    const auto* r = static_cast<const PartsRep*>(_rep.get());
+    Items items;
+    if (r->flat || r->refs.load(std::memory_order_relaxed) > 1) {
+        items = flatOf(r);
+    } else {
+        items.reserve(r->count);
+        build(r, items);
     }
-    for (DisplayItem& i : *own) {
-        if (dx != 0 || dy != 0) translate(i, dx, dy);
-        out.push_back(std::move(i));
-    }
-    _items.reset();
+    Box b = std::move(*this);
+    b._rep = listOf(std::move(items));
+    return b;
 }
 
 Box Box::hbox(std::vector<Box>&& boxes) {
     if (boxes.size() == 1) return std::move(boxes.front());
     if (boxes.empty()) return Box(0, 0, 0);
-    size_t count = 0;
-    for (const Box& b : boxes) count += b.items().size();
-    Items items;
-    // The first box's own list becomes the row's when it has the room: its items are in place.
-    if (Items* own = boxes.front()._ownItems(); own && own->capacity() >= count) {
-        items = std::move(*own);
-        boxes.front()._items.reset();
-    }
-    items.reserve(count);
+    std::vector<Part> parts;
+    parts.reserve(boxes.size());
     double x = 0, h = 0, d = 0;
     for (Box& b : boxes) {
-        b.moveItemsInto(items, x, 0);
+        if (b.hasItems()) parts.push_back({std::move(b._rep), x, 0});
         x += b._width;
         h = std::max(h, b._height);
         d = std::max(d, b._depth);
     }
-    return Box(x, h, d, std::move(items), boxes.back()._italic, 0);
+    Box out(x, h, d, Items(), boxes.back()._italic, 0);
+    out._rep = partsOf(parts);
+    return out;
 }
 
 Box Box::hbox(const std::vector<Box>& boxes) {
     if (boxes.size() == 1) return boxes.front();
-    size_t count = 0;
-    for (const Box& b : boxes) count += b.items().size();
-    Items items;
-    items.reserve(count);
+    std::vector<Part> parts;
+    parts.reserve(boxes.size());
     double x = 0, h = 0, d = 0;
     for (const Box& b : boxes) {
-        b.appendItemsAt(items, x, 0);
+        if (b.hasItems()) parts.push_back({b._rep, x, 0});
         x += b._width;
         h = std::max(h, b._height);
         d = std::max(d, b._depth);
     }
-    return Box(x, h, d, std::move(items), boxes.empty() ? 0 : boxes.back()._italic, 0);
+    Box out(x, h, d, Items(), boxes.empty() ? 0 : boxes.back()._italic, 0);
+    out._rep = partsOf(parts);
+    return out;
 }
 
 Box Box::vbox(const std::vector<Placed>& children, std::optional<double> width) {
-    size_t count = 0;
-    for (const Placed& p : children) count += p.box.items().size();
-    Items items;
-    items.reserve(count);
+    std::vector<Part> parts;
+    parts.reserve(children.size());
     double w = 0, h = 0, d = 0;
     for (const Placed& p : children) {
-        p.box.appendItemsAt(items, p.dx, p.dy);
+        if (p.box.hasItems()) parts.push_back({p.box._rep, p.dx, p.dy});
         h = std::max(h, p.box._height - p.dy);
         d = std::max(d, p.box._depth + p.dy);
         w = std::max(w, p.dx + p.box._width);
     }
-    return Box(width.value_or(w), h, d, std::move(items));
+    Box out(width.value_or(w), h, d);
+    out._rep = partsOf(parts);
+    return out;
 }
 
 Box Box::raise(double shift) const {
     Box b = *this;
-    if (shift != 0 && _items) {
-        Items items;
-        items.reserve(_items->size());
-        appendItemsAt(items, 0, -shift);
-        b._items = share(std::move(items));
+    if (shift != 0 && _rep) {
+        std::vector<Part> parts{{_rep, 0, -shift}};
+        b._rep = partsOf(parts);
     }
     b._height += shift;
     b._depth -= shift;
@@ -122,35 +322,22 @@ Box Box::raise(double shift) const {
 
 Box Box::island(int n) const {
     Box b = *this;
-    if (!_items) return b;
-    Items items;
-    items.reserve(_items->size());
-    for (const DisplayItem& i : *_items) items.push_back(withInfo(i, itemBase(i).info.withIsland(n)));
-    b._items = share(std::move(items));
+    if (!_rep) return b;
+    PartsRep* r = opOn(_rep, PartsRep::Op::island);
+    r->island = n;
+    b._rep = BoxRepPtr(r);
     return b;
 }
 
 Box Box::decorate(const std::optional<QString>& addClass, const std::optional<LatexColor>& color,
                   const std::optional<QString>& link) const {
-    if (!_items || (!addClass && !link && !color)) return *this;
+    if (!_rep || (!addClass && !link && !color)) return *this;
     Box b = *this;
-    Items items;
-    items.reserve(_items->size());
-    // Items that shared one info still share one after the wrap (the painter joins them by it).
-    std::optional<ItemInfo> lastOld, lastNew;
-    for (const DisplayItem& i : *_items) {
-        DisplayItem out = decorated(i, std::nullopt, color, std::nullopt);
-        if (addClass || link) {
-            const ItemInfo& old = itemBase(i).info;
-            if (!lastOld || !lastOld->sameAs(old)) {
-                lastOld = old;
-                lastNew = old.wrap(addClass, link);
-            }
-            out = withInfo(out, *lastNew);
-        }
-        items.push_back(std::move(out));
-    }
-    b._items = share(std::move(items));
+    PartsRep* r = opOn(_rep, PartsRep::Op::decorate);
+    r->color = color;
+    r->addClass = addClass;
+    r->link = link;
+    b._rep = BoxRepPtr(r);
     return b;
 }
 
@@ -178,7 +365,7 @@ Box Box::withItalic(double italic, double accentShift) const {
 
 Box Box::withItems(Items items) const {
     Box b = *this;
-    b._items = share(std::move(items));
+    b._rep = listOf(std::move(items));
     return b;
 }
 
@@ -186,7 +373,7 @@ QString Box::toString() const {
     return QStringLiteral("Box(w: %1, h: %2, d: %3, %4 items)")
         .arg(QString::number(_width, 'f', 3), QString::number(_height, 'f', 3),
              QString::number(_depth, 'f', 3))
-        .arg(items().size());
+        .arg(_rep ? _rep->count : 0);
 }
 
 }  // namespace tovik::latex::layout

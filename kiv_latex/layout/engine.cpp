@@ -155,6 +155,17 @@ Box Engine::row(const NodeId* nodes, size_t count, const LayoutContext& ctx) {
     return _assemble(pieces, ctx);
 }
 
+Box Engine::_rowAfterOrd(const NodeId* nodes, size_t count, const LayoutContext& ctx) {
+    if (_rowDepth >= limits::kMaxRowDepth) return Box();
+    DepthGuard guard(_rowDepth);
+    Pieces pieces;
+    pieces.reserve(count + 1);
+    // What an empty braced group lays out as, without making the node (which copies the tree).
+    pieces.push_back(_makeAtom(Box(), AtomType::ord, ctx));
+    _rowPieces(nodes, count, ctx, pieces);
+    return _assemble(pieces, ctx);
+}
+
 Box Engine::rowOf(NodeId id, const LayoutContext& ctx) {
     if (has(id) && node(id).kind == NodeKind::row) {
         const Children kids = childrenOf(id);

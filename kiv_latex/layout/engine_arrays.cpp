@@ -417,12 +417,12 @@ Box Engine::_arrayBox(NodeId id, const LayoutContext& ctx, bool hang) {
                 c.box = nodeBox(content, cellCtx);
             } else {
                 // A leading relation keeps its spacing against an empty ordinary atom.
-                std::vector<NodeId> kids{build(nodes::row({}, node(content).span, true))};
-                if (has(content) && node(content).kind == NodeKind::row)
-                    for (NodeId k : childrenOf(content)) kids.push_back(k);
-                else
-                    kids.push_back(content);
-                c.box = row(kids.data(), kids.size(), cellCtx);
+                if (has(content) && node(content).kind == NodeKind::row) {
+                    const Children kids = childrenOf(content);
+                    c.box = _rowAfterOrd(kids.data(), kids.size(), cellCtx);
+                } else {
+                    c.box = _rowAfterOrd(&content, 1, cellCtx);
+                }
             }
             c.align = given ? *given : defaultAlign(col, givenAligns);
             col += c.span;

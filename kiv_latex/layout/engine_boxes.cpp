@@ -98,7 +98,7 @@ Box Engine::_graphics(NodeId id, const LayoutContext& ctx) {
     image.width = w;
     image.height = h + d;
     image.info = info(id);
-    return Box(w, h, d, oneItem(std::move(image)));
+    return Box::single(w, h, d, std::move(image));
 }
 
 Box Engine::_ref(NodeId id, const LayoutContext& ctx) {

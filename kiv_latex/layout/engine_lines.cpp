@@ -38,8 +38,10 @@ std::shared_ptr<const MathLayout> Engine::_layoutUnbroken() {
     _lines = std::move(lines);
     _naturalWidth = rootBox.width();
     auto layout = std::make_shared<MathLayout>();
-    layout->root = std::move(rootBox);
-    layout->numbers = QList<EquationNumber>(_numbers.begin(), _numbers.end());
+    layout->root = std::move(rootBox).flattened();
+    layout->numbers.reserve(qsizetype(_numbers.size()));
+    for (const EquationNumber& n : _numbers)
+        layout->numbers.push_back({n.left, Box(n.box).flattened(), n.offset});
     return layout;
 }
 

@@ -92,6 +92,8 @@ class Engine {
 
     // Rows and pieces (engine.cpp).
     void _rowPieces(const NodeId* nodes, size_t count, const LayoutContext& ctx, Pieces& out);
+    // The row with an empty ordinary atom before its first node.
+    Box _rowAfterOrd(const NodeId* nodes, size_t count, const LayoutContext& ctx);
     void _pieces(NodeId node, const LayoutContext& ctx, Pieces& out);
     Atom _atomFor(NodeId node, const LayoutContext& ctx);
     Box _assemble(Pieces& pieces, const LayoutContext& ctx);

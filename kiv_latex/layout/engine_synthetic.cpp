@@ -84,7 +84,7 @@ Box Engine::_strokedBox(PathCommands commands, const LayoutContext& ctx, const I
     p.stroke = s;
     p.color = ctx.color;
     p.info = i;
-    return Box(width, hi + s / 2, std::max(0.0, s / 2 - lo), oneItem(std::move(p)));
+    return Box::single(width, hi + s / 2, std::max(0.0, s / 2 - lo), std::move(p));
 }
 
 Box Engine::_filledBox(PathCommands layoutCommands, const LayoutContext& ctx, const ItemInfo& i, double width,
@@ -97,7 +97,7 @@ Box Engine::_filledBox(PathCommands layoutCommands, const LayoutContext& ctx, co
         p.fill = true;
     p.color = ctx.color;
     p.info = i;
-    return Box(width, height, depth, oneItem(std::move(p)));
+    return Box::single(width, height, depth, std::move(p));
 }
 
 std::optional<Box> Engine::_turned(char32_t cp, const LayoutContext& ctx, const ItemInfo& i, bool rotate) {

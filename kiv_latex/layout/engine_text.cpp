@@ -57,7 +57,7 @@ Box Engine::_shapedRun(const QString& text, const TextFont& font, const LayoutCo
     t.info = i;
     if (_options.textDirection == TextRunDirection::ltr) t.rtl = false;
     if (_options.textDirection == TextRunDirection::rtl) t.rtl = true;
-    return Box(shaped.width * s, shaped.ascent * s, shaped.descent * s, oneItem(std::move(t)));
+    return Box::single(shaped.width * s, shaped.ascent * s, shaped.descent * s, std::move(t));
 }
 
 Box Engine::_textGroup(NodeId id, const LayoutContext& ctx) {

@@ -137,7 +137,26 @@ void shift(T& t, double dx, double dy) {
         t.y1 += dy;
         t.y2 += dy;
     } else if constexpr (std::is_same_v<T, PathItem>) {
-        t.commands = movedPath(t.commands, dx, dy);
+        // In place: items are moved once for every box they are placed in.
+        for (PathCommand& c : t.commands) {
+            switch (c.verb) {
+                case PathVerb::CubicTo:
+                    c.x2 += dx;
+                    c.y2 += dy;
+                    [[fallthrough]];
+                case PathVerb::QuadTo:
+                    c.x1 += dx;
+                    c.y1 += dy;
+                    [[fallthrough]];
+                case PathVerb::MoveTo:
+                case PathVerb::LineTo:
+                    c.x += dx;
+                    c.y += dy;
+                    break;
+                case PathVerb::ClosePath:
+                    break;
+            }
+        }
         if (t.source) t.source = t.source->moved(dx, dy);
     } else {
         t.x += dx;

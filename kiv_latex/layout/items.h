@@ -144,14 +144,6 @@ DisplayItem withInfo(const DisplayItem& item, ItemInfo info);
 
 using Items = std::vector<DisplayItem>;
 
-// A list of the one item, moved in (a braced list would copy it).
-inline Items oneItem(DisplayItem item) {
-    Items out;
-    out.reserve(1);
-    out.push_back(std::move(item));
-    return out;
-}
-
 // A filled rectangle with its top-left corner at (x, y); a straight line of a thickness.
 RectItem rectItem(double x, double y, double width, double height, std::optional<LatexColor> color,
                   ItemInfo info);

@@ -15,8 +15,8 @@ Box Stretcher::glyphBox(int glyph, const ItemInfo& info, double size, bool mirro
     g.glyph = glyph;
     g.size = size;
     g.mirrorable = mirrorable;
-    return Box(m.advance * size, m.height * size, m.depth * size, oneItem(std::move(g)),
-               m.italicCorrection * size, (m.topAccent - m.advance / 2) * size);
+    return Box::single(m.advance * size, m.height * size, m.depth * size, std::move(g),
+                       m.italicCorrection * size, (m.topAccent - m.advance / 2) * size);
 }
 
 double Stretcher::_inkWidth(int glyph, double size) const {

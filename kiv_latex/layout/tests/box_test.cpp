@@ -47,8 +47,8 @@ TEST(Box, HboxAndVboxMetrics) {
     EXPECT_EQ(std::get<RectItem>(v.items()[0]).y, -1);
 }
 
-// An hbox of boxes given up moves the lists no other box holds: the same row as the copying hbox,
-// and a list that another box still holds stays whole there.
+// An hbox of boxes given up is the same row as the copying hbox, and a box another box still holds
+// keeps its own items where they were.
 TEST(Box, HboxOfGivenUpBoxesMatchesTheCopyAndSparesSharedLists) {
     PathItem path;
     path.commands = {PathCommand::moveTo(0, 0), PathCommand::lineTo(1, 1)};
@@ -96,6 +96,44 @@ TEST(Box, DecorateColoursOnlyUncolouredItemsAndStacksClasses) {
 
     const Box islands = b.island(2).island(5);
     for (const DisplayItem& i : islands.items()) EXPECT_EQ(itemBase(i).info.island(), 5);
+}
+
+// A combined box makes its list when asked, once: a part placed twice, a box asked before and after
+// it is placed, and the list of a box placed in two others all carry the infos made for it (the
+// painter joins items by their info), at the offsets of every level, inner first.
+TEST(Box, CombinedBoxesMakeTheirItemsOnceWithEveryOffset) {
+    const ItemInfo shared = ItemInfo::forSpan({0, 1});
+    const Box leaf(1, 1, 0, {rect(0, {}, shared), rect(0.5, {}, shared)});
+    const Box marked = Box::hbox({Box::empty(0.25), leaf}).island(4).decorate(QString("c"), std::nullopt);
+    const Box twice = Box::hbox({marked, marked.raise(0.5)});
+    const Box outer = Box::vbox({{twice, 2, 0.125}, {marked, 0, 0}});  // dy, then dx
+    const Items& items = outer.items();
+    ASSERT_EQ(items.size(), 6u);
+    const ItemInfo& info = itemBase(items[0]).info;
+    EXPECT_EQ(info.island(), 4);
+    EXPECT_EQ(info.classes(), QStringList{"c"});
+    EXPECT_FALSE(info.sameAs(shared));
+    // An island gives each item an info of its own; every placing of the box shares those.
+    EXPECT_FALSE(itemBase(items[1]).info.sameAs(info));
+    for (size_t i = 2; i < items.size(); ++i)
+        EXPECT_TRUE(itemBase(items[i]).info.sameAs(itemBase(items[i % 2]).info)) << i;
+    EXPECT_TRUE(itemBase(marked.items()[0]).info.sameAs(info));
+    struct At {
+        size_t item;
+        double x, y;
+    };
+    for (const At& at : {At{0, 0.375, 2}, At{1, 0.875, 2}, At{2, 1.625, 1.5}, At{3, 2.125, 1.5},
+                         At{4, 0.25, 0}, At{5, 0.75, 0}}) {
+        EXPECT_EQ(std::get<RectItem>(items[at.item]).x, at.x) << at.item;
+        EXPECT_EQ(std::get<RectItem>(items[at.item]).y, at.y) << at.item;
+    }
+    Items placed;
+    marked.appendItemsAt(placed, 1, 0);
+    marked.appendItemsAt(placed, 0, 0);
+    EXPECT_TRUE(itemBase(placed[0]).info.sameAs(itemBase(placed[2]).info));
+    EXPECT_EQ(std::get<RectItem>(placed[0]).x, 1.25);
+    EXPECT_EQ(std::move(Box(outer)).flattened().items().size(), 6u);
+    EXPECT_EQ(outer.toString(), "Box(w: 2.625, h: 1.000, d: 2.000, 6 items)");
 }
 
 TEST(Box, TranslateMovesEveryKind) {
