@@ -2,7 +2,7 @@
 // What the form host asks of each tab's form: take the state the page shows. Each form holds the
 // state holder, lays its content out in one column and, for a form with a subtype switch, keeps
 // the switch (its thumb carries over a rebuild) and whether a reading is being calculated.
-#include "features/gpt_astrology/presentation/widgets/astrology_view.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,7 +17,10 @@ class TovikThumbTrack;
 
 namespace tovik::gpt_astrology {
 
-class AstrologyFormSection : public AstrologyView<> {
+class GptAstrologyCubit;
+struct GptAstrologyState;
+
+class AstrologyFormSection : public ui::CubitView<GptAstrologyCubit, GptAstrologyState> {
   protected:
     AstrologyFormSection(std::shared_ptr<GptAstrologyCubit> cubit, const QString& objectName);
 

@@ -4,7 +4,7 @@
 // of its own.
 #include "features/assistant_kit/presentation/history/assistant_history_view.h"
 #include "features/gpt_astrology/domain/astrology_entities.h"
-#include "features/gpt_astrology/presentation/widgets/astrology_view.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <QList>
 
@@ -15,7 +15,11 @@
 
 namespace tovik::gpt_astrology {
 
-class AstrologyHistoryView : public AstrologyView<assistant_kit::AssistantHistoryView> {
+class GptAstrologyCubit;
+struct GptAstrologyState;
+
+class AstrologyHistoryView
+    : public ui::CubitView<GptAstrologyCubit, GptAstrologyState, assistant_kit::AssistantHistoryView> {
   public:
     AstrologyHistoryView(std::shared_ptr<GptAstrologyCubit> cubit,
                          std::function<void(const AstrologyHistoryItemEntity&)> onOpen);

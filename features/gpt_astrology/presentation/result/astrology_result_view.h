@@ -2,7 +2,7 @@
 // The reading of the selected tab with its copy pill, or an empty state when the tab has none yet;
 // rebuilt only when what it shows changes.
 #include "features/gpt_astrology/domain/astrology_entities.h"
-#include "features/gpt_astrology/presentation/widgets/astrology_view.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <QWidget>
 
@@ -14,10 +14,13 @@ class QVBoxLayout;
 
 namespace tovik::gpt_astrology {
 
+class GptAstrologyCubit;
+struct GptAstrologyState;
+
 // What the copy pill puts on the clipboard: the result as plain text, else a line naming the kind.
 QString copyTextOf(const GptAstrologyState& s);
 
-class AstrologyResultView : public AstrologyView<> {
+class AstrologyResultView : public ui::CubitView<GptAstrologyCubit, GptAstrologyState> {
   public:
     explicit AstrologyResultView(std::shared_ptr<GptAstrologyCubit> cubit);
     void apply(const GptAstrologyState& s) override;

@@ -2,7 +2,7 @@
 // The question card: the field, the sample prompts and the start button. The field writes the
 // state on every change and takes the state's text only when the two differ, so typing never
 // moves the cursor.
-#include "features/gpt_doctor/presentation/widgets/doctor_view.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <QWidget>
 
@@ -16,7 +16,10 @@ class TovikInputField;
 
 namespace tovik::gpt_doctor {
 
-class DoctorPromptSection : public DoctorView<> {
+class GptDoctorCubit;
+struct GptDoctorState;
+
+class DoctorPromptSection : public ui::CubitView<GptDoctorCubit, GptDoctorState> {
   public:
     explicit DoctorPromptSection(std::shared_ptr<GptDoctorCubit> cubit);
     void apply(const GptDoctorState& s) override;

@@ -2,7 +2,7 @@
 // The upload card of a blood report or an X-ray image: the drop zone or the chosen file, the file
 // error and the start button.
 #include "features/gpt_doctor/domain/doctor_entities.h"
-#include "features/gpt_doctor/presentation/widgets/doctor_view.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <QString>
 #include <QWidget>
@@ -14,7 +14,10 @@ class QVBoxLayout;
 
 namespace tovik::gpt_doctor {
 
-class DoctorUploadSection : public DoctorView<> {
+class GptDoctorCubit;
+struct GptDoctorState;
+
+class DoctorUploadSection : public ui::CubitView<GptDoctorCubit, GptDoctorState> {
   public:
     DoctorUploadSection(std::shared_ptr<GptDoctorCubit> cubit, DoctorAnalysisType kind);
     void apply(const GptDoctorState& s) override;

@@ -3,7 +3,7 @@
 // load and the empty states; in the sheet it keeps a height of its own (three quarters of the window).
 #include "features/assistant_kit/presentation/history/assistant_history_view.h"
 #include "features/gpt_doctor/domain/doctor_entities.h"
-#include "features/gpt_doctor/presentation/widgets/doctor_view.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <QList>
 
@@ -13,7 +13,11 @@
 
 namespace tovik::gpt_doctor {
 
-class DoctorHistoryView : public DoctorView<assistant_kit::AssistantHistoryView> {
+class GptDoctorCubit;
+struct GptDoctorState;
+
+class DoctorHistoryView
+    : public ui::CubitView<GptDoctorCubit, GptDoctorState, assistant_kit::AssistantHistoryView> {
   public:
     DoctorHistoryView(std::shared_ptr<GptDoctorCubit> cubit,
                       std::function<void(const DoctorHistoryItemEntity&)> onSelect,

@@ -3,7 +3,7 @@
 // submit button with its label and spinner. Each control writes the state on every change; only a
 // text the state holder changed itself is written back into a field.
 #include "features/gpt_music/domain/music_entities.h"
-#include "features/gpt_music/presentation/widgets/music_view.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <QWidget>
 
@@ -21,7 +21,10 @@ class TovikInputField;
 
 namespace tovik::gpt_music {
 
-class MusicFormSection : public MusicView<> {
+class GptMusicCubit;
+struct GptMusicState;
+
+class MusicFormSection : public ui::CubitView<GptMusicCubit, GptMusicState> {
   public:
     void apply(const GptMusicState& s) override;
 

@@ -4,13 +4,17 @@
 // nothing matches), under pull-to-refresh.
 #include "features/assistant_kit/presentation/history/assistant_history_view.h"
 #include "features/gpt_music/domain/music_entities.h"
-#include "features/gpt_music/presentation/widgets/music_view.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <memory>
 
 namespace tovik::gpt_music {
 
-class MusicHistoryView : public MusicView<assistant_kit::AssistantHistoryView> {
+class GptMusicCubit;
+struct GptMusicState;
+
+class MusicHistoryView
+    : public ui::CubitView<GptMusicCubit, GptMusicState, assistant_kit::AssistantHistoryView> {
   public:
     explicit MusicHistoryView(std::shared_ptr<GptMusicCubit> cubit);
     void apply(const GptMusicState& s) override;

@@ -1,8 +1,8 @@
 #pragma once
 // The music library "/music-gpt/history": the history view under its own app bar, the player card
 // pinned over the bottom edge while a track is active.
-#include "features/gpt_music/presentation/widgets/music_view.h"
 #include "platform/async/stream_subscription.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <QString>
 #include <QWidget>
@@ -14,11 +14,13 @@ class QVBoxLayout;
 
 namespace tovik::gpt_music {
 
+class GptMusicCubit;
 class MusicHistoryView;
 class MusicPlayerCard;
 class MusicPlayerDock;
+struct GptMusicState;
 
-class GptMusicHistoryPage : public MusicView<> {
+class GptMusicHistoryPage : public ui::CubitView<GptMusicCubit, GptMusicState> {
   public:
     // `owned`: the library made its own state holder, closed with the page.
     GptMusicHistoryPage(std::shared_ptr<GptMusicCubit> cubit, bool owned);

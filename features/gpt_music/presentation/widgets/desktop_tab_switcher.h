@@ -2,7 +2,7 @@
 // The two tabs over the studio's right panel: the player and the history with its count. The
 // chosen tab is tinted and bordered in the accent colour; a new choice eases both tabs between
 // their looks over 150 ms, at once off screen or with animations off.
-#include "features/gpt_music/presentation/widgets/music_view.h"
+#include "ui_kit/public/tovik_state_view.h"
 #include "ui_kit/src/widgets/round_panel.h"
 
 #include <QVariantAnimation>
@@ -17,7 +17,10 @@ class TovikText;
 
 namespace tovik::gpt_music {
 
-class DesktopTabSwitcher : public MusicView<ui::RoundPanel> {
+class GptMusicCubit;
+struct GptMusicState;
+
+class DesktopTabSwitcher : public ui::CubitView<GptMusicCubit, GptMusicState, ui::RoundPanel> {
   public:
     explicit DesktopTabSwitcher(std::shared_ptr<GptMusicCubit> cubit);
     void apply(const GptMusicState& s) override;

@@ -2,7 +2,7 @@
 // The floating player of the track being played: cover, title and status, play or pause, stop,
 // close and a seek bar. Only the track's own fields redraw it: typing in a form or a history load
 // does not.
-#include "features/gpt_music/presentation/widgets/music_view.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <QColor>
 #include <QPointer>
@@ -24,7 +24,10 @@ class TovikText;
 
 namespace tovik::gpt_music {
 
-class MusicPlayerCard : public MusicView<> {
+class GptMusicCubit;
+struct GptMusicState;
+
+class MusicPlayerCard : public ui::CubitView<GptMusicCubit, GptMusicState> {
   public:
     // `padding`: the space around the card (none in the studio's dock).
     MusicPlayerCard(std::shared_ptr<GptMusicCubit> cubit, QMargins padding);

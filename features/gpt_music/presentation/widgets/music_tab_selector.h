@@ -3,7 +3,7 @@
 // new choice eases the chips between their looks over 180 ms; off screen or with animations off
 // the chips are made in their new look.
 #include "features/gpt_music/domain/music_entities.h"
-#include "features/gpt_music/presentation/widgets/music_view.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <QList>
 #include <QWidget>
@@ -19,7 +19,10 @@ class TovikFilterChip;
 
 namespace tovik::gpt_music {
 
-class MusicTabSelector : public MusicView<> {
+class GptMusicCubit;
+struct GptMusicState;
+
+class MusicTabSelector : public ui::CubitView<GptMusicCubit, GptMusicState> {
   public:
     explicit MusicTabSelector(std::shared_ptr<GptMusicCubit> cubit);
     void apply(const GptMusicState& s) override;
