@@ -5,7 +5,6 @@
 #include "rovivod_ai/src/domain/browser/browser_tools.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
 #include "rovivod_ai/src/domain/tools/process/process_tool_registration.h"
-#include "rovivod_ai/src/domain/tools/system/run_command_tool.h"
 
 namespace tovik::rovivod_ai {
 
@@ -145,8 +144,7 @@ std::shared_ptr<AgentToolRegistry> assembleAgentToolRegistry(const AgentToolAsse
     holdMissing(*registry, processToolNames());
     registerBrowserTools(*registry, s.browser);
     registerFileTools(*registry, s.files);
-    registry->registerTool(
-        std::make_shared<RunCommandTool>(grantFolderProvider(s.files.reads, s.files.writes)));
+    registerCommandTool(*registry, grantFolderProvider(s.files.reads, s.files.writes));
     holdMissing(*registry, fileToolNames());
     return registry;
 }
