@@ -43,22 +43,4 @@ class DisplayFormula : public QScrollArea {
     bool _wide = false;
 };
 
-// The source in a rounded box of the monospace font, for callers that show formulas untypeset.
-class FormulaPlaceholder : public QWidget {
-    Q_OBJECT
-  public:
-    FormulaPlaceholder(QString source, bool display, TextStyle style, QWidget* parent = nullptr);
-    const QString& source() const { return _source; }
-    QSize sizeHint() const override;
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-
-  private:
-    QFont _font() const;
-    QString _source;
-    bool _display;
-    TextStyle _style;
-};
-
 }  // namespace tovik::markdown
