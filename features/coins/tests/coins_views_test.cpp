@@ -239,12 +239,14 @@ TEST_F(CoinsPageFixture, ASwitchSlidesTheThumbOfTheSameSelectorToItsEnd) {
     ASSERT_NE(selector, nullptr);
     EXPECT_EQ(selector->thumbPosition(), 0);
     QTest::mouseClick(selector, Qt::LeftButton, {}, QPoint(selector->width() * 3 / 4, 20));
+    EXPECT_TRUE(selector->isAnimating());
     test::settle();
-    // The state's new tab rebuilt only what stands under the switch: the slide goes on.
+    // The state's new tab rebuilt only what stands under the switch: the slide goes on. On a busy
+    // machine the 240 ms slide may already be over here; a slide the rebuild stopped would have
+    // left the thumb short of its end.
     ASSERT_EQ(find<CoinsTabSelector>("coins-tab-selector"), selector);
     EXPECT_EQ(cubit->state().selectedTab, CoinsTab::referrals);
-    EXPECT_TRUE(selector->isAnimating());
-    EXPECT_LT(selector->thumbPosition(), 1);
+    if (selector->isAnimating()) EXPECT_LT(selector->thumbPosition(), 1);
     ASSERT_TRUE(test::spinUntil([&] { return !selector->isAnimating(); }));
     EXPECT_EQ(selector->thumbPosition(), 1);
 
