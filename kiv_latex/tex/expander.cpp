@@ -93,6 +93,25 @@ void MacroExpander::pushAll(TokenList&& tokens) {
     for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) _pending.push_back(std::move(*it));
 }
 
+std::optional<int> MacroExpander::takeWaitingMu() {
+    auto unit = [](const Token& t) -> char16_t {
+        return t.kind == TokenKind::character && !t.noexpand && t.text.size() == 1 ? t.text[0].unicode() : 0;
+    };
+    const size_t n = _pending.size();
+    size_t digits = 0;
+    int value = 0;
+    for (; digits < 4 && n > _floor + digits; ++digits) {
+        const char16_t c = unit(_pending[n - 1 - digits]);
+        if (c < u'0' || c > u'9') break;
+        value = value * 10 + (c - u'0');
+    }
+    if (digits == 0 || n < _floor + digits + 2 || unit(_pending[n - 1 - digits]) != u'm' ||
+        unit(_pending[n - 2 - digits]) != u'u')
+        return std::nullopt;
+    _pending.resize(n - digits - 2);
+    return value;
+}
+
 void MacroExpander::skipRawSpaces() {
     while (peekRaw().isSpace()) popRaw();
 }
@@ -220,7 +239,49 @@ void MacroExpander::expandMacro(const Token& t, const Macro& m) {
     if (cutOff) reportEnd(t);
     const TokenList& body = m.body();
     produce(substitutedLength(body, args), t);
-    pushAll(substitute(body, args, {t.span.start, end}, cutOff));  // a temporary: moved in
+    if (cutOff)
+        pushAll(substitute(body, args, {t.span.start, end}, cutOff));  // a temporary: moved in
+    else
+        pushSubstituted(body, args, {t.span.start, end});
+}
+
+// As pushAll(substitute(...)) without a cut-off, written straight onto the stack: the
+// substitution's own list, and a second copy of every token, are spared.
+void MacroExpander::pushSubstituted(const TokenList& body, const std::vector<TokenList>& args,
+                                    SourceSpan span) {
+    auto each = [&](auto&& one, auto&& many) {
+        for (size_t i = 0; i < body.size(); ++i) {
+            const Token& t = body[i];
+            if (t.isChar(u'#') && i + 1 < body.size()) {
+                const Token& next = body[i + 1];
+                if (next.isChar(u'#')) {
+                    one(t);
+                    ++i;
+                    continue;
+                }
+                if (const int n = next.kind == TokenKind::character ? paramNumber(next) : 0) {
+                    ++i;
+                    if (size_t(n) <= args.size()) many(args[size_t(n - 1)]);
+                    continue;
+                }
+            }
+            one(t);
+        }
+    };
+    size_t count = 0;
+    each([&](const Token&) { ++count; }, [&](const TokenList& a) { count += a.size(); });
+    const size_t base = _pending.size();
+    _pending.resize(base + count);
+    // The first token goes on top: the stack is filled from its top down.
+    Token* slot = _pending.data() + base + count;
+    each(
+        [&](const Token& t) {
+            *--slot = t;
+            slot->span = span;
+        },
+        [&](const TokenList& a) {
+            for (const Token& t : a) *--slot = t;
+        });
 }
 
 TokenList MacroExpander::expandTokens(const TokenList& tokens) {

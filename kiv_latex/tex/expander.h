@@ -74,6 +74,10 @@ class MacroExpander {
     // A definition command got no macro name first: an invalidDefinition, unless the input ended
     // before it (a name still being typed at the end stays quiet).
     void reportNoMacroName(const Token& command);
+    // When the waiting tokens (a macro body's, as \pmod's \mkern6mu) begin with one to four
+    // digits and "mu", takes them and gives the number: what the length scanner would read there,
+    // before the optional space it then skips.
+    std::optional<int> takeWaitingMu();
     // Compares the list with the next raw tokens; consumes them when all match.
     bool matchDelimiter(const TokenList& list);
 
@@ -151,6 +155,7 @@ class MacroExpander {
     const Token& peekExpanding();
     Token popExpanding();
     void expandMacro(const Token& t, const Macro& m);
+    void pushSubstituted(const TokenList& body, const std::vector<TokenList>& args, SourceSpan span);
     MacroArgument readDelimitedArgument(const TokenList& delimiter);
     MacroArgument readBalanced();
     void keep(MacroArgument& a, Token&& t) const;

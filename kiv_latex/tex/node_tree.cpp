@@ -539,7 +539,10 @@ std::vector<NodeId> NodeTree::children(NodeId id) const {
     return out;
 }
 
-NodeTree::Walker::Walker(const NodeTree& tree, NodeId root) : _tree(tree), _root(root) {}
+NodeTree::Walker::Walker(const NodeTree& tree, NodeId root) : _tree(tree), _root(root) {
+    // Most trees are a few levels deep: room for them at once, not growth by 1, 2, 4.
+    _stack.reserve(16);
+}
 
 bool NodeTree::Walker::next(Event& out) {
     if (!_started) {

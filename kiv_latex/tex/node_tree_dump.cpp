@@ -219,11 +219,38 @@ namespace {
 template <typename F>
 void walkIds(const NodeTree& tree, NodeId root, NodeId extra, F&& f) {
     // Uses per base text, keyed by its parts (kind, start, depth) so that no text is built for the
-    // lookup.
-    QHash<quint64, qint64> counts;
+    // lookup: an open-addressed table, kept at most half full, first sized for the tree's nodes.
+    // A stored key is one above the key, so that zero marks a free slot.
+    int bits = 4;
+    while ((qsizetype(1) << bits) < 2 * tree.size() && bits < 30) ++bits;
+    std::vector<std::pair<quint64, qint64>> counts(size_t(1) << bits);
+    size_t used = 0;
+    auto slotOf = [&](quint64 key) {
+        const size_t mask = counts.size() - 1;
+        size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+        while (counts[i].first != 0 && counts[i].first != key + 1) i = (i + 1) & mask;
+        return i;
+    };
+    auto countOf = [&](quint64 key) -> qint64& {
+        size_t i = slotOf(key);
+        if (counts[i].first == 0) {
+            if (2 * (used + 1) > counts.size()) {
+                std::vector<std::pair<quint64, qint64>> old(counts.size() * 2);
+                old.swap(counts);
+                ++bits;
+                for (const auto& e : old)
+                    if (e.first != 0) counts[slotOf(e.first - 1)] = e;
+                i = slotOf(key);
+            }
+            ++used;
+            counts[i].first = key + 1;
+        }
+        return counts[i].second;
+    };
     // Weight of the nodes under row tags: a row tag counts twice (once as the array's child and once
     // more after the array), so the nodes below k nested tags count 2^k times; saturated.
     std::vector<qint64> weights;
+    weights.reserve(16);
     for (NodeId start : {root, extra}) {
         if (!tree.contains(start)) continue;
         weights.clear();
@@ -241,7 +268,7 @@ void walkIds(const NodeTree& tree, NodeId root, NodeId extra, F&& f) {
             const Node& n = tree.node(ev.node);
             const quint64 key = (quint64(quint32(n.span.start)) << 32) | (quint64(quint32(ev.depth)) << 8) |
                                 quint64(n.kind);  // depth stays below 2^24: the walk is bounded by the tree
-            qint64& c = counts[key];
+            qint64& c = countOf(key);
             c += weight;
             f(ev.node, NodeTree::IdParts{c, n.span.start, ev.depth, n.kind});
         }

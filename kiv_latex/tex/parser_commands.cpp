@@ -680,11 +680,22 @@ const SuggestionNames& suggestionNames() {
 constexpr quint64 kHashBits = ~quint64(0x3FFFF);
 constexpr int kDeletedShift = 16;
 
+// FNV-1a over the units [from, to), continued from h.
+quint64 hashUnits(quint64 h, const QChar* u, qsizetype from, qsizetype to) {
+    for (qsizetype i = from; i < to; ++i) h = (h ^ u[i].unicode()) * 1099511628211ull;
+    return h;
+}
+
+// The text in three runs around the units left out, without a test at every unit.
 quint64 deletionHash(QStringView s, qsizetype skip1, qsizetype skip2) {
+    const QChar* u = s.data();
+    const qsizetype n = s.size();
     quint64 h = 1469598103934665603ull;
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (i != skip1 && i != skip2) h = (h ^ s[i].unicode()) * 1099511628211ull;
-    return h & kHashBits;
+    if (skip1 < 0) return hashUnits(h, u, 0, n) & kHashBits;
+    h = hashUnits(h, u, 0, skip1);
+    if (skip2 < 0) return hashUnits(h, u, skip1 + 1, n) & kHashBits;
+    h = hashUnits(h, u, skip1 + 1, skip2);
+    return hashUnits(h, u, skip2 + 1, n) & kHashBits;
 }
 
 // Calls f(hash, deleted) for the name's texts with up to `most` units deleted.
@@ -707,10 +718,25 @@ void forEachDeletion(QStringView s, int most, F&& f) {
 // measured, not the thousands of the same length. Longer names are few; they are scanned.
 constexpr int kIndexedLength = 12;
 
-const std::vector<quint64>& deletionIndex() {
-    static const std::vector<quint64> index = [] {
+// The sorted entries, and where each bucket of the hash's top bits begins in them: a look-up
+// reads its bucket (about one entry), not a binary search of the whole list.
+struct DeletionIndex {
+    std::vector<quint64> entries;
+    std::vector<quint32> first;  // bucket b's entries are [first[b], first[b + 1])
+    int bits = 1;
+    template <typename F>
+    void forEqual(quint64 h, F&& f) const {
+        const size_t b = size_t(h >> (64 - bits));
+        for (quint32 i = first[b], e = first[b + 1]; i < e; ++i)
+            if ((entries[i] & kHashBits) == h) f(entries[i]);
+    }
+};
+
+const DeletionIndex& deletionIndex() {
+    static const DeletionIndex index = [] {
         const SuggestionNames& s = suggestionNames();
-        std::vector<quint64> v;
+        DeletionIndex x;
+        std::vector<quint64>& v = x.entries;
         const size_t end = s.first[std::min<size_t>(kIndexedLength + 1, s.first.size() - 1)];
         Q_ASSERT(end <= 0x10000);
         for (size_t k = 0; k < end; ++k)
@@ -719,7 +745,12 @@ const std::vector<quint64>& deletionIndex() {
             });
         std::sort(v.begin(), v.end());
         v.erase(std::unique(v.begin(), v.end()), v.end());
-        return v;
+        while ((size_t(1) << x.bits) < v.size() && x.bits < 24) ++x.bits;
+        x.first.assign((size_t(1) << x.bits) + 1, 0);
+        for (quint64 e : v) ++x.first[size_t(e >> (64 - x.bits)) + 1];
+        for (size_t b = 1; b < x.first.size(); ++b) x.first[b] += x.first[b - 1];
+        Q_ASSERT(v.size() < 0xFFFFFFFFu);
+        return x;
     }();
     return index;
 }
@@ -1052,12 +1083,13 @@ std::optional<QString> suggestCommand(const QString& name, const QStringList& ex
     const qsizetype hi = std::min(lengths, name.size() + bound + 1);
     std::vector<quint32> found;
     if (lo < hi && lo <= kIndexedLength) {
-        const std::vector<quint64>& index = deletionIndex();
+        const DeletionIndex& index = deletionIndex();
+        found.reserve(64);
         // A name's texts with at most `bound` units deleted meet only the candidates' such texts.
         forEachDeletion(name, bound, [&](quint64 h, int) {
-            for (auto it = std::lower_bound(index.begin(), index.end(), h);
-                 it != index.end() && (*it & kHashBits) == h; ++it)
-                if (int(*it >> kDeletedShift & 3) <= bound) found.push_back(quint32(*it & 0xFFFF));
+            index.forEqual(h, [&](quint64 e) {
+                if (int(e >> kDeletedShift & 3) <= bound) found.push_back(quint32(e & 0xFFFF));
+            });
         });
     }
     for (qsizetype len = std::max<qsizetype>(lo, kIndexedLength + 1); len < hi; ++len)

@@ -81,6 +81,19 @@ std::optional<TexGlue> LatexParser::glueArg(const Token& cmd, bool box, bool glu
     const Token next = peekRaw();
     if (optional && !next.isChar(u'[')) return std::nullopt;
     if (!optional && !next.isChar(u'{')) {
+        // A macro body's kern (\mkern18mu) without the scanner: no keyword can follow a dimension.
+        if (!glue && !box)
+            if (const std::optional<int> mu = _x->takeWaitingMu()) {
+                try {
+                    if (_x->peek().isSpace()) _x->pop();
+                } catch (const LimitExceeded& e) {
+                    abort(e);
+                    return std::nullopt;
+                }
+                TexGlue v;
+                v.length = TexLength::of(LengthUnit::mu, double(*mu));
+                return v;
+            }
         // A TeX-style length read from the live input (\kern3pt, \hskip 1em plus 1fil).
         QString kept;
         TexScanner sc(

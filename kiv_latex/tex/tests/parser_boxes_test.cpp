@@ -214,6 +214,13 @@ TEST(ParserBoxes, SpacesRulesAndBreaks) {
         {"\\kern x", "(row (space width=0pt cmd=\"\\\\kern\") " SYM("x") ")", "invalidSize"},
         {"\\mkern3pt", "(row (space width=3pt cmd=\"\\\\mkern\"))", "muUnit"},
         {"\\kern3mu", "(row (space width=3mu cmd=\"\\\\kern\"))", "muUnit"},
+        // Kerns from a macro's body (the tokens wait on the stack): as typed, the space after
+        // the unit expanded and taken, other numbers and units left to the scanner.
+        {"\\def\\s{ }\\def\\k{\\mkern2mu\\s}\\k x", "(row (space width=2mu cmd=\"\\\\mkern\") " SYM("x") ")"},
+        {"\\def\\k{\\kern3mu}\\k", "(row (space width=3mu cmd=\"\\\\kern\"))", "muUnit"},
+        {"\\def\\k{\\mkern1.5mu}\\k\\def\\k{\\mkern3MU}\\k",
+         "(row (space width=1.5mu cmd=\"\\\\mkern\") (space width=3mu cmd=\"\\\\mkern\"))"},
+        {"\\def\\k{\\mkern18m}\\k", "(row (space width=18pt cmd=\"\\\\mkern\") " SYM("m") ")", "muUnit"},
         {"\\vskip 4pt plus 1pt", "(row (space width=4pt cmd=\"\\\\vspace\"))"},
         {"\\vspace{2pt}", "(row (space width=2pt cmd=\"\\\\vspace\"))"},
         {"\\vrule", "(row (rule width=0.4pt height=1em shift=-0.25em))"},
