@@ -69,19 +69,31 @@ BoxRepPtr listOf(Items items) {
     return BoxRepPtr(r);
 }
 
-// Parts with items only. One part at the origin is that part's record itself.
-BoxRepPtr partsOf(std::vector<Part>& parts) {
-    if (parts.empty()) return {};
-    if (parts.size() == 1 && parts[0].dx == 0 && parts[0].dy == 0) return std::move(parts[0].rep);
-    PartsRep* r = newParts(parts.size());
-    size_t count = 0;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        count += parts[i].rep->count;
-        new (r->parts() + i) Part(std::move(parts[i]));
+// The record of boxes placed together: the boxes with items are counted first, then added in
+// order into the one allocation. One part at the origin is that part's record itself.
+class Combine {
+  public:
+    void count(const BoxRepPtr& rep) {
+        if (rep) ++_n;
     }
-    r->count = count;
-    return BoxRepPtr(r);
-}
+    template <typename R>
+    void add(R&& rep, double dx, double dy) {
+        if (!rep) return;
+        if (_n == 1 && dx == 0 && dy == 0) {
+            _one = std::forward<R>(rep);
+            return;
+        }
+        if (!_r) _r = newParts(_n);
+        _r->count += rep->count;
+        new (_r->parts() + _added++) Part{std::forward<R>(rep), dx, dy};
+    }
+    BoxRepPtr done() { return _r ? BoxRepPtr(_r) : std::move(_one); }
+
+  private:
+    size_t _n = 0, _added = 0;
+    PartsRep* _r = nullptr;
+    BoxRepPtr _one;
+};
 
 // An operation on every item of one box.
 PartsRep* opOn(const BoxRepPtr& rep, PartsRep::Op op) {
@@ -106,19 +118,30 @@ void build(const PartsRep* r, Items& out) {
         const Part& part = r->parts()[p];
         const size_t from = out.size();
         const BoxRep* c = part.rep.get();
+        // A part no other box holds is read here once and never again: its items are taken.
+        const bool alone = c->refs.load(std::memory_order_relaxed) == 1;
         switch (c->kind) {
-            case BoxRep::Kind::one:
-                out.push_back(static_cast<const OneRep*>(c)->item);
+            case BoxRep::Kind::one: {
+                auto* one = const_cast<OneRep*>(static_cast<const OneRep*>(c));
+                if (alone)
+                    out.push_back(std::move(one->item));
+                else
+                    out.push_back(one->item);
                 break;
+            }
             case BoxRep::Kind::list: {
-                const Items& items = static_cast<const ListRep*>(c)->items;
-                out.insert(out.end(), items.begin(), items.end());
+                auto* list = const_cast<ListRep*>(static_cast<const ListRep*>(c));
+                if (alone)
+                    out.insert(out.end(), std::make_move_iterator(list->items.begin()),
+                               std::make_move_iterator(list->items.end()));
+                else
+                    out.insert(out.end(), list->items.begin(), list->items.end());
                 break;
             }
             case BoxRep::Kind::parts: {
                 const auto* child = static_cast<const PartsRep*>(c);
                 // A part another box holds too is flattened once and kept.
-                if (child->flat || child->refs.load(std::memory_order_relaxed) > 1) {
+                if (child->flat || !alone) {
                     const Items& items = flatOf(child);
                     out.insert(out.end(), items.begin(), items.end());
                 } else {
@@ -264,56 +287,58 @@ Box Box::flattened() && {
 Box Box::hbox(std::vector<Box>&& boxes) {
     if (boxes.size() == 1) return std::move(boxes.front());
     if (boxes.empty()) return Box(0, 0, 0);
-    std::vector<Part> parts;
-    parts.reserve(boxes.size());
     double x = 0, h = 0, d = 0;
+    Combine parts;
+    for (const Box& b : boxes) parts.count(b._rep);
     for (Box& b : boxes) {
-        if (b.hasItems()) parts.push_back({std::move(b._rep), x, 0});
+        parts.add(std::move(b._rep), x, 0);
         x += b._width;
         h = std::max(h, b._height);
         d = std::max(d, b._depth);
     }
     Box out(x, h, d, Items(), boxes.back()._italic, 0);
-    out._rep = partsOf(parts);
+    out._rep = parts.done();
     return out;
 }
 
 Box Box::hbox(const std::vector<Box>& boxes) {
     if (boxes.size() == 1) return boxes.front();
-    std::vector<Part> parts;
-    parts.reserve(boxes.size());
     double x = 0, h = 0, d = 0;
+    Combine parts;
+    for (const Box& b : boxes) parts.count(b._rep);
     for (const Box& b : boxes) {
-        if (b.hasItems()) parts.push_back({b._rep, x, 0});
+        parts.add(b._rep, x, 0);
         x += b._width;
         h = std::max(h, b._height);
         d = std::max(d, b._depth);
     }
     Box out(x, h, d, Items(), boxes.empty() ? 0 : boxes.back()._italic, 0);
-    out._rep = partsOf(parts);
+    out._rep = parts.done();
     return out;
 }
 
 Box Box::vbox(const std::vector<Placed>& children, std::optional<double> width) {
-    std::vector<Part> parts;
-    parts.reserve(children.size());
     double w = 0, h = 0, d = 0;
+    Combine parts;
+    for (const Placed& p : children) parts.count(p.box._rep);
     for (const Placed& p : children) {
-        if (p.box.hasItems()) parts.push_back({p.box._rep, p.dx, p.dy});
+        parts.add(p.box._rep, p.dx, p.dy);
         h = std::max(h, p.box._height - p.dy);
         d = std::max(d, p.box._depth + p.dy);
         w = std::max(w, p.dx + p.box._width);
     }
     Box out(width.value_or(w), h, d);
-    out._rep = partsOf(parts);
+    out._rep = parts.done();
     return out;
 }
 
 Box Box::raise(double shift) const {
     Box b = *this;
     if (shift != 0 && _rep) {
-        std::vector<Part> parts{{_rep, 0, -shift}};
-        b._rep = partsOf(parts);
+        Combine parts;
+        parts.count(_rep);
+        parts.add(_rep, 0, -shift);
+        b._rep = parts.done();
     }
     b._height += shift;
     b._depth -= shift;

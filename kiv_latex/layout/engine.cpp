@@ -470,9 +470,14 @@ Atom Engine::_atomFor(NodeId id, const LayoutContext& ctx) {
 }
 
 Box Engine::_assemble(Pieces& pieces, const LayoutContext& ctx) {
-    std::vector<Box> boxes;
+    // The lists are the engine's, kept from row to row (nothing here lays out further rows).
+    std::vector<Box>& boxes = _assembled;
+    boxes.clear();
+    struct Clear {
+        std::vector<Box>& boxes;
+        ~Clear() { boxes.clear(); }
+    } clear{boxes};
     if (ctx.textMode) {
-        boxes.reserve(pieces.size());
         for (Piece& p : pieces) {
             if (Atom* a = std::get_if<Atom>(&p)) boxes.push_back(std::move(a->box));
             if (Glue* g = std::get_if<Glue>(&p)) boxes.push_back(std::move(g->box));
@@ -482,12 +487,11 @@ Box Engine::_assemble(Pieces& pieces, const LayoutContext& ctx) {
     // The boxes chunks() would make for an unbroken row, made directly: such a row needs none of
     // a chunk's break data, and the pieces are the caller's to give up (no box, text or refit is
     // copied).
-    std::vector<Atom*> atoms;
-    atoms.reserve(pieces.size());
+    std::vector<Atom*>& atoms = _assembledAtoms;
+    atoms.clear();
     for (Piece& p : pieces)
         if (Atom* a = std::get_if<Atom>(&p)) atoms.push_back(a);
     binToOrd(atoms);
-    boxes.reserve(pieces.size() * 2);
     const Atom* previous = nullptr;
     for (Piece& p : pieces) {
         if (Glue* g = std::get_if<Glue>(&p)) {

@@ -273,6 +273,9 @@ class Engine {
     std::shared_ptr<const MathLayout> _unbroken;
     std::vector<std::vector<NodeId>> _lines;
     double _naturalWidth = 0;
+    // _assemble's lists, reused.
+    std::vector<Box> _assembled;
+    std::vector<Atom*> _assembledAtoms;
 };
 
 // Shared helpers of the engine's files.

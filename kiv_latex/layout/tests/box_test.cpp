@@ -118,6 +118,10 @@ TEST(Box, CombinedBoxesMakeTheirItemsOnceWithEveryOffset) {
     for (size_t i = 2; i < items.size(); ++i)
         EXPECT_TRUE(itemBase(items[i]).info.sameAs(itemBase(items[i % 2]).info)) << i;
     EXPECT_TRUE(itemBase(marked.items()[0]).info.sameAs(info));
+    // A list another box still holds is copied, not taken.
+    ASSERT_EQ(leaf.items().size(), 2u);
+    EXPECT_EQ(std::get<RectItem>(leaf.items()[1]).x, 0.5);
+    EXPECT_TRUE(itemBase(leaf.items()[1]).info.sameAs(shared));
     struct At {
         size_t item;
         double x, y;
