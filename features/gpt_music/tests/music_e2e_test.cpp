@@ -142,6 +142,26 @@ TEST_F(BootFixture, TheToolChipsKeepTheirLabelsInANarrowStudioColumn) {
     test::saveShot(window.get(), QStringLiteral("music"), QStringLiteral("narrow-studio-chips"));
 }
 
+// At the smallest window the studio pane's two tabs keep their whole labels ("Live Studio Player"
+// had been cut to "Live Studio Pl..." beside the shorter history tab).
+TEST_F(BootFixture, TheStudioTabsKeepTheirLabelsInTheSmallestWindow) {
+    bootSignedIn(*this, QSize(800, 800));
+    core::AppRouter::router()->push("/music-gpt");
+    QWidget* switcher = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (switcher = test::firstShown(window.get(), QStringLiteral("music-tab-switcher"))); }));
+    test::settle();
+    int labels = 0;
+    for (auto* label : switcher->findChildren<ui::TovikText*>()) {
+        if (!label->isVisible()) continue;
+        ++labels;
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_FALSE(label->isElided(label->width()));
+    }
+    EXPECT_EQ(labels, 2);
+    test::saveShot(window.get(), QStringLiteral("music"), QStringLiteral("studio-tabs-800"));
+}
+
 TEST_F(BootFixture, MusicPlayWithoutAnAudioOutputSaysSo) {
     qputenv("PULSE_SERVER", "unix:/nonexistent");  // no sound server: Qt lists no output
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");

@@ -53,6 +53,10 @@ void DesktopTabSwitcher::apply(const GptMusicState& s) {
     for (Tab& t : _tabs) {
         t.label->setText(t.text);
         t.panel->setAccessibleName(t.text);
+        // A narrow studio pane gives the longer label the room the shorter one spares rather than
+        // cutting it; measured semibold, so the chosen tab's weight never moves the split.
+        const auto chosen = ui::AppTypography::textStyle(600, 13, 1.35, 0);
+        t.label->setMinimumWidth(int(std::ceil(ui::textWidth(t.text, chosen))));
     }
     const double target = now.tab == 1 ? 1 : 0;
     if (moved && ui::animates(this)) {
