@@ -1,22 +1,29 @@
-// The agent route's chat frame with its browser pane against the stand-in, shown in a light
-// theme: the state holder over the browser sessions a test gives, the screen around it, and what
-// the tests do and read on it as the person would.
+// The agent route's screen with its browser pane against the stand-in, shown in a light theme:
+// the state holder over the browser sessions a test gives, the workspace view as the route builds
+// it (or, while a test still asks for it, the older chat frame), and what the tests do and read on
+// it as the person would.
 #pragma once
 
 #include "core/theme/app_themes.h"
 #include "core/theme/theme_scope.h"
 #include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
 #include "rovivod_ai/src/views/agent_chat_frame.h"
+#include "rovivod_ai/src/views/agent_chat_frame_parts.h"
+#include "rovivod_ai/src/views/operator_workspace_view.h"
+#include "rovivod_ai/src/widgets/chat/browser_live_panel.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
+#include "rovivod_ai/src/widgets/sidebar/roster_sidebar.h"
 #include "rovivod_ai/tests/bloc_test_support.h"
 #include "rovivod_ai/tests/client_test_support.h"
 #include "rovivod_ai/tests/local_test_support.h"
+#include "rovivod_ai/tests/workspace/workspace_fixture.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 
 #include <memory>
 #include <optional>
@@ -37,27 +44,40 @@ struct ChatFrameFixture : AgentServiceFixture {
         std::make_shared<BrowserPanelCubit>(std::make_shared<BrowserBookmarkStore>(), sessions);
     std::shared_ptr<RovivodAiBloc> bloc;
     std::unique_ptr<core::ThemeScope> scope;
+    // The screen shown: the workspace view, unless a test asked for the frame.
+    bool onFrame = false;
     AgentChatFrame* frame = nullptr;
+    OperatorWorkspaceView* view = nullptr;
 
     // The state holder's dependencies over `tools` and the sessions, for a test to add to.
     RovivodAiBlocDependencies dependencies(std::shared_ptr<AgentToolRegistry> tools) {
         return agentBlocDependencies(repository, std::move(tools), sessions, stores.store);
     }
     // Makes the state holder and shows its screen, with `pane` on the sessions and the panel's
-    // state holder, in a window 1400 wide and `height` high.
-    void showScreen(RovivodAiBlocDependencies deps, AgentChatFrameBrowser pane, int height) {
+    // state holder, in a window `width` wide and `height` high.
+    void showScreen(RovivodAiBlocDependencies deps, AgentChatFrameBrowser pane, int height,
+                    int width = 1400) {
         bloc = std::make_shared<RovivodAiBloc>(std::move(deps));
         pane.cubit = cubit;
         pane.environment.sessions = sessions;
         QWidget* screen = makeScreen(std::move(pane));
         scope = std::make_unique<core::ThemeScope>(core::AppThemes::lightTheme(), new ui::AppTheme(screen));
-        scope->resize(1400, height);
+        scope->resize(width, height);
         scope->show();
     }
-    // The screen the frame stands on; the frame alone here.
+    // The screen the state holder stands on: the workspace with the services the module registers
+    // for it, as the route opens it (the introduction is off: it would cover the screen).
     virtual QWidget* makeScreen(AgentChatFrameBrowser pane) {
-        frame = new AgentChatFrame(bloc, std::move(pane));
-        return frame;
+        if (onFrame) {
+            frame = new AgentChatFrame(bloc, std::move(pane));
+            return frame;
+        }
+        registerScheduleServices(*this);
+        OperatorWorkspaceView::Options o;
+        o.showIntroduction = false;
+        o.browser = std::move(pane);
+        view = new OperatorWorkspaceView(bloc, std::move(o));
+        return view;
     }
     void TearDown() override {
         scope.reset();
@@ -66,15 +86,43 @@ struct ChatFrameFixture : AgentServiceFixture {
         bloc.reset();
         sessions->dispose();
         tovik::test::settle();
+        if (view) unregisterScheduleServices();
         AgentServiceFixture::TearDown();
     }
+
+    // The pieces of the screen a person sees and uses.
+    QWidget* screen() const { return frame ? static_cast<QWidget*>(frame) : view; }
+    chat::MessageComposer* composer() const { return frame ? frame->composer() : view->composer(); }
+    chat::ChatFeed* feed() const { return frame ? frame->feed() : view->feed(); }
+    AgentChatHeader* header() const { return frame ? frame->header() : view->header(); }
+    AgentWorkspaceRightPanel* rightPanel() const { return frame ? frame->rightPanel() : view->rightPanel(); }
+    browser_pane::AgentWebBrowserPanel* browserPane() const {
+        return frame ? frame->browserPane() : view->browserPane();
+    }
+    NarrowPaneSwap* narrowSwap() const { return screen()->findChild<NarrowPaneSwap*>(); }
+    AgentBrowserLivePanel* livePanel() const { return screen()->findChild<AgentBrowserLivePanel*>(); }
+    // The roster's rows on screen, in order, and the list that scrolls them.
+    QList<AgentTile*> rosterTiles() const {
+        return frame ? frame->rosterTiles() : view->sidebar()->visibleTiles();
+    }
+    QScrollArea* rosterList() const {
+        return frame ? frame->findChild<QScrollArea*>(QStringLiteral("agentRoster"))
+                     : view->sidebar()->agentList();
+    }
+    // The chat with the right panel or the browser pane beside it.
+    QWidget* chatArea() const {
+        return screen()->findChild<QWidget*>(frame ? QStringLiteral("chatArea")
+                                                   : QStringLiteral("workspaceChatArea"));
+    }
+    // True while the chat area is wide enough for the pane beside the chat.
+    bool isWide() const { return chatArea()->width() >= AgentChatFrame::kWideChatArea; }
 
     const RovivodAiLoaded* loaded() const { return std::get_if<RovivodAiLoaded>(&bloc->state()); }
     // Types `text` into the composer and sends it with Return, as the user does.
     void send(const QString& text) {
-        frame->composer()->setText(text);
+        composer()->setText(text);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(frame->composer()->field(), &enter);
+        QApplication::sendEvent(composer()->field(), &enter);
     }
     // The agent's permission card that waits for the person, if any.
     std::optional<AgentPermissionRequest> pendingCard(const QString& agent) const {

@@ -19,7 +19,7 @@ inline const bool kWebEnginePrepared = tovik::test::prepareWebEngineForTests();
 
 // The browser stack comes first: the sessions of the frame stand on its runtime.
 struct AgentBrowserRun : tovik::test::NativeBrowserStack, ChatFrameFixture {
-    AgentBrowserRun() : ChatFrameFixture(std::make_shared<BrowserSessionManager>(runtime)) {}
+    AgentBrowserRun() : ChatFrameFixture(std::make_shared<BrowserSessionManager>(runtime)) { onFrame = true; }
 
     // Where the tools put downloads and saved pages; empty: the user's downloads folder.
     virtual BrowserDownloadsRoot downloadsRoot() { return {}; }

@@ -39,7 +39,7 @@ const bool kPrepared = tovik::test::prepareWebEngineForTests();
 
 // The browser stack comes first: the sessions of the frame stand on its runtime.
 struct PaneNative : tovik::test::NativeBrowserStack, ChatFrameFixture {
-    PaneNative() : ChatFrameFixture(std::make_shared<BrowserSessionManager>(runtime)) {}
+    PaneNative() : ChatFrameFixture(std::make_shared<BrowserSessionManager>(runtime)) { onFrame = true; }
 
     void SetUp() override {
         ASSERT_TRUE(kPrepared);

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 namespace {
 
 struct ChatFramePane : ChatFrameFixture {
-    ChatFramePane() : ChatFrameFixture(std::make_shared<BrowserSessionManager>()) {}
+    ChatFramePane() : ChatFrameFixture(std::make_shared<BrowserSessionManager>()) { onFrame = true; }
     std::shared_ptr<ManualTimerSource> timers = std::make_shared<ManualTimerSource>();
 
     void SetUp() override {
