@@ -5,10 +5,13 @@
 #include "features/assistant_kit/tests/assistant_walk.h"
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
 #include "testing/helpers/saved_files.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
+#include "ui_kit/public/tovik_round_buttons.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -139,6 +142,28 @@ TEST_F(DesignE2e, TheEmptyStudioShowsItsWholeNoteWideAndNarrow) {
         ASSERT_NE(label, nullptr);
         EXPECT_GE(label->height(), label->heightForWidth(label->width()));
     }
+}
+
+// The page wears the tall header with its inset round back button, as the other assistants'
+// studios do, at the largest and the smallest window; the button leaves the page.
+TEST_F(DesignE2e, TheTitleBarIsTheTallHeaderAndItsBackLeaves) {
+    ASSERT_NO_FATAL_FAILURE(open("/design-gpt", QSize(1280, 800),
+                                 [&] { return buttonOf(page, QStringLiteral("Studio")) != nullptr; }));
+    ui::TovikBackButton* back = nullptr;
+    for (const int width : {1280, 800}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 800);
+        test::settle();
+        auto* bar = page->findChild<ui::TovikAppBar*>(QStringLiteral("design-app-bar"));
+        ASSERT_NE(bar, nullptr);
+        back = qobject_cast<ui::TovikBackButton*>(bar->shownLeading());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->x(), 32);
+        test::saveShot(window.get(), QStringLiteral("design"), QStringLiteral("title-bar-%1").arg(width));
+    }
+    const QPointer<GptDesignPage> shown(page);
+    back->click();
+    EXPECT_TRUE(test::spinUntil([&] { return !shown || !shown->isVisible(); }));
 }
 
 }  // namespace tovik::app

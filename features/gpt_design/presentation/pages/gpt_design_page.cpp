@@ -2,12 +2,15 @@
 #include "features/gpt_design/presentation/result/gpt_design_aspect_image.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 
-#include "features/assistant_kit/presentation/page/assistant_title_bar.h"
 #include "features/assistant_kit/presentation/page/page_messages.h"
 #include "features/gpt_design/presentation/pages/gpt_design_compact_layout.h"
 #include "features/gpt_design/presentation/pages/gpt_design_expanded_layout.h"
 #include "features/gpt_design/presentation/pages/gpt_design_nav_tabs.h"
 #include "features/gpt_design/presentation/pages/gpt_design_view_context.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
+#include "ui_kit/public/tovik_round_buttons.h"
+#include "ui_kit/src/widgets/material_icons.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -45,11 +48,7 @@ GptDesignPage::GptDesignPage(std::shared_ptr<GptDesignCubit> cubit, GptDesignSea
     setObjectName(QStringLiteral("design-page"));
     setAccessibleName(QStringLiteral("Vevira DER"));
     _column = ui::vbox(this, 8);
-    assistant_kit::TitleBarOptions bar;
-    bar.title = QStringLiteral("Vevira DER");
-    bar.navigation = _seams.navigation;
-    bar.margins = QMargins(20, 10, 20, 4);
-    _column->addWidget(assistant_kit::assistantTitleBar(bar));
+    rebuildBar();
     _memory = std::make_unique<GptDesignViewMemory>();
     _states = _cubit->stream().listen([this](const GptDesignState& s) { onState(s); });
 }
@@ -67,8 +66,10 @@ void GptDesignPage::resizeEvent(QResizeEvent* e) {
     const QString sizeKey = QStringLiteral("%1/%2/%3").arg(compact).arg(band).arg(width() / 40);
     if (sizeKey != property("sizeKey").toString()) {
         setProperty("sizeKey", sizeKey);
-        if (compact != _compact) _memory->workflowPage = 0;  // a new form starts again at the first workflow
+        const bool formChanged = compact != _compact;
+        if (formChanged) _memory->workflowPage = 0;  // a new form starts again at the first workflow
         _compact = compact;
+        if (formChanged) rebuildBar();
         _key.clear();
         onState(_cubit->state());
     }
@@ -100,6 +101,30 @@ QString GptDesignPage::contentKey(const GptDesignState& s) const {
     parts.append(sel.join(u','));
     if (s.isGenerating && s.uploadProgress) parts.append(QString::number(int(*s.uploadProgress * 100)));
     return parts.join(u'\x1f');
+}
+
+// The column's plain bar with a back arrow, the wide form's tall header with the round back button.
+void GptDesignPage::rebuildBar() {
+    delete _bar;
+    ui::TovikAppBar::Options bar;
+    bar.title = QStringLiteral("Vevira DER");
+    bar.macOsTitleBar = true;
+    bar.automaticallyImplyLeading = false;
+    if (!_compact) bar.horizontalInset = 32;
+    if (_seams.navigation.canGoBack()) {
+        auto leave = [nav = _seams.navigation] {
+            if (nav.canGoBack()) nav.goBack();
+        };
+        if (_compact)
+            bar.leading = new ui::TovikRoundIconButton(
+                ui::TovikIcon::material(ui::MaterialIcons::arrowBack).withSize(22), leave,
+                QStringLiteral("Back"));
+        else
+            bar.leading = new ui::TovikBackButton(leave);
+    }
+    _bar = new ui::TovikAppBar(bar);
+    _bar->setObjectName(QStringLiteral("design-app-bar"));
+    _column->insertWidget(0, _bar);
 }
 
 void GptDesignPage::rebuildContent(const GptDesignState& s) {

@@ -51,11 +51,13 @@ class GptDesignPage : public QWidget {
   private:
     void onState(const GptDesignState& s);
     void rebuildContent(const GptDesignState& s);
+    void rebuildBar();
     QString contentKey(const GptDesignState& s) const;
 
     std::shared_ptr<GptDesignCubit> _cubit;
     GptDesignSeams _seams;
     bool _compact = false;
+    QWidget* _bar = nullptr;
     QWidget* _tabs = nullptr;
     QVBoxLayout* _column = nullptr;
     QWidget* _content = nullptr;
