@@ -1,4 +1,4 @@
-// The agent route's frame against the stand-in: the chat on screen is told to the conversation
+// The agent route's workspace against the stand-in: the chat on screen is told to the conversation
 // engine, so a reply whose stream breaks recovers through the active-run poll; the chat area puts
 // the header over the chat, the right panel or the browser pane beside it, or the narrow swap.
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 namespace {
 
 struct ChatFramePane : ChatFrameFixture {
-    ChatFramePane() : ChatFrameFixture(std::make_shared<BrowserSessionManager>()) { onFrame = true; }
+    ChatFramePane() : ChatFrameFixture(std::make_shared<BrowserSessionManager>()) {}
     std::shared_ptr<ManualTimerSource> timers = std::make_shared<ManualTimerSource>();
 
     void SetUp() override {
@@ -40,21 +40,21 @@ TEST_F(ChatFramePane, ABrokenReplyRecoversThroughThePollOfTheChatOnScreen) {
         const auto list = loaded()->agentConversations.value(agent);
         return !list.isEmpty() && list.last().id.startsWith(u"active_run_"_s);
     }));
-    // The frame put this chat in front, so the engine's 30 s poll is armed for it.
+    // The screen put this chat in front, so the engine's 30 s poll is armed for it.
     ASSERT_TRUE(tovik::test::spinUntil([&] { return timers->pending() >= 1; }));
-    EXPECT_EQ(frame->header()->statusLabel(), u"Thinking..."_s);
+    EXPECT_EQ(header()->statusLabel(), u"Thinking..."_s);
     for (int i = 0; i < 4 && !loaded()->completedAgentIds.contains(agent); ++i) {
         timers->advance(30s);
         tovik::test::spinUntil([&] { return loaded()->completedAgentIds.contains(agent); }, 1500ms);
     }
     ASSERT_TRUE(loaded()->completedAgentIds.contains(agent));
     tovik::test::settle();
-    const auto bubbles = frame->feed()->bubbles();
+    const auto bubbles = feed()->bubbles();
     ASSERT_FALSE(bubbles.isEmpty());
     auto* reply = qobject_cast<chat::AgentMessageBubble*>(bubbles.back());
     ASSERT_TRUE(reply);
     EXPECT_EQ(loaded()->agentConversations.value(agent).last().text, u"Recovered answer."_s);
-    EXPECT_EQ(frame->header()->statusLabel(), u"Live Agent"_s);
+    EXPECT_EQ(header()->statusLabel(), u"Live Agent"_s);
 
     // Leaving the page clears the chat in front: nothing polls any more.
     const int sequence = ChatForegroundBinder::lastSequence();
@@ -65,32 +65,32 @@ TEST_F(ChatFramePane, ABrokenReplyRecoversThroughThePollOfTheChatOnScreen) {
 TEST_F(ChatFramePane, TheChatAreaShowsTheRightPanelThePaneBesideOrTheSwap) {
     ASSERT_TRUE(tovik::test::spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }));
     tovik::test::settle();
-    ASSERT_TRUE(frame->isWide());
-    EXPECT_TRUE(frame->rightPanel()->isVisible());
-    EXPECT_FALSE(frame->browserPane()->isVisible());
-    EXPECT_EQ(frame->header()->inputs().agent.id, loaded()->selectedAgentId);
+    ASSERT_TRUE(isWide());
+    EXPECT_TRUE(rightPanel()->isVisible());
+    EXPECT_FALSE(browserPane()->isVisible());
+    EXPECT_EQ(header()->inputs().agent.id, loaded()->selectedAgentId);
     ASSERT_TRUE(tovik::test::spinUntil([&] { return cubit->state().agentId == loaded()->selectedAgentId; }));
     // The agent opens its browser: the pane stands beside the chat at half the chat area.
     tovik::test::runSync(sessions->openBrowserPanelForAgent(loaded()->selectedAgentId, u"https://a.test/"_s));
-    ASSERT_TRUE(tovik::test::spinUntil([&] { return frame->browserPane()->isVisible(); }));
-    EXPECT_FALSE(frame->rightPanel()->isVisible());
-    const int area = frame->browserPane()->parentWidget()->width();
-    EXPECT_NEAR(frame->browserPane()->width(), area * 0.5, 1);
-    EXPECT_TRUE(frame->browserPane()->inputs().framed);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return browserPane()->isVisible(); }));
+    EXPECT_FALSE(rightPanel()->isVisible());
+    const int area = browserPane()->parentWidget()->width();
+    EXPECT_NEAR(browserPane()->width(), area * 0.5, 1);
+    EXPECT_TRUE(browserPane()->inputs().framed);
     // Narrower than 760: one pane, the chat in front and the browser as its thumbnail.
     scope->resize(900, 820);
     tovik::test::settle();
-    ASSERT_FALSE(frame->isWide());
-    EXPECT_TRUE(frame->narrowSwap()->isVisible());
-    EXPECT_FALSE(frame->narrowSwap()->browserInFront());
-    EXPECT_FALSE(frame->browserPane()->inputs().framed);
-    EXPECT_EQ(frame->narrowSwap()->thumb()->label(), u"Browser"_s);
-    frame->narrowSwap()->thumb()->click();
-    EXPECT_TRUE(frame->narrowSwap()->browserInFront());
+    ASSERT_FALSE(isWide());
+    EXPECT_TRUE(narrowSwap()->isVisible());
+    EXPECT_FALSE(narrowSwap()->browserInFront());
+    EXPECT_FALSE(browserPane()->inputs().framed);
+    EXPECT_EQ(narrowSwap()->thumb()->label(), u"Browser"_s);
+    narrowSwap()->thumb()->click();
+    EXPECT_TRUE(narrowSwap()->browserInFront());
     // Wide again: the pane goes back beside the chat.
     scope->resize(1400, 820);
     tovik::test::settle();
-    EXPECT_TRUE(frame->browserPane()->isVisible());
-    EXPECT_TRUE(frame->browserPane()->inputs().framed);
-    EXPECT_FALSE(frame->narrowSwap()->isVisible());
+    EXPECT_TRUE(browserPane()->isVisible());
+    EXPECT_TRUE(browserPane()->inputs().framed);
+    EXPECT_FALSE(narrowSwap()->isVisible());
 }
