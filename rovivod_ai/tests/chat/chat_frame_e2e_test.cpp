@@ -1,13 +1,10 @@
-// The agent route's chat column against the stand-in: a message whose run reads a file of an
+// The agent route's workspace against the stand-in: a message whose run reads a file of an
 // ungranted folder, the permission card, "Always allow", and the run finishing with a reply that
 // holds a table, formulas and code. Each stage is saved to <build>/screenshots/ for a person to
 // look at.
-#include "core/theme/app_themes.h"
-#include "core/theme/theme_scope.h"
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
 #include "rovivod_ai/src/domain/tools/file/file_reading_tools.h"
 #include "rovivod_ai/src/domain/tools/file/file_tool_registration.h"
-#include "rovivod_ai/src/views/agent_chat_frame.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
@@ -15,10 +12,7 @@
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_tile.h"
 #include "rovivod_ai/src/widgets/sidebar/agent_tile.h"
-#include "rovivod_ai/tests/bloc_test_support.h"
-#include "rovivod_ai/tests/client_test_support.h"
-#include "rovivod_ai/tests/local_test_support.h"
-#include "ui_kit/src/theme/app_theme.h"
+#include "rovivod_ai/tests/chat_frame_fixture.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -37,12 +31,9 @@ using namespace tovik::rovivod_ai::testsupport;
 
 namespace {
 
-struct ChatFrameE2e : AgentServiceFixture {
-    rovivod_ai::test::StoreFixture stores;
+struct ChatFrameE2e : ChatFrameFixture {
+    ChatFrameE2e() : ChatFrameFixture(std::make_shared<BrowserSessionManager>()) {}
     QTemporaryDir files;
-    std::shared_ptr<RovivodAiBloc> bloc;
-    std::unique_ptr<core::ThemeScope> scope;
-    AgentChatFrame* frame = nullptr;
 
     void SetUp() override {
         backend.setTimeScale(0.2);
@@ -52,22 +43,10 @@ struct ChatFrameE2e : AgentServiceFixture {
         auto registry = std::make_shared<AgentToolRegistry>();
         registry->registerTool(
             std::make_shared<ReadFileTool>(grantFolderProvider(reads, writes), nullptr, nullptr));
-        auto browser = std::make_shared<BrowserSessionManager>();
-        RovivodAiBlocDependencies deps = agentBlocDependencies(repository, registry, browser, stores.store);
+        RovivodAiBlocDependencies deps = dependencies(registry);
         deps.readGrants = reads;
         deps.writeGrants = writes;
-        bloc = std::make_shared<RovivodAiBloc>(std::move(deps));
-        frame = new AgentChatFrame(bloc);
-        scope = std::make_unique<core::ThemeScope>(core::AppThemes::lightTheme(), new ui::AppTheme(frame));
-        scope->resize(1200, 820);
-        scope->show();
-    }
-    void TearDown() override {
-        scope.reset();
-        tovik::test::runSync(bloc->close());
-        bloc.reset();
-        tovik::test::settle();
-        AgentServiceFixture::TearDown();
+        showScreen(std::move(deps), {}, 820, 1200);
     }
 
     void shot(const QString& name) {
@@ -76,10 +55,9 @@ struct ChatFrameE2e : AgentServiceFixture {
         scope->grab().save(dir + u"/agent_chat_"_s + name + u".png"_s);
     }
     chat::AgentMessageBubble* lastReply() const {
-        const auto bubbles = frame->feed()->bubbles();
+        const auto bubbles = feed()->bubbles();
         return bubbles.isEmpty() ? nullptr : qobject_cast<chat::AgentMessageBubble*>(bubbles.back());
     }
-    const RovivodAiLoaded* loaded() const { return std::get_if<RovivodAiLoaded>(&bloc->state()); }
 };
 
 TEST_F(ChatFrameE2e, PermissionCardAlwaysAllowAndARichReply) {
@@ -93,7 +71,7 @@ TEST_F(ChatFrameE2e, PermissionCardAlwaysAllowAndARichReply) {
     tovik::test::settle();
     shot(u"1_empty"_s);
     // Every roster row draws its agent's own mascot.
-    const QList<AgentTile*> tiles = frame->rosterTiles();
+    const QList<AgentTile*> tiles = rosterTiles();
     ASSERT_EQ(tiles.size(), loaded()->agents.size());
     for (qsizetype i = 0; i < tiles.size(); ++i) {
         const AgentAvatarInputs& in = tiles[i]->avatarTile()->avatar()->inputs();
@@ -102,9 +80,7 @@ TEST_F(ChatFrameE2e, PermissionCardAlwaysAllowAndARichReply) {
     }
     const QString agentName = loaded()->activeAgent().name;
 
-    frame->composer()->setText(u"Write a report from "_s + file);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
-    QApplication::sendEvent(frame->composer()->field(), &enter);
+    send(u"Write a report from "_s + file);
 
     chat::AgentPermissionCard* card = nullptr;
     ASSERT_TRUE(tovik::test::spinUntil([&] {
@@ -112,11 +88,11 @@ TEST_F(ChatFrameE2e, PermissionCardAlwaysAllowAndARichReply) {
         card = reply ? reply->findChild<chat::AgentPermissionCard*>() : nullptr;
         return card && !card->isSettled();
     }));
-    EXPECT_TRUE(frame->composer()->isResponding());
+    EXPECT_TRUE(composer()->isResponding());
     EXPECT_EQ(lastReply()->avatar()->inputs().actionState, AgentActionState::thinking);
-    EXPECT_EQ(frame->rosterTiles().front()->avatarTile()->avatar()->inputs().actionState,
+    EXPECT_EQ(rosterTiles().front()->avatarTile()->avatar()->inputs().actionState,
               AgentActionState::thinking);
-    EXPECT_EQ(frame->rosterTiles().front()->badge(), AgentTile::Badge::needsInput);
+    EXPECT_EQ(rosterTiles().front()->badge(), AgentTile::Badge::needsInput);
     tovik::test::settle();
     shot(u"2_permission_card"_s);
 
@@ -143,7 +119,7 @@ TEST_F(ChatFrameE2e, PermissionCardAlwaysAllowAndARichReply) {
         std::chrono::seconds(20)));
     tovik::test::settle();
     QTest::qWait(200);
-    frame->feed()->scrollToNewest();
+    feed()->scrollToNewest();
     QTest::qWait(100);
     shot(u"4_finished"_s);
 
@@ -160,10 +136,10 @@ TEST_F(ChatFrameE2e, PermissionCardAlwaysAllowAndARichReply) {
     }
     EXPECT_TRUE(formula);
     EXPECT_TRUE(code);
-    EXPECT_FALSE(frame->composer()->isResponding());
+    EXPECT_FALSE(composer()->isResponding());
     EXPECT_NE(reply->avatar()->inputs().actionState, AgentActionState::thinking);
     // The agent keeps its name; its row shows the reply's snippet.
-    const AgentTileInputs row = frame->rosterTiles().front()->inputs();
+    const AgentTileInputs row = rosterTiles().front()->inputs();
     EXPECT_EQ(row.agent.name, agentName);
     EXPECT_TRUE(row.agent.snippet.startsWith(u"Quarterly report"_s)) << row.agent.snippet.toStdString();
     // The grant was saved: the card is settled as "Always allowed".
@@ -178,12 +154,11 @@ TEST_F(ChatFrameE2e, PermissionCardAlwaysAllowAndARichReply) {
 TEST_F(ChatFrameE2e, TheRosterPagesPastItsFirstPage) {
     // The stand-in seeds 25 agents and answers 20 a page: scrolling to the end asks for the rest.
     ASSERT_TRUE(tovik::test::spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }));
-    auto* roster = frame->findChild<QScrollArea*>(u"agentRoster"_s);
+    QScrollArea* roster = rosterList();
     ASSERT_TRUE(roster);
     ASSERT_TRUE(tovik::test::spinUntil([&] { return roster->verticalScrollBar()->maximum() > 150; }));
-    EXPECT_EQ(frame->rosterTiles().size(), 20);
+    EXPECT_EQ(rosterTiles().size(), 20);
     roster->verticalScrollBar()->setValue(roster->verticalScrollBar()->maximum());
-    EXPECT_TRUE(tovik::test::spinUntil([&] { return frame->rosterTiles().size() == 25; }))
-        << frame->rosterTiles().size();
+    EXPECT_TRUE(tovik::test::spinUntil([&] { return rosterTiles().size() == 25; })) << rosterTiles().size();
     EXPECT_TRUE(tovik::test::spinUntil([&] { return loaded() && !loaded()->hasMoreAgents; }));
 }
