@@ -1,5 +1,5 @@
 // The agent's chat with its browser pane on Qt WebEngine against the stand-in, for the scripted
-// runs: the browser tools over a live session manager, the chat frame shown in a light theme, and
+// runs: the browser tools over a live session manager, the workspace shown in a light theme, and
 // the probes the runs read (the state, a pending card, a page's value, a picture of each stage).
 #pragma once
 
@@ -17,9 +17,9 @@ namespace tovik::rovivod_ai::testsupport {
 
 inline const bool kWebEnginePrepared = tovik::test::prepareWebEngineForTests();
 
-// The browser stack comes first: the sessions of the frame stand on its runtime.
+// The browser stack comes first: the sessions of the screen stand on its runtime.
 struct AgentBrowserRun : tovik::test::NativeBrowserStack, ChatFrameFixture {
-    AgentBrowserRun() : ChatFrameFixture(std::make_shared<BrowserSessionManager>(runtime)) { onFrame = true; }
+    AgentBrowserRun() : ChatFrameFixture(std::make_shared<BrowserSessionManager>(runtime)) {}
 
     // Where the tools put downloads and saved pages; empty: the user's downloads folder.
     virtual BrowserDownloadsRoot downloadsRoot() { return {}; }

@@ -1,17 +1,14 @@
-// The agent route's frame with the in-app browser on Qt WebEngine against the stand-in: the agent
+// The agent route's workspace with the in-app browser on Qt WebEngine against the stand-in: the agent
 // opens a page and the pane stands beside the chat with the page, its green frame and "Agent"
 // badge; the agent's frame capture reads the pane; the gated page hears none of the user's input
 // until Take Control, after which typing reaches the page; below 760 px the browser becomes the
 // chat's thumbnail; a cloud-browser run shows its screenshots and closing message, and Dismiss
 // hides them. With TOVIK_SHOTS_DIR set (under Xvfb, QT_QPA_PLATFORM=xcb) each stage is saved.
 #include "kiv_webview/native/web_view.h"
-#include "platform/locator/service_locator.h"
 #include "rovivod_ai/src/data/datasources/browser/cef_browser_driver.h"
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
 #include "rovivod_ai/src/domain/browser/browser_service.h"
 #include "rovivod_ai/src/domain/browser/browser_tools.h"
-#include "rovivod_ai/src/domain/usecases/rovivod_ai_use_cases.h"
-#include "rovivod_ai/src/presentation/cubit/schedule_agent_details_cubit.h"
 #include "rovivod_ai/src/views/agent_chat_frame_parts.h"
 #include "rovivod_ai/src/views/operator_workspace_view.h"
 #include "rovivod_ai/src/widgets/browser/agent_web_browser_panel.h"
@@ -19,7 +16,6 @@
 #include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 #include "rovivod_ai/src/widgets/sidebar/agent_tile.h"
 #include "rovivod_ai/tests/chat_frame_fixture.h"
-#include "rovivod_ai/tests/workspace/workspace_fixture.h"
 #include "testing/helpers/web_engine_tests.h"
 
 #include <QLineEdit>
@@ -37,9 +33,9 @@ namespace {
 
 const bool kPrepared = tovik::test::prepareWebEngineForTests();
 
-// The browser stack comes first: the sessions of the frame stand on its runtime.
+// The browser stack comes first: the sessions of the screen stand on its runtime.
 struct PaneNative : tovik::test::NativeBrowserStack, ChatFrameFixture {
-    PaneNative() : ChatFrameFixture(std::make_shared<BrowserSessionManager>(runtime)) { onFrame = true; }
+    PaneNative() : ChatFrameFixture(std::make_shared<BrowserSessionManager>(runtime)) {}
 
     void SetUp() override {
         ASSERT_TRUE(kPrepared);
@@ -62,7 +58,6 @@ struct PaneNative : tovik::test::NativeBrowserStack, ChatFrameFixture {
         return u"http://a.tovik.test:%1/browser-site/%2"_s.arg(backend.baseUrl().port()).arg(path);
     }
     void shoot(const QString& name) { tovik::test::saveWindowShot(*scope, name, 700ms); }  // the page paints
-    virtual browser_pane::AgentWebBrowserPanel* browserPane() const { return frame->browserPane(); }
     browser_pane::BrowserViewport* viewport() const { return browserPane()->viewport(); }
     QWebEngineView* page() const {
         auto* v = dynamic_cast<WebView*>(viewport()->webView());
@@ -88,29 +83,11 @@ struct ShowCounter : QObject {
     int shows = 0;
 };
 
-// The workspace screen of the agent route with the same browser.
+// The same screen, sized by its chat area.
 struct WorkspacePaneNative : PaneNative {
-    OperatorWorkspaceView* view = nullptr;
-
-    void SetUp() override {
-        registerScheduleServices(*this);
-        PaneNative::SetUp();
-    }
-    void TearDown() override {
-        PaneNative::TearDown();
-        unregisterScheduleServices();
-    }
-    QWidget* makeScreen(AgentChatFrameBrowser pane) override {
-        OperatorWorkspaceView::Options o;
-        o.showIntroduction = false;
-        o.browser = std::move(pane);
-        view = new OperatorWorkspaceView(bloc, std::move(o));
-        return view;
-    }
-    browser_pane::AgentWebBrowserPanel* browserPane() const override { return view->browserPane(); }
     // Resizes the window so that the chat area (chat and pane) is `width` wide.
     void chatAreaWidth(int width) {
-        auto* area = view->findChild<QWidget*>(u"workspaceChatArea"_s);
+        QWidget* area = chatArea();
         ASSERT_NE(area, nullptr);
         for (int round = 0; round < 5 && area->width() != width; ++round) {
             const int before = area->width();
@@ -129,7 +106,7 @@ TEST_F(WorkspacePaneNative, TheShoppingRunOpensThePaneBesideTheChatAndThePersonT
     ASSERT_TRUE(spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }, 20s));
     const QString agent = loaded()->selectedAgentId;
     chatAreaWidth(760);
-    EXPECT_TRUE(view->rightPanel()->isVisible());
+    EXPECT_TRUE(rightPanel()->isVisible());
     view->composer()->setText(u"Please buy the blue teapot for me"_s);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
     QApplication::sendEvent(view->composer()->field(), &enter);
@@ -140,7 +117,7 @@ TEST_F(WorkspacePaneNative, TheShoppingRunOpensThePaneBesideTheChatAndThePersonT
     ShowCounter badge(viewport()->badge()), agentFrame(viewport()->agentFrame());
     auto tab = sessions->activeAutomationForAgent(agent);
     ASSERT_TRUE(spinUntil([&] { return tab->title() == u"Tovik shop"_s; }, 60s));
-    EXPECT_FALSE(view->rightPanel()->isVisible());
+    EXPECT_FALSE(rightPanel()->isVisible());
     EXPECT_EQ(browserPane()->width(), 380);
     ASSERT_TRUE(spinUntil([&] { return badge.shows > 0 && agentFrame.shows > 0; }, 60s));
     shoot(u"9_workspace_agent_fills_the_shop.png"_s);
@@ -185,7 +162,7 @@ TEST_F(WorkspacePaneNative, TheShoppingRunOpensThePaneBesideTheChatAndThePersonT
 
     // At 759 the chat and the browser share the chat's place: the thumbnail brings the browser forward.
     chatAreaWidth(759);
-    auto* swap = view->findChild<NarrowPaneSwap*>();
+    auto* swap = narrowSwap();
     ASSERT_NE(swap, nullptr);
     ASSERT_TRUE(spinUntil([&] { return swap->isVisible() && swap->thumb()->isVisible(); }));
     EXPECT_FALSE(swap->browserInFront());
@@ -200,11 +177,11 @@ TEST_F(PaneNative, TheAgentOpensAPageThePersonTakesControlAndTypesIntoIt) {
     const QString agent = loaded()->selectedAgentId;
     shoot(u"1_chat_and_right_panel.png"_s);
     send(u"tool call {\"name\":\"browser_open\",\"args\":{\"url\":\""_s + site(u"form.html"_s) + u"\"}}"_s);
-    ASSERT_TRUE(spinUntil([&] { return frame->browserPane()->isVisible() && page(); }, 30s));
+    ASSERT_TRUE(spinUntil([&] { return browserPane()->isVisible() && page(); }, 30s));
     auto tab = sessions->activeAutomationForAgent(agent);
     ASSERT_TRUE(spinUntil([&] { return tab->title() == u"Form page"_s; }, 30s));
     ASSERT_TRUE(spinUntil([&] { return loaded()->completedAgentIds.contains(agent); }, 30s));
-    EXPECT_FALSE(frame->rightPanel()->isVisible());
+    EXPECT_FALSE(rightPanel()->isVisible());
     sessions->setAgentActionOverlay(agent, u"Filling in the form"_s, std::nullopt);
     ASSERT_TRUE(spinUntil([&] { return viewport()->badge()->isVisible(); }));
     shoot(u"2_agent_opens_the_page.png"_s);
@@ -249,12 +226,11 @@ TEST_F(PaneNative, TheAgentOpensAPageThePersonTakesControlAndTypesIntoIt) {
 
     // Below 760 px the browser is the chat's thumbnail; a tap brings it forward.
     scope->resize(1010, 860);
-    ASSERT_TRUE(spinUntil(
-        [&] { return frame->narrowSwap()->isVisible() && frame->narrowSwap()->thumb()->isVisible(); }));
-    EXPECT_EQ(frame->narrowSwap()->thumb()->label(), u"Browser"_s);
+    ASSERT_TRUE(spinUntil([&] { return narrowSwap()->isVisible() && narrowSwap()->thumb()->isVisible(); }));
+    EXPECT_EQ(narrowSwap()->thumb()->label(), u"Browser"_s);
     shoot(u"5_narrow_browser_thumbnail.png"_s);
-    frame->narrowSwap()->thumb()->click();
-    EXPECT_TRUE(frame->narrowSwap()->browserInFront());
+    narrowSwap()->thumb()->click();
+    EXPECT_TRUE(narrowSwap()->browserInFront());
     shoot(u"6_narrow_browser_in_front.png"_s);
 }
 
@@ -264,17 +240,16 @@ TEST_F(PaneNative, ACloudBrowserRunShowsItsScreenshotsThenItsClosingMessage) {
     const QString agent = loaded()->selectedAgentId;
     send(u"Use the cloud browser to check the page"_s);
     ASSERT_TRUE(spinUntil([&] { return loaded()->currentBrowserScreenshot().has_value(); }, 20s));
-    ASSERT_TRUE(
-        spinUntil([&] { return frame->browserPane()->isVisible() && viewport()->screenshot()->decoded(); }));
+    ASSERT_TRUE(spinUntil([&] { return browserPane()->isVisible() && viewport()->screenshot()->decoded(); }));
     EXPECT_TRUE(viewport()->screenshot()->isVisible()) << "the screenshot is the pane's placeholder";
     shoot(u"7_cloud_browser_screenshot.png"_s);
     ASSERT_TRUE(spinUntil([&] { return loaded()->currentBrowserClosedMessage().has_value(); }, 20s));
-    ASSERT_TRUE(spinUntil([&] { return frame->livePanel()->isVisible(); }));
-    EXPECT_EQ(frame->livePanel()->title(), u"The cloud browser session ended."_s);
-    EXPECT_FALSE(frame->browserPane()->isVisible());
+    ASSERT_TRUE(spinUntil([&] { return livePanel()->isVisible(); }));
+    EXPECT_EQ(livePanel()->title(), u"The cloud browser session ended."_s);
+    EXPECT_FALSE(browserPane()->isVisible());
     shoot(u"8_cloud_browser_closed.png"_s);
-    frame->livePanel()->dismissButton()->click();
-    ASSERT_TRUE(spinUntil([&] { return !frame->livePanel()->isVisible(); }));
+    livePanel()->dismissButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return !livePanel()->isVisible(); }));
     EXPECT_FALSE(loaded()->currentBrowserClosedMessage().has_value());
     (void)agent;
 }
