@@ -29,6 +29,7 @@
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/prompt/tovik_prompt_bar.h"
 #include "ui_kit/prompt/tovik_prompt_field.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QScrollArea>
@@ -159,7 +160,12 @@ void AnswerPage::deleteAnswer() {
     auto run = [](AnswerPage* self, LifetimeGuard::Token alive) -> QCoro::Task<void> {
         QCoro::Task<std::optional<bool>> asking = ui::TovikAppDialog::showConfirmation(
             self, QStringLiteral("Delete answer?"), QStringLiteral("This conversation will be removed."),
-            QStringLiteral("Delete"), ui::TovikAppDialog::Confirmation{.isDestructive = true});
+            QStringLiteral("Delete"),
+            ui::TovikAppDialog::Confirmation{
+                .icon = ui::TovikIcon::svg(QStringLiteral("assets/svgs/trash.svg"))
+                            .withSize(22)
+                            .withColor(ui::schemeOf(self).error),
+                .isDestructive = true});
         const std::optional<bool> confirmed = co_await asking;
         if (!alive || confirmed != true) co_return;
         const QString chatId = self->_cubit->state().chatId;

@@ -12,6 +12,7 @@
 #include "platform/router/router.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/public/theme_of.h"
 
 #include <QResizeEvent>
 
@@ -180,7 +181,11 @@ void ChatHistoryShell::handleDelete(const SidebarHistoryEntry& entry) {
                   std::shared_ptr<chat_history::ChatHistoryCubit> cubit) -> QCoro::Task<void> {
         QCoro::Task<std::optional<bool>> asking = ui::TovikAppDialog::showConfirmation(
             self, QStringLiteral("Delete Chat?"), deleteMessage(entry.title), QStringLiteral("Delete"),
-            ui::TovikAppDialog::Confirmation{.cancelLabel = QStringLiteral("Cancel"), .isDestructive = true});
+            ui::TovikAppDialog::Confirmation{
+                .cancelLabel = QStringLiteral("Cancel"),
+                .icon = ui::TovikIcon::svg(QStringLiteral("assets/svgs/trash.svg"))
+                            .withColor(ui::schemeOf(self).error),
+                .isDestructive = true});
         const std::optional<bool> confirmed = co_await asking;
         if (confirmed != true || !alive) co_return;
         QCoro::Task<bool> deleting = cubit->deleteChat(entry.chatId);

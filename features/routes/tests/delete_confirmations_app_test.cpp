@@ -1,0 +1,99 @@
+// Deleting an answer from its page's menu and a conversation from the sidebar's history both ask
+// first, in the whole application against the stand-in; each question carries the trash sign in
+// the theme's error colour above its title, so that it reads as a deletion before it is read.
+// With TOVIK_SHOTS_DIR set each dialog is saved there.
+#include "core/routes/app_router.h"
+#include "features/answer/presentation/answer_cubit.h"
+#include "features/answer/views/answer_page.h"
+#include "features/prompt_bar/public/answer_prompt.h"
+#include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/app_walkthrough.h"
+#include "ui_kit/components/app_bar/tovik_action_menu.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
+#include "ui_kit/public/theme_of.h"
+
+#include <QImage>
+
+namespace tovik::app {
+namespace {
+
+struct DeleteConfirmationsApp : BootFixture {
+    void start() {
+        bootShown(QSize(1280, 860));
+        signIn();
+    }
+    ui::TovikAppDialog* shownDialog() {
+        ui::TovikAppDialog* dialog = nullptr;
+        test::spinUntil(
+            [&] { return (dialog = test::shownOf<ui::TovikAppDialog>(window.get())) != nullptr; });
+        return dialog;
+    }
+    // The dialog as drawn: pixels near the error colour above the title line, where only the sign
+    // stands (the destructive button below is painted in the same colour).
+    void expectTrashSignAbove(ui::TovikAppDialog* dialog, const QString& title, const QString& shot) {
+        ASSERT_NE(dialog, nullptr);
+        test::settle();
+        ui::TovikText* heading = nullptr;
+        for (auto* t : dialog->findChildren<ui::TovikText*>())
+            if (t->isVisible() && t->text() == title) heading = t;
+        ASSERT_NE(heading, nullptr) << title.toStdString();
+        const QColor error = ui::schemeOf(dialog).error;
+        const QImage image = dialog->grab().toImage();
+        const qreal dpr = image.devicePixelRatio();
+        const int top = int(heading->mapTo(dialog, QPoint()).y() * dpr);
+        int tinted = 0;
+        for (int y = 0; y < top; ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - error.red()) + std::abs(c.green() - error.green()) +
+                        std::abs(c.blue() - error.blue()) <
+                    60)
+                    ++tinted;
+            }
+        EXPECT_GT(tinted, 20) << "no trash sign in the error colour above \"" << title.toStdString() << '"';
+        if (!qEnvironmentVariableIsEmpty("TOVIK_SHOTS_DIR"))
+            test::saveShotAsIs(window.get(), QStringLiteral("delete-confirmations"), shot);
+    }
+};
+
+TEST_F(DeleteConfirmationsApp, TheAnswerPagesDeleteAsksUnderTheTrashSign) {
+    start();
+    prompt_bar::AnswerPrompt prompt;
+    prompt.query = QStringLiteral("Cafes by the river in Lisbon");
+    core::AppRouter::router()->go("/answer", prompt);
+    answer::AnswerPage* page = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            page = window->findChild<answer::AnswerPage*>();
+            return page && page->cubit().state().turns.size() == 1 && !page->cubit().state().isAnswering() &&
+                   !page->cubit().state().chatId.isEmpty();
+        },
+        std::chrono::seconds(20)));
+    test::settle();
+    auto* menu = qobject_cast<ui::TovikActionMenu*>(page->titleMenuButton());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    menu->open();
+    ASSERT_NE(menu->popup(), nullptr);
+    menu->popup()->choose(1);  // Share, Delete
+    ASSERT_NO_FATAL_FAILURE(expectTrashSignAbove(shownDialog(), QStringLiteral("Delete answer?"),
+                                                 QStringLiteral("answer-delete")));
+}
+
+TEST_F(DeleteConfirmationsApp, TheHistorysDeleteAsksUnderTheTrashSign) {
+    start();
+    ui::TovikActionMenu* menu = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* m : window->findChildren<ui::TovikActionMenu*>(QStringLiteral("history-menu")))
+            if (m->isVisible()) return (menu = m) != nullptr;
+        return false;
+    }));
+    menu->open();
+    ASSERT_NE(menu->popup(), nullptr);
+    menu->popup()->choose(2);  // Share, Download, Delete
+    ASSERT_NO_FATAL_FAILURE(expectTrashSignAbove(shownDialog(), QStringLiteral("Delete Chat?"),
+                                                 QStringLiteral("history-delete")));
+}
+
+}  // namespace
+}  // namespace tovik::app
