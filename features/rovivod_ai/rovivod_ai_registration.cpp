@@ -8,7 +8,7 @@
 #include "features/rovivod_ai/widgets/merge_link_opener.h"
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/rovivod_ai_injection.h"
-#include "rovivod_ai/src/views/agent_chat_frame.h"
+#include "rovivod_ai/src/views/workspace_browser.h"
 #include "rovivod_ai/src/views/operator_workspace_view.h"
 #include "rovivod_ai/src/widgets/chat/web_preview/agent_html_preview_page.h"
 #include "rovivod_ai/src/widgets/chat/web_preview/web_preview_makers.h"
@@ -33,7 +33,7 @@ void registerRovivodAiFeature() {
         options.onBack = [guard] {
             if (guard) ui::popRoute(guard);
         };
-        options.browser = appChatFrameBrowser();
+        options.browser = appWorkspaceBrowser();
         // One opener for the settings and the replies: one sign-in link at a time.
         const ConnectorLinkOpener opener = mergeLinkOpener([guard]() -> QWidget* { return guard; });
         const auto api = locator().get<core::IApiClient>();

@@ -1,13 +1,11 @@
 // The agent route's screen with its browser pane against the stand-in, shown in a light theme:
 // the state holder over the browser sessions a test gives, the workspace view as the route builds
-// it (or, while a test still asks for it, the older chat frame), and what the tests do and read on
-// it as the person would.
+// it, and what the tests do and read on it as the person would.
 #pragma once
 
 #include "core/theme/app_themes.h"
 #include "core/theme/theme_scope.h"
 #include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
-#include "rovivod_ai/src/views/agent_chat_frame.h"
 #include "rovivod_ai/src/views/agent_chat_frame_parts.h"
 #include "rovivod_ai/src/views/operator_workspace_view.h"
 #include "rovivod_ai/src/widgets/chat/browser_live_panel.h"
@@ -44,9 +42,6 @@ struct ChatFrameFixture : AgentServiceFixture {
         std::make_shared<BrowserPanelCubit>(std::make_shared<BrowserBookmarkStore>(), sessions);
     std::shared_ptr<RovivodAiBloc> bloc;
     std::unique_ptr<core::ThemeScope> scope;
-    // The screen shown: the workspace view, unless a test asked for the frame.
-    bool onFrame = false;
-    AgentChatFrame* frame = nullptr;
     OperatorWorkspaceView* view = nullptr;
 
     // The state holder's dependencies over `tools` and the sessions, for a test to add to.
@@ -55,7 +50,7 @@ struct ChatFrameFixture : AgentServiceFixture {
     }
     // Makes the state holder and shows its screen, with `pane` on the sessions and the panel's
     // state holder, in a window `width` wide and `height` high.
-    void showScreen(RovivodAiBlocDependencies deps, AgentChatFrameBrowser pane, int height,
+    void showScreen(RovivodAiBlocDependencies deps, AgentWorkspaceBrowser pane, int height,
                     int width = 1400) {
         bloc = std::make_shared<RovivodAiBloc>(std::move(deps));
         pane.cubit = cubit;
@@ -65,13 +60,9 @@ struct ChatFrameFixture : AgentServiceFixture {
         scope->resize(width, height);
         scope->show();
     }
-    // The screen the state holder stands on: the workspace with the services the module registers
-    // for it, as the route opens it (the introduction is off: it would cover the screen).
-    virtual QWidget* makeScreen(AgentChatFrameBrowser pane) {
-        if (onFrame) {
-            frame = new AgentChatFrame(bloc, std::move(pane));
-            return frame;
-        }
+    // The workspace with the services the module registers for it, as the route opens it (the
+    // introduction is off: it would cover the screen).
+    QWidget* makeScreen(AgentWorkspaceBrowser pane) {
         registerScheduleServices(*this);
         OperatorWorkspaceView::Options o;
         o.showIntroduction = false;
@@ -86,36 +77,25 @@ struct ChatFrameFixture : AgentServiceFixture {
         bloc.reset();
         sessions->dispose();
         tovik::test::settle();
-        if (view) unregisterScheduleServices();
+        unregisterScheduleServices();
         AgentServiceFixture::TearDown();
     }
 
     // The pieces of the screen a person sees and uses.
-    QWidget* screen() const { return frame ? static_cast<QWidget*>(frame) : view; }
-    chat::MessageComposer* composer() const { return frame ? frame->composer() : view->composer(); }
-    chat::ChatFeed* feed() const { return frame ? frame->feed() : view->feed(); }
-    AgentChatHeader* header() const { return frame ? frame->header() : view->header(); }
-    AgentWorkspaceRightPanel* rightPanel() const { return frame ? frame->rightPanel() : view->rightPanel(); }
-    browser_pane::AgentWebBrowserPanel* browserPane() const {
-        return frame ? frame->browserPane() : view->browserPane();
-    }
-    NarrowPaneSwap* narrowSwap() const { return screen()->findChild<NarrowPaneSwap*>(); }
-    AgentBrowserLivePanel* livePanel() const { return screen()->findChild<AgentBrowserLivePanel*>(); }
+    chat::MessageComposer* composer() const { return view->composer(); }
+    chat::ChatFeed* feed() const { return view->feed(); }
+    AgentChatHeader* header() const { return view->header(); }
+    AgentWorkspaceRightPanel* rightPanel() const { return view->rightPanel(); }
+    browser_pane::AgentWebBrowserPanel* browserPane() const { return view->browserPane(); }
+    NarrowPaneSwap* narrowSwap() const { return view->findChild<NarrowPaneSwap*>(); }
+    AgentBrowserLivePanel* livePanel() const { return view->findChild<AgentBrowserLivePanel*>(); }
     // The roster's rows on screen, in order, and the list that scrolls them.
-    QList<AgentTile*> rosterTiles() const {
-        return frame ? frame->rosterTiles() : view->sidebar()->visibleTiles();
-    }
-    QScrollArea* rosterList() const {
-        return frame ? frame->findChild<QScrollArea*>(QStringLiteral("agentRoster"))
-                     : view->sidebar()->agentList();
-    }
+    QList<AgentTile*> rosterTiles() const { return view->sidebar()->visibleTiles(); }
+    QScrollArea* rosterList() const { return view->sidebar()->agentList(); }
     // The chat with the right panel or the browser pane beside it.
-    QWidget* chatArea() const {
-        return screen()->findChild<QWidget*>(frame ? QStringLiteral("chatArea")
-                                                   : QStringLiteral("workspaceChatArea"));
-    }
-    // True while the chat area is wide enough for the pane beside the chat.
-    bool isWide() const { return chatArea()->width() >= AgentChatFrame::kWideChatArea; }
+    QWidget* chatArea() const { return view->findChild<QWidget*>(QStringLiteral("workspaceChatArea")); }
+    // True while the chat area is wide enough for the pane beside the chat (the view's own bound).
+    bool isWide() const { return chatArea()->width() >= 760; }
 
     const RovivodAiLoaded* loaded() const { return std::get_if<RovivodAiLoaded>(&bloc->state()); }
     // Types `text` into the composer and sends it with Return, as the user does.

@@ -1,7 +1,7 @@
 // Pieces of the chat column: the binder that tells the conversation engine which agent's chat
 // is on screen (so its active-run poll follows that chat), and the narrow pane swap that shows the
 // browser or the chat filling the pane with the other one as a small live thumbnail, and the
-// arrangement of the chat area both agent views share.
+// arrangement of the workspace's chat area.
 #pragma once
 
 #include "platform/async/stream.h"
@@ -82,7 +82,7 @@ class NarrowPaneSwap : public QWidget {
   public:
     NarrowPaneSwap(std::shared_ptr<BrowserPanelCubit> cubit, QWidget* parent = nullptr);
     ~NarrowPaneSwap() override;
-    // The three pieces the frame already built; the swap lays them out (it does not own them).
+    // The three pieces the view already built; the swap lays them out (it does not own them).
     void setPieces(QWidget* messages, browser_pane::AgentWebBrowserPanel* browser,
                    AgentBrowserLivePanel* live);
     void setScreenshot(const std::optional<QString>& screenshot);

@@ -8,7 +8,7 @@
 #include "platform/async/stream.h"
 #include "rovivod_ai/src/domain/entities/agent_item.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
-#include "rovivod_ai/src/views/agent_chat_frame.h"
+#include "rovivod_ai/src/views/workspace_browser.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -57,7 +57,7 @@ class OperatorWorkspaceView : public QWidget {
         // Shown once, the first time the workspace loads (tests turn it off).
         bool showIntroduction = true;
         // The agent's browser beside the chat; none: no browser pane.
-        std::optional<AgentChatFrameBrowser> browser;
+        std::optional<AgentWorkspaceBrowser> browser;
         // The time the roster's due timer reads (tests move it); none: the system's.
         std::function<QDateTime()> rosterNow;
     };

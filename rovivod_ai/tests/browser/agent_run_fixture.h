@@ -30,7 +30,7 @@ struct AgentBrowserRun : tovik::test::NativeBrowserStack, ChatFrameFixture {
         backend.setTimeScale(1);
         auto registry = std::make_shared<AgentToolRegistry>();
         registerBrowserTools(*registry, BrowserDriverFactory::create(nullptr, sessions, {}, downloadsRoot()));
-        AgentChatFrameBrowser pane;
+        AgentWorkspaceBrowser pane;
         pane.environment.makeWebView = [this](std::shared_ptr<kiv_webview::WebViewController> c,
                                               QWidget* parent) -> QWidget* {
             return new kiv_webview::WebView(native, std::move(c), parent);

@@ -44,7 +44,7 @@ struct PaneNative : tovik::test::NativeBrowserStack, ChatFrameFixture {
         registerBrowserTools(*registry, BrowserDriverFactory::create(nullptr, sessions));
         RovivodAiBlocDependencies deps = dependencies(registry);
         deps.readGrants = std::make_shared<AppFolderReadGrantStore>(stores.store);
-        AgentChatFrameBrowser pane;
+        AgentWorkspaceBrowser pane;
         pane.environment.makeWebView = [this](std::shared_ptr<WebViewController> c,
                                               QWidget* parent) -> QWidget* {
             return new WebView(native, std::move(c), parent);
