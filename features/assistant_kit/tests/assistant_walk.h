@@ -5,11 +5,15 @@
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/saved_files.h"
 #include "testing/helpers/signed_in_walkthrough.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
+#include "ui_kit/public/tovik_round_buttons.h"
 
+#include <QPointer>
 #include <QSize>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <initializer_list>
 
 namespace tovik::assistant_kit {
 
@@ -36,6 +40,30 @@ struct AssistantWalk : app::BootFixture {
         QWidget* target = test::shownNamed(page, zone);
         ASSERT_NE(target, nullptr) << zone.toStdString();
         test::dropFiles(target, {photo});
+    }
+
+    // Within ASSERT_NO_FATAL_FAILURE: at each of `widths` the page's bar `bar` is the tall header,
+    // its round back button at the 32 px inset (`also` checks the rest of that width); then the
+    // button leaves the page.
+    void expectTallHeaderThatLeaves(const QString& bar, std::initializer_list<int> widths,
+                                    const std::function<void()>& also = {}) {
+        ui::TovikBackButton* back = nullptr;
+        for (const int width : widths) {
+            SCOPED_TRACE(width);
+            window->resize(width, window->height());
+            test::settle();
+            auto* header = page->template findChild<ui::TovikAppBar*>(bar);
+            ASSERT_NE(header, nullptr);
+            back = qobject_cast<ui::TovikBackButton*>(header->shownLeading());
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->x(), 32);
+            if (also) also();
+            test::saveShot(window.get(), bar, QStringLiteral("title-bar-%1").arg(width));
+        }
+        ASSERT_NE(back, nullptr);
+        const QPointer<QWidget> shown(page);
+        back->click();
+        EXPECT_TRUE(test::spinUntil([&] { return !shown || !shown->isVisible(); }));
     }
 
   private:

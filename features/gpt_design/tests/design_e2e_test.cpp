@@ -5,13 +5,10 @@
 #include "features/assistant_kit/tests/assistant_walk.h"
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
 #include "testing/helpers/saved_files.h"
-#include "ui_kit/components/app_bar/tovik_app_bar.h"
-#include "ui_kit/public/tovik_round_buttons.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -149,21 +146,7 @@ TEST_F(DesignE2e, TheEmptyStudioShowsItsWholeNoteWideAndNarrow) {
 TEST_F(DesignE2e, TheTitleBarIsTheTallHeaderAndItsBackLeaves) {
     ASSERT_NO_FATAL_FAILURE(open("/design-gpt", QSize(1280, 800),
                                  [&] { return buttonOf(page, QStringLiteral("Studio")) != nullptr; }));
-    ui::TovikBackButton* back = nullptr;
-    for (const int width : {1280, 800}) {
-        SCOPED_TRACE(width);
-        window->resize(width, 800);
-        test::settle();
-        auto* bar = page->findChild<ui::TovikAppBar*>(QStringLiteral("design-app-bar"));
-        ASSERT_NE(bar, nullptr);
-        back = qobject_cast<ui::TovikBackButton*>(bar->shownLeading());
-        ASSERT_NE(back, nullptr);
-        EXPECT_EQ(back->x(), 32);
-        test::saveShot(window.get(), QStringLiteral("design"), QStringLiteral("title-bar-%1").arg(width));
-    }
-    const QPointer<GptDesignPage> shown(page);
-    back->click();
-    EXPECT_TRUE(test::spinUntil([&] { return !shown || !shown->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(expectTallHeaderThatLeaves(QStringLiteral("design-app-bar"), {1280, 800}));
 }
 
 }  // namespace tovik::app

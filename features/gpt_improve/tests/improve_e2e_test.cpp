@@ -119,6 +119,17 @@ TEST_F(ImproveE2e, ImproveAPhotoFromItsRoute) {
 // The compact page: its bar's one action opens the history sheet (at three quarters of the
 // window, dragged by its handle between 40 and 95 %, and away below that), and a pull reloads the
 // history.
+// Split at the largest window and stacked at the smallest, the page wears the tall header with its
+// inset round back button beside the refresh and the history toggle; the button leaves the page.
+TEST_F(ImproveE2e, TheTitleBarIsTheTallHeaderAndItsBackLeaves) {
+    ASSERT_NO_FATAL_FAILURE(open("/improve-image-gpt", QSize(1280, 800),
+                                 [&] { return !page->cubit().state().isHistoryLoading; }));
+    ASSERT_NO_FATAL_FAILURE(expectTallHeaderThatLeaves(QStringLiteral("improve-bar"), {1280, 800}, [&] {
+        EXPECT_NE(buttonOf(page, QStringLiteral("Refresh history")), nullptr);
+        EXPECT_NE(buttonOf(page, QStringLiteral("History")), nullptr);
+    }));
+}
+
 TEST_F(BootFixture, ImproveCompactPullsToRefreshAndDragsItsHistorySheet) {
     const test::Shots shot{.folder = QStringLiteral("improve")};
     bootSignedIn(*this, QSize(560, 900));

@@ -1,13 +1,13 @@
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
 
 #include "features/assistant_kit/presentation/history/history_sheet.h"
-#include "features/assistant_kit/presentation/page/assistant_title_bar.h"
 #include "features/assistant_kit/presentation/page/page_messages.h"
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_improve/presentation/history/improve_history_drawer.h"
 #include "features/gpt_improve/presentation/pages/gpt_improve_compact_layout.h"
 #include "features/gpt_improve/presentation/pages/gpt_improve_expanded_layout.h"
 #include "features/gpt_improve/presentation/widgets/improve_look.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/feedback/tovik_bottom_sheet.h"
 #include "ui_kit/public/tovik_round_buttons.h"
 #include "ui_kit/src/widgets/box_layouts.h"
@@ -23,18 +23,6 @@ GptImprovePage::GptImprovePage(std::shared_ptr<GptImproveCubit> cubit, GptImprov
     setObjectName(QStringLiteral("improve-page"));
     setAccessibleName(QStringLiteral("Vizuzaz Irovu VER"));
     _column = ui::vbox(this, 0);
-    auto cubitRef = _cubit;
-    _refresh = assistant_kit::roundButton(glyph::refreshRounded, QStringLiteral("Refresh history"),
-                                          [cubitRef] { (void)cubitRef->fetchHistory(); });
-    _toggle = assistant_kit::roundButton(glyph::history, QStringLiteral("History"),
-                                         [this] { pressHistoryToggle(); });
-    assistant_kit::TitleBarOptions bar;
-    bar.title = QStringLiteral("Vizuzaz Irovu VER");
-    bar.objectName = QStringLiteral("improve-bar");
-    bar.navigation = _seams.navigation;
-    bar.actions = {_refresh, _toggle};
-    _bar = assistant_kit::assistantTitleBar(bar);
-    _column->addWidget(_bar);
     _states = _cubit->stream().listen([this](const GptImproveState& s) { onState(s); });
 }
 
@@ -96,9 +84,43 @@ void GptImprovePage::rebuild() {
     else
         _body = new GptImproveExpandedLayout(_cubit, _arrangement == Arrangement::split);
     _column->addWidget(_body, 1);
-    // The compact bar's one action is the history; its body refreshes by a pull.
-    _refresh->setVisible(_arrangement != Arrangement::compact);
+    rebuildBar();
     onState(_cubit->state());
+}
+
+// The column's plain bar whose one action is the history (its body refreshes by a pull); the wider
+// forms' tall header with the round back button, the refresh and the history toggle.
+void GptImprovePage::rebuildBar() {
+    constexpr char32_t kIosBack = 0xe5e0;
+    delete _bar;
+    const bool compact = _arrangement == Arrangement::compact;
+    ui::TovikAppBar::Options bar;
+    bar.title = QStringLiteral("Vizuzaz Irovu VER");
+    bar.macOsTitleBar = true;
+    bar.automaticallyImplyLeading = false;
+    _toggle = assistant_kit::roundButton(glyph::history, QStringLiteral("History"),
+                                         [this] { pressHistoryToggle(); });
+    if (compact) {
+        bar.actions = {_toggle};
+    } else {
+        bar.horizontalInset = 32;
+        auto cubit = _cubit;
+        auto* refresh = assistant_kit::roundButton(glyph::refreshRounded, QStringLiteral("Refresh history"),
+                                                   [cubit] { (void)cubit->fetchHistory(); });
+        bar.actions = {refresh, _toggle};
+    }
+    if (_seams.navigation.canGoBack()) {
+        auto leave = [nav = _seams.navigation] {
+            if (nav.canGoBack()) nav.goBack();
+        };
+        if (compact)
+            bar.leading = assistant_kit::roundButton(kIosBack, QStringLiteral("Back"), leave);
+        else
+            bar.leading = new ui::TovikBackButton(leave);
+    }
+    _bar = new ui::TovikAppBar(bar);
+    _bar->setObjectName(QStringLiteral("improve-bar"));
+    _column->insertWidget(0, _bar);
 }
 
 void GptImprovePage::onState(const GptImproveState& s) {

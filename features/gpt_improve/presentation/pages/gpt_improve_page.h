@@ -38,6 +38,7 @@ class GptImprovePage : public QWidget {
 
   private:
     void rebuild();
+    void rebuildBar();
     void onState(const GptImproveState& s);
     void openHistorySheet();
 
@@ -48,7 +49,6 @@ class GptImprovePage : public QWidget {
     QWidget* _bar = nullptr;
     QWidget* _body = nullptr;
     QWidget* _toggle = nullptr;
-    QWidget* _refresh = nullptr;
     QVBoxLayout* _column = nullptr;
     StreamSubscription _states;
     LifetimeGuard _lifetime;
