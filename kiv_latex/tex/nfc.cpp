@@ -129,7 +129,7 @@ std::vector<char32_t> canonicalDecomposition(char32_t cp) {
 NfcResult toNfc(const QString& text) {
     const char16_t* u = reinterpret_cast<const char16_t*>(text.constData());
     const int n = int(text.size());
-    if (std::all_of(u, u + n, [](char16_t c) { return c <= 0x2FF; })) return {text, {}};
+    if (std::all_of(u, u + n, [](char16_t c) { return c <= 0x2FF || c == 0xFFFD; })) return {text, {}};
     const Tables& t = tables();
 
     // Code points with their source offsets, decomposed.

@@ -17,8 +17,8 @@ struct NfcResult {
     OffsetMap map;  // normalised offsets -> offsets of the given text
 };
 
-// Unicode 16.0 Normalization Form C. Text with no code unit above U+02FF comes back as the same
-// QString (shared) without touching any table.
+// Unicode 16.0 Normalization Form C. Text with no code unit above U+02FF but the replacement
+// character comes back as the same QString (shared) without touching any table.
 NfcResult toNfc(const QString& text);
 
 // Full canonical decomposition of one code point in mapping order (no reordering), Hangul included.

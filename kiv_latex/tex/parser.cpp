@@ -778,15 +778,25 @@ NodeId LatexParser::parseAtom(const Token* next) {
         sub = sup = kNoNode;
     };
     for (;;) {
-        const Token t = peek();
-        if (t.isSpace()) {
+        // Most atoms end at the next token: it is looked at in place and copied only when taken.
+        const Token& next = peek();
+        if (next.isSpace()) {
             pop();
             continue;
         }
         // Latin-1 views compare lengths first: most control words after an atom are none of these.
-        if (t.isControl() && !t.noexpand &&
-            (t.text == QLatin1StringView("\\limits") || t.text == QLatin1StringView("\\nolimits") ||
-             t.text == QLatin1StringView("\\displaylimits"))) {
+        const bool limitsWord =
+            next.isControl() && !next.noexpand &&
+            (next.text == QLatin1StringView("\\limits") || next.text == QLatin1StringView("\\nolimits") ||
+             next.text == QLatin1StringView("\\displaylimits"));
+        if (!limitsWord && (next.kind != TokenKind::character || next.noexpand)) break;
+        const qsizetype supIdx = next.text.size() == 1 ? superscriptIndex(next.text[0]) : -1;
+        const qsizetype subIdx = next.text.size() == 1 ? subscriptIndex(next.text[0]) : -1;
+        if (!limitsWord && !next.isChar(u'^') && !next.isChar(u'_') && !next.isChar(u'\'') && supIdx < 0 &&
+            subIdx < 0)
+            break;
+        const Token t = next;
+        if (limitsWord) {
             pop();
             const QString m = t.text == QLatin1StringView("\\limits")     ? "limits"
                               : t.text == QLatin1StringView("\\nolimits") ? "noLimits"
@@ -800,7 +810,6 @@ NodeId LatexParser::parseAtom(const Token* next) {
             end = t.span.end;
             continue;
         }
-        if (t.kind != TokenKind::character || t.noexpand) break;
         if (t.isChar(u'^') || t.isChar(u'_')) {
             pop();
             const bool up = t.isChar(u'^');
@@ -840,8 +849,6 @@ NodeId LatexParser::parseAtom(const Token* next) {
             end = ps.end;
             continue;
         }
-        const qsizetype supIdx = t.text.size() == 1 ? superscriptIndex(t.text[0]) : -1;
-        const qsizetype subIdx = t.text.size() == 1 ? subscriptIndex(t.text[0]) : -1;
         if (supIdx >= 0 || subIdx >= 0) {
             const bool up = supIdx >= 0;
             const QString& from = up ? superscripts() : subscripts();

@@ -11,9 +11,11 @@ const OffsetMap& SourceText::noMap() {
 SourceText::SourceText(const QString& input) : _input(input) {
     // Most formulas are plain text below the combining marks with no carriage return: both
     // steps below leave such text as it is, so one pass that can run in vector registers decides.
+    // The replacement character (what undecodable bytes become) is left as it is too.
     const char16_t* u = reinterpret_cast<const char16_t*>(input.constData());
     char16_t other = 0;  // a unit-wide flag, so that the loop runs eight units at a time
-    for (qsizetype i = 0, n = input.size(); i < n; ++i) other |= char16_t((u[i] >= 0x300) | (u[i] == u'\r'));
+    for (qsizetype i = 0, n = input.size(); i < n; ++i)
+        other |= char16_t((u[i] >= 0x300 && u[i] != 0xFFFD) | (u[i] == u'\r'));
     const bool plain = other == 0;
     if (plain) return;
     auto data = std::make_shared<Data>();

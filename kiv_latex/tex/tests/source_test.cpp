@@ -43,10 +43,16 @@ TEST(Nfc, TablesHaveTheUnicode16Counts) {
 }
 
 TEST(Nfc, QuickCheckReturnsTheSameText) {
-    const QString s = QString::fromUtf8("x^2 + \u00e9");
-    NfcResult r = toNfc(s);
-    EXPECT_TRUE(r.text.isSharedWith(s));
-    EXPECT_TRUE(r.map.empty());
+    // Replacement characters (undecodable bytes) take no part in normalization either; a mark after
+    // one still makes the text go through the tables.
+    for (const QString& s : {QString::fromUtf8("x^2 + \u00e9"), QString::fromUtf8("\uFFFD\uFFFDx")}) {
+        NfcResult r = toNfc(s);
+        EXPECT_TRUE(r.text.isSharedWith(s));
+        EXPECT_TRUE(r.map.empty());
+    }
+    const QString marked = cps({0xFFFD, 'e', 0x301});
+    EXPECT_EQ(toNfc(marked).text, cps({0xFFFD, 0xE9}));
+    EXPECT_EQ(SourceText(marked).text(), cps({0xFFFD, 0xE9}));
 }
 
 TEST(Nfc, CompositionReorderingAndMaps) {
