@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
@@ -438,6 +439,48 @@ TEST_F(BootFixture, AToolTheAppLacksFailsItsStepAndTheServiceHearsWhy) {
     for (const auto& v : reply()->content()->replyLayout().views) shown += v.preview;
     EXPECT_TRUE(shown.contains(QStringLiteral("browser_navigate"))) << shown.toStdString();
     appShot(window.get(), QStringLiteral("07-unknown-tool-failed-step"));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+// A run through the shop in the agent's browser: every step's label is shown whole where it fits
+// (a label given its rounded-down width lost its last letters: "Waiting for the recei...").
+TEST_F(BootFixture, AShopRunsStepsShowTheirWholeLabels) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    emit view->composer()->sendRequested(QStringLiteral("Order the blue teapot for me"), {});
+    // Each label as it was last painted, once the layout settled on it.
+    QMap<QString, QString> shown;
+    const auto watch = [&] {
+        for (auto* chip : view->feed()->findChildren<rovivod_ai::chat::AgentToolStepChip*>())
+            if (chip->isVisible()) shown[chip->step().displayLabel()] = chip->shownText();
+    };
+    // The order is placed only once the person allows it.
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            watch();
+            return cardAnswer(view, QStringLiteral("Allow once")) != nullptr;
+        },
+        std::chrono::seconds(30)));
+    QPushButton* once = cardAnswer(view, QStringLiteral("Allow once"));
+    QTest::mouseClick(once, Qt::LeftButton, {}, once->rect().center());
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            watch();
+            return !view->composer()->isResponding();
+        },
+        std::chrono::seconds(30)));
+    test::settle();
+    watch();
+    ASSERT_TRUE(shown.contains(QStringLiteral("Waiting for the receipt")))
+        << shown.keys().join(u", ").toStdString();
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        EXPECT_EQ(it.value().toStdString(), it.key().toStdString());
+    appShot(window.get(), QStringLiteral("08-shop-run-steps"));
+    // Its page goes with the session, before the browser's profile does.
+    auto sessions = locator().get<rovivod_ai::BrowserSessionManager>();
+    test::runSync(sessions->disposeSessionForAgent(sessions->activeAgentId()));
+    test::settle();
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 

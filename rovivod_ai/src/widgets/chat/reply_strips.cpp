@@ -133,9 +133,16 @@ void AgentToolStepChip::setAvailableWidth(int width) {
 
 QSize AgentToolStepChip::sizeHint() const {
     const QFontMetrics fm(_font);
-    int text = fm.horizontalAdvance(_label);
+    // The advance rounded up, and a pixel more: the elision of the painted text measures in
+    // fractions, and a label given its rounded-down advance lost its last letters.
+    int text = int(std::ceil(QFontMetricsF(_font).horizontalAdvance(_label))) + 1;
     if (_maxText >= 0) text = std::min(text, _maxText);
     return {kChipPadX + kMark + kChipGap + text + kChipPadX, std::max(kMark, fm.height()) + 8};
+}
+
+QString AgentToolStepChip::shownText() const {
+    return QFontMetrics(_font).elidedText(_label, Qt::ElideRight,
+                                          width() - kChipPadX - kMark - kChipGap - kChipPadX);
 }
 
 void AgentToolStepChip::paintEvent(QPaintEvent*) {
@@ -156,8 +163,7 @@ void AgentToolStepChip::paintEvent(QPaintEvent*) {
     p.setFont(_font);
     p.setPen(_textColor);
     const QRectF textBox(mark.right() + kChipGap, 0, width() - mark.right() - kChipGap - kChipPadX, height());
-    p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(_font).elidedText(_label, Qt::ElideRight, int(textBox.width())));
+    p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, shownText());
 }
 
 void AgentToolStepChip::mouseReleaseEvent(QMouseEvent* e) {

@@ -34,6 +34,8 @@ class AgentToolStepChip : public QWidget {
     // The address a tap opens (the first web address in the label), or none.
     const std::optional<QString>& link() const { return _link; }
     QColor foreground() const { return _fg; }
+    // The label as painted at the chip's width: elided only when it does not fit.
+    QString shownText() const;
     // The text's width limit for the width the list offers.
     void setAvailableWidth(int width);
     QSize sizeHint() const override;
