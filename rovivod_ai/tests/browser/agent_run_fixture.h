@@ -7,7 +7,7 @@
 #include "rovivod_ai/src/data/datasources/browser/cef_browser_driver.h"
 #include "rovivod_ai/src/domain/browser/browser_service.h"
 #include "rovivod_ai/src/domain/browser/browser_tools.h"
-#include "rovivod_ai/tests/chat_frame_fixture.h"
+#include "rovivod_ai/tests/agent_screen_fixture.h"
 #include "testing/helpers/event_loop.h"
 #include "testing/helpers/web_engine_tests.h"
 
@@ -18,8 +18,8 @@ namespace tovik::rovivod_ai::testsupport {
 inline const bool kWebEnginePrepared = tovik::test::prepareWebEngineForTests();
 
 // The browser stack comes first: the sessions of the screen stand on its runtime.
-struct AgentBrowserRun : tovik::test::NativeBrowserStack, ChatFrameFixture {
-    AgentBrowserRun() : ChatFrameFixture(std::make_shared<BrowserSessionManager>(runtime)) {}
+struct AgentBrowserRun : tovik::test::NativeBrowserStack, AgentScreenFixture {
+    AgentBrowserRun() : AgentScreenFixture(std::make_shared<BrowserSessionManager>(runtime)) {}
 
     // Where the tools put downloads and saved pages; empty: the user's downloads folder.
     virtual BrowserDownloadsRoot downloadsRoot() { return {}; }

@@ -15,7 +15,7 @@
 #include "rovivod_ai/src/widgets/chat/browser_live_panel.h"
 #include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 #include "rovivod_ai/src/widgets/sidebar/agent_tile.h"
-#include "rovivod_ai/tests/chat_frame_fixture.h"
+#include "rovivod_ai/tests/agent_screen_fixture.h"
 #include "testing/helpers/web_engine_tests.h"
 
 #include <QLineEdit>
@@ -34,8 +34,8 @@ namespace {
 const bool kPrepared = tovik::test::prepareWebEngineForTests();
 
 // The browser stack comes first: the sessions of the screen stand on its runtime.
-struct PaneNative : tovik::test::NativeBrowserStack, ChatFrameFixture {
-    PaneNative() : ChatFrameFixture(std::make_shared<BrowserSessionManager>(runtime)) {}
+struct PaneNative : tovik::test::NativeBrowserStack, AgentScreenFixture {
+    PaneNative() : AgentScreenFixture(std::make_shared<BrowserSessionManager>(runtime)) {}
 
     void SetUp() override {
         ASSERT_TRUE(kPrepared);

@@ -32,8 +32,8 @@ namespace tovik::rovivod_ai::testsupport {
 using tovik::test::runSync;
 using tovik::test::spinUntil;
 
-struct ChatFrameFixture : AgentServiceFixture {
-    explicit ChatFrameFixture(std::shared_ptr<BrowserSessionManager> browser)
+struct AgentScreenFixture : AgentServiceFixture {
+    explicit AgentScreenFixture(std::shared_ptr<BrowserSessionManager> browser)
         : sessions(std::move(browser)) {}
 
     rovivod_ai::test::StoreFixture stores;

@@ -12,7 +12,7 @@
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_tile.h"
 #include "rovivod_ai/src/widgets/sidebar/agent_tile.h"
-#include "rovivod_ai/tests/chat_frame_fixture.h"
+#include "rovivod_ai/tests/agent_screen_fixture.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -31,8 +31,8 @@ using namespace tovik::rovivod_ai::testsupport;
 
 namespace {
 
-struct ChatFrameE2e : ChatFrameFixture {
-    ChatFrameE2e() : ChatFrameFixture(std::make_shared<BrowserSessionManager>()) {}
+struct WorkspaceChatE2e : AgentScreenFixture {
+    WorkspaceChatE2e() : AgentScreenFixture(std::make_shared<BrowserSessionManager>()) {}
     QTemporaryDir files;
 
     void SetUp() override {
@@ -60,7 +60,7 @@ struct ChatFrameE2e : ChatFrameFixture {
     }
 };
 
-TEST_F(ChatFrameE2e, PermissionCardAlwaysAllowAndARichReply) {
+TEST_F(WorkspaceChatE2e, PermissionCardAlwaysAllowAndARichReply) {
     ASSERT_TRUE(tovik::test::spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }));
     QDir().mkpath(files.path() + u"/finance"_s);
     const QString file = QDir(files.path()).canonicalPath() + u"/finance/q3.txt"_s;
@@ -151,7 +151,7 @@ TEST_F(ChatFrameE2e, PermissionCardAlwaysAllowAndARichReply) {
 
 }  // namespace
 
-TEST_F(ChatFrameE2e, TheRosterPagesPastItsFirstPage) {
+TEST_F(WorkspaceChatE2e, TheRosterPagesPastItsFirstPage) {
     // The stand-in seeds 25 agents and answers 20 a page: scrolling to the end asks for the rest.
     ASSERT_TRUE(tovik::test::spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }));
     QScrollArea* roster = rosterList();

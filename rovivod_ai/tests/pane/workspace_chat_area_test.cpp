@@ -8,7 +8,7 @@
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
-#include "rovivod_ai/tests/chat_frame_fixture.h"
+#include "rovivod_ai/tests/agent_screen_fixture.h"
 
 using namespace Qt::StringLiterals;
 using namespace tovik;
@@ -18,8 +18,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct ChatFramePane : ChatFrameFixture {
-    ChatFramePane() : ChatFrameFixture(std::make_shared<BrowserSessionManager>()) {}
+struct WorkspaceChatArea : AgentScreenFixture {
+    WorkspaceChatArea() : AgentScreenFixture(std::make_shared<BrowserSessionManager>()) {}
     std::shared_ptr<ManualTimerSource> timers = std::make_shared<ManualTimerSource>();
 
     void SetUp() override {
@@ -32,7 +32,7 @@ struct ChatFramePane : ChatFrameFixture {
 
 }  // namespace
 
-TEST_F(ChatFramePane, ABrokenReplyRecoversThroughThePollOfTheChatOnScreen) {
+TEST_F(WorkspaceChatArea, ABrokenReplyRecoversThroughThePollOfTheChatOnScreen) {
     ASSERT_TRUE(tovik::test::spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }));
     const QString agent = loaded()->selectedAgentId;
     send(u"break it"_s);
@@ -62,7 +62,7 @@ TEST_F(ChatFramePane, ABrokenReplyRecoversThroughThePollOfTheChatOnScreen) {
     EXPECT_EQ(ChatForegroundBinder::lastSequence(), sequence + 1);
 }
 
-TEST_F(ChatFramePane, TheChatAreaShowsTheRightPanelThePaneBesideOrTheSwap) {
+TEST_F(WorkspaceChatArea, TheChatAreaShowsTheRightPanelThePaneBesideOrTheSwap) {
     ASSERT_TRUE(tovik::test::spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }));
     tovik::test::settle();
     ASSERT_TRUE(isWide());
