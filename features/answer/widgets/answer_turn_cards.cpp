@@ -277,7 +277,11 @@ AnswerTurnNotice::AnswerTurnNotice(QString message, bool isError, std::function<
     body.height = 1.35;
     row->addWidget(new ui::TovikText(_message, body, this), 1);
     if (onRetry) {
-        auto* retry = ui::TovikAppButton::text(QStringLiteral("Retry"), std::move(onRetry));
+        // A compact retry, its turning arrow before the label, both in the button's colour.
+        ui::TovikAppButton::Options compact;
+        compact.prefix = ui::TovikIcon::material(glyph::refresh).withSize(16);
+        compact.labelStyle = weighted(t.text12, 600);
+        auto* retry = ui::TovikAppButton::text(QStringLiteral("Retry"), std::move(onRetry), compact);
         retry->setParent(this);
         retry->setObjectName(QStringLiteral("retry"));
         row->addWidget(retry, 0, Qt::AlignVCenter);

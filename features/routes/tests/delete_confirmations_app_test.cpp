@@ -1,7 +1,8 @@
 // Deleting an answer from its page's menu and a conversation from the sidebar's history both ask
 // first, in the whole application against the stand-in; each question carries the trash sign in
 // the theme's error colour above its title, so that it reads as a deletion before it is read.
-// With TOVIK_SHOTS_DIR set each dialog is saved there.
+// A failed answer's notice offers a compact Retry with its arrow. With TOVIK_SHOTS_DIR set each
+// is saved there.
 #include "core/routes/app_router.h"
 #include "features/answer/presentation/answer_cubit.h"
 #include "features/answer/views/answer_page.h"
@@ -9,6 +10,7 @@
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/public/theme_of.h"
 
@@ -21,6 +23,12 @@ struct DeleteConfirmationsApp : BootFixture {
     void start() {
         bootShown(QSize(1280, 860));
         signIn();
+    }
+    // Opens the answer page on a question, as the home prompt does.
+    void ask() {
+        prompt_bar::AnswerPrompt prompt;
+        prompt.query = QStringLiteral("Cafes by the river in Lisbon");
+        core::AppRouter::router()->go("/answer", prompt);
     }
     ui::TovikAppDialog* shownDialog() {
         ui::TovikAppDialog* dialog = nullptr;
@@ -58,9 +66,7 @@ struct DeleteConfirmationsApp : BootFixture {
 
 TEST_F(DeleteConfirmationsApp, TheAnswerPagesDeleteAsksUnderTheTrashSign) {
     start();
-    prompt_bar::AnswerPrompt prompt;
-    prompt.query = QStringLiteral("Cafes by the river in Lisbon");
-    core::AppRouter::router()->go("/answer", prompt);
+    ask();
     answer::AnswerPage* page = nullptr;
     ASSERT_TRUE(test::spinUntil(
         [&] {
@@ -93,6 +99,33 @@ TEST_F(DeleteConfirmationsApp, TheHistorysDeleteAsksUnderTheTrashSign) {
     menu->popup()->choose(2);  // Share, Download, Delete
     ASSERT_NO_FATAL_FAILURE(expectTrashSignAbove(shownDialog(), QStringLiteral("Delete Chat?"),
                                                  QStringLiteral("history-delete")));
+}
+
+TEST_F(DeleteConfirmationsApp, AFailedAnswersRetryIsCompactWithItsArrow) {
+    start();
+    backend.enqueue("GET", "/search",
+                    backend::BackendResponse::json({{"message", "The service is busy"}}, 503));
+    ask();
+    ui::TovikAppButton* retry = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            for (auto* b : window->findChildren<ui::TovikAppButton*>(QStringLiteral("retry")))
+                if (b->isVisible()) return (retry = b) != nullptr;
+            return false;
+        },
+        std::chrono::seconds(20)));
+    EXPECT_EQ(retry->QAbstractButton::text(), QStringLiteral("Retry"));
+    EXPECT_FALSE(retry->options().prefix.isNull()) << "the arrow before the label";
+    EXPECT_EQ(retry->options().prefix.sizeOr(0), 16);
+    ASSERT_TRUE(retry->options().labelStyle.has_value());
+    EXPECT_EQ(retry->options().labelStyle->fontWeight.value_or(0), 600);
+    // On screen the arrow takes room before the label.
+    EXPECT_GT(retry->sizeHint().width(),
+              retry->fontMetrics().horizontalAdvance(retry->QAbstractButton::text()) + 16);
+    if (!qEnvironmentVariableIsEmpty("TOVIK_SHOTS_DIR")) {
+        QTest::qWait(800);  // the notice's slide-in
+        test::saveShot(window.get(), QStringLiteral("delete-confirmations"), QStringLiteral("retry-notice"));
+    }
 }
 
 }  // namespace
