@@ -11,6 +11,7 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,8 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QTest>
+
+#include <algorithm>
 
 namespace tovik::app {
 namespace {
@@ -138,7 +141,14 @@ TEST_F(AstrologyE2e, ANatalChartThreeCardsAndASavedReadingWithItsPdf) {
     shot(window.get(), "03-tarot-spread-1200");
     button(QStringLiteral("Reveal Tarot Insights"))->click();
     ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Love & Relationships")); }));
-    EXPECT_EQ(window->findChildren<QWidget*>(QStringLiteral("astro-result-card")).size(), 3);
+    const auto resultCards =
+        window->findChildren<ui::TovikNetworkImage*>(QStringLiteral("astro-result-card"));
+    ASSERT_EQ(resultCards.size(), 3);
+    // The three faces come from the server's addresses; none stays an empty frame.
+    EXPECT_TRUE(test::spinUntil([&] {
+        return std::ranges::all_of(
+            resultCards, [](auto* c) { return c->phase() == ui::TovikNetworkImage::Phase::loaded; });
+    }));
     shot(window.get(), "04-tarot-reading-1200");
 
     // The saved readings: reopen the seeded expression-number reading, then save its PDF.
