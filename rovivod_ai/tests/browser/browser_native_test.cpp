@@ -242,11 +242,12 @@ TEST_F(BrowserNativeTest, TheWaitsReadTheirConditionsInARealPage) {
     }
 }
 
-// Pages that move on as their load ends: the open answers the page they went to.
+// Pages that move on as their load ends: the open answers the page they went to, also when the
+// page moves on 100 ms after its load event, late in the window the open waits after the load.
 TEST_F(BrowserNativeTest, OpeningAPageThatMovesOnAsItsLoadEndsAnswersWhereItWent) {
     auto tab = runSync(sessions->createTab("agent-9", "about:blank"));
     ASSERT_TRUE(tab->hasLiveController());
-    for (const char* how : {"load", "refresh", "fetch"}) {
+    for (const char* how : {"load", "refresh", "fetch", "fetch&ms=100"}) {
         const BrowserOpenResult opened = runSync(
             tab->navigate(site("a", "onward.html?how=") + QLatin1String(how)), std::chrono::seconds(30));
         EXPECT_EQ(opened.url, site("a", "index.html")) << how;
