@@ -562,10 +562,14 @@ Box Engine::_arrayBox(NodeId id, const LayoutContext& ctx, bool hang) {
     }
     const double totalHeight = y + ruleSpace[rows];
 
-    // Items: colours and cells.
-    Items items;
+    // Items: colours and cells, in painting order (the cells' boxes are placed, not copied).
+    std::vector<Box::Placed> parts;
+    auto item = [&](DisplayItem i) { parts.push_back({Box::single(0, 0, 0, std::move(i)), 0, 0}); };
+    auto place = [&](const Box& b, double dx, double dy) {
+        if (b.hasItems()) parts.push_back({b, dy, dx});
+    };
     auto rect = [&](double rx, double ry, double rw, double rh, std::optional<LatexColor> color) {
-        items.push_back(rectItem(rx, ry, rw, rh, color, info));
+        item(rectItem(rx, ry, rw, rh, color, info));
     };
     const bool multline = a.kind == u"multline";
     for (size_t r = 0; r < rows; ++r) {
@@ -578,7 +582,7 @@ Box Engine::_arrayBox(NodeId id, const LayoutContext& ctx, bool hang) {
         int c = 0;
         for (const Cell& cell : grid[r]) {
             if (cell.full) {
-                cell.box.appendItemsAt(items, 0, baselines[r]);
+                place(cell.box, 0, baselines[r]);
                 continue;
             }
             if (c >= columnCount) break;
@@ -600,7 +604,7 @@ Box Engine::_arrayBox(NodeId id, const LayoutContext& ctx, bool hang) {
                 if (k >= 1 && w > cell.box.width() + 1e-9) {
                     const double natural = nodeBox(_withFills(cell.source, 0), cellCtx).width();
                     const double f = (w - natural) / k;
-                    nodeBox(_withFills(cell.source, f / em), cellCtx).appendItemsAt(items, cx, baselines[r]);
+                    place(nodeBox(_withFills(cell.source, f / em), cellCtx), cx, baselines[r]);
                     placed = true;
                 }
             }
@@ -621,16 +625,15 @@ Box Engine::_arrayBox(NodeId id, const LayoutContext& ctx, bool hang) {
                 if (mr.move) my -= cellCtx.length(*mr.move);
                 const double mfree = w - content.width();
                 const double mx = cx + (cell.align == u'r' ? mfree : cell.align == u'c' ? mfree / 2 : 0);
-                content.appendItemsAt(items, mx, my);
+                place(content, mx, my);
                 placed = true;
             }
-            if (!placed) cell.box.appendItemsAt(items, cx + offset, baselines[r]);
+            if (!placed) place(cell.box, cx + offset, baselines[r]);
             c += cell.span;
         }
     }
     for (int b : spacerOrder)
-        for (size_t r = 0; r < rows; ++r)
-            spacerBoxes[b].appendItemsAt(items, boundaryX[size_t(b)], baselines[r]);
+        for (size_t r = 0; r < rows; ++r) place(spacerBoxes[b], boundaryX[size_t(b)], baselines[r]);
 
     // Vertical rules: the preamble's, split where a row's multi-column cells change them.
     std::vector<std::map<int, std::vector<LineStyle>>> rowRules(rows);
@@ -658,8 +661,8 @@ Box Engine::_arrayBox(NodeId id, const LayoutContext& ctx, bool hang) {
             if (s == LineStyle::solid) {
                 rect(rx, y0, ruleThickness, y1 - y0, ctx.color);
             } else {
-                items.push_back(lineItem(rx + ruleThickness / 2, y0, rx + ruleThickness / 2, y1,
-                                         ruleThickness, ctx.color, info, true));
+                item(lineItem(rx + ruleThickness / 2, y0, rx + ruleThickness / 2, y1, ruleThickness,
+                              ctx.color, info, true));
             }
             rx += ruleThickness + 0.2 * em;
         }
@@ -707,7 +710,7 @@ Box Engine::_arrayBox(NodeId id, const LayoutContext& ctx, bool hang) {
             if (h.style == LineStyle::solid) {
                 rect(x1, ry - t / 2, x2 - x1, t, ctx.color);
             } else {
-                items.push_back(lineItem(x1, ry, x2, ry, t, ctx.color, info, true));
+                item(lineItem(x1, ry, x2, ry, t, ctx.color, info, true));
             }
             ry += 0.2 * em + h.below * em;
         }
@@ -721,8 +724,8 @@ Box Engine::_arrayBox(NodeId id, const LayoutContext& ctx, bool hang) {
         const Box p = _delimiter(QStringLiteral("("), outer, info, b - t);
         const Box q = _delimiter(QStringLiteral(")"), outer, info, b - t);
         const double py = centre + (p.height() - p.depth()) / 2, qy = centre + (q.height() - q.depth()) / 2;
-        p.appendItemsAt(items, columnX[1] - sepBefore[1] - 0.65 * em, py);
-        q.appendItemsAt(items, columnX[cols - 1] + widths[cols - 1], qy);
+        place(p, columnX[1] - sepBefore[1] - 0.65 * em, py);
+        place(q, columnX[cols - 1] + widths[cols - 1], qy);
         parenTop = py - p.height();
         parenBottom = py + p.depth();
         parenCentre = centre;
@@ -736,11 +739,8 @@ Box Engine::_arrayBox(NodeId id, const LayoutContext& ctx, bool hang) {
         ref = baselines[rows - 1];
     else
         ref = parenCentre.value_or(totalHeight / 2) + axis;
-    Items placedItems;
-    placedItems.reserve(items.size());
-    for (const DisplayItem& it : items) placedItems.push_back(ref != 0 ? translated(it, 0, -ref) : it);
-    Box box(totalWidth, std::max(ref, ref - parenTop), std::max(totalHeight - ref, parenBottom - ref),
-            std::move(placedItems));
+    Box box = Box::vbox(parts).raise(ref).withMetrics(totalWidth, std::max(ref, ref - parenTop),
+                                                      std::max(totalHeight - ref, parenBottom - ref));
 
     // Equation numbers of a top-level array.
     if (_topArrays.contains(id)) {
