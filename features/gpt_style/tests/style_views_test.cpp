@@ -13,6 +13,7 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
+#include "ui_kit/public/tovik_glyph.h"
 #include "ui_kit/public/tovik_round_buttons.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/back_handler.h"
@@ -147,20 +148,28 @@ TEST(StyleHeader, BadgesCountersAndSegments) {
         bool submitting, kids;
         const char *badge, *counter, *title;
         int filled;
+        char32_t glyph;  // the badge's Material icon
     } cases[] = {
-        {0, false, false, "STYLE PERSONA", "Step 1 / 4", "Who are we styling today?", 1},
-        {1, false, true, "IDENTITY & PHOTO", "Step 2 / 4", "Your name, your kid's name & photo", 2},
-        {3, false, false, "FIT & SIZING", "Step 4 / 4", "Body measurements & shape", 4},
-        {1, true, false, "SIZING SPECS & AI SYNTHESIS", "Step 4 / 4", "Synthesizing your bespoke fit", 4},
-        {4, false, false, "RECOMMENDED LOOKS", "Completed", "Your curated look is ready", 4},
-        {9, false, true, "RECOMMENDED LOOKS", "Completed", "Your curated look is ready", 4},
+        {0, false, false, "STYLE PERSONA", "Step 1 / 4", "Who are we styling today?", 1, 0xe92c},
+        {1, false, true, "IDENTITY & PHOTO", "Step 2 / 4", "Your name, your kid's name & photo", 2, 0xe7ff},
+        {2, false, false, "PREFERENCES", "Step 3 / 4", "Preferences & style goals", 3, 0xe429},
+        {3, false, false, "FIT & SIZING", "Step 4 / 4", "Body measurements & shape", 4, 0xe41c},
+        {1, true, false, "SIZING SPECS & AI SYNTHESIS", "Step 4 / 4", "Synthesizing your bespoke fit", 4,
+         0xe65f},
+        {4, false, false, "RECOMMENDED LOOKS", "Completed", "Your curated look is ready", 4, 0xe92d},
+        {9, false, true, "RECOMMENDED LOOKS", "Completed", "Your curated look is ready", 4, 0xe92d},
     };
+    auto* badge = h.findChild<QWidget*>(QStringLiteral("style-badge-pill"));
+    ASSERT_NE(badge, nullptr);
+    auto* glyph = badge->findChild<ui::TovikGlyph*>();
+    ASSERT_NE(glyph, nullptr);
     for (const auto& c : cases) {
         h.setStep(c.step, c.submitting, c.kids);
         EXPECT_EQ(h.badgeText(), QString(c.badge)) << c.step;
         EXPECT_EQ(h.counterText(), QString(c.counter)) << c.step;
         EXPECT_EQ(h.titleText(), QString(c.title)) << c.step;
         EXPECT_EQ(h.filledSegments(), c.filled) << c.step;
+        EXPECT_EQ(glyph->icon().glyph, c.glyph) << c.badge;
     }
 }
 

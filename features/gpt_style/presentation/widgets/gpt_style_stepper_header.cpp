@@ -5,6 +5,7 @@
 #include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QHBoxLayout>
@@ -16,17 +17,39 @@ namespace tovik::gpt_style {
 namespace {
 const char* const kBadges[] = {"STYLE PERSONA", "IDENTITY & PHOTO", "PREFERENCES", "FIT & SIZING",
                                "RECOMMENDED LOOKS"};
-}
+// Material code points: accessibility_new, person_outline, tune, straighten, check_circle_outline;
+// and auto_awesome while the look is made.
+constexpr char32_t kBadgeGlyphs[] = {0xe92c, 0xe7ff, 0xe429, 0xe41c, 0xe92d};
+constexpr char32_t kSynthesisGlyph = 0xe65f;
+}  // namespace
 
 GptStyleStepperHeader::GptStyleStepperHeader(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("style-header"));
     auto* col = ui::vbox(this, 8);
     auto* row = new QHBoxLayout;
+    const auto& s = schemeOf(this);
+    QColor chip = s.primary;
+    chip.setAlphaF(0.12);
+    QColor border = s.primary;
+    border.setAlphaF(0.25);
+    auto* pill = new ui::RoundPanel(chip, border, 20);
+    pill->setObjectName(QStringLiteral("style-badge-pill"));
+    auto* pr = ui::hbox(pill, 6, QMargins(10, 4, 12, 4));
+    _badgeIcon = new ui::GlyphView(kBadgeGlyphs[0], 13, s.primary);
+    pr->addWidget(_badgeIcon);
     _badge = new QLabel;
     _badge->setObjectName(QStringLiteral("style-badge"));
+    QFont bf = _badge->font();
+    bf.setWeight(QFont::DemiBold);
+    bf.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    _badge->setFont(bf);
+    QPalette bp = _badge->palette();
+    bp.setColor(QPalette::WindowText, s.primary);
+    _badge->setPalette(bp);
+    pr->addWidget(_badge);
     _counter = new QLabel;
     _counter->setObjectName(QStringLiteral("style-counter"));
-    row->addWidget(_badge);
+    row->addWidget(pill);
     row->addStretch(1);
     row->addWidget(_counter);
     col->addLayout(row);
@@ -44,15 +67,6 @@ GptStyleStepperHeader::GptStyleStepperHeader(QWidget* parent) : QWidget(parent) 
     _subtitle->setWordWrap(true);
     col->addWidget(_title);
     col->addWidget(_subtitle);
-    const auto& s = schemeOf(this);
-    QColor chip = s.primary;
-    chip.setAlphaF(0.12);
-    QColor border = s.primary;
-    border.setAlphaF(0.25);
-    _badge->setStyleSheet(
-        QStringLiteral("#style-badge{background:%1;border:1px solid %2;border-radius:12px;padding:3px 10px;"
-                       "color:%3;font-weight:600;letter-spacing:1px}")
-            .arg(cssColor(chip), cssColor(border), cssColor(s.primary)));
     QPalette p = _subtitle->palette();
     p.setColor(QPalette::WindowText, s.onSurfaceVariant);
     _subtitle->setPalette(p);
@@ -89,6 +103,7 @@ void GptStyleStepperHeader::setStep(int currentStep, bool isSubmitting, bool isK
     _kids = isKids;
     _index = isSubmitting ? 3 : std::clamp(currentStep, 0, 4);
     _badge->setText(badgeText());
+    _badgeIcon->setLook(isSubmitting ? kSynthesisGlyph : kBadgeGlyphs[_index], schemeOf(this).primary);
     _counter->setText(counterText());
     _title->setText(titleText());
     _subtitle->setText(
@@ -115,7 +130,7 @@ void GptStyleStepperHeader::paintEvent(QPaintEvent*) {
     // Four segments, 4 px high, 6 px apart, under the badge row.
     paint::SmoothPainter p(this);
     const auto& s = schemeOf(this);
-    const int top = _badge->geometry().bottom() + 9;
+    const int top = _badgeIcon->parentWidget()->geometry().bottom() + 9;
     const double w = (width() - 18) / 4.0;
     for (int i = 0; i < 4; ++i) {
         p.setPen(Qt::NoPen);

@@ -4,6 +4,10 @@
 
 class QLabel;
 
+namespace tovik::ui {
+class GlyphView;
+}
+
 namespace tovik::gpt_style {
 
 // The badge, the counter, four progress segments, the title and the subtitle of a step.
@@ -27,6 +31,7 @@ class GptStyleStepperHeader : public QWidget {
     int _index = 0;
     bool _submitting = false;
     bool _kids = false;
+    ui::GlyphView* _badgeIcon;
     QLabel* _badge;
     QLabel* _counter;
     QLabel* _title;
