@@ -500,6 +500,31 @@ TEST_F(StyleViews, ChoiceCardsSinkWhilePressed) {
     EXPECT_NEAR(pressedScale("style-upload-press"), 0.97, 1e-9);
 }
 
+// A click on a persona's name, where its text lies over the card, chooses it: the card shows its
+// checked mark and the others keep their rings.
+TEST_F(StyleViews, APersonaCardTakesAClickOnItsNameAndShowsItsMark) {
+    QPushButton* women = nullptr;
+    for (auto* b : layout()->findChildren<QPushButton*>(QStringLiteral("style-card")))
+        if (b->isVisible() && b->property("value") == QStringLiteral("women")) women = b;
+    ASSERT_NE(women, nullptr);
+    QLabel* name = nullptr;
+    for (auto* l : women->findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("Women")) name = l;
+    ASSERT_NE(name, nullptr);
+    QWidget* top = women->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, name->mapTo(top, name->rect().center()));
+    test::settle();
+    EXPECT_EQ(cubit->state().gender, QStringLiteral("women"));
+    for (auto* b : layout()->findChildren<QPushButton*>(QStringLiteral("style-card"))) {
+        if (!b->isVisible()) continue;
+        const auto glyphs = b->findChildren<ui::TovikGlyph*>();
+        ASSERT_FALSE(glyphs.isEmpty());
+        const bool chosen = b == women;
+        EXPECT_EQ(glyphs.last()->icon().glyph, chosen ? U'\ue86c' : U'\ue836')
+            << b->accessibleName().toStdString();
+    }
+}
+
 TEST_F(StyleViews, TheWideBarsBackControlsAndTheSystemBackFollowTheState) {
     ASSERT_FALSE(layout()->isCompact());
     auto leading = [&] {

@@ -15,6 +15,7 @@
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QApplication>
@@ -34,16 +35,65 @@
 
 namespace tovik::gpt_style {
 
+namespace {
+// Material code points: man, woman, child_care; the empty ring and the checked disc at the end.
+char32_t personaGlyph(const QString& value) {
+    if (value == QLatin1String("women")) return 0xe13e;
+    if (value == QLatin1String("kids")) return 0xeb41;
+    return 0xe4eb;
+}
+constexpr char32_t kRing = 0xe836;
+constexpr char32_t kChecked = 0xe86c;
+
+QLabel* cardText(const QString& text, bool strong) {
+    auto* l = new QLabel(text);
+    QFont f = l->font();
+    if (strong) {
+        f.setWeight(QFont::DemiBold);
+        f.setPointSizeF(f.pointSizeF() * 1.1);
+    }
+    l->setFont(f);
+    l->setWordWrap(!strong);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+}  // namespace
+
 GptStyleGenderStep::GptStyleGenderStep(std::shared_ptr<GptStyleCubit> cubit, QWidget* themed)
     : CubitView(std::move(cubit)) {
     setObjectName(QStringLiteral("style-step-0"));
     auto* col = ui::vbox(this, 12);
+    const auto& cs = schemeOf(themed);
     for (const StyleOptionItemEntity& p : options::personas()) {
-        auto* card = choice(p.label + QStringLiteral("\n") + p.description.value_or(QString()), themed, true);
-        card->setProperty("value", p.value);
-        connect(card, &QPushButton::clicked, this, [this, v = p.value] { _cubit->selectGender(v); });
-        col->addWidget(pressable(card, 0.98));
-        _cards.append(card);
+        // The button only draws the card; its tile, texts and mark lie on it, and the press card
+        // around it takes the taps.
+        auto* button = choice(QString(), themed, true);
+        button->setProperty("value", p.value);
+        button->setAccessibleName(p.label);
+        connect(button, &QPushButton::clicked, this, [this, v = p.value] { _cubit->selectGender(v); });
+        auto* row = ui::hbox(button, 14, QMargins(16, 14, 16, 14));
+        auto* tile = new ui::RoundPanel(cs.surfaceContainerHighest, QColor(Qt::transparent), 12);
+        tile->setFixedSize(44, 44);
+        auto* icon = new ui::GlyphView(personaGlyph(p.value), 24, cs.onSurfaceVariant);
+        ui::hbox(tile, 0, QMargins(10, 10, 10, 10))->addWidget(icon);
+        row->addWidget(tile, 0, Qt::AlignTop);
+        auto* texts = new QWidget;
+        auto* tl = ui::vbox(texts, 4);
+        auto* label = cardText(p.label, true);
+        tl->addWidget(label);
+        auto* description = cardText(p.description.value_or(QString()), false);
+        QPalette dp = description->palette();
+        dp.setColor(QPalette::WindowText, cs.onSurfaceVariant);
+        description->setPalette(dp);
+        tl->addWidget(description);
+        row->addWidget(texts, 1);
+        auto* mark = new ui::GlyphView(kRing, 22, cs.outline);
+        row->addWidget(mark, 0, Qt::AlignVCenter);
+        for (QWidget* w : button->findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* press = pressable(button, 0.98);
+        press->setAccessibleName(p.label);
+        col->addWidget(press);
+        _cards.append({button, tile, icon, label, mark});
     }
     col->addSpacing(12);
     _next = continueButton(QStringLiteral("Continue to Photo"), [this] { _cubit->nextStep(); });
@@ -51,7 +101,19 @@ GptStyleGenderStep::GptStyleGenderStep(std::shared_ptr<GptStyleCubit> cubit, QWi
 }
 
 void GptStyleGenderStep::apply(const GptStyleState& s) {
-    for (QPushButton* c : _cards) c->setChecked(c->property("value").toString() == s.gender);
+    const auto& cs = schemeOf(this);
+    QColor tint = cs.primary;
+    tint.setAlphaF(0.12);
+    for (const Card& c : _cards) {
+        const bool on = c.button->property("value").toString() == s.gender;
+        c.button->setChecked(on);
+        c.tile->setColors(on ? tint : cs.surfaceContainerHighest, QColor(Qt::transparent));
+        c.icon->setLook(c.icon->icon().glyph, on ? cs.primary : cs.onSurfaceVariant);
+        QPalette lp = c.label->palette();
+        lp.setColor(QPalette::WindowText, on ? cs.primary : cs.onSurface);
+        c.label->setPalette(lp);
+        c.mark->setLook(on ? kChecked : kRing, on ? cs.primary : cs.outline);
+    }
     _next->setEnabled(!s.gender.isEmpty());
 }
 

@@ -2,6 +2,13 @@
 // Step 0: whom to style, one card per persona, and "Continue to Photo".
 #include "features/gpt_style/presentation/widgets/gpt_style_step_view.h"
 
+class QLabel;
+
+namespace tovik::ui {
+class GlyphView;
+class RoundPanel;
+}  // namespace tovik::ui
+
 namespace tovik::gpt_style {
 
 class GptStyleGenderStep : public ui::CubitView<GptStyleCubit, GptStyleState> {
@@ -10,7 +17,14 @@ class GptStyleGenderStep : public ui::CubitView<GptStyleCubit, GptStyleState> {
     void apply(const GptStyleState& s) override;
 
   private:
-    QList<QPushButton*> _cards;
+    struct Card {
+        QPushButton* button;
+        ui::RoundPanel* tile;
+        ui::GlyphView* icon;
+        QLabel* label;
+        ui::GlyphView* mark;
+    };
+    QList<Card> _cards;
     ui::TovikAppButton* _next;
 };
 
