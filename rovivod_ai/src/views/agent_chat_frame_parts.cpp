@@ -282,8 +282,8 @@ void arrangeAgentChatArea(const AgentChatArea& p, bool wide, bool shown, double 
             p.pane->hide();
         }
     }
-    // The chat card meets the browser pane without a gap.
-    p.chatPane->setGeometry(0, 0, area.width() - paneWidth, area.height());
+    const QMargins inset = p.card ? QMargins(0, 8, paneWidth > 0 ? 0 : 8, 8) : QMargins();
+    p.chatPane->setGeometry(QRect(0, 0, area.width() - paneWidth, area.height()).marginsRemoved(inset));
     p.rightPanel->setVisible(wide && !shown);
     if (wide || !p.swap) {
         int top = 0;

@@ -125,6 +125,9 @@ struct AgentChatArea {
     browser_pane::AgentWebBrowserPanel* pane = nullptr;
     NarrowPaneSwap* swap = nullptr;
     AgentWorkspaceRightPanel* rightPanel = nullptr;
+    // Expanded, the chat pane is a card inset 8 above, below and at the right (0 at the right
+    // while the browser pane, with its own margin, stands beside it).
+    bool card = false;
 };
 void arrangeAgentChatArea(const AgentChatArea& pieces, bool wide, bool browserShown, double widthFraction,
                           const std::optional<QString>& cloudScreenshot, std::optional<bool>& wasWide);

@@ -135,7 +135,7 @@ OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc
     // pane stands beside the chat while the agent's browser is open, below that they share a pane.
     _chatPage = new QWidget(_work);
     auto* pageMargins = new QVBoxLayout(_chatPage);
-    pageMargins->setContentsMargins(0, 8, 8, 8);
+    pageMargins->setContentsMargins(0, 0, 0, 0);
     _chatArea = new QWidget(_chatPage);
     _chatArea->setObjectName(u"workspaceChatArea"_s);
     _chatArea->installEventFilter(this);
@@ -481,7 +481,6 @@ void OperatorWorkspaceView::arrangeAreas() {
         _work->setVisible(chatOpen);
         if (chatOpen) {
             _workStack->setCurrentWidget(_chatPage);
-            _chatPage->layout()->setContentsMargins(0, 0, 0, 0);
             _area = u"chat"_s;
             if (_last) renderChat(*_last);
         } else {
@@ -492,7 +491,6 @@ void OperatorWorkspaceView::arrangeAreas() {
     _sidebar->setFixedWidth(300);
     _sidebar->show();
     _work->show();
-    _chatPage->layout()->setContentsMargins(0, 8, 8, 8);
     if (schedulerTab) {
         _workStack->setCurrentWidget(_schedulesPane);
         _sidePanel->setVisible(_work->width() >= kWideFrom);
@@ -568,7 +566,8 @@ bool OperatorWorkspaceView::eventFilter(QObject* watched, QEvent* event) {
 
 void OperatorWorkspaceView::arrangeChatArea() {
     if (!_chatArea || !_messages) return;
-    const AgentChatArea pieces{_chatArea, _chatHost, _chatPane, _messages, _live, _pane, _swap, _rightPanel};
+    const AgentChatArea pieces{_chatArea, _chatHost, _chatPane,   _messages, _live,
+                               _pane,     _swap,     _rightPanel, !_compact};
     const bool shown = browserShown();
     const double fraction = shown && _pane ? _options.browser->cubit->state().widthFraction : 0.0;
     arrangeAgentChatArea(pieces, _chatArea->rect().width() >= kWideFrom, shown, fraction, _screenshot,

@@ -9,6 +9,7 @@
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 #include "rovivod_ai/tests/agent_screen_fixture.h"
+#include "testing/helpers/shots.h"
 
 using namespace Qt::StringLiterals;
 using namespace tovik;
@@ -29,6 +30,20 @@ struct WorkspaceChatArea : AgentScreenFixture {
         showScreen(std::move(deps), {}, 820);
     }
 };
+
+// The first pixel of `image` from `from` walking by `step` in the cards' outline colour: where a
+// card's frame begins (its soft shadow is lighter).
+QPoint firstEdge(const QImage& image, QPoint from, QPoint step) {
+    const QColor line = core::AppThemes::lightTheme()->scheme.outlineVariant;
+    for (QPoint p = from; image.rect().contains(p); p += step) {
+        const QColor c = image.pixelColor(p);
+        if (std::abs(c.red() - line.red()) + std::abs(c.green() - line.green()) +
+                std::abs(c.blue() - line.blue()) <=
+            9)
+            return p;
+    }
+    return {-1, -1};
+}
 
 }  // namespace
 
@@ -93,4 +108,27 @@ TEST_F(WorkspaceChatArea, TheChatAreaShowsTheRightPanelThePaneBesideOrTheSwap) {
     EXPECT_TRUE(browserPane()->isVisible());
     EXPECT_TRUE(browserPane()->inputs().framed);
     EXPECT_FALSE(narrowSwap()->isVisible());
+}
+
+TEST_F(WorkspaceChatArea, TheBrowserCardLinesUpWithTheChatCard) {
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return cubit->state().agentId == loaded()->selectedAgentId; }));
+    tovik::test::runSync(sessions->openBrowserPanelForAgent(loaded()->selectedAgentId, u"https://a.test/"_s));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return browserPane()->isVisible(); }));
+    tovik::test::settle();
+    EXPECT_TRUE(tovik::test::shotIfAsked(scope.get(), u"workspace_browser_beside"_s, 300));
+    const QImage shot = scope->grab().toImage();
+    const int chatX = chatArea()->mapTo(scope.get(), QPoint(chatArea()->width() / 4, 0)).x();
+    const int paneX = browserPane()->mapTo(scope.get(), QPoint(browserPane()->width() / 2, 0)).x();
+    const int bottom = shot.height() - 1;
+    // Both cards stand 8 px below the window's top and 8 px above its bottom.
+    EXPECT_EQ(firstEdge(shot, {chatX, 0}, {0, 1}).y(), 8);
+    EXPECT_EQ(firstEdge(shot, {paneX, 0}, {0, 1}).y(), 8);
+    EXPECT_EQ(bottom - firstEdge(shot, {chatX, bottom}, {0, -1}).y(), 8);
+    EXPECT_EQ(bottom - firstEdge(shot, {paneX, bottom}, {0, -1}).y(), 8);
+    // Between them the browser's own 8 px margin; at the window's right edge 8 px too.
+    const int y = shot.height() / 2;
+    const int chatRight = browserPane()->mapTo(scope.get(), QPoint(0, 0)).x() - 1;
+    EXPECT_EQ(firstEdge(shot, {chatRight + 1, y}, {1, 0}).x() - chatRight - 1, 8);
+    EXPECT_EQ(shot.width() - 1 - firstEdge(shot, {shot.width() - 1, y}, {-1, 0}).x(), 8);
 }

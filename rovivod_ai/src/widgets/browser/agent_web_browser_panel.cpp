@@ -665,7 +665,9 @@ void AgentWebBrowserPanel::arrange() {
 void AgentWebBrowserPanel::resizeEvent(QResizeEvent*) {
     const QRect r = rect();
     if (_inputs.framed) {
-        _card->setGeometry(r.adjusted(8, 8, -8, -8));
+        // The drawn frame keeps the 8 px margin, so its top meets the chat card's; the shadow's
+        // reach lies in that margin.
+        _card->setGeometry(r.adjusted(8, 8, -8, -8) + WorkspacePaneCard::shadowReach());
         _content->setGeometry(_card->rect());
     } else {
         _content->setGeometry(r);

@@ -222,6 +222,10 @@ namespace {
 constexpr QMargins kShadowReach(8, 4, 8, 12);
 }  // namespace
 
+QMargins WorkspacePaneCard::shadowReach() {
+    return kShadowReach;
+}
+
 WorkspacePaneCard::WorkspacePaneCard(QWidget* child, QWidget* parent) : QWidget(parent), _child(child) {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(kShadowReach + QMargins(1, 1, 1, 1));

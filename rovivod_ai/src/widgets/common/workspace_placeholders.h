@@ -39,6 +39,8 @@ class WorkspacePaneCard : public QWidget {
   public:
     explicit WorkspacePaneCard(QWidget* child, QWidget* parent = nullptr);
     QWidget* child() const { return _child; }
+    // The shadow is painted inside the card's own rect: the frame drawn sits this far in from it.
+    static QMargins shadowReach();
 
   protected:
     void paintEvent(QPaintEvent*) override;
