@@ -241,7 +241,14 @@ AnswerPage::AnswerPage(prompt_bar::AnswerPrompt prompt, std::function<void()> on
     thread.turnView = [this](int turnId) { return turnView(turnId); };
     _pin = std::make_unique<AnswerPinScroll>(std::move(thread), *_cubit, *_scrollCubit);
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScrolled(); });
-    connect(_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { onScrolled(); });
+    connect(_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        // The bar comes or goes: the column keeps its centre (layoutPage).
+        if ((maximum > 0) != _barShown) {
+            _barShown = maximum > 0;
+            layoutPage();
+        }
+        onScrolled();
+    });
 
     // The app bar.
     _appBar = new AppBar(this);
@@ -527,7 +534,12 @@ void AnswerPage::layoutPage() {
     const int area = pageW - railRoom;
     const int column = std::min(kMaxColumn, area);
     const int left = (area - column) / 2;
-    _centre->setContentsMargins(0, 0, railRoom, 0);
+    // A shown scroll bar narrows the viewport on the right; as much room on the left keeps the
+    // column centred over the follow-up field and the app bar, and keeps it from stepping aside
+    // when a growing answer first outgrows the window.
+    QScrollBar* bar = _scroll->verticalScrollBar();
+    const int barRoom = bar->maximum() > 0 ? bar->sizeHint().width() : 0;
+    _centre->setContentsMargins(barRoom, 0, railRoom, 0);
     const int fieldH = std::max(56, _field->sizeHint().height());
     const int fieldTop = h - 8 - fieldH;
     _field->setGeometry(left + 20, fieldTop, column - 40, fieldH);

@@ -123,6 +123,7 @@ class AnswerPage : public QWidget {
     AnswerPromptRail* _rail;
     QPointer<AnswerDeepResearchPanel> _report;
     int _reportTurn = -1;
+    bool _barShown = false;  // the thread's vertical scroll bar, as layoutPage last allowed for
 
     std::optional<QString> _pendingContext;
     std::optional<int> _pendingContextIndex;

@@ -269,5 +269,30 @@ TEST_F(AnswerTurnPartsApp, TheRailStandsBesideTwoTurns) {
     shots(QStringLiteral("rail"));
 }
 
+// A long answer brings the thread's scroll bar; the column stays centred over the follow-up field
+// (it stepped left by half the bar's width, so the thread jumped aside mid-answer), wide and narrow.
+TEST_F(AnswerTurnPartsApp, AScrollingThreadStaysCentredOverTheField) {
+    start(QSize(1280, 860));
+    prompt_bar::AnswerPrompt prompt;
+    prompt.query = QStringLiteral("Cafes by the river in Lisbon");
+    ASSERT_NO_FATAL_FAILURE(ask(prompt));
+    for (const int width : {1280, 700}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 860);
+        test::settle();
+        ASSERT_TRUE(test::spinUntil([&] { return page->thread()->verticalScrollBar()->isVisible(); }))
+            << "the answer is longer than the window";
+        test::settle();
+        auto* turn = lastTurn();
+        ASSERT_NE(turn, nullptr);
+        const QWidget* card = turn->answerCard();
+        const QWidget* field = page->followUpField();
+        const double cardCentre = card->mapTo(page, QPointF(card->width() / 2.0, 0)).x();
+        const double fieldCentre = field->mapTo(page, QPointF(field->width() / 2.0, 0)).x();
+        EXPECT_NEAR(cardCentre, fieldCentre, 1.0);
+        shots(QStringLiteral("centred-%1").arg(width));
+    }
+}
+
 }  // namespace
 }  // namespace tovik::app
