@@ -45,18 +45,6 @@ char32_t personaGlyph(const QString& value) {
 constexpr char32_t kRing = 0xe836;
 constexpr char32_t kChecked = 0xe86c;
 
-QLabel* cardText(const QString& text, bool strong) {
-    auto* l = new QLabel(text);
-    QFont f = l->font();
-    if (strong) {
-        f.setWeight(QFont::DemiBold);
-        f.setPointSizeF(f.pointSizeF() * 1.1);
-    }
-    l->setFont(f);
-    l->setWordWrap(!strong);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
 }  // namespace
 
 GptStyleGenderStep::GptStyleGenderStep(std::shared_ptr<GptStyleCubit> cubit, QWidget* themed)
@@ -79,17 +67,13 @@ GptStyleGenderStep::GptStyleGenderStep(std::shared_ptr<GptStyleCubit> cubit, QWi
         row->addWidget(tile, 0, Qt::AlignTop);
         auto* texts = new QWidget;
         auto* tl = ui::vbox(texts, 4);
-        auto* label = cardText(p.label, true);
+        auto* label = cardLine(p.label, true, cs.onSurface);
         tl->addWidget(label);
-        auto* description = cardText(p.description.value_or(QString()), false);
-        QPalette dp = description->palette();
-        dp.setColor(QPalette::WindowText, cs.onSurfaceVariant);
-        description->setPalette(dp);
-        tl->addWidget(description);
+        tl->addWidget(cardLine(p.description.value_or(QString()), false, cs.onSurfaceVariant));
         row->addWidget(texts, 1);
         auto* mark = new ui::GlyphView(kRing, 22, cs.outline);
         row->addWidget(mark, 0, Qt::AlignVCenter);
-        for (QWidget* w : button->findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        passTapsThrough(button);
         auto* press = pressable(button, 0.98);
         press->setAccessibleName(p.label);
         col->addWidget(press);

@@ -15,6 +15,7 @@
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QApplication>
@@ -74,9 +75,37 @@ GptStyleNameAndPhotoStep::GptStyleNameAndPhotoStep(std::shared_ptr<GptStyleCubit
     }
     col->addSpacing(6);
     col->addWidget(caption(QStringLiteral("STYLE PHOTO SOURCE")));
-    _upload = choice(QStringLiteral("Upload Photo\nJPG, PNG min 100KB  ·  HIGH FIDELITY"), themed, true);
+    _upload = choice(QString(), themed, true);
     _upload->setObjectName(QStringLiteral("style-upload"));
+    _upload->setAccessibleName(QStringLiteral("Upload Photo"));
     _upload->setCheckable(false);
+    {
+        const auto& cs = schemeOf(themed);
+        QColor tint = cs.primary;
+        tint.setAlphaF(0.12);
+        auto* row = ui::hbox(_upload, 14, QMargins(16, 14, 16, 14));
+        auto* disc = new ui::RoundPanel(tint, QColor(Qt::transparent), 22);
+        disc->setFixedSize(44, 44);
+        ui::hbox(disc, 0, QMargins(11, 11, 11, 11))
+            ->addWidget(new ui::GlyphView(0xe2c3, 22, cs.primary));  // cloud_upload
+        row->addWidget(disc);
+        auto* texts = new QWidget;
+        auto* tl = ui::vbox(texts, 3);
+        tl->addWidget(cardLine(QStringLiteral("Upload Photo"), true, cs.onSurface));
+        tl->addWidget(cardLine(QStringLiteral("JPG, PNG min 100KB"), false, cs.onSurfaceVariant));
+        row->addWidget(texts, 1);
+        auto* chip = new ui::RoundPanel(tint, QColor(Qt::transparent), 10);
+        auto* chipText = cardLine(QStringLiteral("HIGH FIDELITY"), false, cs.primary);
+        QFont cf = chipText->font();
+        cf.setWeight(QFont::DemiBold);
+        cf.setPointSizeF(cf.pointSizeF() * 0.8);
+        cf.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+        chipText->setFont(cf);
+        chipText->setWordWrap(false);
+        ui::hbox(chip, 0, QMargins(8, 3, 8, 3))->addWidget(chipText);
+        row->addWidget(chip, 0, Qt::AlignVCenter);
+        passTapsThrough(_upload);
+    }
     connect(_upload, &QPushButton::clicked, this, [this] { (void)_cubit->pickImageFromDevice(); });
     _uploadCard = pressable(_upload, 0.97);
     col->addWidget(_uploadCard);

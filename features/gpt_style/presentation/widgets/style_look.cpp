@@ -106,6 +106,26 @@ QLabel* caption(const QString& text) {
     return l;
 }
 
+QLabel* cardLine(const QString& text, bool strong, const QColor& color) {
+    auto* l = new QLabel(text);
+    QFont f = l->font();
+    if (strong) {
+        f.setWeight(QFont::DemiBold);
+        f.setPointSizeF(f.pointSizeF() * 1.1);
+    }
+    l->setFont(f);
+    l->setWordWrap(!strong);
+    l->setTextFormat(Qt::PlainText);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    return l;
+}
+
+void passTapsThrough(QWidget* button) {
+    for (QWidget* w : button->findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
 QLabel* heading(const QString& text) {
     auto* l = new QLabel(text);
     QFont f = l->font();

@@ -37,6 +37,10 @@ ui::TovikCard* pressable(QPushButton* b, double scale);
 // A picture of the device, decoded small (the network image loads http and https only).
 QLabel* localPicture(const QString& path, QSize box);
 QLabel* caption(const QString& text);
+// A line laid on a choice card: its name (semi-bold) or its wrapped description in `color`.
+QLabel* cardLine(const QString& text, bool strong, const QColor& color);
+// The children laid on a choice button let its press card take every tap.
+void passTapsThrough(QWidget* button);
 QLabel* heading(const QString& text);
 ui::TovikAppButton* continueButton(const QString& label, std::function<void()> press);
 // A wrapping row of buttons (Qt has no flow layout: rows are filled to a fixed count).
