@@ -8,6 +8,7 @@
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
+#include "rovivod_ai/src/widgets/sidebar/agent_tile.h"
 #include "rovivod_ai/tests/agent_screen_fixture.h"
 #include "testing/helpers/shots.h"
 
@@ -131,4 +132,20 @@ TEST_F(WorkspaceChatArea, TheBrowserCardLinesUpWithTheChatCard) {
     const int chatRight = browserPane()->mapTo(scope.get(), QPoint(0, 0)).x() - 1;
     EXPECT_EQ(firstEdge(shot, {chatRight + 1, y}, {1, 0}).x() - chatRight - 1, 8);
     EXPECT_EQ(shot.width() - 1 - firstEdge(shot, {shot.width() - 1, y}, {-1, 0}).x(), 8);
+}
+
+TEST_F(WorkspaceChatArea, TheRosterRowsShowTheSidebarsColour) {
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return loaded() && rosterTiles().size() >= 2; }));
+    tovik::test::settle();
+    EXPECT_TRUE(tovik::test::shotIfAsked(scope.get(), u"workspace_roster"_s, 300));
+    const QImage shot = scope->grab().toImage();
+    // An unselected row is transparent: beside its text, and between it and the scroll bar, the
+    // page shows as it does left of the list.
+    AgentTile* row = rosterTiles().at(1);
+    const int y = row->mapTo(scope.get(), QPoint(0, row->height() / 2)).y();
+    const QString page = shot.pixelColor(4, y).name();
+    EXPECT_EQ(shot.pixelColor(row->mapTo(scope.get(), QPoint(row->width() - 2, 4))).name(), page);
+    const QWidget* viewport = rosterList()->viewport();
+    EXPECT_EQ(shot.pixelColor(viewport->mapTo(scope.get(), QPoint(viewport->width() - 1, 0)).x(), y).name(),
+              page);
 }

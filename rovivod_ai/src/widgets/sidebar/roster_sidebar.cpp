@@ -293,7 +293,6 @@ AgentRosterSidebar::AgentRosterSidebar(std::shared_ptr<RosterPanelCubit> roster,
     _list->viewport()->setAutoFillBackground(false);
     _list->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
     auto* rows = new QWidget;
-    rows->setAutoFillBackground(false);
     _rows = ui::vbox(rows, 2);
     _spinner = new ui::TovikSpinner(8, scheme.onSurfaceVariant, rows);
     _spinner->setFixedSize(40, 28);
@@ -301,6 +300,8 @@ AgentRosterSidebar::AgentRosterSidebar(std::shared_ptr<RosterPanelCubit> roster,
     _rows->addWidget(_spinner, 0, Qt::AlignHCenter);
     _rows->addStretch(1);
     _list->setWidget(rows);
+    // The scroll area turns filling on; the rows show the sidebar's own colour between them.
+    rows->setAutoFillBackground(false);
     _listStack->addWidget(_list);
     _empty = new QLabel(listHost);
     _empty->setTextFormat(Qt::PlainText);
