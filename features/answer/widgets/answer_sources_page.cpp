@@ -129,7 +129,17 @@ AnswerSourcesPage::AnswerSourcesPage(QList<SourceTag> sources, QList<HomeImage> 
     // The list stands on the page's own surface, as the bars above it do.
     _scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(_scroll, 1);
+    connect(_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { centreList(); });
     rebuild();
+}
+
+void AnswerSourcesPage::centreList() {
+    // A shown scroll bar narrows the list on the right; as much room on the left keeps the cards
+    // under the tab bar.
+    QWidget* outer = _scroll->widget();
+    if (!outer || !outer->layout()) return;
+    const QScrollBar* bar = _scroll->verticalScrollBar();
+    outer->layout()->setContentsMargins(bar->maximum() > 0 ? bar->sizeHint().width() : 0, 0, 0, 0);
 }
 
 void AnswerSourcesPage::selectTab(AnswerMediaTab tab) {
@@ -270,6 +280,7 @@ void AnswerSourcesPage::rebuild() {
     }
     col->addStretch(1);
     _scroll->setWidget(outer);
+    centreList();
     outer->setAutoFillBackground(false);  // the scroll area fills what it holds with the window colour
 }
 

@@ -42,6 +42,7 @@ class AnswerSourcesPage : public QWidget {
 
   private:
     void rebuild();
+    void centreList();
     int _builtColumns = 0;  // the image grid's column count as built
     QList<SourceTag> _sources;
     QList<HomeImage> _images;

@@ -10,7 +10,10 @@
 #include "features/answer/views/answer_turn_view.h"
 #include "features/answer/widgets/answer_actions.h"
 #include "features/answer/widgets/answer_attachment.h"
+#include "features/answer/widgets/answer_frame.h"
 #include "features/answer/widgets/answer_prompt_rail.h"
+#include "features/answer/widgets/answer_source_rail.h"
+#include "features/answer/widgets/answer_sources_page.h"
 #include "features/answer/widgets/answer_style.h"
 #include "features/answer/widgets/answer_synthesis_card.h"
 #include "features/answer/widgets/answer_turn_cards.h"
@@ -292,6 +295,39 @@ TEST_F(AnswerTurnPartsApp, AScrollingThreadStaysCentredOverTheField) {
         EXPECT_NEAR(cardCentre, fieldCentre, 1.0);
         shots(QStringLiteral("centred-%1").arg(width));
     }
+}
+
+// The sources page's list scrolls under its tab bar; its cards stay centred under the bar.
+TEST_F(AnswerTurnPartsApp, TheSourcesPagesCardsStandUnderItsTabBar) {
+    start(QSize(1280, 860));
+    prompt_bar::AnswerPrompt prompt;
+    prompt.query = QStringLiteral("Cafes by the river in Lisbon");
+    ASSERT_NO_FATAL_FAILURE(ask(prompt));
+    // The rail's "more" tile opens the whole list.
+    answer::AnswerSourceRail* rail = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (rail = test::shownOf<answer::AnswerSourceRail>(window.get())) != nullptr; }));
+    rail->openAll();
+    answer::AnswerSourcesPage* sources = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        sources = window->findChild<answer::AnswerSourcesPage*>();
+        return sources && sources->isVisible();
+    }));
+    test::settle();
+    auto* tabs = sources->findChild<answer::AnswerMediaTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    answer::AnswerFrame* card = nullptr;
+    for (auto* f : sources->findChildren<answer::AnswerFrame*>())
+        if (f->isVisible() && !card) card = f;
+    ASSERT_NE(card, nullptr);
+    auto* scroll = card->parentWidget();
+    while (scroll && !qobject_cast<QScrollArea*>(scroll)) scroll = scroll->parentWidget();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(static_cast<QScrollArea*>(scroll)->verticalScrollBar()->isVisible()) << "six cards scroll";
+    const double tabsCentre = tabs->mapTo(sources, QPointF(tabs->width() / 2.0, 0)).x();
+    const double cardCentre = card->mapTo(sources, QPointF(card->width() / 2.0, 0)).x();
+    EXPECT_NEAR(cardCentre, tabsCentre, 1.0);
+    shots(QStringLiteral("sources-page"));
 }
 
 }  // namespace
