@@ -7,6 +7,8 @@
 #include "rovivod_ai/src/widgets/chat/agent_chat_header.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
+#include "rovivod_ai/src/widgets/common/agent_avatar_tile.h"
+#include "rovivod_ai/src/widgets/common/agent_avatar_widget.h"
 #include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 #include "rovivod_ai/src/widgets/sidebar/agent_tile.h"
 #include "rovivod_ai/tests/agent_screen_fixture.h"
@@ -148,4 +150,41 @@ TEST_F(WorkspaceChatArea, TheRosterRowsShowTheSidebarsColour) {
     const QWidget* viewport = rosterList()->viewport();
     EXPECT_EQ(shot.pixelColor(viewport->mapTo(scope.get(), QPoint(viewport->width() - 1, 0)).x(), y).name(),
               page);
+}
+
+TEST_F(WorkspaceChatArea, TheSelectedAgentsAvatarComesBackAfterTheBurstThatEndsItsReply) {
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }));
+    const QString agent = loaded()->selectedAgentId;
+    tovik::test::settle();
+    AgentAvatarWidget* avatar = rosterTiles().front()->avatarTile()->avatar();
+    // The mascot's own pixels: those that stand out from the tinted square behind it.
+    auto drawn = [&] {
+        const QImage shot = scope->grab().toImage();
+        const QRect r(avatar->mapTo(scope.get(), QPoint(0, 0)), avatar->size());
+        const QColor tint = shot.pixelColor(r.topLeft() + QPoint(1, 1));
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                n += std::abs(c.red() - tint.red()) + std::abs(c.green() - tint.green()) +
+                         std::abs(c.blue() - tint.blue()) >
+                     60;
+            }
+        return n;
+    };
+    const int resting = drawn();
+    ASSERT_GT(resting, 40);
+    send(u"hello"_s);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return loaded()->thinkingAgentIds.contains(agent); }));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return !loaded()->thinkingAgentIds.contains(agent); }, 10s));
+    EXPECT_EQ(avatar->controller().state(), reactive_revev::RevevState::burst);
+    QTest::qWait(600);
+    EXPECT_TRUE(tovik::test::shotIfAsked(scope.get(), u"avatar_mid_burst"_s));
+    const int midBurst = drawn();
+    QTest::qWait(AgentAvatarWidget::kSettleMs);
+    EXPECT_TRUE(tovik::test::shotIfAsked(scope.get(), u"avatar_after_burst"_s));
+    EXPECT_EQ(avatar->controller().state(), reactive_revev::RevevState::idle);
+    // Mid-burst the body is gone; once settled it is whole again.
+    EXPECT_LT(midBurst, resting / 2);
+    EXPECT_GT(drawn(), resting * 3 / 4);
 }
