@@ -54,13 +54,27 @@ std::shared_ptr<T> registered() {
     return locator().isRegistered<T>() ? locator().get<T>() : nullptr;
 }
 
-// A pane card inset 8 above and below and `right` at the right.
+// A pane card whose drawn frame is inset 8 above and below, `right` at the right and 0 at the
+// left, like the chat card; the card's shadow lies in those insets.
+class PaneCardHolder final : public QWidget {
+  public:
+    PaneCardHolder(QWidget* child, int right, QWidget* parent)
+        : QWidget(parent), _right(right), _card(new WorkspacePaneCard(child, this)) {}
+    QSize minimumSizeHint() const override { return _card->minimumSizeHint(); }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override {
+        _card->setGeometry(rect().marginsRemoved(QMargins(0, 8, _right, 8)) +
+                           WorkspacePaneCard::shadowReach());
+    }
+
+  private:
+    int _right;
+    QWidget* _card;
+};
+
 QWidget* paneCard(QWidget* child, int right, QWidget* parent) {
-    auto* holder = new QWidget(parent);
-    auto* l = new QVBoxLayout(holder);
-    l->setContentsMargins(0, 8, right, 8);
-    l->addWidget(new WorkspacePaneCard(child, holder));
-    return holder;
+    return new PaneCardHolder(child, right, parent);
 }
 
 QWidget* offlineView(std::function<QCoro::Task<void>()> retry) {

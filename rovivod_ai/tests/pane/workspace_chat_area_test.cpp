@@ -188,3 +188,25 @@ TEST_F(WorkspaceChatArea, TheSelectedAgentsAvatarComesBackAfterTheBurstThatEndsI
     EXPECT_LT(midBurst, resting / 2);
     EXPECT_GT(drawn(), resting * 3 / 4);
 }
+
+TEST_F(WorkspaceChatArea, TheSchedulerCardStandsWhereTheChatCardStands) {
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }));
+    tovik::test::settle();
+    const int roster = view->sidebar()->width();
+    const int y = scope->height() / 2;
+    auto frameAt = [&] {
+        const QImage shot = scope->grab().toImage();
+        return QPoint(firstEdge(shot, {roster, y}, {1, 0}).x(),
+                      firstEdge(shot, {roster + 200, 0}, {0, 1}).y());
+    };
+    const QPoint chat = frameAt();
+    EXPECT_EQ(chat, QPoint(roster, 8));
+    // The tab bar's right half is the scheduler.
+    const QPoint tab = view->sidebar()->mapTo(scope.get(), QPoint(roster * 3 / 4, 88));
+    QWidget* bar = scope->childAt(tab);
+    ASSERT_TRUE(bar);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->mapFrom(scope.get(), tab));
+    tovik::test::settle();
+    EXPECT_TRUE(tovik::test::shotIfAsked(scope.get(), u"workspace_scheduler"_s, 300));
+    EXPECT_EQ(frameAt(), chat);
+}
