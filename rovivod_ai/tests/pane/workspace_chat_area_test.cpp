@@ -136,7 +136,7 @@ TEST_F(WorkspaceChatArea, TheBrowserCardLinesUpWithTheChatCard) {
     EXPECT_EQ(shot.width() - 1 - firstEdge(shot, {shot.width() - 1, y}, {-1, 0}).x(), 8);
 }
 
-TEST_F(WorkspaceChatArea, TheRosterRowsShowTheSidebarsColour) {
+TEST_F(WorkspaceChatArea, TheRosterRowsAndTheRightPanelShowTheirOwnColours) {
     ASSERT_TRUE(tovik::test::spinUntil([&] { return loaded() && rosterTiles().size() >= 2; }));
     tovik::test::settle();
     EXPECT_TRUE(tovik::test::shotIfAsked(scope.get(), u"workspace_roster"_s, 300));
@@ -150,6 +150,10 @@ TEST_F(WorkspaceChatArea, TheRosterRowsShowTheSidebarsColour) {
     const QWidget* viewport = rosterList()->viewport();
     EXPECT_EQ(shot.pixelColor(viewport->mapTo(scope.get(), QPoint(viewport->width() - 1, 0)).x(), y).name(),
               page);
+    // Below its cards the right panel is on the surface colour.
+    const QPoint low =
+        rightPanel()->mapTo(scope.get(), QPoint(rightPanel()->width() / 2, rightPanel()->height() - 20));
+    EXPECT_EQ(shot.pixelColor(low).name(), core::AppThemes::lightTheme()->scheme.surface.name());
 }
 
 TEST_F(WorkspaceChatArea, TheSelectedAgentsAvatarComesBackAfterTheBurstThatEndsItsReply) {

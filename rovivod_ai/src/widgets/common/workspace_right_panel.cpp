@@ -156,7 +156,6 @@ AgentWorkspaceRightPanel::AgentWorkspaceRightPanel(std::function<void(const QStr
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* body = new QWidget;
-    body->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(14, 14, 14, 18);
     column->setSpacing(14);
@@ -180,6 +179,8 @@ AgentWorkspaceRightPanel::AgentWorkspaceRightPanel(std::function<void(const QStr
     column->addWidget(recent);
     column->addStretch(1);
     scroll->setWidget(body);
+    // The scroll area turns filling on; the column's own surface shows around the cards.
+    body->setAutoFillBackground(false);
     outer->addWidget(scroll);
     setInputs({});
 }
