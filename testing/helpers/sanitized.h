@@ -35,29 +35,31 @@ inline constexpr bool kSanitized = false;
 // ctest time-outs do.
 inline constexpr int kSanitizedStretch = kSanitized ? 3 : 1;
 
-// The system timers, on a clock that runs kSanitizedStretch times slower: code that measures its
-// own waits on the source (a browser tool's window, its polls and early stop) waits that much
-// longer in real time. In an ordinary build this is the system source itself.
-inline std::shared_ptr<TimerSource> sanitizedTimerSource() {
-    if constexpr (kSanitizedStretch == 1) {
+// The system timers, on a clock that runs `stretch` times slower in a sanitized build: code that
+// measures its own waits on the source (a browser tool's window, its polls and early stop) waits
+// that much longer in real time. In an ordinary build this is the system source itself.
+inline std::shared_ptr<TimerSource> sanitizedTimerSource(int stretch = kSanitizedStretch) {
+    if constexpr (!kSanitized) {
         return systemTimerSource();
     } else {
         class Stretched final : public TimerSource {
           public:
+            explicit Stretched(int stretch) : _stretch(stretch) {}
             std::unique_ptr<TimerHandle> singleShot(std::chrono::milliseconds delay,
                                                     std::function<void()> fire) override {
-                return _system->singleShot(delay * kSanitizedStretch, std::move(fire));
+                return _system->singleShot(delay * _stretch, std::move(fire));
             }
             std::unique_ptr<TimerHandle> periodic(std::chrono::milliseconds interval,
                                                   std::function<void()> fire) override {
-                return _system->periodic(interval * kSanitizedStretch, std::move(fire));
+                return _system->periodic(interval * _stretch, std::move(fire));
             }
-            std::chrono::milliseconds now() const override { return _system->now() / kSanitizedStretch; }
+            std::chrono::milliseconds now() const override { return _system->now() / _stretch; }
 
           private:
+            int _stretch;
             std::shared_ptr<TimerSource> _system = systemTimerSource();
         };
-        return std::make_shared<Stretched>();
+        return std::make_shared<Stretched>(stretch);
     }
 }
 

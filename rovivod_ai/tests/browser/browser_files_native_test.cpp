@@ -73,8 +73,9 @@ void keepShot(const QString& path, const QString& name) {
 class BrowserFilesNativeTest : public tovik::test::BrowserSiteSuite,
                                protected tovik::test::NativeBrowserStack {
   protected:
-    // The tools' windows and early stops wait on real downloads, which a sanitized build starts late.
-    BrowserFilesNativeTest() : NativeBrowserStack(tovik::test::sanitizedTimerSource()) {}
+    // The tools' windows and early stops wait on real downloads, which a sanitized build starts late:
+    // the forty-one downloads of one click can take longer than three times the click's early stop.
+    BrowserFilesNativeTest() : NativeBrowserStack(tovik::test::sanitizedTimerSource(6)) {}
     static void SetUpTestSuite() {
         ASSERT_TRUE(kPrepared);
         startSite([](backend::Backend& b) {
