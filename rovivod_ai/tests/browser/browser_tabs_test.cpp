@@ -126,57 +126,6 @@ TEST_F(TabTest, TheStoppedEarlierPagesLoadEndDoesNotEndTheNewLoad) {
     EXPECT_FALSE(tab->isLoading());
 }
 
-// The window after a load end counts from the page's own load event, which the engine reports
-// late: only what is left of it is waited, at least 25 ms, and all of it when the page names no
-// load event of this load.
-TEST_F(TabTest, TheWindowAfterALoadEndCountsFromThePagesLoadEvent) {
-    struct Case {
-        double loadAgeMs;  // how long ago the page's load event ended, as the page answers
-        int waitedMs;
-    };
-    // The load starts 200 ms before its end is reported.
-    const Case cases[] = {{100, 50}, {20.4, 130}, {149.6, 25}, {400, 150}, {-1, 150}};
-    auto tab = liveTab();
-    for (const Case& c : cases) {
-        pageAnswer = QString::fromStdString(
-            json::dump(Json{{"url", "https://b.test/"}, {"title", "B"}, {"loadAgeMs", c.loadAgeMs}}));
-        auto going = tab->navigate("https://b.test/");
-        settle();
-        ev("onLoadStart", {}, tab);
-        step(200ms);
-        ev("urlChanged", {{"url", "https://b.test/"}}, tab);
-        ev("onLoadEnd", {{"httpStatus", 200}}, tab);
-        int waited = 0;
-        for (; waited < 400 && !going.isReady(); waited += 5) {
-            fake.clock->advance(5ms);
-            settle();
-        }
-        // Within one 5 ms step of the clock.
-        EXPECT_GE(waited, c.waitedMs) << c.loadAgeMs;
-        EXPECT_LE(waited, c.waitedMs + 5) << c.loadAgeMs;
-        EXPECT_EQ(finish(std::move(going)).status, 200);
-    }
-
-    // A load the page starts in what is left of the window is still followed.
-    pageAnswer = QString::fromStdString(
-        json::dump(Json{{"url", "https://b.test/"}, {"title", "B"}, {"loadAgeMs", 100}}));
-    auto going = tab->navigate("https://b.test/");
-    settle();
-    ev("onLoadStart", {}, tab);
-    step(200ms);
-    ev("onLoadEnd", {{"httpStatus", 200}}, tab);
-    fake.clock->advance(30ms);
-    settle();
-    ev("onLoadStart", {}, tab);
-    step(1s);
-    EXPECT_FALSE(going.isReady());
-    pageAnswer = page("https://c.test/", "C");
-    load(tab, "https://c.test/", 200);
-    const BrowserOpenResult moved = finish(std::move(going));
-    EXPECT_EQ(moved.url, "https://c.test/");
-    EXPECT_EQ(moved.title, "C");
-}
-
 TEST_F(TabTest, AChallengeOfTheTabsHostAnswersTheSignInPartAndAnotherHostReleasesIt) {
     auto tab = liveTab();
     OpenCard card;

@@ -13,8 +13,6 @@
 #include <QDebug>
 #include <QUrl>
 
-#include <algorithm>
-
 namespace tovik::rovivod_ai {
 
 using namespace std::chrono_literals;
@@ -28,13 +26,6 @@ constexpr auto kSettleBudget = 45s;
 constexpr auto kAuthGrace = 400ms;
 constexpr auto kAuthHold = 45s;
 constexpr auto kNotifyCoalesce = 48ms;
-// After a load ends, a further load the page starts within this window (a redirect from its load
-// handlers or a timer, a declared refresh) is waited for.
-constexpr auto kSettleWindow = 150ms;
-// The window is counted from the page's own load event, which the engine reports some tens of
-// milliseconds late; at least this much of it is still waited after the report, for a load that
-// began at the window's end and is reported a little later.
-constexpr auto kSettleWindowAfterReport = 25ms;
 
 QString nowIso() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
@@ -290,7 +281,6 @@ void BrowserAutomationSession::onLoadStart() {
     captureBrowserId();
     if (_disposed) return;
     _awaitingLoadStart = false;
-    _loadStartedAt = now();
     _isLoading = true;
     _loadState = QStringLiteral("loading");
     if (!_pendingLoad) _pendingLoad = std::make_shared<Completer<Nothing>>();
@@ -551,8 +541,7 @@ QCoro::Task<BrowserAutomationSession::Settle> BrowserAutomationSession::awaitSet
             if (left <= 0ms) co_return Settle::settled;
             const bool completed = co_await waitSignal(_pendingLoad, std::min<std::chrono::milliseconds>(left, 250ms));
             if (!completed) continue;
-            const auto window = co_await settleWindowLeft();
-            co_await sleep(window);
+            co_await sleep(150ms);
             if (authChallengeForCurrentUrl()) co_return Settle::httpAuth;
             if (_controller && isAuthStatus(_controller->lastHttpStatus)) {
                 for (auto waited = 0ms; waited < 1500ms; waited += 50ms) {
@@ -569,27 +558,6 @@ QCoro::Task<BrowserAutomationSession::Settle> BrowserAutomationSession::awaitSet
         }
         co_return Settle::settled;
     }
-}
-
-QCoro::Task<std::chrono::milliseconds> BrowserAutomationSession::settleWindowLeft() {
-    auto self = shared_from_this();
-    // A sign-in status waits the whole window: its challenge may still be on its way.
-    if (!hasLiveController() || !_loadStartedAt || isAuthStatus(_controller->lastHttpStatus))
-        co_return kSettleWindow;
-    // How long ago the document's load event ended, on the page's own clock; -1 before it has.
-    const Json answer = co_await evaluateJson(QStringLiteral(
-        "(function(){var n=performance.getEntriesByType('navigation')[0];var end=n?n.loadEventEnd:0;"
-        "var done=document.readyState==='complete'&&end>0;"
-        "return JSON.stringify({loadAgeMs:done?performance.now()-end:-1});})()"));
-    const auto it = answer.find("loadAgeMs");
-    if (it == answer.end() || !it->is_number()) co_return kSettleWindow;
-    const double age = it->get<double>();
-    // Only a load event of this load counts: one older than its start is an earlier document's
-    // (a same-document navigation, a page that did not commit).
-    const double sinceStart = double((now() - *_loadStartedAt).count());
-    if (!(age >= 0) || age > sinceStart) co_return kSettleWindow;
-    const auto left = kSettleWindow - std::chrono::milliseconds(qint64(age));
-    co_return std::clamp<std::chrono::milliseconds>(left, kSettleWindowAfterReport, kSettleWindow);
 }
 
 BrowserOpenResult BrowserAutomationSession::settledOpenResult(const QString& requested) const {

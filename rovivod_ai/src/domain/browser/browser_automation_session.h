@@ -128,7 +128,6 @@ class BrowserAutomationSession : public std::enable_shared_from_this<BrowserAuto
     bool authChallengeForCurrentUrl() const;
     void freshPendingLoad();
     QCoro::Task<Settle> awaitSettledLoad();
-    QCoro::Task<std::chrono::milliseconds> settleWindowLeft();
     QCoro::Task<BrowserOpenResult> afterSettle(QString target);
     QCoro::Task<void> readPageInformation();
     BrowserOpenResult settledOpenResult(const QString& requested) const;
@@ -147,7 +146,6 @@ class BrowserAutomationSession : public std::enable_shared_from_this<BrowserAuto
     QString _title = QStringLiteral("New Tab");
     bool _isLoading = false;
     bool _awaitingLoadStart = false;
-    std::optional<std::chrono::milliseconds> _loadStartedAt;
     QString _settlingFor;
     QString _loadState = QStringLiteral("complete");
     bool _disposed = false;
