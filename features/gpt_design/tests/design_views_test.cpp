@@ -243,6 +243,9 @@ TEST_F(DesignPage, ARedesignWithProgressResultProductsAndFeedback) {
     EXPECT_TRUE(softFading);
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_DOUBLE_EQ(progress.first(), 0.0);
+    // The holder's state changes before its listeners hear of it: the page shows the result once the
+    // event loop has delivered it.
+    ASSERT_TRUE(test::spinUntil([&] { return find("design-products") != nullptr; }));
     auto* products = find("design-products");
     ASSERT_NE(products, nullptr);
     EXPECT_EQ(page->findChildren<QWidget*>("design-product").size(), 3);
