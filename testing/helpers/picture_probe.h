@@ -26,4 +26,19 @@ inline int coloursInTheMiddle(QWidget* widget, QSize size) {
     return coloursIn(shown, QRect(centre - QPoint(device.width() / 2, device.height() / 2), device));
 }
 
+// The number of pixels of what `widget` shows within `tolerance` of `colour` on each channel: how
+// much of a glyph or a border is drawn in it.
+inline int pixelsNear(QWidget* widget, const QColor& colour, int tolerance = 24) {
+    const QImage shown = widget->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (qAbs(c.red() - colour.red()) <= tolerance && qAbs(c.green() - colour.green()) <= tolerance &&
+                qAbs(c.blue() - colour.blue()) <= tolerance)
+                ++count;
+        }
+    return count;
+}
+
 }  // namespace tovik::test

@@ -4,6 +4,9 @@
 #include "core/theme/theme_cubit.h"
 #include "features/assistant_kit/tests/assistant_walk.h"
 #include "features/gpt_style/presentation/pages/gpt_style_page.h"
+#include "testing/helpers/picture_probe.h"
+#include "ui_kit/components/buttons/tovik_toolbar_button.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/src/widgets/modal_route.h"
@@ -113,6 +116,54 @@ TEST_F(StyleE2e, StyleWizardFromPersonaToALookWithProducts) {
     next();
     ASSERT_NE(test::firstShown<QAbstractButton>(page, QStringLiteral("style-previous-step")), nullptr);
     shot(window.get(), "style-08-step-two-dark");
+    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
+}
+
+// The chosen photo's card, at the window's smallest size in both themes: its title carries the
+// check, its line says where the photo came from and its close button is drawn in the error
+// colour; closing it brings the upload card back.
+TEST_F(StyleE2e, TheChosenPhotosCardShowsItsCheckAndARedClose) {
+    ASSERT_NO_FATAL_FAILURE(
+        open("/style-gpt", QSize(800, 600), [&] { return !page->cubit().state().historyList.isEmpty(); }));
+    const test::Shots shot{.folder = QStringLiteral("style"), .runOut = {QStringLiteral("style-step-fade")}};
+    for (const auto& [theme, name] : {std::pair{core::AppThemeType::light, "light"},
+                                      std::pair{core::AppThemeType::dark, "dark"}}) {
+        SCOPED_TRACE(name);
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
+        core::AppRouter::router()->pop();
+        test::settle();
+        ASSERT_NO_FATAL_FAILURE(app::openPage(*this, "/style-gpt", page));
+        ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().historyList.isEmpty(); }));
+        QPushButton* women = choiceOf(page, "women");
+        ASSERT_NE(women, nullptr);
+        women->click();
+        test::settle();
+        test::firstShown<ui::TovikAppButton>(page, QStringLiteral("style-continue"))->click();
+        test::settle();
+        QPushButton* thumb = test::firstShown<QPushButton>(page, QStringLiteral("style-thumb"));
+        ASSERT_NE(thumb, nullptr);
+        thumb->click();
+        test::settle();
+        QWidget* card = test::shownNamed(page, QStringLiteral("style-selected-photo"));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(test::shownNamed(page, QStringLiteral("style-upload-press")), nullptr);
+        const core::ColorScheme& cs = ui::schemeOf(card);
+        QWidget* check = test::shownNamed(card, QStringLiteral("style-selected-check"));
+        ASSERT_NE(check, nullptr);
+        EXPECT_GT(test::pixelsNear(check, cs.primary), 10);
+        bool saysHistory = false;
+        for (QLabel* l : card->findChildren<QLabel*>())
+            saysHistory |= l->isVisible() && l->text() == QLatin1String("Selected from profile history");
+        EXPECT_TRUE(saysHistory);
+        auto* close = test::firstShown<ui::TovikToolbarButton>(card);
+        ASSERT_NE(close, nullptr);
+        EXPECT_GT(test::pixelsNear(close, cs.error), 10);
+        shot(window.get(), QStringLiteral("style-09-chosen-photo-%1").arg(QLatin1String(name)));
+        close->click();
+        test::settle();
+        EXPECT_FALSE(page->cubit().state().hasImage());
+        EXPECT_NE(test::shownNamed(page, QStringLiteral("style-upload-press")), nullptr);
+    }
     test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
 }
 

@@ -116,12 +116,27 @@ GptStyleNameAndPhotoStep::GptStyleNameAndPhotoStep(std::shared_ptr<GptStyleCubit
     _preview = new QHBoxLayout;
     _preview->setContentsMargins(0, 0, 0, 0);
     sel->addLayout(_preview);
-    _selectedText = new QLabel;
-    sel->addWidget(_selectedText, 1);
-    auto* clear = new ui::TovikToolbarButton(
-        ui::TovikIcon::material(ui::MaterialIcons::closeRounded), [this] { _cubit->clearSelectedImage(); },
-        QStringLiteral("Remove photo"));
-    sel->addWidget(clear);
+    {
+        const auto& cs = schemeOf(themed);
+        auto* texts = new QWidget;
+        auto* tl = ui::vbox(texts, 3);
+        auto* title = new QHBoxLayout;
+        title->setSpacing(6);
+        title->addWidget(cardLine(QStringLiteral("Selected Style Photo"), true, cs.onSurface));
+        auto* check = new ui::GlyphView(ui::MaterialIcons::checkCircleRounded, 16, cs.primary);
+        check->setObjectName(QStringLiteral("style-selected-check"));
+        title->addWidget(check);
+        title->addStretch(1);
+        tl->addLayout(title);
+        _selectedText = cardLine(QString(), false, cs.onSurfaceVariant);
+        tl->addWidget(_selectedText);
+        sel->addWidget(texts, 1, Qt::AlignVCenter);
+        auto* clear = new ui::TovikToolbarButton(
+            ui::TovikIcon::material(ui::MaterialIcons::closeRounded).withColor(cs.error),
+            [this] { _cubit->clearSelectedImage(); }, QStringLiteral("Remove photo"));
+        clear->setObjectName(QStringLiteral("style-selected-clear"));
+        sel->addWidget(clear);
+    }
     _selected->setStyleSheet(QStringLiteral("#style-selected-photo{border:2px solid %1;border-radius:14px}")
                                  .arg(cssColor(schemeOf(themed).primary)));
     col->addWidget(_selected);
@@ -159,9 +174,8 @@ void GptStyleNameAndPhotoStep::apply(const GptStyleState& s) {
     }
     _uploadCard->setVisible(!s.hasImage());
     _selected->setVisible(s.hasImage());
-    _selectedText->setText(QStringLiteral("Selected Style Photo\n") +
-                           (s.selectedImageFile ? QStringLiteral("Uploaded from device")
-                                                : QStringLiteral("Selected from profile history")));
+    _selectedText->setText(s.selectedImageFile ? QStringLiteral("Uploaded from device")
+                                               : QStringLiteral("Selected from profile history"));
     const QString picked =
         s.selectedImageFile ? *s.selectedImageFile : s.selectedHistoryImageUrl.value_or(QString());
     if (picked != _previewSrc) {
