@@ -1,6 +1,7 @@
 // The kit's shared pieces offscreen: the copy pill's label and clipboard over a tap and its two
 // seconds, the history chip bar's chips, counts and taps, the identity's form fields, reply members
-// and the uncut error text, the photo assistants' round button's disc colours.
+// and the uncut error text, the app bar's own back button, the photo assistants' round button's
+// disc colours.
 #include "core/theme/theme_scope.h"
 #include "features/assistant_kit/data/identity_form.h"
 #include "features/assistant_kit/data/reply_fields.h"
@@ -20,6 +21,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +134,46 @@ TEST(AssistantAppBar, IsTheNamedAppBar) {
         assistantAppBar({.title = QStringLiteral("T"), .objectName = QStringLiteral("a-bar")}));
     EXPECT_EQ(bar->objectName(), QStringLiteral("a-bar"));
     EXPECT_NE(dynamic_cast<ui::TovikAppBar*>(bar.get()), nullptr);
+}
+
+// The page's own back button: none while the router cannot go back (and no implied one), ui_kit's
+// on a wide page, the page's own on a column; each leaves only while the router still can.
+TEST(AssistantAppBar, OwnBackButtonOnlyWhileTheRouterCanGoBack) {
+    bool canPop = false;
+    int pops = 0;
+    const AssistantNavigation nav{[&] { return canPop; }, [&] { ++pops; }};
+    auto make = [&](bool wide) {
+        AppBarOptions o{.title = QStringLiteral("T"), .objectName = QStringLiteral("a-bar"), .wide = wide};
+        o.back = nav;
+        o.narrowBack = [](std::function<void()> leave) -> QWidget* {
+            auto* b = new QPushButton;
+            b->setObjectName(QStringLiteral("narrow-back"));
+            QObject::connect(b, &QPushButton::clicked, std::move(leave));
+            return b;
+        };
+        return std::unique_ptr<QWidget>(assistantAppBar(std::move(o)));
+    };
+    const auto none = make(true);
+    EXPECT_EQ(none->findChild<ui::TovikBackButton*>(), nullptr);
+    EXPECT_EQ(none->findChild<QPushButton*>(QStringLiteral("narrow-back")), nullptr);
+
+    canPop = true;
+    const auto wide = make(true);
+    EXPECT_EQ(wide->findChild<QPushButton*>(QStringLiteral("narrow-back")), nullptr);
+    auto* back = wide->findChild<ui::TovikBackButton*>();
+    ASSERT_NE(back, nullptr);
+    back->click();
+    EXPECT_EQ(pops, 1);
+
+    const auto narrow = make(false);
+    EXPECT_EQ(narrow->findChild<ui::TovikBackButton*>(), nullptr);
+    auto* own = narrow->findChild<QPushButton*>(QStringLiteral("narrow-back"));
+    ASSERT_NE(own, nullptr);
+    own->click();
+    EXPECT_EQ(pops, 2);
+    canPop = false;  // the route went away under the bar
+    own->click();
+    EXPECT_EQ(pops, 2);
 }
 
 // The disc's colour away from the glyph, and the hard shade under its lower rim.

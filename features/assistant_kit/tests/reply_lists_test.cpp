@@ -2,7 +2,7 @@
 // reads as no entries; what a removal's reply says under each server's rule.
 #include "features/assistant_kit/data/reply_lists.h"
 #include "features/assistant_kit/data/reply_fields.h"
-#include "features/assistant_kit/tests/case_table.h"
+#include "features/assistant_kit/tests/removal_replies.h"
 
 #include <gtest/gtest.h>
 
@@ -31,23 +31,10 @@ TEST(ReplyLists, ObjectsInOrderOthersPassedOver) {
 }
 
 TEST(DeletedReply, StatusTextAndCodeUnderEachRule) {
-    // Columns: the reply, then removed under the default rule, with exact case, with any number.
-    const Cases<const char*, bool, bool, bool> cases = {
-        {R"({"status":"success"})", true, true, true},
-        {R"({"status":"Success"})", true, false, true},
-        {R"({"status":true,"statusCode":"200"})", false, false, false},
-        {R"({"statusCode":200})", true, true, true},
-        {R"({"status_code":200})", true, true, true},
-        {R"({"statusCode":200.0})", false, false, true},
-        {R"({"statusCode":200.5,"status":"error"})", false, false, false},
-        {R"({"statusCode":201})", false, false, false},
-        {R"(["success"])", false, false, false},
-        {R"("success")", false, false, false},
-    };
-    for (const auto& [reply, plain, exact, anyNumber] : cases) {
-        const Json j = Json::parse(reply);
-        EXPECT_EQ(deletedIn(j), plain) << reply;
-        EXPECT_EQ(deletedIn(j, {.anyCase = false}), exact) << reply;
-        EXPECT_EQ(deletedIn(j, {.anyNumber = true}), anyNumber) << reply;
+    for (const RemovalReply& r : kRemovalReplies) {
+        const Json j = Json::parse(r.reply);
+        EXPECT_EQ(deletedIn(j), r.plain) << r.reply;
+        EXPECT_EQ(deletedIn(j, {.anyCase = false}), r.exact) << r.reply;
+        EXPECT_EQ(deletedIn(j, {.anyNumber = true}), r.anyNumber) << r.reply;
     }
 }

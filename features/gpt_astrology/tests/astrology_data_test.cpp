@@ -7,6 +7,7 @@
 #include "core/network/download_client.h"
 #include "features/assistant_kit/tests/case_table.h"
 #include "features/assistant_kit/tests/history_pdf_check.h"
+#include "features/assistant_kit/tests/removal_replies.h"
 #include "features/gpt_astrology/data/gpt_astrology_repo_impl.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
@@ -140,11 +141,9 @@ TEST(AstrologyWire, NormalisationAndDeleteRule) {
     EXPECT_EQ(normalizeJson(Json()), Json::object());
     EXPECT_THROW(normalizeJson(Json("x {not json")), AstrologyFormatError);
     EXPECT_THROW(normalizeJson(Json("reading: " + std::string(10000, '{'))), AstrologyFormatError);
-    const assistant_kit::Cases<const char*, bool> cases = {
-        {R"({"status":"success"})", true},  {R"({"statusCode":200})", true},
-        {R"({"status_code":200})", true},   {R"({"statusCode":"200"})", false},
-        {R"({"status":"SUCCESS"})", false}, {R"({})", false}};
-    for (const auto& [reply, deleted] : cases) EXPECT_EQ(readDeleted(Json::parse(reply)), deleted) << reply;
+    // The astrology server writes "success" in lower case only.
+    for (const auto& r : assistant_kit::kRemovalReplies)
+        EXPECT_EQ(readDeleted(Json::parse(r.reply)), r.exact) << r.reply;
 }
 
 TEST(AstrologyWire, FormTextsQueryAndCardIds) {

@@ -7,6 +7,7 @@
 #include "features/assistant_kit/tests/case_table.h"
 #include "features/assistant_kit/tests/history_pdf_check.h"
 #include "features/assistant_kit/tests/marked_providers.h"
+#include "features/assistant_kit/tests/removal_replies.h"
 #include "features/gpt_doctor/data/gpt_doctor_repo_impl.h"
 #include "features/gpt_doctor/presentation/doctor_format.h"
 #include "testing/backend/backend.h"
@@ -106,11 +107,9 @@ TEST(DoctorReplies, AnalysisHistoryDetailAndDelete) {
               QStringLiteral("<p>kept</p>"));
     EXPECT_FALSE(readDetail(Json::parse(R"({"data": null})")));
 
-    const assistant_kit::Cases<const char*, bool> deletes = {
-        {R"({"status": "SuCcEsS"})", true}, {R"({"statusCode": 200})", true},
-        {R"({"status_code": 200})", true},  {R"({"statusCode": "200"})", false},
-        {R"({"status": "error"})", false},  {R"([200])", false}};
-    for (const auto& [reply, deleted] : deletes) EXPECT_EQ(readDeleted(Json::parse(reply)), deleted) << reply;
+    // "success" in any case; the code only as a whole number.
+    for (const auto& r : assistant_kit::kRemovalReplies)
+        EXPECT_EQ(readDeleted(Json::parse(r.reply)), r.plain) << r.reply;
 }
 
 TEST_F(DoctorRemote, AnalysesSendTheirFieldsInOrderWithTheIdentity) {

@@ -3,6 +3,7 @@
 #include "core/errors/exceptions.h"
 #include "features/assistant_kit/tests/case_table.h"
 #include "features/assistant_kit/tests/marked_providers.h"
+#include "features/assistant_kit/tests/removal_replies.h"
 #include "features/gpt_music/tests/music_stand_in.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
@@ -82,12 +83,9 @@ TEST(MusicReplies, ShapesOfEachReply) {
     EXPECT_EQ(h[2].id, 7);
     EXPECT_FALSE(h[2].hasAudio());
     EXPECT_TRUE(readHistory(parsed(R"({"data": {"id": 1}})")).isEmpty());
-    // Delete: three ways to say yes.
-    const assistant_kit::Cases<const char*, bool> deletes = {
-        {R"({"status": "SUCCESS"})", true}, {R"({"status_code": 200})", true},
-        {R"({"statusCode": 200})", true},   {R"({"statusCode": "200"})", false},
-        {R"({"status": "error"})", false},  {R"("200")", false}};
-    for (const auto& [reply, deleted] : deletes) EXPECT_EQ(readDeleted(parsed(reply)), deleted) << reply;
+    // Delete: "success" in any case, or the code 200 as any number.
+    for (const auto& r : assistant_kit::kRemovalReplies)
+        EXPECT_EQ(readDeleted(parsed(r.reply)), r.anyNumber) << r.reply;
 }
 
 TEST_F(MusicRemote, FormsGoOutInOrderWithTheIdentity) {

@@ -12,6 +12,18 @@ QWidget* assistantAppBar(AppBarOptions options) {
     bar.macOsTitleBar = true;
     bar.actions = std::move(options.actions);
     if (options.wide) bar.horizontalInset = 32;
+    if (options.back) {
+        bar.automaticallyImplyLeading = false;
+        if (options.back->canGoBack()) {
+            auto leave = [nav = *options.back] {
+                if (nav.canGoBack()) nav.goBack();
+            };
+            if (options.wide || !options.narrowBack)
+                bar.leading = new ui::TovikBackButton(leave);
+            else
+                bar.leading = options.narrowBack(leave);
+        }
+    }
     auto* b = new ui::TovikAppBar(bar);
     b->setObjectName(options.objectName);
     return b;

@@ -2,12 +2,12 @@
 #include "features/gpt_design/presentation/result/gpt_design_aspect_image.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 
+#include "features/assistant_kit/presentation/page/assistant_app_bar.h"
 #include "features/assistant_kit/presentation/page/page_messages.h"
 #include "features/gpt_design/presentation/pages/gpt_design_compact_layout.h"
 #include "features/gpt_design/presentation/pages/gpt_design_expanded_layout.h"
 #include "features/gpt_design/presentation/pages/gpt_design_nav_tabs.h"
 #include "features/gpt_design/presentation/pages/gpt_design_view_context.h"
-#include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/public/tovik_round_buttons.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -106,24 +106,15 @@ QString GptDesignPage::contentKey(const GptDesignState& s) const {
 // The column's plain bar with a back arrow, the wide form's tall header with the round back button.
 void GptDesignPage::rebuildBar() {
     delete _bar;
-    ui::TovikAppBar::Options bar;
-    bar.title = QStringLiteral("Vevira DER");
-    bar.macOsTitleBar = true;
-    bar.automaticallyImplyLeading = false;
-    if (!_compact) bar.horizontalInset = 32;
-    if (_seams.navigation.canGoBack()) {
-        auto leave = [nav = _seams.navigation] {
-            if (nav.canGoBack()) nav.goBack();
-        };
-        if (_compact)
-            bar.leading = new ui::TovikRoundIconButton(
-                ui::TovikIcon::material(ui::MaterialIcons::arrowBack).withSize(22), leave,
-                QStringLiteral("Back"));
-        else
-            bar.leading = new ui::TovikBackButton(leave);
-    }
-    _bar = new ui::TovikAppBar(bar);
-    _bar->setObjectName(QStringLiteral("design-app-bar"));
+    assistant_kit::AppBarOptions bar{
+        QStringLiteral("Vevira DER"), QStringLiteral("design-app-bar"), {}, !_compact};
+    bar.back = _seams.navigation;
+    bar.narrowBack = [](std::function<void()> leave) -> QWidget* {
+        return new ui::TovikRoundIconButton(
+            ui::TovikIcon::material(ui::MaterialIcons::arrowBack).withSize(22), std::move(leave),
+            QStringLiteral("Back"));
+    };
+    _bar = assistant_kit::assistantAppBar(std::move(bar));
     _column->insertWidget(0, _bar);
 }
 

@@ -1,13 +1,13 @@
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
 
 #include "features/assistant_kit/presentation/history/history_sheet.h"
+#include "features/assistant_kit/presentation/page/assistant_app_bar.h"
 #include "features/assistant_kit/presentation/page/page_messages.h"
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_improve/presentation/history/improve_history_drawer.h"
 #include "features/gpt_improve/presentation/pages/gpt_improve_compact_layout.h"
 #include "features/gpt_improve/presentation/pages/gpt_improve_expanded_layout.h"
 #include "features/gpt_improve/presentation/widgets/improve_look.h"
-#include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/feedback/tovik_bottom_sheet.h"
 #include "ui_kit/public/tovik_round_buttons.h"
 #include "ui_kit/src/widgets/box_layouts.h"
@@ -94,32 +94,21 @@ void GptImprovePage::rebuildBar() {
     constexpr char32_t kIosBack = 0xe5e0;
     delete _bar;
     const bool compact = _arrangement == Arrangement::compact;
-    ui::TovikAppBar::Options bar;
-    bar.title = QStringLiteral("Vizuzaz Irovu VER");
-    bar.macOsTitleBar = true;
-    bar.automaticallyImplyLeading = false;
     _toggle = assistant_kit::roundButton(glyph::history, QStringLiteral("History"),
                                          [this] { pressHistoryToggle(); });
-    if (compact) {
-        bar.actions = {_toggle};
-    } else {
-        bar.horizontalInset = 32;
+    QList<QWidget*> actions{_toggle};
+    if (!compact) {
         auto cubit = _cubit;
-        auto* refresh = assistant_kit::roundButton(glyph::refreshRounded, QStringLiteral("Refresh history"),
-                                                   [cubit] { (void)cubit->fetchHistory(); });
-        bar.actions = {refresh, _toggle};
+        actions.prepend(assistant_kit::roundButton(glyph::refreshRounded, QStringLiteral("Refresh history"),
+                                                   [cubit] { (void)cubit->fetchHistory(); }));
     }
-    if (_seams.navigation.canGoBack()) {
-        auto leave = [nav = _seams.navigation] {
-            if (nav.canGoBack()) nav.goBack();
-        };
-        if (compact)
-            bar.leading = assistant_kit::roundButton(kIosBack, QStringLiteral("Back"), leave);
-        else
-            bar.leading = new ui::TovikBackButton(leave);
-    }
-    _bar = new ui::TovikAppBar(bar);
-    _bar->setObjectName(QStringLiteral("improve-bar"));
+    assistant_kit::AppBarOptions bar{QStringLiteral("Vizuzaz Irovu VER"), QStringLiteral("improve-bar"),
+                                     std::move(actions), !compact};
+    bar.back = _seams.navigation;
+    bar.narrowBack = [](std::function<void()> leave) -> QWidget* {
+        return assistant_kit::roundButton(kIosBack, QStringLiteral("Back"), std::move(leave));
+    };
+    _bar = assistant_kit::assistantAppBar(std::move(bar));
     _column->insertWidget(0, _bar);
 }
 
