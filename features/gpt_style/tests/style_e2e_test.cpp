@@ -7,6 +7,7 @@
 #include "testing/helpers/picture_probe.h"
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
 #include "ui_kit/public/theme_of.h"
+#include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/src/widgets/modal_route.h"
@@ -89,6 +90,14 @@ TEST_F(StyleE2e, StyleWizardFromPersonaToALookWithProducts) {
     EXPECT_EQ(page->cubit().state().currentStep, 4);
     EXPECT_EQ(test::firstShown<QLabel>(page, QStringLiteral("style-product-count"))->text(),
               QString("3 items"));
+    // The two buttons under the look carry their icons in front, the products' heading its hanger.
+    for (const auto& [name, glyph] : {std::pair{"style-save", char32_t(0xe866)},
+                                      std::pair{"style-again", ui::MaterialIcons::refreshRounded}}) {
+        auto* b = test::firstShown<ui::TovikAppButton>(page, QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_EQ(b->options().prefix.glyph, glyph) << name;
+    }
+    EXPECT_NE(test::firstShown<QLabel>(page, QStringLiteral("style-products-hanger")), nullptr);
     shot(window.get(), "style-05-look");
     test::firstShown<QPushButton>(page, QStringLiteral("style-full-screen"))->click();
     GptStyleFullscreenImageViewer* viewer = nullptr;

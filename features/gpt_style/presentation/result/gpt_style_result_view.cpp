@@ -116,10 +116,12 @@ GptStyleResultView::GptStyleResultView(std::shared_ptr<GptStyleCubit> cubit, con
     }
     ui::TovikAppButton::Options o;
     o.size = ui::TovikAppButtonSize::medium;
+    o.prefix = ui::TovikIcon::material(kBookmark);
     auto* save = ui::TovikAppButton::elevated(
         QStringLiteral("Save Look to Wardrobe"), [this] { (void)_cubit->downloadLookImage(); }, o);
     save->setObjectName(QStringLiteral("style-save"));
     col->addWidget(save);
+    o.prefix = ui::TovikIcon::material(ui::MaterialIcons::refreshRounded);
     auto* again = ui::TovikAppButton::outlined(
         QStringLiteral("Style Another Look"), [this] { _cubit->reset(); }, o);
     again->setObjectName(QStringLiteral("style-again"));
@@ -128,10 +130,19 @@ GptStyleResultView::GptStyleResultView(std::shared_ptr<GptStyleCubit> cubit, con
     if (!products.isEmpty()) {
         col->addSpacing(18);
         auto* headRow = new QHBoxLayout;
+        headRow->setSpacing(8);
+        auto* hanger = glyphLabel(kCheckroom, 20, scheme.primary);
+        hanger->setObjectName(QStringLiteral("style-products-hanger"));
+        headRow->addWidget(hanger);
         headRow->addWidget(heading(QStringLiteral("Curated Garment Pieces")));
         headRow->addStretch(1);
         auto* count = new QLabel(QStringLiteral("%1 items").arg(products.size()));
         count->setObjectName(QStringLiteral("style-product-count"));
+        QColor tint = scheme.primary;
+        tint.setAlphaF(0.10);
+        count->setStyleSheet(QStringLiteral("#style-product-count{background:%1;color:%2;border-radius:10px;"
+                                            "padding:2px 10px;font-weight:600}")
+                                 .arg(cssColor(tint), cssColor(scheme.primary)));
         headRow->addWidget(count);
         col->addLayout(headRow);
         auto* scroller = new QScrollArea;

@@ -21,7 +21,7 @@ class QWidget;
 namespace tovik::gpt_style {
 
 inline constexpr char32_t kCheckroom = 0xf19e, kShoppingBag = 0xf1cc, kFullscreen = 0xe5d0,
-                          kVisibility = 0xe8f4, kOpenInNew = 0xe89e;
+                          kVisibility = 0xe8f4, kOpenInNew = 0xe89e, kBookmark = 0xe866;
 
 // A Material glyph inside rich text, so a pill keeps one label for its icon and words.
 QString glyphSpan(char32_t code, const QString& color = {});
