@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <QVariantAnimation>
 
 namespace tovik::app {
@@ -128,16 +129,17 @@ TEST_F(StyleE2e, StyleWizardFromPersonaToALookWithProducts) {
     test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
 }
 
-// The chosen photo's card, at the window's smallest size in both themes: its title carries the
-// check, its line says where the photo came from and its close button is drawn in the error
-// colour; closing it brings the upload card back.
-TEST_F(StyleE2e, TheChosenPhotosCardShowsItsCheckAndARedClose) {
+// The name and photo step at the window's smallest size in both themes: the name field shows its
+// badge, and its check once a name is typed; the chosen thumbnail is tinted with a check; the chosen
+// photo's card carries the check beside its title, says where the photo came from and draws its
+// close button in the error colour; closing it brings the upload card back.
+TEST_F(StyleE2e, TheNameAndPhotoStepMarksTheGivenNameAndTheChosenPhoto) {
     ASSERT_NO_FATAL_FAILURE(
         open("/style-gpt", QSize(800, 600), [&] { return !page->cubit().state().historyList.isEmpty(); }));
     const test::Shots shot{.folder = QStringLiteral("style"), .runOut = {QStringLiteral("style-step-fade")}};
-    for (const auto& [theme, name] : {std::pair{core::AppThemeType::light, "light"},
-                                      std::pair{core::AppThemeType::dark, "dark"}}) {
-        SCOPED_TRACE(name);
+    for (const auto& [theme, themeName] : {std::pair{core::AppThemeType::light, "light"},
+                                           std::pair{core::AppThemeType::dark, "dark"}}) {
+        SCOPED_TRACE(themeName);
         test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
         core::AppRouter::router()->pop();
         test::settle();
@@ -149,10 +151,30 @@ TEST_F(StyleE2e, TheChosenPhotosCardShowsItsCheckAndARedClose) {
         test::settle();
         test::firstShown<ui::TovikAppButton>(page, QStringLiteral("style-continue"))->click();
         test::settle();
-        QPushButton* thumb = test::firstShown<QPushButton>(page, QStringLiteral("style-thumb"));
-        ASSERT_NE(thumb, nullptr);
+        QLineEdit* name = test::firstShown<QLineEdit>(page, QStringLiteral("style-name"));
+        ASSERT_NE(name, nullptr);
+        const auto iconsShown = [&] {
+            int n = 0;
+            for (QToolButton* b : name->findChildren<QToolButton*>()) n += b->isVisible();
+            return n;
+        };
+        EXPECT_EQ(iconsShown(), 1);  // the badge
+        QTest::keyClicks(name, QStringLiteral("Ana"));
+        test::settle();
+        EXPECT_EQ(iconsShown(), 2);  // and the check
+        QList<QPushButton*> thumbs;
+        for (QPushButton* t : page->findChildren<QPushButton*>(QStringLiteral("style-thumb")))
+            if (t->isVisible()) thumbs.append(t);
+        ASSERT_GE(thumbs.size(), 2);
+        QPushButton* thumb = thumbs.first();
         thumb->click();
         test::settle();
+        const auto marked = [](QPushButton* t) {
+            QWidget* mark = test::shownNamed(t, QStringLiteral("style-thumb-mark"));
+            return mark && test::pixelsNear(mark, Qt::white, 8) > 20;
+        };
+        EXPECT_TRUE(marked(thumb));
+        EXPECT_FALSE(marked(thumbs[1]));
         QWidget* card = test::shownNamed(page, QStringLiteral("style-selected-photo"));
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(test::shownNamed(page, QStringLiteral("style-upload-press")), nullptr);
@@ -167,7 +189,7 @@ TEST_F(StyleE2e, TheChosenPhotosCardShowsItsCheckAndARedClose) {
         auto* close = test::firstShown<ui::TovikToolbarButton>(card);
         ASSERT_NE(close, nullptr);
         EXPECT_GT(test::pixelsNear(close, cs.error), 10);
-        shot(window.get(), QStringLiteral("style-09-chosen-photo-%1").arg(QLatin1String(name)));
+        shot(window.get(), QStringLiteral("style-09-chosen-photo-%1").arg(QLatin1String(themeName)));
         close->click();
         test::settle();
         EXPECT_FALSE(page->cubit().state().hasImage());

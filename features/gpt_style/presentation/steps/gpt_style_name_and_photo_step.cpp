@@ -18,6 +18,7 @@
 #include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -46,6 +47,7 @@ GptStyleNameAndPhotoStep::GptStyleNameAndPhotoStep(std::shared_ptr<GptStyleCubit
     _name->setObjectName(QStringLiteral("style-name"));
     _name->setPlaceholderText(kids ? QStringLiteral("Enter your name")
                                    : QStringLiteral("Enter your full name or alias"));
+    _nameCheck = decorateNameField(_name, ui::MaterialIcons::badge, themed);
     connect(_name, &QLineEdit::textEdited, this, [this](const QString& t) { _cubit->setFirstName(t); });
     col->addWidget(_name);
     if (kids) {
@@ -53,6 +55,7 @@ GptStyleNameAndPhotoStep::GptStyleNameAndPhotoStep(std::shared_ptr<GptStyleCubit
         _kidName = new QLineEdit(s.kidName);
         _kidName->setObjectName(QStringLiteral("style-kid-name"));
         _kidName->setPlaceholderText(QStringLiteral("Enter your kid's name"));
+        _kidNameCheck = decorateNameField(_kidName, kChildCare, themed);
         connect(_kidName, &QLineEdit::textEdited, this, [this](const QString& t) { _cubit->setKidName(t); });
         col->addWidget(_kidName);
         col->addWidget(caption(QStringLiteral("YOUR RELATIONSHIP")));
@@ -163,6 +166,8 @@ GptStyleNameAndPhotoStep::GptStyleNameAndPhotoStep(std::shared_ptr<GptStyleCubit
 }
 
 void GptStyleNameAndPhotoStep::apply(const GptStyleState& s) {
+    _nameCheck->setVisible(!s.firstName.isEmpty());
+    if (_kidNameCheck) _kidNameCheck->setVisible(!s.kidName.isEmpty());
     for (QPushButton* c : _relations) c->setChecked(c->property("value").toString() == s.kidRelationship);
     if (_dob) {
         QString text = s.kidDob ? s.kidDob->toString(QStringLiteral("dd/MMM/yyyy"))
@@ -207,6 +212,10 @@ void GptStyleNameAndPhotoStep::apply(const GptStyleState& s) {
             QStringLiteral("#style-thumb{border:%1 solid %2;border-radius:14px}")
                 .arg(on ? QStringLiteral("3px") : QStringLiteral("1px"), cssColor(on ? _primary : _outline)));
         t->setProperty("selected", on);
+        if (auto* mark = t->findChild<QLabel*>(QStringLiteral("style-thumb-mark"))) {
+            mark->setVisible(on);
+            mark->raise();
+        }
     }
     _next->setEnabled(s.canContinueFromIdentity());
 }
@@ -231,6 +240,16 @@ void GptStyleNameAndPhotoStep::rebuildStrip(const QList<StyleHistoryItemEntity>&
         auto* image = new ui::TovikNetworkImage(o);
         image->setAttribute(Qt::WA_TransparentForMouseEvents);
         inside->addWidget(image);
+        // Over the chosen one: a primary tint and a white check in its middle.
+        QColor tint = _primary;
+        tint.setAlphaF(0.30);
+        auto* mark = glyphLabel(ui::MaterialIcons::checkCircleRounded, 28, Qt::white);
+        mark->setParent(thumb);
+        mark->setObjectName(QStringLiteral("style-thumb-mark"));
+        mark->setStyleSheet(QStringLiteral("#style-thumb-mark{background:%1;border-radius:12px}").arg(cssColor(tint)));
+        mark->setGeometry(thumb->rect().adjusted(3, 3, -3, -3));
+        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        mark->hide();
         connect(thumb, &QPushButton::clicked, this,
                 [this, url = item.imagePath] { _cubit->selectHistoryImage(url); });
         _strip->addWidget(thumb);

@@ -17,6 +17,8 @@ class GptStyleNameAndPhotoStep : public ui::CubitView<GptStyleCubit, GptStyleSta
 
     QLineEdit* _name = nullptr;
     QLineEdit* _kidName = nullptr;
+    QAction* _nameCheck = nullptr;
+    QAction* _kidNameCheck = nullptr;
     QList<QPushButton*> _relations;
     QPushButton* _dob = nullptr;
     QPushButton* _upload = nullptr;

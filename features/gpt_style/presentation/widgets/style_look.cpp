@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -104,6 +105,18 @@ QLabel* caption(const QString& text) {
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     l->setFont(f);
     return l;
+}
+
+QAction* decorateNameField(QLineEdit* field, char32_t leading, const QWidget* themed) {
+    const auto& cs = schemeOf(themed);
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1;
+    field->addAction(QIcon(ui::iconPixmap(ui::TovikIcon::material(leading), 18, cs.onSurfaceVariant, dpr)),
+                     QLineEdit::LeadingPosition);
+    QAction* check = field->addAction(
+        QIcon(ui::iconPixmap(ui::TovikIcon::material(ui::MaterialIcons::checkCircleRounded), 18, cs.primary, dpr)),
+        QLineEdit::TrailingPosition);
+    check->setVisible(false);
+    return check;
 }
 
 QLabel* cardLine(const QString& text, bool strong, const QColor& color) {

@@ -14,14 +14,16 @@
 
 #include <functional>
 
+class QAction;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
 namespace tovik::gpt_style {
 
 inline constexpr char32_t kCheckroom = 0xf19e, kShoppingBag = 0xf1cc, kFullscreen = 0xe5d0,
-                          kVisibility = 0xe8f4, kOpenInNew = 0xe89e, kBookmark = 0xe866;
+                          kVisibility = 0xe8f4, kOpenInNew = 0xe89e, kBookmark = 0xe866, kChildCare = 0xeb41;
 
 // A Material glyph inside rich text, so a pill keeps one label for its icon and words.
 QString glyphSpan(char32_t code, const QString& color = {});
@@ -37,6 +39,9 @@ ui::TovikCard* pressable(QPushButton* b, double scale);
 // A picture of the device, decoded small (the network image loads http and https only).
 QLabel* localPicture(const QString& path, QSize box);
 QLabel* caption(const QString& text);
+// Puts `leading` in front of a name field and returns the check that shows at its end once a name
+// is given (hidden at first).
+QAction* decorateNameField(QLineEdit* field, char32_t leading, const QWidget* themed);
 // A line laid on a choice card: its name (semi-bold) or its wrapped description in `color`.
 QLabel* cardLine(const QString& text, bool strong, const QColor& color);
 // The children laid on a choice button let its press card take every tap.
