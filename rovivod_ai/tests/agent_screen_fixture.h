@@ -16,6 +16,7 @@
 #include "rovivod_ai/tests/local_test_support.h"
 #include "rovivod_ai/tests/workspace/workspace_fixture.h"
 #include "testing/helpers/event_loop.h"
+#include "ui_kit/src/platform/app_fonts.h"
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <QApplication>
@@ -52,6 +53,7 @@ struct AgentScreenFixture : AgentServiceFixture {
     // state holder, in a window `width` wide and `height` high.
     void showScreen(RovivodAiBlocDependencies deps, AgentWorkspaceBrowser pane, int height,
                     int width = 1400) {
+        ui::AppFonts::useForApplication();  // before the screen is built, as the application sets it
         bloc = std::make_shared<RovivodAiBloc>(std::move(deps));
         pane.cubit = cubit;
         pane.environment.sessions = sessions;

@@ -25,9 +25,12 @@
 #include "testing/helpers/shots.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/src/platform/app_fonts.h"
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <QDir>
+#include <QFontInfo>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -55,6 +58,10 @@ struct WorkspaceE2e : AgentServiceFixture {
         auto registry = std::make_shared<AgentToolRegistry>();
         RovivodAiBlocDependencies deps = agentBlocDependencies(repository, registry, browser, stores.store);
         bloc = std::make_shared<RovivodAiBloc>(std::move(deps));
+        // The application sets its text font before it builds a page; parts of the screen under a
+        // style sheet keep the font they were built with, so the first test of a process would
+        // otherwise see them in the system's font and the later ones in the application's.
+        ui::AppFonts::useForApplication();
         OperatorWorkspaceView::Options o;
         o.showIntroduction = false;
         o.rosterNow = [this] { return QDateTime::currentDateTime().addSecs(slept); };
@@ -120,6 +127,19 @@ TEST_F(WorkspaceE2e, LayoutsFollowTheWidth) {
     shot(u"02-compact-chat"_s);
     bloc->add(MobileChatClosed());
     ASSERT_TRUE(tovik::test::spinUntil([&] { return view->shownArea() == u"roster"_s; }));
+}
+
+// Every shown text of the workspace is in the application's family, whichever test of the process
+// runs first (the right panel's card titles were in the system's font in the first one).
+TEST_F(WorkspaceE2e, EveryTextIsInTheApplicationsFamily) {
+    waitLoaded();
+    const QString family = ui::AppFonts::textFamily();
+    ASSERT_FALSE(family.isEmpty());
+    QStringList other;
+    for (auto* l : scope->findChildren<QLabel*>())
+        if (l->isVisible() && !l->text().trimmed().isEmpty() && QFontInfo(l->font()).family() != family)
+            other << l->text() + u": "_s + QFontInfo(l->font()).family();
+    EXPECT_TRUE(other.isEmpty()) << other.join(u", "_s).toStdString();
 }
 
 TEST_F(WorkspaceE2e, CreateAnAgentThenScheduleItDailyPauseResumeAndDelete) {
