@@ -4,6 +4,7 @@
 #include "core/network/api_client.h"
 #include "core/routes/app_router.h"
 #include "core/storage/local_store.h"
+#include "core/theme/theme_cubit.h"
 #include "core/theme/theme_scope.h"
 #include "core/user/user_provider.h"
 #include "features/routes/tests/boot_fixture.h"
@@ -22,6 +23,7 @@
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
 #include "rovivod_ai/src/widgets/chat/reply_strips.h"
+#include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 #include "rovivod_ai/src/widgets/dialogs/connector_widgets.h"
 #include "rovivod_ai/src/widgets/dialogs/rovivod_settings_dialog.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -481,6 +483,54 @@ TEST_F(BootFixture, AShopRunsStepsShowTheirWholeLabels) {
     auto sessions = locator().get<rovivod_ai::BrowserSessionManager>();
     test::runSync(sessions->disposeSessionForAgent(sessions->activeAgentId()));
     test::settle();
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+}  // namespace tovik::app
+
+namespace tovik::app {
+
+// The right panel's cards head their titles with an icon in the text colour, in both themes; no
+// shown text of the panel is a pictograph (the titles began with emoji, drawn in the emoji font's
+// own colours).
+TEST_F(BootFixture, TheRightPanelsCardTitlesCarryIconsInTheTextColour) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(1280, 800);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    emit view->composer()->sendRequested(QStringLiteral("Hello there"), {});
+    rovivod_ai::AgentWorkspaceRightPanel* panel = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            panel = visible<rovivod_ai::AgentWorkspaceRightPanel>(window.get());
+            return panel && !view->composer()->isResponding() && panel->suggestionsCard()->isVisible();
+        },
+        std::chrono::seconds(20)));
+    for (const auto theme : {core::AppThemeType::light, core::AppThemeType::dark}) {
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
+        test::settle();
+        const char* name = theme == core::AppThemeType::dark ? "dark" : "light";
+        for (const QLabel* l : panel->findChildren<QLabel*>()) {
+            if (!l->isVisible()) continue;
+            for (const char32_t c : l->text().toUcs4())
+                EXPECT_FALSE((c >= 0x2190 && c <= 0x2BFF) || c >= 0x1F000) << l->text().toStdString();
+        }
+        QList<QWidget*> titles;
+        for (QWidget* t : panel->findChildren<QWidget*>(QStringLiteral("rightPanelCardTitle")))
+            if (t->isVisible()) titles << t;
+        ASSERT_EQ(titles.size(), 2) << name;
+        const QColor text = core::ThemeScope::refOf(panel)->scheme.onSurface;
+        for (QWidget* t : titles) {
+            // The icon's 16 px at the left: most of its ink is the text colour.
+            const QImage drawn = t->grab(QRect(0, 0, 16, t->height())).toImage();
+            int ink = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    if (const QColor c = drawn.pixelColor(x, y); c.alpha() > 200 && c.rgb() == text.rgb()) ++ink;
+            EXPECT_GT(ink, 8) << name;
+        }
+        appShot(window.get(), QStringLiteral("09-right-panel-%1").arg(QLatin1String(name)));
+    }
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 

@@ -6,6 +6,7 @@
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_tile.h"
 #include "rovivod_ai/src/widgets/common/raised_card.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -31,15 +32,36 @@ class RightPanelCard : public QWidget {
     }
 };
 
-QLabel* cardTitle(const QString& glyph, const QString& text, QWidget* parent) {
-    auto* l = new QLabel(glyph + QStringLiteral("  ") + text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(14);
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
+// A card's header: its icon in the text colour, drawn at each paint so that a theme switch reaches
+// it, 8 before the bold title.
+class CardTitle : public QWidget {
+  public:
+    CardTitle(const QString& iconAsset, const QString& text, QWidget* parent)
+        : QWidget(parent), _icon(ui::TovikIcon::svg(iconAsset)) {
+        setObjectName(QStringLiteral("rightPanelCardTitle"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(kIcon + 8, 0, 0, 0);
+        auto* l = new QLabel(text, this);
+        l->setTextFormat(Qt::PlainText);
+        QFont f = l->font();
+        f.setPixelSize(14);
+        f.setBold(true);
+        l->setFont(f);
+        row->addWidget(l);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        _icon.paint(p, QRectF(0, (height() - kIcon) / 2.0, kIcon, kIcon), kIcon,
+                    core::ThemeScope::refOf(this)->scheme.onSurface);
+    }
+
+  private:
+    static constexpr int kIcon = 16;
+    ui::TovikIcon _icon;
+};
 
 // Its colours come from the agent's accent and the theme at each paint (a theme switch reaches it).
 class SuggestionPill : public QAbstractButton {
@@ -66,8 +88,9 @@ class SuggestionPill : public QAbstractButton {
         p.setPen(Qt::NoPen);
         p.setBrush(isDown() ? bg.darker(106) : bg);
         p.drawRoundedRect(QRectF(rect()), 10, 10);
+        ui::TovikIcon::svg(QStringLiteral("assets/svgs/arrow_bend_up_left.svg"))
+            .paint(p, QRectF(10, (height() - 14) / 2.0, 14, 14), 14, fg);
         p.setPen(fg);
-        p.drawText(QRectF(10, 0, 16, height()), Qt::AlignVCenter, QStringLiteral("\u21B0"));
         p.drawText(QRectF(30, 0, width() - 40, height()), Qt::AlignVCenter | Qt::AlignLeft,
                    fontMetrics().elidedText(text(), Qt::ElideRight, width() - 40));
     }
@@ -163,7 +186,8 @@ AgentWorkspaceRightPanel::AgentWorkspaceRightPanel(std::function<void(const QStr
     auto* sc = new QVBoxLayout(_suggestionsCard);
     sc->setContentsMargins(14, 14, 14, 14);
     sc->setSpacing(12);
-    sc->addWidget(cardTitle(QStringLiteral("\U0001F4A1"), QStringLiteral("Suggestions"), _suggestionsCard));
+    sc->addWidget(new CardTitle(QStringLiteral("assets/svgs/lightbulb.svg"), QStringLiteral("Suggestions"),
+                               _suggestionsCard));
     _pillList = new QVBoxLayout;
     _pillList->setSpacing(8);
     sc->addLayout(_pillList);
@@ -172,7 +196,8 @@ AgentWorkspaceRightPanel::AgentWorkspaceRightPanel(std::function<void(const QStr
     auto* rc = new QVBoxLayout(recent);
     rc->setContentsMargins(14, 14, 14, 14);
     rc->setSpacing(12);
-    rc->addWidget(cardTitle(QStringLiteral("\u2728"), QStringLiteral("Recent Active Agents"), recent));
+    rc->addWidget(
+        new CardTitle(QStringLiteral("assets/svgs/sparkle.svg"), QStringLiteral("Recent Active Agents"), recent));
     _rowList = new QVBoxLayout;
     _rowList->setSpacing(10);
     rc->addLayout(_rowList);
