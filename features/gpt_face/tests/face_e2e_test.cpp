@@ -5,6 +5,7 @@
 #include "core/permissions/app_pickers.h"
 #include "core/services/platform_share.h"
 #include "features/gpt_face/presentation/pages/gpt_face_page.h"
+#include "features/gpt_face/presentation/widgets/gpt_face_stepper_header.h"
 #include "features/gpt_face/tests/face_fakes.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
@@ -15,6 +16,8 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -190,6 +193,27 @@ TEST_F(FaceE2e, ASkinToneTileTakesAClickOnItsMiddle) {
     press(QStringLiteral("face-main"));
     EXPECT_NE(title(), "Which best describes your skin tone?");
     EXPECT_FALSE(showsText(QStringLiteral("Please select a skin tone.")));
+}
+
+// Wide, the step stands centred under the fixed header whether the list's scroll bar shows or not
+// (the bar narrowed the list on the right only, so the step stood 7 px left of the header).
+TEST_F(FaceE2e, TheStepStandsCentredUnderItsHeader) {
+    ASSERT_NO_FATAL_FAILURE(openWithSelfie());
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("face-history-tile") != nullptr; }));
+    for (const int height : {700, 1400}) {
+        SCOPED_TRACE(height);
+        window->resize(1280, height);
+        test::settle();
+        auto* scroll = shown<QScrollArea>(QStringLiteral("face-scroll"));
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, height == 700);
+        auto* header = test::firstShown<gpt_face::GptFaceStepperHeader>(window.get());
+        QWidget* card = shown<QWidget>(QStringLiteral("face-selfie-card"));
+        ASSERT_TRUE(header && card);
+        const auto centre = [&](QWidget* w) { return w->mapTo(window.get(), w->rect().center()).x(); };
+        EXPECT_NEAR(centre(card), centre(header), 1);
+        test::saveShot(window.get(), QStringLiteral("face"), QStringLiteral("centred-%1").arg(height));
+    }
 }
 
 TEST(FaceTexts, CaptionsCountCalendarDaysAndPricesShowCents) {

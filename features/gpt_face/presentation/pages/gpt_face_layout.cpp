@@ -75,6 +75,12 @@ void GptFaceLayout::apply(const GptFaceState& s) {
     pl->addWidget(body, 100);
     pl->addStretch();
     scroll->setWidget(page);
+    // A shown scroll bar narrows the list on the right; as much room on the left keeps the steps
+    // centred under the fixed header above them.
+    const auto centre = [pl, bar = scroll->verticalScrollBar()] {
+        pl->setContentsMargins(16 + (bar->maximum() > 0 ? bar->sizeHint().width() : 0), 8, 16, 8);
+    };
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, page, centre);
     if (_expanded) {
         auto* fixed = new QWidget;
         auto* fl = ui::hbox(fixed, 0, QMargins(16, 8, 16, 0));
