@@ -535,3 +535,52 @@ TEST_F(BootFixture, TheRightPanelsCardTitlesCarryIconsInTheTextColour) {
 }
 
 }  // namespace tovik::app
+
+namespace tovik::app {
+
+// A theme switch with a reply on screen: its answer card, sources, artifacts and follow-ups take
+// the new theme's colours (they kept the light ones, the answer white on white in the dark theme).
+TEST_F(BootFixture, AReplyOnScreenFollowsAThemeSwitch) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(1280, 800);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    emit view->composer()->sendRequested(QStringLiteral("Hello there"), {});
+    rovivod_ai::chat::AgentMessageBubble* reply = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            const auto bubbles = view->feed()->bubbles();
+            reply = bubbles.isEmpty() ? nullptr
+                                      : qobject_cast<rovivod_ai::chat::AgentMessageBubble*>(bubbles.last());
+            return reply && !view->composer()->isResponding() &&
+                   reply->items().contains(rovivod_ai::chat::BubbleItem::followUps);
+        },
+        std::chrono::seconds(20)));
+    for (const auto theme : {core::AppThemeType::dark, core::AppThemeType::light}) {
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
+        test::settle();
+        const bool dark = theme == core::AppThemeType::dark;
+        const core::ColorScheme& scheme = core::ThemeScope::refOf(reply)->scheme;
+        // The answer card's ground, inside its outline, is the theme's surface.
+        QWidget* card = reply->findChild<QWidget*>(QStringLiteral("answerCard"));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->grab().toImage().pixelColor(12, card->height() / 2).rgb(), scheme.surface.rgb())
+            << (dark ? "dark" : "light");
+        // What the reply draws is mostly of the theme's own lightness.
+        const QImage drawn = reply->grab().toImage();
+        int opaque = 0, againstTheTheme = 0;
+        for (int y = 0; y < drawn.height(); y += 2)
+            for (int x = 0; x < drawn.width(); x += 2) {
+                const QColor c = drawn.pixelColor(x, y);
+                if (c.alpha() < 250) continue;
+                ++opaque;
+                if (dark ? c.lightness() > 200 : c.lightness() < 40) ++againstTheTheme;
+            }
+        ASSERT_GT(opaque, 100);
+        EXPECT_LT(againstTheTheme * 10, opaque) << (dark ? "dark" : "light");
+        appShot(window.get(), QStringLiteral("10-reply-after-theme-switch-%1").arg(dark ? "dark" : "light"));
+    }
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+}  // namespace tovik::app

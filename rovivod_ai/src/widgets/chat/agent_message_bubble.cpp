@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -152,6 +153,30 @@ int AgentMessageBubble::heightForWidth(int width) const {
 void AgentMessageBubble::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     applyWidth();
+}
+
+bool AgentMessageBubble::event(QEvent* event) {
+    if (event->type() == core::ThemeScope::themeChangedEvent())
+        QTimer::singleShot(0, this, [this] { rebuildForTheme(); });
+    return QWidget::event(event);
+}
+
+// Its parts take their colours when built: a theme change builds them anew, once every widget
+// heard of it. The connect card, the artifact list and the option card keep what they hold (an
+// attempt under way, the saved marks, the form's height) and follow the theme themselves.
+void AgentMessageBubble::rebuildForTheme() {
+    if (_items.isEmpty()) return;
+    if (_answerCard) {
+        _column->removeWidget(_answerCard);
+        _answerCard->deleteLater();
+        _answerCard = nullptr;
+        _content = nullptr;
+        _selectionArea = nullptr;
+        _selection.clear();
+        _answerRefresh = nullptr;
+    }
+    _steps = nullptr;  // still among the extras: the rebuild drops it
+    rebuild();
 }
 
 void AgentMessageBubble::applyWidth() {

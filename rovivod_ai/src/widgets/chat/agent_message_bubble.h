@@ -92,9 +92,11 @@ class AgentMessageBubble : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent*) override;
+    bool event(QEvent* event) override;
 
   private:
     void rebuild();
+    void rebuildForTheme();
     QWidget* buildItem(BubbleItem item);
     // Sends an option card's answer as this message's.
     std::function<void(const QString&)> optionSender();

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -291,6 +292,14 @@ void AgentArtifactsListWidget::setArtifacts(const QList<AgentArtifact>& artifact
     if (artifacts == _artifacts && !_rows.isEmpty()) return;
     _artifacts = artifacts;
     rebuild();
+}
+
+bool AgentArtifactsListWidget::event(QEvent* event) {
+    // The rows take their colours when built: a theme change builds them anew (the marks stay with
+    // the state holder), once every widget heard of it.
+    if (event->type() == core::ThemeScope::themeChangedEvent())
+        QTimer::singleShot(0, this, [this] { rebuild(); });
+    return QWidget::event(event);
 }
 
 void AgentArtifactsListWidget::rebuild() {

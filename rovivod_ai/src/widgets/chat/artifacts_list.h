@@ -71,6 +71,9 @@ class AgentArtifactsListWidget : public QWidget {
     ArtifactDownloadCubit& cubit() { return *_cubit; }
     QString headerText() const;
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
     void rebuild();
     void refreshPills();

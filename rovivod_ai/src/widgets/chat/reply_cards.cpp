@@ -402,6 +402,16 @@ void AgentOptionPromptCard::setPrompt(const AgentOptionPrompt& prompt, OnSelecte
     _onSelected = std::move(onSelected);
     if (prompt == _prompt) return;
     const int shown = heightForWidth(width());
+    replaceForm(prompt);
+    _resize->stop();
+    if (isVisible() && shown != formHeight(width())) {
+        _fromHeight = shown;
+        _resize->start();
+    }
+    updateGeometry();
+}
+
+void AgentOptionPromptCard::replaceForm(const AgentOptionPrompt& prompt) {
     // The old form may be running the tap that led here: it goes once that has returned.
     _form->removeEventFilter(this);
     _form->hide();
@@ -409,12 +419,18 @@ void AgentOptionPromptCard::setPrompt(const AgentOptionPrompt& prompt, OnSelecte
     _tiles.clear();
     _chosen.reset();
     build(prompt);
-    _resize->stop();
-    if (isVisible() && shown != formHeight(width())) {
-        _fromHeight = shown;
-        _resize->start();
-    }
-    updateGeometry();
+}
+
+bool AgentOptionPromptCard::event(QEvent* event) {
+    // Its colours are fixed when built: a theme change builds the form anew, once every widget
+    // heard of it.
+    if (event->type() == core::ThemeScope::themeChangedEvent())
+        QTimer::singleShot(0, this, [this] {
+            frame(this, core::ThemeScope::refOf(this)->scheme);
+            replaceForm(_prompt);
+            updateGeometry();
+        });
+    return QWidget::event(event);
 }
 
 int AgentOptionPromptCard::formHeight(int width) const {

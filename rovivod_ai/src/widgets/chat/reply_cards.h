@@ -94,9 +94,11 @@ class AgentOptionPromptCard : public QWidget {
   protected:
     void resizeEvent(QResizeEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     void build(const AgentOptionPrompt& prompt);
+    void replaceForm(const AgentOptionPrompt& prompt);
     int formHeight(int width) const;
     AgentOptionPrompt _prompt;
     OnSelected _onSelected;
