@@ -68,6 +68,16 @@ TEST_F(StyleE2e, StyleWizardFromPersonaToALookWithProducts) {
     next();
     press("Find my best fit");
     press("Casual");
+    // The chosen pills carry a check before their label; each heading's chip counts its choices.
+    EXPECT_FALSE(choiceOf(page, "Find my best fit")->icon().isNull());
+    EXPECT_TRUE(choiceOf(page, "A fun surprise")->icon().isNull());
+    QStringList counts;
+    for (QLabel* chip : page->findChildren<QLabel*>(QStringLiteral("style-count-chip")))
+        if (chip->isVisible()) counts.append(chip->text());
+    EXPECT_EQ(counts, QStringList({"1 selected", "1 selected"}));
+    press("Find my best fit");
+    EXPECT_TRUE(choiceOf(page, "Find my best fit")->icon().isNull());
+    press("Find my best fit");
     shot(window.get(), "style-03-preferences");
     next();
     for (const QString& size :

@@ -62,13 +62,28 @@ GptStylePreferencesStep::GptStylePreferencesStep(std::shared_ptr<GptStyleCubit> 
         col->addWidget(pills(options::kidsExcited(), _second,
                              [cubitRef](const QString& v) { cubitRef->toggleKidsExcited(v); }));
     } else {
-        _firstHeading = heading(QString());
-        col->addWidget(_firstHeading);
+        // A heading with the chip that counts its chosen pills.
+        const auto countedHeading = [&](const QString& text, QLabel*& count) {
+            auto* row = new QHBoxLayout;
+            row->setSpacing(8);
+            row->addWidget(heading(text));
+            count = new QLabel;
+            count->setObjectName(QStringLiteral("style-count-chip"));
+            const auto& cs = schemeOf(themed);
+            QColor tint = cs.primary;
+            tint.setAlphaF(0.10);
+            count->setStyleSheet(QStringLiteral("#style-count-chip{background:%1;color:%2;border-radius:7px;"
+                                                "padding:1px 8px;font-weight:600}")
+                                     .arg(cssColor(tint), cssColor(cs.primary)));
+            row->addWidget(count);
+            row->addStretch(1);
+            col->addLayout(row);
+        };
+        countedHeading(QStringLiteral("What are your styling goals?"), _firstCount);
         col->addWidget(pills(options::goals(s.gender), _first,
                              [cubitRef](const QString& v) { cubitRef->togglePreference(v); }));
         col->addSpacing(8);
-        _secondHeading = heading(QString());
-        col->addWidget(_secondHeading);
+        countedHeading(QStringLiteral("What clothing types are you looking for?"), _secondCount);
         col->addWidget(pills(options::clothingTypes(s.gender), _second,
                              [cubitRef](const QString& v) { cubitRef->toggleClothingType(v); }));
     }
@@ -82,16 +97,15 @@ GptStylePreferencesStep::GptStylePreferencesStep(std::shared_ptr<GptStyleCubit> 
 void GptStylePreferencesStep::apply(const GptStyleState& s) {
     const QStringList& first = _kids ? s.clothingTypes : s.preferences;
     const QStringList& second = _kids ? s.kidsExcitedAbout : s.clothingTypes;
-    for (QPushButton* p : _first) p->setChecked(first.contains(p->property("value").toString()));
-    for (QPushButton* p : _second) p->setChecked(second.contains(p->property("value").toString()));
-    auto count = [](const QStringList& l) {
-        return l.isEmpty() ? QString() : QStringLiteral("   (%1 selected)").arg(l.size());
+    for (QPushButton* p : _first) choosePill(p, first.contains(p->property("value").toString()));
+    for (QPushButton* p : _second) choosePill(p, second.contains(p->property("value").toString()));
+    const auto count = [](QLabel* chip, const QStringList& l) {
+        if (!chip) return;
+        chip->setText(QStringLiteral("%1 selected").arg(l.size()));
+        chip->setVisible(!l.isEmpty());
     };
-    if (_firstHeading)
-        _firstHeading->setText(QStringLiteral("What are your styling goals?") + count(s.preferences));
-    if (_secondHeading)
-        _secondHeading->setText(QStringLiteral("What clothing types are you looking for?") +
-                                count(s.clothingTypes));
+    count(_firstCount, s.preferences);
+    count(_secondCount, s.clothingTypes);
     _next->setEnabled(!first.isEmpty() && !second.isEmpty());
 }
 

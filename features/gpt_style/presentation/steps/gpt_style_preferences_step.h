@@ -11,8 +11,8 @@ class GptStylePreferencesStep : public ui::CubitView<GptStyleCubit, GptStyleStat
 
   private:
     bool _kids = false;
-    QLabel* _firstHeading = nullptr;
-    QLabel* _secondHeading = nullptr;
+    QLabel* _firstCount = nullptr;
+    QLabel* _secondCount = nullptr;
     QList<QPushButton*> _first, _second;
     ui::TovikAppButton* _next = nullptr;
 };

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,13 +59,27 @@ QPushButton* choice(const QString& text, const QWidget* themed, bool card) {
     light.setAlphaF(0.08);
     const QString radius = card ? QStringLiteral("14px") : QStringLiteral("14px");  // at most half the height
     const QString pad = card ? QStringLiteral("14px 16px") : QStringLiteral("8px 16px");
+    // A pill's label is medium, semi-bold once chosen; a card's stays semi-bold.
     b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:2px solid %3;border-radius:%4;"
-                                    "padding:%5;text-align:left;font-weight:600}"
-                                    "QPushButton:checked{background:%6;color:%7;border:2px solid %8}")
+                                    "padding:%5;text-align:left;font-weight:%9}"
+                                    "QPushButton:checked{background:%6;color:%7;border:2px solid %8;"
+                                    "font-weight:600}")
                          .arg(cssColor(fill), cssColor(s.onSurface), cssColor(s.outlineVariant), radius, pad,
                               card ? cssColor(light) : cssColor(s.primary),
-                              card ? cssColor(s.primary) : cssColor(s.onPrimary), cssColor(s.primary)));
+                              card ? cssColor(s.primary) : cssColor(s.onPrimary), cssColor(s.primary),
+                              card ? QStringLiteral("600") : QStringLiteral("500")));
+    if (!card) b->setProperty("checkColor", s.onPrimary);
     return b;
+}
+
+void choosePill(QPushButton* pill, bool chosen) {
+    if (chosen == pill->isChecked() && chosen == !pill->icon().isNull()) return;
+    pill->setChecked(chosen);
+    const QColor ink = pill->property("checkColor").value<QColor>();
+    pill->setIcon(chosen ? QIcon(ui::iconPixmap(ui::TovikIcon::material(ui::MaterialIcons::check), 14, ink,
+                                                qApp ? qApp->devicePixelRatio() : 1))
+                         : QIcon());
+    pill->setIconSize(QSize(14, 14));
 }
 
 // A choice card that sinks to `scale` while pressed: the card around it takes the press (and

@@ -33,6 +33,8 @@ QString cssColor(const QColor& c);
 using ui::schemeOf;  // the theme's colours where a widget stands
 // A pill or card that shows a choice: filled in the primary colour when chosen.
 QPushButton* choice(const QString& text, const QWidget* themed, bool card = false);
+// Marks a pill chosen or not: chosen, a small check stands before its label.
+void choosePill(QPushButton* pill, bool chosen);
 // A choice card that sinks to `scale` while pressed: the card around it takes the press (and
 // Space or Enter) and clicks the button, which only draws itself.
 ui::TovikCard* pressable(QPushButton* b, double scale);
