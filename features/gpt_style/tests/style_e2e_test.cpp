@@ -7,6 +7,7 @@
 #include "testing/helpers/picture_probe.h"
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
 #include "ui_kit/public/theme_of.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
@@ -89,6 +90,22 @@ TEST_F(StyleE2e, StyleWizardFromPersonaToALookWithProducts) {
                 break;
             }
     test::settle();
+    // Each body shape is a card with its icon tile and a ring at its end, a check on the chosen one;
+    // a tap on another card moves the check there.
+    const auto marks = [&] {
+        QStringList on;
+        for (QPushButton* card : page->findChildren<QPushButton*>(QStringLiteral("style-card"))) {
+            if (!card->isVisible() || card->property("value").toString().isEmpty()) continue;
+            auto* mark = dynamic_cast<ui::GlyphView*>(test::shownNamed(card, QStringLiteral("style-card-mark")));
+            if (mark && mark->icon().glyph == ui::MaterialIcons::checkCircle) on.append(card->accessibleName());
+        }
+        return on;
+    };
+    EXPECT_EQ(marks(), QStringList{"Slim"});
+    choiceOf(page, "Oval")->click();
+    test::settle();
+    EXPECT_EQ(marks(), QStringList{"Oval"});
+    EXPECT_EQ(page->cubit().state().bodyShape, QString("Oval"));
     shot(window.get(), "style-04-body-and-sizes");
     auto* generate = test::firstShown<ui::TovikAppButton>(page, QStringLiteral("style-generate"));
     ASSERT_TRUE(generate && generate->isEnabled())

@@ -36,14 +36,13 @@
 namespace tovik::gpt_style {
 
 namespace {
-// Material code points: man, woman, child_care; the empty ring and the checked disc at the end.
+// Material code points: man, woman, child_care.
 char32_t personaGlyph(const QString& value) {
     if (value == QLatin1String("women")) return 0xe13e;
     if (value == QLatin1String("kids")) return 0xeb41;
     return 0xe4eb;
 }
-constexpr char32_t kRing = 0xe836;
-constexpr char32_t kChecked = 0xe86c;
+constexpr OptionCardLook kPersonaLook{.tile = 44, .corner = 12, .glyph = 24, .mark = 22, .tint = 0.12};
 
 }  // namespace
 
@@ -51,33 +50,15 @@ GptStyleGenderStep::GptStyleGenderStep(std::shared_ptr<GptStyleCubit> cubit, QWi
     : CubitView(std::move(cubit)) {
     setObjectName(QStringLiteral("style-step-0"));
     auto* col = ui::vbox(this, 12);
-    const auto& cs = schemeOf(themed);
     for (const StyleOptionItemEntity& p : options::personas()) {
-        // The button only draws the card; its tile, texts and mark lie on it, and the press card
-        // around it takes the taps.
-        auto* button = choice(QString(), themed, true);
-        button->setProperty("value", p.value);
-        button->setAccessibleName(p.label);
-        connect(button, &QPushButton::clicked, this, [this, v = p.value] { _cubit->selectGender(v); });
-        auto* row = ui::hbox(button, 14, QMargins(16, 14, 16, 14));
-        auto* tile = new ui::RoundPanel(cs.surfaceContainerHighest, QColor(Qt::transparent), 12);
-        tile->setFixedSize(44, 44);
-        auto* icon = new ui::GlyphView(personaGlyph(p.value), 24, cs.onSurfaceVariant);
-        ui::hbox(tile, 0, QMargins(10, 10, 10, 10))->addWidget(icon);
-        row->addWidget(tile, 0, Qt::AlignTop);
-        auto* texts = new QWidget;
-        auto* tl = ui::vbox(texts, 4);
-        auto* label = cardLine(p.label, true, cs.onSurface);
-        tl->addWidget(label);
-        tl->addWidget(cardLine(p.description.value_or(QString()), false, cs.onSurfaceVariant));
-        row->addWidget(texts, 1);
-        auto* mark = new ui::GlyphView(kRing, 22, cs.outline);
-        row->addWidget(mark, 0, Qt::AlignVCenter);
-        passTapsThrough(button);
-        auto* press = pressable(button, 0.98);
+        OptionCard card =
+            optionCard(personaGlyph(p.value), p.label, p.description.value_or(QString()), kPersonaLook, themed);
+        card.button->setProperty("value", p.value);
+        connect(card.button, &QPushButton::clicked, this, [this, v = p.value] { _cubit->selectGender(v); });
+        auto* press = pressable(card.button, 0.98);
         press->setAccessibleName(p.label);
         col->addWidget(press);
-        _cards.append({button, tile, icon, label, mark});
+        _cards.append(card);
     }
     col->addSpacing(12);
     _next = continueButton(QStringLiteral("Continue to Photo"), [this] { _cubit->nextStep(); });
@@ -85,19 +66,8 @@ GptStyleGenderStep::GptStyleGenderStep(std::shared_ptr<GptStyleCubit> cubit, QWi
 }
 
 void GptStyleGenderStep::apply(const GptStyleState& s) {
-    const auto& cs = schemeOf(this);
-    QColor tint = cs.primary;
-    tint.setAlphaF(0.12);
-    for (const Card& c : _cards) {
-        const bool on = c.button->property("value").toString() == s.gender;
-        c.button->setChecked(on);
-        c.tile->setColors(on ? tint : cs.surfaceContainerHighest, QColor(Qt::transparent));
-        c.icon->setLook(c.icon->icon().glyph, on ? cs.primary : cs.onSurfaceVariant);
-        QPalette lp = c.label->palette();
-        lp.setColor(QPalette::WindowText, on ? cs.primary : cs.onSurface);
-        c.label->setPalette(lp);
-        c.mark->setLook(on ? kChecked : kRing, on ? cs.primary : cs.outline);
-    }
+    for (const OptionCard& c : _cards)
+        showOptionCardChosen(c, c.button->property("value").toString() == s.gender, kPersonaLook.tint, this);
     _next->setEnabled(!s.gender.isEmpty());
 }
 

@@ -1,13 +1,7 @@
 #pragma once
 // Step 0: whom to style, one card per persona, and "Continue to Photo".
 #include "features/gpt_style/presentation/widgets/gpt_style_step_view.h"
-
-class QLabel;
-
-namespace tovik::ui {
-class GlyphView;
-class RoundPanel;
-}  // namespace tovik::ui
+#include "features/gpt_style/presentation/widgets/style_look.h"
 
 namespace tovik::gpt_style {
 
@@ -17,14 +11,7 @@ class GptStyleGenderStep : public ui::CubitView<GptStyleCubit, GptStyleState> {
     void apply(const GptStyleState& s) override;
 
   private:
-    struct Card {
-        QPushButton* button;
-        ui::RoundPanel* tile;
-        ui::GlyphView* icon;
-        QLabel* label;
-        ui::GlyphView* mark;
-    };
-    QList<Card> _cards;
+    QList<OptionCard> _cards;
     ui::TovikAppButton* _next;
 };
 

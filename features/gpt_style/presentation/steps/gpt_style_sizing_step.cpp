@@ -36,6 +36,16 @@ namespace tovik::gpt_style {
 
 namespace {
 
+// Material code points standing for the shapes: details (a triangle on its point), crop_portrait,
+// panorama_fish_eye (a ring), change_history (a triangle).
+char32_t shapeGlyph(const QString& id) {
+    if (id == QLatin1String("inverted_triangle")) return 0xe3c8;
+    if (id == QLatin1String("oval")) return 0xe40c;
+    if (id == QLatin1String("triangle")) return 0xe86b;
+    return 0xe3c5;
+}
+constexpr OptionCardLook kShapeLook{.tile = 40, .corner = 10, .glyph = 26, .mark = 20, .tint = 0.15};
+
 // The body message shown under the shapes, only once the user is not still typing it.
 std::optional<QString> inlineBodyMessage(const GptStyleState& s) {
     const std::optional<QString> m = s.bodyValidationMessage();
@@ -81,7 +91,8 @@ GptStyleSizingStep::GptStyleSizingStep(std::shared_ptr<GptStyleCubit> cubit, con
 void GptStyleSizingStep::apply(const GptStyleState& s) {
     for (QPushButton* c : _chips)
         c->setChecked(s.size(c->property("sizeName").toString()) == c->property("value").toString());
-    for (QPushButton* c : _shapes) c->setChecked(c->property("value").toString() == s.bodyShape);
+    for (const OptionCard& c : _shapes)
+        showOptionCardChosen(c, c.button->property("value").toString() == s.bodyShape, kShapeLook.tint, this);
     if (_message) {
         const std::optional<QString> m = inlineBodyMessage(s);
         _message->setText(m.value_or(QString()));
@@ -151,11 +162,14 @@ void GptStyleSizingStep::buildBody(QVBoxLayout* col, const GptStyleState& s, QWi
     col->addSpacing(12);
     col->addWidget(heading(QStringLiteral("Which body shape best describes you?")));
     for (const StyleOptionItemEntity& shape : options::bodyShapes()) {
-        auto* card =
-            choice(shape.label + QStringLiteral("\n") + shape.description.value_or(QString()), themed, true);
-        card->setProperty("value", shape.value);
-        connect(card, &QPushButton::clicked, this, [this, v = shape.value] { _cubit->setBodyShape(v); });
-        col->addWidget(pressable(card, 0.98));
+        OptionCard card = optionCard(shapeGlyph(shape.id), shape.label, shape.description.value_or(QString()),
+                                     kShapeLook, themed);
+        card.button->setProperty("value", shape.value);
+        connect(card.button, &QPushButton::clicked, this,
+                [this, v = shape.value] { _cubit->setBodyShape(v); });
+        auto* press = pressable(card.button, 0.98);
+        press->setAccessibleName(shape.label);
+        col->addWidget(press);
         _shapes.append(card);
     }
     _message = new QLabel;

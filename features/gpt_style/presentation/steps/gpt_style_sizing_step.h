@@ -1,6 +1,7 @@
 #pragma once
 // Step 3: the body profile (adults) and the sizes.
 #include "features/gpt_style/presentation/widgets/gpt_style_step_view.h"
+#include "features/gpt_style/presentation/widgets/style_look.h"
 
 namespace tovik::gpt_style {
 
@@ -17,7 +18,8 @@ class GptStyleSizingStep : public ui::CubitView<GptStyleCubit, GptStyleState> {
     void stepWeight(int delta);
 
     QLineEdit *_feet = nullptr, *_inches = nullptr, *_weight = nullptr;
-    QList<QPushButton*> _shapes, _chips;
+    QList<OptionCard> _shapes;
+    QList<QPushButton*> _chips;
     QLabel* _message = nullptr;
     ui::TovikAppButton* _generate = nullptr;
 };

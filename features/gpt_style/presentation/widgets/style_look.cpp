@@ -14,6 +14,7 @@
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QApplication>
@@ -97,6 +98,50 @@ ui::TovikCard* pressable(QPushButton* b, double scale) {
     card->setObjectName(b->objectName() + QStringLiteral("-press"));
     card->setAccessibleName(b->text());
     return card;
+}
+
+namespace {
+constexpr char32_t kRing = 0xe836, kChecked = 0xe86c;  // radio_button_unchecked, check_circle
+}  // namespace
+
+OptionCard optionCard(char32_t glyph, const QString& label, const QString& line, const OptionCardLook& look,
+                      const QWidget* themed) {
+    const auto& cs = schemeOf(themed);
+    // The button only draws the card; its tile, texts and mark lie on it, and the press card
+    // around it takes the taps.
+    auto* button = choice(QString(), themed, true);
+    button->setAccessibleName(label);
+    auto* row = ui::hbox(button, 14, QMargins(16, 14, 16, 14));
+    auto* tile = new ui::RoundPanel(cs.surfaceContainerHighest, QColor(Qt::transparent), look.corner);
+    tile->setFixedSize(look.tile, look.tile);
+    auto* icon = new ui::GlyphView(glyph, look.glyph, cs.onSurfaceVariant);
+    const int inset = (look.tile - look.glyph) / 2;
+    ui::hbox(tile, 0, QMargins(inset, inset, inset, inset))->addWidget(icon);
+    row->addWidget(tile, 0, Qt::AlignTop);
+    auto* texts = new QWidget;
+    auto* tl = ui::vbox(texts, 4);
+    auto* name = cardLine(label, true, cs.onSurface);
+    tl->addWidget(name);
+    tl->addWidget(cardLine(line, false, cs.onSurfaceVariant));
+    row->addWidget(texts, 1);
+    auto* mark = new ui::GlyphView(kRing, look.mark, cs.outline);
+    mark->setObjectName(QStringLiteral("style-card-mark"));
+    row->addWidget(mark, 0, Qt::AlignVCenter);
+    passTapsThrough(button);
+    return {button, tile, icon, name, mark};
+}
+
+void showOptionCardChosen(const OptionCard& c, bool on, double tint, const QWidget* themed) {
+    const auto& cs = schemeOf(themed);
+    QColor fill = cs.primary;
+    fill.setAlphaF(tint);
+    c.button->setChecked(on);
+    c.tile->setColors(on ? fill : cs.surfaceContainerHighest, QColor(Qt::transparent));
+    c.icon->setLook(c.icon->icon().glyph, on ? cs.primary : cs.onSurfaceVariant);
+    QPalette lp = c.label->palette();
+    lp.setColor(QPalette::WindowText, on ? cs.primary : cs.onSurface);
+    c.label->setPalette(lp);
+    c.mark->setLook(on ? kChecked : kRing, on ? cs.primary : cs.outline);
 }
 
 // A picture of the device, decoded small (the network image loads http and https only).

@@ -15,6 +15,10 @@
 #include <functional>
 
 class QAction;
+namespace tovik::ui {
+class GlyphView;
+class RoundPanel;
+}  // namespace tovik::ui
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,6 +39,25 @@ using ui::schemeOf;  // the theme's colours where a widget stands
 QPushButton* choice(const QString& text, const QWidget* themed, bool card = false);
 // Marks a pill chosen or not: chosen, a small check stands before its label.
 void choosePill(QPushButton* pill, bool chosen);
+// A choice card of the wizard (a persona, a body shape): its icon in a tile, its name over its line
+// and, at its end, a ring that turns into a check when chosen; `pressable` then takes its taps.
+struct OptionCard {
+    QPushButton* button;
+    ui::RoundPanel* tile;
+    ui::GlyphView* icon;
+    QLabel* label;
+    ui::GlyphView* mark;
+};
+struct OptionCardLook {
+    int tile;       // the tile's side
+    int corner;     // the tile's corners
+    int glyph;      // the icon's size
+    int mark;       // the ring's size
+    double tint;    // the primary's opacity in a chosen tile
+};
+OptionCard optionCard(char32_t glyph, const QString& label, const QString& line, const OptionCardLook& look,
+                      const QWidget* themed);
+void showOptionCardChosen(const OptionCard& card, bool chosen, double tint, const QWidget* themed);
 // A choice card that sinks to `scale` while pressed: the card around it takes the press (and
 // Space or Enter) and clicks the button, which only draws itself.
 ui::TovikCard* pressable(QPushButton* b, double scale);
