@@ -7,6 +7,7 @@
 #include "testing/helpers/picture_probe.h"
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
 #include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_round_buttons.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -101,6 +102,16 @@ TEST_F(StyleE2e, StyleWizardFromPersonaToALookWithProducts) {
         }
         return on;
     };
+    // Height and weight stand on cards of their own; the weight's round buttons step it.
+    EXPECT_NE(test::shownNamed(page, QStringLiteral("style-height-card")), nullptr);
+    EXPECT_NE(test::shownNamed(page, QStringLiteral("style-weight-card")), nullptr);
+    for (const auto& [button, weight] : {std::pair{"style-weight-plus", "151"}, std::pair{"style-weight-minus", "150"}}) {
+        auto* b = test::firstShown<ui::TovikRoundIconButton>(page, QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
+        test::settle();
+        EXPECT_EQ(page->cubit().state().weightLbs, QString::fromLatin1(weight));
+    }
     EXPECT_EQ(marks(), QStringList{"Slim"});
     choiceOf(page, "Oval")->click();
     test::settle();

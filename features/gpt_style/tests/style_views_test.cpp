@@ -284,10 +284,10 @@ TEST_F(StyleViews, AWizardWalkedThroughItsWidgetsToALookWithProducts) {
             << t.field << "=" << t.text;
     }
     shown<QLineEdit>(layout(), "style-weight")->setText("500");
-    shown<QPushButton>(layout(), "style-weight-plus")->click();
+    shown<QAbstractButton>(layout(), "style-weight-plus")->click();
     EXPECT_EQ(cubit->state().weightLbs, QString("500"));
     shown<QLineEdit>(layout(), "style-weight")->clear();
-    shown<QPushButton>(layout(), "style-weight-minus")->click();
+    shown<QAbstractButton>(layout(), "style-weight-minus")->click();
     EXPECT_EQ(cubit->state().weightLbs, QString("149"));
 
     // Sizes: the shown text and the stored value differ for the blazer's "not sure".

@@ -11,6 +11,7 @@
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
+#include "ui_kit/public/tovik_round_buttons.h"
 #include "ui_kit/src/theme/card_color.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
@@ -111,6 +112,7 @@ QLineEdit* GptStyleSizingStep::field(const QString& text, int maxLength, const Q
     font.setPixelSize(24);
     f->setFont(font);
     f->setFrame(false);
+    f->setStyleSheet(QStringLiteral("QLineEdit{background:transparent}"));  // on its measure's box
     f->setFixedWidth(64);
     return f;
 }
@@ -126,41 +128,80 @@ void GptStyleSizingStep::buildBody(QVBoxLayout* col, const GptStyleState& s, QWi
     }
     if (s.heightFeet.isEmpty()) _cubit->setHeight(feet, inches);
     if (s.bodyShape.isEmpty()) _cubit->setBodyShape(QStringLiteral("Slim"));
-    col->addWidget(heading(QStringLiteral("Height")));
+    const auto& cs = schemeOf(themed);
+    QColor boxFill = cs.surfaceContainerHighest;
+    boxFill.setAlphaF(0.40);
+    // A measure's card: its icon and title over its boxes.
+    const auto measureCard = [&](const QString& name, char32_t glyph, const QString& title) {
+        auto* card = new QWidget;
+        card->setObjectName(name);
+        card->setStyleSheet(QStringLiteral("#%1{background:%2;border:1px solid %3;border-radius:16px}")
+                                .arg(name, cssColor(ui::cardColorOf(core::ThemeScope::of(themed))),
+                                     cssColor(cs.outlineVariant)));
+        auto* cl = ui::vbox(card, 14, QMargins(16, 16, 16, 16));
+        auto* titleRow = new QHBoxLayout;
+        titleRow->setSpacing(8);
+        titleRow->addWidget(new ui::GlyphView(glyph, 20, cs.primary));
+        titleRow->addWidget(heading(title));
+        titleRow->addStretch(1);
+        cl->addLayout(titleRow);
+        col->addWidget(card);
+        return cl;
+    };
+    const auto measureBox = [&](QMargins inset) {
+        auto* box = new QWidget;
+        box->setObjectName(QStringLiteral("style-measure-box"));
+        box->setStyleSheet(
+            QStringLiteral("#style-measure-box{background:%1;border-radius:12px}").arg(cssColor(boxFill)));
+        return std::pair{box, ui::hbox(box, 6, inset)};
+    };
+    col->addSpacing(2);
+    QVBoxLayout* height = measureCard(QStringLiteral("style-height-card"), 0xe8d5, QStringLiteral("Height"));  // swap_vert
     auto* heightRow = new QHBoxLayout;
+    heightRow->setSpacing(12);
     _feet = field(feet, 1, QStringLiteral("style-feet"));
     _inches = field(inches, 2, QStringLiteral("style-inches"));
-    heightRow->addWidget(_feet);
-    heightRow->addWidget(new QLabel(QStringLiteral("ft")));
-    heightRow->addSpacing(24);
-    heightRow->addWidget(_inches);
-    heightRow->addWidget(new QLabel(QStringLiteral("in")));
-    heightRow->addStretch(1);
-    col->addLayout(heightRow);
+    for (const auto& [f, unit] : {std::pair{_feet, "ft"}, std::pair{_inches, "in"}}) {
+        auto [box, bl] = measureBox(QMargins(16, 12, 16, 12));
+        bl->addWidget(f, 1);
+        bl->addWidget(new QLabel(QString::fromLatin1(unit)));
+        heightRow->addWidget(box, 1);
+    }
+    height->addLayout(heightRow);
     connect(_feet, &QLineEdit::textEdited, this,
             [this](const QString& t) { _cubit->setHeight(t, _inches->text()); });
     connect(_inches, &QLineEdit::textEdited, this,
             [this](const QString& t) { _cubit->setHeight(_feet->text(), t); });
-    col->addWidget(heading(QStringLiteral("Weight")));
-    auto* weightRow = new QHBoxLayout;
-    auto* minus = new QPushButton(QStringLiteral("−"));
+    QVBoxLayout* weightCard = measureCard(QStringLiteral("style-weight-card"), 0xeb5f, QStringLiteral("Weight"));  // scale
+    ui::TovikRoundIconButton::Look disc;
+    disc.disc = ui::TovikRoundIconButton::Disc::filled;
+    disc.box = QSize(36, 36);
+    disc.iconColor = [](const QAbstractButton* b) { return ui::schemeOf(b).primary; };
+    disc.fillColor = [](const QAbstractButton* b) { return ui::schemeOf(b).surfaceContainerHighest; };
+    auto* minus = new ui::TovikRoundIconButton(ui::TovikIcon::material(0xe15b), disc,  // remove
+                                               [this] { stepWeight(-1); }, QStringLiteral("Less"));
     minus->setObjectName(QStringLiteral("style-weight-minus"));
-    auto* plus = new QPushButton(QStringLiteral("+"));
+    auto* plus = new ui::TovikRoundIconButton(ui::TovikIcon::material(0xe145), disc,  // add
+                                              [this] { stepWeight(+1); }, QStringLiteral("More"));
     plus->setObjectName(QStringLiteral("style-weight-plus"));
-    for (QPushButton* b : {minus, plus}) b->setFixedSize(36, 36);
     _weight = field(weight, 3, QStringLiteral("style-weight"));
     _weight->setAlignment(Qt::AlignCenter);
+    auto [weightBox, weightRow] = measureBox(QMargins(10, 8, 10, 8));
     weightRow->addWidget(minus);
+    weightRow->addStretch(1);
     weightRow->addWidget(_weight);
     weightRow->addWidget(new QLabel(QStringLiteral("lbs")));
-    weightRow->addWidget(plus);
     weightRow->addStretch(1);
-    col->addLayout(weightRow);
+    weightRow->addWidget(plus);
+    weightCard->addWidget(weightBox);
     connect(_weight, &QLineEdit::textEdited, this, [this](const QString& t) { syncWeight(t); });
-    connect(minus, &QPushButton::clicked, this, [this] { stepWeight(-1); });
-    connect(plus, &QPushButton::clicked, this, [this] { stepWeight(+1); });
-    col->addSpacing(12);
-    col->addWidget(heading(QStringLiteral("Which body shape best describes you?")));
+    col->addSpacing(18);
+    auto* shapeHead = new QHBoxLayout;
+    shapeHead->setSpacing(6);
+    shapeHead->addWidget(heading(QStringLiteral("Which body shape best describes you?")));
+    shapeHead->addWidget(new ui::GlyphView(0xe88e, 15, cs.onSurfaceVariant));  // info
+    shapeHead->addStretch(1);
+    col->addLayout(shapeHead);
     for (const StyleOptionItemEntity& shape : options::bodyShapes()) {
         OptionCard card = optionCard(shapeGlyph(shape.id), shape.label, shape.description.value_or(QString()),
                                      kShapeLook, themed);
