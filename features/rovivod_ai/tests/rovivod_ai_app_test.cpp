@@ -14,6 +14,7 @@
 #include "rovivod_ai/src/domain/browser/browser_session_manager.h"
 #include "rovivod_ai/src/domain/browser/connector_browser_auth.h"
 #include "rovivod_ai/src/presentation/cubit/connectors_cubit.h"
+#include "rovivod_ai/src/presentation/cubit/roster_panel_cubit.h"
 #include "rovivod_ai/src/views/operator_workspace_view.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
@@ -26,6 +27,8 @@
 #include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 #include "rovivod_ai/src/widgets/dialogs/connector_widgets.h"
 #include "rovivod_ai/src/widgets/dialogs/rovivod_settings_dialog.h"
+#include "rovivod_ai/src/widgets/sidebar/roster_sidebar.h"
+#include "rovivod_ai/src/widgets/sidebar/scheduler_panel.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -579,6 +582,45 @@ TEST_F(BootFixture, AReplyOnScreenFollowsAThemeSwitch) {
         ASSERT_GT(opaque, 100);
         EXPECT_LT(againstTheTheme * 10, opaque) << (dark ? "dark" : "light");
         appShot(window.get(), QStringLiteral("10-reply-after-theme-switch-%1").arg(dark ? "dark" : "light"));
+    }
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+}  // namespace tovik::app
+
+namespace tovik::app {
+
+// A theme switch while the scheduler tab shows: its heading and its cards take the new theme's text
+// colours (the heading stayed dark on the dark ground).
+TEST_F(BootFixture, TheSchedulerTabFollowsAThemeSwitch) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(1280, 800);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    view->roster().selectTab(rovivod_ai::RosterPanelTab::scheduler);
+    rovivod_ai::SchedulerPanel* panel = view->sidebar()->schedulerPanel();
+    ASSERT_TRUE(test::spinUntil([&] { return panel->isVisible() && panel->listState() == QStringLiteral("list"); },
+                                std::chrono::seconds(15)));
+    const auto textColours = [&] {
+        QMap<QString, QRgb> out;
+        for (const ui::TovikText* t : panel->findChildren<ui::TovikText*>())
+            if (t->isVisible() && !t->text().isEmpty()) out.insert(t->text(), t->style().color.value_or(QColor(Qt::transparent)).rgb());
+        return out;
+    };
+    ASSERT_TRUE(textColours().contains(QStringLiteral("Schedulers")));
+    for (const auto theme : {core::AppThemeType::dark, core::AppThemeType::light}) {
+        const core::ColorScheme before = core::ThemeScope::refOf(panel)->scheme;
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
+        test::settle();
+        const core::ColorScheme& scheme = core::ThemeScope::refOf(panel)->scheme;
+        ASSERT_NE(before.onSurface.rgb(), scheme.onSurface.rgb());
+        const QMap<QString, QRgb> shown = textColours();
+        EXPECT_EQ(shown.value(QStringLiteral("Schedulers")), scheme.onSurface.rgb());
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+            EXPECT_TRUE(it.value() != before.onSurface.rgb() && it.value() != before.onSurfaceVariant.rgb())
+                << it.key().toStdString() << " kept the earlier theme's colour";
+        appShot(window.get(),
+                QStringLiteral("11-scheduler-after-switch-%1").arg(theme == core::AppThemeType::dark ? "dark" : "light"));
     }
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }

@@ -129,9 +129,11 @@ SchedulerPanel::SchedulerPanel(std::shared_ptr<RosterPanelCubit> roster, std::sh
     setObjectName(u"schedulerPanel"_s);
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
     auto* column = ui::vbox(this, 10);
-    column->addWidget(chat::chatText(u"Schedulers"_s, chat::chatTextStyle(this, 18, 700, scheme.onSurface), 1, this));
-    column->addWidget(chat::chatText(u"Automate your agents with schedules"_s,
-                                     chat::chatTextStyle(this, 12, 400, scheme.onSurfaceVariant), 1, this));
+    column->addWidget(_heading = chat::chatText(u"Schedulers"_s,
+                                                chat::chatTextStyle(this, 18, 700, scheme.onSurface), 1, this));
+    column->addWidget(_subheading = chat::chatText(u"Automate your agents with schedules"_s,
+                                                   chat::chatTextStyle(this, 12, 400, scheme.onSurfaceVariant),
+                                                   1, this));
     ui::TovikAppButton::Options o;
     o.prefix = ui::TovikIcon::svg(u"assets/svgs/plus.svg"_s).withSize(18);
     o.width = ui::kInfiniteWidth;
@@ -200,6 +202,19 @@ QStringList SchedulerPanel::cardIds() const { return _cardIds; }
 void SchedulerPanel::clickCard(const QString& id) {
     for (const QPointer<QWidget>& c : _cards)
         if (auto* card = static_cast<ScheduleCard*>(c.data()); card && card->entry().id == id) card->click();
+}
+
+bool SchedulerPanel::event(QEvent* event) {
+    // The heading and the cards take their colours when built: a theme change restyles the one and
+    // builds the others anew, once every widget heard of it.
+    if (event->type() == core::ThemeScope::themeChangedEvent())
+        QTimer::singleShot(0, this, [this] {
+            const auto scheme = core::ThemeScope::refOf(this)->scheme;
+            _heading->setStyle(chat::chatTextStyle(this, 18, 700, scheme.onSurface));
+            _subheading->setStyle(chat::chatTextStyle(this, 12, 400, scheme.onSurfaceVariant));
+            render(_roster->state());
+        });
+    return QWidget::event(event);
 }
 
 void SchedulerPanel::render(const RosterPanelState& s) {

@@ -14,6 +14,10 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 
+namespace tovik::ui {
+class TovikText;
+}
+
 namespace tovik::rovivod_ai {
 
 class FilterChip;
@@ -39,6 +43,9 @@ class SchedulerPanel : public QWidget {
     QStringList cardIds() const;
     void clickCard(const QString& id);
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
     void render(const RosterPanelState& state);
 
@@ -46,6 +53,8 @@ class SchedulerPanel : public QWidget {
     std::shared_ptr<RovivodAiBloc> _bloc;
     StreamSubscription _sub;
     QList<FilterChip*> _chips;
+    ui::TovikText* _heading;
+    ui::TovikText* _subheading;
     QLabel* _failure;
     QScrollArea* _scroll;
     QString _listState;
