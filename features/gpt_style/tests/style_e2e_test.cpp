@@ -122,6 +122,13 @@ TEST_F(StyleE2e, StyleWizardFromPersonaToALookWithProducts) {
     ASSERT_TRUE(generate && generate->isEnabled())
         << page->cubit().state().redesignValidationMessage().value_or("").toStdString();
     generate->click();
+    // While the look is made, the disabled button under the frame turns its ring.
+    ui::TovikAppButton* tailoring = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        return (tailoring = test::firstShown<ui::TovikAppButton>(page, QStringLiteral("style-tailoring")));
+    }));
+    EXPECT_FALSE(tailoring->isEnabled());
+    EXPECT_EQ(tailoring->busySpinner(), std::optional<double>(16));
     ASSERT_TRUE(
         test::spinUntil([&] { return page->cubit().state().result.has_value(); }, std::chrono::seconds(20)));
     test::spinUntil([] { return false; },

@@ -151,7 +151,9 @@ GptStyleGeneratingShimmer::GptStyleGeneratingShimmer(const GptStyleState& s, QWi
     col->addWidget(_frame);
     auto* button = ui::TovikAppButton::elevated(QStringLiteral("Tailoring Your Look..."), {},
                                                 {.size = ui::TovikAppButtonSize::medium});
+    button->setObjectName(QStringLiteral("style-tailoring"));
     button->setEnabled(false);
+    button->setBusySpinner(16);
     col->addWidget(button);
     // The photo: the device's file read small here, a history picture through the image provider.
     if (s.selectedImageFile) {
