@@ -3,7 +3,7 @@
 // page are counted by page_net_tracker.js in the page's world, which reports them through a
 // message port only the two of them hold.
 (function () {
-  var VERSION = 14;
+  var VERSION = 15;
   try {
     if (window.__rovivodAiBridgeVersion === VERSION) return;
   } catch (e) {
@@ -65,6 +65,9 @@
       if (!src) return;
       record(String(src), 'GET', 'Resource failed to load', null, String(t.tagName).toLowerCase());
     }, true);
+    // The document is being left (a redirect from its load handlers or a timer, a refresh): the
+    // next load has begun in the page although the engine may report its start a while later.
+    window.addEventListener('beforeunload', function () { state.leaving = true; }, true);
   }
   var net = window.__rovivodAiNet;
 

@@ -50,6 +50,13 @@ class BrowserFixture : public ::testing::Test {
             settle();
         }
     }
+    // In 5 ms steps, for waits measured closer than `step` does.
+    void stepFinely(std::chrono::milliseconds by) {
+        for (auto t = 0ms; t < by; t += 5ms) {
+            fake.clock->advance(5ms);
+            settle();
+        }
+    }
 
     std::shared_ptr<BrowserAutomationSession> makeTab(const QString& url = "https://start.test/") {
         return std::make_shared<BrowserAutomationSession>("agent-1", 0, [this] { ++changes; }, runtime, "t0", url);

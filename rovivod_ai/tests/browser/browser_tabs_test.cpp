@@ -126,6 +126,122 @@ TEST_F(TabTest, TheStoppedEarlierPagesLoadEndDoesNotEndTheNewLoad) {
     EXPECT_FALSE(tab->isLoading());
 }
 
+// The window after a load end counts from the page's own load event, which the engine reports
+// late, when that event is the document this navigation asked for: only what is left of it is
+// waited, at least 25 ms. Any other document waits all of it.
+TEST_F(TabTest, TheWindowAfterALoadEndCountsFromTheLoadEventOfTheDocumentAskedFor) {
+    struct Case {
+        const char* what;
+        const char* href;
+        const char* entry;     // the address the document's navigation was made for
+        double navAgeMs;       // how long ago the document's navigation began, on the page's clock
+        double loadAgeMs;      // how long ago its load event ended; -1 before it has
+        int waitedMs;
+    };
+    // The load is asked for 200 ms before its end is reported.
+    const Case cases[] = {
+        {"load event 100 ms ago", "https://b.test/", "https://b.test/", 180, 100, 50},
+        {"a fraction of a millisecond", "https://b.test/", "https://b.test", 150, 20.4, 130},
+        {"almost all of it passed", "https://b.test/", "https://b.test/", 190, 149.6, 25},
+        {"no load event yet", "https://b.test/", "https://b.test/", 180, -1, 150},
+        {"the earlier document at this address", "https://b.test/", "https://b.test/", 900, 100, 150},
+        {"another document answers", "about:blank", "about:blank", 120, 100, 150},
+        {"redirected elsewhere", "https://c.test/", "https://c.test/", 180, 100, 150},
+        {"moved within itself", "https://b.test/#x", "https://b.test/", 180, 100, 150},
+    };
+    auto tab = liveTab();
+    for (const Case& c : cases) {
+        pageAnswer = QString::fromStdString(json::dump(Json{{"url", "https://b.test/"},
+                                                            {"title", "B"},
+                                                            {"href", c.href},
+                                                            {"entry", c.entry},
+                                                            {"navAgeMs", c.navAgeMs},
+                                                            {"loadAgeMs", c.loadAgeMs}}));
+        auto going = tab->navigate("https://b.test/");
+        settle();
+        ev("onLoadStart", {}, tab);
+        step(200ms);
+        ev("urlChanged", {{"url", "https://b.test/"}}, tab);
+        ev("onLoadEnd", {{"httpStatus", 200}}, tab);
+        int waited = 0;
+        for (; waited < 400 && !going.isReady(); waited += 5) stepFinely(5ms);
+        // Within one 5 ms step of the clock.
+        EXPECT_GE(waited, c.waitedMs) << c.what;
+        EXPECT_LE(waited, c.waitedMs + 5) << c.what;
+        EXPECT_EQ(finish(std::move(going)).status, 200) << c.what;
+    }
+
+    // A load the page starts in what is left of the window is still followed.
+    pageAnswer = QString::fromStdString(json::dump(Json{
+        {"url", "https://b.test/"}, {"title", "B"}, {"href", "https://b.test/"}, {"entry", "https://b.test/"},
+        {"navAgeMs", 180}, {"loadAgeMs", 100}}));
+    auto going = tab->navigate("https://b.test/");
+    settle();
+    ev("onLoadStart", {}, tab);
+    step(200ms);
+    ev("onLoadEnd", {{"httpStatus", 200}}, tab);
+    fake.clock->advance(30ms);
+    settle();
+    ev("onLoadStart", {}, tab);
+    step(1s);
+    EXPECT_FALSE(going.isReady());
+    pageAnswer = page("https://c.test/", "C");
+    load(tab, "https://c.test/", 200);
+    const BrowserOpenResult moved = finish(std::move(going));
+    EXPECT_EQ(moved.url, "https://c.test/");
+    EXPECT_EQ(moved.title, "C");
+
+    // A page that began to leave late in the window, its next load not reported when the window
+    // ends: that load is waited for too.
+    pageAnswer = QString::fromStdString(json::dump(Json{
+        {"url", "https://b.test/"}, {"title", "B"}, {"href", "https://b.test/"}, {"entry", "https://b.test/"},
+        {"navAgeMs", 180}, {"loadAgeMs", 100}, {"leaving", true}}));
+    auto leaving = tab->navigate("https://b.test/");
+    settle();
+    ev("onLoadStart", {}, tab);
+    step(200ms);
+    ev("onLoadEnd", {{"httpStatus", 200}}, tab);
+    stepFinely(100ms);
+    EXPECT_FALSE(leaving.isReady());
+    ev("onLoadStart", {}, tab);
+    pageAnswer = page("https://c.test/", "C");
+    step(1s);
+    EXPECT_FALSE(leaving.isReady());
+    load(tab, "https://c.test/", 200);
+    EXPECT_EQ(finish(std::move(leaving)).url, "https://c.test/");
+}
+
+// A tab made at a blank page reports that page's load late, after the next open has begun: its
+// load event is recent, but it is not the page asked for, so the open waits the whole window and
+// follows the load that starts in it.
+TEST_F(TabTest, AnOpenOnANewTabIsNotAnsweredByItsLateBlankPage) {
+    auto tab = makeTab("about:blank");
+    auto init = tab->ensureInitialized({}, std::nullopt);
+    ASSERT_TRUE(finish(std::move(init)));
+    pageAnswer = QString::fromStdString(json::dump(Json{{"url", "about:blank"},
+                                                        {"title", ""},
+                                                        {"href", "about:blank"},
+                                                        {"entry", "about:blank"},
+                                                        {"navAgeMs", 150},
+                                                        {"loadAgeMs", 140}}));
+    auto going = tab->navigate("https://b.test/");
+    settle();
+    ev("onLoadStart", {}, tab);
+    step(200ms);
+    ev("onLoadEnd", {{"httpStatus", 200}}, tab);
+    stepFinely(60ms);
+    EXPECT_FALSE(going.isReady());
+    ev("onLoadStart", {}, tab);
+    pageAnswer = page("https://b.test/", "B");
+    step(100ms);
+    EXPECT_FALSE(going.isReady());
+    load(tab, "https://b.test/", 200);
+    const BrowserOpenResult opened = finish(std::move(going));
+    EXPECT_EQ(opened.url, "https://b.test/");
+    EXPECT_EQ(opened.title, "B");
+    EXPECT_EQ(opened.status, 200);
+}
+
 TEST_F(TabTest, AChallengeOfTheTabsHostAnswersTheSignInPartAndAnotherHostReleasesIt) {
     auto tab = liveTab();
     OpenCard card;

@@ -13,6 +13,8 @@
 #include <QDebug>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace tovik::rovivod_ai {
 
 using namespace std::chrono_literals;
@@ -26,6 +28,15 @@ constexpr auto kSettleBudget = 45s;
 constexpr auto kAuthGrace = 400ms;
 constexpr auto kAuthHold = 45s;
 constexpr auto kNotifyCoalesce = 48ms;
+// After a load ends, a further load the page starts within this window (a redirect from its load
+// handlers or a timer, a declared refresh) is waited for.
+constexpr auto kSettleWindow = 150ms;
+// The window counts from the page's own load event, which the engine reports some tens of
+// milliseconds late; at least this much of it is still waited after the report, for a load that
+// began at the window's end and is reported a little later.
+constexpr auto kSettleWindowAfterReport = 25ms;
+// The page's clock and the tab's are read at different moments, each to the millisecond.
+constexpr double kClockSlackMs = 2.0;
 
 QString nowIso() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
@@ -541,7 +552,14 @@ QCoro::Task<BrowserAutomationSession::Settle> BrowserAutomationSession::awaitSet
             if (left <= 0ms) co_return Settle::settled;
             const bool completed = co_await waitSignal(_pendingLoad, std::min<std::chrono::milliseconds>(left, 250ms));
             if (!completed) continue;
-            co_await sleep(150ms);
+            const auto window = co_await settleWindowLeft();
+            co_await sleep(window);
+            // A shortened window ends before the engine may have reported a load the page began
+            // late in it: when the page says it is being left, that load's start is waited for.
+            if (window < kSettleWindow && !(_pendingLoad && !_pendingLoad->isCompleted()) &&
+                co_await documentIsLeaving()) {
+                for (auto waited = 0ms; waited < kSettleWindow && !_pendingLoad; waited += 25ms) co_await sleep(25ms);
+            }
             if (authChallengeForCurrentUrl()) co_return Settle::httpAuth;
             if (_controller && isAuthStatus(_controller->lastHttpStatus)) {
                 for (auto waited = 0ms; waited < 1500ms; waited += 50ms) {
@@ -558,6 +576,65 @@ QCoro::Task<BrowserAutomationSession::Settle> BrowserAutomationSession::awaitSet
         }
         co_return Settle::settled;
     }
+}
+
+namespace {
+
+// Two spellings of one address: "https://a.test" is "https://a.test/".
+bool sameAddress(const QString& a, const QString& b) {
+    const auto plain = [](const QString& text) {
+        QUrl url(text.trimmed());
+        if (url.path().isEmpty() && !url.host().isEmpty()) url.setPath(QStringLiteral("/"));
+        return url.adjusted(QUrl::NormalizePathSegments);
+    };
+    const QUrl x = plain(a), y = plain(b);
+    return x.isValid() && !x.isEmpty() && x == y;
+}
+
+}  // namespace
+
+QCoro::Task<std::chrono::milliseconds> BrowserAutomationSession::settleWindowLeft() {
+    auto self = shared_from_this();
+    // A sign-in status waits the whole window: its challenge may still be on its way.
+    if (!hasLiveController() || !_navigationRequestedAt || _settlingFor.isEmpty() ||
+        isAuthStatus(_controller->lastHttpStatus))
+        co_return kSettleWindow;
+    // Which document answers and how long ago its load event ended, on the page's own clock (-1
+    // before it has): its address, the address its navigation was made for, and how long ago that
+    // navigation began. It also watches from now on, for a document without the bridge, whether
+    // the document is left.
+    const Json answer = co_await evaluateJson(QStringLiteral(
+        "(function(){if(!window.__rovivodAiLeaveWatch){window.__rovivodAiLeaveWatch=true;"
+        "addEventListener('beforeunload',function(){window.__rovivodAiLeft=true;},true);}"
+        "var n=performance.getEntriesByType('navigation')[0];var t=performance.now();"
+        "var end=n?n.loadEventEnd:0;var done=document.readyState==='complete'&&end>0;"
+        "return JSON.stringify({href:String(location.href),entry:n?String(n.name):'',navAgeMs:t,"
+        "loadAgeMs:done?t-end:-1});})()"));
+    const auto number = [&](const char* key) {
+        const auto it = answer.find(key);
+        return it != answer.end() && it->is_number() ? it->get<double>() : -1.0;
+    };
+    const auto text = [&](const char* key) { return textMember(answer, key).value_or(QString()); };
+    const double loadAge = number("loadAgeMs"), navAge = number("navAgeMs");
+    const double sinceRequest = double((now() - *_navigationRequestedAt).count());
+    // Only the load event of the document this navigation asked for counts: not a blank first page
+    // of a new browser still answering, not the earlier document at the same address (its
+    // navigation began before this one was asked for), not a page that moved within itself or was
+    // redirected elsewhere (those wait the whole window).
+    const bool ours = sameAddress(text("entry"), _settlingFor) && sameAddress(text("href"), text("entry")) &&
+                      navAge >= 0 && navAge <= sinceRequest + kClockSlackMs && loadAge >= 0 && loadAge <= navAge;
+    if (!ours) co_return kSettleWindow;
+    const auto left = kSettleWindow - std::chrono::milliseconds(qint64(loadAge));
+    co_return std::clamp<std::chrono::milliseconds>(left, kSettleWindowAfterReport, kSettleWindow);
+}
+
+QCoro::Task<bool> BrowserAutomationSession::documentIsLeaving() {
+    auto self = shared_from_this();
+    if (!hasLiveController()) co_return false;
+    const Json answer = co_await evaluateJson(QStringLiteral(
+        "JSON.stringify({leaving:!!(window.__rovivodAiLeft||(window.__rovivodAiNet&&window.__rovivodAiNet.leaving))})"));
+    const auto it = answer.find("leaving");
+    co_return it != answer.end() && it->is_boolean() && it->get<bool>();
 }
 
 BrowserOpenResult BrowserAutomationSession::settledOpenResult(const QString& requested) const {
@@ -625,6 +702,7 @@ QCoro::Task<BrowserOpenResult> BrowserAutomationSession::navigate(QString addres
     const QString target = normalizeUrl(address);
     _url = target;
     changed();
+    _navigationRequestedAt = now();
     if (!hasLiveController()) {
         const bool ok = co_await ensureInitialized(target, std::nullopt);
         if (!ok) {

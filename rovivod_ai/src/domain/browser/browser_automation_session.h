@@ -128,6 +128,10 @@ class BrowserAutomationSession : public std::enable_shared_from_this<BrowserAuto
     bool authChallengeForCurrentUrl() const;
     void freshPendingLoad();
     QCoro::Task<Settle> awaitSettledLoad();
+    // What is left of the window after a load end in which a further load is waited for.
+    QCoro::Task<std::chrono::milliseconds> settleWindowLeft();
+    // Whether the page began to leave its document (a load the engine may not have reported yet).
+    QCoro::Task<bool> documentIsLeaving();
     QCoro::Task<BrowserOpenResult> afterSettle(QString target);
     QCoro::Task<void> readPageInformation();
     BrowserOpenResult settledOpenResult(const QString& requested) const;
@@ -147,6 +151,8 @@ class BrowserAutomationSession : public std::enable_shared_from_this<BrowserAuto
     bool _isLoading = false;
     bool _awaitingLoadStart = false;
     QString _settlingFor;
+    // When the latest navigation was asked for, on the tab's clock.
+    std::optional<std::chrono::milliseconds> _navigationRequestedAt;
     QString _loadState = QStringLiteral("complete");
     bool _disposed = false;
     std::shared_ptr<WebViewController> _controller;
