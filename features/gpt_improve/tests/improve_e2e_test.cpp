@@ -7,6 +7,7 @@
 #include "features/gpt_improve/presentation/result/improve_before_after_slider.h"
 #include "testing/helpers/saved_files.h"
 #include "ui_kit/components/feedback/tovik_bottom_sheet.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 
 #include <QDir>
@@ -121,6 +122,46 @@ TEST_F(ImproveE2e, ImproveAPhotoFromItsRoute) {
 // history.
 // Split at the largest window and stacked at the smallest, the page wears the tall header with its
 // inset round back button beside the refresh and the history toggle; the button leaves the page.
+// A dropped file of the wrong kind or over 10 MB is refused with its reason in an error bar, at the
+// window's smallest size, and the drop zone stays; a photo of exactly 10 MB is taken.
+TEST_F(ImproveE2e, AWrongOrTooLargeDropIsRefusedWithItsReason) {
+    ASSERT_NO_FATAL_FAILURE(
+        open("/improve-image-gpt", QSize(800, 600), [&] { return !page->cubit().state().isHistoryLoading; }));
+    QTemporaryDir files;
+    const struct {
+        const char* name;
+        qint64 size;
+        const char* refusal;  // empty: taken
+    } drops[] = {
+        {"scan.tiff", 2048, "Supported formats: JPG, PNG, WEBP, HEIC (max 10MB)"},
+        {"notes", 2048, "Supported formats: JPG, PNG, WEBP, HEIC (max 10MB)"},
+        {"big.png", 10 * 1024 * 1024 + 1, "File too large! Maximum allowed size is 10MB"},
+        {"photo.JPG", 10 * 1024 * 1024, ""},
+    };
+    for (const auto& d : drops) {
+        SCOPED_TRACE(d.name);
+        const QString path = files.filePath(QString::fromLatin1(d.name));
+        ASSERT_TRUE(test::writeTestFile(path, QByteArray(d.size, 'x')));
+        QWidget* zone = test::shownNamed(page, QStringLiteral("improve-upload"));
+        ASSERT_NE(zone, nullptr);
+        test::dropFiles(zone, {path});
+        test::settle();
+        if (*d.refusal) {
+            ui::TovikSnackBar* bar = nullptr;
+            ASSERT_TRUE(test::spinUntil([&] {
+                bar = ui::TovikSnackBar::current(page);
+                return bar && !bar->isLeaving() && bar->message() == QLatin1String(d.refusal);
+            })) << (bar ? bar->message().toStdString() : "no bar");
+            EXPECT_EQ(bar->type(), ui::TovikSnackBarType::error);
+            EXPECT_FALSE(page->cubit().state().selectedImageFile);
+            test::saveShot(window.get(), QStringLiteral("improve"),
+                           QStringLiteral("refused-%1").arg(QLatin1String(d.name)));
+        } else {
+            EXPECT_EQ(page->cubit().state().selectedImageFile, path);
+        }
+    }
+}
+
 TEST_F(ImproveE2e, TheTitleBarIsTheTallHeaderAndItsBackLeaves) {
     ASSERT_NO_FATAL_FAILURE(open("/improve-image-gpt", QSize(1280, 800),
                                  [&] { return !page->cubit().state().isHistoryLoading; }));
