@@ -167,8 +167,13 @@ class UpdateDialog : public QWidget {
         ui::TovikAppDialog::Options o;
         o.content = content;
         o.maxWidth = 440;
-        o.actionsAlignment = Qt::AlignRight;
+        // The buttons share the row equally, 12 apart (the dialog's own row sets them edge to edge
+        // at their hints, where two outlines read as one control).
+        o.actionsAlignment = Qt::AlignJustify;
         o.showClose = t.closable;
+        auto* actions = new QWidget;
+        actions->setObjectName(QStringLiteral("update-actions"));
+        auto* row = ui::hbox(actions, 12);
         auto cubit = _cubit;
         o.onClose = [cubit] { cubit->dismissOptionalPrompt(); };
         for (const QString& label : t.buttons) {
@@ -192,8 +197,12 @@ class UpdateDialog : public QWidget {
             auto* button = outlined ? ui::TovikAppButton::outlined(label, act, b)
                                     : ui::TovikAppButton::elevated(label, act, b);
             button->setObjectName(QStringLiteral("update-button"));
-            o.actions << button;
+            row->addWidget(button, 1);
         }
+        if (t.buttons.isEmpty())
+            delete actions;
+        else
+            o.actions << actions;
         auto* dialog = new ui::TovikAppDialog(o);
         ui::clearLayout(_slot);
         _slot->addWidget(dialog);

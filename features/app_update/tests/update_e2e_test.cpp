@@ -1,0 +1,116 @@
+// The desktop update as a person meets it in the whole application against the stand-in: a signed
+// release on an https server of 127.0.0.1 is offered over the home page after the start, its
+// buttons share the dialog's row with a gap between them, at the smallest window and a wide one,
+// in both themes; this copy (a build tree) says it cannot update itself when asked, and Cancel
+// gives the page back. Pictures go to $TOVIK_SHOTS_DIR when it is set.
+#include "core/routes/app_router.h"
+#include "core/theme/theme_cubit.h"
+#include "features/app_update/domain/desktop_update_service.h"
+#include "features/app_update/tests/signing_material.h"
+#include "features/app_update/tests/tls_file_server.h"
+#include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/app_walkthrough.h"
+#include "testing/helpers/shots.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace tovik::app {
+namespace {
+
+using app_update::testing::material;
+using app_update::testing::TlsFileServer;
+using app_update::testing::TlsRoute;
+
+struct UpdateE2e : BootFixture {
+    std::unique_ptr<TlsFileServer> releases;
+    QTemporaryDir files;
+
+    void SetUp() override {
+        BootFixture::SetUp();
+        ASSERT_TRUE(material().ok) << "openssl and minisign are needed";
+        releases = std::make_unique<TlsFileServer>(material().cert, material().key);
+        ASSERT_NE(releases->listen(), 0);
+        const QByteArray payload(64 * 1024, 'u');
+        releases->routes["/linux/release.json"] = TlsRoute{
+            QStringLiteral(R"({"platforms": {"linux": {"version": "99.0.0", "build_number": 9900,
+                "url": "update.tar.gz", "sha256": "%1", "length": %2, "release_notes": ["Faster answers"]}}})")
+                .arg(app_update::testing::hexSha(payload))
+                .arg(payload.size())
+                .toUtf8()};
+        releases->routes["/linux/update.tar.gz"] = TlsRoute{payload};
+        QFile ca(files.filePath("ca.pem"));
+        ASSERT_TRUE(ca.open(QIODevice::WriteOnly));
+        ca.write(material().cert.toPem());
+        ca.close();
+        qputenv("TOVIK_UPDATE_MANIFEST_URL", releases->url("/").toUtf8());
+        qputenv("TOVIK_UPDATE_CA_FILE", ca.fileName().toUtf8());
+        qputenv("TOVIK_UPDATE_PUBLIC_KEY", material().publicKey.split('\n').value(1));
+    }
+    void TearDown() override {
+        BootFixture::TearDown();
+        qunsetenv("TOVIK_UPDATE_MANIFEST_URL");
+        qunsetenv("TOVIK_UPDATE_CA_FILE");
+        qunsetenv("TOVIK_UPDATE_PUBLIC_KEY");
+    }
+    QString title() {
+        auto* t = test::firstShown<ui::TovikText>(window.get(), QStringLiteral("update-title"));
+        return t ? t->text() : QString();
+    }
+    QList<QAbstractButton*> buttons() {
+        QList<QAbstractButton*> out;
+        for (auto* b : window->findChildren<QAbstractButton*>(QStringLiteral("update-button")))
+            if (b->isVisible()) out << b;
+        return out;
+    }
+};
+
+TEST_F(UpdateE2e, ANewerReleaseIsOfferedAndABuildTreeSaysItCannotUpdateItself) {
+    bootShown(QSize(800, 600));
+    ASSERT_TRUE(test::spinUntil([&] { return title() == "Update Available"; }, std::chrono::seconds(15)))
+        << "no update prompt over the home page";
+    EXPECT_EQ(core::AppRouter::router()->location(), "/home");
+    const auto theme = locator().get<core::ThemeCubit>();
+    for (const QSize size : {QSize(800, 600), QSize(1280, 800)}) {
+        window->resize(size);
+        for (const core::AppThemeType type : {core::AppThemeType::light, core::AppThemeType::dark}) {
+            test::runSync(theme->setTheme(type));
+            test::settle();
+            const QList<QAbstractButton*> row = buttons();
+            ASSERT_EQ(row.size(), 2);
+            EXPECT_EQ(row[0]->text(), "Later");
+            EXPECT_EQ(row[1]->text(), "Update Now");
+            // Side by side, equally wide and apart: touching outlines read as one control.
+            const QRect later(row[0]->mapTo(window.get(), QPoint()), row[0]->size());
+            const QRect now(row[1]->mapTo(window.get(), QPoint()), row[1]->size());
+            EXPECT_EQ(later.top(), now.top());
+            EXPECT_GE(now.left() - later.right() - 1, 8) << size.width();
+            EXPECT_LE(std::abs(later.width() - now.width()), 1) << size.width();
+            EXPECT_TRUE(window->rect().contains(later.united(now))) << size.width();
+            EXPECT_TRUE(test::shotIfAsked(window.get(), QStringLiteral("update-offered-%1-%2")
+                                                            .arg(size.width())
+                                                            .arg(type == core::AppThemeType::dark ? "dark" : "light")));
+        }
+    }
+    test::runSync(theme->setTheme(core::AppThemeType::light));
+    window->resize(800, 600);
+    test::settle();
+
+    buttons()[1]->click();
+    ASSERT_TRUE(test::spinUntil([&] { return title() == "Update Failed"; }));
+    auto* message = test::firstShown<ui::TovikText>(window.get(), QStringLiteral("update-message"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), app_update::cannotUpdateItselfText());
+    ASSERT_EQ(buttons().size(), 1);
+    EXPECT_EQ(buttons()[0]->text(), "Cancel");
+    EXPECT_FALSE(releases->requested.contains("/linux/update.tar.gz"));
+    EXPECT_TRUE(test::shotIfAsked(window.get(), QStringLiteral("update-refused-800")));
+
+    buttons()[0]->click();
+    ASSERT_TRUE(test::spinUntil([&] { return title().isEmpty(); }));
+    EXPECT_EQ(core::AppRouter::router()->location(), "/home");
+}
+
+}  // namespace
+}  // namespace tovik::app
