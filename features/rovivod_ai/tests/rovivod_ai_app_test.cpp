@@ -24,6 +24,7 @@
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
 #include "rovivod_ai/src/widgets/chat/reply_strips.h"
+#include "rovivod_ai/src/widgets/chat/welcome_views.h"
 #include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 #include "rovivod_ai/src/widgets/dialogs/connector_widgets.h"
 #include "rovivod_ai/src/widgets/dialogs/rovivod_settings_dialog.h"
@@ -129,6 +130,23 @@ QString notesIn(const QTemporaryDir& dir) {
     if (!dir.isValid() || !file.open(QIODevice::WriteOnly)) return QString();
     file.write("Buy milk.\n");
     return file.fileName();
+}
+
+// Whether what `w` draws is of the theme's own lightness: of its opaque pixels, under a tenth are
+// light in the dark theme (dark in the light one).
+::testing::AssertionResult drawnInTheThemesLightness(QWidget* w, bool dark) {
+    const QImage drawn = w->grab().toImage();
+    int opaque = 0, againstTheTheme = 0;
+    for (int y = 0; y < drawn.height(); y += 2)
+        for (int x = 0; x < drawn.width(); x += 2) {
+            const QColor c = drawn.pixelColor(x, y);
+            if (c.alpha() < 250) continue;
+            ++opaque;
+            if (dark ? c.lightness() > 200 : c.lightness() < 40) ++againstTheTheme;
+        }
+    if (opaque > 100 && againstTheTheme * 10 < opaque) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << againstTheTheme << " of " << opaque << " opaque pixels against the theme";
 }
 
 // Boots signed in with the introduction marked seen or not, against the stand-in's agent service.
@@ -569,18 +587,7 @@ TEST_F(BootFixture, AReplyOnScreenFollowsAThemeSwitch) {
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(card->grab().toImage().pixelColor(12, card->height() / 2).rgb(), scheme.surface.rgb())
             << (dark ? "dark" : "light");
-        // What the reply draws is mostly of the theme's own lightness.
-        const QImage drawn = reply->grab().toImage();
-        int opaque = 0, againstTheTheme = 0;
-        for (int y = 0; y < drawn.height(); y += 2)
-            for (int x = 0; x < drawn.width(); x += 2) {
-                const QColor c = drawn.pixelColor(x, y);
-                if (c.alpha() < 250) continue;
-                ++opaque;
-                if (dark ? c.lightness() > 200 : c.lightness() < 40) ++againstTheTheme;
-            }
-        ASSERT_GT(opaque, 100);
-        EXPECT_LT(againstTheTheme * 10, opaque) << (dark ? "dark" : "light");
+        EXPECT_TRUE(drawnInTheThemesLightness(reply, dark)) << (dark ? "dark" : "light");
         appShot(window.get(), QStringLiteral("10-reply-after-theme-switch-%1").arg(dark ? "dark" : "light"));
     }
     qunsetenv("TOVIK_AGENT_BASE_URL");
@@ -621,6 +628,45 @@ TEST_F(BootFixture, TheSchedulerTabFollowsAThemeSwitch) {
                 << it.key().toStdString() << " kept the earlier theme's colour";
         appShot(window.get(),
                 QStringLiteral("11-scheduler-after-switch-%1").arg(theme == core::AppThemeType::dark ? "dark" : "light"));
+    }
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+}  // namespace tovik::app
+
+namespace tovik::app {
+
+// A theme switch while the first-run view shows (no agent yet): its title, line and capability
+// cards take the new theme's colours (they kept the light ones: the title dark on the dark ground,
+// the cards white).
+TEST_F(BootFixture, TheFirstRunViewFollowsAThemeSwitch) {
+    backend.route("GET", "/api/agent/agents", [](const backend::BackendRequest&) {
+        return backend::BackendResponse::json({{"agents", Json::array()}, {"hasMore", false}});
+    });
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(1280, 800);
+    core::AppRouter::router()->go("/rovivod-ai");
+    rovivod_ai::OperatorWorkspaceView* view = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            view = visible<rovivod_ai::OperatorWorkspaceView>(window.get());
+            return view && view->shownArea() == QStringLiteral("firstRun");
+        },
+        std::chrono::seconds(15)));
+    for (const auto theme : {core::AppThemeType::dark, core::AppThemeType::light}) {
+        const char* name = theme == core::AppThemeType::dark ? "dark" : "light";
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
+        test::settle();
+        QWidget* shown = visible<rovivod_ai::chat::AgentFirstRunView>(window.get());
+        ASSERT_NE(shown, nullptr) << name;
+        const core::ColorScheme& scheme = core::ThemeScope::refOf(shown)->scheme;
+        ui::TovikText* title = nullptr;
+        for (ui::TovikText* t : shown->findChildren<ui::TovikText*>())
+            if (t->isVisible() && t->text() == QStringLiteral("Create your first agent")) title = t;
+        ASSERT_NE(title, nullptr) << name;
+        EXPECT_EQ(title->style().color.value_or(QColor()).rgb(), scheme.onSurface.rgb()) << name;
+        EXPECT_TRUE(drawnInTheThemesLightness(shown, theme == core::AppThemeType::dark)) << name;
+        appShot(window.get(), QStringLiteral("12-first-run-after-switch-%1").arg(QLatin1String(name)));
     }
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }

@@ -288,7 +288,19 @@ void OperatorWorkspaceView::restylePanes() {
 }
 
 bool OperatorWorkspaceView::event(QEvent* e) {
-    if (e->type() == core::ThemeScope::themeChangedEvent() && _messages) restylePanes();
+    if (e->type() == core::ThemeScope::themeChangedEvent()) {
+        if (_messages) restylePanes();
+        // The first-run and offline views take their colours when built: the one placed is built
+        // anew, once every widget heard of the change.
+        if (_emptyContent)
+            QTimer::singleShot(0, this, [this] {
+                if (!_emptyContent) return;
+                _emptyContent->hide();
+                _emptyContent->deleteLater();
+                _emptyContent = nullptr;
+                arrangeAreas();
+            });
+    }
     return QWidget::event(e);
 }
 
