@@ -104,6 +104,26 @@ rovivod_ai::OperatorWorkspaceView* openTheChat(BootFixture& f) {
     return shown ? view : nullptr;
 }
 
+// Opens the chat 1280 wide and greets the agent: the view once the stand-in's reply, with its
+// sources, artifact and follow-ups, has ended; else none.
+rovivod_ai::OperatorWorkspaceView* chatWithAReply(BootFixture& f) {
+    f.window->resize(1280, 800);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(f);
+    if (!view) return nullptr;
+    emit view->composer()->sendRequested(QStringLiteral("Hello there"), {});
+    const bool ended = test::spinUntil(
+        [&] {
+            const auto bubbles = view->feed()->bubbles();
+            const auto* reply = bubbles.isEmpty()
+                                    ? nullptr
+                                    : qobject_cast<rovivod_ai::chat::AgentMessageBubble*>(bubbles.last());
+            return reply && !view->composer()->isResponding() &&
+                   reply->items().contains(rovivod_ai::chat::BubbleItem::followUps);
+        },
+        std::chrono::seconds(20));
+    return ended ? view : nullptr;
+}
+
 // The answer button of the permission card on screen, or none.
 QPushButton* cardAnswer(rovivod_ai::OperatorWorkspaceView* view, const QString& label) {
     auto* card = view->feed()->findChild<rovivod_ai::chat::AgentPermissionCard*>();
@@ -516,17 +536,12 @@ namespace tovik::app {
 // own colours).
 TEST_F(BootFixture, TheRightPanelsCardTitlesCarryIconsInTheTextColour) {
     ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
-    window->resize(1280, 800);
-    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
-    ASSERT_NE(view, nullptr);
-    emit view->composer()->sendRequested(QStringLiteral("Hello there"), {});
+    ASSERT_NE(chatWithAReply(*this), nullptr);
     rovivod_ai::AgentWorkspaceRightPanel* panel = nullptr;
-    ASSERT_TRUE(test::spinUntil(
-        [&] {
-            panel = visible<rovivod_ai::AgentWorkspaceRightPanel>(window.get());
-            return panel && !view->composer()->isResponding() && panel->suggestionsCard()->isVisible();
-        },
-        std::chrono::seconds(20)));
+    ASSERT_TRUE(test::spinUntil([&] {
+        panel = visible<rovivod_ai::AgentWorkspaceRightPanel>(window.get());
+        return panel && panel->suggestionsCard()->isVisible();
+    }));
     for (const auto theme : {core::AppThemeType::light, core::AppThemeType::dark}) {
         test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
         test::settle();
@@ -547,7 +562,8 @@ TEST_F(BootFixture, TheRightPanelsCardTitlesCarryIconsInTheTextColour) {
             int ink = 0;
             for (int y = 0; y < drawn.height(); ++y)
                 for (int x = 0; x < drawn.width(); ++x)
-                    if (const QColor c = drawn.pixelColor(x, y); c.alpha() > 200 && c.rgb() == text.rgb()) ++ink;
+                    if (const QColor c = drawn.pixelColor(x, y); c.alpha() > 200 && c.rgb() == text.rgb())
+                        ++ink;
             EXPECT_GT(ink, 8) << name;
         }
         appShot(window.get(), QStringLiteral("09-right-panel-%1").arg(QLatin1String(name)));
@@ -563,20 +579,9 @@ namespace tovik::app {
 // the new theme's colours (they kept the light ones, the answer white on white in the dark theme).
 TEST_F(BootFixture, AReplyOnScreenFollowsAThemeSwitch) {
     ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
-    window->resize(1280, 800);
-    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    rovivod_ai::OperatorWorkspaceView* view = chatWithAReply(*this);
     ASSERT_NE(view, nullptr);
-    emit view->composer()->sendRequested(QStringLiteral("Hello there"), {});
-    rovivod_ai::chat::AgentMessageBubble* reply = nullptr;
-    ASSERT_TRUE(test::spinUntil(
-        [&] {
-            const auto bubbles = view->feed()->bubbles();
-            reply = bubbles.isEmpty() ? nullptr
-                                      : qobject_cast<rovivod_ai::chat::AgentMessageBubble*>(bubbles.last());
-            return reply && !view->composer()->isResponding() &&
-                   reply->items().contains(rovivod_ai::chat::BubbleItem::followUps);
-        },
-        std::chrono::seconds(20)));
+    auto* reply = qobject_cast<rovivod_ai::chat::AgentMessageBubble*>(view->feed()->bubbles().last());
     for (const auto theme : {core::AppThemeType::dark, core::AppThemeType::light}) {
         test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
         test::settle();
@@ -606,12 +611,14 @@ TEST_F(BootFixture, TheSchedulerTabFollowsAThemeSwitch) {
     ASSERT_NE(view, nullptr);
     view->roster().selectTab(rovivod_ai::RosterPanelTab::scheduler);
     rovivod_ai::SchedulerPanel* panel = view->sidebar()->schedulerPanel();
-    ASSERT_TRUE(test::spinUntil([&] { return panel->isVisible() && panel->listState() == QStringLiteral("list"); },
-                                std::chrono::seconds(15)));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return panel->isVisible() && panel->listState() == QStringLiteral("list"); },
+                        std::chrono::seconds(15)));
     const auto textColours = [&] {
         QMap<QString, QRgb> out;
         for (const ui::TovikText* t : panel->findChildren<ui::TovikText*>())
-            if (t->isVisible() && !t->text().isEmpty()) out.insert(t->text(), t->style().color.value_or(QColor(Qt::transparent)).rgb());
+            if (t->isVisible() && !t->text().isEmpty())
+                out.insert(t->text(), t->style().color.value_or(QColor(Qt::transparent)).rgb());
         return out;
     };
     ASSERT_TRUE(textColours().contains(QStringLiteral("Schedulers")));
@@ -626,8 +633,8 @@ TEST_F(BootFixture, TheSchedulerTabFollowsAThemeSwitch) {
         for (auto it = shown.cbegin(); it != shown.cend(); ++it)
             EXPECT_TRUE(it.value() != before.onSurface.rgb() && it.value() != before.onSurfaceVariant.rgb())
                 << it.key().toStdString() << " kept the earlier theme's colour";
-        appShot(window.get(),
-                QStringLiteral("11-scheduler-after-switch-%1").arg(theme == core::AppThemeType::dark ? "dark" : "light"));
+        appShot(window.get(), QStringLiteral("11-scheduler-after-switch-%1")
+                                  .arg(theme == core::AppThemeType::dark ? "dark" : "light"));
     }
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }

@@ -30,8 +30,8 @@
 
 #include <QDir>
 #include <QFontInfo>
-#include <QLabel>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>

@@ -187,7 +187,7 @@ AgentWorkspaceRightPanel::AgentWorkspaceRightPanel(std::function<void(const QStr
     sc->setContentsMargins(14, 14, 14, 14);
     sc->setSpacing(12);
     sc->addWidget(new CardTitle(QStringLiteral("assets/svgs/lightbulb.svg"), QStringLiteral("Suggestions"),
-                               _suggestionsCard));
+                                _suggestionsCard));
     _pillList = new QVBoxLayout;
     _pillList->setSpacing(8);
     sc->addLayout(_pillList);
@@ -196,8 +196,8 @@ AgentWorkspaceRightPanel::AgentWorkspaceRightPanel(std::function<void(const QStr
     auto* rc = new QVBoxLayout(recent);
     rc->setContentsMargins(14, 14, 14, 14);
     rc->setSpacing(12);
-    rc->addWidget(
-        new CardTitle(QStringLiteral("assets/svgs/sparkle.svg"), QStringLiteral("Recent Active Agents"), recent));
+    rc->addWidget(new CardTitle(QStringLiteral("assets/svgs/sparkle.svg"),
+                                QStringLiteral("Recent Active Agents"), recent));
     _rowList = new QVBoxLayout;
     _rowList->setSpacing(10);
     rc->addLayout(_rowList);

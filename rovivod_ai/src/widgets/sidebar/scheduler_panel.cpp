@@ -129,11 +129,11 @@ SchedulerPanel::SchedulerPanel(std::shared_ptr<RosterPanelCubit> roster, std::sh
     setObjectName(u"schedulerPanel"_s);
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
     auto* column = ui::vbox(this, 10);
-    column->addWidget(_heading = chat::chatText(u"Schedulers"_s,
-                                                chat::chatTextStyle(this, 18, 700, scheme.onSurface), 1, this));
-    column->addWidget(_subheading = chat::chatText(u"Automate your agents with schedules"_s,
-                                                   chat::chatTextStyle(this, 12, 400, scheme.onSurfaceVariant),
-                                                   1, this));
+    column->addWidget(_heading = chat::chatText(
+                          u"Schedulers"_s, chat::chatTextStyle(this, 18, 700, scheme.onSurface), 1, this));
+    column->addWidget(
+        _subheading = chat::chatText(u"Automate your agents with schedules"_s,
+                                     chat::chatTextStyle(this, 12, 400, scheme.onSurfaceVariant), 1, this));
     ui::TovikAppButton::Options o;
     o.prefix = ui::TovikIcon::svg(u"assets/svgs/plus.svg"_s).withSize(18);
     o.width = ui::kInfiniteWidth;
