@@ -7,14 +7,14 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMainWindow>
-#include <QStandardPaths>
 
 namespace tovik {
 namespace {
 
 TEST(AppEntry, FillsTheWindowWithTheHomePageThroughTheRouter) {
-    // The start-up's stores go to a test folder and its lookups to a closed loopback port.
-    QStandardPaths::setTestModeEnabled(true);
+    // The start-up's stores go to the test run's own data folder (the test main points the data
+    // folders there; test mode put them under the home folder, kept from run to run) and its
+    // lookups to a closed loopback port.
     qputenv("TOVIK_IDENTITY_URL", "http://127.0.0.1:9/");
     qputenv("TOVIK_API_BASE_URL", "http://127.0.0.1:9/");
     qputenv("TOVIK_AGENT_BASE_URL", "http://127.0.0.1:9/");

@@ -21,7 +21,6 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
@@ -104,7 +103,6 @@ TEST(SignInTabApp, TheHostKnowsTheLibrarysSignInTabAndRaisesTheWindowWhenItEnds)
     ASSERT_TRUE(spinUntil([&] { return port.exists() && port.size() > 0; }, 10000));
     ASSERT_TRUE(port.open(QIODevice::ReadOnly));
     const QByteArray base = "http://127.0.0.1:" + port.readAll().trimmed() + "/";
-    QStandardPaths::setTestModeEnabled(true);
     for (const char* name : {"TOVIK_API_BASE_URL", "TOVIK_IDENTITY_URL", "TOVIK_AGENT_BASE_URL"})
         qputenv(name, base);
     qputenv("TOVIK_FIREBASE_AUTH_URL", base + "firebase/");

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QCache>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -67,8 +68,23 @@ QRectF fittedRect(const QSizeF& src, const QRectF& box, BoxFit fit, Qt::Alignmen
 // ---- provider
 
 struct NetworkImageProvider::Private {
-    QNetworkAccessManager network;
+    // Ends with the application object (close()): the provider is a static, and a manager left to
+    // the exit handlers stopped its HTTP thread, with the keep-alive connections on it, after Qt
+    // itself was torn down, where a connection closing on that thread could crash the exit.
+    std::unique_ptr<QNetworkAccessManager> network = std::make_unique<QNetworkAccessManager>();
     QCache<QString, QImage> memory{64 * 1024 * 1024};  // bytes
+
+    void close() {
+        if (!network) return;
+        // Loads still waiting never resume now (their resumption is queued); their frames keep
+        // the replies, which the manager must not delete under them.
+        for (QNetworkReply* reply : network->findChildren<QNetworkReply*>()) {
+            reply->abort();
+            reply->setParent(nullptr);
+        }
+        network.reset();
+        memory.clear();
+    }
 };
 
 NetworkImageProvider& NetworkImageProvider::instance() {
@@ -77,15 +93,16 @@ NetworkImageProvider& NetworkImageProvider::instance() {
 }
 
 NetworkImageProvider::NetworkImageProvider() : d(std::make_shared<Private>()) {
-    auto* disk = new QNetworkDiskCache(&d->network);
+    auto* disk = new QNetworkDiskCache(d->network.get());
     disk->setCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
                             QStringLiteral("/images"));
     disk->setMaximumCacheSize(200LL * 1024 * 1024);
-    d->network.setCache(disk);
+    d->network->setCache(disk);
+    qAddPostRoutine([] { instance().d->close(); });
 }
 
 QNetworkAccessManager& NetworkImageProvider::network() {
-    return d->network;
+    return *d->network;
 }
 void NetworkImageProvider::clearMemory() {
     d->memory.clear();
@@ -99,10 +116,11 @@ QCoro::Task<QImage> NetworkImageProvider::load(QUrl url, int decodeWidth) {
     const QString key = url.toString() + QLatin1Char('@') + QString::number(decodeWidth);
     if (const QImage* hit = d->memory.object(key)) co_return *hit;
     auto keep = d;  // the provider outlives every load
+    if (!keep->network) throw std::runtime_error("The application is ending");
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(keep->network.get(request));
+    std::unique_ptr<QNetworkReply> reply(keep->network->get(request));
     // A body past the cap is cut off rather than read into memory.
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
                      [r = reply.get()](qint64 got, qint64) {
