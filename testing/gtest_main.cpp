@@ -52,7 +52,9 @@ std::optional<QTemporaryDir> makeRunFolder(const char* argv0) {
         const QString runtime = point("XDG_RUNTIME_DIR", "runtime");
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    // Last: the folders above are made in the temporary folder the run started with.
+    // Last: the folders above are made in the temporary folder the run started with, which stays
+    // named for what test processes share across the machine (a lock that lets one at a time).
+    qputenv("TOVIK_TEST_SHARED_TMPDIR", QFile::encodeName(QDir::tempPath()));
     qputenv("TMPDIR", QFile::encodeName(run->path()));
     qputenv("TOVIK_TEST_RUN_FOLDER", QFile::encodeName(run->path()));
     return run;

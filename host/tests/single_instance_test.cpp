@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -150,10 +151,15 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheTemporaryFolderIsPerUser) {
 // unread, before its URLs could reach the window.
 TEST_F(SingleInstanceTest, APeerOfAnotherUserIsDropped) {
     if (::getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    // In the temporary folder every test process shares: this process's own is closed to others.
+    QTemporaryDir reachable(qEnvironmentVariable("TOVIK_TEST_SHARED_TMPDIR", QDir::tempPath()) +
+                            QStringLiteral("/tovik-peer-XXXXXX"));
+    ASSERT_TRUE(reachable.isValid());
+    const QString path = reachable.filePath("instance.sock");
     SingleInstance server(path);
     ASSERT_TRUE(server.listen());
     QSignalSpy received(&server, &SingleInstance::urlsReceived);
-    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(reachable.path()).constData(), 0711), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0777), 0);
     const QString script =
         QStringLiteral(

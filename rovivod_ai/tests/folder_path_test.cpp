@@ -129,6 +129,12 @@ TEST(FolderPathTest, AFolderHoldsARefusedPlaceAtOrBelowIt) {
     tovik::rovivod_ai::test::ScopedEnv profile("USERPROFILE", "");
     qunsetenv("USERPROFILE");
     tovik::rovivod_ai::test::ScopedEnv home("HOME", "/home/ann");
+    // The application's own data and settings folders follow HOME, as on a person's machine (the
+    // test run points them into its own folder under the temporary one).
+    tovik::rovivod_ai::test::ScopedEnv data("XDG_DATA_HOME", "");
+    tovik::rovivod_ai::test::ScopedEnv config("XDG_CONFIG_HOME", "");
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
     for (const char* holds : {"/", "/home", "/home/ann", "/home/ann/.config", "/home/ann/.ssh",
                               "/home/ann/.ssh/keys", "/usr/share"})
         EXPECT_TRUE(FolderPath::holdsBlockedPlace(holds)) << holds;

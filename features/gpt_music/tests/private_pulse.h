@@ -53,7 +53,9 @@ class PrivatePulse {
     }
 
   private:
-    QLockFile _turn{QDir::tempPath() + QStringLiteral("/tovik-test-pulseaudio.lock")};
+    // In the temporary folder every test process shares, not this process's own.
+    QLockFile _turn{qEnvironmentVariable("TOVIK_TEST_SHARED_TMPDIR", QDir::tempPath()) +
+                    QStringLiteral("/tovik-test-pulseaudio.lock")};
     QTemporaryDir _dir;
     QProcess _server;
 };
