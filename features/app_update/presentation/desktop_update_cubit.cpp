@@ -191,9 +191,12 @@ void DesktopOfflineUpdateCubit::reportEarlierInstall(const QString& why) {
                                 "[DesktopOfflineUpdateCubit] The last update was not installed: ") +
                                 why;
     if (isClosed()) return;
+    // A ready prompt offers the very image the update mode just refused: restarting to it again
+    // would only come back here, so the refusal is told instead. A release still to download is
+    // another chance and keeps its prompt.
     const auto status = state().status;
     if (status != DesktopUpdateStatus::initial && status != DesktopUpdateStatus::dismissed &&
-        status != DesktopUpdateStatus::error)
+        status != DesktopUpdateStatus::error && status != DesktopUpdateStatus::updateReadyPrompt)
         return;
     DesktopOfflineUpdateState s;
     s.status = DesktopUpdateStatus::error;

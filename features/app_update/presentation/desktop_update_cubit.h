@@ -57,7 +57,7 @@ class DesktopOfflineUpdateCubit : public Cubit<DesktopOfflineUpdateState> {
     void dismissOptionalPrompt();
     void dismissUpdateReadyPrompt();
     // Shows why the last update was not installed (what the update mode left), unless a prompt for
-    // a release is showing.
+    // a release to download is showing (a ready prompt would offer the refused image again).
     void reportEarlierInstall(const QString& why);
 
   private:

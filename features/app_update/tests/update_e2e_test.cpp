@@ -2,7 +2,8 @@
 // release on an https server of 127.0.0.1 is offered over the home page after the start, its
 // buttons share the dialog's row with a gap between them, at the smallest window and a wide one,
 // in both themes; this copy (a build tree) says it cannot update itself when asked, and Cancel
-// gives the page back. Pictures go to $TOVIK_SHOTS_DIR when it is set.
+// gives the page back. A start after an update mode that refused the downloaded release says why,
+// instead of offering to restart to that same image. Pictures go to $TOVIK_SHOTS_DIR when it is set.
 #include "core/routes/app_router.h"
 #include "core/theme/theme_cubit.h"
 #include "features/app_update/domain/desktop_update_service.h"
@@ -13,6 +14,7 @@
 #include "testing/helpers/shots.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -26,13 +28,13 @@ using app_update::testing::TlsRoute;
 struct UpdateE2e : BootFixture {
     std::unique_ptr<TlsFileServer> releases;
     QTemporaryDir files;
+    const QByteArray payload = QByteArray(64 * 1024, 'u');
 
     void SetUp() override {
         BootFixture::SetUp();
         ASSERT_TRUE(material().ok) << "openssl and minisign are needed";
         releases = std::make_unique<TlsFileServer>(material().cert, material().key);
         ASSERT_NE(releases->listen(), 0);
-        const QByteArray payload(64 * 1024, 'u');
         releases->routes["/linux/release.json"] = TlsRoute{
             QStringLiteral(R"({"platforms": {"linux": {"version": "99.0.0", "build_number": 9900,
                 "url": "update.tar.gz", "sha256": "%1", "length": %2, "release_notes": ["Faster answers"]}}})")
@@ -47,16 +49,21 @@ struct UpdateE2e : BootFixture {
         qputenv("TOVIK_UPDATE_MANIFEST_URL", releases->url("/").toUtf8());
         qputenv("TOVIK_UPDATE_CA_FILE", ca.fileName().toUtf8());
         qputenv("TOVIK_UPDATE_PUBLIC_KEY", material().publicKey.split('\n').value(1));
+        // The download folder under the cache of this test alone.
+        qputenv("XDG_CACHE_HOME", files.filePath("cache").toUtf8());
     }
     void TearDown() override {
         BootFixture::TearDown();
         qunsetenv("TOVIK_UPDATE_MANIFEST_URL");
         qunsetenv("TOVIK_UPDATE_CA_FILE");
         qunsetenv("TOVIK_UPDATE_PUBLIC_KEY");
+        qunsetenv("XDG_CACHE_HOME");
+        qunsetenv("TOVIK_UPDATE_OUTCOME");
     }
-    QString title() {
+    // The dialog's title on screen, empty while none shows (a text gtest prints when it differs).
+    std::string title() {
         auto* t = test::firstShown<ui::TovikText>(window.get(), QStringLiteral("update-title"));
-        return t ? t->text() : QString();
+        return t ? t->text().toStdString() : std::string();
     }
     QList<QAbstractButton*> buttons() {
         QList<QAbstractButton*> out;
@@ -108,8 +115,42 @@ TEST_F(UpdateE2e, ANewerReleaseIsOfferedAndABuildTreeSaysItCannotUpdateItself) {
     EXPECT_TRUE(test::shotIfAsked(window.get(), QStringLiteral("update-refused-800")));
 
     buttons()[0]->click();
-    ASSERT_TRUE(test::spinUntil([&] { return title().isEmpty(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return title().empty(); }));
     EXPECT_EQ(core::AppRouter::router()->location(), "/home");
+}
+
+// The release was downloaded and verified, and the update mode refused it (here: the file system
+// cannot swap the trees): the next start tells that, with the reason, rather than "Update Ready to
+// Install", whose restart would hand the mode the same image and come back to the same place.
+TEST_F(UpdateE2e, AStartAfterARefusedInstallSaysWhyInsteadOfOfferingTheSameImage) {
+    const QString folder = files.filePath("cache/tovik/tovik_desktop_updates");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString image = folder + "/update_99.0.0_9900.tar.gz";
+    for (const auto& [path, bytes] :
+         {std::pair{image, payload},
+          std::pair{image + ".minisig",
+                    material().sign(payload, app_update::testing::commentFor("99.0.0", 9900, payload))}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    const QString why = "The trees could not be exchanged: this file system cannot swap them in one step.";
+    qputenv("TOVIK_UPDATE_OUTCOME", why.toUtf8());
+    bootShown(QSize(800, 600));
+    ASSERT_TRUE(test::spinUntil([&] { return !title().empty(); }, std::chrono::seconds(15)));
+    test::settle();
+    EXPECT_EQ(title(), "Update Failed");
+    auto* detail = test::firstShown<ui::TovikText>(window.get(), QStringLiteral("update-detail"));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->text(), why);
+    ASSERT_EQ(buttons().size(), 1);
+    EXPECT_EQ(buttons()[0]->text(), "Cancel");
+    // Nothing was fetched again: the image on disk was the one refused.
+    EXPECT_FALSE(releases->requested.contains("/linux/update.tar.gz"));
+    EXPECT_TRUE(test::shotIfAsked(window.get(), QStringLiteral("update-refused-last-time-800")));
+    buttons()[0]->click();
+    ASSERT_TRUE(test::spinUntil([&] { return title().empty(); }));
 }
 
 }  // namespace
