@@ -64,6 +64,11 @@ struct NativeBrowserHost::Browser {
     std::unique_ptr<QWebEngineView> view;
     AgentWebPage* page = nullptr;  // owned by the view
     bool keyboardSuspended = false;
+    // The loads the application asked for so far. Every load event carries the count as it was
+    // when the event happened, so that the application tells the events of its latest request
+    // from those of an earlier document however late it hears them (a request made while the
+    // page still loads may get no start of its own: Qt reports one load for both).
+    qint64 loadRequests = 0;
 };
 
 struct NativeBrowserHost::AuthWait {
@@ -311,29 +316,33 @@ NativeBrowserHost::Browser* NativeBrowserHost::createBrowser(const QString& agen
     raw->view->setPage(page);
     raw->view->resize(1280, 800);
 
-    connect(page, &QWebEnginePage::loadingChanged, this, [this, id](const QWebEngineLoadingInfo& info) {
+    connect(page, &QWebEnginePage::loadingChanged, this, [this, raw, id](const QWebEngineLoadingInfo& info) {
         const QString url = info.url().toString();
+        const qint64 load = raw->loadRequests;
         switch (info.status()) {
             case QWebEngineLoadingInfo::LoadStartedStatus:
-                send(QStringLiteral("onLoadStart"), {{"browserId", id}, {"urlId", url}});
+                send(QStringLiteral("onLoadStart"), {{"browserId", id}, {"urlId", url}, {"loadRequest", load}});
                 break;
             case QWebEngineLoadingInfo::LoadSucceededStatus:
-                send(QStringLiteral("onLoadEnd"), {{"browserId", id}, {"urlId", url}, {"httpStatus", 200}});
+                send(QStringLiteral("onLoadEnd"),
+                     {{"browserId", id}, {"urlId", url}, {"loadRequest", load}, {"httpStatus", 200}});
                 break;
             case QWebEngineLoadingInfo::LoadFailedStatus:
                 if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
                     // The server answered; its page shows, with its status.
                     send(QStringLiteral("onLoadEnd"),
-                         {{"browserId", id}, {"urlId", url}, {"httpStatus", info.errorCode()}});
+                         {{"browserId", id}, {"urlId", url}, {"loadRequest", load}, {"httpStatus", info.errorCode()}});
                 } else {
                     send(QStringLiteral("onLoadError"), {{"browserId", id},
+                                                         {"loadRequest", load},
                                                          {"errorCode", info.errorCode()},
                                                          {"errorText", info.errorString()},
                                                          {"failedUrl", url}});
                 }
                 break;
             case QWebEngineLoadingInfo::LoadStoppedStatus:
-                send(QStringLiteral("onLoadEnd"), {{"browserId", id}, {"urlId", url}, {"httpStatus", 0}});
+                send(QStringLiteral("onLoadEnd"),
+                     {{"browserId", id}, {"urlId", url}, {"loadRequest", load}, {"httpStatus", 0}});
                 break;
         }
     });
@@ -434,6 +443,7 @@ QCoro::Task<QVariant> NativeBrowserHost::handle(MethodCall call) {
         const QString url = pair ? args.value(0).toString() : call.arguments.toString();
         const QString agent = pair ? args.value(1).toString() : QString();
         Browser* b = createBrowser(agent, -1);
+        ++b->loadRequests;
         // A start address outside the allowlist opens a blank page instead.
         b->page->load(navigationVerdict(url) == NavigationVerdict::allow
                           ? QUrl(url)
@@ -496,9 +506,12 @@ QCoro::Task<QVariant> NativeBrowserHost::handle(MethodCall call) {
     if (m == QLatin1String("loadUrl")) {
         const QString url = args.value(1).toString();
         if (navigationVerdict(url) != NavigationVerdict::allow) co_return QVariant(0);
+        const qint64 request = ++b->loadRequests;
         b->page->load(QUrl(url));
-        co_return QVariant(1);
+        co_return QVariantMap{{"loadRequest", request}};
     }
+    if (m == QLatin1String("goBack") || m == QLatin1String("goForward") || m == QLatin1String("reload"))
+        ++b->loadRequests;
     if (m == QLatin1String("goBack")) b->page->triggerAction(QWebEnginePage::Back);
     if (m == QLatin1String("goForward")) b->page->triggerAction(QWebEnginePage::Forward);
     if (m == QLatin1String("reload")) b->page->triggerAction(QWebEnginePage::Reload);

@@ -9,6 +9,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tovik::kiv_webview {
@@ -107,12 +108,20 @@ QCoro::Task<QVariant> WebViewController::send(QString method, QVariant arguments
 
 QCoro::Task<bool> WebViewController::loadUrl(QString url) {
     auto self = shared_from_this();
-    if (_closed) co_return false;
+    const std::optional<qint64> started = co_await startLoad(std::move(url));
+    co_return started.has_value();
+}
+
+QCoro::Task<std::optional<qint64>> WebViewController::startLoad(QString url) {
+    auto self = shared_from_this();
+    if (_closed) co_return std::nullopt;
     if (_created) co_await _manager.dismissHttpAuthForNavigation(_browserId, url);
-    if (_closed) co_return false;
+    if (_closed) co_return std::nullopt;
     const QVariant callArgs = args({id(), url});
     const QVariant answer = co_await send(QStringLiteral("loadUrl"), callArgs);
-    co_return channelInt(answer) != std::optional<qint64>(0);
+    if (channelInt(answer) == std::optional<qint64>(0)) co_return std::nullopt;
+    if (answer.typeId() != QMetaType::QVariantMap) co_return qint64(0);
+    co_return std::max<qint64>(0, lenientInt(answer.toMap(), QStringLiteral("loadRequest"), 0));
 }
 
 QCoro::Task<void> WebViewController::goBack() {

@@ -58,6 +58,9 @@ class WebViewController : public std::enable_shared_from_this<WebViewController>
 
     // False only for an explicit 0 answer (and when closed).
     QCoro::Task<bool> loadUrl(QString url);
+    // The same, answering the request's number, which the load events that follow it carry (0
+    // from a side that does not count them); nothing when not started.
+    QCoro::Task<std::optional<qint64>> startLoad(QString url);
     QCoro::Task<void> goBack();
     QCoro::Task<void> goForward();
     QCoro::Task<void> reload();

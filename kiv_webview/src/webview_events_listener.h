@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -13,10 +14,13 @@ struct WebviewEventsListener {
     std::function<void(const QString& title)> onTitleChanged;
     std::function<void(const QString& url)> onUrlChanged;
     std::function<void(int level, const QString& message, const QString& source, int line)> onConsoleMessage;
-    std::function<void(WebViewController& controller, const QString& urlId)> onLoadStart;
-    std::function<void(WebViewController& controller, const QString& urlId)> onLoadEnd;
+    // `loadRequest` counts the loads the application had asked this browser for when the event
+    // happened (0 from a side that does not count them): an event with a lower count than the
+    // latest request's is an earlier document's.
+    std::function<void(WebViewController& controller, const QString& urlId, qint64 loadRequest)> onLoadStart;
+    std::function<void(WebViewController& controller, const QString& urlId, qint64 loadRequest)> onLoadEnd;
     std::function<void(WebViewController& controller, int errorCode, const QString& errorText,
-                       const QString& failedUrl)>
+                       const QString& failedUrl, qint64 loadRequest)>
         onLoadError;
 };
 

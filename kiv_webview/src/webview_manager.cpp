@@ -7,6 +7,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
 
@@ -211,23 +212,27 @@ QCoro::Task<void> WebviewManager::dispatch(MethodCall call) {
     } else if (m == QLatin1String("onLoadStart")) {
         const qint64 id = requiredInt(a, QStringLiteral("browserId"));
         const QString urlId = requiredString(a, QStringLiteral("urlId"));
+        const qint64 load = std::max<qint64>(0, lenientInt(a, QStringLiteral("loadRequest"), 0));
         if (auto c = controllerFor(id)) {
             c->lastHttpStatus = 0;
             c->lastErrorText.clear();
             runDetached(c->syncLastSize(), "setSize");
-            if (c->listener && c->listener->onLoadStart) c->listener->onLoadStart(*c, urlId);
+            if (c->listener && c->listener->onLoadStart) c->listener->onLoadStart(*c, urlId, load);
         }
         co_await injectUserScripts(id, true);
     } else if (m == QLatin1String("onLoadEnd")) {
         const qint64 id = requiredInt(a, QStringLiteral("browserId"));
         const QString urlId = requiredString(a, QStringLiteral("urlId"));
         const qint64 status = lenientInt(a, QStringLiteral("httpStatus"), 0);
+        // Heard after the page's scripts went in, so possibly after a later request's events: the
+        // count tells the owner which request's load this ends.
+        const qint64 load = std::max<qint64>(0, lenientInt(a, QStringLiteral("loadRequest"), 0));
         co_await injectUserScripts(id, false);
         if (!alive) co_return;
         if (auto c = controllerFor(id)) {
             c->lastHttpStatus = int(clampInt(0, status, 999));
             runDetached(c->syncLastSize(), "setSize");
-            if (c->listener && c->listener->onLoadEnd) c->listener->onLoadEnd(*c, urlId);
+            if (c->listener && c->listener->onLoadEnd) c->listener->onLoadEnd(*c, urlId, load);
         }
     } else if (m == QLatin1String("onLoadError")) {
         const auto id = channelInt(a, QStringLiteral("browserId"));
@@ -239,7 +244,8 @@ QCoro::Task<void> WebviewManager::dispatch(MethodCall call) {
         if (c->listener && c->listener->onLoadError)
             c->listener->onLoadError(
                 *c, int(clampInt(INT_MIN, lenientInt(a, QStringLiteral("errorCode"), 0), INT_MAX)),
-                c->lastErrorText, lenientString(a, QStringLiteral("failedUrl")));
+                c->lastErrorText, lenientString(a, QStringLiteral("failedUrl")),
+                std::max<qint64>(0, lenientInt(a, QStringLiteral("loadRequest"), 0)));
     } else if (m == QLatin1String("onOsFileDrop")) {
         QStringList paths;
         const QVariant raw = a.value(QStringLiteral("paths"));

@@ -54,13 +54,17 @@ TEST_F(ControllerTest, AMalformedCreateAnswerFailsTheCreation) {
     EXPECT_TRUE(fake.callsOf("close").isEmpty());
 }
 
+// A started load may come with the request's number, which its load events carry.
 TEST_F(ControllerTest, LoadUrlCountsOnlyAnExplicitZeroAsNotStarted) {
     auto c = fake.createdController();
-    const QList<std::pair<QVariant, bool>> cases = {
-        {QVariant(0), false}, {QVariant(), true}, {QVariant(1), true}, {QVariant("0"), true}};
-    for (const auto& [answer, started] : cases) {
+    const auto numbered = [](QVariant n) { return QVariant(QVariantMap{{"loadRequest", n}}); };
+    const QList<std::pair<QVariant, std::optional<qint64>>> cases = {
+        {QVariant(0), std::nullopt}, {QVariant(), 0},        {QVariant(1), 0},        {QVariant("0"), 0},
+        {numbered(3), 3},            {numbered(-2), 0},      {numbered("x"), 0},        {QVariantMap(), 0}};
+    for (const auto& [answer, request] : cases) {
         fake.answers["loadUrl"] = [answer](const QVariant&) { return answer; };
-        EXPECT_EQ(runSync(c->loadUrl("https://b.test/")), started) << answer.toString().toStdString();
+        EXPECT_EQ(runSync(c->loadUrl("https://b.test/")), request.has_value()) << answer.toString().toStdString();
+        EXPECT_EQ(runSync(c->startLoad("https://b.test/")), request) << answer.toString().toStdString();
     }
 }
 

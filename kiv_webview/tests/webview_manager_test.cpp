@@ -25,12 +25,14 @@ struct Recorded {
             [this](int level, const QString& msg, const QString&, int) {
                 events << QStringLiteral("console:%1:%2").arg(level).arg(msg.size());
             },
-            [this](WebViewController&, const QString& id) { events << "start:" + id; },
-            [this](WebViewController& c, const QString& id) {
-                events << QStringLiteral("end:%1:%2").arg(id).arg(c.lastHttpStatus);
+            [this](WebViewController&, const QString& id, qint64 load) {
+                events << QStringLiteral("start:%1:%2").arg(id).arg(load);
             },
-            [this](WebViewController&, int code, const QString& text, const QString& url) {
-                events << QStringLiteral("error:%1:%2:%3").arg(code).arg(text, url);
+            [this](WebViewController& c, const QString& id, qint64 load) {
+                events << QStringLiteral("end:%1:%2:%3").arg(id).arg(c.lastHttpStatus).arg(load);
+            },
+            [this](WebViewController&, int code, const QString& text, const QString& url, qint64 load) {
+                events << QStringLiteral("error:%1:%2:%3:%4").arg(code).arg(text, url).arg(load);
             }};
     }
 };
@@ -65,7 +67,7 @@ TEST_F(ManagerTest, HeldPopupCallsReplayInOrderOnAdoption) {
 
     runSync(popup->adopt(40, 41));
     tovik::test::spinUntil([&] { return seen.events.size() == 2; });
-    EXPECT_EQ(seen.events, (QStringList{"title:B", "end:u1:200"}));
+    EXPECT_EQ(seen.events, (QStringList{"title:B", "end:u1:200:0"}));
     EXPECT_FALSE(fake.manager.holdsCallsFor(40));
     EXPECT_TRUE(popup->readyValue());
 }
@@ -153,19 +155,20 @@ TEST_F(ManagerTest, LoadEventsUpdateTheControllerAndRunUserScriptsFirst) {
     const qint64 id = *c->browserId();
 
     c->lastErrorText = "old";
-    fake.event("onLoadStart", m({{"browserId", id}, {"urlId", "u"}}));
+    fake.event("onLoadStart", m({{"browserId", id}, {"urlId", "u"}, {"loadRequest", 4}}));
     fake.answers["executeJavaScript"] = [&](const QVariant& a) {
         seen.events << "js:" + a.toList().value(1).toString();
         return QVariant();
     };
-    fake.event("onLoadEnd", m({{"browserId", id}, {"urlId", "u"}, {"httpStatus", 401}}));
+    fake.event("onLoadEnd", m({{"browserId", id}, {"urlId", "u"}, {"httpStatus", 401}, {"loadRequest", 4}}));
+    // A side that does not count its requests: 0.
     fake.event("onLoadError",
                m({{"browserId", id}, {"errorCode", -3}, {"errorText", "ERR"}, {"failedUrl", "x"}}));
     fake.event(
         "onConsoleMessage",
         m({{"browserId", id}, {"level", 2}, {"message", QString(100000, 'a')}, {"source", ""}, {"line", 1}}));
-    EXPECT_EQ(seen.events, (QStringList{"start:u", "js:end1();", "js:end2();", "end:u:401", "error:-3:ERR:x",
-                                        "console:2:16384"}));
+    EXPECT_EQ(seen.events, (QStringList{"start:u:4", "js:end1();", "js:end2();", "end:u:401:4",
+                                        "error:-3:ERR:x:0", "console:2:16384"}));
     EXPECT_EQ(c->lastHttpStatus, 0);
     EXPECT_EQ(c->lastErrorText, "ERR");
     // The load-start script went out too, after the listener heard the start.

@@ -41,18 +41,20 @@ struct Tab {
     std::shared_ptr<WebViewController> controller;
     QStringList urls, titles, consoles;
     QList<int> statuses;
+    QList<qint64> started, ended;
     int loads = 0;
     void listen() {
         controller->listener = WebviewEventsListener{
             [this](const QString& t) { titles << t; },
             [this](const QString& u) { urls << u; },
             [this](int, const QString& m, const QString&, int) { consoles << m; },
-            {},
-            [this](WebViewController& c, const QString&) {
+            [this](WebViewController&, const QString&, qint64 request) { started << request; },
+            [this](WebViewController& c, const QString&, qint64 request) {
                 statuses << c.lastHttpStatus;
+                ended << request;
                 ++loads;
             },
-            [this](WebViewController&, int, const QString&, const QString&) { ++loads; }};
+            [this](WebViewController&, int, const QString&, const QString&, qint64) { ++loads; }};
     }
     QString title() const { return titles.isEmpty() ? QString() : titles.last(); }
 };
@@ -109,6 +111,15 @@ TEST_F(NativeBrowserTest, OpenAnswers200AndTheTitleAndThePageInformation) {
     // The profile folder of the agent is private.
     const QFileInfo folder(profiles.path() + "/" + BrowserProfiles::folderName("agent-1"));
     EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
+
+    // Load events carry the number of the latest load the application asked for: the creation's
+    // is the first, and a load asked for later answers its own number, which its events carry.
+    EXPECT_EQ(tab->started.value(0), 1);
+    EXPECT_EQ(tab->ended.value(0), 1);
+    const std::optional<qint64> request = runSync(tab->controller->startLoad(site("a", "popup.html")));
+    EXPECT_EQ(request, 2);
+    ASSERT_TRUE(spinUntil([&] { return tab->ended.last() == 2; }));
+    EXPECT_EQ(tab->started.last(), 2);
 }
 
 // Everything a profile writes, Qt's preferences included, lands in the agent's folder: removing the

@@ -217,6 +217,7 @@ QCoro::Task<bool> BrowserAutomationSession::initializeOnce(std::optional<Adopted
     if (auto old = std::exchange(_controller, nullptr)) kiv_webview::runDetached(old->dispose(), "old tab");
     _controller = _runtime->createTabController(std::move(scripts));
     _controller->keepRenderingWhenDetached = true;
+    _loadRequest = _endedRequest = 0;
     attachListener();
     auto controller = _controller;
     try {
@@ -244,14 +245,15 @@ QCoro::Task<bool> BrowserAutomationSession::initializeOnce(std::optional<Adopted
 void BrowserAutomationSession::attachListener() {
     const std::weak_ptr<BrowserAutomationSession> weak = weak_from_this();
     kiv_webview::WebviewEventsListener l;
-    l.onLoadStart = [weak](WebViewController&, const QString&) {
-        if (auto s = weak.lock()) s->onLoadStart();
+    l.onLoadStart = [weak](WebViewController&, const QString&, qint64 request) {
+        if (auto s = weak.lock()) s->onLoadStart(request);
     };
-    l.onLoadEnd = [weak](WebViewController&, const QString&) {
-        if (auto s = weak.lock()) s->onLoadEnd();
+    l.onLoadEnd = [weak](WebViewController&, const QString&, qint64 request) {
+        if (auto s = weak.lock()) s->onLoadEnd(request);
     };
-    l.onLoadError = [weak](WebViewController&, int code, const QString& text, const QString& failed) {
-        if (auto s = weak.lock()) s->onLoadError(code, text, failed);
+    l.onLoadError = [weak](WebViewController&, int code, const QString& text, const QString& failed,
+                           qint64 request) {
+        if (auto s = weak.lock()) s->onLoadError(code, text, failed, request);
     };
     l.onUrlChanged = [weak](const QString& url) {
         if (auto s = weak.lock()) s->onUrlChanged(url);
@@ -288,9 +290,13 @@ bool BrowserAutomationSession::authChallengeForCurrentUrl() const {
     return host.isEmpty() || _url.toLower().contains(host) || _settlingFor.toLower().contains(host);
 }
 
-void BrowserAutomationSession::onLoadStart() {
+bool BrowserAutomationSession::isEarlierRequest(qint64 loadRequest) const {
+    return loadRequest != 0 && loadRequest < _loadRequest;
+}
+
+void BrowserAutomationSession::onLoadStart(qint64 loadRequest) {
     captureBrowserId();
-    if (_disposed) return;
+    if (_disposed || isEarlierRequest(loadRequest)) return;
     _awaitingLoadStart = false;
     _isLoading = true;
     _loadState = QStringLiteral("loading");
@@ -298,9 +304,11 @@ void BrowserAutomationSession::onLoadStart() {
     notifyChrome(true);
 }
 
-void BrowserAutomationSession::onLoadEnd() {
+void BrowserAutomationSession::onLoadEnd(qint64 loadRequest) {
     captureBrowserId();
-    if (_disposed || !_controller || _awaitingLoadStart) return;
+    // An end heard late, after the tab asked for another load, is an earlier document's.
+    if (_disposed || !_controller || _awaitingLoadStart || isEarlierRequest(loadRequest)) return;
+    _endedRequest = std::max(_endedRequest, loadRequest);
     if (isAuthStatus(_controller->lastHttpStatus)) {
         armAuthGrace();
         notifyChrome(true);
@@ -311,9 +319,11 @@ void BrowserAutomationSession::onLoadEnd() {
     completeLoadEnd();
 }
 
-void BrowserAutomationSession::onLoadError(int code, const QString& text, const QString& failedUrl) {
+void BrowserAutomationSession::onLoadError(int code, const QString& text, const QString& failedUrl,
+                                           qint64 loadRequest) {
     captureBrowserId();
-    if (_disposed || challengePending() || _awaitingLoadStart) return;
+    if (_disposed || challengePending() || _awaitingLoadStart || isEarlierRequest(loadRequest)) return;
+    _endedRequest = std::max(_endedRequest, loadRequest);
     _isLoading = false;
     _loadState = QStringLiteral("complete");
     if (!text.isEmpty() || code != 0) {
@@ -437,6 +447,18 @@ void BrowserAutomationSession::freshPendingLoad() {
     _pendingLoad = std::make_shared<Completer<Nothing>>();
     // Until the new load starts, a load end is the earlier page's, stopped by this one.
     _awaitingLoadStart = true;
+}
+
+void BrowserAutomationSession::awaitRequestedLoad(std::optional<qint64> loadRequest) {
+    if (!loadRequest || *loadRequest == 0) return;
+    _loadRequest = std::max(_loadRequest, *loadRequest);
+    // The count tells the request's events from earlier ones, whether or not a start of its own
+    // comes (a request while the page still loads may be reported as that same load).
+    _awaitingLoadStart = false;
+    // An end heard while the request was on its way was an earlier document's (the first blank
+    // page of a new browser): the tab waits again, for the request's own.
+    if (_endedRequest < _loadRequest && (!_pendingLoad || _pendingLoad->isCompleted()))
+        _pendingLoad = std::make_shared<Completer<Nothing>>();
 }
 
 // ---- Scripts
@@ -723,7 +745,8 @@ QCoro::Task<BrowserOpenResult> BrowserAutomationSession::navigate(QString addres
         freshPendingLoad();
     }
     auto controller = _controller;
-    co_await controller->loadUrl(target);
+    const std::optional<qint64> request = co_await controller->startLoad(target);
+    awaitRequestedLoad(request);
     co_return co_await afterSettle(target);
 }
 
@@ -800,7 +823,8 @@ QCoro::Task<void> BrowserAutomationSession::loadDocument(QString address) {
         releaseAuthHold();
     freshPendingLoad();
     auto controller = _controller;
-    co_await controller->loadUrl(target);
+    const std::optional<qint64> request = co_await controller->startLoad(target);
+    awaitRequestedLoad(request);
 }
 
 QCoro::Task<bool> BrowserAutomationSession::waitForLoadEnd(std::chrono::milliseconds limit) {

@@ -112,9 +112,11 @@ class BrowserAutomationSession : public std::enable_shared_from_this<BrowserAuto
     QCoro::Task<bool> initializeOnce(std::optional<AdoptedPopup> adoptPopup);
     void attachListener();
     void captureBrowserId();
-    void onLoadStart();
-    void onLoadEnd();
-    void onLoadError(int code, const QString& text, const QString& failedUrl);
+    void onLoadStart(qint64 loadRequest);
+    void onLoadEnd(qint64 loadRequest);
+    void onLoadError(int code, const QString& text, const QString& failedUrl, qint64 loadRequest);
+    bool isEarlierRequest(qint64 loadRequest) const;
+    void awaitRequestedLoad(std::optional<qint64> loadRequest);
     void onUrlChanged(const QString& address);
     void onTitleChanged(const QString& title);
     void onConsoleMessage(int level, const QString& message, const QString& source, int line);
@@ -150,6 +152,10 @@ class BrowserAutomationSession : public std::enable_shared_from_this<BrowserAuto
     QString _title = QStringLiteral("New Tab");
     bool _isLoading = false;
     bool _awaitingLoadStart = false;
+    // The number of the tab's latest load request (0: not counted) and the highest one whose
+    // load end was heard; load events of a lower number are an earlier document's.
+    qint64 _loadRequest = 0;
+    qint64 _endedRequest = 0;
     QString _settlingFor;
     // When the latest navigation was asked for, on the tab's clock.
     std::optional<std::chrono::milliseconds> _navigationRequestedAt;
