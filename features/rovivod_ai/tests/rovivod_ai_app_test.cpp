@@ -575,13 +575,23 @@ TEST_F(BootFixture, TheRightPanelsCardTitlesCarryIconsInTheTextColour) {
 
 namespace tovik::app {
 
-// A theme switch with a reply on screen: its answer card, sources, artifacts and follow-ups take
-// the new theme's colours (they kept the light ones, the answer white on white in the dark theme).
+// A theme switch with replies on screen: an answer card, its sources and artifacts, and a connect
+// card take the new theme's colours (they kept the light ones, the answer white on white in the
+// dark theme).
 TEST_F(BootFixture, AReplyOnScreenFollowsAThemeSwitch) {
     ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
     rovivod_ai::OperatorWorkspaceView* view = chatWithAReply(*this);
     ASSERT_NE(view, nullptr);
     auto* reply = qobject_cast<rovivod_ai::chat::AgentMessageBubble*>(view->feed()->bubbles().last());
+    emit view->composer()->sendRequested(QStringLiteral("Connect apps for my sprint planning"), {});
+    rovivod_ai::chat::AgentConnectRequiredCard* connect = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            connect = view->feed()->findChild<rovivod_ai::chat::AgentConnectRequiredCard*>();
+            return connect && connect->isVisible() && connect->rows().size() == 2 &&
+                   trailingOf(connect->rows()[0]) == QStringLiteral("connect");
+        },
+        std::chrono::seconds(20)));
     for (const auto theme : {core::AppThemeType::dark, core::AppThemeType::light}) {
         test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
         test::settle();
@@ -593,6 +603,7 @@ TEST_F(BootFixture, AReplyOnScreenFollowsAThemeSwitch) {
         EXPECT_EQ(card->grab().toImage().pixelColor(12, card->height() / 2).rgb(), scheme.surface.rgb())
             << (dark ? "dark" : "light");
         EXPECT_TRUE(drawnInTheThemesLightness(reply, dark)) << (dark ? "dark" : "light");
+        EXPECT_TRUE(drawnInTheThemesLightness(connect, dark)) << (dark ? "dark" : "light");
         appShot(window.get(), QStringLiteral("10-reply-after-theme-switch-%1").arg(dark ? "dark" : "light"));
     }
     qunsetenv("TOVIK_AGENT_BASE_URL");

@@ -162,8 +162,9 @@ bool AgentMessageBubble::event(QEvent* event) {
 }
 
 // Its parts take their colours when built: a theme change builds them anew, once every widget
-// heard of it. The connect card, the artifact list and the option card keep what they hold (an
-// attempt under way, the saved marks, the form's height) and follow the theme themselves.
+// heard of it. The connect card is handed its inputs again, which builds its rows anew; it, the
+// artifact list and the option card keep what they hold (an attempt under way, the saved marks,
+// the form's height).
 void AgentMessageBubble::rebuildForTheme() {
     if (_items.isEmpty()) return;
     if (_answerCard) {

@@ -13,7 +13,6 @@
 
 #include <QDebug>
 #include <QHBoxLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -179,14 +178,6 @@ void ConnectRequiredAppRow::stopLoading() {
     if (!_connecting) return;
     _connecting = false;
     rebuild();
-}
-
-bool ConnectRequiredAppRow::event(QEvent* event) {
-    // Its colours are fixed when built: a theme change builds it anew (an attempt under way stays),
-    // once every widget heard of it.
-    if (event->type() == core::ThemeScope::themeChangedEvent())
-        QTimer::singleShot(0, this, [this] { rebuild(); });
-    return QWidget::event(event);
 }
 
 void ConnectRequiredAppRow::rebuild() {

@@ -60,9 +60,6 @@ class ConnectRequiredAppRow : public QWidget {
 
     void onConnect();
 
-  protected:
-    bool event(QEvent* event) override;
-
   private:
     QCoro::Task<void> runConnect();
     void stopLoading();
