@@ -36,6 +36,11 @@ void AppAdaptiveLayout::resizeEvent(QResizeEvent*) {
     if (_child) _child->setGeometry(rect());
 }
 
+void AppAdaptiveLayout::rebuild() {
+    _builtOnce = false;
+    choose();
+}
+
 void AppAdaptiveLayout::choose() {
     _size = classifyWindowWidth(width());
     const Builder* wanted = &_expanded;

@@ -19,6 +19,9 @@ class AppAdaptiveLayout : public QWidget {
 
     AppWindowSize currentSize() const { return _size; }
     QWidget* currentChild() const { return _child; }
+    // Makes the current child anew from its builder (for a child that took its colours from the
+    // theme it was made under).
+    void rebuild();
     QSize sizeHint() const override;
 
   protected:

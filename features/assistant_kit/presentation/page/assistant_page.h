@@ -1,7 +1,8 @@
 #pragma once
 // The page shell of an assistant: TovikStatePage (its compact or expanded view by width, each
 // handed every state) that also shows each state's error and success message as a snack bar and
-// clears them through the holder.
+// clears them through the holder, and makes its view anew when the theme changes.
+#include "features/assistant_kit/presentation/page/theme_rebuild.h"
 #include "ui_kit/components/layout/tovik_state_page.h"
 
 namespace tovik::assistant_kit {
@@ -21,7 +22,9 @@ class AssistantPage : public ui::TovikStatePage<Holder> {
     };
 
     AssistantPage(std::shared_ptr<Holder> holder, Options options, QWidget* parent = nullptr)
-        : Base(holder, baseOptions(std::move(options)), parent) {}
+        : Base(holder, baseOptions(std::move(options)), parent) {
+        rebuildOnThemeChange(this);
+    }
 
   private:
     static typename Base::Options baseOptions(Options o) {

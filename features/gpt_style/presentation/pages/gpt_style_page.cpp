@@ -1,5 +1,6 @@
 #include "features/gpt_style/presentation/pages/gpt_style_page.h"
 
+#include "features/assistant_kit/presentation/page/theme_rebuild.h"
 #include "features/assistant_kit/presentation/page/page_messages.h"
 #include "features/gpt_style/presentation/pages/gpt_style_compact_layout.h"
 #include "features/gpt_style/presentation/pages/gpt_style_expanded_layout.h"
@@ -13,6 +14,7 @@ GptStylePage::GptStylePage(std::shared_ptr<GptStyleCubit> cubit, GptStyleSeams s
     : QWidget(parent), _cubit(std::move(cubit)) {
     setObjectName(QStringLiteral("style-page"));
     setAccessibleName(QStringLiteral("Reduz EDO"));
+    assistant_kit::rebuildOnThemeChange(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto cubitRef = _cubit;
