@@ -3,7 +3,8 @@
 // buttons share the dialog's row with a gap between them, at the smallest window and a wide one,
 // in both themes; this copy (a build tree) says it cannot update itself when asked, and Cancel
 // gives the page back. A start after an update mode that refused the downloaded release says why,
-// instead of offering to restart to that same image. Pictures go to $TOVIK_SHOTS_DIR when it is set.
+// instead of offering to restart to that same image; a forced release fits the smallest window
+// without scrolling. Pictures go to $TOVIK_SHOTS_DIR when it is set.
 #include "core/routes/app_router.h"
 #include "core/theme/theme_cubit.h"
 #include "features/app_update/domain/desktop_update_service.h"
@@ -16,6 +17,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 namespace tovik::app {
@@ -151,6 +153,27 @@ TEST_F(UpdateE2e, AStartAfterARefusedInstallSaysWhyInsteadOfOfferingTheSameImage
     EXPECT_TRUE(test::shotIfAsked(window.get(), QStringLiteral("update-refused-last-time-800")));
     buttons()[0]->click();
     ASSERT_TRUE(test::spinUntil([&] { return title().empty(); }));
+}
+
+// A forced release in the smallest window: the dialog has the room for all it holds, so nothing in
+// it scrolls and "Update Now" keeps the dialog's inset below it (a scroll bar shown while the
+// dialog was still coming up had narrowed the column, wrapped the message onto a second line and
+// cut the button's bottom edge off, with a bar that stayed).
+TEST_F(UpdateE2e, AForcedReleaseFitsTheSmallestWindowWithoutScrolling) {
+    releases->routes["/linux/release.json"].body.replace("\"length\"", "\"force\": true, \"length\"");
+    bootShown(QSize(800, 600));
+    ASSERT_TRUE(test::spinUntil([&] { return title() == "Update Required"; }, std::chrono::seconds(15)));
+    test::settle();
+    QWidget* dialog = test::firstShown(window.get(), QStringLiteral("update-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    for (auto* bar : dialog->findChildren<QScrollBar*>())
+        EXPECT_FALSE(bar->isVisible()) << "the update dialog scrolls";
+    ASSERT_EQ(buttons().size(), 1);
+    QAbstractButton* now = buttons()[0];
+    EXPECT_EQ(now->text(), "Update Now");
+    const int below = dialog->height() - (now->mapTo(dialog, QPoint()).y() + now->height());
+    EXPECT_GE(below, 16) << "Update Now sits on the dialog's bottom edge";
+    EXPECT_TRUE(test::shotIfAsked(window.get(), QStringLiteral("update-forced-800")));
 }
 
 }  // namespace

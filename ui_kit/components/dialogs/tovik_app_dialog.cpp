@@ -121,6 +121,11 @@ int TovikAppDialog::heightForWidth(int width) const {
 }
 
 void TovikAppDialog::resizeEvent(QResizeEvent*) {
+    // Content that fits at the full width never scrolls: a bar shown while the dialog was still
+    // shorter narrowed the column, wrapped its text onto more lines and so kept itself, cutting off
+    // the bottom of a dialog that had the room.
+    _scroll->setVerticalScrollBarPolicy(heightForWidth(width()) <= height() ? Qt::ScrollBarAlwaysOff
+                                                                           : Qt::ScrollBarAsNeeded);
     _scroll->setGeometry(rect());
 }
 
