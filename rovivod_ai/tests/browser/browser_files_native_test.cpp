@@ -178,13 +178,26 @@ TEST_F(BrowserFilesNativeTest, ADownloadFloodStagesOnlyWhatAClickAskedForWithinI
         return most;
     };
     // Chromium deletes a cancelled download's file on its own file thread, a moment after the
-    // cancel the host sees: the files go then, not at the instant the click is answered.
-    const auto nothingStaysStaged = [] {
-        if (tovik::test::spinUntil([] { return stagedFiles().isEmpty(); }, std::chrono::seconds(5)))
-            return ::testing::AssertionSuccess();
+    // cancel the host sees, and a download already finishing when the click is answered is not
+    // cancelled: it appears under its name (written under a hidden one until then) and goes when
+    // the host hears it finished. So the click's downloads are over once none of the browser's
+    // is still running and no file is left, not at the instant the folder looks empty.
+    qint64 browserId = 0;
+    const auto nothingStaysStaged = [&] {
+        const bool over = tovik::test::spinUntil(
+            [&] {
+                if (!stagedFiles().isEmpty()) return false;
+                const QVariantMap taken = runSync(runtime->takeDownloads(browserId));
+                return taken.value("pending").toInt() == 0 && stagedFiles().isEmpty();
+            },
+            std::chrono::seconds(10));
+        if (over) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "still staged: " << stagedFiles().join(u' ').toStdString();
     };
     call("browser_open", {{"url", json::toStdString(local("hostile/download-greedy.html"))}});
+    ASSERT_FALSE(sessions->tabsForAgent("agent-1").isEmpty());
+    browserId = sessions->tabsForAgent("agent-1").value(0)->browserId().value_or(0);
+    ASSERT_GT(browserId, 0);
     AgentToolResult greedy;
     EXPECT_LE(sampled("#greedy", "a click that starts forty", greedy), 8);
     EXPECT_TRUE(greedy.success) << greedy.message.toStdString();
