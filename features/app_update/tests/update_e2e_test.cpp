@@ -67,6 +67,19 @@ struct UpdateE2e : BootFixture {
         auto* t = test::firstShown<ui::TovikText>(window.get(), QStringLiteral("update-title"));
         return t ? t->text().toStdString() : std::string();
     }
+    // A refusal with nothing to retry: `text` in the dialog's text named `name`, Cancel alone,
+    // the release never fetched; Cancel puts the dialog away.
+    void expectRefusal(const char* name, const QString& text, const char* shot) {
+        auto* shown = test::firstShown<ui::TovikText>(window.get(), QString::fromLatin1(name));
+        ASSERT_NE(shown, nullptr) << name;
+        EXPECT_EQ(shown->text(), text);
+        ASSERT_EQ(buttons().size(), 1);
+        EXPECT_EQ(buttons()[0]->text(), "Cancel");
+        EXPECT_FALSE(releases->requested.contains("/linux/update.tar.gz"));
+        EXPECT_TRUE(test::shotIfAsked(window.get(), QString::fromLatin1(shot)));
+        buttons()[0]->click();
+        ASSERT_TRUE(test::spinUntil([&] { return title().empty(); }));
+    }
     QList<QAbstractButton*> buttons() {
         QList<QAbstractButton*> out;
         for (auto* b : window->findChildren<QAbstractButton*>(QStringLiteral("update-button")))
@@ -108,16 +121,8 @@ TEST_F(UpdateE2e, ANewerReleaseIsOfferedAndABuildTreeSaysItCannotUpdateItself) {
 
     buttons()[1]->click();
     ASSERT_TRUE(test::spinUntil([&] { return title() == "Update Failed"; }));
-    auto* message = test::firstShown<ui::TovikText>(window.get(), QStringLiteral("update-message"));
-    ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->text(), app_update::cannotUpdateItselfText());
-    ASSERT_EQ(buttons().size(), 1);
-    EXPECT_EQ(buttons()[0]->text(), "Cancel");
-    EXPECT_FALSE(releases->requested.contains("/linux/update.tar.gz"));
-    EXPECT_TRUE(test::shotIfAsked(window.get(), QStringLiteral("update-refused-800")));
-
-    buttons()[0]->click();
-    ASSERT_TRUE(test::spinUntil([&] { return title().empty(); }));
+    ASSERT_NO_FATAL_FAILURE(
+        expectRefusal("update-message", app_update::cannotUpdateItselfText(), "update-refused-800"));
     EXPECT_EQ(core::AppRouter::router()->location(), "/home");
 }
 
@@ -143,16 +148,8 @@ TEST_F(UpdateE2e, AStartAfterARefusedInstallSaysWhyInsteadOfOfferingTheSameImage
     ASSERT_TRUE(test::spinUntil([&] { return !title().empty(); }, std::chrono::seconds(15)));
     test::settle();
     EXPECT_EQ(title(), "Update Failed");
-    auto* detail = test::firstShown<ui::TovikText>(window.get(), QStringLiteral("update-detail"));
-    ASSERT_NE(detail, nullptr);
-    EXPECT_EQ(detail->text(), why);
-    ASSERT_EQ(buttons().size(), 1);
-    EXPECT_EQ(buttons()[0]->text(), "Cancel");
     // Nothing was fetched again: the image on disk was the one refused.
-    EXPECT_FALSE(releases->requested.contains("/linux/update.tar.gz"));
-    EXPECT_TRUE(test::shotIfAsked(window.get(), QStringLiteral("update-refused-last-time-800")));
-    buttons()[0]->click();
-    ASSERT_TRUE(test::spinUntil([&] { return title().empty(); }));
+    ASSERT_NO_FATAL_FAILURE(expectRefusal("update-detail", why, "update-refused-last-time-800"));
 }
 
 // A forced release in the smallest window: the dialog has the room for all it holds, so nothing in
