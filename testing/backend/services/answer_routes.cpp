@@ -147,6 +147,30 @@ Json storedTurn(const QString& question) {
                 {"is_deepResearch", false},   {"is_canvas", false}};
 }
 
+// The stored copy of a turn that "/search" streamed: the same answer, sources, pictures, places and
+// shopping block, so that a reopened chat shows what was read.
+Json askedTurn(const QString& prompt, const QString& origin) {
+    Json images = Json::array();
+    for (int i = 1; i <= 5; ++i)
+        images.push_back({{"position", i},
+                          {"thumbnail", text(QStringLiteral("%1/media/img/%2.png").arg(origin).arg(i))},
+                          {"sourceUrl", text(QStringLiteral("%1/media/img/%2.png").arg(origin).arg(i))},
+                          {"title", text(QStringLiteral("Picture %1").arg(i))},
+                          {"source", "example.org"}});
+    const bool video = prompt.contains(QStringLiteral("video"), Qt::CaseInsensitive);
+    return Json{{"search", text(prompt)},
+                {"response", {{"ai_response", text(richAnswerHtml(prompt, origin, video))}}},
+                {"only_response", ""},
+                {"source_link_html", text(sourceCards(origin))},
+                {"source_link_html_all", ""},
+                {"shopping_banner_html", text(shoppingBanner(origin))},
+                {"feedback_type", ""},
+                {"images", images},
+                {"map_data", mapPlaces(origin)},
+                {"is_deepResearch", false},
+                {"is_canvas", false}};
+}
+
 }  // namespace
 
 QString originOf(const BackendRequest& r) {
@@ -182,12 +206,27 @@ void registerAnswerRoutes(Backend& backend) {
                                                     answerChatIdOf(r), originOf(r)));
     });
     backend.route("POST", "/app/search", answerUploadReply);
-    backend.route("GET", "/app/getchatcontent", [](const BackendRequest& r) {
+    Backend* b = &backend;
+    backend.route("GET", "/app/getchatcontent", [b](const BackendRequest& r) {
         const QString id = r.query(QStringLiteral("chatId")).value_or(QString());
+        // A chat asked here is its own questions in order; any other id is a saved chat of one turn.
+        Json turns = Json::array();
+        QString name;
+        for (const BackendRequest& q : b->requestsTo(QStringLiteral("/search"))) {
+            const QString prompt = q.query(QStringLiteral("prompt")).value_or(QString());
+            if (prompt.trimmed().isEmpty() || answerChatIdOf(q) != id) continue;
+            if (name.isEmpty()) name = prompt;
+            turns.push_back(askedTurn(prompt, originOf(r)));
+        }
+        if (turns.empty()) {
+            const QString seeded = seededChatTitle(id);
+            name = seeded.isEmpty() ? QStringLiteral("Saved chat") : seeded;
+            turns.push_back(storedTurn(seeded.isEmpty() ? QStringLiteral("A saved question") : seeded));
+        }
         return BackendResponse::json(
             {{"status", "success"},
-             {"chatInfo", {{"id", text(id)}, {"name", "Saved chat"}, {"message_count", 1}}},
-             {"datalist", Json::array({storedTurn(QStringLiteral("A saved question"))})}});
+             {"chatInfo", {{"id", text(id)}, {"name", text(name)}, {"message_count", int(turns.size())}}},
+             {"datalist", turns}});
     });
     backend.route("POST", "/updateLikeDislikeStatus", [](const BackendRequest&) {
         return BackendResponse::json({{"status", "success"}});

@@ -170,6 +170,8 @@ QString answerChatIdOf(const BackendRequest& request);
 // The conversation history: recent JSON, older history as menu markup or JSON, delete one, delete
 // all, share; the chats asked through "/search" appear in the recent history.
 void registerHistoryRoutes(Backend& backend);
+// The title of one of the chats the recent history starts with, empty for any other id.
+QString seededChatTitle(const QString& chatId);
 // The older-history menu markup with `entries` chats under five date headings.
 QString olderHistoryMenuHtml(int entries, const QSet<QString>& deleted = {});
 

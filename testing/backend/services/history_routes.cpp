@@ -43,6 +43,12 @@ QString escapeHtml(QString s) {
 
 }  // namespace
 
+QString seededChatTitle(const QString& chatId) {
+    for (const SeedChat& s : kRecentSeeds)
+        if (chatId == QLatin1String(s.id)) return QString::fromLatin1(s.title);
+    return QString();
+}
+
 QString olderHistoryMenuHtml(int entries, const QSet<QString>& deleted) {
     static const char* const kTopics[] = {"Summarize a research paper", "Write a cover letter",
                                           "Compare two laptops",        "Draft a birthday message",

@@ -1,0 +1,73 @@
+// The answer screen as a person meets it, in the whole application against the stand-in: a guest's
+// question is still there, answered, when the chat reopens after the sign-in.
+#include "core/routes/app_router.h"
+#include "core/user/user_provider.h"
+#include "features/answer/presentation/answer_cubit.h"
+#include "features/answer/views/answer_page.h"
+#include "features/answer/widgets/answer_deep_research_panel.h"
+#include "features/prompt_bar/public/answer_prompt.h"
+#include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/app_walkthrough.h"
+
+#include <QTest>
+
+#include <algorithm>
+
+namespace tovik::app {
+namespace {
+
+struct AnswerWalk : BootFixture {
+    // The shown answer page once it has a finished answer of a chat.
+    answer::AnswerPage* finishedPage(const QString& chatId = {}) {
+        answer::AnswerPage* page = nullptr;
+        const bool done = test::spinUntil(
+            [&] {
+                page = test::firstShown<answer::AnswerPage>(window.get());
+                if (!page) return false;
+                const auto& s = page->cubit().state();
+                return !s.isAnswering() && !s.turns.isEmpty() && !s.chatId.isEmpty() &&
+                       (chatId.isEmpty() || s.chatId == chatId) &&
+                       std::all_of(s.turns.begin(), s.turns.end(), [](const answer::AnswerEntry& t) {
+                           return t.status == answer::AnswerEntryStatus::done;
+                       });
+            },
+            std::chrono::seconds(20));
+        return done ? page : nullptr;
+    }
+};
+
+TEST_F(AnswerWalk, AGuestsAnsweredQuestionReopensWithItsAnswerAfterTheSignIn) {
+    bootShown({1280, 820});
+    prompt_bar::AnswerPrompt p;
+    p.query = QStringLiteral("Quiet beaches near Porto");
+    core::AppRouter::router()->go("/answer", p);
+    answer::AnswerPage* page = finishedPage();
+    ASSERT_NE(page, nullptr);
+    const QString chatId = page->cubit().state().chatId;
+    const QString answered = page->cubit().state().turns.last().html;
+    ASSERT_FALSE(answered.isEmpty());
+
+    // The page's own "Get Started" sends the guest to sign in and brings the answer back after.
+    auto* start = test::firstShown<QWidget>(page, QStringLiteral("get-started"));
+    ASSERT_NE(start, nullptr);
+    QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/login"; }));
+    test::settle();
+    ASSERT_NO_FATAL_FAILURE(submitDemoSignIn());
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return core::AppRouter::router()->location() == QStringLiteral("/answer?chatId=") + chatId; }));
+    page = finishedPage(chatId);
+    ASSERT_NE(page, nullptr);
+    test::saveShot(window.get(), QStringLiteral("answer-walk"), QStringLiteral("guest-chat-reopened"));
+
+    // One turn, the guest's question with its answer: no stand-in question before it, no empty copy after.
+    const auto& turns = page->cubit().state().turns;
+    ASSERT_EQ(turns.size(), 1);
+    EXPECT_EQ(turns[0].prompt.query, p.query);
+    EXPECT_FALSE(turns[0].html.isEmpty());
+    EXPECT_FALSE(turns[0].sources.isEmpty());
+    EXPECT_TRUE(core::UserProvider::isLoggedIn());
+}
+
+}  // namespace
+}  // namespace tovik::app
