@@ -33,6 +33,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -404,6 +405,56 @@ TEST_F(ResearchE2e, EachAnswerCountsItsOwnSourcesLiveAndReopened) {
         std::chrono::seconds(5)));
     test::settle();
     EXPECT_EQ(labels(), live);
+}
+
+
+// The stand-in on a thread of its own, as `./dev run` has it in a process of its own: it sends as
+// fast as its script says, whatever the page is doing.
+struct ResearchApartE2e : ResearchE2e {
+    backend::Backend apart;
+    void SetUp() override {
+        ResearchE2e::SetUp();
+        backend::registerDefaultRoutes(apart);
+        ASSERT_NE(apart.startInThread(), 0);
+        for (const char* name : {"TOVIK_API_BASE_URL", "TOVIK_IDENTITY_URL", "TOVIK_AGENT_BASE_URL"})
+            qputenv(name, apart.baseUrl().toString().toUtf8());
+        qputenv("TOVIK_FIREBASE_AUTH_URL", apart.url("/firebase/").toString().toUtf8());
+        qputenv("TOVIK_PROBE_PORT", QByteArray::number(apart.port()));
+    }
+};
+
+// Stop takes at once and keeps what arrived, also when a megabyte of answer came in one go: the
+// click waits for no layout of all of it (it waited two seconds behind one), the answer grows no
+// more, and what arrived is all shown after.
+TEST_F(ResearchApartE2e, StopAfterABurstTakesAtOnceAndKeepsWhatArrived) {
+    bootShown({1280, 820});
+    signIn();
+    core::AppRouter::router()->push("/razaravev");
+    ASSERT_TRUE(test::spinUntil([&] { return page() != nullptr && shell() != nullptr; }));
+    ask("A burst of research");
+    ASSERT_TRUE(until([](const RAzaravevThreadState& s) { return last(s).html.size() >= 900'000; }, 30));
+    auto* workspace = test::firstShown<RAzaravevAnswerWorkspace>(window.get());
+    ASSERT_NE(workspace, nullptr);
+    RAzaravevAnswerHtml* answer = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (answer = workspace->answerList()->findChild<RAzaravevAnswerHtml*>()); }));
+    // The click comes through the event queue, behind what the page has queued, as a person's does.
+    qsizetype kept = -1, shownAtStop = -1;
+    QTimer::singleShot(0, page(), [&] {
+        page()->promptField()->sendButton()->click();
+        kept = last(thread()->state()).html.size();
+        shownAtStop = answer->shownLength();
+    });
+    ASSERT_TRUE(test::spinUntil([&] { return kept >= 0; }, std::chrono::seconds(30)));
+    EXPECT_FALSE(thread()->state().isStreaming);
+    EXPECT_LT(shownAtStop, kept) << "the stop waited for the whole answer to be laid out";
+    ASSERT_TRUE(test::spinUntil([&] { return !apart.requestsTo("/computer/runs/cancel").isEmpty(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return answer->shownLength() == kept; }, std::chrono::seconds(30)));
+    test::settle();
+    EXPECT_EQ(last(thread()->state()).html.size(), kept) << "the answer grew after the stop";
+    EXPECT_FALSE(last(thread()->state()).html.contains("Too late."));
+    EXPECT_TRUE(last(thread()->state()).isComplete);
+    EXPECT_FALSE(page()->promptField()->sendButton()->isStop());
+    shot("30-burst-stopped");
 }
 
 }  // namespace

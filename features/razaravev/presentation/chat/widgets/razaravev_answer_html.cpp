@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QToolButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tovik::razaravev {
@@ -512,12 +513,12 @@ void RAzaravevAnswerHtml::setHtml(const QString& html) {
     if (html == _html) return;
     // A longer answer keeps the pieces of its finished top-level blocks; anything else starts over.
     const bool extends = !_html.isEmpty() && html.size() > _html.size() && html.startsWith(_html);
-    for (QWidget* w : _dynamic) {
-        _layout->removeWidget(w);
-        w->deleteLater();
-    }
-    _dynamic.clear();
     if (!extends) {
+        for (QWidget* w : _dynamic) {
+            _layout->removeWidget(w);
+            w->deleteLater();
+        }
+        _dynamic.clear();
         for (QWidget* w : _blocks) w->deleteLater();
         _blocks.clear();
         _group = _block = nullptr;
@@ -527,11 +528,26 @@ void RAzaravevAnswerHtml::setHtml(const QString& html) {
         _scan = Scan{};
         _segmentStart = 0;
         _openText.clear();
+        _shownEnd = 0;
     }
     _html = html;
-    _scan.advance(_html, [this](qsizetype end) {
-        const QString segment = _html.mid(_segmentStart, end - _segmentStart);
-        _segmentStart = end;
+    showNextSlice();
+}
+
+void RAzaravevAnswerHtml::showNextSlice() {
+    // At most a slice of new HTML per turn of the event loop: a stream that outran the page (a
+    // fast server, a long flush) or a long answer reopened would otherwise be laid out in one go,
+    // and a click on Stop waited behind it for seconds.
+    const qsizetype end = std::min(_html.size(), _shownEnd + kCharsPerSlice);
+    const QString shown = end == _html.size() ? _html : _html.first(end);
+    for (QWidget* w : _dynamic) {
+        _layout->removeWidget(w);
+        w->deleteLater();
+    }
+    _dynamic.clear();
+    _scan.advance(shown, [this, &shown](qsizetype at) {
+        const QString segment = shown.mid(_segmentStart, at - _segmentStart);
+        _segmentStart = at;
         for (const Piece& p : classify(segment)) {
             if (p.kind == Piece::Kind::text) {
                 _openText += p.text;
@@ -544,12 +560,20 @@ void RAzaravevAnswerHtml::setHtml(const QString& html) {
     });
     for (QWidget* block : std::exchange(_toShow, {})) block->show();
     // What is still open: the text not yet sealed and the block that is still arriving.
-    for (const Piece& p : classify(_openText + _html.mid(_segmentStart))) {
+    for (const Piece& p : classify(_openText + shown.mid(_segmentStart))) {
         QWidget* w = make(p);
         _layout->addWidget(w);
         _dynamic.append(w);
     }
     _pieces = _sealed + _dynamic;
+    _shownEnd = end;
+    if (_shownEnd < _html.size() && !_sliceQueued) {
+        _sliceQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            _sliceQueued = false;
+            if (_shownEnd < _html.size()) showNextSlice();
+        });
+    }
 }
 
 }  // namespace tovik::razaravev

@@ -111,13 +111,16 @@ class RAzaravevAnswerHtml : public QWidget {
     Q_OBJECT
   public:
     explicit RAzaravevAnswerHtml(QWidget* parent = nullptr);
-    // Rebuilds the pieces when the HTML changed (only the growing end when it grew).
+    // Rebuilds the pieces when the HTML changed (only the growing end when it grew); a long change
+    // is shown a slice at a time over the next turns of the event loop.
     void setHtml(const QString& html);
     const QString& html() const { return _html; }
+    qsizetype shownLength() const { return _shownEnd; }  // how much of html() the pieces show
     QList<QWidget*> pieces() const { return _pieces; }
     // The answer's width: the available width, 280 when there is none.
     int answerWidth() const;
     static constexpr qsizetype kSealedTextChars = 8000;
+    static constexpr qsizetype kCharsPerSlice = 64 * 1024;  // about a tenth of a second of layout
     static constexpr int kPiecesPerBlock = 16, kBlocksPerGroup = 16;
 
     // Where the top-level blocks of streamed HTML end (depth back at 0 after a tag).
@@ -138,6 +141,7 @@ class RAzaravevAnswerHtml : public QWidget {
     QWidget* make(const Piece& piece);
     void sealOpenText();
     void addSealed(QWidget* piece);
+    void showNextSlice();
     QString _html;
     QVBoxLayout* _layout;
     QList<QWidget*> _pieces, _sealed, _dynamic, _blocks;
@@ -149,6 +153,8 @@ class RAzaravevAnswerHtml : public QWidget {
     Scan _scan;
     qsizetype _segmentStart = 0;
     QString _openText;
+    qsizetype _shownEnd = 0;
+    bool _sliceQueued = false;
 };
 
 }  // namespace tovik::razaravev
