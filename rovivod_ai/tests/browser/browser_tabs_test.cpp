@@ -37,6 +37,20 @@ struct OpenCard {
     }
 };
 
+// What a document answers every script with: the page reading and the settle window's reading
+// (its address, the address its navigation was made for, how long ago that navigation began and
+// its load event ended), with `more` besides.
+QVariant documentAnswer(const char* url, const char* title, const char* href, const char* entry, double navAgeMs,
+                        double loadAgeMs, Json more = Json::object()) {
+    more.update(Json{{"url", url},
+                     {"title", title},
+                     {"href", href},
+                     {"entry", entry},
+                     {"navAgeMs", navAgeMs},
+                     {"loadAgeMs", loadAgeMs}});
+    return QString::fromStdString(json::dump(more));
+}
+
 QVariantMap challenge(qint64 id, const QString& host) {
     return {{"challengeId", id}, {"host", host}, {"port", 443}, {"realm", "Staff"}, {"scheme", "basic"}, {"isProxy", false}};
 }
@@ -151,12 +165,7 @@ TEST_F(TabTest, TheWindowAfterALoadEndCountsFromTheLoadEventOfTheDocumentAskedFo
     };
     auto tab = liveTab();
     for (const Case& c : cases) {
-        pageAnswer = QString::fromStdString(json::dump(Json{{"url", "https://b.test/"},
-                                                            {"title", "B"},
-                                                            {"href", c.href},
-                                                            {"entry", c.entry},
-                                                            {"navAgeMs", c.navAgeMs},
-                                                            {"loadAgeMs", c.loadAgeMs}}));
+        pageAnswer = documentAnswer("https://b.test/", "B", c.href, c.entry, c.navAgeMs, c.loadAgeMs);
         auto going = tab->navigate("https://b.test/");
         settle();
         ev("onLoadStart", {}, tab);
@@ -172,9 +181,7 @@ TEST_F(TabTest, TheWindowAfterALoadEndCountsFromTheLoadEventOfTheDocumentAskedFo
     }
 
     // A load the page starts in what is left of the window is still followed.
-    pageAnswer = QString::fromStdString(json::dump(Json{
-        {"url", "https://b.test/"}, {"title", "B"}, {"href", "https://b.test/"}, {"entry", "https://b.test/"},
-        {"navAgeMs", 180}, {"loadAgeMs", 100}}));
+    pageAnswer = documentAnswer("https://b.test/", "B", "https://b.test/", "https://b.test/", 180, 100);
     auto going = tab->navigate("https://b.test/");
     settle();
     ev("onLoadStart", {}, tab);
@@ -193,9 +200,8 @@ TEST_F(TabTest, TheWindowAfterALoadEndCountsFromTheLoadEventOfTheDocumentAskedFo
 
     // A page that began to leave late in the window, its next load not reported when the window
     // ends: that load is waited for too.
-    pageAnswer = QString::fromStdString(json::dump(Json{
-        {"url", "https://b.test/"}, {"title", "B"}, {"href", "https://b.test/"}, {"entry", "https://b.test/"},
-        {"navAgeMs", 180}, {"loadAgeMs", 100}, {"leaving", true}}));
+    pageAnswer = documentAnswer("https://b.test/", "B", "https://b.test/", "https://b.test/", 180, 100,
+                                Json{{"leaving", true}});
     auto leaving = tab->navigate("https://b.test/");
     settle();
     ev("onLoadStart", {}, tab);
@@ -218,12 +224,7 @@ TEST_F(TabTest, AnOpenOnANewTabIsNotAnsweredByItsLateBlankPage) {
     auto tab = makeTab("about:blank");
     auto init = tab->ensureInitialized({}, std::nullopt);
     ASSERT_TRUE(finish(std::move(init)));
-    pageAnswer = QString::fromStdString(json::dump(Json{{"url", "about:blank"},
-                                                        {"title", ""},
-                                                        {"href", "about:blank"},
-                                                        {"entry", "about:blank"},
-                                                        {"navAgeMs", 150},
-                                                        {"loadAgeMs", 140}}));
+    pageAnswer = documentAnswer("about:blank", "", "about:blank", "about:blank", 150, 140);
     auto going = tab->navigate("https://b.test/");
     settle();
     ev("onLoadStart", {}, tab);
