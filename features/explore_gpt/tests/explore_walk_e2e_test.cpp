@@ -93,7 +93,8 @@ TEST_F(ExploreWalk, AnOpenAssistantTakesANewTheme) {
     } pages[] = {
         {"/style-gpt", "Who are we styling today?"}, {"/music-gpt", "Live Studio Player"},
         {"/face-gpt", "Upload your selfie"},         {"/astrology-gpt", "Insights & Result"},
-        {"/doctor-gpt", "Diagnostic Insights"},
+        {"/doctor-gpt", "Diagnostic Insights"},      {"/design-gpt", "AI Home Design"},
+        {"/improve-image-gpt", "Background Cutout"}, {"/stock", "Market Snapshot"},
     };
     // The pixels of the window near `ink` where the heading `text` stands (-1: no such heading).
     const auto inkOf = [&](const QString& text, const QColor& ink) {

@@ -13,13 +13,20 @@ namespace {
 
 class ThemeRebuild final : public QObject {
   public:
-    explicit ThemeRebuild(QWidget* page) : QObject(page), _page(page) { page->installEventFilter(this); }
+    ThemeRebuild(QWidget* page, std::function<void()> rebuild)
+        : QObject(page), _page(page), _rebuild(std::move(rebuild)) {
+        page->installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == _page && event->type() == core::ThemeScope::themeChangedEvent() && !_pending) {
             _pending = true;
             QTimer::singleShot(0, this, [this] {
                 _pending = false;
+                if (_rebuild) {
+                    _rebuild();
+                    return;
+                }
                 for (auto* adaptive : _page->findChildren<ui::AppAdaptiveLayout*>()) adaptive->rebuild();
             });
         }
@@ -28,13 +35,18 @@ class ThemeRebuild final : public QObject {
 
   private:
     QWidget* _page;
+    std::function<void()> _rebuild;
     bool _pending = false;
 };
 
 }  // namespace
 
 void rebuildOnThemeChange(QWidget* page) {
-    new ThemeRebuild(page);
+    new ThemeRebuild(page, {});
+}
+
+void rebuildOnThemeChange(QWidget* page, std::function<void()> rebuild) {
+    new ThemeRebuild(page, std::move(rebuild));
 }
 
 }  // namespace tovik::assistant_kit

@@ -2,6 +2,7 @@
 #include "features/gpt_design/presentation/result/gpt_design_aspect_image.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 
+#include "features/assistant_kit/presentation/page/theme_rebuild.h"
 #include "features/assistant_kit/presentation/page/assistant_app_bar.h"
 #include "features/assistant_kit/presentation/page/page_messages.h"
 #include "features/gpt_design/presentation/pages/gpt_design_compact_layout.h"
@@ -51,6 +52,11 @@ GptDesignPage::GptDesignPage(std::shared_ptr<GptDesignCubit> cubit, GptDesignSea
     rebuildBar();
     _memory = std::make_unique<GptDesignViewMemory>();
     _states = _cubit->stream().listen([this](const GptDesignState& s) { onState(s); });
+    assistant_kit::rebuildOnThemeChange(this, [this] {
+        rebuildBar();
+        _key.clear();
+        onState(_cubit->state());
+    });
 }
 
 GptDesignPage::~GptDesignPage() {

@@ -1,5 +1,6 @@
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
 
+#include "features/assistant_kit/presentation/page/theme_rebuild.h"
 #include "features/assistant_kit/presentation/history/history_sheet.h"
 #include "features/assistant_kit/presentation/page/assistant_app_bar.h"
 #include "features/assistant_kit/presentation/page/page_messages.h"
@@ -24,6 +25,9 @@ GptImprovePage::GptImprovePage(std::shared_ptr<GptImproveCubit> cubit, GptImprov
     setAccessibleName(QStringLiteral("Vizuzaz Irovu VER"));
     _column = ui::vbox(this, 0);
     _states = _cubit->stream().listen([this](const GptImproveState& s) { onState(s); });
+    assistant_kit::rebuildOnThemeChange(this, [this] {
+        if (_built) rebuild();
+    });
 }
 
 GptImprovePage::~GptImprovePage() {

@@ -446,6 +446,13 @@ class HomePage : public GptStockStatePage<GptStockHomeCubit> {
         return new QWidget;
     }
 
+    // The bar, the header and the sentiment are kept across renders: made anew in the new theme.
+    void restyle() override {
+        _band = -1;
+        _shownSentiment.reset();
+        scheduleRender();
+    }
+
     void render() override {
         const GptStockHomeState s = _cubit->state();
         const int width = std::max(1, this->width());

@@ -1,6 +1,7 @@
 #pragma once
 // The frame of a stock page over one state holder, closed with the page. States come in bursts
 // (a tab's loading, then its data), so each schedules one rebuild per turn of the event loop.
+#include "features/assistant_kit/presentation/page/theme_rebuild.h"
 #include "platform/async/stream_subscription.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 
@@ -26,11 +27,12 @@ class GptStockStatePage : public QWidget {
     }
 
   protected:
-    // From now on every state of the holder schedules a rebuild.
+    // From now on every state of the holder, and a change of theme, schedules a rebuild.
     void follow() {
         _sub = _cubit->stream().listen([self = QPointer<GptStockStatePage>(this)](const auto&) {
             if (self) self->scheduleRender();
         });
+        assistant_kit::rebuildOnThemeChange(this, [this] { restyle(); });
     }
     void scheduleRender() {
         if (_pending) return;
@@ -42,6 +44,8 @@ class GptStockStatePage : public QWidget {
     }
     // Rebuilds the page from the holder's current state.
     virtual void render() = 0;
+    // After a change of theme: a page that keeps parts from one render to the next drops them here.
+    virtual void restyle() { scheduleRender(); }
 
     std::shared_ptr<Cubit> _cubit;
     QVBoxLayout* _outer = nullptr;
