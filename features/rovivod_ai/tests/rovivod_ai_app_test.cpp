@@ -1,6 +1,7 @@
 // The agent workspace in the whole application against the stand-in: its introduction once, the
 // roster and chat, and the settings with the connectors of the page's own catalog. With
 // TOVIK_SHOTS_DIR set each stage is saved there for a person to look at.
+#include "core/connectivity/internet_connection_service.h"
 #include "core/network/api_client.h"
 #include "core/routes/app_router.h"
 #include "core/storage/local_store.h"
@@ -38,10 +39,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -686,6 +689,41 @@ TEST_F(BootFixture, TheFirstRunViewFollowsAThemeSwitch) {
         EXPECT_TRUE(drawnInTheThemesLightness(shown, theme == core::AppThemeType::dark)) << name;
         appShot(window.get(), QStringLiteral("12-first-run-after-switch-%1").arg(QLatin1String(name)));
     }
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+}  // namespace tovik::app
+
+namespace tovik::app {
+
+// A message sent while the device is offline: the engine refuses it and adds nothing, and what the
+// person typed stays in the composer for a later send (it was cleared, and lost).
+TEST_F(BootFixture, AMessageSentOfflineStaysInTheComposer) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    QTemporaryDir files;
+    const QString file = notesIn(files);
+    ASSERT_FALSE(file.isEmpty());
+    auto service = locator().get<core::InternetConnectionService>();
+    backend.stop();
+    (void)service->checkConnection();
+    ASSERT_TRUE(test::spinUntil([&] { return !service->isConnected(); }));
+    const qsizetype shown = view->feed()->bubbles().size();
+    rovivod_ai::chat::MessageComposer* composer = view->composer();
+    composer->setText(QStringLiteral("Plan my week"));
+    composer->addFiles({file});
+    ASSERT_EQ(composer->attachments().size(), 1);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(composer->field(), &enter);
+    const auto loaded = [&] { return std::get_if<rovivod_ai::RovivodAiLoaded>(&view->bloc().state()); };
+    ASSERT_TRUE(test::spinUntil([&] { return loaded() && loaded()->isOffline; }));
+    test::settle();
+    EXPECT_EQ(view->feed()->bubbles().size(), shown);
+    EXPECT_EQ(composer->text().toStdString(), "Plan my week");
+    ASSERT_EQ(composer->attachments().size(), 1);
+    EXPECT_EQ(composer->attachments()[0].path, file);
+    appShot(window.get(), QStringLiteral("13-offline-send-kept"));
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 

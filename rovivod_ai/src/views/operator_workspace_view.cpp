@@ -234,6 +234,18 @@ OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc
     ev->setContentsMargins(0, 0, 0, 0);
     _workStack->addWidget(_emptyPane);
 
+    // Heard before the engine is told, which may answer at once.
+    connect(_composer, &chat::MessageComposer::sendRequested, this,
+            [this](const QString& text, const QList<ComposerAttachment>& files) {
+                if (!_last) return;
+                SentDraft d{_last->selectedAgentId,
+                            text,
+                            {},
+                            _last->noInternetToastTrigger,
+                            _last->currentMessages().size()};
+                for (const ComposerAttachment& f : files) d.files << f.path;
+                _sentDraft = std::move(d);
+            });
     sendChatRequestsTo(_bloc.get(), this, _composer, _feed, [this] { _feed->animateToNewest(); });
     connect(_feed, &chat::ChatFeed::linkActivated, this,
             [this](const QString& url, const QString& label, const QList<AgentArtifact>& artifacts) {
@@ -327,6 +339,25 @@ void OperatorWorkspaceView::leave() {
     if (_options.onBack) _options.onBack();
 }
 
+// A send refused offline adds nothing to the conversation, and the composer emptied itself when it
+// sent: the text and the files go back into it, so that what the person wrote is not lost.
+void OperatorWorkspaceView::keepARefusedDraft(const RovivodAiLoaded& s) {
+    if (!_sentDraft) return;
+    if (s.selectedAgentId != _sentDraft->agentId || s.currentMessages().size() != _sentDraft->messages) {
+        _sentDraft.reset();  // taken, or another agent's chat
+        return;
+    }
+    if (s.noInternetToastTrigger <= _sentDraft->toastTrigger) return;
+    // After the composer's own clearing, when the engine answered within the send.
+    QTimer::singleShot(0, this, [this, d = *_sentDraft] {
+        if (!_last || _last->selectedAgentId != d.agentId) return;
+        if (!_composer->text().isEmpty() || !_composer->attachments().isEmpty()) return;
+        _composer->setText(d.text);
+        if (!d.files.isEmpty()) _composer->addFiles(d.files);
+    });
+    _sentDraft.reset();
+}
+
 void OperatorWorkspaceView::onBloc(const RovivodAiState& state) {
     const auto* loaded = std::get_if<RovivodAiLoaded>(&state);
     const bool wasLoaded = _last.has_value();
@@ -344,6 +375,7 @@ void OperatorWorkspaceView::onBloc(const RovivodAiState& state) {
         ui::TovikSnackBar::showError(this, u"Internet not found. Please connect to a Wi-Fi or mobile data."_s,
                                      ui::TovikIcon::material(0xe648));
     }
+    keepARefusedDraft(*loaded);
     if (_lastSelectedAgent != loaded->selectedAgentId) {
         _lastSelectedAgent = loaded->selectedAgentId;
         dispatchScheduleRefresh();

@@ -12,10 +12,12 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QStackedLayout;
 class QHBoxLayout;
@@ -96,6 +98,7 @@ class OperatorWorkspaceView : public QWidget {
     // The chat pane's and message column's fills, in the theme in effect.
     void restylePanes();
     void onBloc(const RovivodAiState& state);
+    void keepARefusedDraft(const RovivodAiLoaded& state);
     void onRoster(const RosterPanelState& state);
     void render();
     void renderPages();
@@ -127,6 +130,16 @@ class OperatorWorkspaceView : public QWidget {
     int _lastReloadTick = 0;
     std::optional<QString> _lastSelectedAgent;
     int _lastToastTrigger = 0;
+    // The composer's last send, until the engine takes it (the conversation grows) or refuses it
+    // offline (the offline notice, nothing added).
+    struct SentDraft {
+        QString agentId;
+        QString text;
+        QStringList files;
+        int toastTrigger = 0;
+        qsizetype messages = 0;
+    };
+    std::optional<SentDraft> _sentDraft;
     qsizetype _lastTasksIdentity = 0;
     std::optional<QString> _burstAgentId;
     QTimer* _burst;
