@@ -136,14 +136,8 @@ GptStyleResultView::GptStyleResultView(std::shared_ptr<GptStyleCubit> cubit, con
         headRow->addWidget(hanger);
         headRow->addWidget(heading(QStringLiteral("Curated Garment Pieces")));
         headRow->addStretch(1);
-        auto* count = new QLabel(QStringLiteral("%1 items").arg(products.size()));
-        count->setObjectName(QStringLiteral("style-product-count"));
-        QColor tint = scheme.primary;
-        tint.setAlphaF(0.10);
-        count->setStyleSheet(QStringLiteral("#style-product-count{background:%1;color:%2;border-radius:10px;"
-                                            "padding:2px 10px;font-weight:600}")
-                                 .arg(cssColor(tint), cssColor(scheme.primary)));
-        headRow->addWidget(count);
+        headRow->addWidget(countChip(QStringLiteral("%1 items").arg(products.size()),
+                                     QStringLiteral("style-product-count"), themed));
         col->addLayout(headRow);
         auto* scroller = new QScrollArea;
         scroller->setObjectName(QStringLiteral("style-products"));

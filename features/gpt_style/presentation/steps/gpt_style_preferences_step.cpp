@@ -67,14 +67,7 @@ GptStylePreferencesStep::GptStylePreferencesStep(std::shared_ptr<GptStyleCubit> 
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
             row->addWidget(heading(text));
-            count = new QLabel;
-            count->setObjectName(QStringLiteral("style-count-chip"));
-            const auto& cs = schemeOf(themed);
-            QColor tint = cs.primary;
-            tint.setAlphaF(0.10);
-            count->setStyleSheet(QStringLiteral("#style-count-chip{background:%1;color:%2;border-radius:7px;"
-                                                "padding:1px 8px;font-weight:600}")
-                                     .arg(cssColor(tint), cssColor(cs.primary)));
+            count = countChip(QString(), QStringLiteral("style-count-chip"), themed);
             row->addWidget(count);
             row->addStretch(1);
             col->addLayout(row);

@@ -157,6 +157,18 @@ QLabel* localPicture(const QString& path, QSize box) {
     return label;
 }
 
+QLabel* countChip(const QString& text, const QString& objectName, const QWidget* themed) {
+    const auto& cs = schemeOf(themed);
+    QColor tint = cs.primary;
+    tint.setAlphaF(0.10);
+    auto* chip = new QLabel(text);
+    chip->setObjectName(objectName);
+    // Corners of at most half its height, or the style sheet draws none.
+    chip->setStyleSheet(QStringLiteral("#%1{background:%2;color:%3;border-radius:7px;padding:1px 9px;font-weight:600}")
+                            .arg(objectName, cssColor(tint), cssColor(cs.primary)));
+    return chip;
+}
+
 QLabel* caption(const QString& text) {
     auto* l = new QLabel(text);
     QFont f = l->font();

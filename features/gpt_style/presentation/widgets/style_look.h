@@ -64,6 +64,8 @@ ui::TovikCard* pressable(QPushButton* b, double scale);
 // A picture of the device, decoded small (the network image loads http and https only).
 QLabel* localPicture(const QString& path, QSize box);
 QLabel* caption(const QString& text);
+// A small count on a primary tint beside a heading, named `objectName`.
+QLabel* countChip(const QString& text, const QString& objectName, const QWidget* themed);
 // Puts `leading` in front of a name field and returns the check that shows at its end once a name
 // is given (hidden at first).
 QAction* decorateNameField(QLineEdit* field, char32_t leading, const QWidget* themed);
