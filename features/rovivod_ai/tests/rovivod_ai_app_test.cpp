@@ -574,10 +574,6 @@ TEST_F(BootFixture, TheRightPanelsCardTitlesCarryIconsInTheTextColour) {
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 
-}  // namespace tovik::app
-
-namespace tovik::app {
-
 // A theme switch with replies on screen: an answer card, its sources and artifacts, and a connect
 // card take the new theme's colours (they kept the light ones, the answer white on white in the
 // dark theme).
@@ -611,10 +607,6 @@ TEST_F(BootFixture, AReplyOnScreenFollowsAThemeSwitch) {
     }
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
-
-}  // namespace tovik::app
-
-namespace tovik::app {
 
 // A theme switch while the scheduler tab shows: its heading and its cards take the new theme's text
 // colours (the heading stayed dark on the dark ground).
@@ -653,10 +645,6 @@ TEST_F(BootFixture, TheSchedulerTabFollowsAThemeSwitch) {
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 
-}  // namespace tovik::app
-
-namespace tovik::app {
-
 // A theme switch while the first-run view shows (no agent yet): its title, line and capability
 // cards take the new theme's colours (they kept the light ones: the title dark on the dark ground,
 // the cards white).
@@ -691,10 +679,6 @@ TEST_F(BootFixture, TheFirstRunViewFollowsAThemeSwitch) {
     }
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
-
-}  // namespace tovik::app
-
-namespace tovik::app {
 
 // A message sent while the device is offline: the engine refuses it and adds nothing, and what the
 // person typed stays in the composer for a later send (it was cleared, and lost).
