@@ -220,6 +220,13 @@ TEST_F(StyleE2e, TheNameAndPhotoStepMarksTheGivenNameAndTheChosenPhoto) {
         };
         EXPECT_TRUE(marked(thumb));
         EXPECT_FALSE(marked(thumbs[1]));
+        // Above the strip, the words stand between two rules.
+        auto* words = qobject_cast<QLabel*>(test::shownNamed(page, QStringLiteral("style-history-divider")));
+        ASSERT_NE(words, nullptr);
+        EXPECT_EQ(words->text(), QString("or choose from history"));
+        int rules = 0;
+        for (QWidget* r : page->findChildren<QWidget*>(QStringLiteral("style-history-rule"))) rules += r->isVisible();
+        EXPECT_EQ(rules, 2);
         QWidget* card = test::shownNamed(page, QStringLiteral("style-selected-photo"));
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(test::shownNamed(page, QStringLiteral("style-upload-press")), nullptr);

@@ -146,9 +146,27 @@ GptStyleNameAndPhotoStep::GptStyleNameAndPhotoStep(std::shared_ptr<GptStyleCubit
     _historyBox = new QWidget;
     auto* hist = new QVBoxLayout(_historyBox);
     hist->setContentsMargins(0, 8, 0, 0);
-    auto* divider = new QLabel(QStringLiteral("— or choose from history —"));
-    divider->setAlignment(Qt::AlignCenter);
-    hist->addWidget(divider);
+    {
+        // A rule with the words in its middle.
+        const auto& cs = schemeOf(themed);
+        auto* divider = new QHBoxLayout;
+        divider->setSpacing(10);
+        for (int side = 0; side < 2; ++side) {
+            auto* rule = new QWidget;
+            rule->setObjectName(QStringLiteral("style-history-rule"));
+            rule->setAttribute(Qt::WA_StyledBackground);
+            rule->setStyleSheet(QStringLiteral("background:%1").arg(cssColor(cs.outlineVariant)));
+            rule->setFixedHeight(1);
+            divider->addWidget(rule, 1);
+            if (side == 0) {
+                auto* words = cardLine(QStringLiteral("or choose from history"), false, cs.onSurfaceVariant);
+                words->setObjectName(QStringLiteral("style-history-divider"));
+                words->setWordWrap(false);
+                divider->addWidget(words);
+            }
+        }
+        hist->addLayout(divider);
+    }
     auto* line = new QHBoxLayout;
     line->addWidget(new QLabel(QStringLiteral("Recent Profile Captures")));
     line->addStretch(1);
