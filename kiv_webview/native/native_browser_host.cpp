@@ -300,6 +300,9 @@ NativeBrowserHost::Browser* NativeBrowserHost::createBrowser(const QString& agen
             if (b->opener == raw->id) ++open;
         if (open >= kPopupsPerOpener) return nullptr;
         Browser* popup = createBrowser(raw->agent, raw->id);
+        // The page's opening of the window is the popup's first load; its events count from it, as
+        // a created browser's count from its creation (0 would read as a side that does not count).
+        ++popup->loadRequests;
         send(QStringLiteral("popupCreated"), {{"openerId", raw->id},
                                               {"browserId", popup->id},
                                               {"textureId", popup->texture},

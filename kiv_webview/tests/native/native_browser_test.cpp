@@ -165,6 +165,10 @@ TEST_F(NativeBrowserTest, BlankTargetsAndWindowOpenBecomeAdoptedBrowsers) {
     evaluate(*tab, "document.getElementById('blank-link').click(); '1'");
     ASSERT_TRUE(spinUntil([&] { return popups.size() == 1 && popups[0]->title() == "Popup page"; }));
     EXPECT_TRUE(popups[0]->urls.last().endsWith("/browser-site/popup.html"));
+    // A popup's load events count from its opening (1), never the 0 of a side that does not count.
+    ASSERT_TRUE(spinUntil([&] { return !popups[0]->ended.isEmpty(); }));
+    EXPECT_EQ(popups[0]->ended.value(0), 1);
+    EXPECT_EQ(runSync(popups[0]->controller->startLoad(site("a", "popup.html"))), 2);
     evaluate(*tab, "document.getElementById('open-window').click(); '1'");
     ASSERT_TRUE(
         spinUntil([&] { return popups.size() == 2 && popups[1]->urls.value(0).endsWith("?via=open"); }));
