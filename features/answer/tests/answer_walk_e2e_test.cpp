@@ -5,6 +5,7 @@
 #include "features/answer/presentation/answer_cubit.h"
 #include "features/answer/views/answer_page.h"
 #include "features/answer/widgets/answer_deep_research_panel.h"
+#include "features/chat_history/views/history_search_page.h"
 #include "features/prompt_bar/public/answer_prompt.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
@@ -67,6 +68,39 @@ TEST_F(AnswerWalk, AGuestsAnsweredQuestionReopensWithItsAnswerAfterTheSignIn) {
     EXPECT_FALSE(turns[0].html.isEmpty());
     EXPECT_FALSE(turns[0].sources.isEmpty());
     EXPECT_TRUE(core::UserProvider::isLoggedIn());
+}
+
+// A chat is listed and found under its first question, also after a follow-up (the history named it
+// after the latest question, so a search for the first one found nothing), and reopens with both turns.
+TEST_F(AnswerWalk, AChatWithAFollowUpIsFoundUnderItsFirstQuestionAndReopensWhole) {
+    bootShown({800, 600});
+    signIn();
+    prompt_bar::AnswerPrompt p;
+    p.query = QStringLiteral("Quiet beaches near Porto");
+    core::AppRouter::router()->go("/answer", p);
+    answer::AnswerPage* page = finishedPage();
+    ASSERT_NE(page, nullptr);
+    page->ask(QStringLiteral("Which one is best for families?"));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return page->cubit().state().turns.size() == 2 && !page->cubit().state().isAnswering(); },
+        std::chrono::seconds(20)));
+    const QString chatId = page->cubit().state().chatId;
+
+    core::AppRouter::router()->go("/history-search");
+    chat_history::HistorySearchPage* search = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (search = test::firstShown<chat_history::HistorySearchPage>(window.get())) != nullptr; }));
+    search->field()->setText(QStringLiteral("Porto"));
+    ASSERT_TRUE(test::spinUntil([&] { return search->cards().size() == 1; }))
+        << "the chat is not found under its first question";
+    test::saveShot(window.get(), QStringLiteral("answer-walk"), QStringLiteral("history-search-first-question"));
+
+    core::AppRouter::router()->go(QStringLiteral("/answer?chatId=") + chatId);
+    page = finishedPage(chatId);
+    ASSERT_NE(page, nullptr);
+    QStringList asked;
+    for (const auto& t : page->cubit().state().turns) asked << t.prompt.query;
+    EXPECT_EQ(asked, (QStringList{p.query, QStringLiteral("Which one is best for families?")}));
 }
 
 }  // namespace

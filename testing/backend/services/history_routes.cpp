@@ -103,13 +103,20 @@ void registerHistoryRoutes(Backend& backend) {
         QMutexLocker lock(&store->mutex);
         Json today = Json::array();
         QSet<QString> seen;
-        // The chats asked since the last "delete all", newest first.
+        // The chats asked since the last "delete all", newest first, each named after its first question.
         const QList<BackendRequest> all = b->requests();
+        QHash<QString, QString> firstPrompt;
+        for (qsizetype i = std::max<qsizetype>(0, store->clearedAt); i < all.size(); ++i) {
+            const BackendRequest& q = all[i];
+            const QString prompt = q.query(QStringLiteral("prompt")).value_or(QString());
+            if (q.path == u"/search" && !prompt.trimmed().isEmpty())
+                firstPrompt.insert(answerChatIdOf(q), firstPrompt.value(answerChatIdOf(q), prompt));
+        }
         for (qsizetype i = all.size() - 1; i >= store->clearedAt && i >= 0; --i) {
             const BackendRequest& q = all[i];
             if (q.path != u"/search") continue;
             const QString chat = answerChatIdOf(q);
-            const QString prompt = q.query(QStringLiteral("prompt")).value_or(QString());
+            const QString prompt = firstPrompt.value(chat);
             if (chat.isEmpty() || prompt.trimmed().isEmpty() || seen.contains(chat) ||
                 store->deleted.contains(chat))
                 continue;
