@@ -251,9 +251,12 @@ TEST_F(FolderAccessChannelTest, BadInputIsAnsweredWithoutErrorOrCrash) {
         QString::fromLatin1(record.left(20).toBase64()),
         QString::fromLatin1(longer.toBase64()),
         QString::fromLatin1(QByteArray("hello").toBase64()),
-        QString(token).remove(u'='),
     };
-    for (const QVariant& b : badBookmarks) {
+    QVariantList bad(std::begin(badBookmarks), std::end(badBookmarks));
+    // Without its padding: a bad input only when the token has some, which hangs on the length
+    // of the folder's path.
+    if (token.contains(u'=')) bad << QString(token).remove(u'=');
+    for (const QVariant& b : bad) {
         const MethodResult r = host.call("restore", QVariantMap{{"bookmark", b}});
         EXPECT_TRUE(r.isSuccess() && r.value().isNull()) << b.toString().toStdString();
     }

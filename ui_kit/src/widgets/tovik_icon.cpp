@@ -21,6 +21,7 @@ namespace {
 // asset's file name: every icon a screen names draws something.
 std::optional<char32_t> materialStandIn(const QString& assetPath) {
     static const QHash<QString, char32_t> glyphs = {{"astro_compatibility", 0xe87d},
+                                                    {"arrow_bend_up_left", 0xe15e},
                                                     {"arrow_clockwise", 0xe5d5},
                                                     {"arrow_square_out", 0xe89e},
                                                     {"astro_gpt", 0xea46},
