@@ -24,8 +24,8 @@ namespace tovik::app {
 namespace {
 
 // A picture of noise, so that it keeps the 100 KB the selfie and outfit pickers ask for.
-QString writeNoisePicture(const QString& path) {
-    QImage image(320, 320, QImage::Format_RGB32);
+QString writeNoisePicture(const QString& path, QSize size = {320, 320}) {
+    QImage image(size, QImage::Format_RGB32);
     QRandomGenerator random(7);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, random.generate() | 0xff000000u);
@@ -133,13 +133,21 @@ TEST_F(PickersApp, OutfitStylingTakesThePhoto) {
     ASSERT_NE(next, nullptr);
     next->click();
     test::settle();
-    const QString photo = writeNoisePicture(files.filePath(QStringLiteral("me.png")));
+    const QString photo = writeNoisePicture(files.filePath(QStringLiteral("me.png")), {480, 240});
     auto* upload = test::firstShown<QAbstractButton>(page, QStringLiteral("style-upload"));
     ASSERT_NE(upload, nullptr);
     upload->click();
     ASSERT_NO_FATAL_FAILURE(choose(photo));
     ASSERT_TRUE(
         test::spinUntil([&] { return test::shownNamed(page, QStringLiteral("style-selected-photo")); }));
+    // A wide photo fills the square preview (cropped, no bands above and below) inside round corners.
+    auto* preview = qobject_cast<QLabel*>(test::shownNamed(page, QStringLiteral("style-selected-preview")));
+    ASSERT_NE(preview, nullptr);
+    const QImage shown = preview->pixmap().toImage();
+    ASSERT_EQ(shown.size(), QSize(64, 64));
+    EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(shown.pixel(32, 2)), 255);
+    EXPECT_EQ(qAlpha(shown.pixel(32, 61)), 255);
 }
 
 TEST_F(PickersApp, ImageToVideoTakesThePicture) {

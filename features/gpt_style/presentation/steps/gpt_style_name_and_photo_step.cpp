@@ -208,7 +208,7 @@ void GptStyleNameAndPhotoStep::apply(const GptStyleState& s) {
             delete item;
         }
         if (s.selectedImageFile) {
-            QLabel* image = localPicture(picked, {64, 64});
+            QLabel* image = localPicture(picked, {64, 64}, 12);
             image->setObjectName(QStringLiteral("style-selected-preview"));
             image->setFixedSize(64, 64);
             _preview->addWidget(image);

@@ -23,6 +23,8 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -144,16 +146,29 @@ void showOptionCardChosen(const OptionCard& c, bool on, double tint, const QWidg
     c.mark->setLook(on ? kChecked : kRing, on ? cs.primary : cs.outline);
 }
 
-// A picture of the device, decoded small (the network image loads http and https only).
-QLabel* localPicture(const QString& path, QSize box) {
+// A picture of the device, decoded small (the network image loads http and https only), cropped to
+// fill `box` with `radius` corners.
+QLabel* localPicture(const QString& path, QSize box, int radius) {
     auto* label = new QLabel;
     label->setAlignment(Qt::AlignCenter);
     QImageReader reader(path);
     reader.setAllocationLimit(256);
+    reader.setAutoTransform(true);
     const QSize full = reader.size();
-    if (full.isValid()) reader.setScaledSize(full.scaled(box, Qt::KeepAspectRatio));
+    if (full.isValid()) reader.setScaledSize(full.scaled(box, Qt::KeepAspectRatioByExpanding));
     const QImage image = reader.read();
-    if (!image.isNull()) label->setPixmap(QPixmap::fromImage(image));
+    if (image.isNull()) return label;
+    QImage shown(box, QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    QPainter p(&shown);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(box)), radius, radius);
+    p.setClipPath(clip);
+    p.drawImage(QPointF((box.width() - image.width()) / 2.0, (box.height() - image.height()) / 2.0), image);
+    p.end();
+    label->setPixmap(QPixmap::fromImage(shown));
     return label;
 }
 

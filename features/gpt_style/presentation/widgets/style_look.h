@@ -61,8 +61,9 @@ void showOptionCardChosen(const OptionCard& card, bool chosen, double tint, cons
 // A choice card that sinks to `scale` while pressed: the card around it takes the press (and
 // Space or Enter) and clicks the button, which only draws itself.
 ui::TovikCard* pressable(QPushButton* b, double scale);
-// A picture of the device, decoded small (the network image loads http and https only).
-QLabel* localPicture(const QString& path, QSize box);
+// A picture of the device, decoded small (the network image loads http and https only), cropped to
+// fill `box` with `radius` corners.
+QLabel* localPicture(const QString& path, QSize box, int radius);
 QLabel* caption(const QString& text);
 // A small count on a primary tint beside a heading, named `objectName`.
 QLabel* countChip(const QString& text, const QString& objectName, const QWidget* themed);
