@@ -120,7 +120,7 @@ class RAzaravevAnswerHtml : public QWidget {
     // The answer's width: the available width, 280 when there is none.
     int answerWidth() const;
     static constexpr qsizetype kSealedTextChars = 8000;
-    static constexpr qsizetype kCharsPerSlice = 64 * 1024;  // about a tenth of a second of layout
+    static constexpr qsizetype kCharsPerSlice = 32 * 1024;  // a fraction of a second of layout, also deep in a long answer
     static constexpr int kPiecesPerBlock = 16, kBlocksPerGroup = 16;
 
     // Where the top-level blocks of streamed HTML end (depth back at 0 after a tag).
