@@ -410,6 +410,23 @@ TEST(DialogTest, ShellWithoutHeaderHasNoGap) {
     EXPECT_EQ(TovikFeatureIntroDialog::IntroLayout::of(QSize(10, 10)).scale, 0.72);
 }
 
+// Content that fits the dialog shows no scroll bar; content that grows past a dialog that cannot
+// grow with it (already as tall as the window lets it be) scrolls with its bar again.
+TEST(DialogTest, ContentThatFitsNeverScrollsAndContentGrownPastTheDialogDoes) {
+    Window w;
+    auto* content = new QWidget;
+    content->setFixedHeight(100);
+    TovikAppDialog dialog({.content = content}, w.page);
+    dialog.resize(300, dialog.heightForWidth(300));
+    dialog.QWidget::show();
+    test::settle();
+    QScrollBar* bar = dialog.findChild<QScrollArea*>()->verticalScrollBar();
+    EXPECT_FALSE(bar->isVisible());
+    content->setFixedHeight(600);
+    test::settle();
+    EXPECT_TRUE(bar->isVisible()) << "content taller than its dialog cannot be reached";
+}
+
 // The introductions' pictures are drawn: each name of the three introductions is a scene of its
 // own, in many colours, painted from the theme (dark differs from light); an unknown name paints
 // nothing and says so.

@@ -108,7 +108,11 @@ TovikAppDialog::TovikAppDialog(Options options, QWidget* parent)
 bool TovikAppDialog::eventFilter(QObject* watched, QEvent* event) {
     // The column grew or shrank (an error text that came or went): the dialog takes its new
     // height instead of scrolling inside; a scroll area does not pass the change on by itself.
-    if (watched == _column && event->type() == QEvent::LayoutRequest) updateGeometry();
+    // Grown past a dialog already as tall as it may be, the content scrolls with its bar again.
+    if (watched == _column && event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        followScrollNeed();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -120,12 +124,16 @@ int TovikAppDialog::heightForWidth(int width) const {
            1;
 }
 
-void TovikAppDialog::resizeEvent(QResizeEvent*) {
+void TovikAppDialog::followScrollNeed() {
     // Content that fits at the full width never scrolls: a bar shown while the dialog was still
     // shorter narrowed the column, wrapped its text onto more lines and so kept itself, cutting off
     // the bottom of a dialog that had the room.
     _scroll->setVerticalScrollBarPolicy(heightForWidth(width()) <= height() ? Qt::ScrollBarAlwaysOff
                                                                            : Qt::ScrollBarAsNeeded);
+}
+
+void TovikAppDialog::resizeEvent(QResizeEvent*) {
+    followScrollNeed();
     _scroll->setGeometry(rect());
 }
 

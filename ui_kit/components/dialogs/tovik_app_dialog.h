@@ -85,6 +85,7 @@ class TovikAppDialog : public TovikDialogSurface {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void followScrollNeed();
     Options _options;
     bool _hasHeader = false;
     QScrollArea* _scroll;
