@@ -267,8 +267,11 @@ AgentWebPage* NativeBrowserHost::pageForBrowser(qint64 browserId) const {
 
 NativeBrowserHost::Browser* NativeBrowserHost::browser(const QVariant& id) const {
     const auto value = channelInt(id);
-    if (!value) return nullptr;
-    const auto it = _browsers.find(*value);
+    return value ? liveBrowser(*value) : nullptr;
+}
+
+NativeBrowserHost::Browser* NativeBrowserHost::liveBrowser(qint64 id) const {
+    const auto it = _browsers.find(id);
     return it == _browsers.end() ? nullptr : it->second.get();
 }
 
@@ -294,22 +297,28 @@ NativeBrowserHost::Browser* NativeBrowserHost::createBrowser(const QString& agen
         // Observers hear the callback address; the page itself never loads it.
         send(QStringLiteral("urlChanged"), {{"browserId", id}, {"url", url.toString()}});
     };
-    hooks.onCreateWindow = [this, raw]() -> QWebEnginePage* {
+    // The page outlives its browser until the view's deferred delete: what its hooks and signals
+    // reach is looked up by id, and a closed browser's hears nothing more.
+    hooks.onCreateWindow = [this, id]() -> QWebEnginePage* {
+        Browser* opener = liveBrowser(id);
+        if (!opener) return nullptr;
         int open = 0;
         for (const auto& [other, b] : _browsers)
-            if (b->opener == raw->id) ++open;
+            if (b->opener == opener->id) ++open;
         if (open >= kPopupsPerOpener) return nullptr;
-        Browser* popup = createBrowser(raw->agent, raw->id);
+        Browser* popup = createBrowser(opener->agent, opener->id);
         // The page's opening of the window is the popup's first load; its events count from it, as
         // a created browser's count from its creation (0 would read as a side that does not count).
         ++popup->loadRequests;
-        send(QStringLiteral("popupCreated"), {{"openerId", raw->id},
+        send(QStringLiteral("popupCreated"), {{"openerId", opener->id},
                                               {"browserId", popup->id},
                                               {"textureId", popup->texture},
                                               {"url", QString()}});
         return popup->page;
     };
-    hooks.onDialog = [this, raw](const QString&, const QString& message) { recordDialog(raw, message); };
+    hooks.onDialog = [this, id](const QString&, const QString& message) {
+        if (Browser* b = liveBrowser(id)) recordDialog(b, message);
+    };
     hooks.onConsole = [this, id](int level, const QString& message, int line, const QString& source) {
         send(QStringLiteral("onConsoleMessage"),
              {{"browserId", id}, {"level", level}, {"message", message}, {"source", source}, {"line", line}});
@@ -319,9 +328,11 @@ NativeBrowserHost::Browser* NativeBrowserHost::createBrowser(const QString& agen
     raw->view->setPage(page);
     raw->view->resize(1280, 800);
 
-    connect(page, &QWebEnginePage::loadingChanged, this, [this, raw, id](const QWebEngineLoadingInfo& info) {
+    connect(page, &QWebEnginePage::loadingChanged, this, [this, id](const QWebEngineLoadingInfo& info) {
+        const Browser* b = liveBrowser(id);
+        if (!b) return;
         const QString url = info.url().toString();
-        const qint64 load = raw->loadRequests;
+        const qint64 load = b->loadRequests;
         switch (info.status()) {
             case QWebEngineLoadingInfo::LoadStartedStatus:
                 send(QStringLiteral("onLoadStart"), {{"browserId", id}, {"urlId", url}, {"loadRequest", load}});
@@ -356,10 +367,12 @@ NativeBrowserHost::Browser* NativeBrowserHost::createBrowser(const QString& agen
         send(QStringLiteral("titleChanged"), {{"browserId", id}, {"title", title.left(4096)}});
     });
     connect(page, &QWebEnginePage::authenticationRequired, this,
-            [this, raw](const QUrl& url, QAuthenticator* auth) { authenticate(raw, url, auth, false, {}); });
+            [this, id](const QUrl& url, QAuthenticator* auth) {
+                if (Browser* b = liveBrowser(id)) authenticate(b, url, auth, false, {});
+            });
     connect(page, &QWebEnginePage::proxyAuthenticationRequired, this,
-            [this, raw](const QUrl& url, QAuthenticator* auth, const QString& proxyHost) {
-                authenticate(raw, url, auth, true, proxyHost);
+            [this, id](const QUrl& url, QAuthenticator* auth, const QString& proxyHost) {
+                if (Browser* b = liveBrowser(id)) authenticate(b, url, auth, true, proxyHost);
             });
     connect(page, &QWebEnginePage::windowCloseRequested, this,
             [this, id] { QTimer::singleShot(0, this, [this, id] { closeBrowser(id, true); }); });

@@ -53,6 +53,7 @@ class NativeBrowserHost : public QObject {
     struct AuthWait;
     QCoro::Task<QVariant> handle(MethodCall call);
     Browser* browser(const QVariant& id) const;
+    Browser* liveBrowser(qint64 id) const;
     Browser* createBrowser(const QString& agentId, qint64 openerId);
     void closeBrowser(qint64 id, bool tellApplication);
     void send(const QString& method, QVariantMap args);
