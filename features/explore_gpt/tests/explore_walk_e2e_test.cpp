@@ -19,9 +19,7 @@ struct ExploreWalk : BootFixture {
     void SetUp() override {
         BootFixture::SetUp();
         // The stock assistant's market data from the stand-in too, as a run of the application has it.
-        qputenv("TOVIK_STOCK_API_URL", backend.url("/market-data").toString().toUtf8());
-        qputenv("TOVIK_CRYPTO_LOGO_URL", backend.url("/crypto-logos").toString().toUtf8());
-        qputenv("TOVIK_STOCK_API_KEY", backend::stockStandInKey().toUtf8());
+        backend::pointStockAtStandIn(backend);
     }
     QList<QAbstractButton*> cards() {
         QList<QAbstractButton*> found;

@@ -31,9 +31,7 @@ QDate seasonDay(const QDate& today) {
 struct StockE2e : BootFixture {
     void SetUp() override {
         BootFixture::SetUp();
-        qputenv("TOVIK_STOCK_API_URL", backend.url("/market-data").toString().toUtf8());
-        qputenv("TOVIK_CRYPTO_LOGO_URL", backend.url("/crypto-logos").toString().toUtf8());
-        qputenv("TOVIK_STOCK_API_KEY", backend::stockStandInKey().toUtf8());
+        backend::pointStockAtStandIn(backend);
     }
     bool waitFor(const QString& name) {
         return test::spinUntil([&] { return test::firstShown(window.get(), name) != nullptr; },

@@ -182,6 +182,9 @@ void registerStockRoutes(Backend& backend);
 void setStockMarketClock(std::optional<QDateTime> now);
 // The key the stand-in accepts: TOVIK_STOCK_API_KEY, else a fixed test key.
 QString stockStandInKey();
+// Points the application's market data, crypto logos and key at the stand-in, as a run of the
+// application against it has them.
+void pointStockAtStandIn(const Backend& backend);
 
 // The agent browser's test site under "/browser-site/" (pages in browser_site/, hostile ones in
 // browser_site/hostile/), with a Basic sign-in, a slow page, redirects, failures and many elements.

@@ -458,6 +458,12 @@ QString stockStandInKey() {
     return env.isEmpty() ? QString::fromLatin1(kDefaultKey) : env;
 }
 
+void pointStockAtStandIn(const Backend& backend) {
+    qputenv("TOVIK_STOCK_API_URL", backend.url(QStringLiteral("/market-data")).toString().toUtf8());
+    qputenv("TOVIK_CRYPTO_LOGO_URL", backend.url(QStringLiteral("/crypto-logos")).toString().toUtf8());
+    qputenv("TOVIK_STOCK_API_KEY", stockStandInKey().toUtf8());
+}
+
 void registerStockRoutes(Backend& backend) {
     const QString base = QStringLiteral("/market-data");
     const auto guarded = [&backend, base](const char* path,
