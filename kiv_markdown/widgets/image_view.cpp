@@ -4,6 +4,7 @@
 
 #include <QtConcurrent/QtConcurrent>
 #include <QtCore/QBuffer>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFutureWatcher>
 #include <QtCore/QPointer>
 #include <QtGui/QImageReader>
@@ -12,6 +13,7 @@
 #include <QtNetwork/QNetworkReply>
 
 #include <list>
+#include <utility>
 
 namespace tovik::markdown {
 
@@ -47,9 +49,19 @@ QByteArray parseDataUrl(const QString& url) {
     return QByteArray::fromPercentEncoding(payload);
 }
 
-QNetworkAccessManager& network() {
-    static auto* manager = new QNetworkAccessManager();
-    return *manager;
+// Process-wide, but closed with the application object (null after): left to the exit handlers,
+// its HTTP thread and keep-alive connections would outlive Qt's own network state.
+QNetworkAccessManager* network() {
+    static QNetworkAccessManager* manager = nullptr;
+    static bool ended = false;
+    if (!manager && !ended) {
+        manager = new QNetworkAccessManager();
+        qAddPostRoutine([] {
+            ended = true;
+            delete std::exchange(manager, nullptr);
+        });
+    }
+    return manager;
 }
 
 }  // namespace
@@ -138,7 +150,12 @@ void MdImageView::_load() {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setTransferTimeout(30000);
-    _reply = network().get(request);
+    QNetworkAccessManager* manager = network();
+    if (!manager) {
+        _finish(std::nullopt);
+        return;
+    }
+    _reply = manager->get(request);
     const QString host = url.host().toLower();
     connect(_reply, &QNetworkReply::redirected, this, [this, host](const QUrl& to) {
         const QString s = to.scheme().toLower();

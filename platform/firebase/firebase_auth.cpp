@@ -5,6 +5,7 @@
 #include "platform/json/json_getters.h"
 
 #include <QCoroNetworkReply>
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -44,6 +45,17 @@ FirebaseAuth& FirebaseAuth::instance() {
         throw FirebaseException(QStringLiteral("core"), QStringLiteral("no-app"),
                                 QStringLiteral("No Firebase App '[DEFAULT]' has been created"));
     static FirebaseAuth auth;
+    // The manager ends with the application object, while Qt still runs: left to the exit
+    // handlers, its HTTP thread and keep-alive connections would outlive Qt's own network state.
+    // A sign-in still waiting hears its reply aborted.
+    [[maybe_unused]] static const bool closes = [] {
+        qAddPostRoutine([] {
+            if (!auth._network) return;
+            for (QNetworkReply* reply : auth._network->findChildren<QNetworkReply*>()) reply->abort();
+            auth._network.reset();
+        });
+        return true;
+    }();
     return auth;
 }
 

@@ -1,5 +1,6 @@
 #include "features/answer/widgets/tile_map_view.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace tovik::answer {
 namespace {
@@ -37,19 +39,26 @@ LatLng mercatorUnproject(const QPointF& w, double zoom) {
     return {lat, lon};
 }
 
-QNetworkAccessManager& TileMapView::network() {
-    static QNetworkAccessManager* nam = [] {
-        auto* m = new QNetworkAccessManager;  // lives for the process
-        auto* cache = new QNetworkDiskCache(m);
+QNetworkAccessManager* TileMapView::network() {
+    // Process-wide, but closed with the application object: left to the exit handlers, its HTTP
+    // thread and keep-alive connections would outlive Qt's own network state.
+    static QNetworkAccessManager* nam = nullptr;
+    static bool ended = false;
+    if (!nam && !ended) {
+        nam = new QNetworkAccessManager;
+        auto* cache = new QNetworkDiskCache(nam);
         const QString dir =
             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/map-tiles"_qs;
         QDir().mkpath(dir);
         cache->setCacheDirectory(dir);
         cache->setMaximumCacheSize(64 * 1024 * 1024);
-        m->setCache(cache);
-        return m;
-    }();
-    return *nam;
+        nam->setCache(cache);
+        qAddPostRoutine([] {
+            ended = true;
+            delete std::exchange(nam, nullptr);
+        });
+    }
+    return nam;
 }
 
 TileMapView::TileMapView(Options options, QWidget* parent)
@@ -159,7 +168,9 @@ void TileMapView::request(const TileKey& key) {
     req.setTransferTimeout(15000);
     _pending.insert(key, true);
     ++_requested;
-    QNetworkReply* reply = network().get(req);
+    QNetworkAccessManager* manager = network();
+    if (!manager) return;  // the application is ending
+    QNetworkReply* reply = manager->get(req);
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > kMaxTileBytes) reply->abort();
     });

@@ -58,7 +58,8 @@ class TileMapView : public QWidget {
     int loadedTileCount() const { return int(_tiles.size()); }
     int requestedTileCount() const { return _requested; }
 
-    static QNetworkAccessManager& network();
+    // Null once the application object has ended.
+    static QNetworkAccessManager* network();
 
   signals:
     void ready();
