@@ -11,7 +11,9 @@
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QAbstractButton>
+#include <QAudioDevice>
 #include <QDir>
+#include <QMediaDevices>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -53,21 +55,43 @@ void dragKnob(QSlider* slider, int value) {
     send(QEvent::MouseButtonRelease, to, Qt::NoButton);
 }
 
-struct MusicE2e : BootFixture, ::testing::WithParamInterface<int> {
-    // One sound server for the whole run, started before anything asks for the devices: Qt
-    // Multimedia keeps its first connection for the life of the process.
+// Qt Multimedia connects to the sound server at the first device query of the process and keeps
+// that connection: a server that comes up later is never seen. Any test that opened the music page
+// before the walk's own server started (its state holder asks for the outputs) left the walk
+// without an output. So one private server comes up before the first test of every run that holds
+// a music walk, whatever reaches the devices first, and the walks share it.
+class SoundServer : public ::testing::Environment {
+  public:
     static inline test::PrivatePulse* pulse = nullptr;
-    static inline bool sound = false;
-    static void SetUpTestSuite() {
+    void SetUp() override {
+        if (!runsAMusicWalk()) return;
         if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
         pulse = new test::PrivatePulse;
-        sound = pulse->start();
+        if (pulse->start()) return;
+        delete pulse;
+        pulse = nullptr;
     }
-    static void TearDownTestSuite() {
+    void TearDown() override {
         delete pulse;
         pulse = nullptr;
     }
 
+  private:
+    static bool runsAMusicWalk() {
+        const ::testing::UnitTest* run = ::testing::UnitTest::GetInstance();
+        for (int i = 0; i < run->total_test_suite_count(); ++i) {
+            const ::testing::TestSuite* suite = run->GetTestSuite(i);
+            if (!QByteArray(suite->name()).contains("MusicE2e")) continue;
+            for (int j = 0; j < suite->total_test_count(); ++j)
+                if (suite->GetTestInfo(j)->should_run()) return true;
+        }
+        return false;
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kSoundServer =
+    ::testing::AddGlobalTestEnvironment(new SoundServer);
+
+struct MusicE2e : BootFixture, ::testing::WithParamInterface<int> {
     void SetUp() override {
         BootFixture::SetUp();
         // The FFmpeg backend opens the track on the calling thread, so the stand-in answers from a
@@ -162,8 +186,20 @@ TEST_F(BootFixture, TheStudioTabsKeepTheirLabelsInTheSmallestWindow) {
     test::saveShot(window.get(), QStringLiteral("music"), QStringLiteral("studio-tabs-800"));
 }
 
-TEST_F(BootFixture, MusicPlayWithoutAnAudioOutputSaysSo) {
-    qputenv("PULSE_SERVER", "unix:/nonexistent");  // no sound server: Qt lists no output
+using SoundlessMusicE2e = BootFixture;
+
+TEST_F(SoundlessMusicE2e, PlayWithoutAnAudioOutputSaysSo) {
+    // The run's sound server without its sink: Qt lists no output. Without a server, none at all.
+    struct Sink {
+        ~Sink() {
+            if (SoundServer::pulse) SoundServer::pulse->setOutput(true);
+        }
+    } giveBack;
+    if (SoundServer::pulse)
+        ASSERT_TRUE(SoundServer::pulse->setOutput(false));
+    else
+        qputenv("PULSE_SERVER", "unix:/nonexistent");
+    ASSERT_TRUE(test::spinUntil([] { return QMediaDevices::audioOutputs().isEmpty(); }, 5s));
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     const quint16 port = backend.port();
     ASSERT_EQ(backend.startInThread(port), port);
@@ -210,7 +246,7 @@ TEST_F(BootFixture, MusicPlayWithoutAnAudioOutputSaysSo) {
 TEST_P(MusicE2e, ATrackFromItsPromptThroughThePlayerToTheLibrary) {
     const test::Shots shot{
         .folder = QStringLiteral("music"), .runOut = {QStringLiteral("music-tab-glide")}, .asIs = true};
-    if (!sound) GTEST_SKIP() << "no pulseaudio to play into";
+    if (!SoundServer::pulse) GTEST_SKIP() << "no pulseaudio to play into";
     const int width = GetParam();
     const QString at = QString::number(width) + u'-';
     const bool compact = width < 600;

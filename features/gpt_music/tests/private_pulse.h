@@ -6,6 +6,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QStringList>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -42,9 +43,23 @@ class PrivatePulse {
             if (!ready) QThread::msleep(50);
         }
         if (!ready) return false;
-        qputenv("PULSE_SERVER", (QStringLiteral("unix:") + socket).toUtf8());
+        _address = QStringLiteral("unix:") + socket;
+        qputenv("PULSE_SERVER", _address.toUtf8());
         qputenv("XDG_RUNTIME_DIR", _dir.path().toUtf8());
         return true;
+    }
+    // Takes the null sink away (a server without any output, as on a machine without a sound
+    // device) or gives it back; false when the server did not do it.
+    bool setOutput(bool present) {
+        QProcess pactl;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PULSE_SERVER"), _address);
+        pactl.setProcessEnvironment(env);
+        pactl.start(QStringLiteral("pactl"),
+                    present ? QStringList{QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                          QStringLiteral("sink_name=tovik_test")}
+                            : QStringList{QStringLiteral("unload-module"), QStringLiteral("module-null-sink")});
+        return pactl.waitForFinished(5000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
     }
     ~PrivatePulse() {
         _server.kill();
@@ -58,6 +73,7 @@ class PrivatePulse {
                     QStringLiteral("/tovik-test-pulseaudio.lock")};
     QTemporaryDir _dir;
     QProcess _server;
+    QString _address;
 };
 
 }  // namespace tovik::test
