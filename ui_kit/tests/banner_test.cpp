@@ -91,6 +91,9 @@ TEST(GlobalInternetBanner, OfflineThenBackOnlineForTwoAndAHalfSeconds) {
     EXPECT_TRUE(banner->banner()->isVisible());
     EXPECT_FALSE(banner->isBackOnline());
     EXPECT_LE(banner->banner()->width(), 520 + 20);
+    // The page stands below the card (the card starts and ends 10 inside its shadow), not under it.
+    EXPECT_GT(banner->child()->geometry().top(), banner->banner()->geometry().bottom() - 10);
+    EXPECT_EQ(banner->child()->geometry().bottom(), banner->rect().bottom());
 
     rig.resolverUp();
     EXPECT_TRUE(rig.probe());
@@ -102,6 +105,7 @@ TEST(GlobalInternetBanner, OfflineThenBackOnlineForTwoAndAHalfSeconds) {
     ASSERT_TRUE(test::spinUntil([&] { return !banner->isOffline(); }));
     EXPECT_FALSE(banner->isBackOnline());
     EXPECT_FALSE(banner->banner()->isVisible());
+    EXPECT_EQ(banner->child()->geometry(), banner->rect());  // the page has the whole room again
 }
 
 TEST(GlobalInternetBanner, GoingOfflineDuringTheRestoredLookCancelsTheHide) {

@@ -17,6 +17,7 @@
 #include "rovivod_ai/src/presentation/cubit/connectors_cubit.h"
 #include "rovivod_ai/src/presentation/cubit/roster_panel_cubit.h"
 #include "rovivod_ai/src/views/operator_workspace_view.h"
+#include "rovivod_ai/src/widgets/chat/agent_chat_header.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
@@ -32,6 +33,8 @@
 #include "rovivod_ai/src/widgets/sidebar/roster_sidebar.h"
 #include "rovivod_ai/src/widgets/sidebar/scheduler_panel.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
+#include "ui_kit/components/feedback/global_internet_banner_listener.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
@@ -708,6 +711,79 @@ TEST_F(BootFixture, AMessageSentOfflineStaysInTheComposer) {
     ASSERT_EQ(composer->attachments().size(), 1);
     EXPECT_EQ(composer->attachments()[0].path, file);
     appShot(window.get(), QStringLiteral("13-offline-send-kept"));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+namespace {
+
+// Goes offline the way a person's computer does: the stand-in stops answering the probe. Returns
+// the service once it reports offline.
+std::shared_ptr<core::InternetConnectionService> goOffline(BootFixture& f) {
+    auto service = locator().get<core::InternetConnectionService>();
+    f.backend.stop();
+    (void)service->checkConnection();
+    return test::spinUntil([&] { return !service->isConnected(); }) ? service : nullptr;
+}
+
+}  // namespace
+
+// The offline banner over the agent's chat, at the smallest window and a wide one: the agent's name
+// in the chat header stays in sight (the banner slid over it and hid it).
+TEST_F(BootFixture, TheOfflineBannerLeavesTheAgentsNameInSight) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(800, 600);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(goOffline(*this), nullptr);
+    auto* listener = visible<ui::GlobalInternetBannerListener>(window.get());
+    ASSERT_NE(listener, nullptr);
+    for (const QSize size : {QSize(800, 600), QSize(1280, 800)}) {
+        window->resize(size);
+        ASSERT_TRUE(test::spinUntil([&] { return listener->shownFraction() >= 1.0; }));
+        test::settle();
+        QLabel* name = view->header()->nameLabel();
+        ASSERT_TRUE(name->isVisible());
+        const QRect banner(listener->banner()->mapTo(window.get(), QPoint(0, 0)), listener->banner()->size());
+        const QRect shown(name->mapTo(window.get(), QPoint(0, 0)), name->size());
+        EXPECT_FALSE(banner.intersects(shown)) << size.width();
+        // The header itself is not cut by the window's top either.
+        EXPECT_GE(view->header()->mapTo(window.get(), QPoint(0, 0)).y(), 0) << size.width();
+        appShot(window.get(), QStringLiteral("14-offline-banner-%1").arg(size.width()));
+    }
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+// The offline notice that a send raises stands clear of the composer: its send button, field and
+// attach button stay in sight and in reach (the bar stood over the send button for its 3 seconds).
+TEST_F(BootFixture, TheOfflineNoticeLeavesTheComposerInReach) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(800, 600);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(goOffline(*this), nullptr);
+    rovivod_ai::chat::MessageComposer* composer = view->composer();
+    for (const QSize size : {QSize(800, 600), QSize(1280, 800)}) {
+        window->resize(size);
+        test::settle();
+        composer->setText(QStringLiteral("Plan my week"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(composer->field(), &enter);
+        ui::TovikSnackBar* bar = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            bar = ui::TovikSnackBar::current(composer);
+            return bar && bar->isVisible();
+        }));
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(400));  // its entry motion
+        const QRect shown(bar->mapTo(window.get(), QPoint(0, 0)), bar->size());
+        const QRect controls = composer->frameRect().toAlignedRect().translated(
+            composer->mapTo(window.get(), QPoint(0, 0)));
+        EXPECT_FALSE(shown.intersects(controls)) << size.width();
+        EXPECT_GE(shown.top(), 0);
+        // Still in the chat column's width, not pushed off to a side.
+        EXPECT_LT(std::abs(shown.center().x() - window->width() / 2), window->width() / 4) << size.width();
+        appShot(window.get(), QStringLiteral("15-offline-notice-%1").arg(size.width()));
+        bar->dismiss();
+    }
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 

@@ -251,7 +251,6 @@ QCoro::Task<void> GlobalInternetBannerListener::handleRetry() {
 }
 
 void GlobalInternetBannerListener::resizeEvent(QResizeEvent*) {
-    if (_child) _child->setGeometry(rect());
     layoutBanner();
 }
 
@@ -260,12 +259,19 @@ void GlobalInternetBannerListener::layoutBanner() {
     const double t = _t;
     const bool anyShown = _offline && (t > 0 || _controller->state() == QAbstractAnimation::Running);
     banner->setVisible(anyShown);
-    if (!anyShown) return;
     const QEasingCurve slideCurve(_forward ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
-    const QEasingCurve fadeCurve(_forward ? QEasingCurve::OutQuad : QEasingCurve::InQuad);
+    const double slide = anyShown ? slideCurve.valueForProgress(t) : 0.0;
     const int h = banner->heightFor();
+    // The page moves down with the banner, so that the banner covers none of it: a page's top bar
+    // (an agent's name, a back button) stays readable and in reach while the banner shows.
+    const int reserve = qRound(slide * (8 + h - InternetBanner::kShadow + 8));
+    if (_child) {
+        const QRect below = rect().adjusted(0, reserve, 0, 0);
+        if (_child->geometry() != below) _child->setGeometry(below);
+    }
+    if (!anyShown) return;
+    const QEasingCurve fadeCurve(_forward ? QEasingCurve::OutQuad : QEasingCurve::InQuad);
     const int w = std::min(width() - 16, 520 + 2 * InternetBanner::kShadow);
-    const double slide = slideCurve.valueForProgress(t);
     const int y = 8 + qRound(-1.2 * h * (1 - slide));
     banner->setGeometry((width() - w) / 2, y, w, h);
     banner->opacity = fadeCurve.valueForProgress(t);

@@ -17,9 +17,10 @@ class InternetConnectionService;
 
 namespace tovik::ui {
 
-// Shows its child and, over it at the top of the window, the offline banner: it slides in when
+// Shows its child and, above it at the top of the window, the offline banner: it slides in when
 // the connectivity service reports offline, turns into "Back Online" when the connection
-// returns, and slides out 2.5 seconds later. Without a registered service it never shows.
+// returns, and slides out 2.5 seconds later. While it shows, the child stands below it (it moves
+// down and back with the slide). Without a registered service it never shows.
 class GlobalInternetBannerListener : public QWidget {
     Q_OBJECT
   public:

@@ -38,6 +38,13 @@ AppTextStyle messageStyle(const QWidget* w) {
 }
 
 const char* kCurrentProperty = "_tovik_snack_bar";
+constexpr int kClearGap = 8;
+
+// Every widget that asked bars to keep clear of it, for as long as it lives.
+QList<QPointer<QWidget>>& keptClear() {
+    static QList<QPointer<QWidget>> widgets;
+    return widgets;
+}
 
 }  // namespace
 
@@ -95,6 +102,12 @@ TovikSnackBar* TovikSnackBar::current(QWidget* context) {
     if (!host) return nullptr;
     auto* bar = qobject_cast<TovikSnackBar*>(host->property(kCurrentProperty).value<QObject*>());
     return bar && !bar->_leaving ? bar : nullptr;
+}
+
+void TovikSnackBar::keepClearOf(QWidget* controls) {
+    auto& widgets = keptClear();
+    widgets.removeIf([](const QPointer<QWidget>& w) { return w.isNull(); });
+    if (controls && !widgets.contains(controls)) widgets.append(controls);
 }
 
 TovikSnackBar* TovikSnackBar::show(QWidget* context, const QString& message, ShowOptions options) {
@@ -193,7 +206,14 @@ QRect TovikSnackBar::targetRect() const {
         x = kFloatingMargins.left();
     }
     const int h = heightForWidth(w);
-    return QRect(x, area.height() - kFloatingMargins.bottom() - h, w, h);
+    QRect r(x, area.height() - kFloatingMargins.bottom() - h, w, h);
+    for (const QPointer<QWidget>& controls : keptClear()) {
+        if (!controls || !controls->isVisible() || !_host->isAncestorOf(controls)) continue;
+        const QRect clear(controls->mapTo(_host, QPoint(0, 0)), controls->size());
+        if (r.intersects(clear)) r.moveBottom(clear.top() - kClearGap);
+    }
+    if (r.top() < 0) r.moveTop(0);
+    return r;
 }
 
 void TovikSnackBar::place() {

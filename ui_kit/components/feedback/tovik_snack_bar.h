@@ -53,6 +53,9 @@ class TovikSnackBar : public QWidget {
     static TovikSnackBar* showDelete(QWidget* context, const QString& message);
     // The bar the host of `context` shows now, or null.
     static TovikSnackBar* current(QWidget* context);
+    // Controls at the bottom of a page that a bar must not cover (a message composer and its send
+    // button): while `controls` shows, a bar that would stand over it rises above it instead.
+    static void keepClearOf(QWidget* controls);
 
     const QString& message() const { return _message; }
     TovikSnackBarType type() const { return _type; }

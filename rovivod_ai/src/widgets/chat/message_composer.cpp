@@ -198,6 +198,8 @@ MessageComposer::MessageComposer(QWidget* parent)
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
     setObjectName(u"composer"_s);
     _scheme = scheme;
+    // A notice (the offline one after a send among them) must leave the send button in reach.
+    ui::TovikSnackBar::keepClearOf(this);
     // The frame draws itself (paintEvent) inside the room its shadow needs; the inner space is
     // 16 left, 12 top, 14 right and 10 bottom.
     _focusLook = new QVariantAnimation(this);
