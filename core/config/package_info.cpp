@@ -1,6 +1,7 @@
 #include "core/config/package_info.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #ifndef TOVIK_APP_VERSION
 #define TOVIK_APP_VERSION "0.0.0"
@@ -25,7 +26,25 @@ QCoro::Task<PackageInfo> PackageInfoReader::read() {
     co_return builtIn();
 }
 
+std::optional<PackageInfo> PackageInfoReader::installed(const QString& dir) {
+    QFile marker(dir + QStringLiteral("/.tovik-install"));
+    if (!marker.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QList<QByteArray> fields = marker.readLine(256).trimmed().split(' ');
+    if (fields.size() != 3 || fields[1].isEmpty() || fields[2].isEmpty()) return std::nullopt;
+    for (const char c : fields[1])
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+              c == '-' || c == '_' || c == '+'))
+            return std::nullopt;
+    for (const char c : fields[2])
+        if (c < '0' || c > '9') return std::nullopt;
+    return PackageInfo{QString::fromLatin1(fields[1]), QString::fromLatin1(fields[2])};
+}
+
 PackageInfo PackageInfoReader::builtIn() {
+    // A packaged tree may hold another build's programs under the release's version (a development
+    // release): it reports the release it was installed from, or the same release is offered again.
+    if (QCoreApplication::instance())
+        if (auto release = installed(QCoreApplication::applicationDirPath())) return *release;
     QString version = QCoreApplication::applicationVersion();
     if (version.isEmpty()) version = QStringLiteral(TOVIK_APP_VERSION);
     return PackageInfo{version, QStringLiteral(TOVIK_BUILD_NUMBER)};

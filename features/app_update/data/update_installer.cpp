@@ -310,7 +310,10 @@ int runUpdateMode(const UpdateModeOptions& o, QString* error) {
     bool buildOk = false;
     const qint64 build = signedRelease.value(QStringLiteral("build")).toLongLong(&buildOk);
     if (buildOk) signedInfo.buildNumber = build;
-    const core::PackageInfo running = core::PackageInfoReader::builtIn();
+    // The tree being replaced names the release it came from; a tree whose marker names none is
+    // this build's.
+    const core::PackageInfo running =
+        core::PackageInfoReader::installed(install).value_or(core::PackageInfoReader::builtIn());
     const QString runningVersion = o.runningVersion.isEmpty() ? running.version : o.runningVersion;
     const QString runningBuild = o.runningVersion.isEmpty() ? running.buildNumber : o.runningBuild;
     if (signedInfo.version.isEmpty() || !isNewerRelease(signedInfo, runningVersion, runningBuild))

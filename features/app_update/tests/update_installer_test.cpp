@@ -3,6 +3,7 @@
 // a dummy application has ended, and the new tree answers --version; a copy that does not start
 // puts the old tree back; stopping the update mode after any step leaves a tree that starts.
 #include "features/app_update/data/update_installer.h"
+#include "core/config/package_info.h"
 #include "core/errors/exceptions.h"
 #include "features/app_update/data/desktop_update_service.h"
 #include "features/app_update/tests/signing_material.h"
@@ -434,7 +435,45 @@ TEST_F(UpdateMode, KilledAtAnyMomentTheTreeStillStarts) {
 namespace tovik::build_paths {
 extern const char hostBinary[];
 extern const char faultsShim[];
+extern const char packageScript[];
 }  // namespace tovik::build_paths
+
+// A development release packages another build's programs under a version of its own: the tree
+// it installs reports that version, so the update mode (and the check) do not take the same
+// release again.
+TEST_F(UpdateMode, APackagedBuildReportsTheReleaseItWasPackagedAs) {
+    const QString build = tmp.path() + "/build";
+    for (const char* file : {"host/tovik", "features/libtovik_app.so", "features/libtovik_web.so",
+                             "features/libtovik_media.so"}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(build + "/" + file).absolutePath()));
+        ASSERT_TRUE(write(build + "/" + file, "#!/bin/sh\n"));
+    }
+    QFile::setPermissions(build + "/host/tovik", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString keys = material().dir.path(), out = tmp.path() + "/release";
+    QProcess script;
+    script.start(QString::fromUtf8(tovik::build_paths::packageScript),
+                 {"--key", keys + "/k.sec", "--pub", keys + "/k.pub", "--out", out, "--from-build", build,
+                  "--version", "9.0.0", "--build-number", "9000"});
+    ASSERT_TRUE(script.waitForFinished(60000));
+    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    const QString tarball = out + "/tovik-linux-9.0.0-9000.tar.gz";
+    const QString tree = tmp.path() + "/installed";
+    ASSERT_FALSE(unpackUpdateArchive(tarball, tree));
+    const auto installed = core::PackageInfoReader::installed(tree);
+    ASSERT_TRUE(installed);
+    EXPECT_EQ(installed->version, "9.0.0");
+    EXPECT_EQ(installed->buildNumber, "9000");
+
+    UpdateModeOptions o;
+    o.archive = tarball;
+    o.installDir = tree;
+    o.publicKey = material().publicKey;
+    o.relaunch = false;
+    QString error;
+    EXPECT_EQ(runUpdateMode(o, &error), 9);
+    EXPECT_TRUE(error.contains("(9.0.0) is not newer than this copy (9.0.0)")) << error.toStdString();
+    EXPECT_EQ(QString::fromUtf8(readAll(tree + "/tovik")), "#!/bin/sh\n");
+}
 
 namespace {
 
@@ -510,6 +549,13 @@ TEST_F(UpdateMode, EveryRefusalOfTheRealUpdateModeStartsTheOldCopyAgain) {
          "this file system cannot swap them in one step", "no-exchange"},
         {"a full disk", [](UpdateMode& t) { t.release(installTree("2.1.0")); }, 5,
          "There is not enough disk space for the update.", "disk-full"},
+        // This executable is an older build, but the tree names the release it was installed from.
+        {"the release this tree was installed from",
+         [](UpdateMode& t) {
+             ASSERT_TRUE(write(t.install + "/.tovik-install", "linux 2.1.0 40\n"));
+             t.release(installTree("2.1.0"));
+         },
+         9, "(2.1.0) is not newer than this copy (2.1.0)"},
     };
     for (const auto& c : cases) {
         c.arrange(*this);
