@@ -398,10 +398,7 @@ QCoro::Task<void> DesktopUpdateService::installAndRestart(QString file) {
     const QString installDir =
         _options.installDir.isEmpty() ? QCoreApplication::applicationDirPath() : _options.installDir;
     if (auto why = installRefusal()) fail(*why);
-    // The file may have changed since it was checked.
     const QString name = QFileInfo(file).fileName();
-    DesktopUpdateInfo none;
-    Q_UNUSED(none);
     if (!QFileInfo(file).isFile() || !file.startsWith(_options.downloadDir + u'/'))
         fail(QStringLiteral("The update is not in the update folder."));
     QStringList arguments{QStringLiteral("--update-mode"), file,
@@ -411,7 +408,11 @@ QCoro::Task<void> DesktopUpdateService::installAndRestart(QString file) {
                                                : QProcess::startDetached(program, arguments);
     if (!started) fail(QStringLiteral("The update could not be started."));
     qDebug().noquote() << logPrefix() + QStringLiteral("Executing the update mode on linux: ") + name;
-    if (!_options.startUpdater) QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    // Not at once: the person reads that the update is being applied and that the application
+    // comes back by itself (the update mode waits for this process to end either way).
+    std::function<void()> end = _options.endApplication;
+    if (!end && !_options.startUpdater) end = [] { QCoreApplication::exit(0); };
+    if (end) QTimer::singleShot(_options.installingShownMs, &_net->manager, std::move(end));
     co_return;
 }
 

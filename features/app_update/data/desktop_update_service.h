@@ -34,6 +34,10 @@ struct DesktopUpdateServiceOptions {
     std::shared_ptr<core::GeneralCubit> general;  // none: the registered one, if any
     // How the update mode is started; none: this program, detached, then the application ends.
     std::function<bool(const QString& program, const QStringList& arguments)> startUpdater;
+    // How the application ends once the update mode runs, after "Applying Update" has been on
+    // screen for `installingShownMs`; none: it quits (with a startUpdater of a test's: it goes on).
+    std::function<void()> endApplication;
+    int installingShownMs = 1500;
     QString installDir;        // none: the running program's folder
     UpdateFetchOptions fetch;  // how a large release is fetched (blocks over several connections)
 };

@@ -97,6 +97,11 @@ QCoro::Task<void> DesktopOfflineUpdateCubit::checkForUpdate() {
 
 void DesktopOfflineUpdateCubit::startDownload() {
     if (!state().updateInfo || isClosed()) return;
+    // A second press before the dialog has changed (a double click on Retry) starts no second
+    // transfer into the same files.
+    if (state().status == DesktopUpdateStatus::downloadingInBackground ||
+        state().status == DesktopUpdateStatus::installing)
+        return;
     DesktopOfflineUpdateState s = state();
     // A copy that cannot replace itself (a build tree) still hears of the release at the check, and
     // is told why it cannot take it when it asks for it, before a download it could not use.

@@ -16,9 +16,11 @@
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/tovik_spinner.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -65,6 +67,35 @@ void askToCloseApplication(QWidget* context) {
         if (co_await asking == true) QCoreApplication::exit(0);
     }(QPointer<QWidget>(context));
 }
+
+// The download's circular indicator once the fraction is known: a faint ring with the part done
+// drawn over it from the top, clockwise.
+class ProgressRing : public QWidget {
+  public:
+    ProgressRing(double fraction, QColor color) : _fraction(std::clamp(fraction, 0.0, 1.0)), _color(color) {
+        setObjectName(QStringLiteral("update-progress-ring"));
+        setFixedSize(16, 16);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    double fraction() const { return _fraction; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        QColor track = _color;
+        track.setAlphaF(0.2);
+        p.setPen(QPen(track, 2));
+        p.drawEllipse(box);
+        p.setPen(QPen(_color, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(box, 90 * 16, -qRound(_fraction * 360 * 16));
+    }
+
+  private:
+    double _fraction;
+    QColor _color;
+};
 
 class UpdateDialog : public QWidget {
   public:
@@ -140,11 +171,25 @@ class UpdateDialog : public QWidget {
             bar->setRange(0, known ? 1000 : 0);
             if (known) bar->setValue(int(std::clamp(st.downloadProgress, 0.0, 1.0) * 1000));
             c->addWidget(bar);
+            // Beside the text, the fraction as a ring once it is known, else a spinner (also while
+            // installing, which has no fraction).
+            auto* status = new QWidget;
+            auto* row = ui::hbox(status, 8);
+            row->addStretch(1);
+            if (known) {
+                row->addWidget(new ProgressRing(st.downloadProgress, s.primary), 0, Qt::AlignVCenter);
+            } else {
+                auto* spinner = new ui::TovikSpinner(8, s.primary);
+                spinner->setObjectName(QStringLiteral("update-spinner"));
+                row->addWidget(spinner, 0, Qt::AlignVCenter);
+            }
             auto* label = ui::styledText(st.status == S::installing ? QStringLiteral("Installing update...")
                                                                     : desktopUpdateProgressText(st),
-                                         12, 400, s.onSurfaceVariant, 1, Qt::AlignCenter);
+                                         12, 400, s.onSurfaceVariant, 1);
             label->setObjectName(QStringLiteral("update-progress-text"));
-            c->addWidget(label);
+            row->addWidget(label, 0, Qt::AlignVCenter);
+            row->addStretch(1);
+            c->addWidget(status);
         } else if (st.updateInfo && st.updateInfo->releaseNotes &&
                    !st.updateInfo->releaseNotes->trimmed().isEmpty()) {
             auto* notes = new ui::TovikPanel(ui::TovikPanel::Style{.radius = core::tokens::radius::lg});

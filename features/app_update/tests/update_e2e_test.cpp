@@ -4,9 +4,13 @@
 // in both themes; this copy (a build tree) says it cannot update itself when asked, and Cancel
 // gives the page back. A start after an update mode that refused the downloaded release says why,
 // instead of offering to restart to that same image; a forced release fits the smallest window
-// without scrolling. Pictures go to $TOVIK_SHOTS_DIR when it is set.
+// without scrolling. A copy that can update itself downloads a slow release with its progress, is
+// refused a release cut short, one of other bytes and one whose signature does not match (each
+// saying why, nothing kept), and applies the good one until the application ends. Pictures go to
+// $TOVIK_SHOTS_DIR when it is set.
 #include "core/routes/app_router.h"
 #include "core/theme/theme_cubit.h"
+#include "features/app_update/data/desktop_update_service.h"
 #include "features/app_update/domain/desktop_update_service.h"
 #include "features/app_update/tests/signing_material.h"
 #include "features/app_update/tests/tls_file_server.h"
@@ -15,6 +19,8 @@
 #include "testing/helpers/shots.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QProgressBar>
 #include <QDir>
 #include <QFile>
 #include <QScrollBar>
@@ -44,6 +50,8 @@ struct UpdateE2e : BootFixture {
                 .arg(payload.size())
                 .toUtf8()};
         releases->routes["/linux/update.tar.gz"] = TlsRoute{payload};
+        releases->routes["/linux/update.tar.gz.minisig"] =
+            TlsRoute{material().sign(payload, app_update::testing::commentFor("99.0.0", 9900, payload))};
         QFile ca(files.filePath("ca.pem"));
         ASSERT_TRUE(ca.open(QIODevice::WriteOnly));
         ca.write(material().cert.toPem());
@@ -79,6 +87,10 @@ struct UpdateE2e : BootFixture {
         EXPECT_TRUE(test::shotIfAsked(window.get(), QString::fromLatin1(shot)));
         buttons()[0]->click();
         ASSERT_TRUE(test::spinUntil([&] { return title().empty(); }));
+    }
+    std::string shownText(const char* name) {
+        auto* t = test::firstShown<ui::TovikText>(window.get(), QString::fromLatin1(name));
+        return t ? t->text().toStdString() : std::string();
     }
     QList<QAbstractButton*> buttons() {
         QList<QAbstractButton*> out;
@@ -171,6 +183,136 @@ TEST_F(UpdateE2e, AForcedReleaseFitsTheSmallestWindowWithoutScrolling) {
     const int below = dialog->height() - (now->mapTo(dialog, QPoint()).y() + now->height());
     EXPECT_GE(below, 16) << "Update Now sits on the dialog's bottom edge";
     EXPECT_TRUE(test::shotIfAsked(window.get(), QStringLiteral("update-forced-800")));
+}
+
+// A copy that can replace itself (its own installed tree; the update mode's start is held by the
+// test): the download shows its fraction as it comes in pieces, and every way the release can be
+// wrong is refused with its reason and nothing kept, until Retry fetches the good one, which is
+// applied with "Applying Update" on screen until the application ends.
+TEST_F(UpdateE2e, ADownloadShowsItsProgressRefusesABadReleaseAndAppliesTheGoodOne) {
+    QByteArray release;
+    for (int i = 0; i < 8; ++i) release += QByteArray(64 * 1024, char('a' + i));
+    const QString comment = app_update::testing::commentFor("99.0.0", 9900, release);
+    const QByteArray goodSignature = material().sign(release, comment);
+    auto& manifest = releases->routes["/linux/release.json"].body;
+    manifest.replace(app_update::testing::hexSha(payload).toUtf8(), app_update::testing::hexSha(release).toUtf8());
+    manifest.replace(QByteArray::number(payload.size()), QByteArray::number(release.size()));
+    auto& artifact = releases->routes["/linux/update.tar.gz"];
+    auto& signature = releases->routes["/linux/update.tar.gz.minisig"];
+    // The first try is cut off halfway (the server announces the whole release).
+    artifact = TlsRoute{release.left(release.size() / 2), 200, release.size()};
+    signature = TlsRoute{goodSignature};
+
+    const QString tree = files.filePath("installed");
+    ASSERT_TRUE(QDir().mkpath(tree));
+    QFile marker(tree + "/.tovik-install");
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.write("linux 0.1.0 1\n");
+    marker.close();
+    // Shared with the service, which may outlive this body when an assertion ends it early.
+    struct Held {
+        QStringList started;
+        std::string titleAtEnd;
+        bool ended = false;
+        QElapsedTimer applying;
+        qint64 shownFor = 0;
+    };
+    const auto held = std::make_shared<Held>();
+    app_update::DesktopUpdateServiceOptions o;
+    o.installDir = tree;
+    o.startUpdater = [held](const QString&, const QStringList& arguments) {
+        held->started = arguments;
+        return true;
+    };
+    o.endApplication = [this, held] {
+        held->ended = true;
+        held->titleAtEnd = title();
+        held->shownFor = held->applying.elapsed();
+    };
+    const QStringList& started = held->started;
+    locator().registerSingleton<app_update::IDesktopUpdateService>(
+        std::make_shared<app_update::DesktopUpdateService>(o));
+    const QString folder = files.filePath("cache/tovik/tovik_desktop_updates");
+    const auto kept = [&] { return QDir(folder).entryList(QDir::Files); };
+
+    bootShown(QSize(800, 600));
+    ASSERT_TRUE(test::spinUntil([&] { return title() == "Update Available"; }, std::chrono::seconds(15)));
+    ASSERT_EQ(buttons().size(), 2);
+    buttons()[1]->click();
+
+    const struct {
+        const char* what;
+        const char* reason;
+        std::function<void()> next;  // what the server sends at the next try
+    } refusals[] = {
+        {"cut off", "The update ended before its length.",
+         [&] { artifact = TlsRoute{QByteArray(release).replace(0, 1, "z")}; }},
+        {"other bytes", "Security check failed: Downloaded artifact SHA-256 does not match expected checksum.",
+         [&] {
+             artifact = TlsRoute{release};
+             signature = TlsRoute{material().sign(QByteArray(release).replace(0, 1, "z"), comment)};
+         }},
+        {"a signature of other bytes", "The update's signature does not match.",
+         [&] {
+             // The good release at last, slowly: its progress can be watched.
+             artifact = TlsRoute{release, 200, -1, 150};
+             signature = TlsRoute{goodSignature};
+         }},
+    };
+    for (const auto& r : refusals) {
+        ASSERT_TRUE(test::spinUntil([&] {
+            return title() == "Update Failed" && shownText("update-detail") == r.reason;
+        })) << r.what << ": " << title() << ", " << shownText("update-detail");
+        EXPECT_EQ(shownText("update-message"),
+                  "Could not download the update. Please check your connection and try again.");
+        EXPECT_TRUE(kept().isEmpty()) << r.what << ": " << kept().join(' ').toStdString();
+        EXPECT_TRUE(started.isEmpty()) << r.what;
+        const QList<QAbstractButton*> row = buttons();
+        ASSERT_EQ(row.size(), 2) << r.what;
+        EXPECT_EQ(row[0]->text(), "Cancel");
+        EXPECT_EQ(row[1]->text(), "Retry");
+        r.next();
+        row[1]->click();
+    }
+
+    // The fraction as it comes: the bar and the ring beside the text follow it.
+    ASSERT_TRUE(test::spinUntil([&] { return title() == "Downloading Update"; }));
+    QWidget* ring = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        ring = test::firstShown(window.get(), QStringLiteral("update-progress-ring"));
+        return ring && shownText("update-progress-text").rfind("0%", 0) != 0;
+    })) << "no circular indicator while the download runs";
+    const std::string progress = shownText("update-progress-text");
+    EXPECT_NE(progress.find(" MB / 0.50 MB)"), std::string::npos) << progress;
+    auto* bar = test::firstShown<QProgressBar>(window.get(), QStringLiteral("update-progress"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->maximum(), 1000);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_TRUE(test::shotIfAsked(window.get(), QStringLiteral("update-downloading-800")));
+
+    // Verified, it is applied at once: the update mode starts and the dialog says so, with a
+    // spinner, until the application ends.
+    ASSERT_TRUE(test::spinUntil([&] { return title() == "Applying Update"; }, std::chrono::seconds(10)));
+    held->applying.start();
+    EXPECT_NE(test::firstShown(window.get(), QStringLiteral("update-spinner")), nullptr)
+        << "no spinner while the update is applied";
+    EXPECT_EQ(shownText("update-progress-text"), "Installing update...");
+    bar = test::firstShown<QProgressBar>(window.get(), QStringLiteral("update-progress"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->maximum(), 0) << "the install's bar runs without a fraction";
+    EXPECT_TRUE(buttons().isEmpty());
+    ASSERT_TRUE(test::spinUntil([&] { return !started.isEmpty(); }));
+    EXPECT_EQ(started.value(0), "--update-mode");
+    EXPECT_EQ(started.value(1), folder + "/update_99.0.0_9900.tar.gz");
+    EXPECT_EQ(started.value(3), tree);
+    EXPECT_TRUE(test::shotIfAsked(window.get(), QStringLiteral("update-applying-800")));
+    window->resize(1280, 800);
+    test::settle();
+    EXPECT_TRUE(test::shotIfAsked(window.get(), QStringLiteral("update-applying-1280")));
+    ASSERT_TRUE(test::spinUntil([&] { return held->ended; }, std::chrono::seconds(10)));
+    EXPECT_EQ(held->titleAtEnd, "Applying Update");
+    // Long enough to be read, not a flash before the window goes.
+    EXPECT_GE(held->shownFor, 1000);
 }
 
 }  // namespace
