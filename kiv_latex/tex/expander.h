@@ -58,6 +58,16 @@ class MacroExpander {
             return takeTop();
         return popExpanding();
     }
+    // The waiting token when reading it expands nothing and it is not the end: what peek() and
+    // pop() would give, and nothing they could throw on; null otherwise.
+    const Token* plainTop() {
+        if (_pending.size() > _floor && !mayExpand(_pending.back()) && !_pending.back().isEof())
+            return &_pending.back();
+        return nullptr;
+    }
+    // Drops the waiting token plainTop() gave.
+    void dropTop() { _pending.pop_back(); }
+    Token takePlainTop() { return takeTop(); }
     void push(Token t) { _pending.push_back(std::move(t)); }
     void pushAll(const TokenList& tokens);
     void pushAll(TokenList&& tokens);

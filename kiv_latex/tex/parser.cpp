@@ -280,7 +280,7 @@ NodeId LatexParser::alignedRoot() {
     return add(nodes::row({a}, {0, _length}));
 }
 
-const Token& LatexParser::peek() {
+const Token& LatexParser::peekExpanding() {
     if (_aborted) return _eof;
     try {
         return _x->peek();
@@ -290,7 +290,7 @@ const Token& LatexParser::peek() {
     }
 }
 
-Token LatexParser::pop() {
+Token LatexParser::popExpanding() {
     if (_aborted) return eofToken();
     try {
         return _x->pop();
@@ -479,7 +479,7 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
         if (mode() == Mode::text && !isControl) {
             // Text mode: characters and blanks gather into one text run.
             if (t.isSpace()) {
-                pop();
+                drop();
                 if (!text.endsWith(u' ')) {
                     if (text.isEmpty()) textSpan = t.span;
                     text += u' ';
@@ -489,7 +489,7 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
             }
             if (t.kind == TokenKind::character && !t.isChar(u'{') && !t.isChar(u'}') && !t.isChar(u'$') &&
                 !t.isChar(u'&') && !t.isChar(u'#')) {
-                pop();
+                drop();
                 if (t.isChar(u'^') || t.isChar(u'_'))
                     nonstrict(QStringLiteral("scriptInText"),
                               t.text + QStringLiteral(" is only meaningful in math mode"), t.span);
@@ -520,12 +520,12 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
         }
         if (took) continue;
         if (t.isSpace()) {
-            pop();
+            drop();
             continue;
         }
         if (isControl && isInfix(t.text)) {
             flush();
-            pop();
+            drop();
             Infix in{t, kids.size(), std::nullopt, QString(), QString()};
             if (t.text.endsWith(u"withdelims")) {
                 for (QString* d : {&in.left, &in.right}) {
@@ -548,7 +548,7 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
         }
         if (isControl && (isSwitch(t.text) || t.text == u"\\color")) {
             flush();
-            pop();
+            drop();
             // A switch wraps the rest of the row: one more nesting level each, so a long run of
             // switches ends at the nesting limit instead of exhausting the stack.
             Token innerStop = eofToken();
@@ -629,7 +629,7 @@ NodeId LatexParser::misplaced(const Token& t, const Stops& stops, bool& took) {
     if (t.kind == TokenKind::character) {
         if (t.noexpand) return kNoNode;
         if (t.isChar(u'}')) {
-            pop();
+            drop();
             return errorNode(QStringLiteral("extraBrace"), QStringLiteral("Unmatched }"), t);
         }
         if (t.isChar(u'&')) {
@@ -639,7 +639,7 @@ NodeId LatexParser::misplaced(const Token& t, const Stops& stops, bool& took) {
                 took = true;
                 return kNoNode;
             }
-            pop();
+            drop();
             return errorNode(QStringLiteral("misplacedAlignment"),
                              QStringLiteral("& is only allowed inside an array or aligned environment"), t);
         }
@@ -651,11 +651,11 @@ NodeId LatexParser::misplaced(const Token& t, const Stops& stops, bool& took) {
     static const QSet<QString> partialable = {"\\cr",     "\\tabularnewline", "\\end", "\\right",
                                               "\\middle", "\\endgroup",       "\\)"};
     if (partialable.contains(n) && isPartialAtEnd(t)) {
-        pop();
+        drop();
         return add(nodes::incomplete(n, t.span));
     }
     if (n == u"\\par") {
-        pop();
+        drop();
         took = true;
         if (mode() == Mode::math) {
             nonstrict(QStringLiteral("paragraphInMath"),
@@ -666,29 +666,29 @@ NodeId LatexParser::misplaced(const Token& t, const Stops& stops, bool& took) {
         return vboxDepth > 0 ? add(nodes::newline(std::nullopt, t.span)) : kNoNode;
     }
     if (n == u"\\]") {
-        pop();
+        drop();
         return errorNode(QStringLiteral("unmatchedBracket"), QStringLiteral("\\] without \\["), t);
     }
     if (n == u"\\\\" || n == u"\\newline") {
-        pop();
+        drop();
         std::optional<Dimension> gap;
         if (n == u"\\\\") gap = optionalGap();
         if (mode() == Mode::text) skipRawSpaces();
         return add(nodes::newline(gap, t.span));
     }
     if (n == u"\\cr" || n == u"\\tabularnewline") {
-        pop();
+        drop();
         return errorNode(QStringLiteral("misplacedCr"),
                          n + QStringLiteral(" is only allowed inside an environment"), t);
     }
     if (n == u"\\end") {
-        pop();
+        drop();
         const QString name = rawStringArg().value_or(QString()).trimmed();
         return errorNode(QStringLiteral("unexpectedEnd"),
                          QStringLiteral("\\end{%1} without a matching \\begin").arg(name), t);
     }
     if (n == u"\\right" || n == u"\\middle") {
-        pop();
+        drop();
         bool ok = false;
         delimiter(t, ok);
         return n == u"\\right"
@@ -697,19 +697,19 @@ NodeId LatexParser::misplaced(const Token& t, const Stops& stops, bool& took) {
                                t);
     }
     if (n == u"\\endgroup") {
-        pop();
+        drop();
         return errorNode(QStringLiteral("unmatchedEndgroup"),
                          QStringLiteral("\\endgroup without \\begingroup"), t);
     }
     if (n == u"\\)") {
-        pop();
+        drop();
         return errorNode(QStringLiteral("unmatchedParen"), QStringLiteral("\\) without \\("), t);
     }
     return kNoNode;
 }
 
 NodeId LatexParser::dollarInMath(const Token& t) {
-    pop();
+    drop();
     bool isDouble = false;
     if (peekRaw().isChar(u'$')) {
         popRaw();
@@ -722,7 +722,7 @@ NodeId LatexParser::dollarInMath(const Token& t) {
         s.closer = QStringLiteral("$");
         auto [row, stop] = parseRow(s);
         if (stop.isChar(u'$')) {
-            pop();
+            drop();
             end = stop.span.end;
             if (isDouble && peekRaw().isChar(u'$')) end = popRaw().span.end;
             closed = true;
@@ -757,7 +757,7 @@ NodeId LatexParser::mathIsland(const Token& t, const QString& closer) {
         if (stop.isEof()) {
             incomplete(closer, stop.span);
         } else {
-            pop();
+            drop();
             end = stop.span.end;
         }
         return add(nodes::row(rowChildren(row), {t.span.start, end}));
@@ -781,7 +781,7 @@ NodeId LatexParser::parseAtom(const Token* next) {
         // Most atoms end at the next token: it is looked at in place and copied only when taken.
         const Token& next = peek();
         if (next.isSpace()) {
-            pop();
+            drop();
             continue;
         }
         // Latin-1 views compare lengths first: most control words after an atom are none of these.
@@ -797,7 +797,7 @@ NodeId LatexParser::parseAtom(const Token* next) {
             break;
         const Token t = next;
         if (limitsWord) {
-            pop();
+            drop();
             const QString m = t.text == QLatin1StringView("\\limits")     ? "limits"
                               : t.text == QLatin1StringView("\\nolimits") ? "noLimits"
                                                                           : "displayLimits";
@@ -811,7 +811,7 @@ NodeId LatexParser::parseAtom(const Token* next) {
             continue;
         }
         if (t.isChar(u'^') || t.isChar(u'_')) {
-            pop();
+            drop();
             const bool up = t.isChar(u'^');
             const NodeId s = scriptArg(t);
             if ((up ? sup : sub) != kNoNode) {
@@ -860,7 +860,7 @@ NodeId LatexParser::parseAtom(const Token* next) {
                 if (c.kind != TokenKind::character || c.noexpand || c.text.size() != 1) break;
                 const qsizetype i = scriptIndex(from, c.text[0]);
                 if (i < 0) break;
-                pop();
+                drop();
                 const QString mapped(to[i]);
                 run.push_back(add(nodes::sym(mapped, atomForCharacter(mapped), c.span)));
                 rs = rs.cover(c.span);
@@ -899,7 +899,7 @@ NodeId LatexParser::parseBase(const Token& t) {
     }
     if (t.kind == TokenKind::character && t.noexpand) return character(t);
     if (t.kind == TokenKind::verb) {
-        pop();
+        drop();
         QString body = t.text.mid(t.text.startsWith(u"\\verb*") ? 6 : 5);
         if (!t.unterminated && body.size() >= 2)
             body = body.mid(1, body.size() - 2);
@@ -910,19 +910,19 @@ NodeId LatexParser::parseBase(const Token& t) {
     }
     if (t.isControl()) return command(t);
     if (t.kind != TokenKind::character) {
-        pop();
+        drop();
         return kNoNode;
     }
     if (t.isChar(u'{')) return group();
     if (t.isChar(u'$') && mode() == Mode::text) {
-        pop();
+        drop();
         return mathIsland(t, QStringLiteral("$"));
     }
     return character(t);
 }
 
 NodeId LatexParser::character(const Token& t) {
-    pop();
+    drop();
     if (t.noexpand) return _tree.addSym(t.text, atomForCharacter(t.text), t.span);
     if (t.isChar(u'#'))
         return errorNode(QStringLiteral("parameterOutsideMacro"),
@@ -1018,11 +1018,11 @@ NodeId LatexParser::mathArgument(const Token& command) {
     }
     if (t.isChar(u'{') && !t.noexpand) return group();
     if (mode() == Mode::text && t.kind == TokenKind::character) {
-        pop();
+        drop();
         return add(nodes::text(t.text, t.span));
     }
     if (mode() == Mode::text && t.isSpace()) {
-        pop();
+        drop();
         return add(nodes::text(QStringLiteral(" "), t.span));
     }
     const NodeId b = parseBase(t);
@@ -1069,7 +1069,7 @@ NodeId LatexParser::group() {
         if (open)
             incomplete(QStringLiteral("}"), stop.span);
         else
-            pop();
+            drop();
         if (row != kNoNode) return row;
         return add(nodes::row({}, {o.span.start, open ? _length : stop.span.end}, true, open));
     });

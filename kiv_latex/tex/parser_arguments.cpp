@@ -100,7 +100,7 @@ std::optional<NodeId> LatexParser::optionalArgument() {
             incomplete(QStringLiteral("]"), stop.span);
             return row;
         }
-        pop();
+        drop();
         return row;
     });
 }
@@ -174,7 +174,7 @@ QString LatexParser::delimiter(const Token& cmd, bool& ok) {
         lastDelimEnd = t.span.end;
         return QStringLiteral(".");
     }
-    pop();
+    drop();
     ok = true;
     lastDelimEnd = t.span.end;
     return d;

@@ -308,13 +308,13 @@ NodeId hLeft(LatexParser& p, const Token& t) {
             return p.add(nodes::leftright(left, QStringLiteral("."), body, true, {t.span.start, p.length()}));
         }
         if (stop.isControl() && stop.text == "\\middle"_L1) {
-            p.pop();
+            p.drop();
             const QString m = p.delimiter(stop, ok);
             kids.push_back(p.add(nodes::middle(m, stop.span)));
             continue;
         }
         if (stop.isControl() && stop.text == "\\right"_L1) {
-            p.pop();
+            p.drop();
             const QString right = p.delimiter(stop, ok);
             const NodeId body = p.add(nodes::row(std::move(kids), {t.span.end, stop.span.start}));
             return p.add(nodes::leftright(left, right, body, false,
@@ -475,7 +475,7 @@ NodeId hBegingroup(LatexParser& p, const Token& t) {
         p.incomplete(QStringLiteral("\\endgroup"), stop.span);
         return p.add(nodes::row(p.rowChildren(row), {t.span.start, p.length()}));
     }
-    p.pop();
+    p.drop();
     return p.add(nodes::row(p.rowChildren(row), {t.span.start, stop.span.end}));
 }
 
@@ -882,7 +882,7 @@ NodeId LatexParser::command(const Token& t) {
     if (_table.hasAnyState()) {
         const StateValue b = _table.state(QStringLiteral("b") + name);
         if (auto* ref = std::get_if<RegisterRef>(&b)) {
-            pop();
+            drop();
             return registerCommand(t, *ref);
         }
     }
@@ -891,39 +891,39 @@ NodeId LatexParser::command(const Token& t) {
         if (mode() == Mode::text && !spec->allowedInText)
             nonstrict(QStringLiteral("mathCommandInText"),
                       name + QStringLiteral(" is a math command used in text mode"), t.span);
-        pop();
+        drop();
         const Handler h = spec->handler;
         return nestedOrNull(t, [&] { return h(*this, t); });
     }
     if (mode() == Mode::math) {
         if (const SymbolInfo* s = facts ? facts->symbol : mathSymbolEntry(name)) {
-            pop();
+            drop();
             return symbolNode(t, *s);
         }
         if (auto op = namedOperatorMap().constFind(name); op != namedOperatorMap().cend()) {
-            pop();
+            drop();
             return namedOperator(t, Lexer::withoutEscape(name), *op);
         }
         if (auto s = textSymbol(name)) {
-            pop();
+            drop();
             nonstrict(QStringLiteral("textSymbolInMath"),
                       name + QStringLiteral(" is a text symbol used in math mode"), t.span);
             return add(nodes::sym(*s, AtomType::ord, t.span, name));
         }
     } else {
         if (auto s = textSymbol(name)) {
-            pop();
+            drop();
             return add(nodes::text(*s, t.span));
         }
         if (auto s = mathSymbol(name)) {
-            pop();
+            drop();
             nonstrict(QStringLiteral("mathSymbolInText"),
                       name + QStringLiteral(" is a math symbol used in text mode"), t.span);
             return add(nodes::text(s->text, t.span));
         }
     }
     if (auto a = accentInfo(name)) {
-        pop();
+        drop();
         const AccentInfo info = *a;
         return nestedOrNull(t, [&] {
             if (mode() == Mode::text && info.text) {
@@ -942,7 +942,7 @@ NodeId LatexParser::command(const Token& t) {
         });
     }
     if (auto b = braces().constFind(name); b != braces().cend()) {
-        pop();
+        drop();
         const BraceInfo info = *b;
         return nestedOrNull(t, [&] {
             if (name == "\\overbracket"_L1 || name == "\\underbracket"_L1) {
@@ -954,7 +954,7 @@ NodeId LatexParser::command(const Token& t) {
         });
     }
     if (extensibleArrows().contains(name)) {
-        pop();
+        drop();
         return nestedOrNull(t, [&] {
             const auto below = optionalArgument();
             const NodeId above = mathArgument(t);
@@ -966,10 +966,10 @@ NodeId LatexParser::command(const Token& t) {
         });
     }
     if (auto ref = registerOf(_table, name)) {
-        pop();
+        drop();
         return registerCommand(t, *ref);
     }
-    pop();
+    drop();
     if (isPartialAtEnd(t)) return add(nodes::incomplete(name, t.span));
     // The static names are searched in place; only the formula's own names are gathered. A parse
     // computes at most kMaxSuggestions suggestions (each costs a search of every known name), and

@@ -317,7 +317,7 @@ NodeId hSubstack(LatexParser& p, const Token& t) {
         return p.add(nodes::incomplete(QString(), {n.span.start, n.span.start}));
     }
     if (n.isChar(u'{') && !n.noexpand) {
-        p.pop();
+        p.drop();
         return p.arrayNode(t, t.text, ArrayKind::substack, nullptr, QStringLiteral("script"), true, false);
     }
     if (p.stopsArgument(n))
@@ -529,7 +529,7 @@ NodeId hVbox(LatexParser& p, const Token& t) {
     }
     if (!open.isChar(u'{') || open.noexpand)
         return p.errorNode(QStringLiteral("missingArgument"), t.text + QStringLiteral(" needs {…}"), t);
-    p.pop();
+    p.drop();
     NodeId row = kNoNode;
     Token stop;
     {
@@ -555,7 +555,7 @@ NodeId hVbox(LatexParser& p, const Token& t) {
     if (cut) {
         p.incomplete(QStringLiteral("}"), stop.span);
     } else {
-        p.pop();
+        p.drop();
         end = stop.span.end;
     }
     // Lines: a line break starts a new one; a nested box stands on a line of its own.
@@ -796,7 +796,7 @@ NodeId hPenalty(LatexParser& p, const Token& t) {
         if (n.kind != TokenKind::character || n.text.size() != 1) break;
         const QChar c = n.text[0];
         if (c != u'-' && c != u'+' && !(c >= u'0' && c <= u'9')) break;
-        p.pop();
+        p.drop();
         digits += c;
         if (digits.size() > 64) break;  // longer than any integer: no need to read further
     }

@@ -599,7 +599,7 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
             const Token it = peek();
             if (it.kind == TokenKind::controlWord &&
                 (it.text == "\\intertext"_L1 || it.text == "\\shortintertext"_L1)) {
-                pop();
+                drop();
                 const NodeId arg = textArgument(it);
                 const NodeId text =
                     mode() == Mode::text ? arg : add(nodes::textgroup(asRow(arg), it.text, spanOf(arg)));
@@ -671,12 +671,12 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
                     error(QStringLiteral("misplacedAlignment"),
                           QStringLiteral("& is not allowed in %1: it has a single column").arg(name),
                           stop.span);
-                pop();
+                drop();
                 continue;
             }
             if (cellStops.at && stop.isChar(u'@') && !stop.noexpand) {
                 // The arrow is a cell of its own; the next object starts a new cell after it.
-                pop();
+                drop();
                 row.cells.push_back(cdArrow(stop));
                 continue;
             }
@@ -708,12 +708,12 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
             break;
         }
         if (stop.isChar(u'}')) {
-            pop();
+            drop();
             end = stop.span.end;
             break;
         }
         // \\, \cr or \tabularnewline
-        pop();
+        drop();
         end = stop.span.end;
         if (stop.text == "\\\\"_L1) body.rows.back().gap = optionalGap();
     }

@@ -60,7 +60,7 @@ NodeId LatexParser::cdArrow(const Token& at) {
             if (!rowChildren(r).empty()) label = r;
             break;
         }
-        pop();
+        drop();
         end = stop.span.end;
         if (!rowChildren(r).empty()) label = r;
     }

@@ -7,7 +7,7 @@ namespace tovik::latex {
 using namespace Qt::Literals::StringLiterals;
 
 int endEnvironment(LatexParser& p, const Token& stop, const QString& name, bool& incomplete) {
-    p.pop();
+    p.drop();
     const QString other = p.rawStringArg().value_or(QString()).trimmed();
     if (p.rawArgumentCut) {
         incomplete = true;
@@ -29,7 +29,7 @@ NodeId mathEnvironment(LatexParser& p, const Token& t) {
     if (stop.isEof()) {
         p.incomplete(QStringLiteral("\\end{math}"), stop.span);
     } else if (stop.isControl() && stop.text == "\\item"_L1) {
-        p.pop();
+        p.drop();
         p.error(QStringLiteral("misplacedItem"), QStringLiteral("\\item outside a list"), stop.span);
     } else {
         bool cut = false;
@@ -47,7 +47,7 @@ NodeId plainArrayCommand(LatexParser& p, const Token& t) {
     }
     if (!n.isChar(u'{') || n.noexpand)
         return p.errorNode(QStringLiteral("missingArgument"), t.text + QStringLiteral(" needs {…}"), t);
-    p.pop();
+    p.drop();
     static const QHash<QString, QString> specs = {
         {"\\pmatrix", "pmatrix"}, {"\\cases", "cases*"},       {"\\displaylines", "gather*"},
         {"\\eqalignno", "split"}, {"\\leqalignno", "split"},   {"\\oalign", "minipage"},

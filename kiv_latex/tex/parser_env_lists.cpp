@@ -52,7 +52,7 @@ std::optional<NodeId> bracketRow(LatexParser& p) {
     Stops s;
     s.bracket = true;
     const auto [row, stop] = p.parseRow(s);
-    if (stop.isChar(u']')) p.pop();
+    if (stop.isChar(u']')) p.drop();
     return trimText(p, row);
 }
 
@@ -141,7 +141,7 @@ NodeId listNode(LatexParser& p, const Token& begin, const QString& name) {
     int n = 0;
     const bool description = name == "description"_L1;
     while (stop.isControl() && stop.text == "\\item"_L1) {
-        p.pop();
+        p.drop();
         p.table().beginGroup();
         NodeId body;
         std::optional<NodeId> explicitLabel;

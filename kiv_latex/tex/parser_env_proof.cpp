@@ -137,13 +137,13 @@ struct Builder {
         s.stopChar = kCentreMark;
         auto close = [&](const Token& stop) {
             if (stop.isChar(u'$'))
-                p.pop();
+                p.drop();
             else
                 p.incomplete(QStringLiteral("$"), stop.span);
         };
         const auto [first, stop] = p.parseRow(s);
         if (stop.isChar(QChar(kCentreMark))) {
-            p.pop();
+            p.drop();
             const auto [second, end] = p.parseRow(s);
             close(end);
             return {first, second};
@@ -153,7 +153,7 @@ struct Builder {
     }
 
     void step(const Token& t, int n) {
-        p.pop();
+        p.drop();
         ProofStep st;
         st.cmd = t.text;
         if (t.text.endsWith(u'C'))
@@ -197,7 +197,7 @@ struct Builder {
                                                           {"\\dashedLine", DiagramLine::dashed},
                                                           {"\\dottedLine", DiagramLine::dotted}};
         if (n == L("\\LeftLabel") || n == L("\\LL") || n == L("\\RightLabel") || n == L("\\RL")) {
-            p.pop();
+            p.drop();
             const NodeId label = textLabel(t);
             (n.startsWith(L("\\L")) ? left : right) = label;
             return true;
@@ -218,13 +218,13 @@ struct Builder {
                    n == L("\\centerAlignProof") || n == L("\\normalAlignProof") ||
                    n == L("\\bottomAlignProof") || n == L("\\\\") || n == L("\\cr") || n == L("\\par")) {
         } else if (n == L("\\kernHyps") || n == L("\\insertBetweenHyps")) {
-            p.pop();
+            p.drop();
             p.rawStringArg();
             return true;
         } else {
             return false;
         }
-        p.pop();
+        p.drop();
         return true;
     }
 };
@@ -238,7 +238,7 @@ NodeId proofTreeNode(LatexParser& p, const Token& begin) {
     {
         Scope scope(p);
         for (;;) {
-            while (p.peek().isSpace()) p.pop();
+            while (p.peek().isSpace()) p.drop();
             const Token t = p.peek();
             if (t.isEof()) {
                 p.incomplete(QStringLiteral("\\end{prooftree}"), t.span);
@@ -258,11 +258,11 @@ NodeId proofTreeNode(LatexParser& p, const Token& begin) {
                 if (b.setting(t)) continue;
             }
             if (t.isChar(u'&') && !t.noexpand) {
-                p.pop();
+                p.drop();
                 continue;
             }
             if (p.typedAtEnd(t) && isProperPrefixOfCommand(t.text)) {
-                p.pop();
+                p.drop();
                 incomplete = true;
                 end = p.length();
                 break;
@@ -270,7 +270,7 @@ NodeId proofTreeNode(LatexParser& p, const Token& begin) {
             const NodeId n = p.parseAtom();
             if (n == kNoNode) {
                 const Token& next = p.peek();
-                if (next.kind == t.kind && next.text == t.text && !next.isEof()) p.pop();
+                if (next.kind == t.kind && next.text == t.text && !next.isEof()) p.drop();
                 continue;
             }
             if (p.node(n).kind == NodeKind::error) continue;

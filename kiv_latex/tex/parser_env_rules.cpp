@@ -151,13 +151,13 @@ std::vector<HLine> LatexParser::hlines() {
         if (!t.isControl()) break;
         const QString& n = t.text;
         if (n == "\\hline"_L1 || n == "\\hdashline"_L1) {
-            pop();
+            drop();
             HLine h;
             if (n == "\\hdashline"_L1) h.style = LineStyle::dashed;
             out.push_back(h);
         } else if (n == "\\toprule"_L1 || n == "\\bottomrule"_L1 || n == "\\midrule"_L1 ||
                    n == "\\addlinespace"_L1) {
-            pop();
+            drop();
             rawStringArg(true);
             HLine h;
             h.command = n;
@@ -176,7 +176,7 @@ std::vector<HLine> LatexParser::hlines() {
             }
             out.push_back(h);
         } else if (n == "\\cmidrule"_L1 || n == "\\cline"_L1) {
-            pop();
+            drop();
             const bool mid = n == "\\cmidrule"_L1;
             if (mid) {
                 skipTrim(*this);
@@ -203,7 +203,7 @@ std::vector<HLine> LatexParser::hlines() {
             h.to = range->second;
             out.push_back(h);
         } else if (n == "\\noalign"_L1) {
-            pop();
+            drop();
             if (!noalign(*this, t, out)) break;
         } else {
             break;

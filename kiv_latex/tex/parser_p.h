@@ -83,8 +83,27 @@ class LatexParser {
 
     // Token access; after an abort every read is the end of the input. A peeked reference stays
     // valid until the next read or push.
-    const Token& peek();
-    Token pop();
+    // The parser reads every token several times: a waiting token that needs no expansion is
+    // given inline, without the call and the handler for the limits an expansion could pass.
+    const Token& peek() {
+        if (!_aborted)
+            if (const Token* t = _x->plainTop()) [[likely]]
+                return *t;
+        return peekExpanding();
+    }
+    Token pop() {
+        if (!_aborted && _x->plainTop()) [[likely]]
+            return _x->takePlainTop();
+        return popExpanding();
+    }
+    // pop() for a token the caller has read already and does not keep.
+    void drop() {
+        if (!_aborted && _x->plainTop()) [[likely]] {
+            _x->dropTop();
+            return;
+        }
+        (void)popExpanding();
+    }
     const Token& peekRaw();
     Token popRaw();
     void skipSpaces();
@@ -226,6 +245,8 @@ class LatexParser {
     const QString& normalizedText() const { return _source.text(); }
 
   private:
+    const Token& peekExpanding();
+    Token popExpanding();
     [[gnu::cold]] NodeId limitNode(const LimitExceeded& e);
     NodeId alignedRoot();
     // Where a formula whose every backslash is doubled shows it; the formula text holds "\\\\".

@@ -104,7 +104,7 @@ bool LatexParser::textModeControl(const Token& t, QString& out) {
     // A register binding or a formula's own definition of the name goes first.
     if (_table.hasAnyState() && std::holds_alternative<RegisterRef>(_table.state(QStringLiteral("b") + n)))
         return false;
-    pop();
+    drop();
     return true;
 }
 
