@@ -4,7 +4,13 @@
 #include "core/user/user_provider.h"
 #include "features/answer/presentation/answer_cubit.h"
 #include "features/answer/views/answer_page.h"
+#include "core/theme/theme_cubit.h"
 #include "features/answer/widgets/answer_deep_research_panel.h"
+#include "features/answer/widgets/answer_map_card.h"
+#include "features/answer/widgets/answer_style.h"
+#include "features/answer/widgets/tile_map_view.h"
+#include "platform/locator/service_locator.h"
+#include "ui_kit/public/theme_of.h"
 #include "features/chat_history/views/history_search_page.h"
 #include "features/prompt_bar/public/answer_prompt.h"
 #include "features/routes/tests/boot_fixture.h"
@@ -101,6 +107,37 @@ TEST_F(AnswerWalk, AChatWithAFollowUpIsFoundUnderItsFirstQuestionAndReopensWhole
     QStringList asked;
     for (const auto& t : page->cubit().state().turns) asked << t.prompt.query;
     EXPECT_EQ(asked, (QStringList{p.query, QStringLiteral("Which one is best for families?")}));
+}
+
+// An answer's map tiles and source favicons come from the stand-in (they were asked of public hosts),
+// and a map card keeps the theme's ground after a switch (it kept the colour of the theme it was made in).
+TEST_F(AnswerWalk, TheMapAndFaviconsComeFromTheStandInAndTheMapFollowsTheTheme) {
+    bootShown({800, 600});
+    prompt_bar::AnswerPrompt p;
+    p.query = QStringLiteral("Quiet beaches near Porto");
+    core::AppRouter::router()->go("/answer", p);
+    answer::AnswerPage* page = finishedPage();
+    ASSERT_NE(page, nullptr);
+    answer::TileMapView* map = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (map = test::firstShown<answer::TileMapView>(page)) != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return map->loadedTileCount() > 0; })) << "no tile arrived";
+    auto asked = [&](const QString& prefix) {
+        const auto requests = backend.requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [&](const backend::BackendRequest& r) { return r.path.startsWith(prefix); });
+    };
+    EXPECT_TRUE(asked(QStringLiteral("/tiles/")));
+    EXPECT_TRUE(test::spinUntil([&] { return asked(QStringLiteral("/favicons")); }));
+
+    auto* card = test::firstShown<answer::AnswerMapCard>(page);
+    ASSERT_NE(card, nullptr);
+    const QColor light = map->background();
+    EXPECT_EQ(light, answer::highestOf(ui::schemeOf(card)));
+    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::dark));
+    test::settle();
+    ASSERT_EQ(ui::schemeOf(card).brightness, core::Brightness::dark);
+    EXPECT_NE(map->background(), light);
+    EXPECT_EQ(map->background(), answer::highestOf(ui::schemeOf(card)));
 }
 
 }  // namespace

@@ -105,6 +105,9 @@ void AnswerMapCard::updateCardHeight() {
 
 bool AnswerMapCard::event(QEvent* e) {
     if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show) watchViewport();
+    // The map's ground (seen where tiles are missing or still loading) is the theme's, also after a switch.
+    if (e->type() == QEvent::ParentChange || e->type() == core::ThemeScope::themeChangedEvent())
+        _map->setBackground(highestOf(ui::schemeOf(this)));
     return QWidget::event(e);
 }
 

@@ -46,6 +46,12 @@ class TileMapView : public QWidget {
     LatLng center() const { return _center; }
     double zoom() const { return _zoom; }
     bool isReady() const { return _ready; }
+    QColor background() const { return _options.background; }
+    void setBackground(const QColor& color) {
+        if (color == _options.background) return;
+        _options.background = color;
+        update();
+    }
     // The point of the view where a position lies.
     QPointF project(const LatLng& position) const;
     // Moves the camera so that `position` lands `offset` px from the middle of the view.

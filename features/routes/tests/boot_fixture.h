@@ -7,6 +7,7 @@
 #include "core/storage/local_store.h"
 #include "core/theme/theme_scope.h"
 #include "core/user/user_provider.h"
+#include "features/answer/widgets/answer_screen_settings.h"
 #include "features/auth/presentation/widgets/auth_forms.h"
 #include "features/flavors/flavors.h"
 #include "features/main_bloc.h"
@@ -58,6 +59,11 @@ struct BootFixture : ::testing::Test {
         qputenv("TOVIK_PROBE_PORT", QByteArray::number(backend.port()));
         qputenv("TOVIK_PROBE_HOSTS", "probe..invalid");
         qputenv("TOVIK_WINDOW_STATE_FILE", "");  // no window size kept from one test to the next
+        // An answer's favicons and map tiles from the stand-in as well (they came from public hosts);
+        // the answer screen reads them once, so each test's port is read anew.
+        qputenv("TOVIK_FAVICON_SERVICE", backend.url("/favicons").toString().toUtf8());
+        qputenv("TOVIK_TILE_URL", backend.url("/tiles/").toString().toUtf8() + "{z}/{x}/{y}.png");
+        answer::AnswerScreenSettings::set(answer::AnswerScreenSettings::defaults());
         bootTrace().clear();
     }
     void TearDown() override {

@@ -121,17 +121,6 @@ QStringList textsWithPictographs(QWidget* window) {
 }
 
 struct NewUserScreens : BootFixture {
-    void SetUp() override {
-        BootFixture::SetUp();
-        qputenv("TOVIK_AGENT_BASE_URL", backend.baseUrl().toString().toUtf8());
-        qputenv("TOVIK_TILE_URL", backend.url("/tiles/").toString().toUtf8() + "{z}/{x}/{y}.png");
-        qputenv("TOVIK_FAVICON_SERVICE", backend.url("/favicons").toString().toUtf8());
-    }
-    void TearDown() override {
-        qunsetenv("TOVIK_TILE_URL");
-        qunsetenv("TOVIK_FAVICON_SERVICE");
-        BootFixture::TearDown();
-    }
     void start() {
         bootShown({1400, 900});
         signIn();
