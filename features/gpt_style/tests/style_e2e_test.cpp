@@ -4,6 +4,7 @@
 #include "core/theme/theme_cubit.h"
 #include "features/assistant_kit/tests/assistant_walk.h"
 #include "features/gpt_style/presentation/pages/gpt_style_page.h"
+#include "features/gpt_style/presentation/widgets/measure_field.h"
 #include "testing/helpers/picture_probe.h"
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
 #include "ui_kit/public/theme_of.h"
@@ -11,9 +12,11 @@
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +115,32 @@ TEST_F(StyleE2e, StyleWizardFromPersonaToALookWithProducts) {
         test::settle();
         EXPECT_EQ(page->cubit().state().weightLbs, QString::fromLatin1(weight));
     }
+    // The height and weight fields draw their cursor in the primary colour, not the text's.
+    {
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);  // no blinking: the cursor stands while focused
+        window->activateWindow();
+        for (const char* name : {"style-feet", "style-inches", "style-weight"}) {
+            auto* f = test::firstShown<MeasureField>(page, QString::fromLatin1(name));
+            ASSERT_NE(f, nullptr) << name;
+            f->setFocus();
+            ASSERT_TRUE(test::spinUntil([&] { return f->cursorShown(); })) << name;
+            test::settle();
+            EXPECT_EQ(f->cursorColour(), ui::schemeOf(f).primary) << name;
+            // Opaque pixels of the primary colour: the text's colour lies a little off it.
+            const QImage shown = f->grab().toImage();
+            const QColor primary = ui::schemeOf(f).primary;
+            int cursor = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    cursor += c.alpha() == 255 && qAbs(c.red() - primary.red()) <= 4 &&
+                              qAbs(c.green() - primary.green()) <= 4 && qAbs(c.blue() - primary.blue()) <= 4;
+                }
+            EXPECT_GE(cursor, 2 * 20) << name << ": a cursor 2 px wide and as high as the text";
+        }
+        QApplication::setCursorFlashTime(flash);
+    }
     EXPECT_EQ(marks(), QStringList{"Slim"});
     choiceOf(page, "Oval")->click();
     test::settle();
@@ -144,6 +173,21 @@ TEST_F(StyleE2e, StyleWizardFromPersonaToALookWithProducts) {
         EXPECT_EQ(b->options().prefix.glyph, glyph) << name;
     }
     EXPECT_NE(test::firstShown<QLabel>(page, QStringLiteral("style-products-hanger")), nullptr);
+    // Each product's picture is square across its card; the total card puts its caption over the sum.
+    int pictures = 0;
+    for (QWidget* card : page->findChildren<QWidget*>(QStringLiteral("style-product")))
+        for (auto* picture : card->findChildren<ui::TovikNetworkImage*>()) {
+            ++pictures;
+            EXPECT_EQ(picture->width(), picture->height());
+            EXPECT_EQ(picture->width(), card->width() - 24);
+        }
+    EXPECT_EQ(pictures, 3);
+    auto* caption = test::firstShown<QLabel>(page, QStringLiteral("style-total-caption"));
+    auto* sum = test::firstShown<QLabel>(page, QStringLiteral("style-total-line"));
+    ASSERT_TRUE(caption && sum);
+    EXPECT_EQ(caption->text(), QStringLiteral("Total Ensemble"));
+    EXPECT_TRUE(sum->text().endsWith(QStringLiteral("Free styling ongoing"))) << sum->text().toStdString();
+    EXPECT_LT(caption->mapTo(page, QPoint(0, 0)).y() + caption->height(), sum->mapTo(page, QPoint(0, 0)).y() + 1);
     shot(window.get(), "style-05-look");
     test::firstShown<QPushButton>(page, QStringLiteral("style-full-screen"))->click();
     GptStyleFullscreenImageViewer* viewer = nullptr;

@@ -36,6 +36,13 @@
 #include <QVBoxLayout>
 
 namespace tovik::gpt_style {
+namespace {
+
+// A product card: its square picture across the inside (12 px inset), then the merchant, two lines
+// of title and the price row, which the height holds without squeezing the picture.
+constexpr int kProductCardWidth = 165, kProductPicture = kProductCardWidth - 24, kProductCardHeight = 270;
+
+}  // namespace
 
 GptStyleResultView::GptStyleResultView(std::shared_ptr<GptStyleCubit> cubit, const GptStyleState& s,
                                        GptStyleSeams seams, QWidget* themed)
@@ -141,7 +148,7 @@ GptStyleResultView::GptStyleResultView(std::shared_ptr<GptStyleCubit> cubit, con
         col->addLayout(headRow);
         auto* scroller = new QScrollArea;
         scroller->setObjectName(QStringLiteral("style-products"));
-        scroller->setFixedHeight(250);
+        scroller->setFixedHeight(kProductCardHeight + 10);
         scroller->setFrameShape(QFrame::NoFrame);
         scroller->setWidgetResizable(true);
         scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -149,7 +156,7 @@ GptStyleResultView::GptStyleResultView(std::shared_ptr<GptStyleCubit> cubit, con
         auto* stripRow = ui::hbox(strip, 12);
         for (const StyleProductEntity& p : products) {
             auto* card = pressable(productCard(p, themed), 0.98);
-            card->setFixedSize(165, 240);
+            card->setFixedSize(kProductCardWidth, kProductCardHeight);
             stripRow->addWidget(card);
         }
         stripRow->addStretch(1);
@@ -161,9 +168,17 @@ GptStyleResultView::GptStyleResultView(std::shared_ptr<GptStyleCubit> cubit, con
                                  .arg(cssColor(scheme.outlineVariant)));
         auto* totalRow = new QHBoxLayout(total);
         totalRow->setContentsMargins(16, 14, 16, 14);
-        auto* totalText = new QLabel(QStringLiteral("Total Ensemble\n") + totalLine(products));
-        totalText->setObjectName(QStringLiteral("style-total-line"));
-        totalRow->addWidget(totalText, 1);
+        // The caption over the sum, each a line of its own.
+        auto* totalTexts = new QWidget;
+        auto* totalCol = ui::vbox(totalTexts, 2);
+        auto* caption = cardLine(QStringLiteral("Total Ensemble"), false, scheme.onSurfaceVariant);
+        caption->setObjectName(QStringLiteral("style-total-caption"));
+        totalCol->addWidget(caption);
+        auto* sum = cardLine(totalLine(products), true, scheme.onSurface);
+        sum->setObjectName(QStringLiteral("style-total-line"));
+        sum->setWordWrap(true);
+        totalCol->addWidget(sum);
+        totalRow->addWidget(totalTexts, 1);
         ui::TovikAppButton::Options shopOptions;
         shopOptions.size = ui::TovikAppButtonSize::small;
         shopOptions.expand = false;
@@ -213,7 +228,7 @@ void GptStyleResultView::openSet(const QList<StyleProductEntity>& products) {
 QPushButton* GptStyleResultView::productCard(const StyleProductEntity& p, QWidget* themed) {
     auto* card = new QPushButton;
     card->setObjectName(QStringLiteral("style-product"));
-    card->setFixedSize(165, 240);
+    card->setFixedSize(kProductCardWidth, kProductCardHeight);
     card->setCursor(Qt::PointingHandCursor);
     card->setStyleSheet(QStringLiteral("#style-product{background:%1;border:1px solid %2;border-radius:16px}")
                             .arg(cssColor(ui::cardColorOf(core::ThemeScope::of(themed))),
@@ -224,12 +239,12 @@ QPushButton* GptStyleResultView::productCard(const StyleProductEntity& p, QWidge
         o.src = p.imageUrl;
         o.radius = 12;
         auto* image = new ui::TovikNetworkImage(o);
-        image->setFixedSize(141, 110);
+        image->setFixedSize(kProductPicture, kProductPicture);
         image->setAttribute(Qt::WA_TransparentForMouseEvents);
         col->addWidget(image);
     } else {
         auto* bag = glyphLabel(kShoppingBag, 40, core::ThemeScope::of(this).scheme.onSurfaceVariant);
-        bag->setFixedSize(141, 110);
+        bag->setFixedSize(kProductPicture, kProductPicture);
         bag->setAlignment(Qt::AlignCenter);
         col->addWidget(bag);
     }

@@ -3,6 +3,7 @@
 #include "core/services/external_url.h"
 #include "core/theme/theme_scope.h"
 #include "features/gpt_style/domain/style_options.h"
+#include "features/gpt_style/presentation/widgets/measure_field.h"
 #include "features/gpt_style/presentation/widgets/style_look.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -102,8 +103,8 @@ void GptStyleSizingStep::apply(const GptStyleState& s) {
     _generate->setEnabled(!s.isSubmitting && s.canSubmitRedesign());
 }
 
-QLineEdit* GptStyleSizingStep::field(const QString& text, int maxLength, const QString& name) {
-    auto* f = new QLineEdit(text);
+QLineEdit* GptStyleSizingStep::field(const QString& text, int maxLength, const QString& name, QColor cursor) {
+    auto* f = new MeasureField(text, cursor);
     f->setObjectName(name);
     f->setMaxLength(maxLength);
     f->setValidator(new QIntValidator(0, 999, f));
@@ -159,8 +160,8 @@ void GptStyleSizingStep::buildBody(QVBoxLayout* col, const GptStyleState& s, QWi
     QVBoxLayout* height = measureCard(QStringLiteral("style-height-card"), 0xe8d5, QStringLiteral("Height"));  // swap_vert
     auto* heightRow = new QHBoxLayout;
     heightRow->setSpacing(12);
-    _feet = field(feet, 1, QStringLiteral("style-feet"));
-    _inches = field(inches, 2, QStringLiteral("style-inches"));
+    _feet = field(feet, 1, QStringLiteral("style-feet"), cs.primary);
+    _inches = field(inches, 2, QStringLiteral("style-inches"), cs.primary);
     for (const auto& [f, unit] : {std::pair{_feet, "ft"}, std::pair{_inches, "in"}}) {
         auto [box, bl] = measureBox(QMargins(16, 12, 16, 12));
         bl->addWidget(f, 1);
@@ -184,7 +185,7 @@ void GptStyleSizingStep::buildBody(QVBoxLayout* col, const GptStyleState& s, QWi
     auto* plus = new ui::TovikRoundIconButton(ui::TovikIcon::material(0xe145), disc,  // add
                                               [this] { stepWeight(+1); }, QStringLiteral("More"));
     plus->setObjectName(QStringLiteral("style-weight-plus"));
-    _weight = field(weight, 3, QStringLiteral("style-weight"));
+    _weight = field(weight, 3, QStringLiteral("style-weight"), cs.primary);
     _weight->setAlignment(Qt::AlignCenter);
     auto [weightBox, weightRow] = measureBox(QMargins(10, 8, 10, 8));
     weightRow->addWidget(minus);

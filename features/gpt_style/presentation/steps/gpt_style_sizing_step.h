@@ -12,7 +12,7 @@ class GptStyleSizingStep : public ui::CubitView<GptStyleCubit, GptStyleState> {
     QLineEdit* weight() const { return _weight; }
 
   private:
-    QLineEdit* field(const QString& text, int maxLength, const QString& name);
+    QLineEdit* field(const QString& text, int maxLength, const QString& name, QColor cursor);
     void buildBody(QVBoxLayout* col, const GptStyleState& s, QWidget* themed);
     void syncWeight(const QString& text);
     void stepWeight(int delta);
