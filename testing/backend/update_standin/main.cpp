@@ -2,6 +2,9 @@
 // 127.0.0.1 with a certificate its caller made. It serves one folder: "/linux/release.json" is the
 // folder's release.json, "/<name>" and "/linux/<name>" any other plain file name in it; files are
 // streamed, each connection on a thread of its own, a single byte range ("Range: bytes=A-B") as 206 Partial Content.
+// Each connection is served with OpenSSL on a blocking socket, file pieces read straight into the
+// buffer that is encrypted, as a release server serves files: through QSslSocket each byte had been
+// copied four times more, and on the machine it shares with a download that time is the download's.
 //   tovik_update_standin --dir DIR --cert PEM --key PEM [--port N] [--port-file FILE]
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -9,23 +12,28 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
 #include <QTcpServer>
-#include <QThread>
-#include <QSslSocket>
 
-#include <cstdio>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <functional>
-#include <memory>
+#include <csignal>
+#include <cstdio>
 #include <optional>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
-constexpr qint64 kChunk = 256 * 1024;
+constexpr qint64 kChunk = 256 * 1024;  // read from the file and encrypted at once
 
 bool plainName(const QByteArray& name) {
     if (name.isEmpty() || name.startsWith('.')) return false;
@@ -57,115 +65,119 @@ std::optional<std::pair<qint64, qint64>> byteRange(const QByteArray& head, qint6
     return std::nullopt;
 }
 
-// One connection, served on a thread of its own (as a release server serves each client on its
-// own core): the TLS handshake, one request, the file streamed, then the thread ends.
-class Connection : public QObject {
-  public:
-    Connection(qintptr descriptor, QString dir, QSslConfiguration ssl)
-        : _descriptor(descriptor), _dir(std::move(dir)), _ssl(std::move(ssl)) {}
-    std::function<void()> done;
-
-    void start() {
-        _socket = new QSslSocket(this);
-        _socket->setSslConfiguration(_ssl);
-        connect(_socket, &QSslSocket::disconnected, this, [this] { done(); });
-        connect(_socket, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-            if (_socket->state() == QAbstractSocket::UnconnectedState) done();
-        });
-        connect(_socket, &QSslSocket::readyRead, this, [this] { readHead(); });
-        if (!_socket->setSocketDescriptor(_descriptor)) return done();
-        _socket->startServerEncryption();
-    }
-
-  private:
-    void readHead() {
-        QSslSocket* s = _socket;
-        if (_answered) return;
-        _head += s->readAll();
-        if (_head.size() > 16384) return s->abort();
-        if (!_head.contains("\r\n\r\n")) return;
-        _answered = true;
-        const QList<QByteArray> line = _head.left(_head.indexOf("\r\n")).split(' ');
-        QByteArray path = line.value(1).split('?').value(0);
-        // The release's relative address resolves next to the manifest.
-        if (path.startsWith("/linux/") && path != "/linux/release.json") path = path.mid(6);
-        QString file;
-        if (line.value(0) == "GET" && path == "/linux/release.json") file = _dir + QStringLiteral("/release.json");
-        else if (line.value(0) == "GET" && path.startsWith('/') && plainName(path.mid(1)))
-            file = _dir + u'/' + QString::fromLatin1(path.mid(1));
-        std::fprintf(stderr, "tovik_update_standin: %s %s\n", line.value(0).constData(), path.constData());
-        _file.setFileName(file);
-        if (file.isEmpty() || !QFileInfo(file).isFile() || !_file.open(QIODevice::ReadOnly)) {
-            s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
-            s->disconnectFromHost();
-            return;
-        }
-        const QByteArray type = file.endsWith(u".json") ? "application/json" : "application/octet-stream";
-        const qint64 size = _file.size();
-        const std::optional<std::pair<qint64, qint64>> range = byteRange(_head, size);
-        if (range && range->first >= size) {
-            s->write("HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" + QByteArray::number(size) +
-                     "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-            s->disconnectFromHost();
-            return;
-        }
-        _left = size;
-        if (range) {
-            _file.seek(range->first);
-            _left = range->second - range->first + 1;
-            s->write("HTTP/1.1 206 Partial Content\r\nContent-Type: " + type + "\r\nContent-Range: bytes " +
-                     QByteArray::number(range->first) + '-' + QByteArray::number(range->second) + '/' +
-                     QByteArray::number(size) + "\r\nContent-Length: " + QByteArray::number(_left) +
-                     "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n");
-        } else {
-            s->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nAccept-Ranges: bytes\r\nContent-Length: " +
-                     QByteArray::number(size) + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n");
-        }
-        connect(s, &QSslSocket::encryptedBytesWritten, this, [this] { pump(); });
-        pump();
-    }
-    // Streamed: the next piece goes once the socket has sent most of the last one.
-    void pump() {
-        QSslSocket* s = _socket;
-        while (s->encryptedBytesToWrite() + s->bytesToWrite() < 2 * kChunk && _left > 0) {
-            const QByteArray piece = _file.read(std::min(kChunk, _left));
-            if (piece.isEmpty()) return s->abort();
-            _left -= piece.size();
-            s->write(piece);
-        }
-        if (_left == 0 && s->bytesToWrite() == 0) s->disconnectFromHost();
-    }
-
-    qintptr _descriptor;
-    QString _dir;
-    QSslConfiguration _ssl;
-    QSslSocket* _socket = nullptr;
-    QByteArray _head;
-    bool _answered = false;
-    QFile _file;
-    qint64 _left = 0;
+// The answer's head for `path` of `head`, and the file's bytes to send after it (none to send: `fd`
+// stays -1).
+struct Answer {
+    QByteArray head;
+    int fd = -1;
+    qint64 from = 0, left = 0;
 };
+
+Answer answer(const QByteArray& request, const QString& dir) {
+    Answer a;
+    const QList<QByteArray> line = request.left(request.indexOf("\r\n")).split(' ');
+    QByteArray path = line.value(1).split('?').value(0);
+    // The release's relative address resolves next to the manifest.
+    if (path.startsWith("/linux/") && path != "/linux/release.json") path = path.mid(6);
+    QString file;
+    if (line.value(0) == "GET" && path == "/linux/release.json") file = dir + QStringLiteral("/release.json");
+    else if (line.value(0) == "GET" && path.startsWith('/') && plainName(path.mid(1)))
+        file = dir + u'/' + QString::fromLatin1(path.mid(1));
+    std::fprintf(stderr, "tovik_update_standin: %s %s\n", line.value(0).constData(), path.constData());
+    if (!file.isEmpty() && QFileInfo(file).isFile())
+        a.fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (a.fd < 0) {
+        a.head = "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found";
+        return a;
+    }
+    const QByteArray type = file.endsWith(u".json") ? "application/json" : "application/octet-stream";
+    struct stat st {};
+    ::fstat(a.fd, &st);
+    const qint64 size = st.st_size;
+    const std::optional<std::pair<qint64, qint64>> range = byteRange(request, size);
+    if (range && range->first >= size) {
+        a.head = "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" + QByteArray::number(size) +
+                 "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        ::close(std::exchange(a.fd, -1));
+        return a;
+    }
+    a.left = size;
+    if (range) {
+        a.from = range->first;
+        a.left = range->second - range->first + 1;
+        a.head = "HTTP/1.1 206 Partial Content\r\nContent-Type: " + type + "\r\nContent-Range: bytes " +
+                 QByteArray::number(range->first) + '-' + QByteArray::number(range->second) + '/' +
+                 QByteArray::number(size) + "\r\nContent-Length: " + QByteArray::number(a.left) +
+                 "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+    } else {
+        a.head = "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nAccept-Ranges: bytes\r\nContent-Length: " +
+                 QByteArray::number(size) + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+    }
+    return a;
+}
+
+bool sendAll(SSL* tls, const char* data, qint64 size) {
+    while (size > 0) {
+        const int n = SSL_write(tls, data, int(std::min<qint64>(size, 1 << 30)));
+        if (n <= 0) return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// One connection on a thread of its own: the handshake, one request, the answer, then the end.
+void serve(int socket, SSL_CTX* context, QString dir) {
+    timeval limit{30, 0};  // a client that stops reading or writing does not hold the thread
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    SSL* tls = SSL_new(context);
+    if (tls && SSL_set_fd(tls, socket) == 1 && SSL_accept(tls) == 1) {
+        QByteArray request;
+        char chunk[4096];
+        while (!request.contains("\r\n\r\n") && request.size() <= 16384) {
+            const int n = SSL_read(tls, chunk, sizeof chunk);
+            if (n <= 0) break;
+            request.append(chunk, n);
+        }
+        if (request.contains("\r\n\r\n")) {
+            Answer a = answer(request, dir);
+            bool ok = sendAll(tls, a.head.constData(), a.head.size());
+            if (a.fd >= 0) {
+                std::vector<char> buffer(static_cast<size_t>(kChunk));
+                while (ok && a.left > 0) {
+                    const ssize_t n = ::pread(a.fd, buffer.data(), size_t(std::min(kChunk, a.left)), a.from);
+                    if (n <= 0) break;  // the file shrank: the connection ends short, as a client sees it
+                    ok = sendAll(tls, buffer.data(), n);
+                    a.from += n;
+                    a.left -= n;
+                }
+                ::close(a.fd);
+            }
+            if (ok && a.left == 0) SSL_shutdown(tls);
+        }
+    }
+    ERR_clear_error();
+    if (tls) SSL_free(tls);
+    ::close(socket);
+}
 
 class Server : public QTcpServer {
   public:
-    Server(QString dir, QSslConfiguration ssl) : _dir(std::move(dir)), _ssl(std::move(ssl)) {}
+    Server(QString dir, SSL_CTX* context) : _dir(std::move(dir)), _context(context) {}
     quint16 listen(quint16 port) { return QTcpServer::listen(QHostAddress::LocalHost, port) ? serverPort() : 0; }
 
   protected:
     void incomingConnection(qintptr descriptor) override {
-        auto* thread = new QThread;
-        auto* connection = new Connection(descriptor, _dir, _ssl);
-        connection->moveToThread(thread);
-        connection->done = [thread] { thread->quit(); };
-        connect(thread, &QThread::started, connection, &Connection::start);
-        connect(thread, &QThread::finished, connection, &QObject::deleteLater);
-        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-        thread->start();
+        // Blocking: the connection's thread waits in the kernel, not in an event loop.
+        const int fd = int(descriptor);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        std::thread(serve, fd, _context, _dir).detach();
     }
 
   private:
     QString _dir;
-    QSslConfiguration _ssl;
+    SSL_CTX* _context;
 };
 
 }  // namespace
@@ -185,17 +197,22 @@ int main(int argc, char** argv) {
     parser.addOptions({dirOption, certOption, keyOption, portOption, portFileOption});
     parser.process(app);
 
-    QFile certFile(parser.value(certOption)), keyFile(parser.value(keyOption));
-    if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly) ||
-        !QFileInfo(parser.value(dirOption)).isDir()) {
+    if (!QFileInfo(parser.value(dirOption)).isDir()) {
         std::fprintf(stderr, "tovik_update_standin: --dir, --cert and --key are needed\n");
         return 2;
     }
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setLocalCertificate(QSslCertificate(certFile.readAll()));
-    ssl.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
-    ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
-    Server server(QDir(parser.value(dirOption)).absolutePath(), ssl);
+    // A client gone away gives EPIPE on the connection's thread, not the end of the server.
+    std::signal(SIGPIPE, SIG_IGN);
+    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+    if (!context ||
+        SSL_CTX_use_certificate_chain_file(context, QFile::encodeName(parser.value(certOption)).constData()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(context, QFile::encodeName(parser.value(keyOption)).constData(),
+                                    SSL_FILETYPE_PEM) != 1) {
+        std::fprintf(stderr, "tovik_update_standin: --dir, --cert and --key are needed\n");
+        return 2;
+    }
+    SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
+    Server server(QDir(parser.value(dirOption)).absolutePath(), context);
     const quint16 port = server.listen(quint16(parser.value(portOption).toUInt()));
     if (port == 0) {
         std::fprintf(stderr, "tovik_update_standin: cannot listen\n");
