@@ -12,6 +12,7 @@
 #include "core/theme/theme_cubit.h"
 #include "features/app_update/data/desktop_update_service.h"
 #include "features/app_update/domain/desktop_update_service.h"
+#include "features/app_update/presentation/desktop_update_cubit.h"
 #include "features/app_update/tests/signing_material.h"
 #include "features/app_update/tests/tls_file_server.h"
 #include "features/routes/tests/boot_fixture.h"
@@ -91,6 +92,20 @@ struct UpdateE2e : BootFixture {
     std::string shownText(const char* name) {
         auto* t = test::firstShown<ui::TovikText>(window.get(), QString::fromLatin1(name));
         return t ? t->text().toStdString() : std::string();
+    }
+    // The check has asked for the manifest and settled on nothing to offer: no dialog, no download.
+    void expectNothingOffered() {
+        const auto cubit = locator().get<app_update::DesktopOfflineUpdateCubit>();
+        ASSERT_TRUE(test::spinUntil(
+            [&] {
+                return releases->requested.contains("/linux/release.json") &&
+                       cubit->state().status == app_update::DesktopUpdateStatus::initial;
+            },
+            std::chrono::seconds(15)));
+        test::settle();
+        EXPECT_EQ(title(), "");
+        EXPECT_FALSE(releases->requested.contains("/linux/update.tar.gz.minisig"));
+        EXPECT_EQ(core::AppRouter::router()->location(), "/home");
     }
     QList<QAbstractButton*> buttons() {
         QList<QAbstractButton*> out;
@@ -183,6 +198,21 @@ TEST_F(UpdateE2e, AForcedReleaseFitsTheSmallestWindowWithoutScrolling) {
     const int below = dialog->height() - (now->mapTo(dialog, QPoint()).y() + now->height());
     EXPECT_GE(below, 16) << "Update Now sits on the dialog's bottom edge";
     EXPECT_TRUE(test::shotIfAsked(window.get(), QStringLiteral("update-forced-800")));
+}
+
+// No newer release (this build's own, by its build number), or no manifest at all: the home page
+// as it is, with nothing over it.
+TEST_F(UpdateE2e, NoNewerReleaseOffersNothing) {
+    releases->routes["/linux/release.json"].body.replace("\"99.0.0\", \"build_number\": 9900",
+                                                         "\"0.0.1\", \"build_number\": 1");
+    bootShown(QSize(800, 600));
+    ASSERT_NO_FATAL_FAILURE(expectNothingOffered());
+}
+
+TEST_F(UpdateE2e, AMissingManifestOffersNothing) {
+    releases->routes.remove("/linux/release.json");
+    bootShown(QSize(800, 600));
+    ASSERT_NO_FATAL_FAILURE(expectNothingOffered());
 }
 
 // A copy that can replace itself (its own installed tree; the update mode's start is held by the
