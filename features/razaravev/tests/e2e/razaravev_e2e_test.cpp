@@ -6,11 +6,13 @@
 // out. Pictures of each step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/research).
 #include "core/routes/app_router.h"
 #include "core/services/platform_share.h"
+#include "core/theme/theme_cubit.h"
 #include "features/razaravev/presentation/chat/cubit/razaravev_thread_cubit.h"
 #include "features/razaravev/presentation/chat/pages/razaravev_chat_page.h"
 #include "features/razaravev/presentation/chat/widgets/razaravev_answer_html.h"
 #include "features/razaravev/presentation/chat/widgets/razaravev_answer_workspace.h"
 #include "features/razaravev/presentation/chat/widgets/razaravev_artefact_card.h"
+#include "features/razaravev/presentation/chat/widgets/razaravev_graph_card.h"
 #include "features/razaravev/presentation/chat/widgets/razaravev_loaded_answer.h"
 #include "features/razaravev/presentation/chat/widgets/razaravev_prompt_field.h"
 #include "features/razaravev/presentation/chat_history/widgets/razaravev_history_panel.h"
@@ -24,6 +26,7 @@
 #include "testing/helpers/launch_recorder.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
+#include "ui_kit/public/theme_of.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +36,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QValueAxis>
+#include <QChart>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -455,6 +460,37 @@ TEST_F(ResearchApartE2e, StopAfterABurstTakesAtOnceAndKeepsWhatArrived) {
     EXPECT_TRUE(last(thread()->state()).isComplete);
     EXPECT_FALSE(page()->promptField()->sendButton()->isStop());
     shot("30-burst-stopped");
+}
+
+
+// An answer's chart reads in the theme a person switches to while it is shown (its card, axis
+// labels and grid kept the colours of the theme it was drawn in: dark labels on a light card in
+// the dark theme).
+TEST_F(ResearchE2e, AChartFollowsAThemeSwitch) {
+    backend.setTimeScale(0.05);
+    bootShown({800, 600});
+    signIn();
+    core::AppRouter::router()->push("/razaravev");
+    ASSERT_TRUE(test::spinUntil([&] { return page() != nullptr && shell() != nullptr; }));
+    ask("A medium research run, please");
+    ASSERT_TRUE(until([](const RAzaravevThreadState& s) { return !s.isStreaming && s.messages.size() == 2; }, 60));
+    RAzaravevGraphCard* card = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (card = window->findChild<RAzaravevGraphCard*>()) != nullptr; }));
+    auto labels = [&] {
+        const auto axes = card->chart()->axes(Qt::Vertical);
+        return axes.isEmpty() ? QColor() : axes.first()->labelsColor();
+    };
+    const QColor light = ui::schemeOf(card).onSurface;
+    EXPECT_EQ(labels(), light);
+
+    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::dark));
+    test::settle();
+    const auto& dark = ui::schemeOf(card);
+    ASSERT_NE(dark.onSurface, light);
+    EXPECT_EQ(labels(), dark.onSurface);
+    EXPECT_EQ(card->chart()->legend()->labelColor(), dark.onSurface);
+    EXPECT_TRUE(card->styleSheet().contains(dark.surfaceContainerLow.name(QColor::HexArgb)));
+    shot("chart-after-dark-switch");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "features/razaravev/presentation/chat/widgets/razaravev_graph_card.h"
 
+#include "core/theme/theme_scope.h"
 #include "features/razaravev/presentation/chat/widgets/razaravev_graph_cards.h"
 #include "features/razaravev/razaravev_registration.h"
 #include "platform/paint/color_alpha.h"
@@ -32,19 +33,11 @@ QColor razaravevChartColor(int index) {
 
 RAzaravevGraphCard::RAzaravevGraphCard(RAzaravevGraph graph, QWidget* parent)
     : QFrame(parent), _graph(std::move(graph)) {
-    const auto& scheme = ui::schemeOf(this);
     setObjectName(QStringLiteral("razaravevGraphCard"));
-    setStyleSheet(
-        QStringLiteral("#razaravevGraphCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
-            .arg(scheme.surfaceContainerLow.name(QColor::HexArgb),
-                 scheme.outlineVariant.name(QColor::HexArgb)));
     auto* v = ui::vbox(this, 8, QMargins(12, 12, 12, 12));
     if (!_graph.title.isEmpty()) {
         _title = new QLabel(_graph.title, this);
         _title->setFont(ui::AppTheme::textStylesOrCompact(this).text16.font());
-        QPalette pal = _title->palette();
-        pal.setColor(QPalette::WindowText, scheme.onSurface);
-        _title->setPalette(pal);
         v->addWidget(_title);
     }
     _view = new QChartView(new QChart(), this);
@@ -54,12 +47,43 @@ RAzaravevGraphCard::RAzaravevGraphCard(RAzaravevGraph graph, QWidget* parent)
     _view->chart()->setBackgroundVisible(false);
     _view->chart()->setMargins(QMargins(0, 0, 0, 0));
     _view->chart()->legend()->setAlignment(Qt::AlignBottom);
-    _view->chart()->legend()->setLabelColor(scheme.onSurface);
     v->addWidget(_view);
     if (_graph.type == RAzaravevGraphType::pie)
         buildPie();
     else
         buildCartesian();
+    applyColors();
+}
+
+bool RAzaravevGraphCard::event(QEvent* e) {
+    // Colours set on the chart's parts stay as set: a theme switch (or a card moved into another
+    // theme's tree) sets them anew.
+    if (e->type() == core::ThemeScope::themeChangedEvent() || e->type() == QEvent::ParentChange) applyColors();
+    return QFrame::event(e);
+}
+
+void RAzaravevGraphCard::applyColors() {
+    const auto& scheme = ui::schemeOf(this);
+    setStyleSheet(
+        QStringLiteral("#razaravevGraphCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
+            .arg(scheme.surfaceContainerLow.name(QColor::HexArgb),
+                 scheme.outlineVariant.name(QColor::HexArgb)));
+    if (_title) {
+        QPalette pal = _title->palette();
+        pal.setColor(QPalette::WindowText, scheme.onSurface);
+        _title->setPalette(pal);
+    }
+    QChart* c = chart();
+    c->legend()->setLabelColor(scheme.onSurface);
+    for (QAbstractAxis* axis : c->axes()) {
+        axis->setLabelsColor(scheme.onSurface);
+        QPen grid(scheme.outlineVariant);
+        grid.setWidthF(0.7);
+        axis->setGridLinePen(grid);
+    }
+    for (QAbstractSeries* series : c->series())
+        if (auto* pie = qobject_cast<QPieSeries*>(series))
+            for (QPieSlice* slice : pie->slices()) slice->setLabelColor(scheme.onSurface);
 }
 
 QChart* RAzaravevGraphCard::chart() const {
@@ -75,12 +99,10 @@ void RAzaravevGraphCard::buildPie() {
     auto* pie = new QPieSeries();
     const QList<RAzaravevGraphPoint> points =
         _graph.series.isEmpty() ? QList<RAzaravevGraphPoint>{} : _graph.series.first().points;
-    const QColor labelColor = ui::schemeOf(this).onSurface;
     for (qsizetype i = 0; i < points.size(); ++i) {
         QPieSlice* slice = pie->append(points[i].label, std::max(0.0, points[i].value));
         slice->setColor(razaravevChartColor(int(i)));
         slice->setLabelVisible(true);
-        slice->setLabelColor(labelColor);
         slice->setExploded(false);
         connect(slice, &QPieSlice::clicked, this, [this, p = points[i]] {
             showTooltip(QStringLiteral("%1: %2").arg(p.label, QString::number(p.value)));
@@ -91,20 +113,14 @@ void RAzaravevGraphCard::buildPie() {
 }
 
 void RAzaravevGraphCard::buildCartesian() {
-    const auto& scheme = ui::schemeOf(this);
     const QFont axisFont = ui::AppTheme::textStylesOrCompact(this).text11.font();
     const QStringList labels = _graph.labels();
     auto* x = new QBarCategoryAxis();
     x->append(labels);
     x->setGridLineVisible(false);
     x->setLabelsFont(axisFont);
-    x->setLabelsColor(scheme.onSurface);
     auto* y = new QValueAxis();
     y->setLabelsFont(axisFont);
-    y->setLabelsColor(scheme.onSurface);
-    QPen grid(scheme.outlineVariant);
-    grid.setWidthF(0.7);
-    y->setGridLinePen(grid);
     chart()->addAxis(x, Qt::AlignBottom);
     chart()->addAxis(y, Qt::AlignLeft);
     double low = 0, high = 0;

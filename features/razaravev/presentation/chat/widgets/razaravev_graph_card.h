@@ -29,7 +29,12 @@ class RAzaravevGraphCard : public QFrame {
     // The tooltip the last click on a point showed.
     const QString& lastTooltip() const { return _tooltip; }
 
+  protected:
+    bool event(QEvent* e) override;
+
   private:
+    // The card's, the title's and the chart's colours from the theme around the card.
+    void applyColors();
     void buildPie();
     void buildCartesian();
     void showTooltip(const QString& text);
