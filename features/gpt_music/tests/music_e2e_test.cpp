@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QMediaDevices>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSlider>
@@ -164,6 +165,28 @@ TEST_F(BootFixture, TheToolChipsKeepTheirLabelsInANarrowStudioColumn) {
     const QRect last(chips.last()->mapTo(scroll->viewport(), QPoint(0, 0)), chips.last()->size());
     EXPECT_TRUE(scroll->viewport()->rect().contains(last)) << "the last chip is out of reach";
     test::saveShot(window.get(), QStringLiteral("music"), QStringLiteral("narrow-studio-chips"));
+}
+
+// The prompt, shown and focused with a two-line prompt typed in, keeps its padding above the text
+// (the editor's frame had set its margins back to none when shown: the text stood against the top
+// edge) and shows no sideways scroll bar under the wrapped lines.
+TEST_F(BootFixture, TheFocusedMusicPromptKeepsItsTextInsideItsPadding) {
+    bootSignedIn(*this, QSize(800, 700));
+    core::AppRouter::router()->push("/music-gpt");
+    ui::TovikInputField* field = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        return (field = test::firstShown<ui::TovikInputField>(window.get(), QStringLiteral("music-field")));
+    }));
+    window->activateWindow();
+    field->editor()->setFocus();
+    QTest::keyClicks(field->editor(), QStringLiteral("Uplifting synthwave with punchy drums"));
+    test::settle();
+    auto* editor = qobject_cast<QPlainTextEdit*>(field->editor());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->hasFocus());
+    EXPECT_GE(editor->viewport()->mapTo(field, QPoint(0, 0)).y(), 14) << "the text stands against the top edge";
+    EXPECT_FALSE(editor->horizontalScrollBar()->isVisible());
+    test::saveShot(window.get(), QStringLiteral("music"), QStringLiteral("focused-prompt"));
 }
 
 // At the smallest window the studio pane's two tabs keep their whole labels ("Live Studio Player"

@@ -37,6 +37,13 @@ Qt::InputMethodHints hintsFor(std::optional<KeyboardType> type) {
     }
 }
 
+class PaddedPlainTextEdit : public QPlainTextEdit {
+  public:
+    using QPlainTextEdit::QPlainTextEdit;
+    void pad(const QMargins& margins) { setViewportMargins(margins); }
+    QMargins padding() const { return viewportMargins(); }
+};
+
 }  // namespace
 
 TovikInputField::TovikInputField(Options o, QWidget* parent) : QWidget(parent), _options(std::move(o)) {
@@ -55,13 +62,20 @@ TovikInputField::TovikInputField(Options o, QWidget* parent) : QWidget(parent), 
         !_options.obscureText && (_options.maxLines != 1 || _options.minLines.value_or(1) > 1);
     QWidget* editorWidget = nullptr;
     if (multiline) {
-        _plain = new QPlainTextEdit(_box);
+        _plain = new PaddedPlainTextEdit(_box);
         _plain->setPlainText(_options.text);
         _plain->setFrameShape(QFrame::NoFrame);
         _plain->setPlaceholderText(_options.hintText.value_or(QString()));
         _plain->setReadOnly(_options.readOnly);
         _plain->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // Lines wrap at the field's width, a word longer than it too: nothing to scroll sideways.
+        _plain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        _plain->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         _plain->document()->setDocumentMargin(0);
+        // A frame sets its own contents margins again whenever it is polished (the first show,
+        // a theme change), which put the text against the top edge: the padding goes around the
+        // viewport instead.
+        static_cast<PaddedPlainTextEdit*>(_plain)->pad(QMargins(0, pad.top(), 0, pad.bottom()));
         connect(_plain, &QPlainTextEdit::textChanged, this, [this] {
             if (!_applying) edited(_plain->toPlainText());
         });
@@ -82,7 +96,7 @@ TovikInputField::TovikInputField(Options o, QWidget* parent) : QWidget(parent), 
     editorWidget->setAttribute(Qt::WA_TranslucentBackground);
     editorWidget->setAutoFillBackground(false);
     editorWidget->setInputMethodHints(hintsFor(_options.keyboardType));
-    editorWidget->setContentsMargins(0, pad.top(), 0, pad.bottom());
+    if (_line) _line->setContentsMargins(0, pad.top(), 0, pad.bottom());
     editorWidget->installEventFilter(this);
     row->addWidget(editorWidget, 1);
     if (_options.suffix) {
@@ -179,7 +193,7 @@ void TovikInputField::restyle() {
     if (_plain) {
         const int lines = effectiveMaxLines();
         const QFontMetricsF fm(style.font());
-        const QMargins m = e->contentsMargins();
+        const QMargins m = static_cast<PaddedPlainTextEdit*>(_plain)->padding();
         const int minLines = _options.minLines.value_or(1);
         _plain->setMinimumHeight(qCeil(fm.lineSpacing() * minLines) + m.top() + m.bottom() + 2);
         if (lines > 0) _plain->setMaximumHeight(qCeil(fm.lineSpacing() * lines) + m.top() + m.bottom() + 2);
