@@ -29,6 +29,7 @@
 #include "rovivod_ai/src/widgets/chat/welcome_views.h"
 #include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 #include "rovivod_ai/src/widgets/dialogs/connector_widgets.h"
+#include "rovivod_ai/src/widgets/schedule/schedule_views.h"
 #include "rovivod_ai/src/widgets/dialogs/rovivod_settings_dialog.h"
 #include "rovivod_ai/src/widgets/sidebar/roster_sidebar.h"
 #include "rovivod_ai/src/widgets/sidebar/scheduler_panel.h"
@@ -173,6 +174,15 @@ QString notesIn(const QTemporaryDir& dir) {
     if (opaque > 100 && againstTheTheme * 10 < opaque) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << againstTheTheme << " of " << opaque << " opaque pixels against the theme";
+}
+
+// The colour of every visible text under `root`, by its text.
+QMap<QString, QRgb> textColoursIn(const QWidget* root) {
+    QMap<QString, QRgb> out;
+    for (const ui::TovikText* t : root->findChildren<ui::TovikText*>())
+        if (t->isVisible() && !t->text().isEmpty())
+            out.insert(t->text(), t->style().color.value_or(QColor(Qt::transparent)).rgb());
+    return out;
 }
 
 // Boots signed in with the introduction marked seen or not, against the stand-in's agent service.
@@ -623,13 +633,7 @@ TEST_F(BootFixture, TheSchedulerTabFollowsAThemeSwitch) {
     ASSERT_TRUE(
         test::spinUntil([&] { return panel->isVisible() && panel->listState() == QStringLiteral("list"); },
                         std::chrono::seconds(15)));
-    const auto textColours = [&] {
-        QMap<QString, QRgb> out;
-        for (const ui::TovikText* t : panel->findChildren<ui::TovikText*>())
-            if (t->isVisible() && !t->text().isEmpty())
-                out.insert(t->text(), t->style().color.value_or(QColor(Qt::transparent)).rgb());
-        return out;
-    };
+    const auto textColours = [&] { return textColoursIn(panel); };
     ASSERT_TRUE(textColours().contains(QStringLiteral("Schedulers")));
     for (const auto theme : {core::AppThemeType::dark, core::AppThemeType::light}) {
         const core::ColorScheme before = core::ThemeScope::refOf(panel)->scheme;
@@ -644,6 +648,42 @@ TEST_F(BootFixture, TheSchedulerTabFollowsAThemeSwitch) {
                 << it.key().toStdString() << " kept the earlier theme's colour";
         appShot(window.get(), QStringLiteral("11-scheduler-after-switch-%1")
                                   .arg(theme == core::AppThemeType::dark ? "dark" : "light"));
+    }
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+// A theme switch while a schedule's details show: the detail view and the side panel beside it take
+// the new theme's text colours (the title and the values stayed dark on the dark ground).
+TEST_F(BootFixture, AScheduleShownFollowsAThemeSwitch) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(1280, 800);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    view->roster().selectTab(rovivod_ai::RosterPanelTab::scheduler);
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            return view->detailView() && view->detailView()->isVisible() && view->sidePanel() &&
+                   view->sidePanel()->isVisible() &&
+                   textColoursIn(view->detailView()).contains(QStringLiteral("Morning briefing"));
+        },
+        std::chrono::seconds(15)));
+    for (const auto theme : {core::AppThemeType::dark, core::AppThemeType::light}) {
+        const char* name = theme == core::AppThemeType::dark ? "dark" : "light";
+        const core::ColorScheme before = core::ThemeScope::refOf(view)->scheme;
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
+        test::settle();
+        const core::ColorScheme& scheme = core::ThemeScope::refOf(view)->scheme;
+        ASSERT_NE(before.onSurface.rgb(), scheme.onSurface.rgb());
+        const QMap<QString, QRgb> detail = textColoursIn(view->detailView());
+        EXPECT_EQ(detail.value(QStringLiteral("Morning briefing")), scheme.onSurface.rgb()) << name;
+        for (QWidget* shown : {static_cast<QWidget*>(view->detailView()), static_cast<QWidget*>(view->sidePanel())}) {
+            const QMap<QString, QRgb> texts = textColoursIn(shown);
+            EXPECT_GT(texts.size(), 3) << name;
+            for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+                EXPECT_TRUE(it.value() != before.onSurface.rgb() && it.value() != before.onSurfaceVariant.rgb())
+                    << name << ": " << it.key().toStdString() << " kept the earlier theme's colour";
+        }
+        appShot(window.get(), QStringLiteral("16-schedule-after-switch-%1").arg(QLatin1String(name)));
     }
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }

@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -262,6 +263,16 @@ void ScheduleDetailView::rebuild() {
     _body = next;
     renderAgent();
     if (auto* row = static_cast<InfoRow*>(_infoRow.data())) row->follow(_scroll->viewport()->width() - 48);
+}
+
+bool ScheduleDetailView::event(QEvent* event) {
+    // The body takes its colours when built: a theme change builds it anew, once every widget
+    // heard of it.
+    if (event->type() == core::ThemeScope::themeChangedEvent())
+        QTimer::singleShot(0, this, [this] {
+            if (_key) rebuild();
+        });
+    return QWidget::event(event);
 }
 
 void ScheduleDetailView::resizeEvent(QResizeEvent* e) {
@@ -527,6 +538,16 @@ ScheduleSidePanel::ScheduleSidePanel(std::shared_ptr<RosterPanelCubit> roster, i
 
 ScheduleSidePanel::~ScheduleSidePanel() {
     _sub.cancel();
+}
+
+bool ScheduleSidePanel::event(QEvent* event) {
+    // As the detail view: built in the theme of its time, built anew after a theme change.
+    if (event->type() == core::ThemeScope::themeChangedEvent())
+        QTimer::singleShot(0, this, [this] {
+            _key.reset();
+            rebuild(_roster->state());
+        });
+    return QWidget::event(event);
 }
 
 void ScheduleSidePanel::paintEvent(QPaintEvent*) {

@@ -54,6 +54,7 @@ class ScheduleDetailView : public QWidget {
     QCoro::Task<void> confirmDelete(QString id, QString title);
 
   protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent*) override;
 
   private:
@@ -84,6 +85,7 @@ class ScheduleSidePanel : public QWidget {
     ~ScheduleSidePanel() override;
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
 
   private:
