@@ -1,6 +1,7 @@
 // The math parser's frame, rows, atoms and scripts: the expanded token stream into a node tree.
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 #include "kiv_latex/tex/builtins.h"
@@ -15,6 +16,18 @@
 namespace tovik::latex {
 
 namespace {
+
+// The minus and asterisk signs as views of static text: no allocation for a typed "-".
+const QString& minusSign() {
+    static const char16_t kMinus[] = u"\u2212";
+    static const QString s = QString::fromRawData(reinterpret_cast<const QChar*>(kMinus), 1);
+    return s;
+}
+const QString& asteriskSign() {
+    static const char16_t kAst[] = u"\u2217";
+    static const QString s = QString::fromRawData(reinterpret_cast<const QChar*>(kAst), 1);
+    return s;
+}
 
 const QString& superscripts() {
     static const QString s = QString::fromUtf16(
@@ -407,6 +420,37 @@ SourceSpan LatexParser::through(const Token& t, NodeId last) const {
 
 // ---- rows
 
+namespace {
+
+// The printable ASCII characters that make a symbol of their own class and nothing else (no group,
+// script, parameter, accent or operator): the class of each, or -1. Most atoms of a formula are
+// such a character, and they skip the character ladder below.
+struct PlainAscii {
+    std::array<qint8, 128> atom;
+    PlainAscii() {
+        atom.fill(-1);
+        for (char16_t c = '!'; c < 127; ++c) {
+            if (c == u'{' || c == u'}' || c == u'$' || c == u'#' || c == u'^' || c == u'_' || c == u'&' ||
+                c == u'\\' || c == u'%' || c == u'~' || superscriptIndex(QChar(c)) >= 0 ||
+                subscriptIndex(QChar(c)) >= 0)
+                continue;
+            const AtomType a = atomForCharacter(lexer_names::latin1Text(c));
+            if (a != AtomType::op) atom[c] = qint8(a);
+        }
+    }
+};
+
+// The class of a plain character token (see PlainAscii), or -1.
+inline int plainAtom(const Token& t) {
+    static const PlainAscii table;
+    if (t.kind != TokenKind::character || t.noexpand || t.text.size() != 1) return -1;
+    const char16_t c = t.text[0].unicode();
+    return c < 128 ? table.atom[c] : -1;
+}
+
+}  // namespace
+
+
 bool LatexParser::stopsRow(const Token& t, const Stops& s) const {
     if (t.isEof()) return true;
     if (t.kind == TokenKind::character) {
@@ -506,6 +550,13 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
             }
         }
         if (plain) {
+            flush();
+            const NodeId a = mode() == Mode::math ? parseAtom(&t) : parseBase(t);
+            if (a != kNoNode) kids.push_back(a);
+            continue;
+        }
+        if (plainAtom(t) >= 0) {
+            // A plain character is no row command, stop or blank: straight to its atom.
             flush();
             const NodeId a = mode() == Mode::math ? parseAtom(&t) : parseBase(t);
             if (a != kNoNode) kids.push_back(a);
@@ -890,12 +941,18 @@ NodeId LatexParser::parseBase() {
     return parseBase(t);
 }
 
+
 NodeId LatexParser::parseBase(const Token& t) {
     try {
         countAtom(t);
     } catch (const LimitExceeded& e) {
         abort(e);
         return kNoNode;
+    }
+    if (const int atom = plainAtom(t); atom >= 0) {
+        drop();
+        return _tree.addSym(t.isChar(u'-') ? minusSign() : t.isChar(u'*') ? asteriskSign() : t.text, AtomType(atom),
+                            t.span);
     }
     if (t.kind == TokenKind::character && t.noexpand) return character(t);
     if (t.kind == TokenKind::verb) {
@@ -946,11 +1003,7 @@ NodeId LatexParser::character(const Token& t) {
         _x->push(t);
         return kNoNode;
     }
-    // The minus and asterisk signs as views of static text: no allocation for a typed "-".
-    static const char16_t kMinus[] = u"\u2212", kAst[] = u"\u2217";
-    static const QString minus = QString::fromRawData(reinterpret_cast<const QChar*>(kMinus), 1);
-    static const QString ast = QString::fromRawData(reinterpret_cast<const QChar*>(kAst), 1);
-    const QString& shown = t.isChar(u'-') ? minus : t.isChar(u'*') ? ast : t.text;
+    const QString& shown = t.isChar(u'-') ? minusSign() : t.isChar(u'*') ? asteriskSign() : t.text;
     const AtomType atom = atomForCharacter(t.text);
     if (atom == AtomType::op) {
         const NodeId body = _tree.addSym(shown, AtomType::op, t.span);
