@@ -6,6 +6,9 @@
 #include "testing/helpers/event_loop.h"
 #include "testing/helpers/state_recorder.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace tovik;
@@ -121,6 +124,40 @@ TEST(GeneralCubit, VersionComesFromThePackageInformation) {
     test::runSync(AppInfo::init());
     EXPECT_FALSE(AppInfo::version()->isEmpty());
     EXPECT_EQ(AppInfo::buildNumber(), QStringLiteral("1"));
+}
+
+// Only a marker that names a release in full is believed; any other leaves the build's own.
+TEST(PackageInfoReader, AnInstalledTreeNamesItsReleaseInItsMarker) {
+    const struct {
+        QByteArray marker;
+        const char* version;  // none: not believed
+        const char* build;
+    } cases[] = {
+        {"linux 9.0.0 9000\n", "9.0.0", "9000"},
+        {"linux 2.1.0-beta+1 40", "2.1.0-beta+1", "40"},
+        {"linux\n", nullptr, nullptr},
+        {"linux 9.0.0\n", nullptr, nullptr},
+        {"linux 9.0.0 x1\n", nullptr, nullptr},
+        {"linux ../9 1\n", nullptr, nullptr},
+        {"linux 9.0.0 9000 extra\n", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir tree;
+        QFile marker(tree.filePath(".tovik-install"));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.write(c.marker);
+        marker.close();
+        const auto installed = PackageInfoReader::installed(tree.path());
+        if (!c.version) {
+            EXPECT_FALSE(installed) << c.marker.constData();
+            continue;
+        }
+        ASSERT_TRUE(installed) << c.marker.constData();
+        EXPECT_EQ(installed->version, c.version);
+        EXPECT_EQ(installed->buildNumber, c.build);
+    }
+    QTemporaryDir none;
+    EXPECT_FALSE(PackageInfoReader::installed(none.path()));
 }
 
 TEST(AppAssets, TarotDeckHas78Cards) {
