@@ -41,14 +41,19 @@ struct AnswerWalk : BootFixture {
             std::chrono::seconds(20));
         return done ? page : nullptr;
     }
+    // Asks `query` on "/answer" as the home prompt bar does; the page once it is answered.
+    answer::AnswerPage* asked(const QString& query) {
+        prompt_bar::AnswerPrompt p;
+        p.query = query;
+        core::AppRouter::router()->go("/answer", p);
+        return finishedPage();
+    }
+    const QString question = QStringLiteral("Quiet beaches near Porto");
 };
 
 TEST_F(AnswerWalk, AGuestsAnsweredQuestionReopensWithItsAnswerAfterTheSignIn) {
     bootShown({1280, 820});
-    prompt_bar::AnswerPrompt p;
-    p.query = QStringLiteral("Quiet beaches near Porto");
-    core::AppRouter::router()->go("/answer", p);
-    answer::AnswerPage* page = finishedPage();
+    answer::AnswerPage* page = asked(question);
     ASSERT_NE(page, nullptr);
     const QString chatId = page->cubit().state().chatId;
     const QString answered = page->cubit().state().turns.last().html;
@@ -70,7 +75,7 @@ TEST_F(AnswerWalk, AGuestsAnsweredQuestionReopensWithItsAnswerAfterTheSignIn) {
     // One turn, the guest's question with its answer: no stand-in question before it, no empty copy after.
     const auto& turns = page->cubit().state().turns;
     ASSERT_EQ(turns.size(), 1);
-    EXPECT_EQ(turns[0].prompt.query, p.query);
+    EXPECT_EQ(turns[0].prompt.query, question);
     EXPECT_FALSE(turns[0].html.isEmpty());
     EXPECT_FALSE(turns[0].sources.isEmpty());
     EXPECT_TRUE(core::UserProvider::isLoggedIn());
@@ -81,10 +86,7 @@ TEST_F(AnswerWalk, AGuestsAnsweredQuestionReopensWithItsAnswerAfterTheSignIn) {
 TEST_F(AnswerWalk, AChatWithAFollowUpIsFoundUnderItsFirstQuestionAndReopensWhole) {
     bootShown({800, 600});
     signIn();
-    prompt_bar::AnswerPrompt p;
-    p.query = QStringLiteral("Quiet beaches near Porto");
-    core::AppRouter::router()->go("/answer", p);
-    answer::AnswerPage* page = finishedPage();
+    answer::AnswerPage* page = asked(question);
     ASSERT_NE(page, nullptr);
     page->ask(QStringLiteral("Which one is best for families?"));
     ASSERT_TRUE(test::spinUntil(
@@ -104,19 +106,16 @@ TEST_F(AnswerWalk, AChatWithAFollowUpIsFoundUnderItsFirstQuestionAndReopensWhole
     core::AppRouter::router()->go(QStringLiteral("/answer?chatId=") + chatId);
     page = finishedPage(chatId);
     ASSERT_NE(page, nullptr);
-    QStringList asked;
-    for (const auto& t : page->cubit().state().turns) asked << t.prompt.query;
-    EXPECT_EQ(asked, (QStringList{p.query, QStringLiteral("Which one is best for families?")}));
+    QStringList questions;
+    for (const auto& t : page->cubit().state().turns) questions << t.prompt.query;
+    EXPECT_EQ(questions, (QStringList{question, QStringLiteral("Which one is best for families?")}));
 }
 
 // An answer's map tiles and source favicons come from the stand-in (they were asked of public hosts),
 // and a map card keeps the theme's ground after a switch (it kept the colour of the theme it was made in).
 TEST_F(AnswerWalk, TheMapAndFaviconsComeFromTheStandInAndTheMapFollowsTheTheme) {
     bootShown({800, 600});
-    prompt_bar::AnswerPrompt p;
-    p.query = QStringLiteral("Quiet beaches near Porto");
-    core::AppRouter::router()->go("/answer", p);
-    answer::AnswerPage* page = finishedPage();
+    answer::AnswerPage* page = asked(question);
     ASSERT_NE(page, nullptr);
     answer::TileMapView* map = nullptr;
     ASSERT_TRUE(test::spinUntil([&] { return (map = test::firstShown<answer::TileMapView>(page)) != nullptr; }));
