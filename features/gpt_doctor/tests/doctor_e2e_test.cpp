@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTest>
 
 namespace tovik::app {
 namespace {
@@ -165,6 +166,23 @@ TEST_F(DoctorE2e, AQuestionAReportARecordDownloadedAndDeleted) {
 
 // At 700 pixels the wide layout leaves the result pane some 180 pixels: its empty state's words
 // wrap whole onto lines of their own ("Generate" / "d Yet" had split a word across two lines),
+// Keystrokes that reach the field together (a busy moment, a fast typist) come before their states
+// do: the older states must not put their text back (the cursor went to the start, and what was
+// typed next landed in front).
+TEST_F(DoctorE2e, KeystrokesArrivingTogetherKeepTheirOrder) {
+    bootSignedIn(*this, QSize(1200, 860));
+    core::AppRouter::router()->push(QStringLiteral("/doctor-gpt"));
+    ui::TovikInputField* field = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (field = shown<ui::TovikInputField>(QStringLiteral("doctor-prompt"))); }));
+    window->activateWindow();
+    field->editor()->setFocus();
+    QTest::keyClicks(field->editor(), QStringLiteral("Headache for"));  // no event loop in between
+    test::settle();
+    QTest::keyClicks(field->editor(), QStringLiteral(" three days"));
+    test::settle();
+    EXPECT_EQ(field->text().toStdString(), "Headache for three days");
+}
+
 // and no text on the page cuts a word across lines.
 TEST_F(DoctorE2e, TheNarrowWideLayoutWrapsEveryTextAtItsSpaces) {
     bootSignedIn(*this, QSize(700, 800));

@@ -169,7 +169,8 @@ TEST_F(BootFixture, TheToolChipsKeepTheirLabelsInANarrowStudioColumn) {
 
 // The prompt, shown and focused with a two-line prompt typed in, keeps its padding above the text
 // (the editor's frame had set its margins back to none when shown: the text stood against the top
-// edge) and shows no sideways scroll bar under the wrapped lines.
+// edge) and shows no sideways scroll bar under the wrapped lines; a second burst of keys follows the
+// first.
 TEST_F(BootFixture, TheFocusedMusicPromptKeepsItsTextInsideItsPadding) {
     bootSignedIn(*this, QSize(800, 700));
     core::AppRouter::router()->push("/music-gpt");
@@ -187,6 +188,11 @@ TEST_F(BootFixture, TheFocusedMusicPromptKeepsItsTextInsideItsPadding) {
     EXPECT_GE(editor->viewport()->mapTo(field, QPoint(0, 0)).y(), 14) << "the text stands against the top edge";
     EXPECT_FALSE(editor->horizontalScrollBar()->isVisible());
     test::saveShot(window.get(), QStringLiteral("music"), QStringLiteral("focused-prompt"));
+    // The keystrokes above reached the field before their states did; the older states put no
+    // text back, so what is typed next follows it.
+    QTest::keyClicks(field->editor(), QStringLiteral(" and bright synths"));
+    test::settle();
+    EXPECT_EQ(field->text().toStdString(), "Uplifting synthwave with punchy drums and bright synths");
 }
 
 // At the smallest window the studio pane's two tabs keep their whole labels ("Live Studio Player"

@@ -64,7 +64,10 @@ DoctorPromptSection::DoctorPromptSection(std::shared_ptr<GptDoctorCubit> cubit)
 }
 
 void DoctorPromptSection::apply(const GptDoctorState& s) {
-    if (_field->text() != s.promptText) _field->setText(s.promptText);
+    // From the holder's current state: a delivered state a keystroke behind the field would put
+    // the older text back and the cursor at the start.
+    const QString& text = _cubit->state().promptText;
+    if (_field->text() != text) _field->setText(text);
     if (_busy == s.isBusy() && _buttonLayout->count()) return;
     _busy = s.isBusy();
     ui::clearLayout(_buttonLayout);

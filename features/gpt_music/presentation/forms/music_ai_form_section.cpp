@@ -47,7 +47,7 @@ QString MusicAiFormSection::promptOf(const GptMusicState& s) const {
 
 void MusicAiFormSection::applyControls(const GptMusicState& s, bool busy) {
     const QColor accent = toolInfo(_tool).accentColor;
-    syncText(_lyrics, s.musicAiLyrics);
+    syncText(_lyrics, _cubit->state().musicAiLyrics);  // current, as the prompt's
     if (_shownStyle != s.selectedStyle) {
         _shownStyle = s.selectedStyle;
         fillChips(_styles, kStyles, s.selectedStyle, accent,

@@ -46,7 +46,10 @@ void MusicFormSection::finish(const GptMusicState& s) {
 
 void MusicFormSection::apply(const GptMusicState& s) {
     const QColor accent = toolInfo(_tool).accentColor;
-    syncText(_prompt, promptOf(s));
+    // The text comes from the holder's current state, not the delivered one: states reach views
+    // through the event loop, and one a keystroke behind would put the older text back and the
+    // cursor at the start.
+    syncText(_prompt, promptOf(_cubit->state()));
     const bool busy =
         _tool == MusicToolType::promptToLyrics ? s.isSubmitting : (s.isSubmitting || s.isPolling);
     applyControls(s, busy);
