@@ -94,6 +94,13 @@ struct ResearchE2e : BootFixture {
         return true;
     }
     RAzaravevChatPage* page() { return test::firstShown<RAzaravevChatPage>(window.get()); }
+    // Booted at `size`, signed in, and on "/razaravev" with its chat page shown.
+    void openWorkspace(QSize size) {
+        bootShown(size);
+        signIn();
+        core::AppRouter::router()->push("/razaravev");
+        ASSERT_TRUE(test::spinUntil([&] { return page() != nullptr && shell() != nullptr; }));
+    }
     std::shared_ptr<RAzaravevThreadCubit> thread() { return page() ? page()->thread() : nullptr; }
     RAzaravevShellPage* shell() { return test::firstShown<RAzaravevShellPage>(window.get()); }
     void ask(const QString& prompt) {
@@ -131,10 +138,7 @@ const RAzaravevChatMessage& last(const RAzaravevThreadState& s) {
 // filled the same colour first, a second full fill on each repaint), and the pixels are the ones
 // the two fills gave.
 TEST_F(ResearchE2e, TheChatIsPaintedOverTheShellOnce) {
-    bootShown({1280, 820});
-    signIn();
-    core::AppRouter::router()->push("/razaravev");
-    ASSERT_TRUE(test::spinUntil([&] { return page() != nullptr && shell() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(openWorkspace({1280, 820}));
     ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("00-home-painted-once")));
     struct PaintCount : QObject {
         int paints = 0;
@@ -156,11 +160,7 @@ TEST_F(ResearchE2e, TheChatIsPaintedOverTheShellOnce) {
 
 TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
     backend.setTimeScale(0.05);
-    bootShown({1280, 820});
-    signIn();
-
-    core::AppRouter::router()->push("/razaravev");
-    ASSERT_TRUE(test::spinUntil([&] { return page() != nullptr && shell() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(openWorkspace({1280, 820}));
     ASSERT_TRUE(test::spinUntil([&] {
         auto* panel = test::firstShown<RAzaravevHistoryPanel>(window.get());
         return panel && panel->bodyKind() == "list";
@@ -432,10 +432,7 @@ struct ResearchApartE2e : ResearchE2e {
 // click waits for no layout of all of it (it waited two seconds behind one), the answer grows no
 // more, and what arrived is all shown after.
 TEST_F(ResearchApartE2e, StopAfterABurstTakesAtOnceAndKeepsWhatArrived) {
-    bootShown({1280, 820});
-    signIn();
-    core::AppRouter::router()->push("/razaravev");
-    ASSERT_TRUE(test::spinUntil([&] { return page() != nullptr && shell() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(openWorkspace({1280, 820}));
     ask("A burst of research");
     ASSERT_TRUE(until([](const RAzaravevThreadState& s) { return last(s).html.size() >= 900'000; }, 30));
     auto* workspace = test::firstShown<RAzaravevAnswerWorkspace>(window.get());
@@ -468,10 +465,7 @@ TEST_F(ResearchApartE2e, StopAfterABurstTakesAtOnceAndKeepsWhatArrived) {
 // the dark theme).
 TEST_F(ResearchE2e, AChartFollowsAThemeSwitch) {
     backend.setTimeScale(0.05);
-    bootShown({800, 600});
-    signIn();
-    core::AppRouter::router()->push("/razaravev");
-    ASSERT_TRUE(test::spinUntil([&] { return page() != nullptr && shell() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(openWorkspace({800, 600}));
     ask("A medium research run, please");
     ASSERT_TRUE(until([](const RAzaravevThreadState& s) { return !s.isStreaming && s.messages.size() == 2; }, 60));
     RAzaravevGraphCard* card = nullptr;
