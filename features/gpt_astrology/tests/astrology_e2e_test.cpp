@@ -10,6 +10,7 @@
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -231,6 +232,70 @@ TEST_F(AstrologyE2e, TypedNameAndDateSurviveTheLayoutSwap) {
         for (const QString& f : fields) now << fieldText(f);
         EXPECT_EQ(now, typed) << layout;
     }
+}
+
+// A saved reading goes only once the question is confirmed: Cancel keeps it, Delete removes it with
+// its message, and the filter of its kind, emptied, says so until every reading is shown again. A
+// reading the service refuses to delete stays, with the failure said.
+TEST_F(AstrologyE2e, ASavedReadingIsDeletedOnlyOnceConfirmed) {
+    bootSignedIn(*this, QSize(1200, 900));
+    core::AppRouter::router()->push(QStringLiteral("/astrology-gpt"));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("astro-right-switch-badge") != nullptr; }));
+    tap(shown<QWidget>(QStringLiteral("astro-right-switch-1")));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("astro-reading") != nullptr; }));
+    const auto rows = [&] {
+        QStringList kinds;
+        for (auto* c : window->findChildren<ui::TovikCard*>(QStringLiteral("astro-reading")))
+            if (c->isVisible()) kinds << c->accessibleName();
+        return kinds;
+    };
+    const auto dialogButton = [&](const QString& text) -> QAbstractButton* {
+        for (auto* b : window->findChildren<ui::TovikAppButton*>())
+            if (b->isVisible() && b->QAbstractButton::text() == text) return b;
+        return nullptr;
+    };
+    const auto snackSays = [&](const QString& text) {
+        for (auto* b : window->findChildren<ui::TovikSnackBar*>())
+            if (b->isVisible() && b->message() == text) return true;
+        return false;
+    };
+    const auto askToDelete = [&] {
+        auto* del = test::firstShown<QAbstractButton>(window.get(), QStringLiteral("astro-reading-delete"));
+        ASSERT_NE(del, nullptr);
+        del->click();
+        ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Delete Reading")); }));
+        EXPECT_TRUE(showsText(QStringLiteral("Are you sure you want to delete this saved astrology reading?")));
+    };
+    tap(shown<QWidget>(QStringLiteral("astro-filter-numerology")));
+    ASSERT_TRUE(test::spinUntil([&] { return rows() == QStringList{"Numerology"}; })) << rows().join(", ").toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(askToDelete());
+    dialogButton(QStringLiteral("Cancel"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !showsText(QStringLiteral("Delete Reading")); }));
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(rows(), QStringList{"Numerology"}) << "Cancel deleted the reading";
+
+    ASSERT_NO_FATAL_FAILURE(askToDelete());
+    dialogButton(QStringLiteral("Delete"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return snackSays(QStringLiteral("Reading deleted successfully.")); }));
+    ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Nothing in this category")); }));
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(shown<QWidget>("astro-filter-numerology"), nullptr) << "the emptied kind keeps its chip";
+    for (auto* b : window->findChildren<ui::TovikAppButton*>())
+        if (b->isVisible() && b->QAbstractButton::text() == QStringLiteral("Show All Readings")) {
+            b->click();
+            break;
+        }
+    ASSERT_TRUE(test::spinUntil([&] { return rows().size() == 2; })) << rows().join(", ").toStdString();
+    EXPECT_FALSE(rows().contains(QStringLiteral("Numerology")));
+
+    // The service answers the seeded natal chart's delete without a success: it stays.
+    tap(shown<QWidget>(QStringLiteral("astro-filter-natal_chart")));
+    ASSERT_TRUE(test::spinUntil([&] { return rows() == QStringList{"Natal Chart"}; })) << rows().join(", ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(askToDelete());
+    dialogButton(QStringLiteral("Delete"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return snackSays(QStringLiteral("Failed to delete reading.")); }));
+    EXPECT_EQ(rows(), QStringList{"Natal Chart"});
 }
 
 }  // namespace
