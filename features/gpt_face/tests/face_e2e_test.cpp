@@ -154,6 +154,11 @@ TEST_F(FaceE2e, ASelfieThroughTheStepsToALookWithProducts) {
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("face-compact") != nullptr; }));
     press(QStringLiteral("face-next-product"));
     EXPECT_TRUE(showsText(QStringLiteral("2/3")));
+    // The narrow layout's look is the same picture, loaded again.
+    EXPECT_TRUE(test::spinUntil([&] {
+        auto* img = shown<ui::TovikNetworkImage>(QStringLiteral("face-result-image"));
+        return img && img->phase() == ui::TovikNetworkImage::Phase::loaded;
+    }));
     shot(window.get(), "08-look-compact");
 
     press(QStringLiteral("face-redesign"));
