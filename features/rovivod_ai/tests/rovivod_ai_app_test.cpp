@@ -827,4 +827,35 @@ TEST_F(BootFixture, TheOfflineNoticeLeavesTheComposerInReach) {
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 
+
+// A send the agent service refuses after earlier replies of this session: the message stays in the
+// chat with the failure under it (the service's older replies, listed under ids of their own, were
+// taken for the turn: the chat was replaced by the service's page, the message was gone and no
+// failure was shown).
+TEST_F(BootFixture, ARefusedSendAfterEarlierRepliesKeepsTheMessageAndSaysSo) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    rovivod_ai::OperatorWorkspaceView* view = chatWithAReply(*this);
+    ASSERT_NE(view, nullptr);
+    backend.route("POST", "/api/agent/agents/:id/messages", [](const backend::BackendRequest&) {
+        return backend::BackendResponse::json({{"message", "The agent service is busy."}}, 503);
+    });
+    emit view->composer()->sendRequested(QStringLiteral("Are you there?"), {});
+    const auto messages = [&] {
+        const auto* s = std::get_if<rovivod_ai::RovivodAiLoaded>(&view->bloc().state());
+        return s ? s->currentMessages() : QList<rovivod_ai::ChatMessage>();
+    };
+    const auto failed = [&] {
+        const auto list = messages();
+        return !view->composer()->isResponding() && list.size() >= 2 &&
+               list.last().sender == rovivod_ai::MessageSender::agent &&
+               list.last().text == QStringLiteral("The agent could not reply.") &&
+               list[list.size() - 2].text == QStringLiteral("Are you there?");
+    };
+    EXPECT_TRUE(test::spinUntil(failed, std::chrono::seconds(20)));
+    test::settle();
+    EXPECT_TRUE(failed()) << "the failure stays";
+    appShot(window.get(), QStringLiteral("17-refused-send"));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
 }  // namespace tovik::app

@@ -187,6 +187,14 @@ bool backendTurnVisible(const QList<ChatMessage>& local, const QList<ChatMessage
     return false;
 }
 
+bool serviceHoldsTheSend(const QList<ChatMessage>& service, const QString& prompt) {
+    const QString sent = text::trim(prompt);
+    if (sent.isEmpty()) return true;
+    for (qsizetype i = service.size() - 1; i >= 0; --i)
+        if (service[i].sender == MessageSender::user) return text::trim(service[i].text) == sent;
+    return false;
+}
+
 QString backendSnippet(const QList<ChatMessage>& list) {
     for (qsizetype i = list.size() - 1; i >= 0; --i) {
         const ChatMessage& m = list[i];

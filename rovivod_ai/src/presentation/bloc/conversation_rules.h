@@ -48,6 +48,9 @@ bool messageHasBackendContent(const ChatMessage& m);
 bool sameBackendContent(const ChatMessage& a, const ChatMessage& b);
 // The service holds an agent turn that the local list does not show (yet, or not the same).
 bool backendTurnVisible(const QList<ChatMessage>& local, const QList<ChatMessage>& service);
+// The service's newest user message is the one just sent (`prompt`, trimmed; any when it is empty):
+// only then can a turn it holds be the reply to that send.
+bool serviceHoldsTheSend(const QList<ChatMessage>& service, const QString& prompt);
 QString backendSnippet(const QList<ChatMessage>& list);
 
 // Network errors by type or by their text ("socket", "network", "connection", ...).

@@ -175,7 +175,11 @@ QCoro::Task<bool> RovivodAiBloc::showBackendConversation(Life life, RunPtr run, 
         if (!owns(run) || run->cancel.isCancelled()) co_return false;
         const RovivodAiLoaded* s = loaded();
         if (!s) co_return false;
-        if (backendTurnVisible(s->agentConversations.value(agentId), page->messages)) {
+        // Replies finished here keep their run's id while the service lists them under its own, so
+        // they read as turns the service holds: a send the service never took must not take its
+        // page for the reply (the message would vanish without a word of the failure).
+        if (serviceHoldsTheSend(page->messages, run->prompt) &&
+            backendTurnVisible(s->agentConversations.value(agentId), page->messages)) {
             applyBackendPage(run, agentId, *page);
             co_return true;
         }
