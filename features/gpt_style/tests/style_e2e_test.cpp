@@ -2,6 +2,7 @@
 // stand-in: open it from its route, walk the wizard from the persona to a look with products.
 // Pictures of each step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/style).
 #include "core/theme/theme_cubit.h"
+#include "core/theme/theme_scope.h"
 #include "features/assistant_kit/tests/assistant_walk.h"
 #include "features/gpt_style/presentation/pages/gpt_style_page.h"
 #include "features/gpt_style/presentation/widgets/measure_field.h"
@@ -9,6 +10,7 @@
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/public/tovik_round_buttons.h"
+#include "ui_kit/src/theme/card_color.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -173,6 +175,29 @@ TEST_F(StyleE2e, StyleWizardFromPersonaToALookWithProducts) {
         EXPECT_EQ(b->options().prefix.glyph, glyph) << name;
     }
     EXPECT_NE(test::firstShown<QLabel>(page, QStringLiteral("style-products-hanger")), nullptr);
+    // The download pill: a tint of the primary colour on the card, inside a border of a stronger one.
+    {
+        auto* pill = test::firstShown<QPushButton>(page, QStringLiteral("style-download-pill"));
+        ASSERT_NE(pill, nullptr);
+        // From the window: the tint is see-through, over the card.
+        const QImage drawn =
+            pill->window()->grab(QRect(pill->mapTo(pill->window(), QPoint(0, 0)), pill->size())).toImage();
+        const qreal dpr = drawn.devicePixelRatio();
+        const QColor card = ui::cardColorOf(core::ThemeScope::of(pill));
+        const QColor primary = ui::schemeOf(pill).primary;
+        const auto over = [&](double alpha) {
+            return QColor::fromRgbF(float(card.redF() * (1 - alpha) + primary.redF() * alpha),
+                                    float(card.greenF() * (1 - alpha) + primary.greenF() * alpha),
+                                    float(card.blueF() * (1 - alpha) + primary.blueF() * alpha));
+        };
+        const auto near = [](QColor a, QColor b, int by) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) <= by;
+        };
+        const QColor fill = drawn.pixelColor(int(4 * dpr), drawn.height() / 2);
+        const QColor edge = drawn.pixelColor(drawn.width() / 2, 0);  // the border lies over the tint
+        EXPECT_TRUE(near(fill, over(0.08), 12)) << fill.name().toStdString() << " for " << over(0.08).name().toStdString();
+        EXPECT_TRUE(near(edge, over(0.18), 30)) << edge.name().toStdString() << " for " << over(0.18).name().toStdString();
+    }
     // Each product's picture is square across its card; the total card puts its caption over the sum.
     int pictures = 0;
     for (QWidget* card : page->findChildren<QWidget*>(QStringLiteral("style-product")))

@@ -19,6 +19,7 @@
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
+#include "ui_kit/src/widgets/tovik_spinner.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -113,6 +114,17 @@ GptStyleResultView::GptStyleResultView(std::shared_ptr<GptStyleCubit> cubit, con
         row->addStretch(1);
         _pill = new QPushButton;
         _pill->setObjectName(QStringLiteral("style-download-pill"));
+        _pill->setCursor(Qt::PointingHandCursor);
+        QColor pillFill = scheme.primary, pillBorder = scheme.primary;
+        pillFill.setAlphaF(0.08);
+        pillBorder.setAlphaF(0.18);
+        _pill->setStyleSheet(QStringLiteral("#style-download-pill{background:%1;border:1px solid %2;border-radius:10px;"
+                                            "color:%3;padding:5px 10px}")
+                                 .arg(cssColor(pillFill), cssColor(pillBorder), cssColor(scheme.primary)));
+        // While a download runs, a 14 px ring stands where the icon was.
+        _pillRing = new ui::TovikSpinner(7, scheme.primary, _pill);
+        _pillRing->setAttribute(Qt::WA_TransparentForMouseEvents);
+        _pillRing->hide();
         connect(_pill, &QPushButton::clicked, this, [this] {
             if (!_cubit->state().isDownloading) (void)_cubit->downloadLookImage();
         });
@@ -194,12 +206,19 @@ GptStyleResultView::GptStyleResultView(std::shared_ptr<GptStyleCubit> cubit, con
 
 void GptStyleResultView::apply(const GptStyleState& s) {
     if (_pill) {
+        const QColor ink = core::ThemeScope::of(this).scheme.primary;
         _pill->setText(s.isDownloading ? QStringLiteral("Saving...") : QStringLiteral("Download"));
-        _pill->setIcon(s.isDownloading
-                           ? QIcon()
-                           : QIcon(ui::iconPixmap(ui::TovikIcon::material(ui::MaterialIcons::downloadRounded),
-                                                  16, core::ThemeScope::of(this).scheme.onSurface, 2)));
+        // The ring takes the icon's room: an empty icon of the same size keeps the text in place.
+        QPixmap icon(ui::iconPixmap(ui::TovikIcon::material(ui::MaterialIcons::downloadRounded), 16, ink, 2));
+        if (s.isDownloading) icon.fill(Qt::transparent);
+        _pill->setIcon(QIcon(icon));
+        _pill->setIconSize(QSize(16, 16));
         _pill->setEnabled(!s.isDownloading);
+        _pillRing->setVisible(s.isDownloading);
+        if (s.isDownloading) {
+            _pillRing->adjustSize();
+            _pillRing->move(10, (_pill->sizeHint().height() - _pillRing->height()) / 2);
+        }
     }
     if (_box) _box->setFixedHeight(width() - 24 >= 700 ? 420 : 320);
     if (_fullPill) {

@@ -4,6 +4,10 @@
 #include "features/gpt_style/presentation/pages/gpt_style_seams.h"
 #include "features/gpt_style/presentation/widgets/gpt_style_step_view.h"
 
+namespace tovik::ui {
+class TovikSpinner;
+}  // namespace tovik::ui
+
 namespace tovik::gpt_style {
 
 class GptStyleResultView : public ui::CubitView<GptStyleCubit, GptStyleState> {
@@ -25,6 +29,7 @@ class GptStyleResultView : public ui::CubitView<GptStyleCubit, GptStyleState> {
     GptStyleSeams _seams;
     QWidget* _box = nullptr;
     QPushButton* _pill = nullptr;
+    ui::TovikSpinner* _pillRing = nullptr;
     QPushButton* _fullPill = nullptr;
     QWidget* _badge = nullptr;
     QString _look;
