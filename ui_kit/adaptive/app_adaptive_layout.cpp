@@ -1,6 +1,10 @@
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 
+#include "core/theme/theme_scope.h"
+
+#include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
 
 namespace tovik::ui {
 
@@ -39,6 +43,17 @@ void AppAdaptiveLayout::resizeEvent(QResizeEvent*) {
 void AppAdaptiveLayout::rebuild() {
     _builtOnce = false;
     choose();
+}
+
+bool AppAdaptiveLayout::event(QEvent* e) {
+    if (_rebuildOnTheme && !_rebuildPending && e->type() == core::ThemeScope::themeChangedEvent()) {
+        _rebuildPending = true;
+        QTimer::singleShot(0, this, [this] {
+            _rebuildPending = false;
+            rebuild();
+        });
+    }
+    return QWidget::event(e);
 }
 
 void AppAdaptiveLayout::choose() {

@@ -22,9 +22,14 @@ class AppAdaptiveLayout : public QWidget {
     // Makes the current child anew from its builder (for a child that took its colours from the
     // theme it was made under).
     void rebuild();
+    // From now on a theme change makes the current child anew, once the change has been told to
+    // every widget (a rebuild at once would delete widgets it is still being told to). For a child
+    // whose builder restores what it shows from a state holder.
+    void rebuildOnThemeChange() { _rebuildOnTheme = true; }
     QSize sizeHint() const override;
 
   protected:
+    bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
     void showEvent(QShowEvent*) override;
 
@@ -35,6 +40,8 @@ class AppAdaptiveLayout : public QWidget {
     bool _builtOnce = false;
     const Builder* _built = nullptr;
     QWidget* _child = nullptr;
+    bool _rebuildOnTheme = false;
+    bool _rebuildPending = false;
 };
 
 }  // namespace tovik::ui

@@ -333,6 +333,8 @@ class CoinsPage : public QWidget {
             };
         };
         _adaptive = new ui::AppAdaptiveLayout(make(true), make(false), make(false));
+        // The layouts keep the colours they were made in: a theme change makes them anew from the state.
+        _adaptive->rebuildOnThemeChange();
         l->addWidget(_adaptive);
         _sub = _cubit->stream().listen([self = QPointer<CoinsPage>(this)](CoinsState s) {
             if (self) self->show(s);

@@ -27,6 +27,9 @@ LibraryPage::LibraryPage(std::shared_ptr<LibraryCubit> cubit, LibrarySeams seams
     : LibraryPageShell(cubit, libraryShell(cubit, seams), parent) {
     setObjectName(QStringLiteral("library-page"));
     setAccessibleName(QStringLiteral("Library"));
+    // The layouts keep the colours they were made in: a theme change makes them anew from the state.
+    if (auto* adaptive = findChild<ui::AppAdaptiveLayout*>(QString(), Qt::FindDirectChildrenOnly))
+        adaptive->rebuildOnThemeChange();
 }
 
 LibraryLayout* LibraryPage::currentLayout() const {

@@ -144,6 +144,8 @@ class WalletPage : public QWidget {
             };
         };
         _adaptive = new ui::AppAdaptiveLayout(make(true), make(false), make(false));
+        // The views keep the colours they were made in: a theme change makes them anew from the state.
+        _adaptive->rebuildOnThemeChange();
         ui::vbox(this)->addWidget(_adaptive);
         _last = _cubit->state();
         _sub = _cubit->stream().listen([self = QPointer<WalletPage>(this)](State s) {

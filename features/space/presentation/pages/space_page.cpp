@@ -113,6 +113,19 @@ void SpacePage::resizeEvent(QResizeEvent* e) {
     }
 }
 
+// The layout keeps the colours it was made in: a theme change makes it anew, once the change has
+// been told to every widget (a rebuild at once would delete widgets it is still being told to).
+bool SpacePage::event(QEvent* e) {
+    if (e->type() == core::ThemeScope::themeChangedEvent() && !_themeRebuildPending) {
+        _themeRebuildPending = true;
+        QTimer::singleShot(0, this, [this] {
+            _themeRebuildPending = false;
+            buildLayout();
+        });
+    }
+    return QWidget::event(e);
+}
+
 void SpacePage::buildLayout() {
     delete _shortcut;
     _shortcut = nullptr;

@@ -47,6 +47,7 @@ class SpacePage : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent*) override;
+    bool event(QEvent*) override;
 
   private:
     void onState(const SpaceState& previous, const SpaceState& next);
@@ -74,6 +75,7 @@ class SpacePage : public QWidget {
     QScrollArea* _scroll = nullptr;
     SpaceFocusShortcut* _shortcut = nullptr;
     bool _wide = false;
+    bool _themeRebuildPending = false;
     bool _built = false;
     StreamSubscription _states;
     LifetimeGuard _lifetime;

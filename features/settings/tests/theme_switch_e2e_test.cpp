@@ -1,0 +1,77 @@
+// The pages of the account's side of the window follow a theme switched while they are open (the
+// desktop's own switch under "System", or a choice made in the settings over them): the spaces,
+// the library, the coins and the wallet's pages had kept the colours they were made in, so after
+// a switch to dark their headings and amounts stood dark on the dark ground. Each text must stand
+// out from what is behind it by 4.5:1 after the switch and after the switch back.
+#include "core/routes/app_router.h"
+#include "core/theme/theme_cubit.h"
+#include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/app_walkthrough.h"
+#include "testing/helpers/signed_in_walkthrough.h"
+#include "testing/helpers/text_contrast.h"
+
+#include <QMap>
+#include <QTest>
+
+namespace tovik::app {
+namespace {
+
+bool showsAnyText(QWidget* root, const QString& text) {
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (w->isVisible() && test::shownText(w) == text) return true;
+    return false;
+}
+
+// The texts of the window that do not stand out from what is behind them.
+QStringList lowTexts(QWidget* window) {
+    QStringList texts;
+    for (const auto& low : test::lowContrastTexts(window)) texts.append(low.text);
+    texts.sort();
+    return texts;
+}
+
+struct PagesFollowTheTheme : BootFixture {};
+
+TEST_F(PagesFollowTheTheme, ASwitchWhileAPageIsOpenRecoloursItsTexts) {
+    bootSignedIn(*this, {1000, 1000});  // tall enough that the library's prompt bar covers no caption
+    auto theme = locator().get<core::ThemeCubit>();
+    // Each page by its address, and a text that shows once its content has loaded.
+    const std::pair<const char*, const char*> pages[] = {
+        {"/space", "Create an Autonomous Space"},
+        {"/library", "Templates"},
+        {"/coins", "$25.00"},
+        {"/settings-main/billing", "Mar 5, 2024"},
+        {"/settings-main/withdraw", "$45.00"},
+        {"/settings-main/history-payout", "$45.00"},
+    };
+    const auto settled = [] {
+        test::settle();
+        QTest::qWait(350);  // fade-ins end
+        test::settle();
+    };
+    for (const auto& [route, loaded] : pages) {
+        SCOPED_TRACE(route);
+        // The texts each theme leaves low on the page made in it (a badge's own colours, a caption
+        // under the floating prompt bar) are the measure: a switch may leave no other.
+        QMap<core::AppThemeType, QStringList> made;
+        for (const auto type : {core::AppThemeType::dark, core::AppThemeType::light}) {
+            test::runSync(theme->setTheme(type));
+            core::AppRouter::router()->go("/home");
+            test::settle();
+            core::AppRouter::router()->go(route);
+            ASSERT_TRUE(test::spinUntil([&] { return showsAnyText(window.get(), loaded); }));
+            settled();
+            made[type] = lowTexts(window.get());
+        }
+        for (const auto to : {core::AppThemeType::dark, core::AppThemeType::light}) {
+            SCOPED_TRACE(to == core::AppThemeType::dark ? "to dark" : "back to light");
+            test::runSync(theme->setTheme(to));
+            settled();
+            EXPECT_EQ(lowTexts(window.get()).join(u'|').toStdString(), made[to].join(u'|').toStdString());
+        }
+        test::saveShot(window.get(), QStringLiteral("theme-switch"), QString::fromUtf8(route + 1).replace(u'/', u'_'));
+    }
+}
+
+}  // namespace
+}  // namespace tovik::app
