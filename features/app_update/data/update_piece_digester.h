@@ -42,6 +42,7 @@ class Digester {
             if (at == _frontier && !_cancelled) {
                 const qint64 size = bytes.size();
                 _chunks.push_back(std::make_shared<Chunk>(Chunk{std::move(bytes), size, true, true, 2}));
+                _held += size;
                 _frontier += size;
                 kept = true;
             }
@@ -98,6 +99,7 @@ class Digester {
             chunk->bytes = QByteArray(kReadBack, Qt::Uninitialized);
         }
         _chunks.push_back(chunk);
+        _held += chunk->size;
         _readAt = _frontier;
         _frontier += chunk->size;
         return chunk;
@@ -129,6 +131,10 @@ class Digester {
                             chunk = _chunks[index];
                             break;
                         }
+                    } else if (_held >= kAheadBound) {
+                        // The other digest is this far behind: no more is read back until it
+                        // catches up (the faster one had read the file back into memory without
+                        // end, hundreds of mebibytes of a large update).
                     } else if ((chunk = claim())) {
                         toRead = true;
                         at = _readAt;
@@ -156,24 +162,32 @@ class Digester {
             _hashed[which] += chunk->size;
             ++seq;
             std::vector<QByteArray> back;
+            bool dropped = false;
             {
                 std::lock_guard lock(_mutex);
                 --chunk->left;
                 while (!_chunks.empty() && _chunks.front()->left == 0) {
                     Chunk& done = *_chunks.front();
+                    _held -= done.size;
                     if (done.piece)
                         back.push_back(std::move(done.bytes));
-                    else if (_spare.size() < 2)
+                    else if (_spare.size() < kSpareReadBacks)
                         _spare.push_back(std::move(done.bytes));
                     _chunks.pop_front();
                     ++_dropped;
+                    dropped = true;
                 }
             }
+            // The digest ahead may be waiting for room.
+            if (dropped) _changed.notify_all();
             for (QByteArray& bytes : back) _release(std::move(bytes));
         }
     }
 
     static constexpr qint64 kReadBack = qint64(1) << 20;  // read back from the file at once
+    // What may be held between the two digests: the faster one waits past it.
+    static constexpr qint64 kAheadBound = qint64(16) << 20;
+    static constexpr size_t kSpareReadBacks = size_t(kAheadBound / kReadBack);
     int _fd;
     std::vector<Block>& _blocks;
     qint64 _total;
@@ -184,6 +198,7 @@ class Digester {
     size_t _dropped = 0;                         // chunks hashed by both and gone
     std::vector<QByteArray> _spare;              // read-back buffers
     qint64 _frontier = 0;                        // what is hashed, queued or being read back
+    qint64 _held = 0;                            // the bytes of _chunks
     qint64 _readAt = 0;
     size_t _block = 0;  // the block of the frontier
     bool _ended = false, _cancelled = false;

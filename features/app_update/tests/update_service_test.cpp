@@ -4,6 +4,7 @@
 #include "core/config/general_cubit.h"
 #include "core/errors/exceptions.h"
 #include "features/app_update/data/desktop_update_service.h"
+#include "features/app_update/data/update_piece_digester.h"
 #include "features/app_update/data/minisign.h"
 #include "features/app_update/data/update_fetch.h"
 #include "features/app_update/tests/signing_material.h"
@@ -346,6 +347,30 @@ TEST_F(UpdateService, ALargeReleaseComesInBlocksWhenTheServerAnswersRanges) {
         EXPECT_TRUE(failureOf(s).contains("SHA-256 does not match")) << at;
         EXPECT_TRUE(leftInFolder().isEmpty()) << at;
     }
+}
+
+// Bytes already on disk ahead of the hashing are read back, and one digest runs faster than the
+// other: past what may be held between the two the faster one waits (it had read the file back
+// into memory without end), and both digests still cover every byte in order.
+TEST(UpdateDigester, TheDigestsOfAFileOnDiskAheadOfThemStayCloseAndWhole) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("release"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes(48 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 131) ^ (i >> 11));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(file.flush());
+    std::vector<fetch::Block> blocks(3);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        blocks[i].start = qint64(i) * (16 << 20);
+        blocks[i].size = 16 << 20;
+        blocks[i].written = blocks[i].size;
+    }
+    fetch::Digester digester(file.handle(), blocks, bytes.size(), [](QByteArray) {});
+    ASSERT_TRUE(digester.finish());
+    digester.digests.finish();
+    EXPECT_EQ(digester.digests.sha256Hex(), hexSha(bytes));
+    EXPECT_EQ(digester.digests.blake2b512(), QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_512));
 }
 
 // The ranged connections check the server as the plain request does: a certificate no one trusts,
