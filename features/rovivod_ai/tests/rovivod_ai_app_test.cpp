@@ -21,6 +21,7 @@
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
+#include "rovivod_ai/src/widgets/chat/artifacts_list.h"
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/chat/connect_required_card.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
@@ -855,6 +856,45 @@ TEST_F(BootFixture, ARefusedSendAfterEarlierRepliesKeepsTheMessageAndSaysSo) {
     test::settle();
     EXPECT_TRUE(failed()) << "the failure stays";
     appShot(window.get(), QStringLiteral("17-refused-send"));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+// A reply's file saved from its artifact row: the file comes from the stand-in (the reply pointed at
+// an outside address) and the pill reads "Saved" once the bytes are written.
+TEST_F(BootFixture, AReplysArtifactIsSavedFromItsRow) {
+    // The system's save dialog answers with a file of the test's folder; the lists take the saver
+    // when they are built.
+    QTemporaryDir saved;
+    const QString target = saved.filePath(QStringLiteral("summary.md"));
+    struct SaverInPlace {
+        rovivod_ai::chat::ArtifactDownloadCubit::Save system = rovivod_ai::chat::ArtifactDownloadCubit::defaultSave();
+        ~SaverInPlace() { rovivod_ai::chat::ArtifactDownloadCubit::defaultSave() = system; }
+    } saver;
+    rovivod_ai::chat::ArtifactDownloadCubit::defaultSave() =
+        [target](QByteArray bytes, QString, QString) -> QCoro::Task<std::optional<QString>> {
+        QFile out(target);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) co_return std::nullopt;
+        co_return target;
+    };
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    rovivod_ai::OperatorWorkspaceView* view = chatWithAReply(*this);
+    ASSERT_NE(view, nullptr);
+    auto* list = view->feed()->bubbles().last()->findChild<rovivod_ai::chat::AgentArtifactsListWidget*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->artifacts().size(), 1);
+    // Nothing reaches an outside address: the row's file is the stand-in's.
+    ASSERT_TRUE(list->artifacts()[0].url.startsWith(backend.baseUrl().toString()))
+        << list->artifacts()[0].url.toStdString();
+    auto* pill = list->findChild<rovivod_ai::chat::ArtifactDownloadPill*>();
+    ASSERT_NE(pill, nullptr);
+    QTest::mouseClick(pill, Qt::LeftButton, {}, pill->rect().center());
+    ASSERT_TRUE(test::spinUntil([&] { return pill->caption() == QStringLiteral("Saved"); },
+                                std::chrono::seconds(10)))
+        << pill->caption().toStdString();
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("# Summary"));
+    appShot(window.get(), QStringLiteral("18-artifact-saved"));
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 

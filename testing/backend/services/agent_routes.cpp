@@ -411,6 +411,11 @@ std::function<bool(const BackendRequest&)> registerAgentRoutes(Backend& backend)
         QMutexLocker lock(&svc->mutex);
         return BackendResponse::json({{"fileId", s(svc->nextId("file_"))}, {"size", r.bodySize}});
     });
+    // The files a reply lists as its artifacts: a plain GET without application headers, as the
+    // service's file links are.
+    backend.route("GET", "/agent-files/summary.md", [](const BackendRequest&) {
+        return BackendResponse::bytes("# Summary\n\nWhat I found.\n", "text/markdown");
+    });
     backend.route("GET", "/api/agent/tasks", [svc](const BackendRequest& r) {
         if (!authorised(*svc, r)) return agentTokenExpired();
         QMutexLocker lock(&svc->mutex);
