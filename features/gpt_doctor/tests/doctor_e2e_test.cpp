@@ -8,6 +8,7 @@
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
@@ -166,6 +167,50 @@ TEST_F(DoctorE2e, AQuestionAReportARecordDownloadedAndDeleted) {
 
 // At 700 pixels the wide layout leaves the result pane some 180 pixels: its empty state's words
 // wrap whole onto lines of their own ("Generate" / "d Yet" had split a word across two lines),
+// What the service refuses, and a file of the wrong kind, are said in the snack bar; the question
+// and the start button stay for another try.
+TEST_F(DoctorE2e, AFailedAnalysisOrAWrongFileSaysWhyAndKeepsTheForm) {
+    bootSignedIn(*this, QSize(1200, 860));
+    core::AppRouter::router()->push(QStringLiteral("/doctor-gpt"));
+    ui::TovikInputField* field = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (field = shown<ui::TovikInputField>(QStringLiteral("doctor-prompt"))); }));
+    const auto snackSays = [&](const QString& text) {
+        return test::spinUntil([&] {
+            for (auto* b : window->findChildren<ui::TovikSnackBar*>())
+                if (b->isVisible() && b->message() == text) return true;
+            return false;
+        });
+    };
+    struct Case {
+        const char* prompt;
+        const char* says;
+    };
+    for (const Case& c : {Case{"", "Please enter a health prompt."},
+                          Case{"[error] a cough at night", "The analysis service is busy."},
+                          Case{"[response] pain", "Please describe your symptoms in more detail."}}) {
+        SCOPED_TRACE(c.prompt);
+        field->setText(QString::fromLatin1(c.prompt));
+        QTest::keyClicks(field->editor(), QStringLiteral(" "));  // typed: the holder hears it
+        QTest::keyClick(field->editor(), Qt::Key_Backspace);
+        test::settle();
+        press(QStringLiteral("doctor-start"));
+        EXPECT_TRUE(snackSays(QString::fromLatin1(c.says)));
+        ASSERT_TRUE(test::spinUntil([&] { return button(QStringLiteral("Start Health Analysis")) != nullptr; }));
+        EXPECT_TRUE(button(QStringLiteral("Start Health Analysis"))->isEnabled());
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.prompt));
+        for (auto* b : window->findChildren<ui::TovikSnackBar*>()) b->hide();
+    }
+    // A text file dropped for an X-ray is refused with the kinds it takes.
+    press(QStringLiteral("doctor-tab-XRAY_REPORT"));
+    const QString notes = files.filePath(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(test::writeTestFile(notes, "not a picture\n"));
+    QWidget* zone = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (zone = shown<QWidget>(QStringLiteral("doctor-drop-zone"))); }));
+    drop(zone, {QUrl::fromLocalFile(notes)});
+    EXPECT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Supported formats: JPG, JPEG, PNG")); }));
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("doctor-chosen-file")), nullptr);
+}
+
 // Keystrokes that reach the field together (a busy moment, a fast typist) come before their states
 // do: the older states must not put their text back (the cursor went to the start, and what was
 // typed next landed in front).
