@@ -93,6 +93,7 @@ TEST_F(ExploreWalk, AnOpenAssistantTakesANewTheme) {
         {"/face-gpt", "Upload your selfie"},         {"/astrology-gpt", "Insights & Result"},
         {"/doctor-gpt", "Diagnostic Insights"},      {"/design-gpt", "AI Home Design"},
         {"/improve-image-gpt", "Background Cutout"}, {"/stock", "Market Snapshot"},
+        {"/imagine-gpt", "Showcase"},                {"/imagine-gpt", "Your Creations"},
     };
     // The pixels of the window near `ink` where the heading `text` stands (-1: no such heading).
     const auto inkOf = [&](const QString& text, const QColor& ink) {
