@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -43,6 +44,13 @@ constexpr int kAuthWaitMs = 120000;
 
 QString jsString(const QString& text) {
     return tovik::json::toQString(tovik::json::dump(tovik::Json(tovik::json::toStdString(text))));
+}
+
+// Two spellings of one address ("http://a.test#x" is "http://a.test/#x").
+bool sameAddress(QUrl a, QUrl b) {
+    for (QUrl* u : {&a, &b})
+        if (u->path().isEmpty() && !u->host().isEmpty()) u->setPath(QStringLiteral("/"));
+    return a.adjusted(QUrl::NormalizePathSegments) == b.adjusted(QUrl::NormalizePathSegments);
 }
 
 // One colour all over, sampled on a grid: what a view shows before its first painted frame.
@@ -69,6 +77,15 @@ struct NativeBrowserHost::Browser {
     // from those of an earlier document however late it hears them (a request made while the
     // page still loads may get no start of its own: Qt reports one load for both).
     qint64 loadRequests = 0;
+    // Whether the latest request may end without a load: a move within the document (a #fragment
+    // of the page shown, a history step between entries of one document) changes the address and
+    // starts no load. An address change heard while no load has started since the request and none
+    // is under way (a load under way ends it as before) is marked as that request's, for a load
+    // request only at the address it asked for, for a history step at any. The engine may also
+    // report a coming load's address before its start: the application asks the page which it was.
+    bool mayStayInDocument = false;
+    QUrl requestedUrl;
+    bool loading = false;
 };
 
 struct NativeBrowserHost::AuthWait {
@@ -329,12 +346,14 @@ NativeBrowserHost::Browser* NativeBrowserHost::createBrowser(const QString& agen
     raw->view->resize(1280, 800);
 
     connect(page, &QWebEnginePage::loadingChanged, this, [this, id](const QWebEngineLoadingInfo& info) {
-        const Browser* b = liveBrowser(id);
+        Browser* b = liveBrowser(id);
         if (!b) return;
         const QString url = info.url().toString();
         const qint64 load = b->loadRequests;
+        b->loading = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
         switch (info.status()) {
             case QWebEngineLoadingInfo::LoadStartedStatus:
+                b->mayStayInDocument = false;
                 send(QStringLiteral("onLoadStart"), {{"browserId", id}, {"urlId", url}, {"loadRequest", load}});
                 break;
             case QWebEngineLoadingInfo::LoadSucceededStatus:
@@ -361,7 +380,15 @@ NativeBrowserHost::Browser* NativeBrowserHost::createBrowser(const QString& agen
         }
     });
     connect(page, &QWebEnginePage::urlChanged, this, [this, id](const QUrl& url) {
-        send(QStringLiteral("urlChanged"), {{"browserId", id}, {"url", url.toString()}});
+        QVariantMap args{{"browserId", id}, {"url", url.toString()}};
+        Browser* b = liveBrowser(id);
+        if (b && b->mayStayInDocument && !b->loading &&
+            (b->requestedUrl.isEmpty() || sameAddress(b->requestedUrl, url))) {
+            b->mayStayInDocument = false;
+            args.insert(QStringLiteral("loadRequest"), b->loadRequests);
+            args.insert(QStringLiteral("withinDocument"), true);
+        }
+        send(QStringLiteral("urlChanged"), args);
     });
     connect(page, &QWebEnginePage::titleChanged, this, [this, id](const QString& title) {
         send(QStringLiteral("titleChanged"), {{"browserId", id}, {"title", title.left(4096)}});
@@ -523,14 +550,24 @@ QCoro::Task<QVariant> NativeBrowserHost::handle(MethodCall call) {
         const QString url = args.value(1).toString();
         if (navigationVerdict(url) != NavigationVerdict::allow) co_return QVariant(0);
         const qint64 request = ++b->loadRequests;
+        b->mayStayInDocument = true;
+        b->requestedUrl = QUrl(url);
         b->page->load(QUrl(url));
         co_return QVariantMap{{"loadRequest", request}};
     }
-    if (m == QLatin1String("goBack") || m == QLatin1String("goForward") || m == QLatin1String("reload"))
-        ++b->loadRequests;
-    if (m == QLatin1String("goBack")) b->page->triggerAction(QWebEnginePage::Back);
-    if (m == QLatin1String("goForward")) b->page->triggerAction(QWebEnginePage::Forward);
-    if (m == QLatin1String("reload")) b->page->triggerAction(QWebEnginePage::Reload);
+    // Counted like a load request and answered with the number its events carry.
+    if (m == QLatin1String("goBack") || m == QLatin1String("goForward") || m == QLatin1String("reload")) {
+        const qint64 request = ++b->loadRequests;
+        QWebEngineHistory* history = b->page->history();
+        b->mayStayInDocument = m == QLatin1String("goBack")      ? history->canGoBack()
+                               : m == QLatin1String("goForward") ? history->canGoForward()
+                                                                 : false;
+        b->requestedUrl = QUrl();
+        b->page->triggerAction(m == QLatin1String("goBack")      ? QWebEnginePage::Back
+                               : m == QLatin1String("goForward") ? QWebEnginePage::Forward
+                                                                 : QWebEnginePage::Reload);
+        co_return QVariantMap{{"loadRequest", request}};
+    }
     if (m == QLatin1String("executeJavaScript") || m == QLatin1String("evaluateJavascript")) {
         const bool wantsValue = m == QLatin1String("evaluateJavascript");
         auto answer = std::make_shared<Completer<QVariant>>();

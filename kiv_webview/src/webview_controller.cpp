@@ -120,23 +120,31 @@ QCoro::Task<std::optional<qint64>> WebViewController::startLoad(QString url) {
     const QVariant callArgs = args({id(), url});
     const QVariant answer = co_await send(QStringLiteral("loadUrl"), callArgs);
     if (channelInt(answer) == std::optional<qint64>(0)) co_return std::nullopt;
-    if (answer.typeId() != QMetaType::QVariantMap) co_return qint64(0);
-    co_return std::max<qint64>(0, lenientInt(answer.toMap(), QStringLiteral("loadRequest"), 0));
+    co_return loadRequestOf(answer);
 }
 
-QCoro::Task<void> WebViewController::goBack() {
-    if (_closed) co_return;
-    co_await send(QStringLiteral("goBack"), id());
+qint64 WebViewController::loadRequestOf(const QVariant& answer) {
+    if (answer.typeId() != QMetaType::QVariantMap) return 0;
+    return std::max<qint64>(0, lenientInt(answer.toMap(), QStringLiteral("loadRequest"), 0));
 }
 
-QCoro::Task<void> WebViewController::goForward() {
-    if (_closed) co_return;
-    co_await send(QStringLiteral("goForward"), id());
+QCoro::Task<std::optional<qint64>> WebViewController::historyStep(QString method) {
+    auto self = shared_from_this();
+    if (_closed) co_return std::nullopt;
+    const QVariant answer = co_await send(std::move(method), id());
+    co_return loadRequestOf(answer);
 }
 
-QCoro::Task<void> WebViewController::reload() {
-    if (_closed) co_return;
-    co_await send(QStringLiteral("reload"), id());
+QCoro::Task<std::optional<qint64>> WebViewController::goBack() {
+    return historyStep(QStringLiteral("goBack"));
+}
+
+QCoro::Task<std::optional<qint64>> WebViewController::goForward() {
+    return historyStep(QStringLiteral("goForward"));
+}
+
+QCoro::Task<std::optional<qint64>> WebViewController::reload() {
+    return historyStep(QStringLiteral("reload"));
 }
 
 QCoro::Task<void> WebViewController::executeJavaScript(QString code) {

@@ -61,9 +61,10 @@ class WebViewController : public std::enable_shared_from_this<WebViewController>
     // The same, answering the request's number, which the load events that follow it carry (0
     // from a side that does not count them); nothing when not started.
     QCoro::Task<std::optional<qint64>> startLoad(QString url);
-    QCoro::Task<void> goBack();
-    QCoro::Task<void> goForward();
-    QCoro::Task<void> reload();
+    // History steps and reloads answer their request's number as startLoad does.
+    QCoro::Task<std::optional<qint64>> goBack();
+    QCoro::Task<std::optional<qint64>> goForward();
+    QCoro::Task<std::optional<qint64>> reload();
     QCoro::Task<void> executeJavaScript(QString code);
     // The answer as received; null when closed.
     QCoro::Task<QVariant> evaluateJavascript(QString code);
@@ -131,6 +132,9 @@ class WebViewController : public std::enable_shared_from_this<WebViewController>
     QCoro::Task<QVariant> send(QString method, QVariant arguments);
     QVariant id() const { return QVariant::fromValue(_browserId); }
     QCoro::Task<void> sendInitialSize();
+    QCoro::Task<std::optional<qint64>> historyStep(QString method);
+    // A request's number in the native side's answer (0 from a side that does not count).
+    static qint64 loadRequestOf(const QVariant& answer);
     void notify();
 
     WebviewManager& _manager;

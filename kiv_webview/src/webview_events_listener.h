@@ -22,6 +22,10 @@ struct WebviewEventsListener {
     std::function<void(WebViewController& controller, int errorCode, const QString& errorText,
                        const QString& failedUrl, qint64 loadRequest)>
         onLoadError;
+    // The page moved within its document for the load request `loadRequest` (a #fragment of the
+    // page shown, a history step between entries of one document): no load of that request starts
+    // or ends. Heard right after onUrlChanged of the same address.
+    std::function<void(const QString& url, qint64 loadRequest)> onNavigatedWithinDocument;
 };
 
 }  // namespace tovik::kiv_webview

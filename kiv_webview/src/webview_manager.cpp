@@ -166,6 +166,11 @@ QCoro::Task<void> WebviewManager::dispatch(MethodCall call) {
         if (c->pendingHttpAuthCount() > 0)
             runDetached(dismissHttpAuthForNavigation(id, url), "dismiss sign-in");
         if (c->listener && c->listener->onUrlChanged) c->listener->onUrlChanged(url);
+        const qint64 request = std::max<qint64>(0, lenientInt(a, QStringLiteral("loadRequest"), 0));
+        if (request > 0 && a.value(QStringLiteral("withinDocument")).typeId() == QMetaType::Bool &&
+            a.value(QStringLiteral("withinDocument")).toBool() && c->listener &&
+            c->listener->onNavigatedWithinDocument)
+            c->listener->onNavigatedWithinDocument(url, request);
     } else if (m == QLatin1String("titleChanged")) {
         const qint64 id = requiredInt(a, QStringLiteral("browserId"));
         const QString title = requiredString(a, QStringLiteral("title"));

@@ -35,6 +35,19 @@ class LoadOrderTest : public BrowserFixture {
             }(fake.native, method, args),
             "event");
     }
+    // What the page answers every script with: `url` as its address, in a document `ageMs` old.
+    static QVariant documentAt(const QString& url, double ageMs) {
+        return QString::fromStdString(json::dump(Json{{"url", json::toStdString(url)},
+                                                      {"title", "Start"},
+                                                      {"href", json::toStdString(url)},
+                                                      {"ageMs", ageMs}}));
+    }
+    // Runs what is queued, the clock standing still, until `task` is done (or a few rounds passed).
+    template <typename T>
+    bool readyWithoutTime(const QCoro::Task<T>& task) {
+        for (int round = 0; round < 10 && !task.isReady(); ++round) settle();
+        return task.isReady();
+    }
     void expectOpened(QCoro::Task<BrowserOpenResult> going, const QString& url, const QString& title) {
         const BrowserOpenResult opened = finish(std::move(going));
         EXPECT_EQ(opened.url, url);
@@ -104,5 +117,88 @@ TEST_F(LoadOrderTest, AnOpenReportedAsTheLoadUnderWayIsAnsweredByThatLoadsEnd) {
         ev("urlChanged", {{"url", "https://a.test/"}}, tab);
         ev("onLoadEnd", of(2, {{"httpStatus", 200}}), tab);
         expectOpened(std::move(going), "https://a.test/", "A");
+    }
+}
+
+// A move within the document (a #fragment of the page shown): the native side tells the request's
+// address change as its end, since no load starts, and the document there is older than the request.
+// The open answers at once, whether that is heard before or after the request's answer; one told for
+// an earlier request answers nothing.
+TEST_F(LoadOrderTest, AMoveWithinTheDocumentAnswersItsOpenAtOnce) {
+    for (const bool beforeAnswer : {false, true}) {
+        auto tab = liveTab();
+        load(tab, "https://start.test/", 200);
+        const QVariantMap moved = of(2, {{"url", "https://start.test/#part"}, {"withinDocument", true}});
+        if (beforeAnswer)
+            fake.answers["loadUrl"] = [&](const QVariant&) {
+                sendBeforeAnswer(tab, "urlChanged", moved);
+                return QVariant(QVariantMap{{"loadRequest", 2}});
+            };
+        pageAnswer = documentAt("https://start.test/#part", 60000);
+        auto going = tab->navigate("https://start.test/#part");
+        settle();
+        if (!beforeAnswer) {
+            ev("urlChanged", of(1, {{"url", "https://start.test/#old"}, {"withinDocument", true}}), tab);
+            step(1s);
+            EXPECT_FALSE(going.isReady()) << "an earlier request's move answered the open";
+            ev("urlChanged", moved, tab);
+        }
+        EXPECT_TRUE(readyWithoutTime(going)) << beforeAnswer;
+        expectOpened(std::move(going), "https://start.test/#part", "Start");
+        EXPECT_FALSE(tab->isLoading());
+    }
+}
+
+// Back, forward and reload are answered with their request's number: the start and end of an
+// earlier document's load heard after the reload was asked answer nothing, its own load's end
+// does, and a step within the document ends at once.
+TEST_F(LoadOrderTest, HistoryStepsAndReloadsWaitForTheirOwnRequest) {
+    auto tab = liveTab();
+    fake.answers["reload"] = [](const QVariant&) { return QVariant(QVariantMap{{"loadRequest", 3}}); };
+    auto reloading = tab->reload();
+    settle();
+    ev("onLoadStart", of(2), tab);
+    ev("onLoadEnd", of(2, {{"httpStatus", 200}}), tab);
+    step(1s);
+    EXPECT_FALSE(reloading.isReady()) << "an earlier document's end answered the reload";
+    ev("onLoadStart", of(3), tab);
+    ev("onLoadEnd", of(3, {{"httpStatus", 200}}), tab);
+    EXPECT_TRUE(readyWithoutTime(reloading));
+    finish(std::move(reloading));
+
+    qint64 request = 3;
+    for (const char* method : {"goBack", "goForward"}) {
+        const qint64 number = ++request;
+        fake.answers[method] = [number](const QVariant&) { return QVariant(QVariantMap{{"loadRequest", number}}); };
+        pageAnswer = documentAt("https://start.test/#a", 60000);
+        auto stepping = QLatin1String(method) == QLatin1String("goBack") ? tab->goBack() : tab->goForward();
+        settle();
+        EXPECT_FALSE(stepping.isReady()) << method;
+        ev("urlChanged", of(number, {{"url", "https://start.test/#a"}, {"withinDocument", true}}), tab);
+        EXPECT_TRUE(readyWithoutTime(stepping)) << method;
+        finish(std::move(stepping));
+        EXPECT_EQ(tab->url(), "https://start.test/#a");
+        fake.answers.erase(method);
+    }
+}
+
+// The engine may report the address of a load it is about to start before that start: told as a
+// move within the document, it is one only when the document at that address is older than the
+// request. A document younger than it is the new load's, whose end answers the open.
+TEST_F(LoadOrderTest, AnAddressReportedAheadOfItsLoadIsNoMoveWithinTheDocument) {
+    for (const bool stillTheEarlierPage : {true, false}) {
+        auto tab = liveTab();
+        load(tab, "https://start.test/", 200);
+        pageAnswer = stillTheEarlierPage ? documentAt("https://start.test/", 60000)
+                                         : documentAt("https://b.test/", 0);
+        auto going = tab->navigate("https://b.test/");
+        settle();
+        ev("urlChanged", of(2, {{"url", "https://b.test/"}, {"withinDocument", true}}), tab);
+        step(1s);
+        EXPECT_FALSE(going.isReady()) << stillTheEarlierPage;
+        ev("onLoadStart", of(2), tab);
+        pageAnswer = page("https://b.test/", "B");
+        ev("onLoadEnd", of(2, {{"httpStatus", 200}}), tab);
+        expectOpened(std::move(going), "https://b.test/", "B");
     }
 }

@@ -256,6 +256,52 @@ TEST_F(BrowserNativeTest, OpeningAPageThatMovesOnAsItsLoadEndsAnswersWhereItWent
     }
 }
 
+// Opens and history steps that start no load (a #fragment of the page shown, a step between its
+// entries) answer as soon as the page moved, with where it went; a reload waits for its own load.
+TEST_F(BrowserNativeTest, MovesWithinTheDocumentAnswerAtOnceAndAReloadWaitsForItsOwnLoad) {
+    using std::chrono::seconds;
+    auto tab = runSync(sessions->createTab("agent-10", "about:blank"));
+    ASSERT_TRUE(tab->hasLiveController());
+    const QString index = site("a", "index.html");
+    ASSERT_EQ(runSync(tab->navigate(index), seconds(30)).status, 200);
+    QElapsedTimer clock;
+    for (const char* fragment : {"#intro", "#blank-link"}) {
+        clock.start();
+        const BrowserOpenResult opened = runSync(tab->navigate(index + QLatin1String(fragment)), seconds(30));
+        EXPECT_LT(clock.elapsed(), 1000) << fragment;
+        EXPECT_EQ(opened.url, index + QLatin1String(fragment));
+        EXPECT_EQ(opened.title, "Tovik test site");
+        EXPECT_EQ(opened.status, 200);
+        EXPECT_FALSE(tab->isLoading());
+    }
+    const auto step = [&](QCoro::Task<void> stepping, const QString& to) {
+        clock.start();
+        runSync(std::move(stepping), seconds(30));
+        EXPECT_LT(clock.elapsed(), 1000) << to.toStdString();
+        EXPECT_EQ(tab->url(), to);
+    };
+    step(tab->goBack(), index + "#intro");
+    step(tab->goBack(), index);
+    step(tab->goForward(), index + "#intro");
+    // The same address with its fragment again loads the document anew in Chromium; it is waited for.
+    runSync(tab->evaluateJson("(window.__before = 1, JSON.stringify({ok:true}))"));
+    const BrowserOpenResult again = runSync(tab->navigate(index + "#intro"), seconds(30));
+    EXPECT_EQ(again.url, index + "#intro");
+    EXPECT_EQ(runSync(tab->evaluateJson("JSON.stringify({before: window.__before || 0})")).value("before", -1), 0);
+
+    // A reload of a page that takes 700 ms answers with the new document, not the one it left.
+    const QString slow = QStringLiteral("http://a.tovik.test:%1/browser-site/slow?ms=700").arg(port);
+    ASSERT_EQ(runSync(tab->navigate(slow), seconds(30)).title, "Slow page");
+    runSync(tab->evaluateJson("(window.__before = 1, JSON.stringify({ok:true}))"));
+    clock.start();
+    runSync(tab->reload(), seconds(30));
+    EXPECT_GE(clock.elapsed(), 700);
+    EXPECT_FALSE(tab->isLoading());
+    EXPECT_EQ(tab->url(), slow);
+    EXPECT_EQ(runSync(tab->evaluateJson("JSON.stringify({before: window.__before || 0, ready: document.readyState})")),
+              (Json{{"before", 0}, {"ready", "complete"}}));
+}
+
 // Scrolling takes the panel under the window's centre, not the document, by 80 % of its height.
 TEST_F(BrowserNativeTest, ScrollingMovesThePanelUnderTheCentre) {
     const auto driver = BrowserDriverFactory::create(nullptr, sessions);

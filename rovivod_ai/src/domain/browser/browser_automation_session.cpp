@@ -217,7 +217,7 @@ QCoro::Task<bool> BrowserAutomationSession::initializeOnce(std::optional<Adopted
     if (auto old = std::exchange(_controller, nullptr)) kiv_webview::runDetached(old->dispose(), "old tab");
     _controller = _runtime->createTabController(std::move(scripts));
     _controller->keepRenderingWhenDetached = true;
-    _loadRequest = _endedRequest = 0;
+    _loadRequest = _endedRequest = _startedRequest = 0;
     attachListener();
     auto controller = _controller;
     try {
@@ -261,6 +261,9 @@ void BrowserAutomationSession::attachListener() {
     l.onTitleChanged = [weak](const QString& title) {
         if (auto s = weak.lock()) s->onTitleChanged(title);
     };
+    l.onNavigatedWithinDocument = [weak](const QString& url, qint64 request) {
+        if (auto s = weak.lock()) s->onNavigatedWithinDocument(url, request);
+    };
     l.onConsoleMessage = [weak](int level, const QString& message, const QString& source, int line) {
         if (auto s = weak.lock()) s->onConsoleMessage(level, message, source, line);
     };
@@ -298,6 +301,8 @@ void BrowserAutomationSession::onLoadStart(qint64 loadRequest) {
     captureBrowserId();
     if (_disposed || isEarlierRequest(loadRequest)) return;
     _awaitingLoadStart = false;
+    _endedWithinDocument = false;
+    _startedRequest = std::max(_startedRequest, loadRequest);
     _isLoading = true;
     _loadState = QStringLiteral("loading");
     if (!_pendingLoad) _pendingLoad = std::make_shared<Completer<Nothing>>();
@@ -309,6 +314,7 @@ void BrowserAutomationSession::onLoadEnd(qint64 loadRequest) {
     // An end heard late, after the tab asked for another load, is an earlier document's.
     if (_disposed || !_controller || _awaitingLoadStart || isEarlierRequest(loadRequest)) return;
     _endedRequest = std::max(_endedRequest, loadRequest);
+    _endedWithinDocument = false;
     if (isAuthStatus(_controller->lastHttpStatus)) {
         armAuthGrace();
         notifyChrome(true);
@@ -324,6 +330,7 @@ void BrowserAutomationSession::onLoadError(int code, const QString& text, const 
     captureBrowserId();
     if (_disposed || challengePending() || _awaitingLoadStart || isEarlierRequest(loadRequest)) return;
     _endedRequest = std::max(_endedRequest, loadRequest);
+    _endedWithinDocument = false;
     _isLoading = false;
     _loadState = QStringLiteral("complete");
     if (!text.isEmpty() || code != 0) {
@@ -357,6 +364,20 @@ void BrowserAutomationSession::onUrlChanged(const QString& raw) {
         }
     }
     notifyChrome(false);
+}
+
+bool BrowserAutomationSession::mayEndWithinDocument(qint64 loadRequest) const {
+    // The native side may tell it before it answers the request with its number, so the number
+    // counts as the latest request's; a load started since, or a page held by a sign-in challenge,
+    // is still to end.
+    return !_disposed && _controller && !isEarlierRequest(loadRequest) && loadRequest > _endedRequest &&
+           loadRequest > _startedRequest && !challengePending();
+}
+
+void BrowserAutomationSession::onNavigatedWithinDocument(const QString& address, qint64 loadRequest) {
+    captureBrowserId();
+    if (!mayEndWithinDocument(loadRequest)) return;
+    kiv_webview::runDetached(confirmWithinDocument(address, loadRequest), "move within the document");
 }
 
 void BrowserAutomationSession::onTitleChanged(const QString& title) {
@@ -445,6 +466,7 @@ void BrowserAutomationSession::completeLoadEnd() {
 
 void BrowserAutomationSession::freshPendingLoad() {
     _pendingLoad = std::make_shared<Completer<Nothing>>();
+    _endedWithinDocument = false;
     // Until the new load starts, a load end is the earlier page's, stopped by this one.
     _awaitingLoadStart = true;
 }
@@ -569,11 +591,14 @@ QCoro::Task<BrowserAutomationSession::Settle> BrowserAutomationSession::awaitSet
     const auto remaining = [&] { return kSettleBudget - (now() - start); };
     while (true) {
         if (authChallengeForCurrentUrl()) co_return Settle::httpAuth;
-        if (_pendingLoad && !_pendingLoad->isCompleted()) {
+        const bool loadPending = _pendingLoad && !_pendingLoad->isCompleted();
+        // A move within the document loads nothing that could still move on or ask to sign in.
+        if (_endedWithinDocument && !loadPending) co_return Settle::settled;
+        if (loadPending) {
             const auto left = remaining();
             if (left <= 0ms) co_return Settle::settled;
             const bool completed = co_await waitSignal(_pendingLoad, std::min<std::chrono::milliseconds>(left, 250ms));
-            if (!completed) continue;
+            if (!completed || _endedWithinDocument) continue;
             const auto window = co_await settleWindowLeft();
             co_await sleep(window);
             // A shortened window ends before the engine may have reported a load the page began
@@ -648,6 +673,29 @@ QCoro::Task<std::chrono::milliseconds> BrowserAutomationSession::settleWindowLef
     if (!ours) co_return kSettleWindow;
     const auto left = kSettleWindow - std::chrono::milliseconds(qint64(loadAge));
     co_return std::clamp<std::chrono::milliseconds>(left, kSettleWindowAfterReport, kSettleWindow);
+}
+
+QCoro::Task<void> BrowserAutomationSession::confirmWithinDocument(QString address, qint64 loadRequest) {
+    auto self = shared_from_this();
+    if (!hasLiveController() || !_requestedAt) co_return;
+    const auto askedAt = *_requestedAt;
+    // The engine may report the address of a load it is about to start before that start: only a
+    // document that was there before the request and is at its address now moved within itself.
+    const Json answer = co_await evaluateJson(
+        QStringLiteral("JSON.stringify({href:String(location.href),ageMs:performance.now()})"));
+    const auto href = textMember(answer, "href");
+    const auto age = answer.find("ageMs");
+    if (!href || age == answer.end() || !age->is_number()) co_return;
+    const double sinceRequest = double((now() - askedAt).count());
+    if (!sameAddress(*href, address) || age->get<double>() <= sinceRequest + kClockSlackMs) co_return;
+    if (!mayEndWithinDocument(loadRequest)) co_return;
+    _loadRequest = _endedRequest = loadRequest;
+    _awaitingLoadStart = false;
+    _endedWithinDocument = true;
+    _isLoading = false;
+    _loadState = QStringLiteral("complete");
+    if (auto load = std::exchange(_pendingLoad, nullptr)) load->complete(Nothing{});
+    notifyChrome(true);
 }
 
 QCoro::Task<bool> BrowserAutomationSession::documentIsLeaving() {
@@ -744,6 +792,8 @@ QCoro::Task<BrowserOpenResult> BrowserAutomationSession::navigate(QString addres
     } else if (!loadPending) {
         freshPendingLoad();
     }
+    _endedWithinDocument = false;
+    _requestedAt = now();
     auto controller = _controller;
     const std::optional<qint64> request = co_await controller->startLoad(target);
     awaitRequestedLoad(request);
@@ -757,15 +807,26 @@ void BrowserAutomationSession::pushHistory(const QString& address) {
     _historyIndex = int(_history.size()) - 1;
 }
 
+QCoro::Task<void> BrowserAutomationSession::historyStep(QCoro::Task<std::optional<qint64>> asking,
+                                                        std::chrono::milliseconds limit) {
+    auto self = shared_from_this();
+    // The request's number tells its load from an earlier document's; a step within the document
+    // ends at once, as the native side tells it.
+    const std::optional<qint64> request = co_await std::move(asking);
+    awaitRequestedLoad(request);
+    co_await waitForLoadEnd(limit);
+    co_await readPageInformation();
+}
+
 QCoro::Task<void> BrowserAutomationSession::goBack() {
     auto self = shared_from_this();
     if (_historyIndex > 0) _url = _history.value(--_historyIndex);
     if (hasLiveController()) {
         freshPendingLoad();
         auto controller = _controller;
-        co_await controller->goBack();
-        co_await waitForLoadEnd(5s);
-        co_await readPageInformation();
+        _requestedAt = now();
+        auto asking = controller->goBack();  // named before the await
+        co_await historyStep(std::move(asking), 5s);
     }
     changed();
 }
@@ -776,9 +837,9 @@ QCoro::Task<void> BrowserAutomationSession::goForward() {
     if (hasLiveController()) {
         freshPendingLoad();
         auto controller = _controller;
-        co_await controller->goForward();
-        co_await waitForLoadEnd(5s);
-        co_await readPageInformation();
+        _requestedAt = now();
+        auto asking = controller->goForward();  // named before the await
+        co_await historyStep(std::move(asking), 5s);
     }
     changed();
 }
@@ -788,9 +849,9 @@ QCoro::Task<void> BrowserAutomationSession::reload() {
     if (hasLiveController()) {
         freshPendingLoad();
         auto controller = _controller;
-        co_await controller->reload();
-        co_await waitForLoadEnd(8s);
-        co_await readPageInformation();
+        _requestedAt = now();
+        auto asking = controller->reload();  // named before the await
+        co_await historyStep(std::move(asking), 8s);
     }
     changed();
 }
@@ -822,6 +883,7 @@ QCoro::Task<void> BrowserAutomationSession::loadDocument(QString address) {
         _controller->pendingHttpAuth()->isSupersededBy(target))
         releaseAuthHold();
     freshPendingLoad();
+    _requestedAt = now();
     auto controller = _controller;
     const std::optional<qint64> request = co_await controller->startLoad(target);
     awaitRequestedLoad(request);

@@ -118,6 +118,9 @@ class BrowserAutomationSession : public std::enable_shared_from_this<BrowserAuto
     bool isEarlierRequest(qint64 loadRequest) const;
     void awaitRequestedLoad(std::optional<qint64> loadRequest);
     void onUrlChanged(const QString& address);
+    void onNavigatedWithinDocument(const QString& address, qint64 loadRequest);
+    bool mayEndWithinDocument(qint64 loadRequest) const;
+    QCoro::Task<void> confirmWithinDocument(QString address, qint64 loadRequest);
     void onTitleChanged(const QString& title);
     void onConsoleMessage(int level, const QString& message, const QString& source, int line);
     void appendConsole(BrowserConsoleMessageItem item);
@@ -136,6 +139,8 @@ class BrowserAutomationSession : public std::enable_shared_from_this<BrowserAuto
     QCoro::Task<bool> documentIsLeaving();
     QCoro::Task<BrowserOpenResult> afterSettle(QString target);
     QCoro::Task<void> readPageInformation();
+    // Back, forward or reload, waiting up to `limit` for the request's own load end.
+    QCoro::Task<void> historyStep(QCoro::Task<std::optional<qint64>> asking, std::chrono::milliseconds limit);
     BrowserOpenResult settledOpenResult(const QString& requested) const;
     BrowserOpenResult httpAuthOpenResult(const QString& requested) const;
     void pushHistory(const QString& address);
@@ -156,6 +161,12 @@ class BrowserAutomationSession : public std::enable_shared_from_this<BrowserAuto
     // load end was heard; load events of a lower number are an earlier document's.
     qint64 _loadRequest = 0;
     qint64 _endedRequest = 0;
+    // The highest number a load start was heard with.
+    qint64 _startedRequest = 0;
+    // When the latest load, history step or reload was asked for, on the tab's clock.
+    std::optional<std::chrono::milliseconds> _requestedAt;
+    // The latest end was a move within the document: nothing loaded, so nothing is left to settle.
+    bool _endedWithinDocument = false;
     QString _settlingFor;
     // When the latest navigation was asked for, on the tab's clock.
     std::optional<std::chrono::milliseconds> _navigationRequestedAt;
