@@ -433,11 +433,14 @@ QWidget* makeContactPage(std::shared_ptr<ContactCubit> cubit, bool embedded, Con
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("contact-page"));
     auto* l = ui::vbox(page);
-    // One form at a time: the layout rebuilds its child when the width class changes.
-    l->addWidget(new ui::AppAdaptiveLayout(
+    // One form at a time: the layout rebuilds its child when the width class changes, and when the
+    // theme does (the form keeps the colours it was made in).
+    auto* adaptive = new ui::AppAdaptiveLayout(
         [cubit, hooks] { return contact_page::view(cubit, true, false, hooks); },
         [cubit, embedded, hooks] { return contact_page::view(cubit, false, embedded, hooks); },
-        [cubit, embedded, hooks] { return contact_page::view(cubit, false, embedded, hooks); }));
+        [cubit, embedded, hooks] { return contact_page::view(cubit, false, embedded, hooks); });
+    adaptive->rebuildOnThemeChange();
+    l->addWidget(adaptive);
     return page;
 }
 

@@ -4,6 +4,7 @@
 #include "core/services/external_url.h"
 #include "core/theme/theme_tokens.h"
 #include "features/settings/presentation/models/settings_catalog.h"
+#include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -149,9 +150,11 @@ QWidget* makeSettingsFaqList() {
     return w;
 }
 
-QWidget* makeSettingsInfoPage(SettingsInfoKind kind) {
+namespace {
+
+// The article or the questions under their bar, in the colours of the theme at the time.
+QWidget* settingsInfoView(SettingsInfoKind kind) {
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("settings-info-page"));
     auto* outer = ui::vbox(page);
     const QString id = kind == SettingsInfoKind::about      ? QStringLiteral("about")
                        : kind == SettingsInfoKind::security ? QStringLiteral("security")
@@ -180,6 +183,19 @@ QWidget* makeSettingsInfoPage(SettingsInfoKind kind) {
     scroll->setWidgetResizable(true);
     scroll->setWidget(holder);
     outer->addWidget(scroll, 1);
+    return page;
+}
+
+}  // namespace
+
+QWidget* makeSettingsInfoPage(SettingsInfoKind kind) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("settings-info-page"));
+    // One view at every width, made anew when the theme changes (it keeps the colours it was made in).
+    const auto view = [kind] { return settingsInfoView(kind); };
+    auto* adaptive = new ui::AppAdaptiveLayout(view, {}, view);
+    adaptive->rebuildOnThemeChange();
+    ui::vbox(page)->addWidget(adaptive);
     return page;
 }
 
