@@ -621,14 +621,16 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
         if (a != kNoNode) kids.push_back(a);
     }
     flush();
-    // Adjacent text runs merge (a row without two adjacent runs is kept as it is).
-    bool adjacentText = false;
-    for (size_t i = 1; i < kids.size() && !adjacentText; ++i)
-        adjacentText = node(kids[i]).kind == NodeKind::text && node(kids[i - 1]).kind == NodeKind::text;
-    RowKids merged;
-    if (!adjacentText) {
-        merged = std::move(kids);
-    } else {
+    // Adjacent text runs merge (a row without two adjacent runs is kept as it is, in place).
+    bool adjacentText = false, anyText = false;
+    for (size_t i = 0; i < kids.size() && !adjacentText; ++i) {
+        const bool isText = node(kids[i]).kind == NodeKind::text;
+        adjacentText = isText && anyText && node(kids[i - 1]).kind == NodeKind::text;
+        anyText = anyText || isText;
+    }
+    RowKids mergedKids;
+    RowKids& merged = adjacentText ? mergedKids : kids;
+    if (adjacentText) {
         for (NodeId k : kids) {
             if (!merged.empty() && node(k).kind == NodeKind::text &&
                 node(merged.back()).kind == NodeKind::text) {
@@ -642,8 +644,9 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
             merged.push_back(k);
         }
     }
-    for (NodeId& k : merged)
-        if (node(k).kind == NodeKind::text) k = finishText(k);
+    if (anyText)
+        for (NodeId& k : merged)
+            if (node(k).kind == NodeKind::text) k = finishText(k);
     const int end = stop.isEof() ? _length : stop.span.start;
     const SourceSpan span = SourceSpan::between(start, end);
     // A group's row is made once, with the group's own span, rather than rewrapped afterwards.
