@@ -58,6 +58,8 @@ bool AppAdaptiveLayout::event(QEvent* e) {
 
 void AppAdaptiveLayout::choose() {
     _size = classifyWindowWidth(width());
+    if (_expandedFrom > 0 && _size != AppWindowSize::compact)
+        _size = width() < _expandedFrom ? AppWindowSize::medium : AppWindowSize::expanded;
     const Builder* wanted = &_expanded;
     if (_size == AppWindowSize::compact)
         wanted = &_compact;

@@ -19,6 +19,9 @@ class AppAdaptiveLayout : public QWidget {
 
     AppWindowSize currentSize() const { return _size; }
     QWidget* currentChild() const { return _child; }
+    // The width from which the expanded layout is shown, for a page whose wide form needs more
+    // room than the window classes give it (840 unless set).
+    void setExpandedFrom(int width) { _expandedFrom = width; }
     // Makes the current child anew from its builder (for a child that took its colours from the
     // theme it was made under).
     void rebuild();
@@ -42,6 +45,7 @@ class AppAdaptiveLayout : public QWidget {
     QWidget* _child = nullptr;
     bool _rebuildOnTheme = false;
     bool _rebuildPending = false;
+    int _expandedFrom = 0;
 };
 
 }  // namespace tovik::ui

@@ -24,6 +24,14 @@ TovikKeyedSlot::TovikKeyedSlot(QWidget* parent) : QWidget(parent) {
     setSizePolicy(p);
 }
 
+void TovikKeyedSlot::setFills(bool fills) {
+    _fills = fills;
+    QSizePolicy p = fills ? QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding)
+                          : QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    p.setHeightForWidth(!fills);
+    setSizePolicy(p);
+}
+
 int TovikKeyedSlot::childHeight(int width) const {
     return heightForWidthOf(_child, width);
 }
@@ -34,6 +42,7 @@ int TovikKeyedSlot::heightForWidth(int width) const {
 }
 
 QSize TovikKeyedSlot::sizeHint() const {
+    if (_fills) return _child ? _child->sizeHint() : QSize();
     const int w = width() > 0 ? width() : 600;
     return {w, heightForWidth(w)};
 }
@@ -41,6 +50,7 @@ QSize TovikKeyedSlot::sizeHint() const {
 // Box layouts squeeze items to their minimum when the page above hands out less than the heights
 // asked for at a width; the slot's own height is its minimum, so nothing is cut.
 QSize TovikKeyedSlot::minimumSizeHint() const {
+    if (_fills) return {0, 0};
     return {0, heightForWidth(width() > 0 ? width() : 600)};
 }
 
@@ -62,7 +72,7 @@ void TovikKeyedSlot::clear() {
     _key.clear();
     _fromHeight = 0;
     _t = 1;
-    relayoutUp(this);
+    if (!_fills) relayoutUp(this);
 }
 
 void TovikKeyedSlot::replace(const QString& key, QWidget* child) {
@@ -92,13 +102,13 @@ void TovikKeyedSlot::replace(const QString& key, QWidget* child) {
                 if (_child)
                     if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(_child->graphicsEffect()))
                         e->setOpacity(_t);
-                relayoutUp(this);
+                if (!_fills) relayoutUp(this);
             });
             connect(_motion, &QVariantAnimation::finished, this, [this] {
                 _t = 1;
                 if (_child) _child->setGraphicsEffect(nullptr);
                 resizeEvent(nullptr);
-                relayoutUp(this);
+                if (!_fills) relayoutUp(this);
             });
         }
         _motion->stop();
@@ -108,19 +118,21 @@ void TovikKeyedSlot::replace(const QString& key, QWidget* child) {
         _t = 1;
     }
     resizeEvent(nullptr);
-    relayoutUp(this);
+    if (!_fills) relayoutUp(this);
 }
 
 bool TovikKeyedSlot::event(QEvent* e) {
     if (e->type() == QEvent::LayoutRequest) {
         resizeEvent(nullptr);
-        relayoutUp(this);
+        if (!_fills) relayoutUp(this);
     }
     return QWidget::event(e);
 }
 
 void TovikKeyedSlot::resizeEvent(QResizeEvent*) {
-    if (_child) _child->setGeometry(0, 0, width(), childHeight(width()));
+    if (_child && _fills)
+        _child->setGeometry(rect());
+    else if (_child) _child->setGeometry(0, 0, width(), childHeight(width()));
 }
 
 }  // namespace tovik::ui

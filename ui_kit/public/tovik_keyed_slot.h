@@ -38,8 +38,11 @@ class TovikKeyedSlot : public QWidget {
     // shown and `motionAllowed` says so (by default the desktop's animations setting).
     void setTransition(int ms) { _transitionMs = ms; }
     void setMotionAllowed(std::function<bool()> allowed) { _motionAllowed = std::move(allowed); }
+    // The child takes the slot's whole rectangle, for a slot that stretches in a page (its body
+    // under a bar) rather than one that stands as tall as its child in a column.
+    void setFills(bool fills);
 
-    bool hasHeightForWidth() const override { return true; }
+    bool hasHeightForWidth() const override { return !_fills; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -59,6 +62,7 @@ class TovikKeyedSlot : public QWidget {
     std::function<bool()> _motionAllowed;
     double _fromHeight = 0;
     double _t = 1;
+    bool _fills = false;
 };
 
 // A widget's height at `width` as its layout asks for it (0 while hidden).

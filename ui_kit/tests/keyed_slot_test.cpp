@@ -9,6 +9,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QPointer>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -124,6 +125,31 @@ TEST(KeyedSlotTest, TheChangeLandsAtOnceWhileHiddenWithAnimationsOffOrWithoutATr
         s.slot->setMotionAllowed([] { return false; });
         landsAtOnce(s);
     }
+}
+
+// A filling slot is a page's body: under a bar it takes the rest of the height whatever its child
+// asks for, and a new child takes that rectangle at once.
+TEST(KeyedSlotTest, AFillingSlotGivesItsChildTheWholeRest) {
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(box(50));
+    auto* slot = new TovikKeyedSlot;
+    slot->setTransition(0);
+    slot->setFills(true);
+    column->addWidget(slot, 1);
+    page.resize(300, 400);
+    page.show();
+    QWidget* first = slot->show<QWidget>(QStringLiteral("a"), [] { return box(40); });
+    column->activate();
+    EXPECT_EQ(slot->geometry(), QRect(0, 50, 300, 350));
+    EXPECT_EQ(first->geometry(), QRect(0, 0, 300, 350));
+    QWidget* next = slot->show<QWidget>(QStringLiteral("b"), [] { return box(900); });
+    EXPECT_EQ(next->geometry(), QRect(0, 0, 300, 350));
+    page.resize(300, 300);
+    column->activate();
+    EXPECT_EQ(next->geometry(), QRect(0, 0, 300, 250));
 }
 
 TEST(ThemeOfTest, AnimatesNeedsTheDesktopsAnimationsAndAShownWidget) {

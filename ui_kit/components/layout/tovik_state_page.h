@@ -32,6 +32,10 @@ class TovikStatePage : public QWidget {
         // A medium width has a view of its own (an expanded one): crossing into or out of it makes
         // the view anew. Without, the expanded view of a wider page stays.
         bool ownMediumView = false;
+        // In place of makeView, for a page with a view for each of the three widths.
+        std::function<View*(AppWindowSize size)> makeSizedView;
+        // Where the expanded width begins, when not at the window classes' bound.
+        int expandedFrom = 0;
         std::function<void(TovikStatePage* page, const State& s)> onState;
     };
 
@@ -39,15 +43,20 @@ class TovikStatePage : public QWidget {
         : QWidget(parent), _holder(std::move(holder)) {
         auto* l = vbox(this);
         QPointer<TovikStatePage> self(this);
-        auto build = [self, make = std::move(options.makeView), h = _holder](bool compact) -> QWidget* {
-            View* v = make(compact);
+        const bool ownMedium = options.ownMediumView || options.makeSizedView;
+        auto build = [self, make = std::move(options.makeView), sized = std::move(options.makeSizedView),
+                      h = _holder](AppWindowSize size) -> QWidget* {
+            View* v = sized ? sized(size) : make(size == AppWindowSize::compact);
             if (self) self->_view = v;
             v->apply(h->state());
             return v;
         };
         AppAdaptiveLayout::Builder medium;
-        if (options.ownMediumView) medium = [build] { return build(false); };
-        l->addWidget(new AppAdaptiveLayout([build] { return build(true); }, medium, [build] { return build(false); }));
+        if (ownMedium) medium = [build] { return build(AppWindowSize::medium); };
+        auto* adaptive = new AppAdaptiveLayout([build] { return build(AppWindowSize::compact); }, medium,
+                                               [build] { return build(AppWindowSize::expanded); });
+        if (options.expandedFrom > 0) adaptive->setExpandedFrom(options.expandedFrom);
+        l->addWidget(adaptive);
         _sub = _holder->stream().listen([self, onState = std::move(options.onState)](State s) {
             if (!self) return;
             if (self->_view) self->_view->apply(s);

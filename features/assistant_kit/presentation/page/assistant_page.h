@@ -1,6 +1,6 @@
 #pragma once
-// The page shell of an assistant: TovikStatePage (its compact or expanded view by width, each
-// handed every state) that also shows each state's error and success message as a snack bar and
+// The page shell of an assistant: TovikStatePage (its compact or expanded view by width, or one of
+// three, each handed every state) that also shows each state's error and success message as a snack bar and
 // clears them through the holder, and makes its view anew when the theme changes.
 #include "features/assistant_kit/presentation/page/theme_rebuild.h"
 #include "ui_kit/components/layout/tovik_state_page.h"
@@ -17,6 +17,10 @@ class AssistantPage : public ui::TovikStatePage<Holder> {
     struct Options {
         std::function<View*(bool compact)> makeView;
         bool ownMediumView = false;
+        // A view for each of the three widths in place of makeView, the expanded one from
+        // `expandedFrom` when set.
+        std::function<View*(ui::AppWindowSize size)> makeSizedView;
+        int expandedFrom = 0;
         // After the messages, for what else the page does on a state.
         std::function<void(AssistantPage* page, const State& s)> onState;
     };
@@ -31,6 +35,8 @@ class AssistantPage : public ui::TovikStatePage<Holder> {
         typename Base::Options b;
         b.makeView = std::move(o.makeView);
         b.ownMediumView = o.ownMediumView;
+        b.makeSizedView = std::move(o.makeSizedView);
+        b.expandedFrom = o.expandedFrom;
         b.onState = [extra = std::move(o.onState)](Base* page, const State& s) {
             Base::showMessages(page, page->holder(), s);
             if (extra) extra(static_cast<AssistantPage*>(page), s);

@@ -99,7 +99,7 @@ QWidget* GptDesignHistoryGrid::history(const GptDesignState& s) {
         row->addWidget(selectAll);
         if (!s.selectedHistoryIds.isEmpty()) {
             const int n = int(s.selectedHistoryIds.size());
-            QPointer<GptDesignPage> page(_page);
+            QPointer<QWidget> page(_page);
             auto* del = assistant_kit::roundButton(
                 glyph::deleteBin, QStringLiteral("Delete Selected"), [page, cubit, n] {
                     if (!page) return;

@@ -180,7 +180,7 @@ QWidget* GptDesignInspirationGrid::inspiration(const GptDesignState& s) {
     g->setSpacing(_compact ? 12 : 14);
     const double ratio = _compact ? 0.95 : 0.9;
     const int cellW = (innerWidth() - (columns - 1) * (_compact ? 12 : 14)) / columns;
-    QPointer<GptDesignPage> page(_page);
+    QPointer<QWidget> page(_page);
     for (int i = 0; i < items.size(); ++i) {
         const InspirationItemEntity item = items[i];
         auto* c = new QPushButton;

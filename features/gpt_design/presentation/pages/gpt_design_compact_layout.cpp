@@ -2,8 +2,8 @@
 
 namespace tovik::gpt_design {
 
-QWidget* GptDesignCompactLayout::studio(const GptDesignState& s) {
-    return studioColumn(s);
+GptDesignCompactLayout::GptDesignCompactLayout(GptDesignViewParts parts) : GptDesignLayout(std::move(parts), true) {
+    setObjectName(QStringLiteral("design-compact-layout"));
 }
 
 }  // namespace tovik::gpt_design

@@ -1,15 +1,12 @@
 #pragma once
-// The narrow arrangement: the studio is one column.
+// The narrow view: the plain bar, the tabs and the active tab in one column.
 #include "features/gpt_design/presentation/pages/gpt_design_layout.h"
 
 namespace tovik::gpt_design {
 
 class GptDesignCompactLayout final : public GptDesignLayout {
   public:
-    using GptDesignLayout::GptDesignLayout;
-
-  protected:
-    QWidget* studio(const GptDesignState& s) override;
+    explicit GptDesignCompactLayout(GptDesignViewParts parts);
 };
 
 }  // namespace tovik::gpt_design

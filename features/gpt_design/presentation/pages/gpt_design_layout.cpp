@@ -1,56 +1,103 @@
 #include "features/gpt_design/presentation/pages/gpt_design_layout.h"
 
-#include "features/gpt_design/presentation/history/gpt_design_history_grid.h"
-#include "features/gpt_design/presentation/inspiration/gpt_design_inspiration_grid.h"
-#include "features/gpt_design/presentation/result/gpt_design_result_view.h"
-#include "features/gpt_design/presentation/studio/gpt_design_config_panel.h"
-#include "features/gpt_design/presentation/studio/gpt_design_generating_view.h"
-#include "features/gpt_design/presentation/studio/gpt_design_image_uploader.h"
-#include "features/gpt_design/presentation/widgets/design_look.h"
+#include "features/assistant_kit/presentation/page/assistant_app_bar.h"
+#include "features/gpt_design/presentation/pages/gpt_design_nav_tabs.h"
+#include "features/gpt_design/presentation/pages/gpt_design_tab_content.h"
+#include "ui_kit/public/tovik_keyed_slot.h"
+#include "ui_kit/public/tovik_round_buttons.h"
 #include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/material_icons.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
 
-#include <QHBoxLayout>
 #include <QScrollArea>
-#include <QVBoxLayout>
+#include <QScrollBar>
+#include <QTimer>
 
 namespace tovik::gpt_design {
+namespace {
 
-QWidget* GptDesignLayout::content(const GptDesignState& s) {
-    if (s.activeTab == GptDesignTab::inspiration)
-        return inScroll(GptDesignInspirationGrid(_ctx).inspiration(s));
-    if (s.activeTab == GptDesignTab::history) return inScroll(GptDesignHistoryGrid(_ctx).history(s));
-    if (s.generatedDesign && !s.isGenerating) return inScroll(GptDesignResultView(_ctx).result(s));
-    return studio(s);
+// The column's plain bar with a back arrow, the wide form's tall header with the round back button.
+QWidget* designBar(const GptDesignSeams& seams, bool compact) {
+    assistant_kit::AppBarOptions bar{QStringLiteral("Vevira DER"), QStringLiteral("design-app-bar"), {}, !compact};
+    bar.back = seams.navigation;
+    bar.narrowBack = [](std::function<void()> leave) -> QWidget* {
+        return new ui::TovikRoundIconButton(ui::TovikIcon::material(ui::MaterialIcons::arrowBack).withSize(22),
+                                            std::move(leave), QStringLiteral("Back"));
+    };
+    return assistant_kit::assistantAppBar(std::move(bar));
 }
 
-QWidget* GptDesignLayout::studioColumn(const GptDesignState& s) {
-    auto* centre = new QWidget;
-    auto* col = ui::vbox(centre, 16);
-    if (s.isGenerating && !_compact) {
-        centre->setMaximumWidth(620);
-        col->addWidget(GptDesignGeneratingView(_ctx).generatingPlaceholder(s));
-    } else {
-        if (!_compact) centre->setMaximumWidth(580);
-        centre->setObjectName(QStringLiteral("design-studio-editor"));
-        col->addWidget(GptDesignImageUploader(_ctx).uploader(s));
-        col->addWidget(s.isGenerating ? GptDesignGeneratingView(_ctx).generatingColumn(s)
-                                      : GptDesignConfigPanel(_ctx).configPanel(s));
-    }
-    col->addStretch(1);
-    return inScroll(centre);
+// Where the content's scrolling column stood, so that its successor opens there.
+int scrolledTo(QWidget* content) {
+    auto* scroll = qobject_cast<QScrollArea*>(content);
+    if (!scroll || scroll->objectName() != QLatin1String("design-scroll"))
+        scroll = content ? content->findChild<QScrollArea*>(QStringLiteral("design-scroll")) : nullptr;
+    return scroll ? scroll->verticalScrollBar()->value() : 0;
 }
 
-QWidget* GptDesignLayout::inScroll(QWidget* inner) {
-    auto* holder = new QWidget;
-    auto* row = new QHBoxLayout(holder);
-    const int side = _compact ? 14 : 32;
-    row->setContentsMargins(side, 8, side, 24);
-    row->addStretch(0);
-    row->addWidget(inner, 1);
-    row->addStretch(0);
-    auto* scroll = scrolling(holder);
-    scroll->setObjectName(QStringLiteral("design-scroll"));
-    return scroll;
+}  // namespace
+
+GptDesignLayout::GptDesignLayout(GptDesignViewParts parts, bool compact)
+    : _parts(std::move(parts)), _compact(compact) {
+    auto* column = ui::vbox(this, 8);
+    column->addWidget(designBar(_parts.seams, compact));
+    // Keyed content takes its place at once, as the page always showed it.
+    _tabs = new ui::TovikKeyedSlot;
+    _tabs->setTransition(0);
+    column->addWidget(_tabs);
+    _content = new ui::TovikKeyedSlot;
+    _content->setTransition(0);
+    _content->setFills(true);
+    column->addWidget(_content, 1);
+}
+
+void GptDesignLayout::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    apply(_parts.cubit->state());
+}
+
+QString GptDesignLayout::contentKey(const GptDesignState& s) const {
+    GptDesignState k = s;
+    k.uploadProgress.reset();  // progress alone updates in place
+    k.errorMessage.reset();
+    k.successMessage.reset();
+    QStringList parts{QString::number(int(k.activeTab)),
+                      QString::number(int(k.selectedCategory)),
+                      k.selectedRoomType,
+                      k.selectedTheme,
+                      k.selectedPalette,
+                      QString::number(k.removeFurniture),
+                      k.selectedImageFile.value_or(QString()),
+                      QString::number(k.isGenerating),
+                      k.generatedDesign ? k.generatedDesign->designId : QString(),
+                      k.userFeedback.value_or(QString()),
+                      QString::number(k.isActionLoading),
+                      k.selectedInspirationCategory,
+                      k.selectedInspirationType,
+                      QString::number(k.isHistoryLoading && k.historyList.isEmpty()),
+                      QString::number(k.isSelectionMode)};
+    for (const auto& e : k.historyList) parts.append(e.historyId);
+    QStringList sel(k.selectedHistoryIds.begin(), k.selectedHistoryIds.end());
+    sel.sort();
+    parts.append(sel.join(u','));
+    if (s.isGenerating && s.uploadProgress) parts.append(QString::number(int(*s.uploadProgress * 100)));
+    // The grids' columns and the studio's form follow the width.
+    parts.append(QStringLiteral("%1/%2").arg(width() - 64 >= 900 ? 2 : 1).arg(width() / 40));
+    return parts.join(u'\x1f');
+}
+
+void GptDesignLayout::apply(const GptDesignState& s) {
+    if (width() <= 0) return;
+    const GptDesignViewContext context{_parts.page, _parts.cubit, _parts.seams, _compact, width(),
+                                       _parts.memory.get()};
+    const QString tabsKey = QStringLiteral("%1/%2").arg(int(s.activeTab)).arg(s.historyList.size());
+    _tabs->show<QWidget>(tabsKey, [&] { return GptDesignNavTabs(context).tabs(s); });
+    const QString key = contentKey(s);
+    if (key == _content->key()) return;
+    const int scrollY = scrolledTo(_content->child());
+    QWidget* shown = _content->show<QWidget>(key, [&] { return GptDesignTabContent(context).content(s); });
+    if (auto* scroll = qobject_cast<QScrollArea*>(shown))
+        QTimer::singleShot(0, scroll, [scroll, scrollY] { scroll->verticalScrollBar()->setValue(scrollY); });
 }
 
 }  // namespace tovik::gpt_design

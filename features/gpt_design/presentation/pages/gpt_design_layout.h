@@ -1,21 +1,41 @@
 #pragma once
-// The content under the tabs, whichever the width: a tab's scrolling column, the result, or the
-// studio, which each arrangement builds its own way.
+// The page's view at a width: the app bar, the tab pills and the active tab's content, each in a
+// keyed slot, so that a state makes anew only the part whose key it changed.
+#include "features/assistant_kit/presentation/page/assistant_page.h"
 #include "features/gpt_design/presentation/pages/gpt_design_view_context.h"
+
+class QResizeEvent;
+
+namespace tovik::ui {
+class TovikKeyedSlot;
+}
 
 namespace tovik::gpt_design {
 
-class GptDesignLayout : public GptDesignPart {
+// What the views are made from; the memory lives with the page, across its views.
+struct GptDesignViewParts {
+    QWidget* page;
+    std::shared_ptr<GptDesignCubit> cubit;
+    GptDesignSeams seams;
+    std::shared_ptr<GptDesignViewMemory> memory;
+};
+
+class GptDesignLayout : public assistant_kit::AssistantPage<GptDesignCubit>::View {
   public:
-    using GptDesignPart::GptDesignPart;
-    virtual ~GptDesignLayout() = default;
-    QWidget* content(const GptDesignState& s);
+    void apply(const GptDesignState& s) override;
+    bool isCompact() const { return _compact; }
 
   protected:
-    virtual QWidget* studio(const GptDesignState& s) = 0;
-    // The photo over the configuration (or the pending redesign), centred in a scroll area.
-    QWidget* studioColumn(const GptDesignState& s);
-    QWidget* inScroll(QWidget* inner);
+    GptDesignLayout(GptDesignViewParts parts, bool compact);
+    void resizeEvent(QResizeEvent* e) override;
+
+  private:
+    QString contentKey(const GptDesignState& s) const;
+
+    GptDesignViewParts _parts;
+    bool _compact;
+    ui::TovikKeyedSlot* _tabs;
+    ui::TovikKeyedSlot* _content;
 };
 
 }  // namespace tovik::gpt_design

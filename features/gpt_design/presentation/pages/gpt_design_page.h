@@ -3,22 +3,15 @@
 // photo uploader and configuration panel with the upload progress, the result with its products,
 // and the saved designs with multi-select deletion.
 #include "features/assistant_kit/presentation/page/assistant_navigation.h"
+#include "features/assistant_kit/presentation/page/assistant_page.h"
 #include "features/gpt_design/presentation/blocs/gpt_design_cubit.h"
-#include "platform/async/lifetime_guard.h"
-#include "platform/async/stream.h"
 
 #include <QUrl>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-class QVBoxLayout;
-class QScrollArea;
-
-namespace tovik::gpt_design {
-struct GptDesignViewMemory;
-}
+#include <optional>
 
 namespace tovik::gpt_design {
 
@@ -36,36 +29,12 @@ int productColumns(int width);
 // The redesign box's height for a width and a picture's width over height (none: 16/9).
 double redesignBoxHeight(double width, std::optional<double> aspect);
 
-class GptDesignPage : public QWidget {
+class GptDesignPage : public assistant_kit::AssistantPage<GptDesignCubit> {
     Q_OBJECT
   public:
     GptDesignPage(std::shared_ptr<GptDesignCubit> cubit, GptDesignSeams seams = {},
                   QWidget* parent = nullptr);
-    ~GptDesignPage() override;
-    GptDesignCubit& cubit() const { return *_cubit; }
-    bool isCompact() const { return _compact; }
-
-  protected:
-    void resizeEvent(QResizeEvent*) override;
-
-  private:
-    void onState(const GptDesignState& s);
-    void rebuildContent(const GptDesignState& s);
-    void rebuildBar();
-    QString contentKey(const GptDesignState& s) const;
-
-    std::shared_ptr<GptDesignCubit> _cubit;
-    GptDesignSeams _seams;
-    bool _compact = false;
-    QWidget* _bar = nullptr;
-    QWidget* _tabs = nullptr;
-    QVBoxLayout* _column = nullptr;
-    QWidget* _content = nullptr;
-    QString _key;
-    // What the rebuilt content goes on from (glides, the carousel, the workflow shown).
-    std::unique_ptr<GptDesignViewMemory> _memory;
-    StreamSubscription _states;
-    LifetimeGuard _lifetime;
+    GptDesignCubit& cubit() const { return holder(); }
 };
 
 }  // namespace tovik::gpt_design

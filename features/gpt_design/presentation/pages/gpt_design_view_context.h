@@ -1,6 +1,6 @@
 #pragma once
 // What the room-redesign page's parts are built from: the page, its state holder and seams, the
-// width and form, and the view state the page keeps across its rebuilds.
+// width and form, and the view state the page keeps across its views' rebuilds.
 #include "features/assistant_kit/presentation/widgets/photo_motion.h"
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
 
@@ -8,13 +8,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 class QVBoxLayout;
 class QWidget;
 
 namespace tovik::gpt_design {
 
-// The page rebuilds its content on a new state; what the new widgets go on from lives here.
+// The views rebuild their content on a new state (and are made anew by width and theme); what the
+// new widgets go on from lives here, with the page.
 struct GptDesignViewMemory {
     double switchShown = 0;  // where the Interior/Exterior thumb last stood (0 Interior, 1 Exterior)
     int shownPills = -1;     // the room row last shown: 1 interior, 0 exterior
@@ -24,10 +26,11 @@ struct GptDesignViewMemory {
     assistant_kit::SelectionGlide tabGlide{220}, roomGlide{180}, categoryGlide{200}, styleGlide{150};
     int carouselOffset = 0;  // the style carousel's scroll position
     int workflowPage = 0;    // the featured workflow shown in the compact form
+    std::optional<bool> compact;  // the form last made: a new form starts at the first workflow
 };
 
 struct GptDesignViewContext {
-    GptDesignPage* page;
+    QWidget* page;  // over which dialogs open
     std::shared_ptr<GptDesignCubit> cubit;
     GptDesignSeams seams;
     bool compact;
@@ -54,7 +57,7 @@ class GptDesignPart {
     int innerWidth() const { return std::max(200, _width - (_compact ? 28 : 64) - 16); }
 
     GptDesignViewContext _ctx;
-    GptDesignPage* _page;
+    QWidget* _page;
     std::shared_ptr<GptDesignCubit> _cubit;
     GptDesignSeams _seams;
     bool _compact;

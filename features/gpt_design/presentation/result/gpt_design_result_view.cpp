@@ -135,7 +135,7 @@ QWidget* GptDesignResultView::result(const GptDesignState& s) {
     if (s.userFeedback == QStringLiteral("like"))
         assistant_kit::setRoundButtonColors(like, kGreen, QColor(Qt::white));
     actions->addWidget(like);
-    QPointer<GptDesignPage> page(_page);
+    QPointer<QWidget> page(_page);
     auto* dislike = assistant_kit::roundButton(
         glyph::thumbDown, QStringLiteral("Dislike & Send Feedback"),
         [page, cubit] {

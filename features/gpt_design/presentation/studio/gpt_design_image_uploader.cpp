@@ -150,7 +150,7 @@ QWidget* GptDesignImageUploader::uploader(const GptDesignState& s) {
         auto* change = pill(QStringLiteral("Change"), true, _page);
         QObject::connect(change, &QPushButton::clicked, change, [cubit] { (void)cubit->pickImage(); });
         actions->addWidget(change);
-        QPointer<GptDesignPage> page(_page);
+        QPointer<QWidget> page(_page);
         auto* remove = assistant_kit::roundButton(glyph::deleteBin, QStringLiteral("Remove"), [page, cubit] {
             if (!page) return;
             ui::TovikAppDialog::Confirmation c;

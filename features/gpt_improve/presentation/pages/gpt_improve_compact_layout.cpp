@@ -2,8 +2,10 @@
 
 namespace tovik::gpt_improve {
 
-GptImproveCompactLayout::GptImproveCompactLayout(std::shared_ptr<GptImproveCubit> cubit) {
-    addColumn(cubit, true);
+GptImproveCompactLayout::GptImproveCompactLayout(const GptImproveViewContext& context)
+    : GptImproveLayout(context, ImproveArrangement::compact) {
+    setObjectName(QStringLiteral("improve-compact-layout"));
+    addColumn(true);
 }
 
 }  // namespace tovik::gpt_improve

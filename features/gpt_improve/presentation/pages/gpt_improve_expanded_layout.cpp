@@ -7,7 +7,7 @@
 #include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QHBoxLayout>
-#include <QResizeEvent>
+#include <QEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -26,11 +26,14 @@ QWidget* divider() {
 
 }  // namespace
 
-GptImproveExpandedLayout::GptImproveExpandedLayout(std::shared_ptr<GptImproveCubit> cubit, bool split) {
+GptImproveExpandedLayout::GptImproveExpandedLayout(const GptImproveViewContext& context, bool split)
+    : GptImproveLayout(context, split ? ImproveArrangement::split : ImproveArrangement::stacked) {
+    setObjectName(QStringLiteral("improve-expanded-layout"));
     if (!split) {
-        addColumn(cubit, false);
+        addColumn(false);
         return;
     }
+    const auto& cubit = _cubit;
     auto* selector = new ImproveModeSelector(cubit);
     auto* dock = new ImproveOptionsDock(cubit, false);
     auto* left = new QWidget;
@@ -49,6 +52,7 @@ GptImproveExpandedLayout::GptImproveExpandedLayout(std::shared_ptr<GptImproveCub
     pc->addWidget(_canvas);
     pc->addStretch(1);
     _pane = scrolling(pane);
+    _pane->viewport()->installEventFilter(this);
     _outer->addWidget(_pane, 1);
     _historyDivider = divider();
     _outer->addWidget(_historyDivider);
@@ -70,9 +74,10 @@ bool GptImproveExpandedLayout::historyShown() const {
     return _history && _history->isVisibleTo(this);
 }
 
-void GptImproveExpandedLayout::resizeEvent(QResizeEvent* e) {
-    GptImproveLayout::resizeEvent(e);
-    if (_pane) _canvas->setCanvasHeight(std::clamp(_pane->viewport()->height() - 32, 480, 880));
+bool GptImproveExpandedLayout::eventFilter(QObject* watched, QEvent* event) {
+    if (_pane && watched == _pane->viewport() && event->type() == QEvent::Resize)
+        _canvas->setCanvasHeight(std::clamp(_pane->viewport()->height() - 32, 480, 880));
+    return GptImproveLayout::eventFilter(watched, event);
 }
 
 }  // namespace tovik::gpt_improve

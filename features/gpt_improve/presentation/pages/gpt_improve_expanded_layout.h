@@ -1,6 +1,6 @@
 #pragma once
-// The wide body: the same column centred at most 760 wide (stacked) or, from 960 px, the tools and
-// options at the left, the canvas and the history panel beside them (split).
+// The wide view under the tall header: the same column centred at most 760 wide (stacked) or, from
+// 960 px, the tools and options at the left, the canvas and the history panel beside them (split).
 #include "features/gpt_improve/presentation/pages/gpt_improve_layout.h"
 
 class QScrollArea;
@@ -11,12 +11,13 @@ class ImproveHistoryDrawer;
 
 class GptImproveExpandedLayout final : public GptImproveLayout {
   public:
-    GptImproveExpandedLayout(std::shared_ptr<GptImproveCubit> cubit, bool split);
+    GptImproveExpandedLayout(const GptImproveViewContext& context, bool split);
     void apply(const GptImproveState& s) override;
     bool historyShown() const override;
 
   protected:
-    void resizeEvent(QResizeEvent* e) override;
+    // The canvas follows the height of its pane's viewport, which its layout sets after the view's.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QScrollArea* _pane = nullptr;
