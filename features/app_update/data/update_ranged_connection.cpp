@@ -66,6 +66,10 @@ bool RangedConnection::makeContext() {
     TOVIK_SSL(SSL_CTX_ctrl)(_context, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
     // A server that closes without a close_notify: the length tells whether the block is whole.
     TOVIK_SSL(SSL_CTX_set_options)(_context, SSL_OP_IGNORE_UNEXPECTED_EOF);
+    // Several records a read from the socket, not a read for each record's head and another for
+    // its body.
+    TOVIK_SSL(SSL_CTX_ctrl)(_context, SSL_CTRL_SET_READ_AHEAD, 1, nullptr);
+    TOVIK_SSL(SSL_CTX_set_default_read_buffer_len)(_context, 64 * 1024);
     TOVIK_SSL(SSL_CTX_set_verify)(_context, SSL_VERIFY_PEER, nullptr);
     if (TOVIK_SSL(SSL_CTX_set_default_verify_paths)(_context) != 1) TOVIK_CRYPTO(ERR_clear_error)();
     X509_STORE* store = TOVIK_SSL(SSL_CTX_get_cert_store)(_context);
