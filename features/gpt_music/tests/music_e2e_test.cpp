@@ -215,6 +215,56 @@ TEST_F(BootFixture, TheStudioTabsKeepTheirLabelsInTheSmallestWindow) {
     test::saveShot(window.get(), QStringLiteral("music"), QStringLiteral("studio-tabs-800"));
 }
 
+// The library's delete asks first: Cancel keeps the track, Delete removes it with its message, and
+// the page opened again (the list fetched anew) still lacks it.
+TEST_F(BootFixture, ALibraryTrackIsDeletedOnlyOnceConfirmed) {
+    bootSignedIn(*this, QSize(800, 700));
+    core::AppRouter::router()->push("/music-gpt/history");
+    const auto tiles = [&] {
+        int n = 0;
+        for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("music-history-tile"))) n += w->isVisible();
+        return n;
+    };
+    const auto dialogButton = [&](const QString& text) -> QAbstractButton* {
+        for (auto* b : window->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text() == text && !b->objectName().startsWith(QStringLiteral("music-")))
+                return b;
+        return nullptr;
+    };
+    const auto shown = [&](const QString& text) {
+        for (auto* t : window->findChildren<ui::TovikText*>())
+            if (t->isVisible() && t->text() == text) return true;
+        return false;
+    };
+    const auto askToDelete = [&] {
+        auto* del = test::firstShown<QAbstractButton>(window.get(), QStringLiteral("music-history-delete"));
+        ASSERT_NE(del, nullptr);
+        del->click();
+        ASSERT_TRUE(test::spinUntil([&] { return shown(QStringLiteral("Delete Track")); }));
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return tiles() == 2; })) << tiles();
+    ASSERT_NO_FATAL_FAILURE(askToDelete());
+    ASSERT_TRUE(test::spinUntil([&] { return dialogButton(QStringLiteral("Cancel")) != nullptr; }));
+    dialogButton(QStringLiteral("Cancel"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !shown(QStringLiteral("Delete Track")); }));
+    test::spinUntil([] { return false; }, 300ms);
+    EXPECT_EQ(tiles(), 2) << "Cancel deleted the track";
+
+    ASSERT_NO_FATAL_FAILURE(askToDelete());
+    ASSERT_TRUE(test::spinUntil([&] { return dialogButton(QStringLiteral("Delete")) != nullptr; }));
+    dialogButton(QStringLiteral("Delete"))->click();
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* b : window->findChildren<ui::TovikSnackBar*>())
+            if (b->isVisible() && b->message() == QStringLiteral("Track deleted successfully.")) return true;
+        return false;
+    }));
+    EXPECT_TRUE(test::spinUntil([&] { return tiles() == 1; })) << tiles();
+    core::AppRouter::router()->pop();
+    test::settle();
+    core::AppRouter::router()->push("/music-gpt/history");
+    ASSERT_TRUE(test::spinUntil([&] { return tiles() == 1; })) << tiles();
+}
+
 using SoundlessMusicE2e = BootFixture;
 
 TEST_F(SoundlessMusicE2e, PlayWithoutAnAudioOutputSaysSo) {
