@@ -10,9 +10,14 @@
 #include "features/gpt_imagine/presentation/widgets/imagine_creations_section.h"
 #include "features/gpt_imagine/presentation/widgets/imagine_showcase_section.h"
 #include "features/gpt_imagine/presentation/widgets/imagine_tile.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/layout/tovik_masonry_grid.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
+#include <QClipboard>
+#include <QMenu>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 
@@ -102,6 +107,25 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
     EXPECT_NEAR(double(dialog->player()->duration()), 2000.0, 100.0);
     ASSERT_TRUE(test::spinUntil([&] { return dialog->player()->position() > 0; }, std::chrono::seconds(5)));
     shot(window.get(), "05-playing");
+    // The prompt's copy button and "Share Video" (the desktop's share menu, its Copy) reach the
+    // clipboard: the prompt, then the words and the video's address.
+    for (auto* b : dialog->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->toolTip() == QStringLiteral("Copy Prompt")) b->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("The boats drift slowly as the sun sets"));
+    for (auto* b : dialog->findChildren<ui::TovikAppButton*>())
+        if (b->isVisible() && b->QAbstractButton::text() == QStringLiteral("Share Video")) b->click();
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+    QAction* copy = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("Copy")) copy = a;
+    ASSERT_NE(copy, nullptr);
+    copy->trigger();
+    ASSERT_TRUE(test::spinUntil([&] {
+        return QApplication::clipboard()->text() ==
+               QStringLiteral("Check out this AI-generated animation created with Tovik.com!\n") +
+                   page->cubit().state().creationsList[0].videoUrl.value_or(QString());
+    })) << QApplication::clipboard()->text().toStdString();
     dialog->setMode(ImagineVideoPlayerDialog::ViewMode::beforeImage);
     EXPECT_FALSE(dialog->player()->isPlaying());
     test::spinUntil([] { return false; }, std::chrono::milliseconds(500));  // the picture arrives
