@@ -221,7 +221,9 @@ TEST_F(UpdateE2e, AMissingManifestOffersNothing) {
 // applied with "Applying Update" on screen until the application ends.
 TEST_F(UpdateE2e, ADownloadShowsItsProgressRefusesABadReleaseAndAppliesTheGoodOne) {
     QByteArray release;
-    for (int i = 0; i < 8; ++i) release += QByteArray(64 * 1024, char('a' + i));
+    // 16 pieces of 64 KiB; the good one comes a piece every 200 ms, a window a busy machine's
+    // test cannot miss.
+    for (int i = 0; i < 16; ++i) release += QByteArray(64 * 1024, char('a' + i));
     const QString comment = app_update::testing::commentFor("99.0.0", 9900, release);
     const QByteArray goodSignature = material().sign(release, comment);
     auto& manifest = releases->routes["/linux/release.json"].body;
@@ -252,6 +254,7 @@ TEST_F(UpdateE2e, ADownloadShowsItsProgressRefusesABadReleaseAndAppliesTheGoodOn
     o.installDir = tree;
     o.startUpdater = [held](const QString&, const QStringList& arguments) {
         held->started = arguments;
+        held->applying.start();
         return true;
     };
     o.endApplication = [this, held] {
@@ -285,7 +288,7 @@ TEST_F(UpdateE2e, ADownloadShowsItsProgressRefusesABadReleaseAndAppliesTheGoodOn
         {"a signature of other bytes", "The update's signature does not match.",
          [&] {
              // The good release at last, slowly: its progress can be watched.
-             artifact = TlsRoute{release, 200, -1, 150};
+             artifact = TlsRoute{release, 200, -1, 200};
              signature = TlsRoute{goodSignature};
          }},
     };
@@ -313,7 +316,7 @@ TEST_F(UpdateE2e, ADownloadShowsItsProgressRefusesABadReleaseAndAppliesTheGoodOn
         return ring && shownText("update-progress-text").rfind("0%", 0) != 0;
     })) << "no circular indicator while the download runs";
     const std::string progress = shownText("update-progress-text");
-    EXPECT_NE(progress.find(" MB / 0.50 MB)"), std::string::npos) << progress;
+    EXPECT_NE(progress.find(" MB / 1.00 MB)"), std::string::npos) << progress;
     auto* bar = test::firstShown<QProgressBar>(window.get(), QStringLiteral("update-progress"));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->maximum(), 1000);
@@ -323,7 +326,6 @@ TEST_F(UpdateE2e, ADownloadShowsItsProgressRefusesABadReleaseAndAppliesTheGoodOn
     // Verified, it is applied at once: the update mode starts and the dialog says so, with a
     // spinner, until the application ends.
     ASSERT_TRUE(test::spinUntil([&] { return title() == "Applying Update"; }, std::chrono::seconds(10)));
-    held->applying.start();
     EXPECT_NE(test::firstShown(window.get(), QStringLiteral("update-spinner")), nullptr)
         << "no spinner while the update is applied";
     EXPECT_EQ(shownText("update-progress-text"), "Installing update...");
@@ -341,7 +343,7 @@ TEST_F(UpdateE2e, ADownloadShowsItsProgressRefusesABadReleaseAndAppliesTheGoodOn
     EXPECT_TRUE(test::shotIfAsked(window.get(), QStringLiteral("update-applying-1280")));
     ASSERT_TRUE(test::spinUntil([&] { return held->ended; }, std::chrono::seconds(10)));
     EXPECT_EQ(held->titleAtEnd, "Applying Update");
-    // Long enough to be read, not a flash before the window goes.
+    // Long enough after the update mode started to be read, not a flash before the window goes.
     EXPECT_GE(held->shownFor, 1000);
 }
 
