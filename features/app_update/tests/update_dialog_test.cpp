@@ -124,8 +124,14 @@ TEST_F(UpdateUi, AForcedUpdateCannotBePutAway) {
     EXPECT_TRUE(texts().buttons.isEmpty());
     EXPECT_EQ(routes(), 1);
     EXPECT_EQ(desktopUpdateProgressText(cubit->state()), "0% (0.00 MB / ...)");
+    // No fraction yet: a spinner beside the text; once it is known, a ring in its place.
+    EXPECT_NE(root->findChild<QWidget*>("update-spinner"), nullptr);
+    EXPECT_EQ(root->findChild<QWidget*>("update-progress-ring"), nullptr);
     service->lastProgress(0.5, 5242880, 10485760);
     EXPECT_EQ(desktopUpdateProgressText(cubit->state()), "50% (5.00 MB / 10.00 MB)");
+    test::settle();
+    EXPECT_NE(root->findChild<QWidget*>("update-progress-ring"), nullptr);
+    EXPECT_EQ(root->findChild<QWidget*>("update-spinner"), nullptr);
     shot("32-update-forced-downloading");
     test::runSync(cubit->checkForUpdate());  // skipped while downloading
     EXPECT_EQ(service->checks, 1);
