@@ -15,6 +15,7 @@
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/flow_layout.h"
 #include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/tovik_text.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,15 @@ using namespace tovik;
 using namespace tovik::ui;
 
 namespace components_test {
+
+// A line break in a text starts a line of its own (the two sentences around it ran together), also
+// where both would fit on one line; the last allowed line still takes the rest of the text.
+TEST(TextLinesTest, ALineBreakStartsALineAndTheLastAllowedLineTakesTheRest) {
+    const QFont font;
+    EXPECT_EQ(fitTextLines(QStringLiteral("One.\nTwo."), font, 1000).lines, (QStringList{"One.", "Two."}));
+    EXPECT_EQ(fitTextLines(QStringLiteral("One.\n\nTwo."), font, 1000).lines, (QStringList{"One.", "", "Two."}));
+    EXPECT_EQ(fitTextLines(QStringLiteral("One.\nTwo."), font, 1000, 1).lines, (QStringList{"One. Two."}));
+}
 
 // Right and centred lines shift each line by the room it leaves, a wrapped line as well.
 TEST(FlowLayoutTest, AnAlignedLineShiftsByTheRoomItLeavesOnEveryLine) {

@@ -8,9 +8,11 @@
 #include "features/answer/widgets/answer_deep_research_panel.h"
 #include "features/answer/widgets/answer_map_card.h"
 #include "features/answer/widgets/answer_style.h"
+#include "features/answer/widgets/answer_turn_cards.h"
 #include "features/answer/widgets/tile_map_view.h"
 #include "platform/locator/service_locator.h"
 #include "ui_kit/public/theme_of.h"
+#include "ui_kit/src/widgets/tovik_text.h"
 #include "features/chat_history/views/history_search_page.h"
 #include "features/prompt_bar/public/answer_prompt.h"
 #include "features/routes/tests/boot_fixture.h"
@@ -137,6 +139,44 @@ TEST_F(AnswerWalk, TheMapAndFaviconsComeFromTheStandInAndTheMapFollowsTheTheme) 
     ASSERT_EQ(ui::schemeOf(card).brightness, core::Brightness::dark);
     EXPECT_NE(map->background(), light);
     EXPECT_EQ(map->background(), answer::highestOf(ui::schemeOf(card)));
+}
+
+
+// A guest whose follow-up meets the guest limit reads its two lines as two lines (they ran together
+// as "limit.Create"), and the notice's login brings them back to their chat once signed in.
+TEST_F(AnswerWalk, AGuestAtTheLimitReadsBothLinesAndSignsInBackToTheChat) {
+    bootShown({800, 600});
+    answer::AnswerPage* page = asked(question);
+    ASSERT_NE(page, nullptr);
+    const QString chatId = page->cubit().state().chatId;
+    backend.enqueue("GET", "/search",
+                    backend::BackendResponse::events(backend::StreamScript().event("IPLimitExceeded", "")));
+    page->ask(QStringLiteral("Which one is best for families?"));
+    answer::AnswerGuestLimitNotice* notice = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (notice = test::firstShown<answer::AnswerGuestLimitNotice>(page)) != nullptr; }));
+    test::settle();
+    auto* message = notice->findChild<ui::TovikText*>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), answer::kGuestLimitMessage);
+    ASSERT_GT(message->width(), 600) << "room for the whole message on one line";
+    const double line = message->style().lineHeight();
+    EXPECT_GE(message->height(), 2 * line - 1) << "the second sentence stands on a line of its own";
+    page->scrollToEnd();
+    test::saveShot(window.get(), QStringLiteral("answer-walk"), QStringLiteral("guest-limit"));
+
+    auto* login = test::firstShown<QWidget>(notice, QStringLiteral("login"));
+    ASSERT_NE(login, nullptr);
+    QTest::mouseClick(login, Qt::LeftButton, {}, login->rect().center());
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/login"; }));
+    test::settle();
+    ASSERT_NO_FATAL_FAILURE(submitDemoSignIn());
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return core::AppRouter::router()->location() == QStringLiteral("/answer?chatId=") + chatId; }))
+        << core::AppRouter::router()->location().toStdString();
+    page = finishedPage(chatId);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->cubit().state().turns.first().prompt.query, question);
 }
 
 }  // namespace

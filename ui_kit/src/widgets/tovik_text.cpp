@@ -103,7 +103,10 @@ TovikText::Laid TovikText::layoutLines(double width) const {
 FittedLines fitTextLines(const QString& text, const QFont& font, double width, int maxLines) {
     FittedLines out;
     const QFontMetricsF m(font);
-    QTextLayout layout(text, font);
+    // A line break in the text starts a new line (QTextLayout breaks at the separator, not at "\n").
+    QString laidText = text;
+    laidText.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(laidText, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
@@ -112,8 +115,8 @@ FittedLines fitTextLines(const QString& text, const QFont& font, double width, i
         line.setLineWidth(qMax(1.0, width));
         // The last allowed line takes the rest of the text.
         const bool last = maxLines > 0 && out.lines.size() == maxLines - 1;
-        const QString piece = last ? text.mid(line.textStart()).simplified()
-                                   : text.mid(line.textStart(), line.textLength()).trimmed();
+        const QString piece = last ? laidText.mid(line.textStart()).simplified()
+                                   : laidText.mid(line.textStart(), line.textLength()).trimmed();
         const QString shown = m.elidedText(piece, Qt::ElideRight, width + 0.5);
         out.elided = out.elided || shown != piece;
         out.lines.append(shown);
