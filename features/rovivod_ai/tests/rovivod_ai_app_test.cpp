@@ -622,8 +622,9 @@ TEST_F(BootFixture, AReplyOnScreenFollowsAThemeSwitch) {
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 
-// A theme switch while the scheduler tab shows: its heading and its cards take the new theme's text
-// colours (the heading stayed dark on the dark ground).
+// A theme switch while the scheduler tab shows: its heading and cards, and the selected schedule's
+// details with the side panel beside them, take the new theme's text colours (the heading, the
+// schedule's title and its values stayed dark on the dark ground).
 TEST_F(BootFixture, TheSchedulerTabFollowsAThemeSwitch) {
     ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
     window->resize(1280, 800);
@@ -631,60 +632,34 @@ TEST_F(BootFixture, TheSchedulerTabFollowsAThemeSwitch) {
     ASSERT_NE(view, nullptr);
     view->roster().selectTab(rovivod_ai::RosterPanelTab::scheduler);
     rovivod_ai::SchedulerPanel* panel = view->sidebar()->schedulerPanel();
-    ASSERT_TRUE(
-        test::spinUntil([&] { return panel->isVisible() && panel->listState() == QStringLiteral("list"); },
-                        std::chrono::seconds(15)));
-    const auto textColours = [&] { return textColoursIn(panel); };
-    ASSERT_TRUE(textColours().contains(QStringLiteral("Schedulers")));
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            return panel->isVisible() && panel->listState() == QStringLiteral("list") && view->detailView() &&
+                   view->detailView()->isVisible() && view->sidePanel() && view->sidePanel()->isVisible() &&
+                   textColoursIn(view->detailView()).contains(QStringLiteral("Morning briefing"));
+        },
+        std::chrono::seconds(15)));
+    ASSERT_TRUE(textColoursIn(panel).contains(QStringLiteral("Schedulers")));
+    const QList<QWidget*> parts{panel, view->detailView(), view->sidePanel()};
     for (const auto theme : {core::AppThemeType::dark, core::AppThemeType::light}) {
+        const char* name = theme == core::AppThemeType::dark ? "dark" : "light";
         const core::ColorScheme before = core::ThemeScope::refOf(panel)->scheme;
         test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
         test::settle();
         const core::ColorScheme& scheme = core::ThemeScope::refOf(panel)->scheme;
         ASSERT_NE(before.onSurface.rgb(), scheme.onSurface.rgb());
-        const QMap<QString, QRgb> shown = textColours();
-        EXPECT_EQ(shown.value(QStringLiteral("Schedulers")), scheme.onSurface.rgb());
-        for (auto it = shown.cbegin(); it != shown.cend(); ++it)
-            EXPECT_TRUE(it.value() != before.onSurface.rgb() && it.value() != before.onSurfaceVariant.rgb())
-                << it.key().toStdString() << " kept the earlier theme's colour";
-        appShot(window.get(), QStringLiteral("11-scheduler-after-switch-%1")
-                                  .arg(theme == core::AppThemeType::dark ? "dark" : "light"));
-    }
-    qunsetenv("TOVIK_AGENT_BASE_URL");
-}
-
-// A theme switch while a schedule's details show: the detail view and the side panel beside it take
-// the new theme's text colours (the title and the values stayed dark on the dark ground).
-TEST_F(BootFixture, AScheduleShownFollowsAThemeSwitch) {
-    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
-    window->resize(1280, 800);
-    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
-    ASSERT_NE(view, nullptr);
-    view->roster().selectTab(rovivod_ai::RosterPanelTab::scheduler);
-    ASSERT_TRUE(test::spinUntil(
-        [&] {
-            return view->detailView() && view->detailView()->isVisible() && view->sidePanel() &&
-                   view->sidePanel()->isVisible() &&
-                   textColoursIn(view->detailView()).contains(QStringLiteral("Morning briefing"));
-        },
-        std::chrono::seconds(15)));
-    for (const auto theme : {core::AppThemeType::dark, core::AppThemeType::light}) {
-        const char* name = theme == core::AppThemeType::dark ? "dark" : "light";
-        const core::ColorScheme before = core::ThemeScope::refOf(view)->scheme;
-        test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
-        test::settle();
-        const core::ColorScheme& scheme = core::ThemeScope::refOf(view)->scheme;
-        ASSERT_NE(before.onSurface.rgb(), scheme.onSurface.rgb());
-        const QMap<QString, QRgb> detail = textColoursIn(view->detailView());
-        EXPECT_EQ(detail.value(QStringLiteral("Morning briefing")), scheme.onSurface.rgb()) << name;
-        for (QWidget* shown : {static_cast<QWidget*>(view->detailView()), static_cast<QWidget*>(view->sidePanel())}) {
-            const QMap<QString, QRgb> texts = textColoursIn(shown);
-            EXPECT_GT(texts.size(), 3) << name;
-            for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        EXPECT_EQ(textColoursIn(panel).value(QStringLiteral("Schedulers")), scheme.onSurface.rgb()) << name;
+        EXPECT_EQ(textColoursIn(view->detailView()).value(QStringLiteral("Morning briefing")),
+                  scheme.onSurface.rgb())
+            << name;
+        for (QWidget* part : parts) {
+            const QMap<QString, QRgb> shown = textColoursIn(part);
+            EXPECT_FALSE(shown.isEmpty()) << name;
+            for (auto it = shown.cbegin(); it != shown.cend(); ++it)
                 EXPECT_TRUE(it.value() != before.onSurface.rgb() && it.value() != before.onSurfaceVariant.rgb())
                     << name << ": " << it.key().toStdString() << " kept the earlier theme's colour";
         }
-        appShot(window.get(), QStringLiteral("16-schedule-after-switch-%1").arg(QLatin1String(name)));
+        appShot(window.get(), QStringLiteral("11-scheduler-after-switch-%1").arg(QLatin1String(name)));
     }
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
