@@ -322,8 +322,8 @@ TEST_F(StyleViews, AWizardWalkedThroughItsWidgetsToALookWithProducts) {
     EXPECT_EQ(layout()->header()->counterText(), QString("Completed"));
     EXPECT_EQ(layout()->column()->maximumWidth(), 1100);
     EXPECT_EQ(shown<QLabel>(layout(), "style-product-count")->text(), QString("3 items"));
-    EXPECT_EQ(shown<QLabel>(layout(), "style-total-line")->text(),
-              QString("Total Ensemble\n$29.99 Total • Free styling ongoing"));
+    EXPECT_EQ(shown<QLabel>(layout(), "style-total-caption")->text(), QString("Total Ensemble"));
+    EXPECT_EQ(shown<QLabel>(layout(), "style-total-line")->text(), QString("$29.99 Total • Free styling ongoing"));
     QStringList merchants;
     for (QLabel* m : layout()->findChildren<QLabel*>("style-product-merchant")) merchants << m->text();
     EXPECT_EQ(merchants, (QStringList{"TAILOR & CO", "TROUSERS"}));  // none for the third
