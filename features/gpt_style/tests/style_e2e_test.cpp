@@ -17,6 +17,7 @@
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/round_panel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -206,7 +207,12 @@ TEST_F(StyleE2e, StyleWizardFromPersonaToALookWithProducts) {
             EXPECT_EQ(picture->width(), picture->height());
             EXPECT_EQ(picture->width(), card->width() - 24);
         }
-    EXPECT_EQ(pictures, 3);
+    EXPECT_EQ(pictures, 2);
+    // The piece without a picture shows a tile of the same square with the bag in it.
+    auto* placeholder = test::firstShown<ui::RoundPanel>(page, QStringLiteral("style-product-placeholder"));
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->size(), QSize(141, 141));
+    EXPECT_EQ(placeholder->fill(), ui::schemeOf(placeholder).surfaceContainerHighest);
     auto* caption = test::firstShown<QLabel>(page, QStringLiteral("style-total-caption"));
     auto* sum = test::firstShown<QLabel>(page, QStringLiteral("style-total-line"));
     ASSERT_TRUE(caption && sum);

@@ -108,17 +108,20 @@ BackendResponse styleLook(const BackendRequest& r) {
     Json products = Json::array();
     const char* titles[] = {"Linen Overshirt", "Tapered Chinos", "Suede Loafers"};
     const char* prices[] = {"49.99", "59.90", "120.00"};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         products.push_back({{"id", i + 1},
                             {"title_string", titles[i]},
                             {"price", prices[i]},
                             {"description_string", "A piece picked for the look"},
-                            {"image_small", (origin + "/media/img/" + QString::number(20 + i) + ".png").toStdString()},
                             {"redirect_url", "https://shop.example.test/item/" + std::to_string(i + 1)},
                             {"merchant", "Example Shop"},
                             {"brand", "Tovik Test"},
                             {"category_display", "Clothing"},
                             {"sku", "SKU-" + std::to_string(i + 1)}});
+        // The last piece comes without a picture, as some shops list them.
+        if (i < 2)
+            products.back()["image_small"] = (origin + "/media/img/" + QString::number(20 + i) + ".png").toStdString();
+    }
     if (name.contains(QLatin1String("[fail]")))
         return BackendResponse::json({{"status", "error"}, {"response", "We could not style this photo."}});
     if (name.contains(QLatin1String("[numeric-sku]"))) products[0]["sku"] = 12345;

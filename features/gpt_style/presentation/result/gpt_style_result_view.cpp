@@ -18,6 +18,7 @@
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
@@ -262,10 +263,15 @@ QPushButton* GptStyleResultView::productCard(const StyleProductEntity& p, QWidge
         image->setAttribute(Qt::WA_TransparentForMouseEvents);
         col->addWidget(image);
     } else {
-        auto* bag = glyphLabel(kShoppingBag, 40, core::ThemeScope::of(this).scheme.onSurfaceVariant);
-        bag->setFixedSize(kProductPicture, kProductPicture);
+        // No picture: a tile of its own size with the bag in the middle.
+        const auto& cs = schemeOf(themed);
+        auto* tile = new ui::RoundPanel(cs.surfaceContainerHighest, QColor(Qt::transparent), 12);
+        tile->setObjectName(QStringLiteral("style-product-placeholder"));
+        tile->setFixedSize(kProductPicture, kProductPicture);
+        auto* bag = glyphLabel(kShoppingBag, 40, cs.onSurfaceVariant);
         bag->setAlignment(Qt::AlignCenter);
-        col->addWidget(bag);
+        ui::vbox(tile, 0)->addWidget(bag);
+        col->addWidget(tile);
     }
     const std::optional<QString> label = p.merchant ? p.merchant : p.category;
     if (label) {
