@@ -873,4 +873,47 @@ TEST_F(BootFixture, AReplysArtifactIsSavedFromItsRow) {
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 
+// The side panel's run count and its "Successful" label share one middle line (the label stood at
+// the top of the tile, above the count's middle).
+TEST_F(BootFixture, TheRunOverviewsCountAndLabelShareTheirMiddle) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(1280, 800);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    view->roster().selectTab(rovivod_ai::RosterPanelTab::scheduler);
+    // The panel builds its body anew as the roster settles: the two are looked up each time.
+    const auto named = [&](const char* name) {
+        QWidget* side = view->sidePanel();
+        QWidget* w = side && side->isVisible() ? side->findChild<QWidget*>(QLatin1String(name)) : nullptr;
+        return w && w->isVisible() ? w : nullptr;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return named("scheduleRunCount") && named("scheduleRunLabel"); },
+                                std::chrono::seconds(15)));
+    test::settle();
+    QWidget* count = named("scheduleRunCount");
+    QWidget* label = named("scheduleRunLabel");
+    ASSERT_TRUE(count && label);
+    // Where each one's ink lies in the tile: the rows that differ from the tile's own fill.
+    QWidget* tile = label->parentWidget();
+    const QImage drawn = tile->grab().toImage();
+    const QColor fill = drawn.pixelColor(4, drawn.height() / 2);
+    const auto inkMiddle = [&](QWidget* w) {
+        const QRect r(w->mapTo(tile, QPoint(0, 0)), w->size());
+        int top = -1, bottom = -1;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                if (std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) +
+                        std::abs(c.blue() - fill.blue()) > 90) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                    break;
+                }
+            }
+        return (top + bottom) / 2.0;
+    };
+    EXPECT_NEAR(inkMiddle(label), inkMiddle(count), 1.5);
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
 }  // namespace tovik::app

@@ -612,8 +612,11 @@ void ScheduleSidePanel::rebuild(const RosterPanelState& state) {
                 tile));
             auto* count = text(tile, QString::number(e.runCount), 16, 700, ok);
             count->setObjectName(u"scheduleRunCount"_s);
-            th->addWidget(count);
-            th->addWidget(text(tile, u"Successful"_s, 12, 500, ok), 1);
+            // One row centred on its middle: the smaller label stood at the top of the row.
+            th->addWidget(count, 0, Qt::AlignVCenter);
+            auto* label = text(tile, u"Successful"_s, 12, 500, ok);
+            label->setObjectName(u"scheduleRunLabel"_s);
+            th->addWidget(label, 1, Qt::AlignVCenter);
             cv->addWidget(tile);
         }
         // Schedule details.
