@@ -51,6 +51,17 @@ struct AnswerWalk : BootFixture {
         return finishedPage();
     }
     const QString question = QStringLiteral("Quiet beaches near Porto");
+    // Clicks a guest's sign-in control, signs the demo account in, and waits to be back on `chatId`.
+    void signInFromAndBackTo(QWidget* control, const QString& chatId) {
+        ASSERT_NE(control, nullptr);
+        QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+        ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/login"; }));
+        test::settle();
+        ASSERT_NO_FATAL_FAILURE(submitDemoSignIn());
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return core::AppRouter::router()->location() == QStringLiteral("/answer?chatId=") + chatId; }))
+            << core::AppRouter::router()->location().toStdString();
+    }
 };
 
 TEST_F(AnswerWalk, AGuestsAnsweredQuestionReopensWithItsAnswerAfterTheSignIn) {
@@ -62,14 +73,8 @@ TEST_F(AnswerWalk, AGuestsAnsweredQuestionReopensWithItsAnswerAfterTheSignIn) {
     ASSERT_FALSE(answered.isEmpty());
 
     // The page's own "Get Started" sends the guest to sign in and brings the answer back after.
-    auto* start = test::firstShown<QWidget>(page, QStringLiteral("get-started"));
-    ASSERT_NE(start, nullptr);
-    QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
-    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/login"; }));
-    test::settle();
-    ASSERT_NO_FATAL_FAILURE(submitDemoSignIn());
-    ASSERT_TRUE(test::spinUntil(
-        [&] { return core::AppRouter::router()->location() == QStringLiteral("/answer?chatId=") + chatId; }));
+    ASSERT_NO_FATAL_FAILURE(
+        signInFromAndBackTo(test::firstShown<QWidget>(page, QStringLiteral("get-started")), chatId));
     page = finishedPage(chatId);
     ASSERT_NE(page, nullptr);
     test::saveShot(window.get(), QStringLiteral("answer-walk"), QStringLiteral("guest-chat-reopened"));
@@ -165,15 +170,7 @@ TEST_F(AnswerWalk, AGuestAtTheLimitReadsBothLinesAndSignsInBackToTheChat) {
     page->scrollToEnd();
     test::saveShot(window.get(), QStringLiteral("answer-walk"), QStringLiteral("guest-limit"));
 
-    auto* login = test::firstShown<QWidget>(notice, QStringLiteral("login"));
-    ASSERT_NE(login, nullptr);
-    QTest::mouseClick(login, Qt::LeftButton, {}, login->rect().center());
-    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/login"; }));
-    test::settle();
-    ASSERT_NO_FATAL_FAILURE(submitDemoSignIn());
-    ASSERT_TRUE(test::spinUntil(
-        [&] { return core::AppRouter::router()->location() == QStringLiteral("/answer?chatId=") + chatId; }))
-        << core::AppRouter::router()->location().toStdString();
+    ASSERT_NO_FATAL_FAILURE(signInFromAndBackTo(test::firstShown<QWidget>(notice, QStringLiteral("login")), chatId));
     page = finishedPage(chatId);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->cubit().state().turns.first().prompt.query, question);
