@@ -1,8 +1,9 @@
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 
 #include "core/theme/theme_scope.h"
+#include "ui_kit/components/forms/tovik_input_field.h"
 
-#include <QPointer>
+#include <QHash>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -50,7 +51,17 @@ bool AppAdaptiveLayout::event(QEvent* e) {
         _rebuildPending = true;
         QTimer::singleShot(0, this, [this] {
             _rebuildPending = false;
+            // What the person typed stays: each named field of the new view takes the text of the
+            // old view's field of that name.
+            QHash<QString, QString> typed;
+            if (_child)
+                for (auto* f : _child->findChildren<TovikInputField*>())
+                    if (!f->objectName().isEmpty() && !f->text().isEmpty()) typed.insert(f->objectName(), f->text());
             rebuild();
+            if (_child)
+                for (auto* f : _child->findChildren<TovikInputField*>())
+                    if (const auto it = typed.constFind(f->objectName()); it != typed.cend() && f->text().isEmpty())
+                        f->setText(*it);
         });
     }
     return QWidget::event(e);

@@ -9,9 +9,13 @@
 #include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "testing/helpers/text_contrast.h"
+#include "ui_kit/components/forms/tovik_input_field.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QTest>
+
+#include <tuple>
 
 namespace tovik::app {
 namespace {
@@ -73,6 +77,31 @@ TEST_F(PagesFollowTheTheme, ASwitchWhileAPageIsOpenRecoloursItsTexts) {
             EXPECT_EQ(lowTexts(window.get()).join(u'|').toStdString(), made[to].join(u'|').toStdString());
         }
         test::saveShot(window.get(), QStringLiteral("theme-switch"), QString::fromUtf8(route + 1).replace(u'/', u'_'));
+    }
+}
+
+// The page made anew in the new theme keeps what the person had typed into its fields.
+TEST_F(PagesFollowTheTheme, ASwitchKeepsWhatWasTyped) {
+    bootSignedIn(*this, {1000, 800});
+    auto theme = locator().get<core::ThemeCubit>();
+    const std::tuple<const char*, const char*, const char*> fields[] = {
+        {"/settings-main/contact", "contact-first-name", "Ada"},
+        {"/settings-main/withdraw", "withdraw-receiver", "ada@example.com"},
+    };
+    for (const auto& [route, name, typed] : fields) {
+        SCOPED_TRACE(route);
+        test::runSync(theme->setTheme(core::AppThemeType::light));
+        core::AppRouter::router()->go(route);
+        ui::TovikInputField* field = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] { return (field = test::firstShown<ui::TovikInputField>(window.get(), name)); }));
+        field->setText(typed);
+        const QPointer<ui::TovikInputField> before(field);
+        test::runSync(theme->setTheme(core::AppThemeType::dark));
+        ASSERT_TRUE(test::spinUntil([&] { return before.isNull(); })) << "the page was not made anew";
+        test::settle();
+        field = test::firstShown<ui::TovikInputField>(window.get(), name);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text().toStdString(), typed);
     }
 }
 
