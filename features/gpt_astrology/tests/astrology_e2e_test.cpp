@@ -10,6 +10,7 @@
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/components/images/tovik_images.h"
@@ -250,9 +251,8 @@ TEST_F(AstrologyE2e, ASavedReadingIsDeletedOnlyOnceConfirmed) {
         return kinds;
     };
     const auto dialogButton = [&](const QString& text) -> QAbstractButton* {
-        for (auto* b : window->findChildren<ui::TovikAppButton*>())
-            if (b->isVisible() && b->QAbstractButton::text() == text) return b;
-        return nullptr;
+        auto* dialog = test::shownOf<ui::TovikAppDialog>(window.get());
+        return dialog ? test::buttonOf(dialog, text) : nullptr;
     };
     const auto snackSays = [&](const QString& text) {
         for (auto* b : window->findChildren<ui::TovikSnackBar*>())

@@ -6,6 +6,7 @@
 #include "features/gpt_music/tests/private_pulse.h"
 #include "platform/widgets/horizontal_scroll.h"
 #include "testing/helpers/signed_in_walkthrough.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -226,10 +227,8 @@ TEST_F(BootFixture, ALibraryTrackIsDeletedOnlyOnceConfirmed) {
         return n;
     };
     const auto dialogButton = [&](const QString& text) -> QAbstractButton* {
-        for (auto* b : window->findChildren<QAbstractButton*>())
-            if (b->isVisible() && b->text() == text && !b->objectName().startsWith(QStringLiteral("music-")))
-                return b;
-        return nullptr;
+        auto* dialog = test::shownOf<ui::TovikAppDialog>(window.get());
+        return dialog ? test::buttonOf(dialog, text) : nullptr;
     };
     const auto shown = [&](const QString& text) {
         for (auto* t : window->findChildren<ui::TovikText*>())
