@@ -3,7 +3,7 @@
 // page are counted by page_net_tracker.js in the page's world, which reports them through a
 // message port only the two of them hold.
 (function () {
-  var VERSION = 15;
+  var VERSION = 16;
   try {
     if (window.__rovivodAiBridgeVersion === VERSION) return;
   } catch (e) {
@@ -86,14 +86,19 @@
     var ac = String((el.getAttribute && el.getAttribute('autocomplete')) || '').toLowerCase();
     return ac.indexOf('password') >= 0;
   }
-  function isVisibleElement(el) {
-    if (!el || typeof el.getBoundingClientRect !== 'function') return false;
-    var st = styleOf(el);
-    if (!st || hiddenByStyle(st)) return false;
+  // The element's box when it shows, else null. The box is read first: an element without one, or
+  // far above the view, needs no computed style.
+  function visibleRect(el) {
+    if (!el || typeof el.getBoundingClientRect !== 'function') return null;
     var r = el.getBoundingClientRect();
-    if (r.width <= 0 || r.height <= 0) return false;
-    if (r.right < -2000 || r.bottom < -2000) return false;
-    return true;
+    if (r.width <= 0 || r.height <= 0) return null;
+    if (r.right < -2000 || r.bottom < -2000) return null;
+    var st = styleOf(el);
+    if (!st || hiddenByStyle(st)) return null;
+    return r;
+  }
+  function isVisibleElement(el) {
+    return visibleRect(el) !== null;
   }
   function isStyleHidden(el) {
     var node = el;
@@ -112,7 +117,20 @@
   function innerTextOf(el) {
     try { return String(el.innerText || ''); } catch (e) { return ''; }
   }
-  function labelForElement(el) {
+  // The first label[for] of each id, as queryDeep would find it (the document's, then the shadow
+  // roots' in order): one pass for an operation that names many elements.
+  function labelsByFor() {
+    var map = new Map();
+    var labels = queryAllDeep('label[for]', Infinity);
+    for (var i = 0; i < labels.length; i++) {
+      var f = labels[i].getAttribute('for');
+      if (!map.has(f)) map.set(f, labels[i]);
+    }
+    return map;
+  }
+  // `labels` (from labelsByFor) spares a search of the page per element; `ownText`, the element's
+  // inner text when the caller read it already.
+  function labelForElement(el, labels, ownText) {
     if (!el) return '';
     var attrs = ['aria-label', 'title', 'placeholder'];
     for (var i = 0; i < attrs.length; i++) {
@@ -124,12 +142,14 @@
       }
     }
     if (el.id) {
-      var lab = queryDeep('label[for="' + esc(el.id) + '"]');
+      var lab = labels ? labels.get(String(el.id)) : queryDeep('label[for="' + esc(el.id) + '"]');
       if (lab) { var lt = innerTextOf(lab).trim(); if (lt) return lt; }
     }
     var closest = el.closest ? el.closest('label') : null;
     if (closest) { var ct = innerTextOf(closest).trim(); if (ct) return ct; }
-    var own = innerTextOf(el) || String(el.value || '');
+    // A password field is never named by what was typed into it.
+    var own = (typeof ownText === 'string' ? ownText : innerTextOf(el)) ||
+      (isPasswordField(el) ? '' : String(el.value || ''));
     return own.trim().slice(0, 120);
   }
   function buildSelector(el) {
@@ -202,17 +222,18 @@
     if (text) {
       var T = text.toLowerCase();
       var list = queryAllDeep(CANDIDATES);
+      var labels = labelsByFor();
       var ownText = function (el) { return (innerTextOf(el) || String(el.value || '')).trim().toLowerCase(); };
       var nameOf = function (el) { return String((el.getAttribute && el.getAttribute('name')) || el.id || '').toLowerCase(); };
       for (var a = 0; a < list.length; a++) {
         var c = list[a];
         if (!isVisibleElement(c)) continue;
-        if (ownText(c) === T || labelForElement(c).toLowerCase() === T || nameOf(c) === T) return c;
+        if (ownText(c) === T || labelForElement(c, labels).toLowerCase() === T || nameOf(c) === T) return c;
       }
       for (var b = 0; b < list.length; b++) {
         var e = list[b];
         if (!isVisibleElement(e)) continue;
-        if (ownText(e).indexOf(T) >= 0 || labelForElement(e).toLowerCase().indexOf(T) >= 0) return e;
+        if (ownText(e).indexOf(T) >= 0 || labelForElement(e, labels).toLowerCase().indexOf(T) >= 0) return e;
       }
       var body = queryAllDeep('body *', 2500);
       var best = null, bestArea = Infinity;
@@ -786,7 +807,9 @@
   window.__rovivodAiBridge = {
     isPasswordField: isPasswordField,
     isVisibleElement: isVisibleElement,
+    visibleRect: visibleRect,
     labelForElement: labelForElement,
+    labelsByFor: labelsByFor,
     buildSelector: buildSelector,
     queryDeep: queryDeep,
     queryAllDeep: queryAllDeep,

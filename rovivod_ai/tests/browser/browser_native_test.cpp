@@ -302,6 +302,34 @@ TEST_F(BrowserNativeTest, MovesWithinTheDocumentAnswerAtOnceAndAReloadWaitsForIt
               (Json{{"before", 0}, {"ready", "complete"}}));
 }
 
+// The DOM listing names each element as the tools find it by label: its first label[for] (the
+// document's before a shadow root's), the label around it, its aria name, else its own text; a
+// password field's value never names it.
+TEST_F(BrowserNativeTest, TheDomListingNamesElementsByTheirLabels) {
+    const auto driver = BrowserDriverFactory::create(nullptr, sessions);
+    ASSERT_EQ(runSync(driver->open("agent-11", site("a", "index.html")), std::chrono::seconds(30)).status, 200);
+    runSync(sessions->activeAutomationForAgent("agent-11")->evaluateJson(R"JS((function(){
+      document.body.innerHTML = '<label for="a">Alpha</label><input id="a">' +
+        '<label for="b">First</label><label for="b">Second</label><input id="b">' +
+        '<label>Wrapped <input id="c"></label><input id="d" aria-label="Aria name">' +
+        '<button id="e">Press me</button><input id="f"><input type="password" id="p">' +
+        '<div id="host"></div>';
+      var root = document.getElementById('host').attachShadow({mode: 'open'});
+      root.innerHTML = '<label for="s">Shadow label</label><input id="s"><label for="f">From the shadow</label>' +
+        '<label for="a">Not the first</label>';
+      document.getElementById('p').value = 'hunter2';
+      return JSON.stringify({ok: true});
+    })())JS"));
+    const BrowserGetDomResult listed = runSync(driver->getDom("agent-11", 3, false, true, QString()));
+    std::map<std::string, std::string> labels;
+    for (const Json& item : listed.dom.value("interactive_elements", Json::array()))
+        labels[item.value("selector", "")] = item.value("label", "");
+    const std::map<std::string, std::string> expected{
+        {"#a", "Alpha"},     {"#b", "First"}, {"#c", "Wrapped"},        {"#d", "Aria name"},
+        {"#e", "Press me"}, {"#p", ""},      {"#f", "From the shadow"}, {"#s", "Shadow label"}};
+    EXPECT_EQ(labels, expected);
+}
+
 // Scrolling takes the panel under the window's centre, not the document, by 80 % of its height.
 TEST_F(BrowserNativeTest, ScrollingMovesThePanelUnderTheCentre) {
     const auto driver = BrowserDriverFactory::create(nullptr, sessions);

@@ -149,17 +149,18 @@ var innerOf = function (el) { try { return String(el.innerText || ''); } catch (
 if (interactiveOnly) {
   var cands = B.queryAllDeep('a[href], button, input, select, textarea, [role="button"], [role="link"], ' +
     '[role="checkbox"], [role="radio"], [role="switch"], [role="tab"], [onclick]', 2000);
-  var items = [];
+  var items = [], labels = B.labelsByFor();
   for (var i = 0; i < cands.length && items.length < 150; i++) {
     var el = cands[i];
-    if (!B.isVisibleElement(el)) continue;
+    var r = B.visibleRect(el);
+    if (!r) continue;
     var index = items.length;
     el.setAttribute('data-rovivod-idx', String(index));
     B.rememberIndex(index, el);
-    var r = el.getBoundingClientRect();
-    var text = B.isPasswordField(el) ? REDACTED : (innerOf(el) || String(el.value || '')).trim().slice(0, 100);
+    var inner = innerOf(el);
+    var text = B.isPasswordField(el) ? REDACTED : (inner || String(el.value || '')).trim().slice(0, 100);
     items.push({index: index, tag: String(el.tagName).toLowerCase(), type: el.getAttribute('type') || '',
-      selector: B.buildSelector(el), label: B.labelForElement(el), text: text,
+      selector: B.buildSelector(el), label: B.labelForElement(el, labels, inner), text: text,
       href: el.getAttribute('href') || '', x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2)});
   }
   return JSON.stringify({url: pageUrl, title: pageTitle, truncated: cands.length > 150,
