@@ -87,6 +87,7 @@ TEST_F(PagesFollowTheTheme, ASwitchKeepsWhatWasTyped) {
     const std::tuple<const char*, const char*, const char*> fields[] = {
         {"/settings-main/contact", "contact-first-name", "Ada"},
         {"/settings-main/withdraw", "withdraw-receiver", "ada@example.com"},
+        {"/space", "space-search", "Lisbon"},
     };
     for (const auto& [route, name, typed] : fields) {
         SCOPED_TRACE(route);

@@ -120,7 +120,10 @@ bool SpacePage::event(QEvent* e) {
         _themeRebuildPending = true;
         QTimer::singleShot(0, this, [this] {
             _themeRebuildPending = false;
+            // The query the list is filtered by stays in its field.
+            const QString typed = _search ? _search->text() : QString();
             buildLayout();
+            if (_search && !typed.isEmpty()) _search->setText(typed);
         });
     }
     return QWidget::event(e);
