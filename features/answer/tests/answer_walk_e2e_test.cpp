@@ -176,5 +176,29 @@ TEST_F(AnswerWalk, AGuestAtTheLimitReadsBothLinesAndSignsInBackToTheChat) {
     EXPECT_EQ(page->cubit().state().turns.first().prompt.query, question);
 }
 
+
+// A private chat is not kept in the history (the stand-in listed every chat asked, also those asked
+// without the person's id), while a chat asked after it is.
+TEST_F(AnswerWalk, APrivateChatStaysOutOfTheHistory) {
+    bootShown({1280, 820});
+    signIn();
+    prompt_bar::AnswerPrompt p;
+    p.query = QStringLiteral("A private question");
+    p.isIncognito = true;
+    core::AppRouter::router()->go("/answer", p);
+    answer::AnswerPage* page = finishedPage();
+    ASSERT_NE(page, nullptr);
+    const QString privateChat = page->cubit().state().chatId;
+    page = asked(question);
+    ASSERT_NE(page, nullptr);
+    const QString savedChat = page->cubit().state().chatId;
+    ASSERT_NE(savedChat, privateChat);
+    auto listed = [&](const QString& chatId) {
+        return test::firstShown<QWidget>(window.get(), QStringLiteral("history-") + chatId) != nullptr;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return listed(savedChat); }));
+    EXPECT_FALSE(listed(privateChat));
+}
+
 }  // namespace
 }  // namespace tovik::app

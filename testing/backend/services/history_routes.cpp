@@ -1,7 +1,7 @@
 // The conversation history of the stand-in: recent history as JSON (the seeded chats and every
-// chat asked through "/search" or "/app/search" since the last "delete all"), the older history as
-// the server's menu markup (or as grouped JSON with "shape=json"), deleting one chat or all of
-// them, and publishing a chat under a share link.
+// chat asked through "/search" since the last "delete all", but for private and guest chats that
+// were not handed over), the older history as the server's menu markup (or as grouped JSON with
+// "shape=json"), deleting one chat or all of them, and publishing a chat under a share link.
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 
@@ -105,19 +105,27 @@ void registerHistoryRoutes(Backend& backend) {
         QSet<QString> seen;
         // The chats asked since the last "delete all", newest first, each named after its first question.
         const QList<BackendRequest> all = b->requests();
+        // A private chat or a guest's travels as a session chat ("sessionChatId", no uid) and is not
+        // saved, unless a guest's is handed over to the account after a sign-in.
         QHash<QString, QString> firstPrompt;
+        QSet<QString> saved;
         for (qsizetype i = std::max<qsizetype>(0, store->clearedAt); i < all.size(); ++i) {
             const BackendRequest& q = all[i];
+            if (q.path == u"/assignSessionChatToUser")
+                saved.insert(q.form(QStringLiteral("sessionChatId")).value_or(QString()));
+            if (q.path != u"/search") continue;
             const QString prompt = q.query(QStringLiteral("prompt")).value_or(QString());
-            if (q.path == u"/search" && !prompt.trimmed().isEmpty())
+            if (!prompt.trimmed().isEmpty())
                 firstPrompt.insert(answerChatIdOf(q), firstPrompt.value(answerChatIdOf(q), prompt));
+            if (!q.query(QStringLiteral("sessionChatId")) || !q.query(QStringLiteral("uid")).value_or(QString()).isEmpty())
+                saved.insert(answerChatIdOf(q));
         }
         for (qsizetype i = all.size() - 1; i >= store->clearedAt && i >= 0; --i) {
             const BackendRequest& q = all[i];
             if (q.path != u"/search") continue;
             const QString chat = answerChatIdOf(q);
             const QString prompt = firstPrompt.value(chat);
-            if (chat.isEmpty() || prompt.trimmed().isEmpty() || seen.contains(chat) ||
+            if (chat.isEmpty() || prompt.trimmed().isEmpty() || seen.contains(chat) || !saved.contains(chat) ||
                 store->deleted.contains(chat))
                 continue;
             seen.insert(chat);
