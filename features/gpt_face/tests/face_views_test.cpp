@@ -30,7 +30,7 @@ struct FaceViewsTest : ::testing::Test {
         root->resize(900, 900);
         root->show();
         test::settle();
-        cubit->selectHistoryImage(QStringLiteral("https://cdn.example/me.jpg"));
+        cubit->selectHistoryImage(QStringLiteral("http://127.0.0.1:9/me.jpg"));
         test::settle();
     }
     void TearDown() override { core::PlatformAppearance::instance().overrideAnimationsDisabled(false); }
@@ -176,8 +176,8 @@ TEST_F(FaceViewsTest, AChoiceKeepsTheListWhereItWasScrolledAndANewStepStartsAtIt
 }
 
 TEST_F(FaceViewsTest, ATappedHistoryTileIsMarkedAndGlowsWithoutSinking) {
-    repo->history = {{QStringLiteral("https://cdn.example/a.jpg"), std::nullopt, std::nullopt},
-                     {QStringLiteral("https://cdn.example/b.jpg"), std::nullopt, std::nullopt}};
+    repo->history = {{QStringLiteral("http://127.0.0.1:9/a.jpg"), std::nullopt, std::nullopt},
+                     {QStringLiteral("http://127.0.0.1:9/b.jpg"), std::nullopt, std::nullopt}};
     test::runSync(cubit->fetchHistory());
     test::settle();
     const auto tiles = [&] { return root->findChildren<ui::TovikCard*>(QStringLiteral("face-history-tile")); };
@@ -189,7 +189,7 @@ TEST_F(FaceViewsTest, ATappedHistoryTileIsMarkedAndGlowsWithoutSinking) {
                         Qt::NoModifier);
     QApplication::sendEvent(second, &release);
     test::settle();
-    EXPECT_EQ(cubit->state().selectedHistoryImageUrl, QStringLiteral("https://cdn.example/b.jpg"));
+    EXPECT_EQ(cubit->state().selectedHistoryImageUrl, QStringLiteral("http://127.0.0.1:9/b.jpg"));
     ASSERT_EQ(tiles().size(), 2);
     EXPECT_EQ(tiles()[0]->findChild<QWidget*>(QStringLiteral("face-history-check")), nullptr);
     EXPECT_NE(tiles()[1]->findChild<QWidget*>(QStringLiteral("face-history-check")), nullptr);
