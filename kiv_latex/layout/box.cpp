@@ -388,6 +388,18 @@ Box Box::withItalic(double italic, double accentShift) const {
     return b;
 }
 
+Box Box::withItemAdded(DisplayItem item) const {
+    Box one = single(0, 0, 0, std::move(item));
+    Combine parts;
+    parts.count(_rep);
+    parts.count(one._rep);
+    parts.add(_rep, 0, 0);
+    parts.add(std::move(one._rep), 0, 0);
+    Box b = *this;
+    b._rep = parts.done();
+    return b;
+}
+
 Box Box::withItems(Items items) const {
     Box b = *this;
     b._rep = listOf(std::move(items));

@@ -84,6 +84,8 @@ class Box {
     Box withMetrics(double width, double height, double depth) const;
     Box withItalic(double italic, double accentShift = 0) const;
     Box withItems(Items items) const;
+    // The same box with one more item painted after its own (their list is not copied).
+    Box withItemAdded(DisplayItem item) const;
     // The items moved by (dx, dy) appended to out.
     void appendItemsAt(Items& out, double dx, double dy) const;
     // The same box holding its flat list alone, without the parts it was made of (for a layout

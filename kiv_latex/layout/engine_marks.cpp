@@ -208,10 +208,10 @@ Box Engine::_accent(NodeId id, const LayoutContext& ctx) {
             markAttach = gi->font->metrics(gi->glyph).topAccent * em;
             break;
         }
-    Items items = body.items();
-    mark.decorate(ctx.color).appendItemsAt(items, baseAttach - markAttach, 0);
-    return Box(body.width(), std::max(body.height(), mark.height()), body.depth(), std::move(items),
-               body.italicCorrection(), body.accentShift());
+    // The body and the mark as parts: nested accents would copy the body's items at every level.
+    return Box::vbox({{body, 0, 0}, {mark.decorate(ctx.color), 0, baseAttach - markAttach}})
+        .withMetrics(body.width(), std::max(body.height(), mark.height()), body.depth())
+        .withItalic(body.italicCorrection(), body.accentShift());
 }
 
 Box Engine::_underAccent(const fields::Accent& a, const Box& body, const LayoutContext& ctx,
@@ -237,10 +237,7 @@ Box Engine::_underAccent(const fields::Accent& a, const Box& body, const LayoutC
     }
     mark = mark.raise(-(body.depth() + g / 2 + mark.height()));
     const Centred c = centre(body, mark);
-    Items items;
-    body.appendItemsAt(items, c.bodyDx, 0);
-    mark.appendItemsAt(items, c.markDx, 0);
-    return Box(c.width, body.height(), mark.depth(), std::move(items));
+    return Box::vbox({{body, 0, c.bodyDx}, {mark, 0, c.markDx}}).withMetrics(c.width, body.height(), mark.depth());
 }
 
 Box Engine::_overStretch(const fields::Accent& a, const Box& body, const LayoutContext& ctx,
@@ -251,10 +248,8 @@ Box Engine::_overStretch(const fields::Accent& a, const Box& body, const LayoutC
                                               : _arrowShape(a.accent, ctx, i, body.width());
     mark = mark.raise(body.height() + g / 2 + mark.depth());
     const Centred c = centre(body, mark);
-    Items items;
-    body.appendItemsAt(items, c.bodyDx, 0);
-    mark.decorate(ctx.color).appendItemsAt(items, c.markDx, 0);
-    return Box(c.width, mark.height(), body.depth(), std::move(items));
+    return Box::vbox({{body, 0, c.bodyDx}, {mark.decorate(ctx.color), 0, c.markDx}})
+        .withMetrics(c.width, mark.height(), body.depth());
 }
 
 Box Engine::_segment(const LayoutContext& ctx, const ItemInfo& i, double width) {
@@ -286,20 +281,16 @@ Box Engine::_line(NodeId id, const LayoutContext& ctx) {
         rect.y = -(body.height() + gap + t);
         rect.width = body.width();
         rect.height = t;
-        Items items = body.items();
-        items.push_back(std::move(rect));
-        return Box(body.width(), body.height() + gap + t + ctx.c(C::overbarExtraAscender), body.depth(),
-                   std::move(items));
+        return body.withItemAdded(std::move(rect))
+            .withMetrics(body.width(), body.height() + gap + t + ctx.c(C::overbarExtraAscender), body.depth());
     }
     const Box body = nodeBox(l.body, ctx);
     const double gap = ctx.c(C::underbarVerticalGap), t = std::max(0.0, ctx.c(C::underbarRuleThickness));
     rect.y = body.depth() + gap;
     rect.width = body.width();
     rect.height = t;
-    Items items = body.items();
-    items.push_back(std::move(rect));
-    return Box(body.width(), body.height(), body.depth() + gap + t + ctx.c(C::underbarExtraDescender),
-               std::move(items));
+    return body.withItemAdded(std::move(rect))
+        .withMetrics(body.width(), body.height(), body.depth() + gap + t + ctx.c(C::underbarExtraDescender));
 }
 
 Box Engine::_braceShape(const fields::Brace& b, const ItemInfo& i, const LayoutContext& ctx, double width) {

@@ -61,11 +61,7 @@ Box Engine::_frac(NodeId id, const LayoutContext& given, const std::optional<Box
                       : f.align && *f.align == u"r" ? w - num.width()
                                                     : (w - num.width()) / 2;
     Box stack = Box::vbox({{num, -u, nx}, {den, v, (w - den.width()) / 2}}, w);
-    if (t > 0) {
-        Items items = stack.items();
-        items.push_back(rectItem(0, -(a + t / 2), w, t, ctx.color, info(id)));
-        stack = stack.withItems(std::move(items));
-    }
+    if (t > 0) stack = stack.withItemAdded(rectItem(0, -(a + t / 2), w, t, ctx.color, info(id)));
     auto side = [&](const std::optional<QString>& delim) {
         if (!delim) return Box::empty(0.12 * s);
         return _delimiter(*delim, ctx, info(id), (display ? 2.39 : 1.01) * s);
