@@ -34,6 +34,8 @@
 #include "rovivod_ai/src/widgets/dialogs/rovivod_settings_dialog.h"
 #include "rovivod_ai/src/widgets/sidebar/roster_sidebar.h"
 #include "rovivod_ai/src/widgets/sidebar/scheduler_panel.h"
+#include "testing/helpers/text_contrast.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/global_internet_banner_listener.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -52,6 +54,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -661,6 +664,98 @@ TEST_F(BootFixture, TheSchedulerTabFollowsAThemeSwitch) {
         }
         appShot(window.get(), QStringLiteral("11-scheduler-after-switch-%1").arg(QLatin1String(name)));
     }
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+namespace {
+
+// The dialog on top of the window, once it stands; else none.
+QWidget* shownDialog(QWidget* window) {
+    ui::ModalRoute* top = nullptr;
+    for (ui::ModalRoute* r : window->findChildren<ui::ModalRoute*>())
+        if (r->isVisible() && !r->isClosing()) top = r;
+    return top && top->contentOpacity() >= 1 ? top->content() : nullptr;
+}
+
+// The texts shown in `dialog` that can hardly be told from what is behind them (below 2.5:1; dark
+// on the dark ground measures about 1.2).
+QStringList unreadableTextsIn(QWidget* dialog) {
+    QSet<QString> inside;
+    for (QWidget* w : dialog->findChildren<QWidget*>())
+        if (w->isVisible()) inside.insert(test::shownText(w).trimmed().left(40));
+    QStringList low;
+    for (const auto& s : test::lowContrastTexts(dialog->window()))
+        if (s.ratio < 2.5 && inside.contains(s.text)) low.append(s.text);
+    return low;
+}
+
+// Switches the theme to dark and back to light with a dialog open (`dialog` finds it anew each
+// time), checking that its `title` takes the new theme's text colour, that no text of it keeps the
+// earlier theme's text colours and that every text stands out from its ground; `check` looks at
+// the rest.
+void switchThemesUnder(BootFixture& f, const QString& shots, const std::function<QWidget*()>& dialog,
+                       const QString& title, const std::function<void(QWidget*, const char*)>& check = {}) {
+    for (const auto theme : {core::AppThemeType::dark, core::AppThemeType::light}) {
+        const char* name = theme == core::AppThemeType::dark ? "dark" : "light";
+        const core::ColorScheme before = core::ThemeScope::refOf(f.window.get())->scheme;
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
+        test::settle();
+        QWidget* shown = dialog();
+        ASSERT_NE(shown, nullptr) << name;
+        const core::ColorScheme& scheme = core::ThemeScope::refOf(shown)->scheme;
+        ASSERT_NE(before.onSurface.rgb(), scheme.onSurface.rgb());
+        const QMap<QString, QRgb> colours = textColoursIn(shown);
+        ASSERT_TRUE(colours.contains(title)) << name;
+        EXPECT_EQ(colours.value(title), scheme.onSurface.rgb()) << name << ": " << title.toStdString();
+        for (auto it = colours.cbegin(); it != colours.cend(); ++it)
+            EXPECT_TRUE(it.value() != before.onSurface.rgb() && it.value() != before.onSurfaceVariant.rgb())
+                << name << ": " << it.key().toStdString() << " kept the earlier theme's colour";
+        EXPECT_EQ(unreadableTextsIn(shown).join(u'|').toStdString(), "") << name;
+        if (check) check(shown, name);
+        appShot(f.window.get(), QStringLiteral("%1-%2").arg(shots, QLatin1String(name)));
+    }
+}
+
+}  // namespace
+
+// A theme switch while a schedule's delete confirmation is open: its title and Cancel take the new
+// theme's colours (they stayed dark on the dark ground), and Cancel still closes it.
+TEST_F(BootFixture, TheDeleteConfirmationFollowsAThemeSwitch) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(1280, 800);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    view->roster().selectTab(rovivod_ai::RosterPanelTab::scheduler);
+    QAbstractButton* del = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            del = view->detailView() ? view->detailView()->findChild<QAbstractButton*>(QStringLiteral("scheduleDelete"))
+                                     : nullptr;
+            return del && del->isVisible();
+        },
+        std::chrono::seconds(15)));
+    const int tasks = int(view->roster().state().tasks.size());
+    del->click();
+    ASSERT_TRUE(test::spinUntil([&] { return shownDialog(window.get()) != nullptr; }));
+    const auto cancelIn = [](QWidget* dialog) {
+        ui::TovikAppButton* cancel = nullptr;
+        for (auto* b : dialog->findChildren<ui::TovikAppButton*>())
+            if (b->isVisible() && b->QAbstractButton::text() == QStringLiteral("Cancel")) cancel = b;
+        return cancel;
+    };
+    ASSERT_NO_FATAL_FAILURE(switchThemesUnder(
+        *this, QStringLiteral("17-delete-confirmation"), [&] { return shownDialog(window.get()); },
+        QStringLiteral("Delete Morning briefing?"), [&](QWidget* dialog, const char* name) {
+            ui::TovikAppButton* cancel = cancelIn(dialog);
+            ASSERT_NE(cancel, nullptr) << name;
+            EXPECT_EQ(cancel->captionColor().rgb(), core::ThemeScope::refOf(dialog)->scheme.onSurface.rgb()) << name;
+        }));
+    ui::TovikAppButton* cancel = cancelIn(shownDialog(window.get()));
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    ASSERT_TRUE(test::spinUntil([&] { return shownDialog(window.get()) == nullptr; }));
+    test::settle();
+    EXPECT_EQ(int(view->roster().state().tasks.size()), tasks);
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 

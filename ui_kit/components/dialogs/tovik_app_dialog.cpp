@@ -19,8 +19,10 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -37,11 +39,11 @@ TovikAppDialog::TovikAppDialog(Options options, QWidget* parent)
     layout->setContentsMargins(_options.inset);
     layout->setSpacing(0);
     const auto& scheme = core::ThemeScope::of(parent).scheme;
-    const AppTextStyles& s = stylesFor(parent);
 
     _hasHeader = _options.title || _options.message || _options.leading || _options.showClose;
     if (_hasHeader) {
         auto* header = new QHBoxLayout;
+        _header = header;
         header->setSpacing(0);
         header->setAlignment(Qt::AlignTop);
         if (_options.leading) {
@@ -51,30 +53,18 @@ TovikAppDialog::TovikAppDialog(Options options, QWidget* parent)
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
         if (_options.title) {
-            AppTextStyle st = styled(this, s.text20, {.color = scheme.onSurface, .fontWeight = 600});
-            texts->addWidget(new TovikText(*_options.title, st));
+            _title = new TovikText(*_options.title, titleStyle(parent, scheme));
+            texts->addWidget(_title);
         }
         if (_options.message) {
             texts->addSpacing(4);
-            texts->addWidget(
-                new TovikText(*_options.message,
-                              styled(this, s.text12, {.color = scheme.onSurfaceVariant, .fontWeight = 300})));
+            _message = new TovikText(*_options.message, messageStyle(parent, scheme));
+            texts->addWidget(_message);
         }
         header->addLayout(texts, 1);
         if (_options.showClose) {
-            auto* close = TovikAppButton::icon(TovikIcon::material(MaterialIcons::closeRounded)
-                                                   .withSize(20)
-                                                   .withColor(scheme.onSurfaceVariant),
-                                               [this] {
-                                                   if (_options.onClose)
-                                                       _options.onClose();
-                                                   else
-                                                       popRoute(this);
-                                               },
-                                               {.height = 32, .padding = QMargins()});
-            close->setToolTip(QStringLiteral("Close"));
-            close->setAccessibleName(QStringLiteral("Close"));
-            header->addWidget(close, 0, Qt::AlignTop);
+            _close = makeClose(scheme);
+            header->addWidget(_close, 0, Qt::AlignTop);
         }
         layout->addLayout(header);
         if (_options.showDivider) {
@@ -103,6 +93,50 @@ TovikAppDialog::TovikAppDialog(Options options, QWidget* parent)
     _scroll = makeScroll(_column, this);
     _column->installEventFilter(this);
     setAccessibleName(_options.title.value_or(QStringLiteral("Dialog")));
+}
+
+AppTextStyle TovikAppDialog::titleStyle(const QWidget* at, const core::ColorScheme& scheme) {
+    return styled(at, stylesFor(at).text20, {.color = scheme.onSurface, .fontWeight = 600});
+}
+
+AppTextStyle TovikAppDialog::messageStyle(const QWidget* at, const core::ColorScheme& scheme) {
+    return styled(at, stylesFor(at).text12, {.color = scheme.onSurfaceVariant, .fontWeight = 300});
+}
+
+TovikAppButton* TovikAppDialog::makeClose(const core::ColorScheme& scheme) {
+    auto* close = TovikAppButton::icon(TovikIcon::material(MaterialIcons::closeRounded)
+                                           .withSize(20)
+                                           .withColor(scheme.onSurfaceVariant),
+                                       [this] {
+                                           if (_options.onClose)
+                                               _options.onClose();
+                                           else
+                                               popRoute(this);
+                                       },
+                                       {.height = 32, .padding = QMargins()});
+    close->setToolTip(QStringLiteral("Close"));
+    close->setAccessibleName(QStringLiteral("Close"));
+    return close;
+}
+
+bool TovikAppDialog::event(QEvent* event) {
+    // The header's texts and close icon hold the colours of the theme they were made in: a theme
+    // change gives them the new ones, once every widget heard of it.
+    if (event->type() == core::ThemeScope::themeChangedEvent() && _hasHeader)
+        QTimer::singleShot(0, this, [this] { restyleHeader(); });
+    return TovikDialogSurface::event(event);
+}
+
+void TovikAppDialog::restyleHeader() {
+    const auto& scheme = core::ThemeScope::of(this).scheme;
+    if (_title) _title->setStyle(titleStyle(this, scheme));
+    if (_message) _message->setStyle(messageStyle(this, scheme));
+    if (_close) {
+        TovikAppButton* fresh = makeClose(scheme);
+        delete _header->replaceWidget(_close, fresh);
+        _close->deleteLater();
+        _close = fresh;
+    }
 }
 
 bool TovikAppDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -156,73 +190,109 @@ QCoro::Task<std::optional<std::any>> TovikAppDialog::show(QWidget* context, std:
     co_return result;
 }
 
+namespace {
+
+// The confirmation's body: its colours come from the theme it is built in, so a theme change
+// builds it anew (once every widget heard of it); it holds nothing the person typed.
+class ConfirmationBody : public QWidget {
+  public:
+    ConfirmationBody(QString title, QString message, QString confirmLabel, std::function<void()> onConfirm,
+                     TovikAppDialog::Confirmation options, QWidget* context)
+        : _title(std::move(title)),
+          _message(std::move(message)),
+          _confirmLabel(std::move(confirmLabel)),
+          _onConfirm(std::move(onConfirm)),
+          _o(std::move(options)) {
+        build(context);
+    }
+    QPointer<TovikAppDialog> dialog;
+
+  protected:
+    bool event(QEvent* e) override {
+        if (e->type() == core::ThemeScope::themeChangedEvent())
+            QTimer::singleShot(0, this, [this] {
+                delete layout();
+                qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+                build(this);
+            });
+        return QWidget::event(e);
+    }
+
+  private:
+    void build(const QWidget* at) {
+        const auto& scheme = core::ThemeScope::of(at).scheme;
+        const AppTextStyles& s = stylesFor(at);
+        auto* column = ui::vbox(this, 0);
+        const QColor accent = _o.isDestructive ? scheme.error : scheme.primary;
+        if (_o.icon) {
+            auto* circle = new Box([accent] {
+                return BoxDecoration{paint::scaleAlpha(accent, 0.12), CornerRadii::all(24)};
+            });
+            circle->setFixedSize(48, 48);
+            auto* iconLabel = new Box([] { return BoxDecoration{}; }, circle);
+            iconLabel->setGeometry(0, 0, 48, 48);
+            struct IconPaint : QWidget {
+                TovikIcon icon;
+                QColor color;
+                void paintEvent(QPaintEvent*) override {
+                    paint::SmoothPainter p(this);
+                    icon.paint(p, rect(), 24, color);
+                }
+            };
+            auto* ip = new IconPaint;
+            ip->icon = *_o.icon;
+            ip->color = accent;
+            ip->setParent(circle);
+            ip->setGeometry(0, 0, 48, 48);
+            column->addWidget(circle, 0, Qt::AlignHCenter);
+            column->addWidget(fixedSpace(16));
+        }
+        column->addWidget(new TovikText(_title,
+                                        asPublicSans(s.text20, {.color = scheme.onSurface, .fontWeight = 600}),
+                                        TovikText::Options{.alignment = Qt::AlignHCenter}));
+        column->addWidget(fixedSpace(8));
+        column->addWidget(new TovikText(
+            _message, asPublicSans(s.text14, {.color = scheme.onSurfaceVariant, .fontWeight = 300, .height = 1.4}),
+            TovikText::Options{.alignment = Qt::AlignHCenter}));
+        column->addWidget(fixedSpace(24));
+        auto* row = new QHBoxLayout;
+        row->setSpacing(12);
+        auto* cancelButton = TovikAppButton::outlined(_o.cancelLabel,
+                                                      [this] {
+                                                          if (_o.onCancel)
+                                                              _o.onCancel();
+                                                          else if (dialog)
+                                                              popRoute(dialog, std::any(false));
+                                                      },
+                                                      {.labelColor = scheme.onSurface,
+                                                       .outlineColor = scheme.outlineVariant,
+                                                       .size = TovikAppButtonSize::large});
+        auto* confirmButton = TovikAppButton::elevated(
+            _confirmLabel, _onConfirm ? TovikAppButton::Action([this] { _onConfirm(); }) : TovikAppButton::Action(),
+            {.backgroundColor = _o.isDestructive ? scheme.error : scheme.primary,
+             .labelColor = _o.isDestructive ? scheme.onError : scheme.onPrimary,
+             .size = TovikAppButtonSize::large});
+        row->addWidget(cancelButton, 1);
+        row->addWidget(confirmButton, 1);
+        column->addLayout(row);
+    }
+
+    QString _title, _message, _confirmLabel;
+    std::function<void()> _onConfirm;
+    TovikAppDialog::Confirmation _o;
+};
+
+}  // namespace
+
 TovikAppDialog* TovikAppDialog::confirmation(QWidget* context, const QString& title, const QString& message,
                                              const QString& confirmLabel, std::function<void()> onConfirm,
                                              Confirmation o) {
-    const auto& scheme = core::ThemeScope::of(context).scheme;
-    const AppTextStyles& s = stylesFor(context);
-    auto* body = new QWidget;
-    auto* column = ui::vbox(body, 0);
-    const QColor accent = o.isDestructive ? scheme.error : scheme.primary;
-    if (o.icon) {
-        auto* circle = new Box([accent] {
-            return BoxDecoration{paint::scaleAlpha(accent, 0.12), CornerRadii::all(24)};
-        });
-        circle->setFixedSize(48, 48);
-        auto* iconLabel = new Box([] { return BoxDecoration{}; }, circle);
-        iconLabel->setGeometry(0, 0, 48, 48);
-        struct IconPaint : QWidget {
-            TovikIcon icon;
-            QColor color;
-            void paintEvent(QPaintEvent*) override {
-                paint::SmoothPainter p(this);
-                icon.paint(p, rect(), 24, color);
-            }
-        };
-        auto* ip = new IconPaint;
-        ip->icon = *o.icon;
-        ip->color = accent;
-        ip->setParent(circle);
-        ip->setGeometry(0, 0, 48, 48);
-        column->addWidget(circle, 0, Qt::AlignHCenter);
-        column->addWidget(fixedSpace(16));
-    }
-    column->addWidget(new TovikText(title,
-                                    asPublicSans(s.text20, {.color = scheme.onSurface, .fontWeight = 600}),
-                                    TovikText::Options{.alignment = Qt::AlignHCenter}));
-    column->addWidget(fixedSpace(8));
-    column->addWidget(new TovikText(
-        message, asPublicSans(s.text14, {.color = scheme.onSurfaceVariant, .fontWeight = 300, .height = 1.4}),
-        TovikText::Options{.alignment = Qt::AlignHCenter}));
-    column->addWidget(fixedSpace(24));
-    auto* row = new QHBoxLayout;
-    row->setSpacing(12);
-    auto* dialogSlot = new QPointer<TovikAppDialog>;
-    std::function<void()> cancel = o.onCancel;
-    auto* cancelButton = TovikAppButton::outlined(o.cancelLabel,
-                                                  [dialogSlot, cancel] {
-                                                      if (cancel)
-                                                          cancel();
-                                                      else if (*dialogSlot)
-                                                          popRoute(*dialogSlot, std::any(false));
-                                                  },
-                                                  {.labelColor = scheme.onSurface,
-                                                   .outlineColor = scheme.outlineVariant,
-                                                   .size = TovikAppButtonSize::large});
-    auto* confirmButton =
-        TovikAppButton::elevated(confirmLabel, std::move(onConfirm),
-                                 {.backgroundColor = o.isDestructive ? scheme.error : scheme.primary,
-                                  .labelColor = o.isDestructive ? scheme.onError : scheme.onPrimary,
-                                  .size = TovikAppButtonSize::large});
-    row->addWidget(cancelButton, 1);
-    row->addWidget(confirmButton, 1);
-    column->addLayout(row);
+    const int maxWidth = o.maxWidth;
+    auto* body = new ConfirmationBody(title, message, confirmLabel, std::move(onConfirm), std::move(o), context);
     auto* dialog = new TovikAppDialog(
-        Options{.content = body, .maxWidth = o.maxWidth, .inset = QMargins(24, 24, 24, 24), .radius = 16},
-        context);
+        Options{.content = body, .maxWidth = maxWidth, .inset = QMargins(24, 24, 24, 24), .radius = 16}, context);
     dialog->setParent(nullptr);
-    *dialogSlot = dialog;
-    connect(dialog, &QObject::destroyed, [dialogSlot] { delete dialogSlot; });
+    body->dialog = dialog;
     return dialog;
 }
 

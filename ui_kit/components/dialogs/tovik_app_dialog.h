@@ -16,10 +16,19 @@
 #include "ui_kit/components/dialogs/tovik_feature_intro_dialog.h"  // IWYU pragma: export
 #include "ui_kit/components/dialogs/tovik_share_link_dialog.h"     // IWYU pragma: export
 
+class QHBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
 
+namespace tovik::core {
+struct ColorScheme;
+}
+
 namespace tovik::ui {
+
+class TovikAppButton;
+class TovikText;
+struct AppTextStyle;
 
 // The dialog shell: an optional header (leading view, title, message, close button), an optional
 // divider, the content and a row of actions, on a rounded surface in a vertically scrolling
@@ -81,13 +90,22 @@ class TovikAppDialog : public TovikDialogSurface {
 
   protected:
     Look look(const core::ThemeData& t) const override;
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    static AppTextStyle titleStyle(const QWidget* at, const core::ColorScheme& scheme);
+    static AppTextStyle messageStyle(const QWidget* at, const core::ColorScheme& scheme);
+    TovikAppButton* makeClose(const core::ColorScheme& scheme);
+    void restyleHeader();
     void followScrollNeed();
     Options _options;
     bool _hasHeader = false;
+    QHBoxLayout* _header = nullptr;
+    TovikText* _title = nullptr;
+    TovikText* _message = nullptr;
+    TovikAppButton* _close = nullptr;
     QScrollArea* _scroll;
     QWidget* _column;
 };
