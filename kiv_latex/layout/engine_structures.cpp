@@ -87,10 +87,9 @@ Box Engine::_sqrt(NodeId id, const LayoutContext& ctx) {
     const double c = h + gap + t;
     sign = sign.raise(c - sign.height()).decorate(ctx.color);
     const double m = sign.width(), u = sign.depth();
-    Items items = sign.items();
-    body.appendItemsAt(items, m, 0);
-    items.push_back(rectItem(m, -c, w, t, ctx.color, info(id)));
-    const Box radical(m + w, c + ctx.c(C::radicalExtraAscender), std::max(d, u), std::move(items));
+    const Box radical = Box::vbox({{sign, 0, 0}, {body, 0, m}})
+                            .withItemAdded(rectItem(m, -c, w, t, ctx.color, info(id)))
+                            .withMetrics(m + w, c + ctx.c(C::radicalExtraAscender), std::max(d, u));
     if (!has(q.index)) return radical;
 
     NodeId degree = q.index;
