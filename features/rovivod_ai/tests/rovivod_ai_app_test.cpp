@@ -29,7 +29,9 @@
 #include "rovivod_ai/src/widgets/chat/reply_strips.h"
 #include "rovivod_ai/src/widgets/chat/welcome_views.h"
 #include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
+#include "rovivod_ai/src/widgets/dialogs/agent_design_dialog.h"
 #include "rovivod_ai/src/widgets/dialogs/connector_widgets.h"
+#include "rovivod_ai/src/widgets/schedule/schedule_task_dialog.h"
 #include "rovivod_ai/src/widgets/schedule/schedule_views.h"
 #include "rovivod_ai/src/widgets/dialogs/rovivod_settings_dialog.h"
 #include "rovivod_ai/src/widgets/sidebar/roster_sidebar.h"
@@ -38,6 +40,7 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/global_internet_banner_listener.h"
+#include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -54,7 +57,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSet>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -680,12 +683,21 @@ QWidget* shownDialog(QWidget* window) {
 // The texts shown in `dialog` that can hardly be told from what is behind them (below 2.5:1; dark
 // on the dark ground measures about 1.2).
 QStringList unreadableTextsIn(QWidget* dialog) {
-    QSet<QString> inside;
-    for (QWidget* w : dialog->findChildren<QWidget*>())
-        if (w->isVisible()) inside.insert(test::shownText(w).trimmed().left(40));
+    QWidget* window = dialog->window();
+    const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double scale = shot.width() / double(window->width());
     QStringList low;
-    for (const auto& s : test::lowContrastTexts(dialog->window()))
-        if (s.ratio < 2.5 && inside.contains(s.text)) low.append(s.text);
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        const QString text = test::shownText(w).trimmed();
+        const QRect r = test::visibleRect(w);
+        if (!w->isVisible() || !w->isEnabled() || text.isEmpty() || r.height() < 8 || r.width() < 8) continue;
+        QHash<QRgb, int> counts;
+        const QRgb ground = test::mostCommonColour(shot, r, scale, &counts);
+        double best = 1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            best = std::max(best, test::pixelContrast(it.key(), ground));
+        if (best < 2.5) low.append(text.left(40));
+    }
     return low;
 }
 
@@ -756,6 +768,122 @@ TEST_F(BootFixture, TheDeleteConfirmationFollowsAThemeSwitch) {
     ASSERT_TRUE(test::spinUntil([&] { return shownDialog(window.get()) == nullptr; }));
     test::settle();
     EXPECT_EQ(int(view->roster().state().tasks.size()), tasks);
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+// A theme switch while the create-agent dialog is open: its title and texts take the new theme's
+// colours (the title stayed dark on the dark ground) and the name typed, the shape and the colour
+// chosen stay.
+TEST_F(BootFixture, TheAgentDesignDialogFollowsAThemeSwitchKeepingTheChoice) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(1280, 800);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    view->openCreateDialog();
+    const auto design = [&] { return qobject_cast<rovivod_ai::AgentDesignDialog*>(shownDialog(window.get())); };
+    ASSERT_TRUE(test::spinUntil([&] { return design() != nullptr; }));
+    const QString shape = rovivod_ai::avatarShapeLabel(rovivod_ai::avatarShapeAt(4));
+    design()->findChild<QAbstractButton*>(QStringLiteral("designShape-") +
+                                          rovivod_ai::avatarShapeName(rovivod_ai::avatarShapeAt(4)))
+        ->click();
+    const rovivod_ai::ArgbColor colour = rovivod_ai::AgentAvatarPalette::colors().at(3);
+    design()->findChild<QAbstractButton*>(QStringLiteral("designColor-") + rovivod_ai::AgentAvatarPalette::toName(colour))
+        ->click();
+    QTest::keyClicks(design()->nameField()->editor(), QStringLiteral("Ada's helper"));
+    test::settle();
+    ASSERT_NO_FATAL_FAILURE(switchThemesUnder(
+        *this, QStringLiteral("18-design-dialog"), [&] { return design(); }, QStringLiteral("Create New Agent"),
+        [&](QWidget*, const char* name) {
+            EXPECT_EQ(design()->nameField()->text(), QStringLiteral("Ada's helper")) << name;
+            EXPECT_EQ(design()->shapeBadge(), shape) << name;
+            EXPECT_EQ(design()->selectedSwatch(), colour) << name;
+            EXPECT_TRUE(drawnInTheThemesLightness(design(), std::string_view(name) == "dark")) << name;
+        }));
+    design()->cancelButton()->click();
+    ASSERT_TRUE(test::spinUntil([&] { return shownDialog(window.get()) == nullptr; }));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+// A theme switch while the settings are open, on either tab: the sidebar, the headings, "Permitted
+// Paths" and the connectors' names take the new theme's colours (the sidebar stayed white, the
+// texts dark on dark); the tab and the search typed stay.
+TEST_F(BootFixture, TheSettingsDialogFollowsAThemeSwitchOnBothTabs) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(1280, 800);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    view->openSettings(false);
+    const auto settings = [&] { return visible<rovivod_ai::RovivodSettingsDialog>(window.get()); };
+    ASSERT_TRUE(test::spinUntil([&] { return shownDialog(window.get()) && settings(); }));
+    const auto onSurface = [](QWidget* shown, const QString& text, const char* name) {
+        const QMap<QString, QRgb> colours = textColoursIn(shown);
+        ASSERT_TRUE(colours.contains(text)) << name << ": " << text.toStdString();
+        EXPECT_EQ(colours.value(text), core::ThemeScope::refOf(shown)->scheme.onSurface.rgb())
+            << name << ": " << text.toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(switchThemesUnder(
+        *this, QStringLiteral("19-settings-permissions"), [&] { return shownDialog(window.get()); },
+        QStringLiteral("Permissions"), [&](QWidget* shown, const char* name) {
+            EXPECT_EQ(settings()->tab(), rovivod_ai::RovivodSettingsTab::permissions) << name;
+            onSurface(shown, QStringLiteral("Permitted Paths"), name);
+            EXPECT_TRUE(drawnInTheThemesLightness(shown, std::string_view(name) == "dark")) << name;
+        }));
+
+    settings()->selectTab(rovivod_ai::RovivodSettingsTab::connectors);
+    const auto content = [&] { return settings()->findChild<rovivod_ai::ConnectorsSettingsContent*>(); };
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return content() && content()->isVisible() && content()->shownKind() == QStringLiteral("list"); },
+        std::chrono::seconds(15)));
+    QTest::keyClicks(content()->searchField()->editor(), QStringLiteral("sl"));
+    const auto shownConnectors = [&] { return settings()->connectors().state().visibleConnectors(); };
+    ASSERT_TRUE(test::spinUntil([&] {
+        return content()->shownKind() == QStringLiteral("list") && shownConnectors().size() < 4 &&
+               !shownConnectors().isEmpty();
+    }));
+    const QString first = shownConnectors().first().name;
+    ASSERT_NO_FATAL_FAILURE(switchThemesUnder(
+        *this, QStringLiteral("20-settings-connectors"), [&] { return shownDialog(window.get()); },
+        QStringLiteral("Connect Apps"), [&](QWidget* shown, const char* name) {
+            EXPECT_EQ(settings()->tab(), rovivod_ai::RovivodSettingsTab::connectors) << name;
+            ASSERT_NE(content(), nullptr) << name;
+            EXPECT_EQ(content()->searchField()->text(), QStringLiteral("sl")) << name;
+            onSurface(shown, first, name);
+            EXPECT_TRUE(drawnInTheThemesLightness(shown, std::string_view(name) == "dark")) << name;
+        }));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+// A theme switch while a schedule is being edited: the dialog's title takes the new theme's colour
+// and the name typed into it stays.
+TEST_F(BootFixture, TheScheduleDialogFollowsAThemeSwitchKeepingWhatWasTyped) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(1280, 800);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    view->roster().selectTab(rovivod_ai::RosterPanelTab::scheduler);
+    QAbstractButton* edit = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            edit = view->detailView() ? view->detailView()->findChild<QAbstractButton*>(QStringLiteral("scheduleEdit"))
+                                      : nullptr;
+            return edit && edit->isVisible();
+        },
+        std::chrono::seconds(15)));
+    edit->click();
+    const auto form = [&] {
+        QWidget* shown = shownDialog(window.get());
+        return shown ? shown->findChild<rovivod_ai::ScheduleTaskDialog*>() : nullptr;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return form() != nullptr; }));
+    form()->nameField()->setText(QString());
+    QTest::keyClicks(form()->nameField()->editor(), QStringLiteral("Evening briefing"));
+    ASSERT_NO_FATAL_FAILURE(switchThemesUnder(
+        *this, QStringLiteral("21-schedule-dialog"), [&] { return shownDialog(window.get()); },
+        QStringLiteral("Schedule a task"), [&](QWidget*, const char* name) {
+            EXPECT_EQ(form()->nameField()->text(), QStringLiteral("Evening briefing")) << name;
+        }));
+    ui::popRoute(shownDialog(window.get()));
+    ASSERT_TRUE(test::spinUntil([&] { return shownDialog(window.get()) == nullptr; }));
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 

@@ -13,6 +13,7 @@
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -164,6 +166,15 @@ AgentDesignDialog::AgentDesignDialog(Options options, QWidget* parent)
     setObjectName(u"agentDesignDialog"_s);
     setMaximumWidth(520);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    build(_options.initialName);
+    QPointer<AgentDesignDialog> self(this);
+    _sub = _cubit->stream().listen([self](const AgentDesignState& s) {
+        if (self) self->render(s);
+    });
+    render(_cubit->state());
+}
+
+void AgentDesignDialog::build(const QString& name) {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
     const AgentDesignState& s0 = _cubit->state();
     auto* column = ui::vbox(this, 0, QMargins(1, 1, 1, 1));
@@ -265,7 +276,7 @@ AgentDesignDialog::AgentDesignDialog(Options options, QWidget* parent)
 
     sectionTitle(u"AGENT NAME"_s, nullptr);
     ui::TovikInputField::Options nameOptions;
-    nameOptions.text = _options.initialName;
+    nameOptions.text = name;
     nameOptions.hintText = _options.nameHint;
     nameOptions.autofocus = true;
     nameOptions.onChanged = [this](const QString& t) { _cubit->nameController().setText(t); };
@@ -348,11 +359,26 @@ AgentDesignDialog::AgentDesignDialog(Options options, QWidget* parent)
     footer->addWidget(_submit);
     column->addLayout(footer);
 
-    QPointer<AgentDesignDialog> self(this);
-    _sub = _cubit->stream().listen([self](const AgentDesignState& s) {
-        if (self) self->render(s);
-    });
-    render(s0);
+}
+
+bool AgentDesignDialog::event(QEvent* event) {
+    // The dialog's parts take their colours when made: a theme change makes them anew, once every
+    // widget heard of it. The choices live in the state holder; the name typed so far is carried over.
+    if (event->type() == core::ThemeScope::themeChangedEvent())
+        QTimer::singleShot(0, this, [this] {
+            const QString typed = _name->text();
+            const bool focused = _name->isAncestorOf(QApplication::focusWidget());
+            delete layout();
+            qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+            _looks.clear();
+            _shapes.clear();
+            _swatches.clear();
+            _delete = nullptr;
+            build(typed);
+            render(_cubit->state());
+            if (focused) _name->editor()->setFocus();
+        });
+    return QWidget::event(event);
 }
 
 AgentDesignDialog::~AgentDesignDialog() {

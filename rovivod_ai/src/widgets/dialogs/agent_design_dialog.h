@@ -69,10 +69,13 @@ class AgentDesignDialog : public QWidget {
     QSize sizeHint() const override;
 
   protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
 
   private:
+    // Makes the dialog's parts in the theme in effect, the name field holding `name`.
+    void build(const QString& name);
     void render(const AgentDesignState& s);
 
     Options _options;

@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/widgets/dialogs/rovivod_settings_dialog.h"
 
 #include "core/permissions/app_pickers.h"
+#include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
 #include "platform/paint/smooth_painter.h"
@@ -25,6 +26,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -38,6 +40,11 @@ class Panel : public QWidget {
     Panel(double radius, std::optional<QColor> fill, std::optional<QColor> border, QWidget* parent)
         : QWidget(parent), _radius(radius), _fill(fill), _border(border) {}
     std::optional<QColor> hoverFill;
+    void recolour(std::optional<QColor> fill, std::optional<QColor> border) {
+        _fill = fill;
+        _border = border;
+        update();
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -466,7 +473,16 @@ RovivodSettingsDialog::RovivodSettingsDialog(Options options, QWidget* parent)
     _permissions = makePermissionsCubit();
     setMinimumSize(640, 460);
     setMaximumSize(880, 620);
-    const auto s = ui::schemeOf(parent);
+    build();
+    QPointer<RovivodSettingsDialog> self(this);
+    _connectorsSub = _connectors->stream().listen([self](const ConnectorsState& st) {
+        if (self) self->_badge->setInputs(st.connectedCount(), st.connectedLogoUrls());
+    });
+    render();
+}
+
+void RovivodSettingsDialog::build() {
+    const auto s = ui::schemeOf(this);
     auto* row = ui::hbox(this, 0, QMargins(1, 1, 1, 1));
     _sidebar = new Panel(0, paint::scaleAlpha(s.surfaceContainerLowest, 0.6), std::nullopt, this);
     _sidebar->setFixedWidth(230);
@@ -478,7 +494,7 @@ RovivodSettingsDialog::RovivodSettingsDialog(Options options, QWidget* parent)
     column->setSpacing(0);
     auto* head = new QHBoxLayout;
     head->setContentsMargins(28, 16, 16, 16);
-    _title = chat::chatText(QString(), parent, 18, 700, s.onSurface, 1, this);
+    _title = chat::chatText(QString(), this, 18, 700, s.onSurface, 1, this);
     head->addWidget(_title, 1);
     _badge = new ConnectedBadge(this);
     head->addWidget(_badge);
@@ -500,10 +516,31 @@ RovivodSettingsDialog::RovivodSettingsDialog(Options options, QWidget* parent)
     _scroll = settings_ui::plainScroll(this);
     column->addWidget(_scroll, 1);
     row->addLayout(column, 1);
-    _connectorsSub = _connectors->stream().listen([self](const ConnectorsState& st) {
-        if (self) self->_badge->setInputs(st.connectedCount(), st.connectedLogoUrls());
-    });
-    render();
+}
+
+// The frame around the dialog at its width, in the colours of the theme in effect at `at`.
+void RovivodSettingsDialog::colourFrame(QWidget* frame, const QWidget* at) {
+    if (auto* panel = dynamic_cast<Panel*>(frame))
+        panel->recolour(ui::schemeOf(at).surface, paint::scaleAlpha(ui::schemeOf(at).outlineVariant, 0.4));
+}
+
+bool RovivodSettingsDialog::event(QEvent* event) {
+    // Its parts take their colours when made: a theme change makes them anew, once every widget
+    // heard of it. The tab, the search and the lists live in their state holders; the scroll stays.
+    if (event->type() == core::ThemeScope::themeChangedEvent())
+        QTimer::singleShot(0, this, [this] {
+            const int scrolled = _scroll->verticalScrollBar()->value();
+            colourFrame(parentWidget(), this);
+            delete layout();
+            qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+            build();
+            render();
+            QPointer<QScrollArea> scroll(_scroll);
+            QTimer::singleShot(0, this, [scroll, scrolled] {
+                if (scroll) scroll->verticalScrollBar()->setValue(scrolled);
+            });
+        });
+    return QWidget::event(event);
 }
 
 RovivodSettingsDialog::~RovivodSettingsDialog() {
@@ -587,8 +624,8 @@ QCoro::Task<void> RovivodSettingsDialog::show(QWidget* context, Options options)
     QWidget* host = context ? context->window() : nullptr;
     if (!host) co_return;
     if (host->width() >= 600) {
-        auto* frame = new Panel(16, ui::schemeOf(context).surface,
-                                paint::scaleAlpha(ui::schemeOf(context).outlineVariant, 0.4), nullptr);
+        auto* frame = new Panel(16, std::nullopt, std::nullopt, nullptr);
+        colourFrame(frame, context);
         auto* l = new QVBoxLayout(frame);
         l->setContentsMargins(0, 0, 0, 0);
         auto* dialog = new RovivodSettingsDialog(std::move(options), frame);

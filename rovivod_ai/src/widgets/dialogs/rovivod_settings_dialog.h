@@ -83,7 +83,13 @@ class RovivodSettingsDialog : public QWidget {
     ConnectorsCubit& connectors() const { return *_connectors; }
     QString title() const;
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
+    // Makes the sidebar's frame, the header and the scroller in the theme in effect.
+    void build();
+    static void colourFrame(QWidget* frame, const QWidget* at);
     void render();
     Options _options;
     RovivodSettingsTab _tab;

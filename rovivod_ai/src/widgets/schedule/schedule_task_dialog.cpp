@@ -204,6 +204,14 @@ ScheduleTaskDialog::ScheduleTaskDialog(std::shared_ptr<ScheduleTaskFormCubit> fo
     render(_form->state());
 }
 
+bool ScheduleTaskDialog::event(QEvent* event) {
+    // The fields and pickers read the theme as they paint; the error line holds the colour it was
+    // made in. What the person typed and chose stays where it is.
+    if (event->type() == core::ThemeScope::themeChangedEvent())
+        _error->setStyle(chat::chatTextStyle(this, 12, 400, core::ThemeScope::refOf(this)->scheme.error));
+    return QWidget::event(event);
+}
+
 ScheduleTaskDialog::~ScheduleTaskDialog() {
     _sub.cancel();
     if (_form) _form->close();

@@ -78,6 +78,9 @@ class ScheduleTaskDialog : public QWidget {
     QCoro::Task<void> pickDate();
     QCoro::Task<void> pickEndsAt();
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
     void render(const ScheduleTaskFormState& state);
 
