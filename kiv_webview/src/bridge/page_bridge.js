@@ -3,7 +3,7 @@
 // page are counted by page_net_tracker.js in the page's world, which reports them through a
 // message port only the two of them hold.
 (function () {
-  var VERSION = 16;
+  var VERSION = 17;
   try {
     if (window.__rovivodAiBridgeVersion === VERSION) return;
   } catch (e) {
@@ -119,9 +119,9 @@
   }
   // The first label[for] of each id, as queryDeep would find it (the document's, then the shadow
   // roots' in order): one pass for an operation that names many elements.
-  function labelsByFor() {
+  function labelsByFor(roots) {
     var map = new Map();
-    var labels = queryAllDeep('label[for]', Infinity);
+    var labels = queryAllDeep('label[for]', Infinity, roots);
     for (var i = 0; i < labels.length; i++) {
       var f = labels[i].getAttribute('for');
       if (!map.has(f)) map.set(f, labels[i]);
@@ -179,9 +179,29 @@
     };
     return search(document);
   }
-  function queryAllDeep(sel, limit) {
+  // The document and every open shadow root below it, in the order the deep queries visit them: an
+  // operation that queries the page more than once finds them once.
+  function deepRoots() {
+    var roots = [];
+    var walk = function (root) {
+      roots.push(root);
+      var all = root.querySelectorAll('*');
+      for (var j = 0; j < all.length; j++) if (all[j].shadowRoot) walk(all[j].shadowRoot);
+    };
+    walk(document);
+    return roots;
+  }
+  function queryAllDeep(sel, limit, roots) {
     var max = limit || 2000;
     var out = [];
+    if (roots) {
+      for (var r = 0; sel && r < roots.length && out.length < max; r++) {
+        var hits;
+        try { hits = roots[r].querySelectorAll(sel); } catch (e) { return out; }
+        for (var h = 0; h < hits.length && out.length < max; h++) out.push(hits[h]);
+      }
+      return out;
+    }
     var walk = function (root) {
       if (out.length >= max) return;
       var found;
@@ -221,8 +241,9 @@
     }
     if (text) {
       var T = text.toLowerCase();
-      var list = queryAllDeep(CANDIDATES);
-      var labels = labelsByFor();
+      var roots = deepRoots();
+      var list = queryAllDeep(CANDIDATES, 2000, roots);
+      var labels = labelsByFor(roots);
       var ownText = function (el) { return (innerTextOf(el) || String(el.value || '')).trim().toLowerCase(); };
       var nameOf = function (el) { return String((el.getAttribute && el.getAttribute('name')) || el.id || '').toLowerCase(); };
       for (var a = 0; a < list.length; a++) {
@@ -813,6 +834,7 @@
     buildSelector: buildSelector,
     queryDeep: queryDeep,
     queryAllDeep: queryAllDeep,
+    deepRoots: deepRoots,
     findInteractiveElement: findInteractiveElement,
     collectVisibleText: collectVisibleText,
     findTextMatches: findTextMatches,

@@ -147,9 +147,10 @@ QString getDomScript(int depth, bool includeAttributes, bool interactiveOnly, co
     return operationScript(decl, body(R"JS(
 var innerOf = function (el) { try { return String(el.innerText || ''); } catch (e) { return ''; } };
 if (interactiveOnly) {
+  var roots = B.deepRoots();
   var cands = B.queryAllDeep('a[href], button, input, select, textarea, [role="button"], [role="link"], ' +
-    '[role="checkbox"], [role="radio"], [role="switch"], [role="tab"], [onclick]', 2000);
-  var items = [], labels = B.labelsByFor();
+    '[role="checkbox"], [role="radio"], [role="switch"], [role="tab"], [onclick]', 2000, roots);
+  var items = [], labels = B.labelsByFor(roots);
   for (var i = 0; i < cands.length && items.length < 150; i++) {
     var el = cands[i];
     var r = B.visibleRect(el);
