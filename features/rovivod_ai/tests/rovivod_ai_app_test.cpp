@@ -728,24 +728,34 @@ void switchThemesUnder(BootFixture& f, const QString& shots, const std::function
     }
 }
 
+// Boots into the agent's scheduler tab 1280 wide: the button of the shown schedule named `name`
+// once it shows, else none (the view in `view`).
+QAbstractButton* aScheduleButton(BootFixture& f, const char* name, rovivod_ai::OperatorWorkspaceView** view = nullptr) {
+    bootIntoTheApp(f, true);
+    if (::testing::Test::HasFatalFailure()) return nullptr;
+    f.window->resize(1280, 800);
+    rovivod_ai::OperatorWorkspaceView* shown = openTheChat(f);
+    if (view) *view = shown;
+    if (!shown) return nullptr;
+    shown->roster().selectTab(rovivod_ai::RosterPanelTab::scheduler);
+    QAbstractButton* button = nullptr;
+    const bool found = test::spinUntil(
+        [&] {
+            button = shown->detailView() ? shown->detailView()->findChild<QAbstractButton*>(QLatin1String(name)) : nullptr;
+            return button && button->isVisible();
+        },
+        std::chrono::seconds(15));
+    return found ? button : nullptr;
+}
+
 }  // namespace
 
 // A theme switch while a schedule's delete confirmation is open: its title and Cancel take the new
 // theme's colours (they stayed dark on the dark ground), and Cancel still closes it.
 TEST_F(BootFixture, TheDeleteConfirmationFollowsAThemeSwitch) {
-    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
-    window->resize(1280, 800);
-    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
-    ASSERT_NE(view, nullptr);
-    view->roster().selectTab(rovivod_ai::RosterPanelTab::scheduler);
-    QAbstractButton* del = nullptr;
-    ASSERT_TRUE(test::spinUntil(
-        [&] {
-            del = view->detailView() ? view->detailView()->findChild<QAbstractButton*>(QStringLiteral("scheduleDelete"))
-                                     : nullptr;
-            return del && del->isVisible();
-        },
-        std::chrono::seconds(15)));
+    rovivod_ai::OperatorWorkspaceView* view = nullptr;
+    QAbstractButton* del = aScheduleButton(*this, "scheduleDelete", &view);
+    ASSERT_NE(del, nullptr);
     const int tasks = int(view->roster().state().tasks.size());
     del->click();
     ASSERT_TRUE(test::spinUntil([&] { return shownDialog(window.get()) != nullptr; }));
@@ -856,19 +866,8 @@ TEST_F(BootFixture, TheSettingsDialogFollowsAThemeSwitchOnBothTabs) {
 // A theme switch while a schedule is being edited: the dialog's title takes the new theme's colour
 // and the name typed into it stays.
 TEST_F(BootFixture, TheScheduleDialogFollowsAThemeSwitchKeepingWhatWasTyped) {
-    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
-    window->resize(1280, 800);
-    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
-    ASSERT_NE(view, nullptr);
-    view->roster().selectTab(rovivod_ai::RosterPanelTab::scheduler);
-    QAbstractButton* edit = nullptr;
-    ASSERT_TRUE(test::spinUntil(
-        [&] {
-            edit = view->detailView() ? view->detailView()->findChild<QAbstractButton*>(QStringLiteral("scheduleEdit"))
-                                      : nullptr;
-            return edit && edit->isVisible();
-        },
-        std::chrono::seconds(15)));
+    QAbstractButton* edit = aScheduleButton(*this, "scheduleEdit");
+    ASSERT_NE(edit, nullptr);
     edit->click();
     const auto form = [&] {
         QWidget* shown = shownDialog(window.get());
