@@ -781,6 +781,29 @@ TEST_F(BootFixture, TheDeleteConfirmationFollowsAThemeSwitch) {
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 
+// A theme switch while the agent's introduction shows: its title, line and rows take the new
+// theme's colours, and its button still closes it.
+TEST_F(BootFixture, TheIntroductionFollowsAThemeSwitch) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, false));
+    window->resize(1280, 800);
+    core::AppRouter::router()->go("/rovivod-ai");
+    const auto intro = [&] { return qobject_cast<ui::TovikFeatureIntroDialog*>(shownDialog(window.get())); };
+    ASSERT_TRUE(test::spinUntil([&] { return intro() != nullptr; }, std::chrono::seconds(15)));
+    ASSERT_TRUE(test::spinUntil([&] { return intro()->motionValue() >= 1; }));  // its rows revealed
+    ASSERT_NO_FATAL_FAILURE(switchThemesUnder(
+        *this, QStringLiteral("22-introduction"), [&] { return intro(); }, QStringLiteral("Meet your Agents"),
+        [&](QWidget* shown, const char* name) {
+            EXPECT_TRUE(drawnInTheThemesLightness(shown, std::string_view(name) == "dark")) << name;
+        }));
+    ui::TovikAppButton* go = nullptr;
+    for (auto* b : intro()->findChildren<ui::TovikAppButton*>())
+        if (b->isVisible()) go = b;
+    ASSERT_NE(go, nullptr);
+    go->click();
+    ASSERT_TRUE(test::spinUntil([&] { return shownDialog(window.get()) == nullptr; }));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
 // A theme switch while the create-agent dialog is open: its title and texts take the new theme's
 // colours (the title stayed dark on the dark ground) and the name typed, the shape and the colour
 // chosen stay.

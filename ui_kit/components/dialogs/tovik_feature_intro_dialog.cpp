@@ -22,8 +22,10 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -241,6 +243,19 @@ TovikFeatureIntroDialog::TovikFeatureIntroDialog(Options options, QWidget* paren
     });
     connect(_motion, &QAbstractAnimation::finished, this, &TovikFeatureIntroDialog::settle);
     rebuild();
+}
+
+bool TovikFeatureIntroDialog::event(QEvent* event) {
+    // Its texts and button take their colours when made: a theme change makes them anew, once
+    // every widget heard of it, laid out at the size the dialog has.
+    if (event->type() == core::ThemeScope::themeChangedEvent())
+        QTimer::singleShot(0, this, [this] {
+            rebuild();
+            if (_motion->state() != QAbstractAnimation::Running) settle();
+            QResizeEvent laid(size(), size());
+            resizeEvent(&laid);
+        });
+    return TovikDialogSurface::event(event);
 }
 
 void TovikFeatureIntroDialog::settle() {
