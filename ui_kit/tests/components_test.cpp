@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QGraphicsEffect>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
@@ -501,6 +502,36 @@ TEST(DialogTest, TheShareDialogsCopyLinkButtonIsSeenAndCopies) {
     EXPECT_GT(copy->width(), 60);
     QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
     EXPECT_EQ(model->copies, 1);
+}
+
+TEST(DialogTest, TheShareDialogFollowsAThemeSwitch) {
+    // Made in the light theme, its title and the link kept their dark text on the dark ground.
+    struct NullShare : ShareLinkDialogModel {
+        StreamController<ShareLinkDialogState> controller = StreamController<ShareLinkDialogState>::broadcast();
+        Stream<ShareLinkDialogState> states() override { return controller.stream(); }
+        void copy() override {}
+        void share(ShareLinkDialogTarget) override {}
+        void close() override {}
+    };
+    Window w;
+    TovikShareLinkDialog::show(w.page, "Chat", "https://tovik.example/share/5f3c", std::make_shared<NullShare>());
+    const auto shown = [&](const QString& text) -> QWidget* {
+        for (auto* t : w.root.findChildren<TovikText*>())
+            if (t->isVisible() && t->text() == text) return t;
+        for (auto* e : w.root.findChildren<QLineEdit*>())
+            if (e->isVisible() && e->text() == text) return e;
+        return nullptr;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return shown("Share public link to chat") != nullptr; }));
+    for (const auto& theme : {core::AppThemes::darkTheme(), core::AppThemes::lightTheme()}) {
+        core::ThemeScope::setApplicationTheme(theme);
+        test::settle();
+        auto* title = qobject_cast<TovikText*>(shown("Share public link to chat"));
+        auto* link = qobject_cast<QLineEdit*>(shown("https://tovik.example/share/5f3c"));
+        ASSERT_TRUE(title && link);
+        EXPECT_EQ(title->style().color.value_or(QColor()).rgb(), theme->scheme.onSurface.rgb());
+        EXPECT_EQ(link->palette().color(QPalette::Text).rgb(), theme->scheme.onSurface.rgb());
+    }
 }
 
 TEST(OverlayTest, BusyOverlayClosesItsOwnRouteWhateverIsOnTop) {

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -85,10 +86,22 @@ class CopyLinkButton : public QAbstractButton {
 
 TovikShareLinkDialog::TovikShareLinkDialog(QString link, std::shared_ptr<ShareLinkDialogModel> model,
                                            QWidget* parent)
-    : TovikDialogSurface(500, parent), _model(std::move(model)) {
+    : TovikDialogSurface(500, parent), _model(std::move(model)), _link(std::move(link)) {
     setAccessibleName(QStringLiteral("Share public link to chat"));
-    const auto& scheme = core::ThemeScope::of(parent).scheme;
-    const AppTextStyles& s = stylesFor(parent);
+    build(parent);
+    if (_model) {
+        _subscription = _model->states().listen([this](ShareLinkDialogState state) {
+            if (state.kind == ShareLinkDialogState::Kind::copied)
+                TovikSnackBar::showSuccess(this, QStringLiteral("Link copied to clipboard"));
+            else if (state.kind == ShareLinkDialogState::Kind::failure)
+                TovikSnackBar::showError(this, state.message);
+        });
+    }
+}
+
+void TovikShareLinkDialog::build(const QWidget* at) {
+    const auto& scheme = core::ThemeScope::of(at).scheme;
+    const AppTextStyles& s = stylesFor(at);
     _column = new QWidget(this);
     auto* column = ui::vbox(_column, 0, QMargins(16, 20, 16, 20));
 
@@ -112,7 +125,7 @@ TovikShareLinkDialog::TovikShareLinkDialog(QString link, std::shared_ptr<ShareLi
         return BoxDecoration{std::nullopt, CornerRadii::all(8), core::ThemeScope::of(this).scheme.outline, 1};
     });
     auto* linkRow = ui::hbox(linkBox, 0, QMargins(1, 1, 1, 1));
-    auto* linkText = new QLineEdit(link);
+    auto* linkText = new QLineEdit(_link);
     linkText->setReadOnly(true);  // selectable, one line, no cursor
     linkText->setFrame(false);
     linkText->setFont(s.text14.font());
@@ -151,14 +164,19 @@ TovikShareLinkDialog::TovikShareLinkDialog(QString link, std::shared_ptr<ShareLi
     }
     column->addLayout(targets);
 
-    if (_model) {
-        _subscription = _model->states().listen([this](ShareLinkDialogState state) {
-            if (state.kind == ShareLinkDialogState::Kind::copied)
-                TovikSnackBar::showSuccess(this, QStringLiteral("Link copied to clipboard"));
-            else if (state.kind == ShareLinkDialogState::Kind::failure)
-                TovikSnackBar::showError(this, state.message);
+}
+
+bool TovikShareLinkDialog::event(QEvent* event) {
+    // Its texts and the link take their colours when made: a theme change makes them anew, once
+    // every widget heard of it.
+    if (event->type() == core::ThemeScope::themeChangedEvent())
+        QTimer::singleShot(0, this, [this] {
+            delete _column;
+            build(this);
+            _column->setGeometry(rect());
+            _column->show();
         });
-    }
+    return TovikDialogSurface::event(event);
 }
 
 TovikShareLinkDialog::~TovikShareLinkDialog() {

@@ -46,10 +46,14 @@ class TovikShareLinkDialog : public TovikDialogSurface {
 
   protected:
     Look look(const core::ThemeData& t) const override;
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent*) override;
 
   private:
+    // Makes the column in the theme in effect at `at`.
+    void build(const QWidget* at);
     std::shared_ptr<ShareLinkDialogModel> _model;
+    QString _link;
     StreamSubscription _subscription;
     QWidget* _column;
 };
