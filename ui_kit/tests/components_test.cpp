@@ -476,20 +476,21 @@ TEST(IntroArtwork, EachIntroductionsPicturesAreScenesOfTheirOwnInTheThemesColour
     EXPECT_EQ(test::coloursIn(none, none.rect()), 1);
 }
 
+// A share dialog's model that counts the copies asked for.
+struct CountingShareModel : ShareLinkDialogModel {
+    StreamController<ShareLinkDialogState> controller = StreamController<ShareLinkDialogState>::broadcast();
+    int copies = 0;
+    Stream<ShareLinkDialogState> states() override { return controller.stream(); }
+    void copy() override { ++copies; }
+    void share(ShareLinkDialogTarget) override {}
+    void close() override {}
+};
+
 TEST(DialogTest, TheShareDialogsCopyLinkButtonIsSeenAndCopies) {
     // The button had no size hint of its own, so the row gave it no height and "Copy Link" was
     // invisible beside the link.
-    struct CountingModel : ShareLinkDialogModel {
-        StreamController<ShareLinkDialogState> controller =
-            StreamController<ShareLinkDialogState>::broadcast();
-        int copies = 0;
-        Stream<ShareLinkDialogState> states() override { return controller.stream(); }
-        void copy() override { ++copies; }
-        void share(ShareLinkDialogTarget) override {}
-        void close() override {}
-    };
     Window w;
-    auto model = std::make_shared<CountingModel>();
+    auto model = std::make_shared<CountingShareModel>();
     TovikShareLinkDialog::show(w.page, "Chat", "https://tovik.example/share/5f3c", model);
     QAbstractButton* copy = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
@@ -506,15 +507,9 @@ TEST(DialogTest, TheShareDialogsCopyLinkButtonIsSeenAndCopies) {
 
 TEST(DialogTest, TheShareDialogFollowsAThemeSwitch) {
     // Made in the light theme, its title and the link kept their dark text on the dark ground.
-    struct NullShare : ShareLinkDialogModel {
-        StreamController<ShareLinkDialogState> controller = StreamController<ShareLinkDialogState>::broadcast();
-        Stream<ShareLinkDialogState> states() override { return controller.stream(); }
-        void copy() override {}
-        void share(ShareLinkDialogTarget) override {}
-        void close() override {}
-    };
     Window w;
-    TovikShareLinkDialog::show(w.page, "Chat", "https://tovik.example/share/5f3c", std::make_shared<NullShare>());
+    TovikShareLinkDialog::show(w.page, "Chat", "https://tovik.example/share/5f3c",
+                               std::make_shared<CountingShareModel>());
     const auto shown = [&](const QString& text) -> QWidget* {
         for (auto* t : w.root.findChildren<TovikText*>())
             if (t->isVisible() && t->text() == text) return t;
