@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tovik::answer {
 namespace {
@@ -169,9 +170,11 @@ void AnswerPinScroll::revealLatestTurn() {
 
 void AnswerPinScroll::animateTo(double target, int ms, std::function<void()> done, bool inOut) {
     QScrollBar* bar = _thread.scroll->verticalScrollBar();
-    if (_motion) {
-        _motion->stop();
-        _motion->deleteLater();
+    // Cleared before the stop: the stop's own handler runs at once, lets the motion go and clears
+    // the member when it still names it, which left the deleteLater below on a null pointer.
+    if (QVariantAnimation* previous = std::exchange(_motion, nullptr)) {
+        previous->stop();
+        previous->deleteLater();
     }
     if (ms <= 0) {
         bar->setValue(int(std::lround(target)));
