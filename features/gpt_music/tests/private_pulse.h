@@ -2,6 +2,8 @@
 // A PulseAudio server of one test alone with a null sink (its own runtime folder, nothing of the
 // machine's sound), reached through PULSE_SERVER; none when the program is missing or does not
 // come up. Start it before anything asks Qt Multimedia for its devices.
+#include "core/process/owned_process.h"
+
 #include <QDir>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -27,6 +29,8 @@ class PrivatePulse {
         env.insert(QStringLiteral("HOME"), _dir.path());
         _server.setProcessEnvironment(env);
         _server.setProcessChannelMode(QProcess::MergedChannels);
+        // A test process that crashes takes its server along (it would live on, with no idle exit).
+        core::tieToApplication(&_server);
         _server.start(program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
                                 QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=true"),
                                 QStringLiteral("-F"), QStringLiteral("/dev/null"),
