@@ -7,6 +7,7 @@
 #include "host/single_instance.h"
 #include "platform/channels/app_entry.h"
 #include "platform/channels/in_process_messenger.h"
+#include "platform/channels/install_marker.h"
 #include "platform/webengine/chromium_flags.h"
 
 #include <QApplication>
@@ -53,6 +54,14 @@ std::jthread readFontConfiguration() {
     return std::jthread(init);
 }
 
+// The version of this copy: that of the release an installed tree came from (a development
+// release packages another build's programs under a version of its own), else the one compiled in.
+QString copyVersion() {
+    if (const auto release = tovik::app::readInstallMarker(QCoreApplication::applicationDirPath()))
+        return release->version;
+    return QStringLiteral(TOVIK_HOST_VERSION);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,7 +70,8 @@ int main(int argc, char** argv) {
 
     // The update mode and the version answer run before any window, instance check or web engine.
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("tovik %s\n", TOVIK_HOST_VERSION);
+        const QCoreApplication versionOnly(argc, argv);  // for the program's folder
+        std::printf("tovik %s\n", qPrintable(copyVersion()));
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "--update-mode") == 0) {
@@ -86,9 +96,9 @@ int main(int argc, char** argv) {
     // Joined as main returns, whichever way.
     const std::jthread fonts = readFontConfiguration();
     QApplication application(argc, argv);
-    // The version this build compiles in, as the application library reads it (its version
-    // tool, the update check, the settings' About line).
-    QCoreApplication::setApplicationVersion(QStringLiteral(TOVIK_HOST_VERSION));
+    // This copy's version, as the application library reads it (its version tool, the update
+    // check, the settings' About line).
+    QCoreApplication::setApplicationVersion(copyVersion());
     QApplication::setQuitOnLastWindowClosed(true);
     // A terminating signal quits the event loop instead of ending the process on the spot.
     QuitOnSignal quitOnSignal;

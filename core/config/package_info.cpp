@@ -1,7 +1,8 @@
 #include "core/config/package_info.h"
 
+#include "platform/channels/install_marker.h"
+
 #include <QCoreApplication>
-#include <QFile>
 
 #ifndef TOVIK_APP_VERSION
 #define TOVIK_APP_VERSION "0.0.0"
@@ -27,17 +28,9 @@ QCoro::Task<PackageInfo> PackageInfoReader::read() {
 }
 
 std::optional<PackageInfo> PackageInfoReader::installed(const QString& dir) {
-    QFile marker(dir + QStringLiteral("/.tovik-install"));
-    if (!marker.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QList<QByteArray> fields = marker.readLine(256).trimmed().split(' ');
-    if (fields.size() != 3 || fields[1].isEmpty() || fields[2].isEmpty()) return std::nullopt;
-    for (const char c : fields[1])
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-              c == '-' || c == '_' || c == '+'))
-            return std::nullopt;
-    for (const char c : fields[2])
-        if (c < '0' || c > '9') return std::nullopt;
-    return PackageInfo{QString::fromLatin1(fields[1]), QString::fromLatin1(fields[2])};
+    const auto release = app::readInstallMarker(dir);
+    if (!release) return std::nullopt;
+    return PackageInfo{release->version, release->buildNumber};
 }
 
 PackageInfo PackageInfoReader::builtIn() {

@@ -6,6 +6,8 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -40,7 +42,7 @@ class HostBinaryTest : public ::testing::Test {
 
     void start(QProcess& p, const QStringList& args) {
         p.setProcessEnvironment(env);
-        p.setProgram(QString::fromUtf8(tovik::build_paths::hostBinary));
+        p.setProgram(program);
         p.setArguments(args);
         p.start();
         ASSERT_TRUE(p.waitForStarted(10000));
@@ -77,7 +79,7 @@ class HostBinaryTest : public ::testing::Test {
         return first.processId() > 0 && maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
     }
 
-    int runToEnd(const QStringList& args, QString* stdErr = nullptr) {
+    int runToEnd(const QStringList& args, QString* stdErr = nullptr, QString* stdOut = nullptr) {
         QProcess p;
         start(p, args);
         if (!p.waitForFinished(30000)) {
@@ -86,11 +88,13 @@ class HostBinaryTest : public ::testing::Test {
             return -1;
         }
         if (stdErr) *stdErr = QString::fromUtf8(p.readAllStandardError());
+        if (stdOut) *stdOut = QString::fromUtf8(p.readAllStandardOutput());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
     QTemporaryDir home;
     QProcessEnvironment env;
+    QString program = QString::fromUtf8(tovik::build_paths::hostBinary);
     QProcess first;
     QStringList lines;
 };
@@ -111,6 +115,32 @@ TEST_F(HostBinaryTest, FirstStartShowsTheWindowAndLaterStartsHandTheirLinksToIt)
         << lines.join('\n').toStdString();
     EXPECT_EQ(runToEnd({}), 0);  // only raises the running window
     EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+// A copy installed from a release (its tree holds the install marker) reports that release, on the
+// command line and to the application library (the agent's version tool, the About line), not the
+// version its programs were built as: a development release packages a build under its own.
+TEST_F(HostBinaryTest, AnInstalledCopyReportsTheReleaseItCameFrom) {
+    const QString build = QString::fromUtf8(tovik::build_paths::hostBinary);
+    QString out;
+    ASSERT_EQ(runToEnd({"--version"}, nullptr, &out), 0);
+    EXPECT_EQ(out, "tovik " TOVIK_PROJECT_VERSION "\n");  // a build tree has no marker
+
+    const QString tree = home.filePath("installed");
+    ASSERT_TRUE(QDir().mkpath(tree));
+    ASSERT_TRUE(QFile::copy(build, tree + "/tovik"));
+    QFile marker(tree + "/.tovik-install");
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.write("linux 9.0.0 9000\n");
+    marker.close();
+    program = tree + "/tovik";
+    env.insert("TOVIK_APP_LIBRARY", QDir::cleanPath(QFileInfo(build).absolutePath() + "/../features/libtovik_app.so"));
+    ASSERT_EQ(runToEnd({"--version"}, nullptr, &out), 0);
+    EXPECT_EQ(out, "tovik 9.0.0\n");
+    start(first, {});
+    const QString ready = waitForLine("tovik-ready ");
+    ASSERT_FALSE(ready.isEmpty()) << QString::fromUtf8(first.readAllStandardError()).toStdString();
+    EXPECT_TRUE(ready.contains(" version=9.0.0 ")) << ready.toStdString();
 }
 
 TEST_F(HostBinaryTest, AMissingApplicationLibraryIsAClearFailure) {

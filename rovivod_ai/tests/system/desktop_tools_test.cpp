@@ -171,6 +171,24 @@ TEST(SystemInfoToolsTest, AppVersionFromTheSourceTreesManifest) {
     EXPECT_FALSE(QtAppVersionSource::fromManifest(tree.path()));
 }
 
+// An installed copy names the release its tree came from, not the version its programs were built
+// as (a development release packages a build under a version of its own); a marker that names no
+// release is no installed copy.
+TEST(SystemInfoToolsTest, AnInstalledCopyReportsTheReleaseOfItsMarker) {
+    QTemporaryDir tree;
+    const QString before = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(TOVIK_PROJECT_VERSION);
+    put(tree.path() + "/.tovik-install", "linux 9.0.0 9000\n");
+    const AppVersionSnapshot installed = runSync(QtAppVersionSource(tree.path()).read());
+    put(tree.path() + "/.tovik-install", "linux\n");
+    const AppVersionSnapshot unnamed = runSync(QtAppVersionSource(tree.path()).read());
+    QCoreApplication::setApplicationVersion(before);
+    EXPECT_EQ(installed.version, "9.0.0");
+    EXPECT_EQ(installed.buildNumber.value_or(""), "9000");
+    EXPECT_EQ(unnamed.version, TOVIK_PROJECT_VERSION);
+    EXPECT_EQ(unnamed.buildNumber.value_or(""), TOVIK_EXPECTED_BUILD_NUMBER);
+}
+
 TEST(SystemInfoToolsTest, PermissionStatus) {
     GetPermissionStatusTool tool(std::make_shared<LinuxPermissionStatusSource>());
     EXPECT_FALSE(tool.refusal(Json{{"permission", "Screen_Capture "}}));

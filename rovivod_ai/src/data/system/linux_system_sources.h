@@ -44,13 +44,19 @@ class SysfsBatteryStatusSource final : public BatteryStatusSource {
     QString _root;
 };
 
-// This application's name and version as the application sets them; else, run from a source
-// tree, the project name and version of the tree's CMake manifest (the working folder and at most
-// four folders above it); else "unknown" and the executable's file name.
+// This application's name and version: those of the release an installed copy came from (the
+// install marker in `installDir`, the program's folder unless given), else as the application sets
+// them; else, run from a source tree, the project name and version of the tree's CMake manifest
+// (the working folder and at most four folders above it); else "unknown" and the executable's
+// file name.
 class QtAppVersionSource final : public AppVersionSource {
   public:
+    explicit QtAppVersionSource(QString installDir = {}) : _installDir(std::move(installDir)) {}
     QCoro::Task<AppVersionSnapshot> read() override;
     static std::optional<AppVersionSnapshot> fromManifest(const QString& start);
+
+  private:
+    QString _installDir;
 };
 
 }  // namespace tovik::rovivod_ai

@@ -54,8 +54,11 @@ std::optional<AppVersionSnapshot> QtAppVersionSource::fromManifest(const QString
 
 QCoro::Task<AppVersionSnapshot> QtAppVersionSource::read() {
     AppVersionSnapshot out;
-    const QString version = QCoreApplication::applicationVersion();
     const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString name = QCoreApplication::applicationName();
+    const auto installed = core::PackageInfoReader::installed(
+        _installDir.isEmpty() ? QCoreApplication::applicationDirPath() : _installDir);
+    const QString version = installed ? installed->version : QCoreApplication::applicationVersion();
     if (version.isEmpty()) {
         // Run from a source tree: the version its build manifest gives.
         if (auto manifest = fromManifest(QDir::currentPath())) co_return *manifest;
@@ -64,6 +67,7 @@ QCoro::Task<AppVersionSnapshot> QtAppVersionSource::read() {
         co_return out;
     }
     setVersion(out, version);
+    if (installed) out.buildNumber = installed->buildNumber;
     // The host sets the version the build compiled in; the build number comes with it.
     if (!out.buildNumber) {
         try {
@@ -73,7 +77,6 @@ QCoro::Task<AppVersionSnapshot> QtAppVersionSource::read() {
             // No build number to tell.
         }
     }
-    const QString name = QCoreApplication::applicationName();
     out.appName = name.isEmpty() ? executable : name;
     if (!QCoreApplication::organizationDomain().isEmpty())
         out.packageName = QCoreApplication::organizationDomain();
