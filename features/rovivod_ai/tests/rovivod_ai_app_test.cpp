@@ -886,6 +886,53 @@ TEST_F(BootFixture, TheSettingsDialogFollowsAThemeSwitchOnBothTabs) {
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 
+// A theme switch while the Bitbucket Server form is open over the settings, half filled in after a
+// refusal: its texts take the new theme's colours (they kept the earlier ones, dark on the dark
+// ground) and the address, the token and the refusal stay.
+TEST_F(BootFixture, TheBitbucketServerFormFollowsAThemeSwitchKeepingWhatWasTyped) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(1280, 800);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    view->openSettings(true);
+    const auto settings = [&] { return visible<rovivod_ai::RovivodSettingsDialog>(window.get()); };
+    ASSERT_TRUE(test::spinUntil([&] { return shownDialog(window.get()) && settings(); }));
+    const auto content = [&] { return settings()->findChild<rovivod_ai::ConnectorsSettingsContent*>(); };
+    rovivod_ai::ConnectorCard* card = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            if (content())
+                for (rovivod_ai::ConnectorCard* c : content()->cards())
+                    if (c->connector().id == QStringLiteral("bitbucket_server") && c->isVisible()) card = c;
+            return card != nullptr;
+        },
+        std::chrono::seconds(15)));
+    card->actionButton()->click();
+    const auto form = [&] {
+        QWidget* shown = shownDialog(window.get());
+        return shown ? shown->findChild<rovivod_ai::BitbucketServerConnectDialog*>() : nullptr;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return form() != nullptr; }));
+    QTest::keyClicks(form()->urlField()->editor(), QStringLiteral("http://code.example.test"));
+    QTest::keyClicks(form()->tokenField()->editor(), QStringLiteral("bad-token"));
+    test::runSync(form()->submit());
+    test::settle();
+    const QString refusal = form()->errorText();
+    ASSERT_FALSE(refusal.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(switchThemesUnder(
+        *this, QStringLiteral("23-bitbucket-server-form"), [&] { return shownDialog(window.get()); },
+        QStringLiteral("Bitbucket Server"), [&](QWidget* shown, const char* name) {
+            EXPECT_EQ(form()->urlField()->text(), QStringLiteral("http://code.example.test")) << name;
+            EXPECT_EQ(form()->tokenField()->text(), QStringLiteral("bad-token")) << name;
+            EXPECT_EQ(form()->errorText(), refusal) << name;
+            EXPECT_TRUE(form()->warnsInsecure()) << name;
+            EXPECT_TRUE(drawnInTheThemesLightness(shown, std::string_view(name) == "dark")) << name;
+        }));
+    ui::popRoute(form());
+    ASSERT_TRUE(test::spinUntil([&] { return settings() && !form(); }));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
 // A theme switch while a schedule is being edited: the dialog's title takes the new theme's colour
 // and the name typed into it stays.
 TEST_F(BootFixture, TheScheduleDialogFollowsAThemeSwitchKeepingWhatWasTyped) {

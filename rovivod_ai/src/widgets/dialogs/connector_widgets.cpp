@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/widgets/dialogs/connector_widgets.h"
 
 #include "core/network/download_client.h"
+#include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
 #include "platform/paint/smooth_painter.h"
@@ -15,6 +16,7 @@
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QEnterEvent>
 #include <QGridLayout>
@@ -614,10 +616,20 @@ BitbucketServerConnectDialog::BitbucketServerConnectDialog(std::shared_ptr<Conne
     : QWidget(parent), _cubit(std::move(cubit)) {
     setObjectName(u"bitbucketServerDialog"_s);
     setMaximumWidth(560);
-    const auto s = ui::schemeOf(parent);
+    build();
+    QPointer<BitbucketServerConnectDialog> self(this);
+    _sub = _cubit->stream().listen([self](const ConnectorsState&) {
+        if (self) self->render();
+    });
+    render();
+}
+
+void BitbucketServerConnectDialog::build() {
+    const auto s = ui::schemeOf(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
+    _scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -630,21 +642,21 @@ BitbucketServerConnectDialog::BitbucketServerConnectDialog(std::shared_ptr<Conne
     c->addWidget(new BitbucketServerMarkView(body), 0, Qt::AlignHCenter);
     c->addSpacing(14);
     c->addWidget(
-        chat::chatText(u"Bitbucket Server"_s, parent, 18, 700, s.onSurface, 1, body, Qt::AlignHCenter));
+        chat::chatText(u"Bitbucket Server"_s, this, 18, 700, s.onSurface, 1, body, Qt::AlignHCenter));
     c->addSpacing(8);
     c->addWidget(chat::chatText(
         u"Self-hosted / Data Center Bitbucket. Connect with your organisation URL and Personal Access "
         "Token. Bitbucket Cloud uses a separate plugin (Merge)."_s,
-        parent, 14, 400, s.onSurfaceVariant, 0, body, Qt::AlignHCenter));
+        this, 14, 400, s.onSurfaceVariant, 0, body, Qt::AlignHCenter));
     c->addSpacing(16);
     c->addWidget(chat::chatText(
         u"Create a Personal Access Token in Bitbucket Server (profile → Manage account → Personal access "
         "tokens) with at least Project / Repository read (and pull-request read if available). Paste it "
         "below. We store it encrypted for your account only and use it to call your Bitbucket Server "
         "API — no Merge redirect."_s,
-        parent, 12, 400, s.onSurfaceVariant, 0, body));
+        this, 12, 400, s.onSurfaceVariant, 0, body));
     c->addSpacing(20);
-    c->addWidget(chat::chatText(u"Bitbucket Server URL"_s, parent, 14, 600, s.onSurface, 1, body));
+    c->addWidget(chat::chatText(u"Bitbucket Server URL"_s, this, 14, 600, s.onSurface, 1, body));
     c->addSpacing(8);
     QPointer<BitbucketServerConnectDialog> self(this);
     ui::TovikInputField::Options uo;
@@ -658,12 +670,12 @@ BitbucketServerConnectDialog::BitbucketServerConnectDialog(std::shared_ptr<Conne
     _insecure = chat::chatText(
         u"This address starts with http://: the token would travel unencrypted. Use https:// if the "
         "server offers it."_s,
-        parent, 12, 500, s.error, 0, body);
+        this, 12, 500, s.error, 0, body);
     _insecure->hide();
     c->addSpacing(6);
     c->addWidget(_insecure);
     c->addSpacing(10);
-    c->addWidget(chat::chatText(u"Personal Access Token (PAT)"_s, parent, 14, 600, s.onSurface, 1, body));
+    c->addWidget(chat::chatText(u"Personal Access Token (PAT)"_s, this, 14, 600, s.onSurface, 1, body));
     c->addSpacing(8);
     ui::TovikInputField::Options to;
     to.hintText = u"Personal access token"_s;
@@ -678,8 +690,8 @@ BitbucketServerConnectDialog::BitbucketServerConnectDialog(std::shared_ptr<Conne
     c->addSpacing(8);
     c->addWidget(chat::chatText(
         u"Do not use your account password. Revoke the token anytime in Bitbucket, then disconnect here."_s,
-        parent, 12, 400, s.onSurfaceVariant, 0, body));
-    _error = chat::chatText(QString(), parent, 12, 500, s.error, 0, body);
+        this, 12, 400, s.onSurfaceVariant, 0, body));
+    _error = chat::chatText(QString(), this, 12, 500, s.error, 0, body);
     _error->setObjectName(u"bitbucketServerError"_s);
     _error->hide();
     c->addSpacing(12);
@@ -706,10 +718,10 @@ BitbucketServerConnectDialog::BitbucketServerConnectDialog(std::shared_ptr<Conne
         {"Auth", "Base URL + Personal Access Token (encrypted at rest)"}};
     for (const auto& [label, value] : rows) {
         auto* row = new QHBoxLayout;
-        auto* l = chat::chatText(QString::fromUtf8(label), parent, 12, 400, s.onSurfaceVariant, 0, body);
+        auto* l = chat::chatText(QString::fromUtf8(label), this, 12, 400, s.onSurfaceVariant, 0, body);
         l->setFixedWidth(110);
         row->addWidget(l, 0, Qt::AlignTop);
-        row->addWidget(chat::chatText(QString::fromUtf8(value), parent, 12, 400, s.onSurface, 0, body), 1,
+        row->addWidget(chat::chatText(QString::fromUtf8(value), this, 12, 400, s.onSurface, 0, body), 1,
                        Qt::AlignTop);
         c->addLayout(row);
         c->addSpacing(8);
@@ -718,7 +730,7 @@ BitbucketServerConnectDialog::BitbucketServerConnectDialog(std::shared_ptr<Conne
     c->addWidget(
         chat::chatText(u"Your PAT is stored encrypted and used only to call the Server URL you provide. For "
                        "bitbucket.org, use the Bitbucket connector instead."_s,
-                       parent, 12, 400, s.onSurfaceVariant, 0, body));
+                       this, 12, 400, s.onSurfaceVariant, 0, body));
     c->addSpacing(18);
     _back = ui::TovikAppButton::outlined(u"Back to plugins"_s,
                                          [self] {
@@ -729,10 +741,47 @@ BitbucketServerConnectDialog::BitbucketServerConnectDialog(std::shared_ptr<Conne
                                           .height = 36,
                                           .padding = QMargins(16, 0, 16, 0)});
     c->addWidget(_back, 0, Qt::AlignHCenter);
-    _sub = _cubit->stream().listen([self](const ConnectorsState&) {
-        if (self) self->render();
-    });
-    render();
+}
+
+bool BitbucketServerConnectDialog::event(QEvent* event) {
+    // Its texts take their colours when made: a theme change makes the form anew once every widget
+    // heard of it, with the address, the token, the refusal shown, the focus and the scroll kept.
+    if (event->type() == core::ThemeScope::themeChangedEvent() && !_rebuildPending) {
+        _rebuildPending = true;
+        QTimer::singleShot(0, this, [this] {
+            _rebuildPending = false;
+            const QString url = _url->text(), token = _token->text();
+            const QString error = _error->isHidden() ? QString() : _error->text();
+            const QWidget* focus = QApplication::focusWidget();
+            ui::TovikInputField* focused = _url->isAncestorOf(focus)     ? _url
+                                           : _token->isAncestorOf(focus) ? _token
+                                                                         : nullptr;
+            const bool tokenFocused = focused == _token, urlFocused = focused == _url;
+            const int scrolled = _scroll->verticalScrollBar()->value();
+            _token->setText(QString());
+            delete layout();
+            qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+            if (auto* box = dynamic_cast<SizedBox*>(parentWidget())) {
+                box->fill = ui::schemeOf(this).surface;
+                box->update();
+            }
+            build();
+            _url->setText(url);
+            _token->setText(token);
+            if (!error.isEmpty()) {
+                _error->setText(error);
+                _error->show();
+            }
+            render();
+            if (urlFocused) _url->editor()->setFocus();
+            if (tokenFocused) _token->editor()->setFocus();
+            QPointer<QScrollArea> scroll(_scroll);
+            QTimer::singleShot(0, this, [scroll, scrolled] {
+                if (scroll) scroll->verticalScrollBar()->setValue(scrolled);
+            });
+        });
+    }
+    return QWidget::event(event);
 }
 
 BitbucketServerConnectDialog::~BitbucketServerConnectDialog() {
@@ -770,7 +819,7 @@ QCoro::Task<void> BitbucketServerConnectDialog::submit() {
     }
     self->_error->setText(*error);
     self->_error->show();
-    if (auto* area = self->findChild<QScrollArea*>()) area->ensureWidgetVisible(self->_error);
+    self->_scroll->ensureWidgetVisible(self->_error);
 }
 
 QCoro::Task<void> BitbucketServerConnectDialog::show(QWidget* context,

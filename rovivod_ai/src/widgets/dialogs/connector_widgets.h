@@ -16,6 +16,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QScrollArea;
 class QTimer;
 class QVBoxLayout;
 class QGridLayout;
@@ -166,11 +167,17 @@ class BitbucketServerConnectDialog : public QWidget {
     QCoro::Task<void> submit();
     ui::TovikAppButton* connectButton() const { return _connect; }
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
+    void build();
     void render();
 
     std::shared_ptr<ConnectorsCubit> _cubit;
     StreamSubscription _sub;
+    QScrollArea* _scroll;
+    bool _rebuildPending = false;
     ui::TovikInputField* _url;
     ui::TovikInputField* _token;
     ui::TovikText* _error;
