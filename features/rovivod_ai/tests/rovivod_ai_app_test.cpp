@@ -781,6 +781,53 @@ TEST_F(BootFixture, TheDeleteConfirmationFollowsAThemeSwitch) {
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 
+// A theme switch while the agent's delete confirmation is open: its bin takes the new theme's error
+// colour with the ring around it (it kept the colour of the theme the edit dialog asked in).
+TEST_F(BootFixture, TheAgentDeleteConfirmationsIconFollowsAThemeSwitch) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(1280, 800);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    view->openEditDialog();
+    const auto design = [&] { return qobject_cast<rovivod_ai::AgentDesignDialog*>(shownDialog(window.get())); };
+    ASSERT_TRUE(test::spinUntil([&] { return design() && design()->deleteButton(); }));
+    design()->deleteButton()->click();
+    const auto icon = [&]() -> QWidget* {
+        QWidget* shown = shownDialog(window.get());
+        return shown && !design() ? shown->findChild<QWidget*>(QStringLiteral("confirmationIcon")) : nullptr;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return icon() != nullptr; }));
+    // Whether a pixel of the drawn ring and bin is `colour`, give or take the edges' blending.
+    const auto drawnIn = [](QWidget* w, QColor colour) {
+        const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                        std::abs(c.blue() - colour.blue()) <= 6)
+                    return true;
+            }
+        return false;
+    };
+    for (const auto theme : {core::AppThemeType::dark, core::AppThemeType::light}) {
+        const char* name = theme == core::AppThemeType::dark ? "dark" : "light";
+        const core::ColorScheme before = core::ThemeScope::refOf(window.get())->scheme;
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
+        test::settle();
+        ASSERT_NE(icon(), nullptr) << name;
+        const core::ColorScheme& scheme = core::ThemeScope::refOf(icon())->scheme;
+        ASSERT_NE(before.error.rgb(), scheme.error.rgb());
+        EXPECT_TRUE(drawnIn(icon(), scheme.error)) << name;
+        EXPECT_FALSE(drawnIn(icon(), before.error)) << name << ": the bin kept the earlier theme's error colour";
+        appShot(window.get(), QStringLiteral("24-agent-delete-confirmation-%1").arg(QLatin1String(name)));
+    }
+    ui::popRoute(shownDialog(window.get()));
+    ASSERT_TRUE(test::spinUntil([&] { return design() != nullptr; }));
+    design()->cancelButton()->click();
+    ASSERT_TRUE(test::spinUntil([&] { return shownDialog(window.get()) == nullptr; }));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
 // A theme switch while the agent's introduction shows: its title, line and rows take the new
 // theme's colours, and its button still closes it.
 TEST_F(BootFixture, TheIntroductionFollowsAThemeSwitch) {

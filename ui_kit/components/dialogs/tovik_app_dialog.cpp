@@ -228,6 +228,7 @@ class ConfirmationBody : public QWidget {
             auto* circle = new Box([accent] {
                 return BoxDecoration{paint::scaleAlpha(accent, 0.12), CornerRadii::all(24)};
             });
+            circle->setObjectName(QStringLiteral("confirmationIcon"));
             circle->setFixedSize(48, 48);
             auto* iconLabel = new Box([] { return BoxDecoration{}; }, circle);
             iconLabel->setGeometry(0, 0, 48, 48);

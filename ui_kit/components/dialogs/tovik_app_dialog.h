@@ -66,7 +66,7 @@ class TovikAppDialog : public TovikDialogSurface {
 
     struct Confirmation {
         QString cancelLabel = QStringLiteral("Cancel");
-        std::optional<TovikIcon> icon;
+        std::optional<TovikIcon> icon;  // without a colour: the accent (error when destructive)
         bool isDestructive = false;
         int maxWidth = 420;
         std::function<void()> onCancel;   // confirmation(): none closes the route with false

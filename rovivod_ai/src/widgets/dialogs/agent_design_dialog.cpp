@@ -549,8 +549,9 @@ QCoro::Task<void> AgentDesignDialog::confirmDelete() {
     o.cancelLabel = u"Cancel"_s;
     o.isDestructive = true;
     o.maxWidth = 400;
-    o.icon =
-        ui::TovikIcon::material(0xe92b).withSize(24).withColor(core::ThemeScope::refOf(this)->scheme.error);
+    // No colour of its own: the confirmation paints it in the error colour of the theme it is built in,
+    // again after a switch.
+    o.icon = ui::TovikIcon::material(0xe92b).withSize(24);
     // Named before the await.
     QCoro::Task<std::optional<bool>> asking = ui::TovikAppDialog::showConfirmation(
         this, u"Delete agent?"_s,
