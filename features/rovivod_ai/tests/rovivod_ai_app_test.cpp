@@ -828,6 +828,53 @@ TEST_F(BootFixture, TheAgentDeleteConfirmationsIconFollowsAThemeSwitch) {
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 
+// A paused schedule's "Pause" does nothing, and looks it: its label and icon stand out from the
+// ground far less than those of "Stop" beside it, in both themes (it was drawn as Stop is). Both
+// are in the text colour (they were blue in dark).
+TEST_F(BootFixture, APausedSchedulesPauseLooksDisabled) {
+    rovivod_ai::OperatorWorkspaceView* view = nullptr;
+    QAbstractButton* pause = aScheduleButton(*this, "schedulePause", &view);
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(pause->isEnabled());
+    pause->click();
+    const auto named = [&](const char* name) {
+        auto* b = view->detailView()->findChild<QAbstractButton*>(QLatin1String(name));
+        return b && b->isVisible() ? b : nullptr;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return named("schedulePause") && !named("schedulePause")->isEnabled(); },
+                                std::chrono::seconds(10)));
+    // The strongest contrast of what a button draws against its own ground.
+    const auto inkContrast = [&](QAbstractButton* b) {
+        const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const double scale = shot.width() / double(window->width());
+        const QRect r(b->mapTo(window.get(), QPoint(0, 0)), b->size());
+        QHash<QRgb, int> counts;
+        const QRgb ground = test::mostCommonColour(shot, r, scale, &counts);
+        double best = 1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            best = std::max(best, test::pixelContrast(it.key(), ground));
+        return best;
+    };
+    for (const auto theme : {core::AppThemeType::dark, core::AppThemeType::light}) {
+        const char* name = theme == core::AppThemeType::dark ? "dark" : "light";
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
+        test::settle();
+        QAbstractButton* paused = named("schedulePause");
+        QAbstractButton* stop = named("scheduleStop");
+        ASSERT_TRUE(paused && stop) << name;
+        EXPECT_FALSE(paused->isEnabled()) << name;
+        EXPECT_TRUE(stop->isEnabled()) << name;
+        // Both in the text colour, not the primary (blue in dark).
+        const QColor text = core::ThemeScope::refOf(stop)->scheme.onSurface;
+        for (QAbstractButton* b : {paused, stop})
+            EXPECT_EQ(static_cast<ui::TovikAppButton*>(b)->captionColor().rgb(), text.rgb()) << name;
+        const double faded = inkContrast(paused), full = inkContrast(stop);
+        EXPECT_LT(faded, 0.6 * full) << name << ": " << faded << " against " << full;
+        appShot(window.get(), QStringLiteral("18-paused-schedule-%1").arg(QLatin1String(name)));
+    }
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
 // A theme switch while the agent's introduction shows: its title, line and rows take the new
 // theme's colours, and its button still closes it.
 TEST_F(BootFixture, TheIntroductionFollowsAThemeSwitch) {

@@ -321,20 +321,22 @@ void TovikAppButton::paintEvent(QPaintEvent*) {
         p.scale(_scale, _scale);
         p.translate(-full.center());
     }
-    const bool disabledFilled = !isEnabled() && _type == TovikAppButtonType::elevated;
-    const double opacity = disabledFilled ? 0.5 : 1.0;
+    // A disabled filled or outlined button fades to half, icons of their own colour too: an outlined
+    // one in full colour looked as pressable as its enabled neighbours and did nothing.
+    if (!isEnabled() && (_type == TovikAppButtonType::elevated || _type == TovikAppButtonType::outlined))
+        p.setOpacity(0.5);
     const CornerRadii corners = resolvedCorners();
     const QPainterPath shape = roundedPath(full, corners);
 
-    if (auto fill = fillColor()) p.fillPath(shape, paint::scaleAlpha(*fill, opacity));
-    const QColor caption = paint::scaleAlpha(captionColor(), opacity);
+    if (auto fill = fillColor()) p.fillPath(shape, *fill);
+    const QColor caption = captionColor();
     if (isEnabled() && (underMouse() || isDown()))
         p.fillPath(shape, paint::scaleAlpha(caption, isDown() ? 0.10 : 0.08));
     if (auto outline = outlineColorResolved(); outline && outline->alpha() > 0) {
         const CornerRadii inner{std::max(0.0, corners.topLeft - 0.5), std::max(0.0, corners.topRight - 0.5),
                                 std::max(0.0, corners.bottomRight - 0.5),
                                 std::max(0.0, corners.bottomLeft - 0.5)};
-        p.setPen(QPen(paint::scaleAlpha(*outline, opacity), 1));
+        p.setPen(QPen(*outline, 1));
         p.setBrush(Qt::NoBrush);
         p.drawPath(roundedPath(full.adjusted(0.5, 0.5, -0.5, -0.5), inner));
     }

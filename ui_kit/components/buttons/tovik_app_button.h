@@ -28,7 +28,7 @@ struct ButtonSizeTokens {
 inline constexpr double kInfiniteWidth = std::numeric_limits<double>::infinity();
 
 // The general button in four kinds, made through its four named constructors. Without an
-// action it is disabled (a filled one then shows its colours at half opacity). A press scales
+// action it is disabled (a filled or outlined one then shows its colours at half opacity). A press scales
 // it to 0.97 over 100 ms while the pointer is down. Keyboard: focusable, Space or Enter
 // presses, a focus ring shows keyboard focus.
 class TovikAppButton : public QAbstractButton {

@@ -351,14 +351,15 @@ QWidget* ScheduleDetailView::buildBody(const RosterPanelState& state) {
         actions->setSpacing(8);
         auto roster = _roster;
         const QColor muted = scheme.outlineVariant;
+        // Pause and Stop in the text colour (an outlined button's own is the primary, blue in dark).
         auto* pause = pillButton(u"Pause"_s, u"assets/svgs/pause.svg"_s,
                                  e.status == ScheduleStatus::active
                                      ? std::function<void()>([roster, id] { roster->pauseSchedule(id); })
                                      : std::function<void()>(),
-                                 std::nullopt, muted);
+                                 scheme.onSurface, muted);
         pause->setObjectName(u"schedulePause"_s);
         auto* stop = pillButton(
-            u"Stop"_s, u"assets/svgs/stop.svg"_s, [roster, id] { roster->stopSchedule(id); }, std::nullopt,
+            u"Stop"_s, u"assets/svgs/stop.svg"_s, [roster, id] { roster->stopSchedule(id); }, scheme.onSurface,
             muted);
         stop->setObjectName(u"scheduleStop"_s);
         ui::TovikAppButton::Options eo;
