@@ -58,9 +58,15 @@ void registerChatHistoryDependencies() {
     });
     auto repo = [] { return locator().get<ChatHistoryRepository>(); };
     l.registerLazySingleton<FetchChatHistory>([repo] { return std::make_shared<FetchChatHistory>(repo()); });
+    // A deletion reaches the answer pages through their hooks, from wherever it began.
+    const ChatDeleted deleted = [](const QString& chatId) {
+        if (locator().isRegistered<answer::AnswerHistoryHooks>())
+            locator().get<answer::AnswerHistoryHooks>()->deleted.add(chatId);
+    };
     l.registerLazySingleton<DeleteChatHistory>(
-        [repo] { return std::make_shared<DeleteChatHistory>(repo()); });
-    l.registerLazySingleton<DeleteAllChats>([repo] { return std::make_shared<DeleteAllChats>(repo()); });
+        [repo, deleted] { return std::make_shared<DeleteChatHistory>(repo(), deleted); });
+    l.registerLazySingleton<DeleteAllChats>(
+        [repo, deleted] { return std::make_shared<DeleteAllChats>(repo(), deleted); });
     l.registerLazySingleton<ShareChatHistory>([repo] { return std::make_shared<ShareChatHistory>(repo()); });
     // The answer screen reaches the same objects through its hooks.
     if (!l.isRegistered<answer::AnswerHistoryHooks>())

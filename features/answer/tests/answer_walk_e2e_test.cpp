@@ -11,6 +11,8 @@
 #include "features/answer/widgets/answer_turn_cards.h"
 #include "features/answer/widgets/tile_map_view.h"
 #include "platform/locator/service_locator.h"
+#include "ui_kit/components/app_bar/tovik_action_menu.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 #include "features/chat_history/views/history_search_page.h"
@@ -198,6 +200,65 @@ TEST_F(AnswerWalk, APrivateChatStaysOutOfTheHistory) {
     };
     ASSERT_TRUE(test::spinUntil([&] { return listed(savedChat); }));
     EXPECT_FALSE(listed(privateChat));
+}
+
+// Deleting the open chat leaves its page for home, from the sidebar entry's menu as from the page's
+// own title menu (from the sidebar the page stayed, and a follow-up went to the deleted chat id and
+// was never listed again).
+TEST_F(AnswerWalk, DeletingTheOpenChatLeavesItsPageFromEitherMenu) {
+    bootShown({800, 600});
+    signIn();
+    auto entryOf = [&](const QString& chatId) {
+        return test::firstShown<QWidget>(window.get(), QStringLiteral("history-") + chatId);
+    };
+    auto confirm = [&] {
+        QAbstractButton* button = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            auto* dialog = test::shownOf<ui::TovikAppDialog>(window.get());
+            return dialog && (button = test::buttonOf(dialog, QStringLiteral("Delete"))) != nullptr;
+        }));
+        button->click();
+    };
+    const struct {
+        const char* from;
+        QString question;
+        std::function<ui::TovikActionMenu*(answer::AnswerPage*, const QString&)> menu;
+        int deleteItem;
+    } ways[] = {
+        {"the sidebar entry's menu", question,
+         [&](answer::AnswerPage*, const QString& chatId) {
+             QWidget* entry = nullptr;
+             test::spinUntil([&] { return (entry = entryOf(chatId)) != nullptr; });
+             return entry ? entry->findChild<ui::TovikActionMenu*>(QStringLiteral("history-menu")) : nullptr;
+         },
+         2},  // Share, Download, Delete
+        {"the page's title menu", QStringLiteral("Tide pools near Porto"),
+         [](answer::AnswerPage* page, const QString&) {
+             return qobject_cast<ui::TovikActionMenu*>(page->titleMenuButton());
+         },
+         1},  // Share, Delete
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.from);
+        answer::AnswerPage* page = asked(way.question);
+        ASSERT_NE(page, nullptr);
+        const QString chatId = page->cubit().state().chatId;
+        ASSERT_TRUE(test::spinUntil([&] { return entryOf(chatId) != nullptr; }));
+        ui::TovikActionMenu* menu = way.menu(page, chatId);
+        ASSERT_NE(menu, nullptr);
+        menu->open();
+        ASSERT_NE(menu->popup(), nullptr);
+        menu->popup()->choose(way.deleteItem);
+        ASSERT_NO_FATAL_FAILURE(confirm());
+
+        ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == QStringLiteral("/home"); }))
+            << core::AppRouter::router()->location().toStdString();
+        test::settle();
+        EXPECT_EQ(core::AppRouter::router()->location(), QStringLiteral("/home")) << "it left once, for home";
+        EXPECT_EQ(test::firstShown<answer::AnswerPage>(window.get()), nullptr);
+        EXPECT_TRUE(test::spinUntil([&] { return entryOf(chatId) == nullptr; }));
+    }
+    test::saveShot(window.get(), QStringLiteral("answer-walk"), QStringLiteral("open-chat-deleted"));
 }
 
 }  // namespace

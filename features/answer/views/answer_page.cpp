@@ -198,6 +198,9 @@ AnswerPage::AnswerPage(prompt_bar::AnswerPrompt prompt, std::function<void()> on
         const auto history = locator().get<AnswerHistoryHooks>();
         if (!_deps.deleteChat) _deps.deleteChat = history->deleteChat;
         if (!_deps.shareChat) _deps.shareChat = history->shareChat;
+        _deletions = history->deleted.stream().listen([this, alive = _lifetime.token()](const QString& chatId) {
+            if (alive) onChatDeleted(chatId);
+        });
     }
     _cubit = _deps.makeCubit ? _deps.makeCubit() : locator().get<AnswerCubit>();
 
@@ -359,6 +362,7 @@ AnswerPage::~AnswerPage() {
     _pin.reset();
     _lifetime.end();
     _states.cancel();
+    _deletions.cancel();
     _cubit->close();
     _scrollCubit->close();
 }

@@ -86,8 +86,10 @@ class AnswerPage : public QWidget {
   protected:
     void resizeEvent(QResizeEvent*) override;
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
 
   private:
+    void onChatDeleted(const QString& chatId);
     void onState(const AnswerState& previous, const AnswerState& next);
     void syncTurns(const AnswerState& state);
     void layoutPage();
@@ -101,7 +103,10 @@ class AnswerPage : public QWidget {
     std::unique_ptr<AnswerScrollCubit> _scrollCubit;
     std::unique_ptr<AnswerPinScroll> _pin;
     StreamSubscription _states;
+    StreamSubscription _deletions;
     LifetimeGuard _lifetime;
+    bool _left = false;            // it left its deleted chat (or is leaving it)
+    bool _leaveWhenShown = false;  // its chat was deleted while another page covered it
 
     QScrollArea* _scroll;
     QBoxLayout* _centre = nullptr;

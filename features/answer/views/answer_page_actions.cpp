@@ -170,7 +170,9 @@ void AnswerPage::deleteAnswer() {
         if (!alive || confirmed != true) co_return;
         const QString chatId = self->_cubit->state().chatId;
         if (!chatId.isEmpty() && self->_deps.deleteChat) {
-            // A delete that fails keeps the page and says so; the chat is still there.
+            // A delete that fails keeps the page and says so; the chat is still there. The news of
+            // the deletion comes back to this page too: it leaves once, from here.
+            self->_left = true;
             QString failure;
             try {
                 QCoro::Task<void> deleting = self->_deps.deleteChat(chatId);
@@ -182,6 +184,7 @@ void AnswerPage::deleteAnswer() {
             }
             if (!alive) co_return;
             if (!failure.isEmpty()) {
+                self->_left = false;
                 ui::TovikSnackBar::showError(
                     self, failure.isEmpty() ? QStringLiteral("Can't Delete this conversation") : failure);
                 co_return;
@@ -191,6 +194,31 @@ void AnswerPage::deleteAnswer() {
         if (alive) self->leave();
     };
     run(this, _lifetime.token());
+}
+
+void AnswerPage::onChatDeleted(const QString& chatId) {
+    const AnswerState& s = _cubit->state();
+    if (_left || s.chatId.isEmpty()) return;
+    if (chatId.isEmpty() ? _prompt.isIncognito || s.isSpaceChat() : chatId != s.chatId) return;
+    // Deleted elsewhere (a sidebar entry's menu): the page goes as its own Delete makes it go. A
+    // page covered by another leaves when it is shown again, not from under the one on top.
+    if (!isVisible()) {
+        _leaveWhenShown = true;
+        return;
+    }
+    _left = true;
+    leave();
+}
+
+void AnswerPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!_leaveWhenShown || _left) return;
+    _leaveWhenShown = false;
+    _left = true;
+    // Not from inside the navigation that is showing it.
+    QTimer::singleShot(0, this, [this, alive = _lifetime.token()] {
+        if (alive) leave();
+    });
 }
 
 void AnswerPage::leave() {

@@ -12,7 +12,14 @@ QString ChatHistoryItem::displayTitle() const {
 }
 
 QCoro::Task<void> DeleteChatHistory::call(QString chatId) {
+    const QString id = chatId;
     co_await _repo->deleteChat(std::move(chatId));
+    if (_deleted) _deleted(id);
+}
+
+QCoro::Task<void> DeleteAllChats::call() {
+    co_await _repo->deleteAllChats();
+    if (_deleted) _deleted(QString());
 }
 
 std::optional<ChatHistoryItem> lastSyncedHistoryPrompt(const QString& chatId,

@@ -3,6 +3,7 @@
 // through the hooks the registration gives it.
 #include "features/chat_history/domain/chat_history_repository.h"
 
+#include <functional>
 #include <memory>
 
 namespace tovik::chat_history {
@@ -18,23 +19,31 @@ class FetchChatHistory {
     std::shared_ptr<ChatHistoryRepository> _repo;
 };
 
+// Told the id of each chat the server confirmed deleted (empty: all of them), for the pages that
+// show one.
+using ChatDeleted = std::function<void(const QString& chatId)>;
+
 class DeleteChatHistory {
   public:
-    explicit DeleteChatHistory(std::shared_ptr<ChatHistoryRepository> repo) : _repo(std::move(repo)) {}
+    explicit DeleteChatHistory(std::shared_ptr<ChatHistoryRepository> repo, ChatDeleted deleted = {})
+        : _repo(std::move(repo)), _deleted(std::move(deleted)) {}
     // Raises a Failure when the server does not confirm.
     QCoro::Task<void> call(QString chatId);
 
   private:
     std::shared_ptr<ChatHistoryRepository> _repo;
+    ChatDeleted _deleted;
 };
 
 class DeleteAllChats {
   public:
-    explicit DeleteAllChats(std::shared_ptr<ChatHistoryRepository> repo) : _repo(std::move(repo)) {}
-    QCoro::Task<void> call() { return _repo->deleteAllChats(); }
+    explicit DeleteAllChats(std::shared_ptr<ChatHistoryRepository> repo, ChatDeleted deleted = {})
+        : _repo(std::move(repo)), _deleted(std::move(deleted)) {}
+    QCoro::Task<void> call();
 
   private:
     std::shared_ptr<ChatHistoryRepository> _repo;
+    ChatDeleted _deleted;
 };
 
 class ShareChatHistory {
