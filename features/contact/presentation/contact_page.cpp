@@ -41,6 +41,14 @@ namespace tovik::contact {
 namespace {
 namespace contact_page {
 
+// What the person has put into the form so far. The page makes its form anew when its width
+// class changes (a resized window, the settings pane); the new form starts from this.
+struct ContactDraft {
+    QHash<QString, QString> texts;  // by field name
+    std::optional<ui::CountryInfo> picked;
+    std::optional<ui::CountryInfo> phoneCountry;
+};
+
 // Two fields side by side from 600 wide, stacked below.
 class ContactFieldRow : public QWidget {
   public:
@@ -142,8 +150,8 @@ QWidget* successDialog() {
 
 class ContactForm : public QWidget {
   public:
-    ContactForm(std::shared_ptr<ContactCubit> cubit, ContactPageHooks hooks)
-        : _cubit(std::move(cubit)), _hooks(std::move(hooks)) {
+    ContactForm(std::shared_ptr<ContactCubit> cubit, ContactPageHooks hooks, std::shared_ptr<ContactDraft> draft)
+        : _cubit(std::move(cubit)), _hooks(std::move(hooks)), _draft(std::move(draft)) {
         setObjectName(QStringLiteral("contact-form"));
         auto* c = ui::vbox(this, 16);
         const auto field = [&](const char* name, const QString& hint, ui::KeyboardType kb,
@@ -176,8 +184,11 @@ class ContactForm : public QWidget {
                        [](const QString& t) { return core::AppValidator::workEmail(t); });
         ui::TovikCountryPhoneField::Options phone;
         phone.onCountryChanged = [](const ui::CountryInfo&) {};
+        phone.country = _draft->phoneCountry;
+        phone.pickCountry = _hooks.pickCountry;
         _phone = new ui::TovikCountryPhoneField(phone);
         _phone->setObjectName(QStringLiteral("contact-phone"));
+        _phone->input()->setObjectName(QStringLiteral("contact-phone-number"));
         _budget = field(
             "contact-budget", QStringLiteral("Monthly Search Budget in US Dollar*"), ui::KeyboardType::number,
             [](const QString& t) { return core::AppValidator::positiveInt(t); },
@@ -259,6 +270,10 @@ class ContactForm : public QWidget {
                         [next] { next->setFocus(Qt::TabFocusReason); });
         }
 
+        _picked = _draft->picked;
+        for (auto* f : fields())
+            if (const auto it = _draft->texts.constFind(f->objectName()); it != _draft->texts.cend()) f->setText(*it);
+
         render(_cubit->state(), true);
         QPointer<ContactForm> self(this);
         _subscription = _cubit->stream().listen([self](const ContactState& st) {
@@ -266,6 +281,10 @@ class ContactForm : public QWidget {
         });
     }
     ~ContactForm() override {
+        _draft->texts.clear();
+        for (auto* f : fields()) _draft->texts.insert(f->objectName(), f->text());
+        _draft->picked = _picked;
+        _draft->phoneCountry = _phone->country();
         _subscription.cancel();
         _lifetime.end();
     }
@@ -373,6 +392,7 @@ class ContactForm : public QWidget {
 
     std::shared_ptr<ContactCubit> _cubit;
     ContactPageHooks _hooks;
+    std::shared_ptr<ContactDraft> _draft;
     ui::TovikInputField *_first, *_last, *_job, *_company, *_email, *_budget, *_country, *_comment;
     ui::TovikCountryPhoneField* _phone;
     ConsentCheckbox *_consent1, *_consent2;
@@ -384,7 +404,8 @@ class ContactForm : public QWidget {
     LifetimeGuard _lifetime;
 };
 
-QWidget* body(std::shared_ptr<ContactCubit> cubit, int margin, const ContactPageHooks& hooks) {
+QWidget* body(std::shared_ptr<ContactCubit> cubit, int margin, const ContactPageHooks& hooks,
+              std::shared_ptr<ContactDraft> draft) {
     const auto& s = ui::schemeOf(nullptr);
     auto* column = new QWidget;
     column->setMaximumWidth(880);
@@ -393,7 +414,7 @@ QWidget* body(std::shared_ptr<ContactCubit> cubit, int margin, const ContactPage
     c->addWidget(ui::styledText(QStringLiteral("We look forward to getting to know you and your team."), 14,
                                 300, s.onSurfaceVariant));
     c->addSpacing(16);
-    c->addWidget(new ContactForm(std::move(cubit), hooks));
+    c->addWidget(new ContactForm(std::move(cubit), hooks, std::move(draft)));
     c->addStretch();
     auto* centre = new QWidget;
     auto* row = ui::hbox(centre);
@@ -408,7 +429,7 @@ QWidget* body(std::shared_ptr<ContactCubit> cubit, int margin, const ContactPage
 }
 
 QWidget* view(std::shared_ptr<ContactCubit> cubit, bool compact, bool embedded,
-              const ContactPageHooks& hooks) {
+              const ContactPageHooks& hooks, std::shared_ptr<ContactDraft> draft) {
     auto* page = new QWidget;
     page->setObjectName(compact ? QStringLiteral("contact-compact") : QStringLiteral("contact-expanded"));
     auto* c = ui::vbox(page);
@@ -422,7 +443,7 @@ QWidget* view(std::shared_ptr<ContactCubit> cubit, bool compact, bool embedded,
     auto* appBar = new ui::TovikAppBar(bar);
     appBar->setObjectName(QStringLiteral("contact-bar"));
     c->addWidget(appBar);
-    c->addWidget(body(std::move(cubit), compact ? 20 : 32, hooks), 1);
+    c->addWidget(body(std::move(cubit), compact ? 20 : 32, hooks, std::move(draft)), 1);
     return page;
 }
 
@@ -434,11 +455,12 @@ QWidget* makeContactPage(std::shared_ptr<ContactCubit> cubit, bool embedded, Con
     page->setObjectName(QStringLiteral("contact-page"));
     auto* l = ui::vbox(page);
     // One form at a time: the layout rebuilds its child when the width class changes, and when the
-    // theme does (the form keeps the colours it was made in).
+    // theme does (the form keeps the colours it was made in); what was typed goes over in the draft.
+    auto draft = std::make_shared<contact_page::ContactDraft>();
     auto* adaptive = new ui::AppAdaptiveLayout(
-        [cubit, hooks] { return contact_page::view(cubit, true, false, hooks); },
-        [cubit, embedded, hooks] { return contact_page::view(cubit, false, embedded, hooks); },
-        [cubit, embedded, hooks] { return contact_page::view(cubit, false, embedded, hooks); });
+        [cubit, hooks, draft] { return contact_page::view(cubit, true, false, hooks, draft); },
+        [cubit, embedded, hooks, draft] { return contact_page::view(cubit, false, embedded, hooks, draft); },
+        [cubit, embedded, hooks, draft] { return contact_page::view(cubit, false, embedded, hooks, draft); });
     adaptive->rebuildOnThemeChange();
     l->addWidget(adaptive);
     return page;

@@ -17,7 +17,8 @@ namespace tovik::contact {
 class ContactCubit;
 
 struct ContactPageHooks {
-    // The thank-you's wait (two seconds) and the country question; tests replace them.
+    // The thank-you's wait (two seconds) and the country question (of the region and of the
+    // phone); tests replace them.
     std::function<QCoro::Task<void>()> thankYouWait;
     std::function<QCoro::Task<std::optional<ui::CountryInfo>>(QWidget*, std::optional<ui::CountryInfo>)> pickCountry;
 };

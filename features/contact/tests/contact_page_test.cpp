@@ -129,6 +129,24 @@ TEST_F(ContactPageFixture, TheEmptyFormMarksEveryFieldAndSendsNothing) {
     EXPECT_TRUE(field("contact-comment")->errorText().has_value());
 }
 
+// The form made anew across the 600 px bound starts from what the person chose: the phone's
+// country (its number is checked against it) and the region.
+TEST_F(ContactPageFixture, ChosenCountriesOutliveAWidthSwitch) {
+    open(1000, false);
+    auto* phone = find<ui::TovikCountryPhoneField>("contact-phone");
+    test::runSync(phone->pickCountry());
+    ASSERT_EQ(phone->country().iso2(), "IN");
+    QTest::mouseClick(field("contact-country")->editor(), Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return field("contact-country")->text() == "India"; }));
+
+    root->resize(500, 1400);
+    test::settle();
+    ASSERT_NE(find<QWidget>("contact-compact"), nullptr);
+    phone = find<ui::TovikCountryPhoneField>("contact-phone");
+    EXPECT_EQ(phone->country().iso2(), "IN");
+    EXPECT_EQ(field("contact-country")->text(), "India");
+}
+
 TEST_F(ContactPageFixture, PairsByWidthAndTheBackButtonByPlace) {
     const struct {
         int width;

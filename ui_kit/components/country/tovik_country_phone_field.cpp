@@ -65,7 +65,7 @@ class CountryPart : public QAbstractButton {
 }  // namespace
 
 TovikCountryPhoneField::TovikCountryPhoneField(Options options, QWidget* parent)
-    : QWidget(parent), _options(std::move(options)), _country(CountryCatalog::unitedStates()) {
+    : QWidget(parent), _options(std::move(options)), _country(_options.country.value_or(CountryCatalog::unitedStates())) {
     if (!_options.pickCountry) _options.pickCountry = TovikCountryPicker::show;
     auto* part = new CountryPart(this, nullptr);
     _countryPart = part;

@@ -12,7 +12,7 @@ namespace tovik::ui {
 
 // A phone-number input whose leading part shows the selected country's flag and dial code and
 // opens the picker; the typed local number is checked against that country's mobile pattern.
-// The country starts at the United States on every creation.
+// The country starts at the one given, else at the United States.
 class TovikCountryPhoneField : public QWidget {
     Q_OBJECT
   public:
@@ -24,6 +24,7 @@ class TovikCountryPhoneField : public QWidget {
         // How the picker is asked (tests replace it); default TovikCountryPicker::show.
         std::function<QCoro::Task<std::optional<CountryInfo>>(QWidget*, std::optional<CountryInfo>)>
             pickCountry;
+        std::optional<CountryInfo> country;  // shown first (a form made anew keeps its choice)
     };
     explicit TovikCountryPhoneField(Options options, QWidget* parent = nullptr);
 
