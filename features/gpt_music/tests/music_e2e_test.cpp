@@ -58,40 +58,63 @@ void dragKnob(QSlider* slider, int value) {
 }
 
 // Qt Multimedia connects to the sound server at the first device query of the process and keeps
-// that connection: a server that comes up later is never seen. Any test that opened the music page
-// before the walk's own server started (its state holder asks for the outputs) left the walk
-// without an output. So one private server comes up before the first test of every run that holds
-// a music walk, whatever reaches the devices first, and the walks share it.
+// that connection: a server that comes up later is never seen, and one that goes away is tried
+// once more, then never again. Any test that opened the music page before the walk's own server
+// started (its state holder asks for the outputs) left the walk without an output. So one private
+// server comes up before the first test of every run that holds a music walk, whatever reaches the
+// devices first, and the walks share it. It goes once the last of them ended: its sink first, so
+// that Qt lists no output for the tests after (as on a machine without sound), not one that is gone.
 class SoundServer : public ::testing::Environment {
   public:
     static inline test::PrivatePulse* pulse = nullptr;
     void SetUp() override {
-        if (!runsAMusicWalk()) return;
+        _walksLeft = walksToRun();
+        if (_walksLeft == 0) return;
         if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
         pulse = new test::PrivatePulse;
         if (pulse->start()) return;
-        delete pulse;
-        pulse = nullptr;
+        stop();
     }
-    void TearDown() override {
-        delete pulse;
-        pulse = nullptr;
+    void TearDown() override { stop(); }
+    void ended(const ::testing::TestInfo& test) {
+        if (!isWalk(test) || _walksLeft == 0 || --_walksLeft > 0 || !pulse) return;
+        if (pulse->setOutput(false))
+            test::spinUntil([] { return QMediaDevices::audioOutputs().isEmpty(); }, 5s);
+        stop();
     }
 
   private:
-    static bool runsAMusicWalk() {
+    static bool isWalk(const ::testing::TestInfo& test) {
+        return QByteArray(test.test_suite_name()).contains("MusicE2e");
+    }
+    static int walksToRun() {
         const ::testing::UnitTest* run = ::testing::UnitTest::GetInstance();
+        int n = 0;
         for (int i = 0; i < run->total_test_suite_count(); ++i) {
             const ::testing::TestSuite* suite = run->GetTestSuite(i);
-            if (!QByteArray(suite->name()).contains("MusicE2e")) continue;
             for (int j = 0; j < suite->total_test_count(); ++j)
-                if (suite->GetTestInfo(j)->should_run()) return true;
+                n += suite->GetTestInfo(j)->should_run() && isWalk(*suite->GetTestInfo(j));
         }
-        return false;
+        return n;
     }
+    static void stop() {
+        delete pulse;
+        pulse = nullptr;
+    }
+    int _walksLeft = 0;
 };
-[[maybe_unused]] ::testing::Environment* const kSoundServer =
-    ::testing::AddGlobalTestEnvironment(new SoundServer);
+// Tells the server of each test's end (the run owns both, each apart).
+struct SoundServerWatch : ::testing::EmptyTestEventListener {
+    explicit SoundServerWatch(SoundServer* server) : server(server) {}
+    void OnTestEnd(const ::testing::TestInfo& test) override { server->ended(test); }
+    SoundServer* server;
+};
+[[maybe_unused]] const bool kSoundServer = [] {
+    auto* server = new SoundServer;
+    ::testing::AddGlobalTestEnvironment(server);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SoundServerWatch(server));
+    return true;
+}();
 
 struct MusicE2e : BootFixture, ::testing::WithParamInterface<int> {
     void SetUp() override {

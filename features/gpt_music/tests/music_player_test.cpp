@@ -1,11 +1,14 @@
 // The Qt Multimedia player against a private PulseAudio server with a null sink (its own runtime
 // folder, nothing of the machine's sound): the stand-in's 2-second WAV plays to its end with its
-// length and positions reported, and pausing, seeking and stopping reach the track.
+// length and positions reported, and pausing, seeking and stopping reach the track. A running
+// server leaves the next one its start.
 #include "features/gpt_music/presentation/widgets/qt_audio_player.h"
 #include "features/gpt_music/tests/private_pulse.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+
+#include <QLockFile>
 
 #include <gtest/gtest.h>
 
@@ -50,4 +53,13 @@ TEST(QtAudioPlayerTest, AToneOfTwoSecondsPlaysToItsEndIntoANullSink) {
     EXPECT_GT(positions, 2);
     player->stop();
     player.reset();
+}
+
+// A running server leaves the machine's turn to the next test's: the music walks run for half a
+// minute each, and a server started beside one waited for all of it (then skipped).
+TEST(PrivatePulseTest, ARunningServerLetsTheNextOneStart) {
+    test::PrivatePulse pulse;
+    if (!pulse.start()) GTEST_SKIP() << "no pulseaudio";
+    QLockFile next(test::PrivatePulse::turnPath());
+    EXPECT_TRUE(next.tryLock(10000)) << "the running server holds the turn";
 }

@@ -20,9 +20,12 @@ class PrivatePulse {
     bool start() {
         const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
         if (program.isEmpty() || !_dir.isValid()) return false;
-        // Two of these servers starting at once (tests run in parallel) keep each other from
-        // coming up: one at a time on the machine.
-        if (!_turn.tryLock(240000)) return false;
+        // One start at a time on the machine (tests run in parallel; the lock is in the temporary
+        // folder every test process shares), held only until this server answers. Each server has
+        // its own folder and socket, so running ones never meet: a test started beside a long
+        // walk waits for a start, not for the walk.
+        QLockFile turn(turnPath());
+        if (!turn.tryLock(60000)) return false;
         const QString socket = _dir.filePath(QStringLiteral("native"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), _dir.path());
@@ -68,13 +71,14 @@ class PrivatePulse {
     ~PrivatePulse() {
         _server.kill();
         _server.waitForFinished(3000);
-        _turn.unlock();
+    }
+
+    static QString turnPath() {
+        return qEnvironmentVariable("TOVIK_TEST_SHARED_TMPDIR", QDir::tempPath()) +
+               QStringLiteral("/tovik-test-pulseaudio.lock");
     }
 
   private:
-    // In the temporary folder every test process shares, not this process's own.
-    QLockFile _turn{qEnvironmentVariable("TOVIK_TEST_SHARED_TMPDIR", QDir::tempPath()) +
-                    QStringLiteral("/tovik-test-pulseaudio.lock")};
     QTemporaryDir _dir;
     QProcess _server;
     QString _address;
