@@ -875,6 +875,58 @@ TEST_F(BootFixture, APausedSchedulesPauseLooksDisabled) {
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 
+// "Always allow" on a folder of a few thousand files indexes it: the chat header shows the count
+// beside Pause and Cancel, its number whole 800 wide (the line was cut to "In..."), and the whole
+// line 1280 wide; Pause holds the walk and Resume lets it end.
+TEST_F(BootFixture, TheIndexingCountStaysReadableBesideItsButtons) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(800, 600);
+    QTemporaryDir tree;
+    const QString file = notesIn(tree);
+    ASSERT_FALSE(file.isEmpty());
+    for (int folder = 0; folder < 40; ++folder) {
+        const QString dir = tree.filePath(QStringLiteral("part%1").arg(folder));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        for (int i = 0; i < 100; ++i) {
+            QFile f(dir + QStringLiteral("/note%1.txt").arg(i));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("A line to find.\n");
+        }
+    }
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    emit view->composer()->sendRequested(QStringLiteral("Read my notes ") + file, {});
+    const auto always = [&] { return cardAnswer(view, QStringLiteral("Always allow")); };
+    ASSERT_TRUE(test::spinUntil([&] { return always() != nullptr; }, std::chrono::seconds(15)));
+    QTest::mouseClick(always(), Qt::LeftButton, {}, always()->rect().center());
+    rovivod_ai::AgentChatHeader* header = view->header();
+    ASSERT_TRUE(test::spinUntil([&] { return header->inputs().isIndexing; }, std::chrono::seconds(15)));
+    header->pauseResumeButton()->click();
+    ASSERT_TRUE(test::spinUntil([&] { return header->inputs().isIndexingPaused; }));
+    test::settle();
+    ASSERT_TRUE(header->inputs().isIndexing) << "the walk ended before it could be paused";
+    const int count = header->inputs().indexingFileCount;
+    const QString files = QString::number(count) + QStringLiteral(" files");
+    for (const QSize size : {QSize(800, 600), QSize(1280, 800)}) {
+        window->resize(size);
+        test::settle();
+        const QString shown = header->indexingShown();
+        EXPECT_TRUE(shown.endsWith(QString::number(count)) || shown.endsWith(files))
+            << size.width() << ": " << shown.toStdString();
+        // Whatever is left out is in the tooltip.
+        if (shown != header->indexingLabel()->text())
+            EXPECT_TRUE(header->indexingLabel()->toolTip().contains(header->indexingLabel()->text()));
+        EXPECT_TRUE(header->pauseResumeButton()->isVisible() && header->cancelButton()->isVisible());
+        appShot(window.get(), QStringLiteral("19-indexing-paused-%1").arg(size.width()));
+    }
+    EXPECT_EQ(header->indexingShown(), QStringLiteral("Indexing paused \u00B7 ") + files);
+    EXPECT_EQ(header->pauseResumeButton()->text(), QStringLiteral("Resume"));
+    header->pauseResumeButton()->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !header->inputs().isIndexing; }, std::chrono::seconds(30)));
+    EXPECT_FALSE(header->indexingLabel()->isVisible());
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
 // A theme switch while the agent's introduction shows: its title, line and rows take the new
 // theme's colours, and its button still closes it.
 TEST_F(BootFixture, TheIntroductionFollowsAThemeSwitch) {

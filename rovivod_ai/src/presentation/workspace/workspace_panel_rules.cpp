@@ -9,10 +9,13 @@ HeaderStatus headerStatus(AgentActionState state) {
     return {QStringLiteral("Live Agent"), 0xFF10B981};
 }
 
+QString indexingCount(int fileCount) {
+    return fileCount == 1 ? QStringLiteral("1 file") : QString::number(fileCount) + QStringLiteral(" files");
+}
+
 QString indexingLine(int fileCount, bool paused) {
-    const QString count =
-        fileCount == 1 ? QStringLiteral("1 file") : QString::number(fileCount) + QStringLiteral(" files");
-    return (paused ? QStringLiteral("Indexing paused \u00B7 ") : QStringLiteral("Indexing \u00B7 ")) + count;
+    return (paused ? QStringLiteral("Indexing paused \u00B7 ") : QStringLiteral("Indexing \u00B7 ")) +
+           indexingCount(fileCount);
 }
 
 QStringList suggestionsOf(const QList<ChatMessage>& messages) {

@@ -22,6 +22,7 @@ struct HeaderStatus {
 };
 HeaderStatus headerStatus(AgentActionState state);
 QString indexingLine(int fileCount, bool paused);
+QString indexingCount(int fileCount);  // "1 file", "12 files"
 inline constexpr char kHeaderSubtitle[] = "Your personal research assistant";
 
 // The follow-ups of the last message that are not blank, as they are.

@@ -71,22 +71,36 @@ class StatusPill : public QWidget {
     QColor _shown, _target;
 };
 
-// One line, cut with an ellipsis at the width it is given.
+// One line, cut with an ellipsis at the width it is given; shorter forms, when it has them, stand
+// in first, the first one that fits.
 class ElidingLabel : public QLabel {
   public:
     using QLabel::QLabel;
+    void setShorterTexts(const QStringList& shorter) {
+        _shorter = shorter;
+        update();
+    }
+    QString shownText() const {
+        const QFontMetrics metrics = fontMetrics();
+        for (const QString& form : QStringList{text()} + _shorter)
+            if (metrics.horizontalAdvance(form) <= width()) return form;
+        return metrics.elidedText(_shorter.isEmpty() ? text() : _shorter.last(), Qt::ElideRight, width());
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(palette().color(QPalette::WindowText));
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width());
+        const QString shown = shownText();
         p.drawText(rect(), int(alignment()), shown);
         // A cut text is whole in the tooltip, as letters (tooltips would read markup).
         const QString tip =
             shown == text() ? QString() : QStringLiteral("<p>%1</p>").arg(text().toHtmlEscaped());
         if (toolTip() != tip) setToolTip(tip);
     }
+
+  private:
+    QStringList _shorter;
 };
 
 QPushButton* textButton(const QString& label, QWidget* parent) {
@@ -157,7 +171,8 @@ AgentChatHeader::AgentChatHeader(AgentChatHeaderActions actions, QWidget* parent
     _subtitle->setFont(sf);
     texts->addWidget(_subtitle);
     row->addLayout(texts);
-    row->addStretch(1);
+    // The indexing line takes all the width the left group leaves (right-aligned); a stretch
+    // beside it took half of that, and the line was cut to "In..." at 800 wide.
     _indexing = new ElidingLabel(this);
     _indexing->setTextFormat(Qt::PlainText);
     _indexing->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -198,6 +213,10 @@ AgentChatHeader::AgentChatHeader(AgentChatHeaderActions actions, QWidget* parent
     _inputs.agent.id = QStringLiteral("\x01");  // the first real inputs always apply
 }
 
+QString AgentChatHeader::indexingShown() const {
+    return _indexing->isVisible() ? static_cast<const ElidingLabel*>(_indexing)->shownText() : QString();
+}
+
 QString AgentChatHeader::statusLabel() const {
     return static_cast<StatusPill*>(_pill)->label();
 }
@@ -219,6 +238,12 @@ void AgentChatHeader::setInputs(const AgentChatHeaderInputs& in) {
         const QString line = workspace::indexingLine(in.indexingFileCount, in.isIndexingPaused);
         _indexing->setText(line);
         _indexing->setToolTip(line);
+        // Too narrow for the line: the count alone, which Pause or Resume beside it explains, else
+        // its number, for which room is kept (the agent's name gives way to it).
+        const QString number = QString::number(in.indexingFileCount);
+        static_cast<ElidingLabel*>(_indexing)->setShorterTexts(
+            {workspace::indexingCount(in.indexingFileCount), number});
+        _indexing->setMinimumWidth(_indexing->fontMetrics().horizontalAdvance(number) + 1);
         _pauseResume->setText(in.isIndexingPaused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
     }
 }

@@ -44,6 +44,8 @@ class AgentChatHeader : public QWidget {
     QString statusLabel() const;
     QLabel* nameLabel() const { return _name; }
     QLabel* indexingLabel() const { return _indexing; }
+    // What the indexing line shows at its width: the line, else the count, else its number.
+    QString indexingShown() const;
     QAbstractButton* pauseResumeButton() const { return _pauseResume; }
     QAbstractButton* cancelButton() const { return _cancel; }
     QAbstractButton* moreButton() const { return _more; }
