@@ -1079,6 +1079,57 @@ TEST_F(BootFixture, TheBitbucketServerFormFollowsAThemeSwitchKeepingWhatWasTyped
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 
+// A theme switch while the narrow settings pages stand over a window under 600 wide: the top page's
+// ground, title and connectors take the new theme's colours (they kept the earlier ones), and the
+// page stays where it was scrolled to with its search typed.
+TEST_F(BootFixture, TheNarrowSettingsPagesFollowAThemeSwitch) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(1280, 800);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    window->setMinimumSize(0, 0);
+    window->resize(560, 600);
+    test::settle();
+    view->openSettings(false);
+    const auto page = [&] { return qobject_cast<rovivod_ai::SettingsPage*>(shownDialog(window.get())); };
+    ASSERT_TRUE(test::spinUntil([&] { return page() && page()->title() == QStringLiteral("Settings"); }));
+    page()->findChild<QAbstractButton*>(QStringLiteral("settingsTile:Connectors"))->click();
+    const auto content = [&] {
+        rovivod_ai::SettingsPage* shown = page();
+        return shown && shown->title() == QStringLiteral("Connect Apps")
+                   ? shown->findChild<rovivod_ai::ConnectorsSettingsContent*>()
+                   : nullptr;
+    };
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return content() && content()->isVisible() && content()->cards().size() > 4; },
+        std::chrono::seconds(15)));
+    test::settle();
+    QScrollBar* bar = page()->scrollArea()->verticalScrollBar();
+    const int place = bar->maximum() / 2;
+    ASSERT_GT(place, 20);
+    bar->setValue(place);
+    const QString last = content()->cards().last()->connector().name;
+    ASSERT_NO_FATAL_FAILURE(switchThemesUnder(
+        *this, QStringLiteral("25-narrow-connect-apps"), [&] { return shownDialog(window.get()); },
+        QStringLiteral("Connect Apps"), [&](QWidget* shown, const char* name) {
+            EXPECT_EQ(page()->scrollArea()->verticalScrollBar()->value(), place) << name;
+            ASSERT_NE(content(), nullptr) << name;
+            const QMap<QString, QRgb> colours = textColoursIn(shown);
+            ASSERT_TRUE(colours.contains(last)) << name;
+            EXPECT_EQ(colours.value(last), core::ThemeScope::refOf(shown)->scheme.onSurface.rgb()) << name;
+            EXPECT_TRUE(drawnInTheThemesLightness(shown, std::string_view(name) == "dark")) << name;
+        }));
+    // The list under it was made anew too.
+    ui::popRoute(page());
+    ASSERT_TRUE(test::spinUntil([&] { return page() && page()->title() == QStringLiteral("Settings"); }));
+    EXPECT_TRUE(drawnInTheThemesLightness(page(), false));
+    EXPECT_EQ(textColoursIn(page()).value(QStringLiteral("Permissions")),
+              core::ThemeScope::refOf(page())->scheme.onSurface.rgb());
+    ui::popRoute(page());
+    ASSERT_TRUE(test::spinUntil([&] { return shownDialog(window.get()) == nullptr; }));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
 // A theme switch while a schedule is being edited: the dialog's title takes the new theme's colour
 // and the name typed into it stays.
 TEST_F(BootFixture, TheScheduleDialogFollowsAThemeSwitchKeepingWhatWasTyped) {

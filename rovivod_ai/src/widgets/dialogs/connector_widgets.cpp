@@ -197,6 +197,13 @@ QString ConnectedBadge::text() const {
     return _label->text();
 }
 
+bool ConnectedBadge::event(QEvent* event) {
+    // It outlives a theme change on the narrow connectors page, which keeps it while it makes itself anew.
+    if (event->type() == core::ThemeScope::themeChangedEvent())
+        _label->setStyle(chat::chatTextStyle(this, 12, 600, ui::schemeOf(this).onSurface));
+    return QWidget::event(event);
+}
+
 // --- card and popover ----------------------------------------------------------------------------
 
 QPoint connectorDetailPosition(QSize overlay, QSize popover, QPoint anchor, QSize anchorSize) {

@@ -69,6 +69,9 @@ class ConnectedBadge : public QWidget {
     QString text() const;
     int logoCount() const { return _logos; }
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
     QWidget* _strip;
     ui::TovikText* _label;

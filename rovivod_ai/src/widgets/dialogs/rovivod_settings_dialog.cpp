@@ -655,10 +655,14 @@ QCoro::Task<void> RovivodSettingsDialog::show(QWidget* context, Options options)
 SettingsPage::SettingsPage(const QString& title, QWidget* parent) : QWidget(parent), _titleText(title) {
     setObjectName(u"settingsPage:"_s + title);
     setAutoFillBackground(true);
+    build();
+}
+
+void SettingsPage::build() {
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::schemeOf(parent).surface);
+    pal.setColor(QPalette::Window, ui::schemeOf(this).surface);
     setPalette(pal);
-    const auto s = ui::schemeOf(parent);
+    const auto s = ui::schemeOf(this);
     auto* column = ui::vbox(this, 0);
     auto* bar = ui::hbox(nullptr, 8, QMargins(8, 8, 16, 8));
     QPointer<SettingsPage> self(this);
@@ -670,14 +674,42 @@ SettingsPage::SettingsPage(const QString& title, QWidget* parent) : QWidget(pare
     back->setObjectName(u"settingsBack"_s);
     back->setToolTip(u"Back"_s);
     bar->addWidget(back);
-    bar->addWidget(chat::chatText(title, parent, 18, 700, s.onSurface, 1, this), 1);
+    bar->addWidget(chat::chatText(_titleText, this, 18, 700, s.onSurface, 1, this), 1);
     _actionSlot = new QWidget(this);
     auto* al = new QHBoxLayout(_actionSlot);
     al->setContentsMargins(0, 0, 0, 0);
+    if (_action) {
+        _action->setParent(_actionSlot);
+        al->addWidget(_action);
+    }
     bar->addWidget(_actionSlot);
     column->addLayout(bar);
     _scroll = settings_ui::plainScroll(this);
     column->addWidget(_scroll, 1);
+}
+
+bool SettingsPage::event(QEvent* event) {
+    // Made anew once every widget heard of the change; the action (it paints in the theme in effect)
+    // moves over, and the body comes back at the place it was scrolled to.
+    if (event->type() == core::ThemeScope::themeChangedEvent() && !_rebuildPending) {
+        _rebuildPending = true;
+        QTimer::singleShot(0, this, [this] {
+            _rebuildPending = false;
+            const int scrolled = _scroll->verticalScrollBar()->value();
+            if (_action) _action->setParent(nullptr);
+            ConnectorCard::hidePopover();
+            delete layout();
+            qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+            build();
+            if (_action) _action->show();
+            placeBody();
+            QPointer<QScrollArea> scroll(_scroll);
+            QTimer::singleShot(0, this, [scroll, scrolled] {
+                if (scroll) scroll->verticalScrollBar()->setValue(scrolled);
+            });
+        });
+    }
+    return QWidget::event(event);
 }
 
 SettingsPage::~SettingsPage() {
@@ -685,10 +717,17 @@ SettingsPage::~SettingsPage() {
     if (onRemoved) onRemoved();
 }
 
-void SettingsPage::setBody(QWidget* body) {
+void SettingsPage::setBody(std::function<QWidget*()> make) {
+    _makeBody = std::move(make);
+    placeBody();
+}
+
+void SettingsPage::placeBody() {
+    if (!_makeBody) return;
     auto* holder = new QWidget;
     auto* l = new QVBoxLayout(holder);
     l->setContentsMargins(16, 16, 16, 16);
+    QWidget* body = _makeBody();
     body->setParent(holder);
     l->addWidget(body);
     l->addStretch(1);
@@ -696,6 +735,7 @@ void SettingsPage::setBody(QWidget* body) {
 }
 
 void SettingsPage::setAction(QWidget* action) {
+    _action = action;
     action->setParent(_actionSlot);
     _actionSlot->layout()->addWidget(action);
 }
@@ -712,8 +752,10 @@ QCoro::Task<void> pushSettingsPage(QWidget* context, SettingsPage* page) {
     Q_UNUSED(closed);
 }
 
-SettingsPage* makeSettingsListPage(std::shared_ptr<AgentConnectorCatalog> catalog) {
-    auto* page = new SettingsPage(u"Settings"_s);
+namespace {
+
+// The narrow settings list: a tile for each page.
+QWidget* settingsListBody(SettingsPage* page, const std::shared_ptr<AgentConnectorCatalog>& catalog) {
     const auto s = ui::schemeOf(page);
     auto* body = new QWidget;
     auto* c = ui::vbox(body, 8);
@@ -757,14 +799,21 @@ SettingsPage* makeSettingsListPage(std::shared_ptr<AgentConnectorCatalog> catalo
                          [tile, make] { pushSettingsPage(tile, make()); });
         c->addWidget(tile);
     }
-    page->setBody(body);
+    return body;
+}
+
+}  // namespace
+
+SettingsPage* makeSettingsListPage(std::shared_ptr<AgentConnectorCatalog> catalog) {
+    auto* page = new SettingsPage(u"Settings"_s);
+    page->setBody([page, catalog] { return settingsListBody(page, catalog); });
     return page;
 }
 
 SettingsPage* makePermissionsPage() {
     auto* page = new SettingsPage(u"Permissions"_s);
     auto cubit = makePermissionsCubit();
-    page->setBody(new PermissionsSettingsContent(cubit, page));
+    page->setBody([cubit, page] { return new PermissionsSettingsContent(cubit, page); });
     page->onRemoved = [cubit] { cubit->close(); };
     return page;
 }
@@ -788,9 +837,11 @@ SettingsPage* makeConnectorsPage(std::shared_ptr<AgentConnectorCatalog> catalog,
     cb.closeSurface = [guard] {
         if (guard) ui::popRoute(guard);
     };
-    auto* content = new ConnectorsSettingsContent(cubit, cb, page);
-    page->setBody(content);
-    content->watchScroll(page->scrollArea());
+    page->setBody([cubit, cb, page] {
+        auto* content = new ConnectorsSettingsContent(cubit, cb, page);
+        content->watchScroll(page->scrollArea());
+        return content;
+    });
     page->onRemoved = [cubit, sub] {
         sub->cancel();
         cubit->close();
@@ -803,7 +854,7 @@ SettingsPage* makeIndexPage() {
     auto cubit = std::make_shared<IndexSettingsCubit>(
         registeredOrNull<IndexExclusionStore>(), registeredOrNull<DirectoryFileIndex>(),
         registeredOrNull<FolderReadGrantStore>(), registeredOrNull<FolderWriteGrantStore>());
-    page->setBody(new IndexSettingsContent(cubit, page));
+    page->setBody([cubit, page] { return new IndexSettingsContent(cubit, page); });
     page->onRemoved = [cubit] { cubit->close(); };
     return page;
 }

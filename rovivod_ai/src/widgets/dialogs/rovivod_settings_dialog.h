@@ -107,7 +107,9 @@ class SettingsPage : public QWidget {
     Q_OBJECT
   public:
     SettingsPage(const QString& title, QWidget* parent = nullptr);
-    void setBody(QWidget* body);
+    // The body comes from `make`, made again after a theme change (its parts take their colours
+    // when made; what they show lives in the page's state holders).
+    void setBody(std::function<QWidget*()> make);
     void setAction(QWidget* action);
     QScrollArea* scrollArea() const { return _scroll; }
     QString title() const { return _titleText; }
@@ -115,10 +117,19 @@ class SettingsPage : public QWidget {
     std::function<void()> onRemoved;
     ~SettingsPage() override;
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
+    void build();
+    void placeBody();
+
     QString _titleText;
-    QScrollArea* _scroll;
-    QWidget* _actionSlot;
+    std::function<QWidget*()> _makeBody;
+    QWidget* _action = nullptr;
+    QScrollArea* _scroll = nullptr;
+    QWidget* _actionSlot = nullptr;
+    bool _rebuildPending = false;
 };
 
 // Pushes a settings page over the window of `context`; completes when it is closed.
