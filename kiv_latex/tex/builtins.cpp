@@ -18,7 +18,7 @@ MacroMapPtr texMacros() {
     return *map;
 }
 
-MacroMapPtr builtinMacros() {
+const MacroMapPtr& builtinMacros() {
     static const MacroMapPtr* const map = [] {
         auto* m = new MacroMap(*texMacros());
         const MacroMapPtr x = xparseMacros();

@@ -37,7 +37,7 @@ MergedCache& mergedCache() {
 
 }  // namespace
 
-MacroMapPtr builtinMacros();
+const MacroMapPtr& builtinMacros();
 
 // The map never changes once built, so the answer for an interned name is looked up once per
 // process and kept by the name's id; the slots are filled on first use by whichever thread asks
@@ -78,6 +78,30 @@ void MacroTable::forget() {
     _merged.reset();
     _mergedKnown = false;
     _lastValid = false;
+}
+
+void MacroTable::reset(const MacroMapPtr& base, const MacroMapPtr& extensions, const MacroMapPtr& fallbacks) {
+    clearDefinitions();
+    const MacroMapPtr& ext = extensions ? extensions : emptyMap();
+    const MacroMapPtr& fall = fallbacks ? fallbacks : emptyMap();
+    if (_base == base && _extensions == ext && _fallbacks == fall) return;
+    _base = base;
+    _extensions = ext;
+    _fallbacks = fall;
+    forget();
+}
+
+void MacroTable::clearDefinitions() {
+    _user.clear();
+    _userOrder.clear();
+    _saveStack.clear();
+    _depth = 0;
+    _state.clear();
+    // The last answer may be a definition just dropped, or a text whose address a new one reuses.
+    _lastValid = false;
+    _lastAnswer = nullptr;
+    _lastName.clear();
+    _lastDefinition = Macro();
 }
 
 int MacroTable::mergedCacheSize() {

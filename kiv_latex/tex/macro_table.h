@@ -61,6 +61,11 @@ class MacroTable {
     QStringList definedNames() const;
 
     void forget();
+    // Back to what a new table with these layers is (no definitions, no state, no open group),
+    // keeping the merged view when the layers are the ones it has: a thread's parses reuse one.
+    void reset(const MacroMapPtr& base, const MacroMapPtr& extensions, const MacroMapPtr& fallbacks);
+    // Drops the definitions, the state and the groups (what one parse leaves), keeping the layers.
+    void clearDefinitions();
 
     // Entries of the process-wide merged cache (for tests).
     static int mergedCacheSize();

@@ -202,9 +202,8 @@ QString arrayKindName(ArrayKind k) {
 // ---- frame
 
 LatexParser::LatexParser(const QString& text, const ParseOptions& options)
-    : _opts(options), _source(text), _table(builtinMacros()) {
-    _table.setExtensions(extensionMacros(_opts.extensions, _opts.physics));
-    _table.setFallbacks(parserFallbacks());
+    : _opts(options), _source(text), _table(_lease.table()) {
+    _table.reset(builtinMacros(), extensionMacros(_opts.extensions, _opts.physics), parserFallbacks());
     for (auto it = _opts.macros.cbegin(); it != _opts.macros.cend(); ++it)
         _table.set(it.key(), Macro::parse(it.value()));
     _length = int(_source.text().size());
@@ -222,6 +221,32 @@ LatexParser::LatexParser(const QString& text, const ParseOptions& options)
     _x->maxExpand = _opts.maxExpand;
     _x->maxTokens = limits::tokenLimit(_opts.maxTokens, _length);
     _x->allowPartial = _opts.allowPartial;
+}
+
+namespace {
+struct KeptTable {
+    std::optional<MacroTable> table;
+    bool lent = false;
+};
+thread_local KeptTable tKeptTable;
+}  // namespace
+
+TableLease::TableLease() {
+    KeptTable& kept = tKeptTable;
+    if (kept.lent) {
+        _table = &_own.emplace(builtinMacros());
+        return;
+    }
+    if (!kept.table) kept.table.emplace(builtinMacros());
+    kept.lent = _lent = true;
+    _table = &*kept.table;
+}
+
+TableLease::~TableLease() {
+    if (!_lent) return;
+    // Nothing of this parse's definitions reaches the next one, nor stays held until it starts.
+    _table->clearDefinitions();
+    tKeptTable.lent = false;
 }
 
 // Every backslash doubled: all runs even, and a doubled pair before a known name of 2+ letters.

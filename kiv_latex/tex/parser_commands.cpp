@@ -802,7 +802,7 @@ QString delimiterText(const QString& text) {
     return delimiterMap().value(text);
 }
 
-MacroMapPtr parserFallbacks() {
+const MacroMapPtr& parserFallbacks() {
     // The package substitutes whose names the parser does not handle itself.
     static const MacroMapPtr* const map = [] {
         auto* m = new MacroMap();

@@ -41,6 +41,6 @@ int sizeSwitch(const QString& name);  // 0 when none
 QString delimiterText(const QString& text);
 // Loose substitutes for commands of packages that are not enabled; never shadows a command the
 // parser handles itself.
-MacroMapPtr parserFallbacks();
+const MacroMapPtr& parserFallbacks();
 
 }  // namespace tovik::latex

@@ -70,6 +70,24 @@ struct NameFacts {
 };
 std::optional<NameFacts> nameFacts(const QString& name);
 
+// The macro table of the thread's parses, lent to one at a time and cleared when it is given back:
+// building a table's layers and tearing them down cost about a tenth of a short formula's parse. A
+// parse that starts while the thread's table is lent (the second reading of an aligned formula)
+// gets a table of its own.
+class TableLease {
+  public:
+    TableLease();
+    ~TableLease();
+    TableLease(const TableLease&) = delete;
+    TableLease& operator=(const TableLease&) = delete;
+    MacroTable& table() { return *_table; }
+
+  private:
+    MacroTable* _table = nullptr;
+    std::optional<MacroTable> _own;
+    bool _lent = false;
+};
+
 // Reads one formula into a node tree. Serves one parse.
 class LatexParser {
   public:
@@ -261,7 +279,8 @@ class LatexParser {
 
     const ParseOptions& _opts;  // the caller's, which outlive the parse (copying them allocated)
     SourceText _source;
-    MacroTable _table;
+    TableLease _lease;
+    MacroTable& _table;
     std::optional<MacroExpander> _x;  // made once the input is looked at, inside the parser
     NodeTree _tree;
     std::vector<Diagnostic> _diagnostics;

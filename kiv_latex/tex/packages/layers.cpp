@@ -34,7 +34,8 @@ void layersTex(MacroMap& m, const QString& name, const QString& body) {
 
 }  // namespace
 
-MacroMapPtr extensionMacros(const std::vector<LatexExtension>& enabled, const PhysicsOptions& physics) {
+const MacroMapPtr& extensionMacros(const std::vector<LatexExtension>& enabled,
+                                   const PhysicsOptions& physics) {
     // Keyed by the enabled set (a bit per package) and the physics settings (three bits above).
     thread_local QHash<int, MacroMapPtr> cache;
     int key = 0;
@@ -47,7 +48,7 @@ MacroMapPtr extensionMacros(const std::vector<LatexExtension>& enabled, const Ph
     if (auto it = cache.constFind(key); it != cache.cend()) {
         lastKey = key;
         last = *it;
-        return *it;
+        return last;
     }
     auto m = std::make_shared<MacroMap>();
     auto take = [&](const MacroMapPtr& from) {
@@ -59,8 +60,8 @@ MacroMapPtr extensionMacros(const std::vector<LatexExtension>& enabled, const Ph
     MacroMapPtr fixed = fixedMacros(m);
     cache.insert(key, fixed);
     lastKey = key;
-    last = fixed;
-    return fixed;
+    last = std::move(fixed);
+    return last;
 }
 
 MacroMapPtr fallbackMacros() {

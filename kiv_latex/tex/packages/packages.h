@@ -15,9 +15,9 @@ struct MacroArgument;
 
 // The extension layer of the enabled packages (mhchem, then siunitx, then physics with its settings,
 // a later entry replacing an earlier one); the same set, in any order, with the same physics
-// settings gives the same fixed map.
-MacroMapPtr extensionMacros(const std::vector<LatexExtension>& enabled,
-                            const PhysicsOptions& physics = PhysicsOptions());
+// settings gives the same fixed map. The reference holds until the thread's next call.
+const MacroMapPtr& extensionMacros(const std::vector<LatexExtension>& enabled,
+                                   const PhysicsOptions& physics = PhysicsOptions());
 // Loose substitutes for commands of packages that are not enabled (physics and the small packages);
 // the parser keeps the names it does not know itself.
 MacroMapPtr fallbackMacros();

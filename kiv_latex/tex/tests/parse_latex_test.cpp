@@ -37,6 +37,36 @@ TEST(ParseLatex, TokensSpansAndOptions) {
     EXPECT_FALSE(c == ParseOptions());
 }
 
+// A thread's parses share one macro table: nothing a formula or its options define reaches the
+// next formula, however the first one ended.
+TEST(ParseLatex, NothingOfAFormulaReachesTheNext) {
+    const auto dump = [](const ParseResult& r) {
+        QString s = r.tree().dump(r.root());
+        for (const Diagnostic& d : r.diagnostics()) s += "\n" + d.toString();
+        return s.toStdString();
+    };
+    const QString uses = "\\myA\\myB\\myC\\R\\the\\myL\\arabic{n}\\qty(x)";
+    const std::string fresh = dump(parseLatex(uses));
+    ASSERT_NE(fresh.find("\\myA"), std::string::npos);
+    ParseOptions withMacros;
+    withMacros.macros.insert("\\R", "\\mathbb{R}");
+    withMacros.macros.insert("\\myA", "1");
+    withMacros.extensions.push_back(LatexExtension::physics);
+    const char* const definers[] = {
+        "\\def\\myA{1}\\gdef\\myB{2}\\newcommand\\myC{3}\\newlength\\myL\\setlength\\myL{3pt}"
+        "\\newcounter{n}\\setcounter{n}{4}",
+        "{\\gdef\\myA{1}{\\global\\let\\myB\\alpha\\def\\myC{3}",  // groups left open
+        "{\\def\\myC{3}\\global\\def\\myB{2}\\def\\x{\\x}\\x",     // ended by the expansion limit
+        "\\gdef\\myA{1} x & y",                                    // read twice, as an aligned formula
+    };
+    for (const char* d : definers) {
+        (void)parseLatex(d);
+        EXPECT_EQ(dump(parseLatex(uses)), fresh) << d;
+        (void)parseLatex(d, withMacros);
+        EXPECT_EQ(dump(parseLatex(uses)), fresh) << d << " (with the options' macros)";
+    }
+}
+
 TEST(ParseLatex, DoubledBackslashes) {
     const ParseResult r = expandLatex("\\\\def\\\\x{y}\\\\x");
     EXPECT_EQ(tokensText(r.tokens()), "y");
