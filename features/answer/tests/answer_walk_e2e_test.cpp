@@ -6,6 +6,8 @@
 #include "features/answer/views/answer_page.h"
 #include "core/theme/theme_cubit.h"
 #include "features/answer/widgets/answer_deep_research_panel.h"
+#include "features/answer/widgets/answer_html_document.h"
+#include "features/answer/widgets/answer_html_view.h"
 #include "features/answer/widgets/answer_map_card.h"
 #include "features/answer/widgets/answer_style.h"
 #include "features/answer/widgets/answer_turn_cards.h"
@@ -21,6 +23,8 @@
 #include "testing/helpers/app_walkthrough.h"
 
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -259,6 +263,41 @@ TEST_F(AnswerWalk, DeletingTheOpenChatLeavesItsPageFromEitherMenu) {
         EXPECT_TRUE(test::spinUntil([&] { return entryOf(chatId) == nullptr; }));
     }
     test::saveShot(window.get(), QStringLiteral("answer-walk"), QStringLiteral("open-chat-deleted"));
+}
+
+// The full stop after a source reference stays on the reference's line at every width (at 800 px it
+// stood alone on a line under the reference).
+TEST_F(AnswerWalk, PunctuationAfterAReferenceStaysOnItsLine) {
+    bootShown({800, 600});
+    answer::AnswerPage* page = asked(QStringLiteral(
+        "Cafes by the river in Lisbon with a long question that wraps over more than one line at this width"));
+    ASSERT_NE(page, nullptr);
+    answer::AnswerHtmlView* view = test::firstShown<answer::AnswerHtmlView>(page);
+    ASSERT_NE(view, nullptr);
+    test::saveShot(window.get(), QStringLiteral("answer-walk"), QStringLiteral("reference-punctuation"));
+
+    answer::AnswerHtmlStyle style;
+    style.base = view->font();
+    const auto pieces = answer::buildAnswerHtml(view->html(), style, false);
+    int checked = 0;
+    for (int width = 160; width <= 720; ++width)
+        for (const auto& piece : pieces) {
+            if (!piece.text) continue;
+            QTextDocument& doc = piece.text->laidOutAt(width);
+            for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+                const QString t = b.text();
+                for (int i = 0; i + 1 < t.size(); ++i) {
+                    if (t[i] != QChar::ObjectReplacementCharacter) continue;
+                    const int next = i + 1;
+                    if (!QStringView(u".,;:!?)").contains(t[next])) continue;
+                    ++checked;
+                    ASSERT_EQ(b.layout()->lineForTextPosition(i).lineNumber(),
+                              b.layout()->lineForTextPosition(next).lineNumber())
+                        << "width " << width << ": \"" << t.mid(next, 1).toStdString() << "\" after an object";
+                }
+            }
+        }
+    EXPECT_GT(checked, 0) << "the stand-in's answer has a reference before a full stop";
 }
 
 }  // namespace

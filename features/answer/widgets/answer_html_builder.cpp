@@ -6,6 +6,7 @@
 #include "platform/html/html_document.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -123,6 +124,7 @@ class DocBuilder {
         }
         _used = true;
         _atBlockStart = true;
+        _afterObject = false;
         _pendingSpace = false;
         _needBlock = false;
     }
@@ -141,7 +143,8 @@ class DocBuilder {
             _atBlockStart = false;
             run.clear();
         };
-        for (QChar c : s) {
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            QChar c = s[i];
             if (ctx.pre) {
                 if (c == u'\r') continue;
                 if (c == u'\n') c = QChar::LineSeparator;
@@ -152,6 +155,7 @@ class DocBuilder {
             const bool space = c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
             if (space) {
                 _pendingSpace = true;
+                _afterObject = false;
                 continue;
             }
             if (_pendingSpace && !_atBlockStart && !(run.isEmpty() && _needBlock)) {
@@ -173,6 +177,21 @@ class DocBuilder {
                 flush();
                 ensureBlock(ctx);
             }
+            if (_afterObject && run.isEmpty() && QStringView(u".,;:!?)]%").contains(c) &&
+                (i + 1 == s.size() || s[i + 1].isSpace())) {
+                // A line may break after an inline object whatever follows it, and a reference's
+                // full stop stood alone on the next line. Taking no room of its own, the mark fits
+                // on the object's line at every width; the space after it covers its glyph.
+                QTextCharFormat held = ctx.fmt;
+                const QFont font = held.font().resolve(_st.base);
+                held.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+                held.setFontLetterSpacing(-QFontMetricsF(font).horizontalAdvance(c));
+                _cur.insertText(QString(c), held);
+                _afterObject = false;
+                _atBlockStart = false;
+                continue;
+            }
+            _afterObject = false;
             run.append(c);
             _atBlockStart = false;
         }
@@ -197,6 +216,7 @@ class DocBuilder {
         f.setAnchor(false);
         _cur.insertText(QString(QChar::ObjectReplacementCharacter), f);
         _atBlockStart = false;
+        _afterObject = true;
     }
 
     int addLink(RenderedLink::Kind kind, NodeId n, const QString& href) {
@@ -234,6 +254,7 @@ class DocBuilder {
             ensureBlock(ctx);
             _cur.insertText(QString(QChar::LineSeparator), ctx.fmt);
             _atBlockStart = true;
+            _afterObject = false;
             _pendingSpace = false;
             return;
         }
@@ -257,6 +278,7 @@ class DocBuilder {
             f.setProperty(kRenderedLinkProperty, -1);
             _cur.insertText(QString(QChar::ObjectReplacementCharacter), f);
             _atBlockStart = false;
+            _afterObject = true;
             return;
         }
         if (name == u"a") {
@@ -406,6 +428,7 @@ class DocBuilder {
     QTextCharFormat _base;
     bool _used = false;
     bool _atBlockStart = true;
+    bool _afterObject = false;  // the last thing put in was a pill or a thumbnail
     bool _pendingSpace = false;
     bool _needBlock = false;
 };
