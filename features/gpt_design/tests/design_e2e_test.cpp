@@ -1,10 +1,12 @@
 // Room redesign as a person uses it, in the whole application against the stand-in: open the
 // route, go from a featured workflow into the studio, drop a photo, redesign it and see its
 // products. Pictures go to $TOVIK_SHOTS_DIR (else <build>/screenshots/design).
+#include "core/theme/theme_cubit.h"
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/assistant_kit/tests/assistant_walk.h"
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
 #include "testing/helpers/saved_files.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
 
 #include <QDir>
 #include <QLabel>
@@ -147,6 +149,79 @@ TEST_F(DesignE2e, TheTitleBarIsTheTallHeaderAndItsBackLeaves) {
     ASSERT_NO_FATAL_FAILURE(open("/design-gpt", QSize(1280, 800),
                                  [&] { return buttonOf(page, QStringLiteral("Studio")) != nullptr; }));
     ASSERT_NO_FATAL_FAILURE(expectTallHeaderThatLeaves(QStringLiteral("design-app-bar"), {1280, 800}));
+}
+
+// In the smallest window, both themes: a file of another kind and one past 5 MB are refused with
+// their reasons, a redesign the service refuses says why and keeps the photo, and the next try
+// with another photo brings the design.
+TEST_F(DesignE2e, ARefusedPhotoOrRedesignSaysWhyAndTheNextTryWorks) {
+    const test::Shots shot{.folder = QStringLiteral("design")};
+    for (const auto theme : {core::AppThemeType::light, core::AppThemeType::dark}) {
+        const QString look =
+            theme == core::AppThemeType::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        SCOPED_TRACE(look.toStdString());
+        if (theme == core::AppThemeType::light) {
+            ASSERT_NO_FATAL_FAILURE(open("/design-gpt", QSize(800, 600), [&] {
+                return buttonOf(page, QStringLiteral("Studio")) != nullptr;
+            }));
+        }
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
+        test::settle();
+        page->cubit().clearImage();
+        buttonOf(page, QStringLiteral("Studio"))->click();
+        ASSERT_EQ(page->cubit().state().activeTab, GptDesignTab::studio);
+        test::settle();
+        const auto says = [&](const QString& text) {
+            ui::TovikSnackBar* bar = nullptr;
+            const bool shown = test::spinUntil([&] {
+                bar = ui::TovikSnackBar::current(page);
+                return bar && !bar->isLeaving() && bar->message() == text;
+            });
+            EXPECT_TRUE(shown) << (bar ? bar->message().toStdString() : "no bar");
+            return shown && bar->type() == ui::TovikSnackBarType::error;
+        };
+        QTemporaryDir files;
+        const struct {
+            const char* name;
+            qint64 size;
+            const char* refusal;
+        } refused[] = {
+            {"plan.txt", 2048, "Please choose a valid image file"},
+            {"big.png", 5 * 1024 * 1024 + 1, "File too large! Maximum allowed size is 5MB"},
+        };
+        for (const auto& r : refused) {
+            SCOPED_TRACE(r.name);
+            const QString path = files.filePath(QString::fromLatin1(r.name));
+            ASSERT_TRUE(test::writeTestFile(path, QByteArray(r.size, 'x')));
+            test::dropFiles(test::shownNamed(page, QStringLiteral("design-uploader")), {path});
+            EXPECT_TRUE(says(QString::fromLatin1(r.refusal)));
+            EXPECT_FALSE(page->cubit().state().selectedImageFile);
+        }
+        shot(window.get(), QStringLiteral("refused-big-800-") + look);
+        // A photo the stand-in's service turns down.
+        ASSERT_NO_FATAL_FAILURE(
+            dropPicture(QStringLiteral("design-uploader"), QStringLiteral("[fail]room.png"), 3, 320));
+        ASSERT_TRUE(page->cubit().state().selectedImageFile);
+        test::settle();
+        buttonOf(page, QStringLiteral("Generate AI Redesign"))->click();
+        EXPECT_TRUE(says(QStringLiteral("The design service is busy")));
+        ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().isGenerating; }));
+        EXPECT_TRUE(page->cubit().state().selectedImageFile) << "the refused redesign dropped the photo";
+        EXPECT_FALSE(page->cubit().state().generatedDesign);
+        test::settle();
+        shot(window.get(), QStringLiteral("refused-redesign-800-") + look);
+        ASSERT_NO_FATAL_FAILURE(
+            dropPicture(QStringLiteral("design-uploader"), QStringLiteral("room.png"), 4, 320));
+        test::settle();
+        QAbstractButton* generate = buttonOf(page, QStringLiteral("Generate AI Redesign"));
+        ASSERT_NE(generate, nullptr);
+        EXPECT_TRUE(generate->isEnabled());
+        generate->click();
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return page->cubit().state().generatedDesign && !page->cubit().state().isGenerating; }));
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(400));  // the pictures
+        shot(window.get(), QStringLiteral("after-retry-800-") + look);
+    }
 }
 
 }  // namespace tovik::app

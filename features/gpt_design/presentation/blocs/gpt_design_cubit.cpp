@@ -75,7 +75,12 @@ void GptDesignCubit::selectCategory(DesignCategory category, bool switchToStudio
 }
 
 void GptDesignCubit::takeImage(const QString& path) {
-    if (const auto problem = assistant_kit::checkPhotoFile(path, kMaxPhotoBytes)) {
+    // The kinds the photo dialog offers: a file dropped on the uploader may be anything (a text
+    // file stood as "Photo Ready" over a broken picture and went to the server).
+    static const QStringList kPhotoKinds{
+        QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("webp"),
+        QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("gif"),  QStringLiteral("bmp")};
+    if (const auto problem = assistant_kit::checkPhotoFile(path, kMaxPhotoBytes, kPhotoKinds)) {
         const QString message = *problem == assistant_kit::PhotoProblem::tooLarge
                                     ? QStringLiteral("File too large! Maximum allowed size is 5MB")
                                     : QStringLiteral("Please choose a valid image file");
