@@ -1,6 +1,7 @@
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 
 #include "core/theme/theme_scope.h"
+#include "ui_kit/adaptive/view_place.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 
 #include <QHash>
@@ -53,15 +54,18 @@ bool AppAdaptiveLayout::event(QEvent* e) {
             _rebuildPending = false;
             // What the person typed stays: each named field of the new view takes the text of the
             // old view's field of that name.
+            // So does where they had got to: how far it was scrolled, which answers were open.
             QHash<QString, QString> typed;
             if (_child)
                 for (auto* f : _child->findChildren<TovikInputField*>())
                     if (!f->objectName().isEmpty() && !f->text().isEmpty()) typed.insert(f->objectName(), f->text());
+            const ViewPlace place = ViewPlace::of(_child);
             rebuild();
             if (_child)
                 for (auto* f : _child->findChildren<TovikInputField*>())
                     if (const auto it = typed.constFind(f->objectName()); it != typed.cend() && f->text().isEmpty())
                         f->setText(*it);
+            place.restore(_child);
         });
     }
     return QWidget::event(e);

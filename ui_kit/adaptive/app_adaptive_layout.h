@@ -27,8 +27,8 @@ class AppAdaptiveLayout : public QWidget {
     void rebuild();
     // From now on a theme change makes the current child anew, once the change has been told to
     // every widget (a rebuild at once would delete widgets it is still being told to), with the text
-    // of each named input field kept. For a child whose builder restores the rest of what it shows
-    // from a state holder.
+    // of each named input field and the place in the view (ViewPlace) kept. For a child whose
+    // builder restores the rest of what it shows from a state holder.
     void rebuildOnThemeChange() { _rebuildOnTheme = true; }
     QSize sizeHint() const override;
 

@@ -11,8 +11,11 @@
 #include "testing/helpers/text_contrast.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 
+#include <QAbstractButton>
 #include <QMap>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <tuple>
@@ -104,6 +107,72 @@ TEST_F(PagesFollowTheTheme, ASwitchKeepsWhatWasTyped) {
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->text().toStdString(), typed);
     }
+}
+
+// The view made anew keeps the person's place: the settings' detail pane scrolled down to its
+// theme cards stays there when one of them is chosen at 800x600 (it jumped back to the top), and the
+// FAQ keeps its opened answers and how far it was scrolled.
+TEST_F(PagesFollowTheTheme, ASwitchKeepsThePlaceScrolledToAndTheAnswersOpened) {
+    bootSignedIn(*this, {800, 600});
+    auto theme = locator().get<core::ThemeCubit>();
+    test::runSync(theme->setTheme(core::AppThemeType::light));
+    // The scroll area around `name` once it has room to scroll, else none.
+    const auto scrollAround = [&](const char* name) -> QScrollArea* {
+        QWidget* w = test::shownNamed(window.get(), QString::fromUtf8(name));
+        for (QWidget* at = w; at; at = at->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(at); area && area->verticalScrollBar()->maximum() > 40)
+                return area;
+        return nullptr;
+    };
+
+    core::AppRouter::router()->go("/settings-main");
+    QScrollArea* detail = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (detail = scrollAround("settings-theme-card-dark")) != nullptr; }));
+    detail->verticalScrollBar()->setValue(detail->verticalScrollBar()->maximum());
+    const int place = detail->verticalScrollBar()->value();
+    test::settle();
+    auto* dark = test::firstShown<QAbstractButton>(window.get(), QStringLiteral("settings-theme-card-dark"));
+    ASSERT_NE(dark, nullptr);
+    const QPointer<QAbstractButton> before(dark);
+    QTest::mouseClick(dark, Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return before.isNull(); })) << "the pane was not made anew";
+    test::settle();
+    detail = scrollAround("settings-theme-card-dark");
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->verticalScrollBar()->value(), place);
+    test::saveShot(window.get(), QStringLiteral("theme-switch"), QStringLiteral("settings-place-kept"));
+
+    core::AppRouter::router()->go("/settings-main/faq");
+    QList<QAbstractButton*> questions;
+    ASSERT_TRUE(test::spinUntil([&] {
+        questions.clear();
+        for (auto* q : window->findChildren<QAbstractButton*>(QStringLiteral("settings-faq-question")))
+            if (q->isVisible()) questions.append(q);
+        return questions.size() > 4;
+    }));
+    for (const int i : {3, 6, 8}) QTest::mouseClick(questions.at(i), Qt::LeftButton);
+    test::settle();
+    QScrollArea* faq = scrollAround("settings-faq");
+    ASSERT_NE(faq, nullptr);
+    faq->verticalScrollBar()->setValue(faq->verticalScrollBar()->maximum() / 2);
+    const int faqPlace = faq->verticalScrollBar()->value();
+    // Which answers show, in order.
+    const auto opened = [&] {
+        QList<bool> open;
+        for (auto* a : window->findChildren<QWidget*>(QStringLiteral("settings-faq-answer"))) open.append(a->isVisible());
+        return open;
+    };
+    const QList<bool> wasOpen = opened();
+    ASSERT_EQ(wasOpen.count(true), 3);
+    const QPointer<QScrollArea> old(faq);
+    test::runSync(theme->setTheme(core::AppThemeType::light));
+    ASSERT_TRUE(test::spinUntil([&] { return old.isNull(); })) << "the page was not made anew";
+    test::settle();
+    EXPECT_EQ(opened(), wasOpen);
+    faq = scrollAround("settings-faq");
+    ASSERT_NE(faq, nullptr);
+    EXPECT_EQ(faq->verticalScrollBar()->value(), faqPlace);
+    test::saveShot(window.get(), QStringLiteral("theme-switch"), QStringLiteral("faq-place-kept"));
 }
 
 }  // namespace

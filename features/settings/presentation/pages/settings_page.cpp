@@ -22,6 +22,7 @@
 #include "platform/paint/color_alpha.h"
 #include "platform/paint/smooth_painter.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
+#include "ui_kit/adaptive/view_place.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/app_bar/tovik_page_heading.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -231,10 +232,13 @@ class SettingsDesktopLayout : public QWidget {
 
     // The rows are built in the colours of the theme at the time: a switch (made on this very page)
     // builds them again, the destination shown included.
+    // The person keeps their place: how far each pane was scrolled, the answers they opened.
     bool event(QEvent* e) override {
         if (e->type() == core::ThemeScope::themeChangedEvent()) {
+            const ui::ViewPlace place = ui::ViewPlace::of(this);
             _shownId.clear();
             rebuild();
+            place.restore(this);
         }
         return QWidget::event(e);
     }
@@ -363,7 +367,10 @@ QWidget* compactPage() {
     const auto renew = [](QWidget* at) { ui::replaceContent(at, compactBody()); };
     followUserAndSwitches<QWidget>(slot, renew);
     page->rebuild = [slot = QPointer<QWidget>(slot), renew] {
-        if (slot) renew(slot);
+        if (!slot) return;
+        const ui::ViewPlace place = ui::ViewPlace::of(slot);
+        renew(slot);
+        place.restore(slot);
     };
     return page;
 }

@@ -5,6 +5,7 @@
 #include "core/theme/theme_tokens.h"
 #include "features/settings/presentation/models/settings_catalog.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
+#include "ui_kit/adaptive/view_place.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -76,7 +77,7 @@ QWidget* contactLine(const QString& email) {
     return w;
 }
 
-class FaqTile : public QWidget {
+class FaqTile : public QWidget, public ui::KeepsPlace {
   public:
     explicit FaqTile(const SettingsFaqItem& item) {
         setObjectName(QStringLiteral("settings-faq-tile"));
@@ -92,6 +93,11 @@ class FaqTile : public QWidget {
     }
     bool isExpanded() const { return !_answer->isHidden(); }
     QAbstractButton* header() const { return _header; }
+    // An opened answer stays open in the list made anew on a theme change.
+    QVariant place() const override { return isExpanded(); }
+    void setPlace(const QVariant& place) override {
+        if (place.toBool() != isExpanded()) toggle();
+    }
 
   private:
     class HeaderButton : public QAbstractButton {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QVariant>
+
+class QWidget;
+
+namespace tovik::ui {
+
+// A part that keeps a state of its own which its builder does not give back (an answer opened
+// under its question), so that a view made anew can take it over from the view it replaces.
+class KeepsPlace {
+  public:
+    virtual ~KeepsPlace() = default;
+    virtual QVariant place() const = 0;
+    virtual void setPlace(const QVariant& place) = 0;
+};
+
+// Where a person had got to in a view: how far each scroll area was scrolled and what each
+// KeepsPlace part held. Taken from a view before it is made anew and given to the new one, each
+// part matched by its object name and its order among the parts of that name.
+class ViewPlace {
+  public:
+    static ViewPlace of(const QWidget* root);
+    // The parts' states at once, the scroll positions once the new view has been laid out.
+    void restore(QWidget* root) const;
+    bool isEmpty() const { return _scrolls.isEmpty() && _parts.isEmpty(); }
+
+  private:
+    struct Scroll {
+        QString key;
+        QPoint value;
+    };
+    struct Part {
+        QString key;
+        QVariant place;
+    };
+    QList<Scroll> _scrolls;
+    QList<Part> _parts;
+};
+
+}  // namespace tovik::ui
