@@ -9,6 +9,7 @@
 // first use are filled before the first input, for the same reason.
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -32,18 +33,33 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+// The option sets the first three bytes choose between, made once: a set made per input allocated its
+// extension list (and grew it for physics) in every run.
+const ParseOptions& optionsFor(const uint8_t* data, size_t size) {
+    static const std::array<ParseOptions, 8> sets = [] {
+        std::array<ParseOptions, 8> a;
+        for (size_t i = 0; i < a.size(); ++i) {
+            ParseOptions& o = a[i];
+            o.maxExpand = 100;
+            o.maxTokens = 1500;
+            o.maxNodes = 400;
+            o.allowPartial = i & 1;
+            o.strict = i & 2 ? Strict::error : Strict::warn;
+            // The physics package in the extension layer as well as among the fallbacks.
+            if (i & 4) o.extensions.push_back(LatexExtension::physics);
+        }
+        return a;
+    }();
+    size_t i = 0;
+    for (size_t b = 0; b < 3; ++b)
+        if (size > b && (data[b] & 1)) i |= size_t(1) << b;
+    return sets[i];
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size = std::min(size, kMaxInput);
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    ParseOptions o;
-    o.maxExpand = 100;
-    o.maxTokens = 1500;
-    o.maxNodes = 400;
-    o.allowPartial = size > 0 && (data[0] & 1);
-    o.strict = size > 1 && (data[1] & 1) ? Strict::error : Strict::warn;
-    // The physics package in the extension layer as well as among the fallbacks.
-    if (size > 2 && (data[2] & 1)) o.extensions.push_back(LatexExtension::physics);
-    const ParseResult r = parseLatex(text, o);
+    const ParseResult r = parseLatex(text, optionsFor(data, size));
     // The dump and the ids of inputs of odd length only: they cost a seventh of every input's time,
     // and their paths follow the tree's shapes, which half the inputs reach as well as all do.
     if (size & 1) {
