@@ -130,6 +130,30 @@ constexpr double kSizes[] = {0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.2, 1.44, 1.728, 2.0
 
 }  // namespace
 
+// A pieces list of the engine's spares for one row, given back cleared when the row is done: a
+// formula lays out many rows (every fraction, script and group), and pieces are large, so each new
+// list and each growth was an allocation.
+class SparePieces {
+  public:
+    explicit SparePieces(Engine& e) : _e(e) {
+        if (!_e._sparePieces.empty()) {
+            _p = std::move(_e._sparePieces.back());
+            _e._sparePieces.pop_back();
+        }
+    }
+    ~SparePieces() {
+        _p.clear();
+        _e._sparePieces.push_back(std::move(_p));
+    }
+    SparePieces(const SparePieces&) = delete;
+    SparePieces& operator=(const SparePieces&) = delete;
+    Pieces& operator*() { return _p; }
+
+  private:
+    Engine& _e;
+    Pieces _p;
+};
+
 Box Engine::nodeBox(NodeId id, const LayoutContext& ctx) {
     if (!has(id)) return Box();
     const Node& n = node(id);
@@ -141,29 +165,29 @@ Box Engine::nodeBox(NodeId id, const LayoutContext& ctx) {
     }
     if (_rowDepth >= limits::kMaxRowDepth) return Box();
     DepthGuard guard(_rowDepth);
-    Pieces pieces;
-    _rowPieces(&id, 1, ctx, pieces);
-    return _assemble(pieces, ctx);
+    SparePieces pieces(*this);
+    _rowPieces(&id, 1, ctx, *pieces);
+    return _assemble(*pieces, ctx);
 }
 
 Box Engine::row(const NodeId* nodes, size_t count, const LayoutContext& ctx) {
     if (_rowDepth >= limits::kMaxRowDepth) return Box();
     DepthGuard guard(_rowDepth);
-    Pieces pieces;
-    pieces.reserve(count);  // about a piece a node: pieces are large, and growing moves them
-    _rowPieces(nodes, count, ctx, pieces);
-    return _assemble(pieces, ctx);
+    SparePieces pieces(*this);
+    (*pieces).reserve(count);  // about a piece a node: pieces are large, and growing moves them
+    _rowPieces(nodes, count, ctx, *pieces);
+    return _assemble(*pieces, ctx);
 }
 
 Box Engine::_rowAfterOrd(const NodeId* nodes, size_t count, const LayoutContext& ctx) {
     if (_rowDepth >= limits::kMaxRowDepth) return Box();
     DepthGuard guard(_rowDepth);
-    Pieces pieces;
-    pieces.reserve(count + 1);
+    SparePieces pieces(*this);
+    (*pieces).reserve(count + 1);
     // What an empty braced group lays out as, without making the node (which copies the tree).
-    pieces.push_back(_makeAtom(Box(), AtomType::ord, ctx));
-    _rowPieces(nodes, count, ctx, pieces);
-    return _assemble(pieces, ctx);
+    (*pieces).push_back(_makeAtom(Box(), AtomType::ord, ctx));
+    _rowPieces(nodes, count, ctx, *pieces);
+    return _assemble(*pieces, ctx);
 }
 
 Box Engine::rowOf(NodeId id, const LayoutContext& ctx) {

@@ -276,6 +276,9 @@ class Engine {
     // _assemble's lists, reused.
     std::vector<Box> _assembled;
     std::vector<Atom*> _assembledAtoms;
+    // The pieces lists of finished rows, cleared, for the next rows (engine.cpp, SparePieces).
+    std::vector<Pieces> _sparePieces;
+    friend class SparePieces;
 };
 
 // Shared helpers of the engine's files.
