@@ -17,6 +17,7 @@
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/widgets/tovik_text.h"
+#include "features/chat_history/public/chat_history_cubit.h"
 #include "features/chat_history/views/history_search_page.h"
 #include "features/prompt_bar/public/answer_prompt.h"
 #include "features/routes/tests/boot_fixture.h"
@@ -298,6 +299,39 @@ TEST_F(AnswerWalk, PunctuationAfterAReferenceStaysOnItsLine) {
             }
         }
     EXPECT_GT(checked, 0) << "the stand-in's answer has a reference before a full stop";
+}
+
+// A follow-up in a chat reopened from the history moves that chat to today, listed once under its
+// first question (the stand-in listed it twice: under today named after the follow-up, and again
+// under its old day).
+TEST_F(AnswerWalk, AFollowUpInAnOldChatListsItOnceUnderToday) {
+    bootShown({800, 600});
+    signIn();
+    const QString chatId = QStringLiteral("seed-trip");
+    QWidget* tile = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (tile = test::firstShown<QWidget>(window.get(), QStringLiteral("tile-") + chatId)) != nullptr; }));
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    answer::AnswerPage* page = finishedPage(chatId);
+    ASSERT_NE(page, nullptr);
+    page->ask(QStringLiteral("And what about the second day?"));
+    auto history = locator().get<chat_history::ChatHistoryCubit>();
+    auto listings = [&] {
+        QStringList where;
+        for (const auto& g : history->state().groups)
+            for (const auto& item : g.items)
+                if (item.id == chatId) where << g.label + u':' + item.displayTitle();
+        return where;
+    };
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            return !page->cubit().state().isAnswering() && page->cubit().state().turns.size() == 2 &&
+                   !history->state().groups.isEmpty() && history->state().groups.first().label == u"Today";
+        },
+        std::chrono::seconds(20)));
+    EXPECT_EQ(listings().join(u" | ").toStdString(), "Today:Plan a three-day trip to Lisbon");
+    test::settle();
+    EXPECT_EQ(window->findChildren<QWidget*>(QStringLiteral("history-") + chatId).size(), 1);
 }
 
 }  // namespace

@@ -103,7 +103,8 @@ void registerHistoryRoutes(Backend& backend) {
         QMutexLocker lock(&store->mutex);
         Json today = Json::array();
         QSet<QString> seen;
-        // The chats asked since the last "delete all", newest first, each named after its first question.
+        // The chats asked since the last "delete all", newest first, each named after its first question
+        // and listed once.
         const QList<BackendRequest> all = b->requests();
         // A private chat or a guest's travels as a session chat ("sessionChatId", no uid) and is not
         // saved, unless a guest's is handed over to the account after a sign-in.
@@ -124,7 +125,9 @@ void registerHistoryRoutes(Backend& backend) {
             const BackendRequest& q = all[i];
             if (q.path != u"/search") continue;
             const QString chat = answerChatIdOf(q);
-            const QString prompt = firstPrompt.value(chat);
+            // A seeded chat asked into moves to today under its own first question.
+            const QString seeded = seededChatTitle(chat);
+            const QString prompt = seeded.isEmpty() ? firstPrompt.value(chat) : seeded;
             if (chat.isEmpty() || prompt.trimmed().isEmpty() || seen.contains(chat) || !saved.contains(chat) ||
                 store->deleted.contains(chat))
                 continue;
@@ -138,7 +141,7 @@ void registerHistoryRoutes(Backend& backend) {
         Json yesterday = Json::array();
         if (!store->clearedSeeds)
             for (const SeedChat& s : kRecentSeeds)
-                if (!store->deleted.contains(QString::fromLatin1(s.id)))
+                if (!store->deleted.contains(QString::fromLatin1(s.id)) && !seen.contains(QString::fromLatin1(s.id)))
                     yesterday.push_back({{"id", s.id},
                                          {"name", s.title},
                                          {"first_message", s.title},
