@@ -198,32 +198,33 @@ MathVariant variantFor(QStringView name, char32_t c) {
         Rule rule;
         MathVariant variant;
     };
-    static const QHash<QString, Entry> table = [] {
-        QHash<QString, Entry> t;
-        auto put = [&t](std::initializer_list<const char*> names, Entry e) {
-            for (const char* n : names) t.insert(QString::fromLatin1(n), e);
+    // Keyed by views of the literals (which live as long as the program): a lookup makes no string.
+    static const QHash<QStringView, Entry> table = [] {
+        QHash<QStringView, Entry> t;
+        auto put = [&t](std::initializer_list<QStringView> names, Entry e) {
+            for (QStringView n : names) t.insert(n, e);
         };
-        put({"mathrm", "mathup", "textrm", "textup", "symup", "symrm", "symliteral"},
+        put({u"mathrm", u"mathup", u"textrm", u"textup", u"symup", u"symrm", u"symliteral"},
             {fixed, MathVariant::normal});
-        put({"mathit", "symit"}, {fixed, MathVariant::italic});
-        put({"mathbf", "mathbfup", "symbf", "symbfup"}, {fixed, MathVariant::bold});
-        put({"mathbfit", "symbfit"}, {fixed, MathVariant::boldItalic});
-        put({"boldsymbol", "bm"}, {boldsymbol, MathVariant::bold});
-        put({"mathcal", "mathscr", "symcal", "symscr"}, {fixed, MathVariant::script});
-        put({"mathbfcal", "mathbfscr", "symbfcal", "symbfscr"}, {fixed, MathVariant::boldScript});
-        put({"mathfrak", "symfrak"}, {fixed, MathVariant::fraktur});
-        put({"mathbffrak", "symbffrak"}, {fixed, MathVariant::boldFraktur});
-        put({"mathbb", "symbb"}, {fixed, MathVariant::doubleStruck});
-        put({"mathbbit", "symbbit"}, {bbit, MathVariant::doubleStruckItalic});
-        put({"mathsf"}, {sf, MathVariant::sans});
-        put({"mathsfup", "symsf", "symsfup"}, {sfup, MathVariant::sans});
-        put({"mathsfit", "symsfit"}, {fixed, MathVariant::sansItalic});
-        put({"mathbfsf", "mathbfsfup", "symbfsf", "symbfsfup"}, {fixed, MathVariant::sansBold});
-        put({"mathbfsfit", "symbfsfit"}, {fixed, MathVariant::sansBoldItalic});
-        put({"mathtt", "symtt"}, {fixed, MathVariant::monospace});
+        put({u"mathit", u"symit"}, {fixed, MathVariant::italic});
+        put({u"mathbf", u"mathbfup", u"symbf", u"symbfup"}, {fixed, MathVariant::bold});
+        put({u"mathbfit", u"symbfit"}, {fixed, MathVariant::boldItalic});
+        put({u"boldsymbol", u"bm"}, {boldsymbol, MathVariant::bold});
+        put({u"mathcal", u"mathscr", u"symcal", u"symscr"}, {fixed, MathVariant::script});
+        put({u"mathbfcal", u"mathbfscr", u"symbfcal", u"symbfscr"}, {fixed, MathVariant::boldScript});
+        put({u"mathfrak", u"symfrak"}, {fixed, MathVariant::fraktur});
+        put({u"mathbffrak", u"symbffrak"}, {fixed, MathVariant::boldFraktur});
+        put({u"mathbb", u"symbb"}, {fixed, MathVariant::doubleStruck});
+        put({u"mathbbit", u"symbbit"}, {bbit, MathVariant::doubleStruckItalic});
+        put({u"mathsf"}, {sf, MathVariant::sans});
+        put({u"mathsfup", u"symsf", u"symsfup"}, {sfup, MathVariant::sans});
+        put({u"mathsfit", u"symsfit"}, {fixed, MathVariant::sansItalic});
+        put({u"mathbfsf", u"mathbfsfup", u"symbfsf", u"symbfsfup"}, {fixed, MathVariant::sansBold});
+        put({u"mathbfsfit", u"symbfsfit"}, {fixed, MathVariant::sansBoldItalic});
+        put({u"mathtt", u"symtt"}, {fixed, MathVariant::monospace});
         return t;
     }();
-    const auto it = table.constFind(name.toString());
+    const auto it = table.constFind(name);
     if (it == table.cend()) return defaultVariant(c);
     const int g = greekIndex(c);
     switch (it->rule) {

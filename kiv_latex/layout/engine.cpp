@@ -139,6 +139,8 @@ class SparePieces {
         if (!_e._sparePieces.empty()) {
             _p = std::move(_e._sparePieces.back());
             _e._sparePieces.pop_back();
+        } else if (_e._sparePieces.capacity() == 0) {
+            _e._sparePieces.reserve(16);  // rows nest a few deep: one allocation for the spares
         }
     }
     ~SparePieces() {
@@ -365,9 +367,14 @@ void Engine::_pieces(NodeId id, const LayoutContext& ctx, Pieces& out) {
         case NodeKind::sym: {
             const QString* text = fields::symText(n);
             if (text && !text->isEmpty() && text->at(0).unicode() >= 0x00AD) {
+                // Read in place: most such symbols are one visible letter, and a list of code
+                // points for each was an allocation.
                 bool invisible = true;
-                for (char32_t c : codePoints(*text))
-                    if (!isIgnorable(c)) invisible = false;
+                for (qsizetype k = 0; k < text->size() && invisible; ++k) {
+                    const char32_t c = firstCodePoint(QStringView(*text).mid(k));
+                    if (c > 0xFFFF) ++k;
+                    invisible = isIgnorable(c);
+                }
                 if (invisible) return;
             }
             if (text && *text == QStringView(u"\u3000")) {

@@ -261,6 +261,7 @@ Atom Engine::_scripts(NodeId id, const LayoutContext& ctx, const std::optional<B
     }
     const double p = ctx.c(C::spaceAfterScript);
     std::vector<Box::Placed> placed;
+    placed.reserve(5);  // the base and up to four scripts, in one allocation
     double x0 = 0;
     if (presupBox || presubBox) {
         const double w0 = std::max(presupBox ? presupBox->width() : 0, presubBox ? presubBox->width() : 0);
