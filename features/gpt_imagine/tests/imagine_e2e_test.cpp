@@ -20,6 +20,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -38,6 +41,29 @@ struct ImagineE2e : assistant_kit::AssistantWalk<GptImaginePage> {
 };
 
 }  // namespace
+
+// Keys pressed while a state of the page is on its way stay in the prompt: the state (a tool
+// chosen, emitted before them) arrived with the empty prompt of its time, and the field, which
+// empties once a generation is accepted, took it for one and lost what was typed.
+TEST_F(ImagineE2e, TextTypedWhileAStateIsOnItsWayStaysInThePrompt) {
+    ASSERT_NO_FATAL_FAILURE(
+        open("/imagine-gpt", QSize(800, 600), [&] { return !page->cubit().state().isLoading; }));
+    test::settle();
+    QTextDocument* text = page->currentLayout()->promptText();
+    QWidget* editor = nullptr;
+    for (auto* e : page->findChildren<QTextEdit*>())
+        if (e->document() == text && e->isVisible()) editor = e;
+    for (auto* e : page->findChildren<QPlainTextEdit*>())
+        if (e->document() == text && e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr);
+    window->activateWindow();
+    editor->setFocus();
+    page->cubit().setTool(prompt_bar::AnswerPromptTool::imageToVideo);
+    QTest::keyClicks(editor, QStringLiteral("Waves at dusk"));
+    test::settle();
+    EXPECT_EQ(text->toPlainText().toStdString(), "Waves at dusk");
+    EXPECT_EQ(page->cubit().state().promptText.toStdString(), "Waves at dusk");
+}
 
 TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
     const test::Shots shot{.folder = QStringLiteral("imagine")};

@@ -152,8 +152,10 @@ void GptImagineLayout::onState(const GptImagineState& previous, const GptImagine
         previous.selectedImageFile != next.selectedImageFile)
         syncPromptBar(next);
     _pill->setVisible(next.isGenerating);
-    // The field empties once a generation has been accepted.
-    if (next.promptText.isEmpty() && !_text->toPlainText().isEmpty()) _text->clear();
+    // The field empties once a generation has been accepted. States arrive through the event
+    // loop, so keys pressed meanwhile are newer than `next`: the holder's current prompt says
+    // whether the field is still to be emptied (a state from before them took what was typed).
+    if (_cubit->state().promptText.isEmpty() && !_text->toPlainText().isEmpty()) _text->clear();
     placeOverlay();
 }
 
