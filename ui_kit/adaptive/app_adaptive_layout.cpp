@@ -52,19 +52,10 @@ bool AppAdaptiveLayout::event(QEvent* e) {
         _rebuildPending = true;
         QTimer::singleShot(0, this, [this] {
             _rebuildPending = false;
-            // What the person typed stays: each named field of the new view takes the text of the
-            // old view's field of that name.
-            // So does where they had got to: how far it was scrolled, which answers were open.
-            QHash<QString, QString> typed;
-            if (_child)
-                for (auto* f : _child->findChildren<TovikInputField*>())
-                    if (!f->objectName().isEmpty() && !f->text().isEmpty()) typed.insert(f->objectName(), f->text());
+            // Where the person had got to stays: how far it was scrolled, which answers were open
+            // (the typed texts go over in choose).
             const ViewPlace place = ViewPlace::of(_child);
             rebuild();
-            if (_child)
-                for (auto* f : _child->findChildren<TovikInputField*>())
-                    if (const auto it = typed.constFind(f->objectName()); it != typed.cend() && f->text().isEmpty())
-                        f->setText(*it);
             place.restore(_child);
         });
     }
@@ -83,10 +74,20 @@ void AppAdaptiveLayout::choose() {
     if (_builtOnce && wanted == _built) return;
     _builtOnce = true;
     _built = wanted;
+    // What the person typed stays, across a width switch as across a theme change: each named
+    // field of the new view that its builder left empty takes the text of the old view's field of
+    // that name.
+    QHash<QString, QString> typed;
+    if (_child)
+        for (auto* f : _child->findChildren<TovikInputField*>())
+            if (!f->objectName().isEmpty() && !f->text().isEmpty()) typed.insert(f->objectName(), f->text());
     delete _child;
     _child = *wanted ? (*wanted)() : nullptr;
     if (_child) {
         _child->setParent(this);
+        for (auto* f : _child->findChildren<TovikInputField*>())
+            if (const auto it = typed.constFind(f->objectName()); it != typed.cend() && f->text().isEmpty())
+                f->setText(*it);
         _child->setGeometry(rect());
         _child->show();
     }

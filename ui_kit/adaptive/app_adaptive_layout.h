@@ -10,7 +10,7 @@ namespace tovik::ui {
 // Shows one of up to three layouts by the width its parent gives it (not the window's):
 // compact below 600, medium (or expanded when there is no medium) below 840, else expanded.
 // Only the chosen layout exists (built once the widget has its size); crossing a bound builds the
-// new one and drops the old.
+// new one and drops the old, whose named input fields hand their texts to the new one's.
 class AppAdaptiveLayout : public QWidget {
     Q_OBJECT
   public:
@@ -27,8 +27,8 @@ class AppAdaptiveLayout : public QWidget {
     void rebuild();
     // From now on a theme change makes the current child anew, once the change has been told to
     // every widget (a rebuild at once would delete widgets it is still being told to), with the text
-    // of each named input field and the place in the view (ViewPlace) kept. For a child whose
-    // builder restores the rest of what it shows from a state holder.
+    // of each named input field (as on a width switch) and the place in the view (ViewPlace) kept.
+    // For a child whose builder restores the rest of what it shows from a state holder.
     void rebuildOnThemeChange() { _rebuildOnTheme = true; }
     QSize sizeHint() const override;
 

@@ -41,10 +41,10 @@ namespace tovik::contact {
 namespace {
 namespace contact_page {
 
-// What the person has put into the form so far. The page makes its form anew when its width
-// class changes (a resized window, the settings pane); the new form starts from this.
+// The countries the person chose so far. The page makes its form anew when its width class
+// changes (a resized window, the settings pane); the adaptive layout carries the typed texts over,
+// the new form starts from these.
 struct ContactDraft {
-    QHash<QString, QString> texts;  // by field name
     std::optional<ui::CountryInfo> picked;
     std::optional<ui::CountryInfo> phoneCountry;
 };
@@ -271,8 +271,6 @@ class ContactForm : public QWidget {
         }
 
         _picked = _draft->picked;
-        for (auto* f : fields())
-            if (const auto it = _draft->texts.constFind(f->objectName()); it != _draft->texts.cend()) f->setText(*it);
 
         render(_cubit->state(), true);
         QPointer<ContactForm> self(this);
@@ -281,8 +279,6 @@ class ContactForm : public QWidget {
         });
     }
     ~ContactForm() override {
-        _draft->texts.clear();
-        for (auto* f : fields()) _draft->texts.insert(f->objectName(), f->text());
         _draft->picked = _picked;
         _draft->phoneCountry = _phone->country();
         _subscription.cancel();
@@ -455,7 +451,7 @@ QWidget* makeContactPage(std::shared_ptr<ContactCubit> cubit, bool embedded, Con
     page->setObjectName(QStringLiteral("contact-page"));
     auto* l = ui::vbox(page);
     // One form at a time: the layout rebuilds its child when the width class changes, and when the
-    // theme does (the form keeps the colours it was made in); what was typed goes over in the draft.
+    // theme does (the form keeps the colours it was made in); the chosen countries go over in the draft.
     auto draft = std::make_shared<contact_page::ContactDraft>();
     auto* adaptive = new ui::AppAdaptiveLayout(
         [cubit, hooks, draft] { return contact_page::view(cubit, true, false, hooks, draft); },

@@ -1,6 +1,6 @@
-// The contact form in the whole application against the stand-in: what a person typed stays in
-// the form while the window is resized across the page's width classes, and the lead sent after
-// that carries it.
+// In the whole application against the stand-in: what a person typed into a page's fields stays
+// there while the window is resized across the page's width classes (each a view made anew): the
+// contact form, whose lead sent after that carries it, the store search and the withdrawal form.
 #include "core/routes/app_router.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/signed_in_walkthrough.h"
@@ -13,7 +13,7 @@
 namespace tovik::app {
 namespace {
 
-struct ContactE2e : BootFixture {
+struct ResizeKeepsTyping : BootFixture {
     ui::TovikInputField* field(const QString& name) {
         return test::firstShown<ui::TovikInputField>(window.get(), name);
     }
@@ -22,6 +22,12 @@ struct ContactE2e : BootFixture {
         ASSERT_NE(f, nullptr) << name.toStdString();
         f->editor()->setFocus();
         QTest::keyClicks(f->editor(), text);
+    }
+    void resizeTo(int width) {
+        window->resize(width, 800);
+        test::settle();
+        QTest::qWait(50);
+        test::settle();
     }
     void click(const QString& name) {
         test::settle();
@@ -34,7 +40,7 @@ struct ContactE2e : BootFixture {
 
 }  // namespace
 
-TEST_F(ContactE2e, TypedTextsOutliveAResizeAndAreSent) {
+TEST_F(ResizeKeepsTyping, TheContactFormAndTheLeadItSends) {
     bootSignedIn(*this, {1280, 800});
     core::AppRouter::router()->go("/settings-main/contact");
     ASSERT_TRUE(test::spinUntil([&] { return field(QStringLiteral("contact-first-name")) != nullptr; }));
@@ -53,10 +59,7 @@ TEST_F(ContactE2e, TypedTextsOutliveAResizeAndAreSent) {
     // Medium, compact (the pairs stacked), and wide again: each a form made anew.
     for (const int width : {800, 560, 1280}) {
         SCOPED_TRACE(width);
-        window->resize(width, 800);
-        test::settle();
-        QTest::qWait(50);
-        test::settle();
+        resizeTo(width);
         for (const auto& [name, text] : typed) {
             auto* f = field(QString::fromLatin1(name));
             ASSERT_NE(f, nullptr) << name;
@@ -75,6 +78,27 @@ TEST_F(ContactE2e, TypedTextsOutliveAResizeAndAreSent) {
     EXPECT_EQ(lead.value("country", ""), "Portugal");
     EXPECT_EQ(lead.value("comment", ""), "Ads on the answers page");
     EXPECT_EQ(lead.value("is_quorvex_personal_data", false), true);
+}
+
+TEST_F(ResizeKeepsTyping, TheStoreSearchAndTheWithdrawalForm) {
+    bootSignedIn(*this, {1280, 800});
+    const std::pair<const char*, const char*> fields[] = {
+        {"/deals", "deals-search-field"},
+        {"/settings-main/withdraw", "withdraw-receiver"},
+    };
+    for (const auto& [route, name] : fields) {
+        SCOPED_TRACE(route);
+        resizeTo(1280);
+        core::AppRouter::router()->go(route);
+        ASSERT_TRUE(test::spinUntil([&] { return field(QString::fromLatin1(name)) != nullptr; }));
+        ASSERT_NO_FATAL_FAILURE(type(QString::fromLatin1(name), QStringLiteral("ada")));
+        for (const int width : {800, 560, 1280}) {
+            resizeTo(width);
+            auto* f = field(QString::fromLatin1(name));
+            ASSERT_NE(f, nullptr) << width;
+            EXPECT_EQ(f->text(), QStringLiteral("ada")) << width;
+        }
+    }
 }
 
 }  // namespace tovik::app
