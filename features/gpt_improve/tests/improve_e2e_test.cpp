@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -159,6 +160,34 @@ TEST_F(ImproveE2e, AWrongOrTooLargeDropIsRefusedWithItsReason) {
         } else {
             EXPECT_EQ(page->cubit().state().selectedImageFile, path);
         }
+    }
+}
+
+// Keys pressed together in a tool's prompt keep their order: each state reached the field a burst
+// behind and put the older text back, the cursor at its start, so the next keys landed in front.
+TEST_F(ImproveE2e, KeystrokesArrivingTogetherKeepTheirOrder) {
+    ASSERT_NO_FATAL_FAILURE(open("/improve-image-gpt", QSize(1300, 900),
+                                 [&] { return !page->cubit().state().isHistoryLoading; }));
+    for (const auto tool : {ImproveToolType::aiEdit, ImproveToolType::createImage}) {
+        SCOPED_TRACE(int(tool));
+        page->cubit().selectTool(tool);
+        QPlainTextEdit* field = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            QWidget* dock = test::shownNamed(page, QStringLiteral("improve-dock"));
+            if (dock)
+                for (auto* e : dock->findChildren<QPlainTextEdit*>())
+                    if (e->isVisible()) field = e;
+            return field != nullptr;
+        }));
+        window->activateWindow();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("Make the sky"));  // no event loop in between
+        test::settle();
+        QTest::keyClicks(field, QStringLiteral(" a sunset"));
+        test::settle();
+        EXPECT_EQ(field->toPlainText().toStdString(), "Make the sky a sunset");
+        field->clear();
+        test::settle();
     }
 }
 

@@ -197,9 +197,13 @@ void ImproveOptionsDock::apply(const GptImproveState& s) {
     const bool colorMode = s.bgRemovalMode == BgRemovalMode::color;
     if (!_built || s.selectedTool != _tool || colorMode != _colorMode) build(s);
     for (auto& [button, check] : _checks) button->setChecked(check(s));
-    // A prompt set elsewhere (a rebuilt page) shows in its field; typing leaves them equal.
+    // A prompt set elsewhere (a rebuilt page) shows in its field; typing leaves them equal. From
+    // the holder's current state: `s` came through the event loop, a burst of keys behind, and
+    // putting its older text back answered with a state of its own, so the field and the states
+    // chased each other without end (the page froze) and the cursor went to the start.
+    const GptImproveState& now = _cubit->state();
     for (const auto& [field, text] :
-         {std::pair{_edit, s.aiEditPrompt}, std::pair{_create, s.createImagePrompt}})
+         {std::pair{_edit, now.aiEditPrompt}, std::pair{_create, now.createImagePrompt}})
         if (field->toPlainText() != text) field->setPlainText(text);
     const ToolTexts t = textsOf(s.selectedTool);
     const bool busy = s.isProcessing;
