@@ -334,5 +334,25 @@ TEST_F(AnswerWalk, AFollowUpInAnOldChatListsItOnceUnderToday) {
     EXPECT_EQ(window->findChildren<QWidget*>(QStringLiteral("history-") + chatId).size(), 1);
 }
 
+// Deleting every chat from the settings, which stand over the open chat's page, leaves that page
+// when the settings close: it showed the deleted chat again, and a follow-up went to it.
+TEST_F(AnswerWalk, AChatPageCoveredWhileEveryChatIsDeletedLeavesWhenShown) {
+    bootShown({1280, 820});
+    signIn();
+    answer::AnswerPage* page = asked(question);
+    ASSERT_NE(page, nullptr);
+    (void)core::AppRouter::router()->push(QStringLiteral("/settings-main"));
+    ASSERT_TRUE(test::spinUntil([&] { return !page->isVisible(); }));
+    test::runSync(locator().get<chat_history::ChatHistoryCubit>()->deleteAll());
+    test::settle();
+    EXPECT_EQ(core::AppRouter::router()->location(), QStringLiteral("/settings-main")) << "the settings stay open";
+
+    ASSERT_TRUE(core::AppRouter::router()->pop());
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == QStringLiteral("/home"); }))
+        << core::AppRouter::router()->location().toStdString();
+    test::settle();
+    EXPECT_EQ(test::firstShown<answer::AnswerPage>(window.get()), nullptr);
+}
+
 }  // namespace
 }  // namespace tovik::app
