@@ -303,6 +303,34 @@ TEST_F(RewardsE2e, AWithdrawalWithTheEmailedCode) {
     ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
 }
 
+// Signed out from the settings (no sidebar shown), the coin badge goes, and a slow count that
+// arrives after that is not shown: the next account to sign in saw the count of the one who left.
+TEST_F(RewardsE2e, ACoinCountArrivingAfterSignOutIsDropped) {
+    bootSignedIn(*this, QSize(1280, 820));
+    auto badge = locator().get<coins::CoinsBalanceManager>();
+    ASSERT_TRUE(test::spinUntil([&] { return badge->coinsBadge.value() == QStringLiteral("25,000"); }));
+    backend.setTimeScale(1);
+    backend.route("POST", "/app/get-available-coins", [](const backend::BackendRequest&) {
+        return backend::BackendResponse::json({{"status", true}, {"data", 777}}).afterDelay(600);
+    });
+    const auto asked = [&] { return backend.requestsTo("/app/get-available-coins", "POST").size(); };
+    const qsizetype before = asked();
+    badge->refresh();  // as the shell does when a session starts
+    ASSERT_TRUE(test::spinUntil([&] { return asked() > before; }));
+
+    core::AppRouter::router()->go("/settings-main");
+    ASSERT_TRUE(waitFor("settings-nav-general"));
+    click("settings-nav-general");
+    ASSERT_TRUE(waitFor("settings-sign-out"));
+    click("settings-sign-out");
+    ASSERT_TRUE(test::spinUntil([&] { return labelled("Log out") != nullptr; }));
+    labelled("Log out")->click();
+    ASSERT_TRUE(test::spinUntil([] { return !core::UserProvider::isLoggedIn(); }));
+    EXPECT_TRUE(test::spinUntil([&] { return !badge->coinsBadge.value(); })) << "kept after the sign-out";
+    QTest::qWait(900);  // the slow answer has come by now
+    EXPECT_EQ(badge->coinsBadge.value(), std::nullopt);
+}
+
 namespace {
 
 // Whether the picture of `box` holds a colour of a logo (the stand-in's logos are saturated;

@@ -8,11 +8,13 @@
 namespace tovik::coins {
 namespace {
 
-QCoro::Task<void> fetchInto(std::shared_ptr<CoinsRepo> repo, CoinsBadge* badge, LifetimeGuard::Token alive) {
+QCoro::Task<void> fetchInto(std::shared_ptr<CoinsRepo> repo, CoinsBadge* badge, LifetimeGuard::Token alive,
+                            quint64 session) {
     try {
         QCoro::Task<qint64> loading = repo->getAvailableCoins();
         const qint64 coins = co_await loading;
-        if (alive) badge->update(coins);
+        // An answer that arrives after a sign-out belongs to the account that left.
+        if (alive && badge->session() == session) badge->update(coins);
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("CoinsBalanceManager.refresh failed: ") + QString::fromUtf8(e.what());
     }
@@ -34,10 +36,18 @@ void CoinsBadge::refresh() {
     }
     std::shared_ptr<CoinsRepo> repo = _repo ? _repo() : nullptr;
     if (!repo) return;
-    fetchInto(std::move(repo), this, _lifetime.token());
+    fetchInto(std::move(repo), this, _lifetime.token(), _session);
+}
+
+void CoinsBadge::followSession(Stream<bool> signedIn) {
+    _sessionEnds.cancel();
+    _sessionEnds = signedIn.listen([this](bool in) {
+        if (!in) clear();
+    });
 }
 
 void CoinsBadge::clear() {
+    ++_session;
     coinsBadge.set(std::nullopt);
 }
 
