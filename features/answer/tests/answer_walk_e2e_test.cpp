@@ -209,7 +209,7 @@ TEST_F(AnswerWalk, APrivateChatStaysOutOfTheHistory) {
 
 // Deleting the open chat leaves its page for home, from the sidebar entry's menu as from the page's
 // own title menu (from the sidebar the page stayed, and a follow-up went to the deleted chat id and
-// was never listed again).
+// was never listed again); another chat's deletion leaves it alone.
 TEST_F(AnswerWalk, DeletingTheOpenChatLeavesItsPageFromEitherMenu) {
     bootShown({800, 600});
     signIn();
@@ -243,6 +243,22 @@ TEST_F(AnswerWalk, DeletingTheOpenChatLeavesItsPageFromEitherMenu) {
          },
          1},  // Share, Delete
     };
+    {
+        // Another chat's deletion leaves the open page where it is.
+        answer::AnswerPage* page = asked(QStringLiteral("Sunset spots near Porto"));
+        ASSERT_NE(page, nullptr);
+        const QString other = QStringLiteral("seed-bread");
+        ui::TovikActionMenu* menu = ways[0].menu(page, other);
+        ASSERT_NE(menu, nullptr);
+        menu->open();
+        ASSERT_NE(menu->popup(), nullptr);
+        menu->popup()->choose(ways[0].deleteItem);
+        ASSERT_NO_FATAL_FAILURE(confirm());
+        ASSERT_TRUE(test::spinUntil([&] { return entryOf(other) == nullptr; }));
+        test::settle();
+        EXPECT_EQ(test::firstShown<answer::AnswerPage>(window.get()), page);
+        EXPECT_TRUE(core::AppRouter::router()->location().startsWith(QStringLiteral("/answer")));
+    }
     for (const auto& way : ways) {
         SCOPED_TRACE(way.from);
         answer::AnswerPage* page = asked(way.question);
