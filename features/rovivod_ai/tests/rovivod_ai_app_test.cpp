@@ -1080,8 +1080,8 @@ TEST_F(BootFixture, TheBitbucketServerFormFollowsAThemeSwitchKeepingWhatWasTyped
 }
 
 // A theme switch while the narrow settings pages stand over a window under 600 wide: the top page's
-// ground, title and connectors take the new theme's colours (they kept the earlier ones), and the
-// page stays where it was scrolled to with its search typed.
+// ground, title, badge and connectors take the new theme's colours (they kept the earlier ones), the
+// page stays where it was scrolled to, and the list under it was made anew as well.
 TEST_F(BootFixture, TheNarrowSettingsPagesFollowAThemeSwitch) {
     ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
     window->resize(1280, 800);
@@ -1119,7 +1119,6 @@ TEST_F(BootFixture, TheNarrowSettingsPagesFollowAThemeSwitch) {
             EXPECT_EQ(colours.value(last), core::ThemeScope::refOf(shown)->scheme.onSurface.rgb()) << name;
             EXPECT_TRUE(drawnInTheThemesLightness(shown, std::string_view(name) == "dark")) << name;
         }));
-    // The list under it was made anew too.
     ui::popRoute(page());
     ASSERT_TRUE(test::spinUntil([&] { return page() && page()->title() == QStringLiteral("Settings"); }));
     EXPECT_TRUE(drawnInTheThemesLightness(page(), false));
