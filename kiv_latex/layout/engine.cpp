@@ -504,6 +504,8 @@ Box Engine::_assemble(Pieces& pieces, const LayoutContext& ctx) {
     // The lists are the engine's, kept from row to row (nothing here lays out further rows).
     std::vector<Box>& boxes = _assembled;
     boxes.clear();
+    // Room for a row and its spaces at once: grown one by one, a formula's first rows reallocated it.
+    if (boxes.capacity() == 0) boxes.reserve(32);
     struct Clear {
         std::vector<Box>& boxes;
         ~Clear() { boxes.clear(); }
@@ -520,6 +522,7 @@ Box Engine::_assemble(Pieces& pieces, const LayoutContext& ctx) {
     // copied).
     std::vector<Atom*>& atoms = _assembledAtoms;
     atoms.clear();
+    if (atoms.capacity() == 0) atoms.reserve(32);
     for (Piece& p : pieces)
         if (Atom* a = std::get_if<Atom>(&p)) atoms.push_back(a);
     binToOrd(atoms);
