@@ -530,6 +530,11 @@ void StreamWriter::step() {
             _timerFired = false;
             ++_index;
         } else if (const auto* g = std::get_if<StreamScript::Gate>(&s)) {
+            if (!_state->gateOpen(g->name) && !g->unless.isEmpty() && _state->gateOpen(g->unless)) {
+                writeBody(g->instead);
+                _index = steps.size();
+                continue;
+            }
             if (!_state->gateOpen(g->name)) {
                 _socket->flush();
                 _wait = Wait::Gate;

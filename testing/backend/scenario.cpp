@@ -51,7 +51,15 @@ StreamScript streamFromJson(const json& spec, const StreamStepHook& extra) {
             } else if (step.contains("delayMs")) {
                 script.delay(intOf(step["delayMs"], "delayMs"));
             } else if (step.contains("gate")) {
-                script.gate(textOf(step["gate"]));
+                QByteArray instead;
+                for (const json& e : step.value("instead", json::array())) {
+                    if (!e.is_object()) bad("\"instead\" must be a list of events");
+                    instead += StreamScript::formatEvent(textOf(e.value("event", json(""))),
+                                                         e.contains("data") ? textOf(e["data"]) : QString(),
+                                                         std::nullopt);
+                }
+                script.gate(textOf(step["gate"]), step.contains("unless") ? textOf(step["unless"]) : QString(),
+                            instead);
             } else if (step.contains("trickle")) {
                 script.trickle(bytesOf(step["trickle"], "trickle"),
                                step.contains("intervalMs") ? intOf(step["intervalMs"], "intervalMs") : 0);

@@ -11,7 +11,8 @@
 //                    "steps": [{"event": "status", "data": {"step": 1}, "id": "1"},
 //                              {"delayMs": 200}, {"data": "no name"}, {"comment": "ping"},
 //                              {"raw": "data: cut"}, {"trickle": "abc", "intervalMs": 10},
-//                              {"fill": 1000000, "pattern": "xy"}, {"gate": "g"}, {"cutOff": true}]}},
+//                              {"fill": 1000000, "pattern": "xy"}, {"gate": "g"}, {"cutOff": true},
+//                              {"gate": "g2", "unless": "stop", "instead": [{"event": "stopped", "data": {}}]}]}},
 //        {"status": 500, "json": {"message": "busy"}, "headers": {"Retry-After": "1"}}]}
 //   ]
 // }

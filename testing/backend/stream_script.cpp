@@ -41,8 +41,8 @@ StreamScript& StreamScript::delay(int ms) {
     return *this;
 }
 
-StreamScript& StreamScript::gate(const QString& name) {
-    _steps.emplace_back(Gate{name});
+StreamScript& StreamScript::gate(const QString& name, const QString& unless, QByteArray instead) {
+    _steps.emplace_back(Gate{name, unless, std::move(instead)});
     return *this;
 }
 

@@ -36,6 +36,9 @@ class StreamScript {
     };
     struct Gate {
         QString name;
+        // When `unless` opens first, `instead` is written and the script ends there.
+        QString unless;
+        QByteArray instead;
     };
     struct Trickle {  // one byte per write, `intervalMs` apart
         QByteArray bytes;
@@ -57,7 +60,7 @@ class StreamScript {
     StreamScript& data(const QString& data) { return event(QString(), data); }
     StreamScript& comment(const QString& text);
     StreamScript& delay(int ms);
-    StreamScript& gate(const QString& name);
+    StreamScript& gate(const QString& name, const QString& unless = {}, QByteArray instead = {});
     StreamScript& trickle(QByteArray bytes, int intervalMs = 0);
     // `size` bytes of `pattern` repeated, never all in memory at once.
     StreamScript& fill(qint64 size, QByteArray pattern = "0123456789abcdef");

@@ -927,6 +927,34 @@ TEST_F(BootFixture, TheIndexingCountStaysReadableBesideItsButtons) {
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 
+// Stop while a permission card waits: the card goes, the reply ends stopped ("Reply stopped.",
+// "Stopped by user") and the composer takes a message again (it kept its stop button while the
+// service's stream went on waiting for the tool).
+TEST_F(BootFixture, AStopWhileACardWaitsEndsTheReply) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(800, 600);
+    QTemporaryDir notes;
+    const QString file = notesIn(notes);
+    ASSERT_FALSE(file.isEmpty());
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    emit view->composer()->sendRequested(QStringLiteral("Read my notes ") + file, {});
+    ASSERT_TRUE(test::spinUntil([&] { return cardAnswer(view, QStringLiteral("Allow once")) != nullptr; },
+                                std::chrono::seconds(15)));
+    ASSERT_TRUE(view->composer()->isResponding());
+    emit view->composer()->stopRequested();
+    ASSERT_TRUE(test::spinUntil([&] { return !view->composer()->isResponding(); }, std::chrono::seconds(10)));
+    test::settle();
+    EXPECT_EQ(view->feed()->findChild<rovivod_ai::chat::AgentPermissionCard*>(), nullptr);
+    auto* reply = qobject_cast<rovivod_ai::chat::AgentMessageBubble*>(view->feed()->bubbles().last());
+    ASSERT_NE(reply, nullptr);
+    EXPECT_TRUE(reply->message().stopped.value_or(false));
+    EXPECT_EQ(reply->message().text, QStringLiteral("Reply stopped."));
+    EXPECT_EQ(view->header()->statusLabel(), QStringLiteral("Live Agent"));
+    appShot(window.get(), QStringLiteral("20-stopped-at-a-card"));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
 // A theme switch while the agent's introduction shows: its title, line and rows take the new
 // theme's colours, and its button still closes it.
 TEST_F(BootFixture, TheIntroductionFollowsAThemeSwitch) {

@@ -218,7 +218,14 @@ BackendResponse replyStream(Backend& backend, const std::shared_ptr<AgentService
         {QStringLiteral("$TEXT"), text},
         {QStringLiteral("$PATH"), path},
         {QStringLiteral("$ORIGIN"), QStringLiteral("http://127.0.0.1:%1").arg(backend.port())}};
-    const Json steps = substituted(script.value("steps", Json::array()), vars, callOf(text));
+    Json steps = substituted(script.value("steps", Json::array()), vars, callOf(text));
+    // A run waiting on a tool's result ends when it is stopped, as the service's runs do.
+    for (Json& step : steps)
+        if (step.is_object() && step.contains("gate") && !step.contains("unless") &&
+            QString::fromStdString(step.value("gate", "")).startsWith(QStringLiteral("tool:"))) {
+            step["unless"] = s(QStringLiteral("stop:") + run);
+            step["instead"] = Json::array({Json{{"event", "stopped"}, {"data", Json::object()}}});
+        }
     QString reply = QString::fromStdString(substituted(script.value("reply", ""), vars).get<std::string>());
     if (reply.isEmpty())
         for (const Json& step : steps)

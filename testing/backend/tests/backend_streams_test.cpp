@@ -67,6 +67,19 @@ TEST_F(BackendStreams, EventsArriveInOrderAndWaitAtAGate) {
               "event: done\ndata: \n\n");
 }
 
+// A gate that another may end: that one opening first writes what stands instead and ends the
+// stream; what came after the gate is never sent.
+TEST_F(BackendStreams, AGateEndedByAnotherWritesWhatStandsInsteadAndEnds) {
+    serve("/held", BackendResponse::events(
+                       StreamScript().data("first").gate("tool", "stop", "event: stopped\ndata: {}\n\n").data("never")));
+    Streamed s(open("/held"));
+    ASSERT_TRUE(waitUntil([&] { return s.all().contains("\n\n"); }));
+    backend.openGate("stop");
+    ASSERT_TRUE(s.finish());
+    EXPECT_EQ(s.reply->error(), QNetworkReply::NoError);
+    EXPECT_EQ(s.all(), "data: first\n\nevent: stopped\ndata: {}\n\n");
+}
+
 TEST_F(BackendStreams, TimeScaleZeroMakesLongDelaysImmediate) {
     backend.setTimeScale(0);
     serve("/slow", BackendResponse::events(StreamScript().data("a").delay(3600 * 1000).data("b"))
