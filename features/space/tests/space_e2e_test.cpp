@@ -393,6 +393,42 @@ TEST_F(SpacesE2e, ASpaceThatCannotLoadSaysSoInPlainWordsWithTheWayBack) {
     }
 }
 
+// A space with a long title at 800 and 1280 px: the title wraps beside the actions, which keep
+// their whole labels, and nothing pushes the page past the window (it scrolled sideways, with
+// Share, Edit and Delete beyond the right edge at 800 and cut to an ellipsis at 1280).
+TEST_F(SpacesE2e, ALongTitleKeepsThePageInsideTheWindow) {
+    bootWideAs(QStringLiteral("demo@tovik.test"));
+    SpacePage* list = openList();
+    const QString title =
+        QStringLiteral("Quarterly planning for the northern European logistics expansion programme of next year");
+    list->bloc().add(space::CreateSpaceEvent{title, QStringLiteral("Warehouses, routes, partners and the budget."),
+                                             std::nullopt});
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto* l = std::get_if<SpaceLoaded>(&list->bloc().state());
+        return l && l->spaces.size() == 1 && !l->isSubmitting;
+    }));
+    const QString id = std::get<SpaceLoaded>(list->bloc().state()).spaces[0].id;
+    core::AppRouter::router()->push("/space-detail?id=" + id);
+    SpaceDetailPage* detail = detailLoaded(id);
+    ASSERT_NE(detail, nullptr);
+    for (const int width : {800, 1280}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 820);
+        test::settle();
+        QTest::qWait(50);
+        test::settle();
+        for (auto* area : detail->findChildren<QScrollArea*>())
+            if (area->isVisible()) EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+        for (const char* name : {"space-detail-share", "space-detail-edit", "space-detail-delete"}) {
+            auto* b = test::firstShown<QAbstractButton>(detail, QString::fromLatin1(name));
+            ASSERT_NE(b, nullptr) << name;
+            const QRect inPage(b->mapTo(detail, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(detail->rect().contains(inPage)) << name;
+            EXPECT_GE(b->width(), b->sizeHint().width()) << name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tovik::app
 

@@ -46,6 +46,32 @@ QLabel* detailText(const QString& s, int size, int weight, QWidget* parent) {
     return l;
 }
 
+// One line that ends in an ellipsis when its row cannot give it the whole text, instead of
+// widening the row (a long space title pushed the page past the window).
+class ElidedLine : public QLabel {
+  public:
+    ElidedLine(QString text, int size, int weight, QWidget* parent) : QLabel(parent), _full(std::move(text)) {
+        setTextFormat(Qt::PlainText);
+        QFont f = font();
+        f.setPixelSize(size);
+        f.setWeight(QFont::Weight(weight));
+        setFont(f);
+        setText(_full);
+        setToolTip(_full);
+    }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(_full) + 2, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        setText(fontMetrics().elidedText(_full, Qt::ElideRight, width()));
+    }
+
+  private:
+    QString _full;
+};
+
 QString threadCount(qsizetype n) {
     return QString::number(n) + (n == 1 ? QStringLiteral(" thread") : QStringLiteral(" threads"));
 }
@@ -250,7 +276,7 @@ QWidget* SpaceDetailPage::breadcrumb(const std::optional<QString>& title, QWidge
     auto* spaces = ui::TovikAppButton::text(QStringLiteral("Spaces"), back, link);
     spaces->setObjectName(QStringLiteral("space-breadcrumb"));
     crumbs->addWidget(spaces);
-    if (title) crumbs->addWidget(detailText(QStringLiteral("  /  ") + *title, 13, 600, box));
+    if (title) crumbs->addWidget(new ElidedLine(QStringLiteral("  /  ") + *title, 13, 600, box), 1);
     crumbs->addStretch();
     col->addLayout(crumbs);
     return box;
@@ -266,6 +292,8 @@ QWidget* SpaceDetailPage::header(const SpaceDetailEntity& space, QWidget* parent
     auto* names = new QVBoxLayout;
     auto* title = detailText(space.title, 26, 700, box);
     title->setObjectName(QStringLiteral("space-detail-title"));
+    // A long title wraps: the actions beside it keep their labels and the page its width.
+    title->setWordWrap(true);
     names->addWidget(title);
     QString meta = space.isPublic ? QStringLiteral("Public Space") : QStringLiteral("Private Space");
     meta += QStringLiteral("   ") + threadCount(space.threads.size());
