@@ -6,6 +6,7 @@
 #include "features/assistant_kit/tests/assistant_walk.h"
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
 #include "testing/helpers/saved_files.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 
 #include <QDir>
@@ -222,6 +223,34 @@ TEST_F(DesignE2e, ARefusedPhotoOrRedesignSaysWhyAndTheNextTryWorks) {
         test::spinUntil([] { return false; }, std::chrono::milliseconds(400));  // the pictures
         shot(window.get(), QStringLiteral("after-retry-800-") + look);
     }
+}
+
+// The photo's Remove asks first: Cancel keeps the photo, Delete takes it away and the uploader is
+// empty again.
+TEST_F(DesignE2e, ThePhotoIsRemovedOnlyOnceConfirmed) {
+    ASSERT_NO_FATAL_FAILURE(open("/design-gpt", QSize(800, 600),
+                                 [&] { return buttonOf(page, QStringLiteral("Studio")) != nullptr; }));
+    buttonOf(page, QStringLiteral("Studio"))->click();
+    ASSERT_NO_FATAL_FAILURE(
+        dropPicture(QStringLiteral("design-uploader"), QStringLiteral("room.png"), 5, 320));
+    ASSERT_TRUE(page->cubit().state().selectedImageFile);
+    const auto confirm = [&](const QString& answer) {
+        QAbstractButton* remove = buttonOf(page, QStringLiteral("Remove"));
+        ASSERT_NE(remove, nullptr);
+        remove->click();
+        ui::TovikAppDialog* dialog = nullptr;
+        ASSERT_TRUE(
+            test::spinUntil([&] { return (dialog = test::shownOf<ui::TovikAppDialog>(window.get())); }));
+        ASSERT_NE(buttonOf(dialog, answer), nullptr);
+        buttonOf(dialog, answer)->click();
+        ASSERT_TRUE(test::spinUntil([&] { return !test::shownOf<ui::TovikAppDialog>(window.get()); }));
+        test::settle();
+    };
+    ASSERT_NO_FATAL_FAILURE(confirm(QStringLiteral("Cancel")));
+    EXPECT_TRUE(page->cubit().state().selectedImageFile) << "Cancel removed the photo";
+    ASSERT_NO_FATAL_FAILURE(confirm(QStringLiteral("Delete")));
+    EXPECT_FALSE(page->cubit().state().selectedImageFile);
+    EXPECT_NE(buttonOf(page, QStringLiteral("Browse Files")), nullptr);
 }
 
 }  // namespace tovik::app
