@@ -283,7 +283,7 @@ TEST_F(AnswerWalk, DeletingTheOpenChatLeavesItsPageFromEitherMenu) {
 }
 
 // The full stop after a source reference stays on the reference's line at every width (at 800 px it
-// stood alone on a line under the reference).
+// stood alone on a line under the reference), and is still copied with the sentence.
 TEST_F(AnswerWalk, PunctuationAfterAReferenceStaysOnItsLine) {
     bootShown({800, 600});
     answer::AnswerPage* page = asked(QStringLiteral(
@@ -315,6 +315,9 @@ TEST_F(AnswerWalk, PunctuationAfterAReferenceStaysOnItsLine) {
             }
         }
     EXPECT_GT(checked, 0) << "the stand-in's answer has a reference before a full stop";
+    // Copied, the sentence still ends with its full stop.
+    EXPECT_TRUE(answer::answerCopyText(pieces).contains(QStringLiteral("changes with the season.")))
+        << answer::answerCopyText(pieces).toStdString();
 }
 
 // A follow-up in a chat reopened from the history moves that chat to today, listed once under its
