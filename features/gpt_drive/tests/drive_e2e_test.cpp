@@ -174,6 +174,31 @@ TEST_F(DriveE2e, FolderUploadCancelShareTrashRestoreDownload) {
     EXPECT_EQ(saved.readAll(), QByteArray("first notes\n"));
 }
 
+// A folder with a long name, opened at 800 px: the page's title is one line that ends in an
+// ellipsis inside the header (it was cut off mid-letter at the header's edge).
+TEST_F(DriveE2e, ALongFolderNameEndsInAnEllipsis) {
+    ASSERT_NO_FATAL_FAILURE(open("/gpt-drive", QSize(800, 600), [&] { return !page->cubit().state().isLoading; }));
+    GptDriveCubit& cubit = page->cubit();
+    const QString name =
+        QStringLiteral("Contracts and signed agreements with suppliers of the northern warehouses 2026");
+    ASSERT_TRUE(test::runSync(cubit.createFolder(name)));
+    DriveFolderEntity folder;
+    for (const auto& f : cubit.state().driveData.folders)
+        if (f.name == name) folder = f;
+    ASSERT_TRUE(folder.id);
+    test::runSync(cubit.openFolder(folder));
+    test::settle();
+    auto* title = test::firstShown<ui::TovikText>(window.get(), "drive-title");
+    ASSERT_NE(title, nullptr) << "a title that cannot end in an ellipsis";
+    EXPECT_EQ(title->text(), name);
+    const QStringList lines = title->shownLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(QChar(0x2026))) << lines[0].toStdString();
+    auto* header = test::firstShown<QWidget>(window.get(), "drive-header");
+    ASSERT_NE(header, nullptr);
+    EXPECT_LE(title->mapTo(header, QPoint(title->width(), 0)).x(), header->width());
+}
+
 // A guest has no drive: the page asks them to sign in, with no session error, and its button
 // leads to the sign-in page; signed in, the same route lists the drive.
 TEST_F(DriveE2e, AGuestIsAskedToSignInAndThenSeesTheDrive) {

@@ -10,6 +10,7 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
+#include "ui_kit/public/tovik_styled_text.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
@@ -156,12 +157,9 @@ QWidget* GptDriveLayout::buildHeader(const GptDriveState& s) {
     }
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto* title = new QLabel(s.title(), row);
+    // One line with an ellipsis: a long folder name was cut off mid-letter.
+    auto* title = ui::styledText(s.title(), 28, 700, core::ThemeScope::of(row).scheme.onSurface, 1);
     title->setObjectName(QStringLiteral("drive-title"));
-    QFont tf = title->font();
-    tf.setPixelSize(28);
-    tf.setWeight(QFont::Bold);
-    title->setFont(tf);
     texts->addWidget(title);
     auto* sub = new QLabel(subtitleOf(s), row);
     sub->setObjectName(QStringLiteral("drive-subtitle"));

@@ -18,6 +18,7 @@
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
 #include "ui_kit/prompt/tovik_prompt_bar.h"
+#include "ui_kit/public/tovik_styled_text.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/round_panel.h"
 
@@ -45,32 +46,6 @@ QLabel* detailText(const QString& s, int size, int weight, QWidget* parent) {
     l->setFont(f);
     return l;
 }
-
-// One line that ends in an ellipsis when its row cannot give it the whole text, instead of
-// widening the row (a long space title pushed the page past the window).
-class ElidedLine : public QLabel {
-  public:
-    ElidedLine(QString text, int size, int weight, QWidget* parent) : QLabel(parent), _full(std::move(text)) {
-        setTextFormat(Qt::PlainText);
-        QFont f = font();
-        f.setPixelSize(size);
-        f.setWeight(QFont::Weight(weight));
-        setFont(f);
-        setText(_full);
-        setToolTip(_full);
-    }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(_full) + 2, QLabel::sizeHint().height()}; }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-  protected:
-    void resizeEvent(QResizeEvent* e) override {
-        QLabel::resizeEvent(e);
-        setText(fontMetrics().elidedText(_full, Qt::ElideRight, width()));
-    }
-
-  private:
-    QString _full;
-};
 
 QString threadCount(qsizetype n) {
     return QString::number(n) + (n == 1 ? QStringLiteral(" thread") : QStringLiteral(" threads"));
@@ -276,7 +251,9 @@ QWidget* SpaceDetailPage::breadcrumb(const std::optional<QString>& title, QWidge
     auto* spaces = ui::TovikAppButton::text(QStringLiteral("Spaces"), back, link);
     spaces->setObjectName(QStringLiteral("space-breadcrumb"));
     crumbs->addWidget(spaces);
-    if (title) crumbs->addWidget(new ElidedLine(QStringLiteral("  /  ") + *title, 13, 600, box), 1);
+    // One line with an ellipsis: a long title does not widen the page.
+    if (title)
+        crumbs->addWidget(ui::styledText(QStringLiteral("  /  ") + *title, 13, 600, ui::schemeOf(box).onSurface, 1), 1);
     crumbs->addStretch();
     col->addLayout(crumbs);
     return box;
