@@ -13,7 +13,7 @@
 namespace tovik::app {
 namespace {
 
-struct ResizeKeepsTyping : BootFixture {
+struct ResizeKeepsTyping : PersonFixture {
     ui::TovikInputField* field(const QString& name) {
         return test::firstShown<ui::TovikInputField>(window.get(), name);
     }
@@ -27,13 +27,6 @@ struct ResizeKeepsTyping : BootFixture {
         window->resize(width, 800);
         test::settle();
         QTest::qWait(50);
-        test::settle();
-    }
-    void click(const QString& name) {
-        test::settle();
-        auto* b = test::firstShown<QAbstractButton>(window.get(), name);
-        ASSERT_NE(b, nullptr) << name.toStdString();
-        b->click();
         test::settle();
     }
 };
@@ -53,8 +46,8 @@ TEST_F(ResizeKeepsTyping, TheContactFormAndTheLeadItSends) {
     for (const auto& [name, text] : typed) ASSERT_NO_FATAL_FAILURE(type(QString::fromLatin1(name), QString::fromLatin1(text)));
     // What the country picker writes into its field.
     field(QStringLiteral("contact-country"))->setText(QStringLiteral("Portugal"));
-    click(QStringLiteral("contact-consent-communications"));
-    click(QStringLiteral("contact-consent-data"));
+    press(QStringLiteral("contact-consent-communications"));
+    press(QStringLiteral("contact-consent-data"));
 
     // Medium, compact (the pairs stacked), and wide again: each a form made anew.
     for (const int width : {800, 560, 1280}) {
@@ -68,7 +61,7 @@ TEST_F(ResizeKeepsTyping, TheContactFormAndTheLeadItSends) {
         EXPECT_EQ(field(QStringLiteral("contact-country"))->text(), QStringLiteral("Portugal"));
     }
 
-    click(QStringLiteral("contact-submit"));
+    press(QStringLiteral("contact-submit"));
     ASSERT_TRUE(test::spinUntil([&] { return !backend.requestsTo(QStringLiteral("/app/generate_lead"), "POST").isEmpty(); }));
     const Json lead = backend.requestsTo(QStringLiteral("/app/generate_lead"), "POST").constFirst().json.value_or(Json());
     EXPECT_EQ(lead.value("fname", ""), "Ada");
