@@ -1,6 +1,7 @@
 // The pages of the account's side of the window follow a theme switched while they are open (the
 // desktop's own switch under "System", or a choice made in the settings over them): the spaces,
-// the library, the coins, the wallet's pages, the articles and the contact form had kept the colours they were made in, so after
+// the library, the coins, the wallet's pages, the articles, the contact form, the deals' captions and
+// the research page's welcome had kept the colours they were made in, so after
 // a switch to dark their headings and amounts stood dark on the dark ground. Each text must stand
 // out from what is behind it by 4.5:1 after the switch and after the switch back.
 #include "core/routes/app_router.h"
@@ -53,6 +54,8 @@ TEST_F(PagesFollowTheTheme, ASwitchWhileAPageIsOpenRecoloursItsTexts) {
         {"/settings-main/faq", "How do I earn cashback?"},
         {"/settings-main/about", "About"},
         {"/settings-main/contact", "Sign Up As an Advertiser/ Publisher"},
+        {"/deals", "SHOWING ALL STORES"},
+        {"/razaravev", "What can I help with?"},
     };
     const auto settled = [] {
         test::settle();

@@ -34,13 +34,20 @@
 namespace tovik::deals {
 namespace {
 
+// The captions' colours are the theme's of the moment: a theme switch sets them again.
+ui::AppTextStyle captionStyle() {
+    return ui::AppTypography::textStyle(600, 11, 1.3, 0.5).withColor(ui::schemeOf(nullptr).onSurfaceVariant);
+}
+
+QString viewLabelSheet() {
+    return QStringLiteral("color:%1;font-size:12px;").arg(ui::schemeOf(nullptr).onSurfaceVariant.name());
+}
+
 ui::TovikText* caption(const QString& text) {
     ui::TovikText::Options o;
     o.maxLines = 1;
     o.wrap = false;
-    auto* t = new ui::TovikText(
-        text,
-        ui::AppTypography::textStyle(600, 11, 1.3, 0.5).withColor(ui::schemeOf(nullptr).onSurfaceVariant), o);
+    auto* t = new ui::TovikText(text, captionStyle(), o);
     t->setObjectName(QStringLiteral("deals-filter-label"));
     return t;
 }
@@ -238,6 +245,13 @@ class DealsLayout : public QWidget {
         if (_grid) _grid->setAvailableWidth(width());
         placePanel();
     }
+    bool event(QEvent* e) override {
+        if (e->type() == core::ThemeScope::themeChangedEvent()) {
+            if (_label) _label->setStyle(captionStyle());
+            if (_view) _view->setStyleSheet(viewLabelSheet());
+        }
+        return QWidget::event(e);
+    }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (_field && watched == _field->editor() && event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !_compact) {
@@ -375,8 +389,7 @@ class DealsLayout : public QWidget {
                 _view = new QLabel;
                 _view->setObjectName(QStringLiteral("deals-view-label"));
                 _view->setAlignment(Qt::AlignRight);
-                _view->setStyleSheet(QStringLiteral("color:%1;font-size:12px;")
-                                         .arg(ui::schemeOf(nullptr).onSurfaceVariant.name()));
+                _view->setStyleSheet(viewLabelSheet());
                 l->addWidget(_view);
             }
             l->addWidget(_grid);
@@ -498,7 +511,7 @@ class DealsLayout : public QWidget {
     QWidget* _gridEmpty = nullptr;
     QWidget* _suffix = nullptr;
     std::optional<bool> _suffixIsClear;
-    QLabel* _view = nullptr;
+    QPointer<QLabel> _view;  // goes with the content it sits in when the page is built again
     ui::TovikText* _label = nullptr;
     ui::TovikInputField* _field = nullptr;
     DealsGridView* _grid = nullptr;

@@ -85,6 +85,7 @@ RAzaravevHomeEmpty::RAzaravevHomeEmpty(QWidget* parent) : QScrollArea(parent) {
     const auto& s = ui::AppTheme::textStylesOrCompact(this);
     const auto& c = ui::schemeOf(this);
     auto* heading = ui::styledLabel(QStringLiteral("What can I help with?"), s.text28, c.onSurface, column);
+    rzThemeColour(heading, &core::ColorScheme::onSurface);
     heading->setObjectName(QStringLiteral("razaravev-help-heading"));
     heading->setAlignment(Qt::AlignHCenter);
     col->addWidget(heading);
@@ -94,6 +95,7 @@ RAzaravevHomeEmpty::RAzaravevHomeEmpty(QWidget* parent) : QScrollArea(parent) {
     lead.height = 1.45;
     auto* line = ui::styledLabel(QStringLiteral("Type your idea.\nI'm here to help, anytime."), lead,
                                  c.onSurfaceVariant, column);
+    rzThemeColour(line, &core::ColorScheme::onSurfaceVariant);
     line->setAlignment(Qt::AlignHCenter);
     col->addWidget(line);
     auto* row = new QHBoxLayout;

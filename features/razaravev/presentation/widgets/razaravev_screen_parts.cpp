@@ -1,5 +1,9 @@
 #include "features/razaravev/presentation/widgets/razaravev_screen_parts.h"
 
+#include "core/theme/theme_scope.h"
+
+#include <QEvent>
+#include <QLabel>
 #include <QScrollArea>
 
 // The library is static: its drawings register when first asked for.
@@ -19,6 +23,30 @@ void rzTransparent(QScrollArea* area) {
     area->setAutoFillBackground(false);
     area->viewport()->setAutoFillBackground(false);
     if (area->widget()) area->widget()->setAutoFillBackground(false);
+}
+
+void rzThemeColour(QLabel* label, QColor core::ColorScheme::*role) {
+    class Follow final : public QObject {
+      public:
+        Follow(QLabel* label, QColor core::ColorScheme::*role) : QObject(label), _label(label), _role(role) {
+            label->installEventFilter(this);
+            apply();
+        }
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == core::ThemeScope::themeChangedEvent()) apply();
+            return false;
+        }
+
+      private:
+        void apply() {
+            QPalette pal = _label->palette();
+            pal.setColor(QPalette::WindowText, ui::schemeOf(_label).*_role);
+            _label->setPalette(pal);
+        }
+        QLabel* _label;
+        QColor core::ColorScheme::*_role;
+    };
+    new Follow(label, role);
 }
 
 ui::TovikRoundIconButton* rzIconButton(ui::TovikIcon icon, double size, const QString& tooltip,

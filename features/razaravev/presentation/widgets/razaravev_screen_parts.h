@@ -9,6 +9,7 @@
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/material_icons.h"
 
+class QLabel;
 class QScrollArea;
 
 namespace tovik::razaravev {
@@ -18,6 +19,10 @@ void ensureRAzaravevAssets();
 
 // Lets the page's own background show through a scroll area and its content (call after setWidget).
 void rzTransparent(QScrollArea* area);
+
+// Keeps `label` in the theme's `role` colour: set now and again on each theme switch (a label
+// keeps the colour it was given).
+void rzThemeColour(QLabel* label, QColor core::ColorScheme::*role);
 
 // A `box` x `box` button painting `icon` at `size` in onSurface (setIconColor for another), with
 // a faint disc while hovered or pressed; the caller connects `clicked`.

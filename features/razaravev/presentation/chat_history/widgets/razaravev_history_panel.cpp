@@ -112,10 +112,14 @@ RAzaravevHistoryPanel::RAzaravevHistoryPanel(std::shared_ptr<RAzaravevChatHistor
     titles->setSpacing(2);
     const auto& s = ui::AppTheme::textStylesOrCompact(this);
     const auto& c = ui::schemeOf(this);
-    titles->addWidget(
-        ui::styledLabel(QStringLiteral("Chat History"), ui::withWeight(s.text20, 700), c.onSurface, this));
-    titles->addWidget(ui::styledLabel(QStringLiteral("Your past conversations, always at your fingertips."),
-                                      s.text12, c.onSurfaceVariant, this));
+    auto* title =
+        ui::styledLabel(QStringLiteral("Chat History"), ui::withWeight(s.text20, 700), c.onSurface, this);
+    rzThemeColour(title, &core::ColorScheme::onSurface);
+    titles->addWidget(title);
+    auto* lead = ui::styledLabel(QStringLiteral("Your past conversations, always at your fingertips."),
+                                 s.text12, c.onSurfaceVariant, this);
+    rzThemeColour(lead, &core::ColorScheme::onSurfaceVariant);
+    titles->addWidget(lead);
     header->addLayout(titles, 1);
     _column->addLayout(header);
     rebuild();
