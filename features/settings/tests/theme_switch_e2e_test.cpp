@@ -178,5 +178,50 @@ TEST_F(PagesFollowTheTheme, ASwitchKeepsThePlaceScrolledToAndTheAnswersOpened) {
     test::saveShot(window.get(), QStringLiteral("theme-switch"), QStringLiteral("faq-place-kept"));
 }
 
+// An assistant's page made anew on a switch keeps how far it was scrolled (it went back to the
+// top), and the coins page keeps its Referrals tab and its scroll at 800x600.
+TEST_F(PagesFollowTheTheme, ASwitchKeepsAnAssistantsAndTheReferralsScroll) {
+    bootSignedIn(*this, {800, 600});
+    auto theme = locator().get<core::ThemeCubit>();
+    // The shown scroll area with the most room to scroll.
+    const auto tallest = [&]() -> QScrollArea* {
+        QScrollArea* best = nullptr;
+        for (auto* a : window->findChildren<QScrollArea*>())
+            if (a->isVisible() && a->verticalScrollBar()->maximum() > 40 &&
+                (!best || a->verticalScrollBar()->maximum() > best->verticalScrollBar()->maximum()))
+                best = a;
+        return best;
+    };
+    const std::pair<const char*, const char*> pages[] = {
+        {"/astrology-gpt", nullptr},
+        {"/settings-main/coins?tab=referrals", "coins-referral-card"},
+    };
+    for (const auto& [route, shown] : pages) {
+        SCOPED_TRACE(route);
+        test::runSync(theme->setTheme(core::AppThemeType::light));
+        core::AppRouter::router()->go("/home");
+        test::settle();
+        core::AppRouter::router()->go(route);
+        QScrollArea* area = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            return (area = tallest()) && (!shown || test::shownNamed(window.get(), QString::fromUtf8(shown)));
+        }));
+        test::settle();
+        area = tallest();
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2);
+        const int place = area->verticalScrollBar()->value();
+        const QPointer<QScrollArea> old(area);
+        test::runSync(theme->setTheme(core::AppThemeType::dark));
+        ASSERT_TRUE(test::spinUntil([&] { return old.isNull(); })) << "the page was not made anew";
+        test::settle();
+        if (shown) EXPECT_NE(test::shownNamed(window.get(), QString::fromUtf8(shown)), nullptr);
+        area = tallest();
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->verticalScrollBar()->value(), place);
+        test::saveShot(window.get(), QStringLiteral("theme-switch"),
+                       QStringLiteral("place-kept") + QString::fromUtf8(route).section(u'?', 0, 0).replace(u'/', u'_'));
+    }
+}
+
 }  // namespace
 }  // namespace tovik::app

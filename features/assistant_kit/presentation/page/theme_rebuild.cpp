@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
+#include "ui_kit/adaptive/view_place.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -23,11 +24,14 @@ class ThemeRebuild final : public QObject {
             _pending = true;
             QTimer::singleShot(0, this, [this] {
                 _pending = false;
+                // The page made anew keeps how far the person had scrolled it.
+                const ui::ViewPlace place = ui::ViewPlace::of(_page);
                 if (_rebuild) {
                     _rebuild();
-                    return;
+                } else {
+                    for (auto* adaptive : _page->findChildren<ui::AppAdaptiveLayout*>()) adaptive->rebuild();
                 }
-                for (auto* adaptive : _page->findChildren<ui::AppAdaptiveLayout*>()) adaptive->rebuild();
+                place.restore(_page);
             });
         }
         return false;
