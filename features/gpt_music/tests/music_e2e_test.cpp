@@ -219,6 +219,33 @@ TEST_F(BootFixture, TheFocusedMusicPromptKeepsItsTextInsideItsPadding) {
     EXPECT_EQ(field->text().toStdString(), "Uplifting synthwave with punchy drums and bright synths");
 }
 
+// The sound length's slider moved by keys pressed together ends where the keys put it: each state
+// came a burst behind and set the slider back, which sent that older length to the holder again,
+// so slider and states chased each other without end.
+TEST_F(BootFixture, TheSoundLengthFollowsKeysPressedTogether) {
+    bootSignedIn(*this, QSize(1280, 860));
+    core::AppRouter::router()->push("/music-gpt");
+    QAbstractButton* chip = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        return (chip = test::firstShown<QAbstractButton>(window.get(),
+                                                         QStringLiteral("music-tool-SOUND_GENERATOR")));
+    }));
+    chip->click();
+    QSlider* slider = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (slider = test::firstShown<QSlider>(window.get(), QStringLiteral("music-length"))); }));
+    test::settle();
+    const int from = slider->value();
+    window->activateWindow();
+    slider->setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(slider, Qt::Key_Right);  // no event loop in between
+    test::spinUntil([] { return false; }, 500ms);
+    EXPECT_EQ(slider->value(), from + 3);
+    const int shown = slider->value();
+    test::spinUntil([] { return false; }, 300ms);
+    EXPECT_EQ(slider->value(), shown) << "the slider still moves on its own";
+}
+
 // At the smallest window the studio pane's two tabs keep their whole labels ("Live Studio Player"
 // had been cut to "Live Studio Pl..." beside the shorter history tab).
 TEST_F(BootFixture, TheStudioTabsKeepTheirLabelsInTheSmallestWindow) {

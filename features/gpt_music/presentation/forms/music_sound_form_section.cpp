@@ -36,7 +36,10 @@ QString MusicSoundFormSection::promptOf(const GptMusicState& s) const {
 
 void MusicSoundFormSection::applyControls(const GptMusicState& s, bool busy) {
     const QColor accent = toolInfo(_tool).accentColor;
-    _slider->setValue(s.soundLength);
+    // From the holder's current length: `s` came through the event loop, perhaps a burst of moves
+    // behind, and setting the slider back to it sent that older length to the holder again, so
+    // slider and states chased each other without end (the page froze).
+    if (const int length = _cubit->state().soundLength; _slider->value() != length) _slider->setValue(length);
     _slider->setEnabled(!busy);
     _lengthBadge->setText(QString::number(s.soundLength) + QStringLiteral(" seconds"));
     if (_shownLength != s.soundLength) {
