@@ -43,15 +43,26 @@ class MicrotaskQueue : public QObject {
     bool _flushPosted = false;
 };
 
-MicrotaskQueue& queueOfThisThread() {
-    thread_local std::unique_ptr<MicrotaskQueue> queue = std::make_unique<MicrotaskQueue>();
-    return *queue;
+// Set once this thread's queue is destroyed. A stream closed by a destructor that runs later (a
+// static one at exit, or a thread-local made before the queue) still schedules its end; no event
+// loop will run it any more, so it is dropped instead of reaching the freed queue.
+thread_local bool queueGone = false;
+
+struct QueueSlot {
+    std::unique_ptr<MicrotaskQueue> queue = std::make_unique<MicrotaskQueue>();
+    ~QueueSlot() { queueGone = true; }
+};
+
+MicrotaskQueue* queueOfThisThread() {
+    if (queueGone) return nullptr;
+    thread_local QueueSlot slot;
+    return slot.queue.get();
 }
 
 }  // namespace
 
 void scheduleMicrotask(std::function<void()> task) {
-    queueOfThisThread().schedule(std::move(task));
+    if (MicrotaskQueue* queue = queueOfThisThread()) queue->schedule(std::move(task));
 }
 
 }  // namespace tovik
