@@ -199,7 +199,10 @@ TEST_F(BrowserFilesNativeTest, ADownloadFloodStagesOnlyWhatAClickAskedForWithinI
     browserId = sessions->tabsForAgent("agent-1").value(0)->browserId().value_or(0);
     ASSERT_GT(browserId, 0);
     AgentToolResult greedy;
-    EXPECT_LE(sampled("#greedy", "a click that starts forty", greedy), 8);
+    // The bound is on files waiting to be taken (8); the one the click asked for leaves the bound
+    // when the driver takes it and stays in the folder until the driver has moved it out, by which
+    // time the page's next download may have taken the freed place.
+    EXPECT_LE(sampled("#greedy", "a click that starts forty", greedy), 8 + 1);
     EXPECT_TRUE(greedy.success) << greedy.message.toStdString();
     EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files).size(), 1) << "one file for one click";
     EXPECT_TRUE(nothingStaysStaged()) << "the click answered, nothing the page started stays";
