@@ -11,8 +11,10 @@
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "testing/helpers/text_contrast.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/public/theme_of.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMap>
 #include <QPointer>
 #include <QScrollArea>
@@ -220,6 +222,49 @@ TEST_F(PagesFollowTheTheme, ASwitchKeepsAnAssistantsAndTheReferralsScroll) {
         EXPECT_EQ(area->verticalScrollBar()->value(), place);
         test::saveShot(window.get(), QStringLiteral("theme-switch"),
                        QStringLiteral("place-kept") + QString::fromUtf8(route).section(u'?', 0, 0).replace(u'/', u'_'));
+    }
+}
+
+// The deals' search field at 1280 wide: its magnifier and "ESC" key kept the colours of the theme
+// they were made in, so after dark -> Blue Haze they stood in the dark theme's grey and outline.
+TEST_F(PagesFollowTheTheme, TheDealsSearchFieldFollowsASwitch) {
+    bootSignedIn(*this, {1280, 800});
+    auto theme = locator().get<core::ThemeCubit>();
+    test::runSync(theme->setTheme(core::AppThemeType::dark));
+    core::AppRouter::router()->go("/deals");
+    ASSERT_TRUE(test::spinUntil([&] { return test::shownNamed(window.get(), QStringLiteral("deals-search-esc")); }));
+    test::settle();
+    QTest::qWait(400);  // the page's fade-in ends
+    const QColor was = ui::schemeOf(nullptr).onSurfaceVariant;
+    // The colour `w` paints that stands out most from its ground.
+    const auto ink = [&](QWidget* w) {
+        const QImage img = window->grab(test::visibleRect(w)).toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb ground = test::mostCommonColour(img, img.rect(), 1);
+        QRgb most = ground;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (test::pixelContrast(img.pixel(x, y), ground) > test::pixelContrast(most, ground))
+                    most = img.pixel(x, y);
+        return QColor(most);
+    };
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 30;
+    };
+    QWidget* icon = test::shownNamed(window.get(), QStringLiteral("deals-search-icon"));
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(near(ink(icon), was)) << ink(icon).name().toStdString();
+    for (const auto to : {core::AppThemeType::blueHaze, core::AppThemeType::light}) {
+        test::runSync(theme->setTheme(to));
+        test::settle();
+        const auto& now = ui::schemeOf(nullptr);
+        icon = test::shownNamed(window.get(), QStringLiteral("deals-search-icon"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(near(ink(icon), now.onSurfaceVariant))
+            << ink(icon).name().toStdString() << " against " << now.onSurfaceVariant.name().toStdString();
+        auto* esc = qobject_cast<QLabel*>(test::shownNamed(window.get(), QStringLiteral("deals-search-esc")));
+        ASSERT_NE(esc, nullptr);
+        EXPECT_TRUE(esc->styleSheet().contains(now.onSurfaceVariant.name()));
+        EXPECT_TRUE(esc->styleSheet().contains(now.outlineVariant.name()));
     }
 }
 

@@ -43,6 +43,11 @@ QString viewLabelSheet() {
     return QStringLiteral("color:%1;font-size:12px;").arg(ui::schemeOf(nullptr).onSurfaceVariant.name());
 }
 
+QString escSheet() {
+    return QStringLiteral("color:%1;border:1px solid %2;border-radius:4px;padding:1px 5px;font-size:10px;")
+        .arg(ui::schemeOf(nullptr).onSurfaceVariant.name(), ui::schemeOf(nullptr).outlineVariant.name());
+}
+
 ui::TovikText* caption(const QString& text) {
     ui::TovikText::Options o;
     o.maxLines = 1;
@@ -59,21 +64,22 @@ void leave() {
 
 class IconView : public QWidget {
   public:
-    IconView(char32_t glyph, double size, QColor color)
-        : _icon(ui::TovikIcon::material(glyph)), _size(size), _color(std::move(color)) {
+    // Painted in the theme's `role`, read at each paint so that a theme switch repaints it right.
+    IconView(char32_t glyph, double size, QColor core::ColorScheme::*role)
+        : _icon(ui::TovikIcon::material(glyph)), _size(size), _role(role) {
         setFixedSize(int(size), int(size));
     }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         paint::SmoothPainter p(this);
-        _icon.paint(p, QRectF(rect()), _size, _color);
+        _icon.paint(p, QRectF(rect()), _size, ui::schemeOf(this).*_role);
     }
 
   private:
     ui::TovikIcon _icon;
     double _size;
-    QColor _color;
+    QColor core::ColorScheme::*_role;
 };
 
 // A panel with the surface colour, an outline and a soft shadow (the search results).
@@ -249,6 +255,7 @@ class DealsLayout : public QWidget {
         if (e->type() == core::ThemeScope::themeChangedEvent()) {
             if (_label) _label->setStyle(captionStyle());
             if (_view) _view->setStyleSheet(viewLabelSheet());
+            if (_esc) _esc->setStyleSheet(escSheet());
         }
         return QWidget::event(e);
     }
@@ -402,10 +409,10 @@ class DealsLayout : public QWidget {
     }
 
     ui::TovikInputField* searchField() {
-        const auto& sc = ui::schemeOf(nullptr);
         ui::TovikInputField::Options f;
         f.hintText = QStringLiteral("Search for stores or products...");
-        f.prefix = new IconView(0xe8b6, 20, sc.onSurfaceVariant);  // search
+        f.prefix = new IconView(0xe8b6, 20, &core::ColorScheme::onSurfaceVariant);  // search
+        f.prefix->setObjectName(QStringLiteral("deals-search-icon"));
         _suffix = new QWidget;
         _suffixIsClear.reset();
         ui::hbox(_suffix);
@@ -434,11 +441,8 @@ class DealsLayout : public QWidget {
         } else if (!_compact) {
             auto* esc = new QLabel(QStringLiteral("ESC"));
             esc->setObjectName(QStringLiteral("deals-search-esc"));
-            esc->setStyleSheet(
-                QStringLiteral(
-                    "color:%1;border:1px solid %2;border-radius:4px;padding:1px 5px;font-size:10px;")
-                    .arg(ui::schemeOf(nullptr).onSurfaceVariant.name(),
-                         ui::schemeOf(nullptr).outlineVariant.name()));
+            esc->setStyleSheet(escSheet());
+            _esc = esc;
             l->addWidget(esc);
         }
     }
@@ -511,6 +515,7 @@ class DealsLayout : public QWidget {
     QWidget* _gridEmpty = nullptr;
     QWidget* _suffix = nullptr;
     std::optional<bool> _suffixIsClear;
+    QPointer<QLabel> _esc;
     QPointer<QLabel> _view;  // goes with the content it sits in when the page is built again
     ui::TovikText* _label = nullptr;
     ui::TovikInputField* _field = nullptr;
