@@ -40,6 +40,21 @@ QStringList lowTexts(QWidget* window) {
     return texts;
 }
 
+// The colour `w` paints that stands out most from its ground, as `window` shows it.
+QColor ink(QWidget* window, QWidget* w) {
+    const QImage img = window->grab(test::visibleRect(w)).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb ground = test::mostCommonColour(img, img.rect(), 1);
+    QRgb most = ground;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (test::pixelContrast(img.pixel(x, y), ground) > test::pixelContrast(most, ground)) most = img.pixel(x, y);
+    return QColor(most);
+}
+
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 30;
+}
+
 struct PagesFollowTheTheme : BootFixture {};
 
 TEST_F(PagesFollowTheTheme, ASwitchWhileAPageIsOpenRecoloursItsTexts) {
@@ -216,7 +231,9 @@ TEST_F(PagesFollowTheTheme, ASwitchKeepsAnAssistantsAndTheReferralsScroll) {
         test::runSync(theme->setTheme(core::AppThemeType::dark));
         ASSERT_TRUE(test::spinUntil([&] { return old.isNull(); })) << "the page was not made anew";
         test::settle();
-        if (shown) EXPECT_NE(test::shownNamed(window.get(), QString::fromUtf8(shown)), nullptr);
+        if (shown) {
+            EXPECT_NE(test::shownNamed(window.get(), QString::fromUtf8(shown)), nullptr);
+        }
         area = tallest();
         ASSERT_NE(area, nullptr);
         EXPECT_EQ(area->verticalScrollBar()->value(), place);
@@ -236,35 +253,42 @@ TEST_F(PagesFollowTheTheme, TheDealsSearchFieldFollowsASwitch) {
     test::settle();
     QTest::qWait(400);  // the page's fade-in ends
     const QColor was = ui::schemeOf(nullptr).onSurfaceVariant;
-    // The colour `w` paints that stands out most from its ground.
-    const auto ink = [&](QWidget* w) {
-        const QImage img = window->grab(test::visibleRect(w)).toImage().convertToFormat(QImage::Format_RGB32);
-        const QRgb ground = test::mostCommonColour(img, img.rect(), 1);
-        QRgb most = ground;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                if (test::pixelContrast(img.pixel(x, y), ground) > test::pixelContrast(most, ground))
-                    most = img.pixel(x, y);
-        return QColor(most);
-    };
-    const auto near = [](const QColor& a, const QColor& b) {
-        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 30;
-    };
     QWidget* icon = test::shownNamed(window.get(), QStringLiteral("deals-search-icon"));
     ASSERT_NE(icon, nullptr);
-    ASSERT_TRUE(near(ink(icon), was)) << ink(icon).name().toStdString();
+    ASSERT_TRUE(near(ink(window.get(), icon), was)) << ink(window.get(), icon).name().toStdString();
     for (const auto to : {core::AppThemeType::blueHaze, core::AppThemeType::light}) {
         test::runSync(theme->setTheme(to));
         test::settle();
         const auto& now = ui::schemeOf(nullptr);
         icon = test::shownNamed(window.get(), QStringLiteral("deals-search-icon"));
         ASSERT_NE(icon, nullptr);
-        EXPECT_TRUE(near(ink(icon), now.onSurfaceVariant))
-            << ink(icon).name().toStdString() << " against " << now.onSurfaceVariant.name().toStdString();
+        EXPECT_TRUE(near(ink(window.get(), icon), now.onSurfaceVariant))
+            << ink(window.get(), icon).name().toStdString() << " against " << now.onSurfaceVariant.name().toStdString();
         auto* esc = qobject_cast<QLabel*>(test::shownNamed(window.get(), QStringLiteral("deals-search-esc")));
         ASSERT_NE(esc, nullptr);
         EXPECT_TRUE(esc->styleSheet().contains(now.onSurfaceVariant.name()));
         EXPECT_TRUE(esc->styleSheet().contains(now.outlineVariant.name()));
+    }
+}
+
+// The research page's history cards at 1280 wide: their titles were painted in the colour they
+// were made with, so after light -> Blue Haze they stood near black on the dark ground.
+TEST_F(PagesFollowTheTheme, TheResearchHistoryTitlesFollowASwitch) {
+    bootSignedIn(*this, {1280, 800});
+    auto theme = locator().get<core::ThemeCubit>();
+    test::runSync(theme->setTheme(core::AppThemeType::light));
+    core::AppRouter::router()->go("/razaravev");
+    const QString title = QStringLiteral("razaravev-history-card-title");
+    ASSERT_TRUE(test::spinUntil([&] { return test::shownNamed(window.get(), title); }));
+    for (const auto to : {core::AppThemeType::blueHaze, core::AppThemeType::dark, core::AppThemeType::light}) {
+        test::runSync(theme->setTheme(to));
+        test::settle();
+        QTest::qWait(400);  // fade-ins end
+        QWidget* shown = test::shownNamed(window.get(), title);
+        ASSERT_NE(shown, nullptr);
+        const QColor want = ui::schemeOf(nullptr).onSurface;
+        EXPECT_TRUE(near(ink(window.get(), shown), want))
+            << ink(window.get(), shown).name().toStdString() << " against " << want.name().toStdString();
     }
 }
 

@@ -63,8 +63,9 @@ QWidget* badge(const RAzaravevHistoryCardLook& look, QWidget* parent) {
 
 class ElidedLabel : public QWidget {
   public:
-    ElidedLabel(QString text, QFont font, QColor color, QWidget* parent)
-        : QWidget(parent), _text(std::move(text)), _color(color) {
+    // In the theme's onSurface, read at each paint: a theme switch repaints it in the new one.
+    ElidedLabel(QString text, QFont font, QWidget* parent) : QWidget(parent), _text(std::move(text)) {
+        setObjectName(QStringLiteral("razaravev-history-card-title"));
         setFont(font);
         setFixedHeight(fontMetrics().height() + 2);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -74,14 +75,13 @@ class ElidedLabel : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setPen(_color);
+        p.setPen(ui::schemeOf(this).onSurface);
         p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
                    fontMetrics().elidedText(_text, Qt::ElideRight, width()));
     }
 
   private:
     QString _text;
-    QColor _color;
 };
 
 }  // namespace
@@ -185,7 +185,6 @@ void RAzaravevHistoryPanel::rebuild() {
     }
     const RAzaravevChatHistoryState st = _history->state();
     const auto& s = ui::AppTheme::textStylesOrCompact(this);
-    const auto& c = ui::schemeOf(this);
     if (std::holds_alternative<RAzaravevChatHistoryLoadInProgress>(st)) {
         _kind = QStringLiteral("loading");
         _body = new QWidget(this);
@@ -266,8 +265,7 @@ void RAzaravevHistoryPanel::rebuild() {
                 row->addWidget(new IconTile(look, card), 0, Qt::AlignTop);
                 auto* texts = new QVBoxLayout;
                 texts->setSpacing(8);
-                texts->addWidget(
-                    new ElidedLabel(chat.title, ui::withWeight(s.text14, 600).font(), c.onSurface, card));
+                texts->addWidget(new ElidedLabel(chat.title, ui::withWeight(s.text14, 600).font(), card));
                 auto* bottom = new QHBoxLayout;
                 bottom->addWidget(badge(look, card));
                 bottom->addStretch(1);
