@@ -21,6 +21,7 @@ void registerCoinsServices() {
             return locator().isRegistered<CoinsRepo>() ? locator().get<CoinsRepo>() : nullptr;
         },
         [] { return core::UserProvider::isLoggedIn(); });
+    badge->followSession(core::UserProvider::authStateStream());
     l.registerSingleton<CoinsBadge>(badge);
     if (!l.isRegistered<CoinsBalanceManager>()) l.registerSingleton<CoinsBalanceManager>(badge);
 }

@@ -6,7 +6,6 @@
 // to $TOVIK_SHOTS_DIR (else <build>/screenshots/rewards).
 #include "core/routes/app_router.h"
 #include "core/theme/theme_cubit.h"
-#include "features/auth/auth_registration.h"
 #include "features/coins/presentation/widgets/coins_cards.h"
 #include "features/coins/public/coins_balance_manager.h"
 #include "features/deals/presentation/widgets/deal_logos.h"
@@ -304,8 +303,8 @@ TEST_F(RewardsE2e, AWithdrawalWithTheEmailedCode) {
     ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
 }
 
-// A slow coin count that arrives after the sign-out is not shown: the badge would have held the
-// count of the account that left, for the guest and for the next account to sign in.
+// Signed out from the settings (no sidebar shown), the coin badge goes, and a slow count that
+// arrives after that is not shown: the next account to sign in saw the count of the one who left.
 TEST_F(RewardsE2e, ACoinCountArrivingAfterSignOutIsDropped) {
     bootSignedIn(*this, QSize(1280, 820));
     auto badge = locator().get<coins::CoinsBalanceManager>();
@@ -319,9 +318,15 @@ TEST_F(RewardsE2e, ACoinCountArrivingAfterSignOutIsDropped) {
     badge->refresh();  // as the shell does when a session starts
     ASSERT_TRUE(test::spinUntil([&] { return asked() > before; }));
 
-    // Signed out from the account menu of the sidebar.
-    ASSERT_TRUE(test::runSync(auth::signOutOfAccount(window.get())));
-    ASSERT_TRUE(test::spinUntil([&] { return !badge->coinsBadge.value(); }));
+    core::AppRouter::router()->go("/settings-main");
+    ASSERT_TRUE(waitFor("settings-nav-general"));
+    click("settings-nav-general");
+    ASSERT_TRUE(waitFor("settings-sign-out"));
+    click("settings-sign-out");
+    ASSERT_TRUE(test::spinUntil([&] { return labelled("Log out") != nullptr; }));
+    labelled("Log out")->click();
+    ASSERT_TRUE(test::spinUntil([] { return !core::UserProvider::isLoggedIn(); }));
+    EXPECT_TRUE(test::spinUntil([&] { return !badge->coinsBadge.value(); })) << "kept after the sign-out";
     QTest::qWait(900);  // the slow answer has come by now
     EXPECT_EQ(badge->coinsBadge.value(), std::nullopt);
 }

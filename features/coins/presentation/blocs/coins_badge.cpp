@@ -39,6 +39,13 @@ void CoinsBadge::refresh() {
     fetchInto(std::move(repo), this, _lifetime.token(), _session);
 }
 
+void CoinsBadge::followSession(Stream<bool> signedIn) {
+    _sessionEnds.cancel();
+    _sessionEnds = signedIn.listen([this](bool in) {
+        if (!in) clear();
+    });
+}
+
 void CoinsBadge::clear() {
     ++_session;
     coinsBadge.set(std::nullopt);
