@@ -166,6 +166,16 @@ QString notesIn(const QTemporaryDir& dir) {
     return file.fileName();
 }
 
+// Opens the agent chat and asks it to read a notes file made in `dir`: its permission card follows.
+// Null when the file or the chat could not be made.
+rovivod_ai::OperatorWorkspaceView* askToReadNotesIn(BootFixture& f, const QTemporaryDir& dir) {
+    const QString file = notesIn(dir);
+    if (file.isEmpty()) return nullptr;
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(f);
+    if (view) emit view->composer()->sendRequested(QStringLiteral("Read my notes ") + file, {});
+    return view;
+}
+
 // Whether what `w` draws is of the theme's own lightness: of its opaque pixels, under a tenth are
 // light in the dark theme (dark in the light one).
 ::testing::AssertionResult drawnInTheThemesLightness(QWidget* w, bool dark) {
@@ -339,11 +349,8 @@ TEST_F(BootFixture, AUsersShortMessageStaysOnOneLineInAWideChat) {
 TEST_F(BootFixture, APermissionCardsAnswersStandAtItsRightEdge) {
     ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
     QTemporaryDir notes;
-    const QString file = notesIn(notes);
-    ASSERT_FALSE(file.isEmpty());
-    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    rovivod_ai::OperatorWorkspaceView* view = askToReadNotesIn(*this, notes);
     ASSERT_NE(view, nullptr);
-    emit view->composer()->sendRequested(QStringLiteral("Read my notes ") + file, {});
     // The card is built anew as the feed lays out: its answer is looked up each time.
     const auto allowOnce = [&] { return cardAnswer(view, QStringLiteral("Allow once")); };
     ASSERT_TRUE(test::spinUntil([&] { return allowOnce() != nullptr; }, std::chrono::seconds(15)));
@@ -882,8 +889,6 @@ TEST_F(BootFixture, TheIndexingCountStaysReadableBesideItsButtons) {
     ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
     window->resize(800, 600);
     QTemporaryDir tree;
-    const QString file = notesIn(tree);
-    ASSERT_FALSE(file.isEmpty());
     for (int folder = 0; folder < 40; ++folder) {
         const QString dir = tree.filePath(QStringLiteral("part%1").arg(folder));
         ASSERT_TRUE(QDir().mkpath(dir));
@@ -893,9 +898,8 @@ TEST_F(BootFixture, TheIndexingCountStaysReadableBesideItsButtons) {
             f.write("A line to find.\n");
         }
     }
-    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    rovivod_ai::OperatorWorkspaceView* view = askToReadNotesIn(*this, tree);
     ASSERT_NE(view, nullptr);
-    emit view->composer()->sendRequested(QStringLiteral("Read my notes ") + file, {});
     const auto always = [&] { return cardAnswer(view, QStringLiteral("Always allow")); };
     ASSERT_TRUE(test::spinUntil([&] { return always() != nullptr; }, std::chrono::seconds(15)));
     QTest::mouseClick(always(), Qt::LeftButton, {}, always()->rect().center());
@@ -934,11 +938,8 @@ TEST_F(BootFixture, AStopWhileACardWaitsEndsTheReply) {
     ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
     window->resize(800, 600);
     QTemporaryDir notes;
-    const QString file = notesIn(notes);
-    ASSERT_FALSE(file.isEmpty());
-    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    rovivod_ai::OperatorWorkspaceView* view = askToReadNotesIn(*this, notes);
     ASSERT_NE(view, nullptr);
-    emit view->composer()->sendRequested(QStringLiteral("Read my notes ") + file, {});
     ASSERT_TRUE(test::spinUntil([&] { return cardAnswer(view, QStringLiteral("Allow once")) != nullptr; },
                                 std::chrono::seconds(15)));
     ASSERT_TRUE(view->composer()->isResponding());
