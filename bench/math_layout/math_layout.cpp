@@ -1,13 +1,15 @@
 // Parses and lays out formulas, one per line, in display style: the mean microseconds per formula
 // for the whole road (parse, prepare, layout) and for the layout alone. With --hostile each line is
 // one case whose time is printed alone; "@diagram" stands for a far-apart diagram with long dashed,
-// crossing arrows (a tree the parser does not make). Text runs are measured by a fixed-advance
-// shaper: the benchmark links nothing of the UI.
+// crossing arrows (a tree the parser does not make). With --serve it times the rounds rounds.py asks
+// for (bench/tex_parse). Text runs are measured by a fixed-advance shaper: the benchmark links
+// nothing of the UI.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
 
 #include "bench/common/input_lines.h"
+#include "bench/tex_parse/serve_rounds.h"
 #include "kiv_latex/layout/math_layout.h"
 #include "kiv_latex/tex/parse_latex.h"
 
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: math_layout FILE [--repeat N]\n");
+        std::fprintf(stderr, "usage: math_layout FILE [--hostile] [--serve] [--repeat N]\n");
         return 2;
     }
     const std::optional<QStringList> read = tovik::bench::nonEmptyLines(args[1]);
@@ -87,6 +89,14 @@ int main(int argc, char** argv) {
                 << (outcome.ok() ? outcome.layout->items().size() : 0) << " items\n";
         }
         return 0;
+    }
+    if (args.contains("--serve")) {
+        const int code = tovik::bench::serveRounds(
+            [&] {
+                for (const QString& l : lines) items += road(l);
+            },
+            lines.size());
+        return items == 0 ? 1 : code;  // the count keeps the layouts from being optimised away
     }
     QElapsedTimer t;
     t.start();

@@ -1,11 +1,13 @@
 // Parses formulas, one per line: with --dump prints each tree and its diagnostics, otherwise the mean
-// microseconds per formula. With --hostile each line is one case whose time is printed alone.
+// microseconds per formula. With --hostile each line is one case whose time is printed alone; with
+// --serve it times the rounds rounds.py asks for.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <cstdio>
 
 #include "bench/common/input_lines.h"
+#include "bench/tex_parse/serve_rounds.h"
 #include "kiv_latex/tex/parse_latex.h"
 
 using tovik::latex::parseLatex;
@@ -14,7 +16,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: tex_parse FILE [--dump] [--hostile] [--repeat N]\n");
+        std::fprintf(stderr, "usage: tex_parse FILE [--dump] [--hostile] [--serve] [--repeat N]\n");
         return 2;
     }
     const std::optional<QStringList> read = tovik::bench::nonEmptyLines(args[1]);
@@ -45,6 +47,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (const QString& l : lines) (void)parseLatex(l);
+    if (args.contains("--serve")) {
+        qint64 diagnostics = 0;
+        const int code = tovik::bench::serveRounds(
+            [&] {
+                for (const QString& l : lines) diagnostics += qint64(parseLatex(l).diagnostics().size());
+            },
+            lines.size());
+        return diagnostics < 0 ? 1 : code;  // the count keeps the parses from being optimised away
+    }
     QElapsedTimer t;
     t.start();
     qint64 diagnostics = 0;
