@@ -45,7 +45,9 @@ TovikAppDialog::TovikAppDialog(Options options, QWidget* parent)
         auto* header = new QHBoxLayout;
         _header = header;
         header->setSpacing(0);
-        header->setAlignment(Qt::AlignTop);
+        // Its items sit at the top, each by its own alignment. The row itself takes no alignment: an
+        // aligned layout is only ever as tall as its size hint, which counts the message's lines at
+        // the dialog's widest, so a long message lost its last lines in a narrower dialog.
         if (_options.leading) {
             header->addWidget(_options.leading, 0, Qt::AlignTop);
             header->addSpacing(12);
