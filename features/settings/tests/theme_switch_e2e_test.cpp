@@ -10,6 +10,7 @@
 #include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "testing/helpers/text_contrast.h"
+#include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/public/theme_of.h"
 
@@ -289,6 +290,42 @@ TEST_F(PagesFollowTheTheme, TheResearchHistoryTitlesFollowASwitch) {
         const QColor want = ui::schemeOf(nullptr).onSurface;
         EXPECT_TRUE(near(ink(window.get(), shown), want))
             << ink(window.get(), shown).name().toStdString() << " against " << want.name().toStdString();
+    }
+}
+
+// A menu opened in the sidebar stays open through a switch (the desktop's own, under "System"):
+// the sidebar is made anew in the new colours, and the menu opens again at its new button, the
+// same conversation's when it was a conversation's. It had closed under the person's pointer.
+TEST_F(PagesFollowTheTheme, ASwitchKeepsTheSidebarsOpenMenu) {
+    bootSignedIn(*this, {1280, 800});
+    auto theme = locator().get<core::ThemeCubit>();
+    // The shown menu of that name whose popup is open, or null.
+    const auto openMenu = [&](const QString& name) -> ui::TovikActionMenu* {
+        for (auto* m : window->findChildren<ui::TovikActionMenu*>(name))
+            if (m->isVisible() && m->popup() && m->popup()->isVisible()) return m;
+        return nullptr;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return test::firstShown<ui::TovikActionMenu>(window.get(), "history-menu"); }));
+    const struct {
+        const char* name;
+        core::AppThemeType to;
+    } menus[] = {{"account", core::AppThemeType::dark}, {"history-menu", core::AppThemeType::blueHaze}};
+    for (const auto& [name, to] : menus) {
+        SCOPED_TRACE(name);
+        auto* menu = test::firstShown<ui::TovikActionMenu>(window.get(), name);
+        ASSERT_NE(menu, nullptr);
+        const QString chat = menu->property("chatId").toString();
+        menu->open();
+        test::settle();
+        ASSERT_EQ(openMenu(name), menu);
+        const QPointer<ui::TovikActionMenu> before(menu);
+        test::runSync(theme->setTheme(to));
+        ASSERT_TRUE(test::spinUntil([&] { return before.isNull(); })) << "the sidebar was not made anew";
+        ASSERT_TRUE(test::spinUntil([&] { return openMenu(name) != nullptr; })) << "the menu closed";
+        EXPECT_EQ(openMenu(name)->property("chatId").toString(), chat);
+        test::saveShot(window.get(), QStringLiteral("theme-switch"), QStringLiteral("sidebar-menu-") + name);
+        openMenu(name)->popup()->close();
+        test::settle();
     }
 }
 

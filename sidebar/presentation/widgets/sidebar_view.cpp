@@ -122,6 +122,8 @@ ui::TovikActionMenu* historyMenu(const SidebarHistoryEntry& entry, int buttonSiz
     };
     auto* button = new ui::TovikActionMenu(menu);
     button->setObjectName(QStringLiteral("history-menu"));
+    // Every row's button has that name; the conversation tells them apart across a rebuild.
+    button->setProperty("chatId", entry.chatId);
     return button;
 }
 
@@ -175,13 +177,13 @@ void SidebarView::setModel(const SidebarViewModel& model) {
         return;
     }
     _stale = false;
-    rebuild();
+    rebuildKeepingMenu();
 }
 
 void SidebarView::setVisible(bool visible) {
     if (visible && _stale) {
         _stale = false;
-        rebuild();
+        rebuildKeepingMenu();
     }
     QWidget::setVisible(visible);
 }
@@ -213,11 +215,46 @@ bool SidebarView::event(QEvent* e) {
             this,
             [this] {
                 _restylePending = false;
-                rebuild();
+                rebuildKeepingMenu();
             },
             Qt::QueuedConnection);
     }
     return QWidget::event(e);
+}
+
+namespace {
+
+// A menu of a view's content by its name and, for a conversation's, the conversation.
+QString menuKey(const ui::TovikActionMenu* menu) {
+    return menu->objectName() + QLatin1Char('\n') + menu->property("chatId").toString();
+}
+
+}  // namespace
+
+void SidebarView::rebuildKeepingMenu() {
+    if (_content)
+        for (const auto* menu : _content->findChildren<ui::TovikActionMenu*>())
+            if (menu->popup() && menu->popup()->isVisible()) _menuToReopen = menuKey(menu);
+    rebuild();
+    if (!_menuToReopen.isEmpty()) reopenMenuSoon(8);
+}
+
+void SidebarView::reopenMenuSoon(int tries) {
+    // Once the new content is laid out and shown, so that the menu opens at its button; a further
+    // rebuild meanwhile (the shell hands a model after a switch too) keeps the wish.
+    QTimer::singleShot(0, this, [this, tries] {
+        if (_menuToReopen.isEmpty() || !_content) return;
+        for (auto* menu : _content->findChildren<ui::TovikActionMenu*>())
+            if (menuKey(menu) == _menuToReopen && menu->isVisible()) {
+                _menuToReopen.clear();
+                if (!menu->popup()) menu->open();
+                return;
+            }
+        if (tries > 1 && isVisible())
+            reopenMenuSoon(tries - 1);
+        else
+            _menuToReopen.clear();
+    });
 }
 
 void SidebarView::paintEvent(QPaintEvent*) {

@@ -71,9 +71,15 @@ class SidebarView : public QWidget {
     QWidget* _content = nullptr;
 
   private:
+    // rebuild(), with the menu the person has open (the account's or a conversation's) open again
+    // in the new content: the rebuild deletes its button, and with it the menu.
+    void rebuildKeepingMenu();
+    void reopenMenuSoon(int tries);
+
     SidebarViewKind _kind;
     bool _restylePending = false;
     bool _stale = false;  // a model came while the view was hidden on purpose
+    QString _menuToReopen;  // the open menu a rebuild closed, by its key
 };
 
 // The view of `kind`: an AppSidebar, an AppNavigationRail or a SidebarDrawer.
