@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/data/documents/xlsx_spreadsheet_reader.h"
 #include "platform/dynlib/shared_libraries.h"
+#include "rovivod_ai/src/domain/tools/file/archive_codec.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -43,6 +44,8 @@ struct Budget {
 // The parts of the package this reader needs, by name.
 QHash<QString, QByteArray> unpack(const QByteArray& bytes) {
     QHash<QString, QByteArray> parts;
+    if (!archive_codec::zipDecodersFit(bytes, kEntryLimit, kTotalLimit))
+        throw DocumentError("xlsx workbook too large when unpacked");
     archive* a = TOVIK_ARCHIVE(archive_read_new)();
     TOVIK_ARCHIVE(archive_read_support_format_zip)(a);
     if (TOVIK_ARCHIVE(archive_read_open_memory)(a, bytes.constData(), size_t(bytes.size())) != ARCHIVE_OK) {

@@ -2,15 +2,99 @@
 #include "rovivod_ai/src/domain/tools/file/archive_codec.h"
 #include "platform/dynlib/shared_libraries.h"
 
+#include <QtEndian>
+
 #include <archive.h>
 #include <archive_entry.h>
+#include <lzma.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace tovik::rovivod_ai::archive_codec {
 
+namespace {
+
+// libarchive's own decoder of LZMA and XZ; opened only when a ZIP holds such an entry.
+dynlib::LazyLibrary& liblzma() {
+    static dynlib::LazyLibrary library("liblzma.so.5");
+    return library;
+}
+#define TOVIK_LZMA(fn) TOVIK_DYNLIB_FN(liblzma(), fn)
+
+// A dictionary larger than an entry may unpack to is never read from. The floor is the largest
+// one the usual presets write whatever the file's size (xz -9, 7-Zip's Ultra), so that archives
+// made with them keep opening.
+constexpr qint64 kPresetDictionary = 64LL << 20;
+// What an XZ decoder takes beside its dictionaries (its own state, the index it checks).
+constexpr quint64 kDecoderOverhead = 1 << 20;
+// libarchive decodes these entries a quarter megabyte ahead of what its caller has taken.
+constexpr qint64 kDecodedAhead = 1 << 20;
+
+// Decodes an XZ stream to nowhere with the decoder's own memory limit: every block names its
+// filters and their dictionary in its own header, so only decoding finds each block's header.
+// False when a block asks for more than `memlimit` or the stream unpacks past `budget`.
+bool xzFits(const char* data, qsizetype size, quint64 memlimit, qint64& budget) {
+    lzma_stream stream = LZMA_STREAM_INIT;
+    if (TOVIK_LZMA(lzma_stream_decoder)(&stream, memlimit, 0) != LZMA_OK) return true;
+    stream.next_in = reinterpret_cast<const uint8_t*>(data);
+    stream.avail_in = size_t(size);
+    uint8_t sink[1 << 16];
+    bool fits = true;
+    for (;;) {
+        stream.next_out = sink;
+        stream.avail_out = sizeof sink;
+        const lzma_ret status = TOVIK_LZMA(lzma_code)(&stream, LZMA_FINISH);
+        budget -= qint64(sizeof sink - stream.avail_out);
+        if (status == LZMA_MEMLIMIT_ERROR || budget < 0) {
+            fits = false;
+            break;
+        }
+        // Its end, or damage that libarchive meets in the same place and reports itself.
+        if (status != LZMA_OK) break;
+    }
+    TOVIK_LZMA(lzma_end)(&stream);
+    return fits;
+}
+
+}  // namespace
+
+bool zipDecodersFit(const QByteArray& bytes, qint64 maxEntryBytes, qint64 maxTotalBytes) {
+    const qint64 dictionary = std::max(maxEntryBytes, kPresetDictionary);
+    qint64 budget = maxTotalBytes + kDecodedAhead;
+    // Every local header the bytes hold, not only those the central directory names: without one
+    // libarchive walks the local headers in turn, and a header it reads starts with this signature
+    // wherever it is. One met inside another entry's data is checked too, which can only refuse.
+    const QByteArrayView signature("PK\x03\x04");
+    for (qsizetype at = bytes.indexOf(signature); at >= 0 && at + 30 <= bytes.size();
+         at = bytes.indexOf(signature, at + 1)) {
+        const char* header = bytes.constData() + at;
+        // libarchive keeps the method's low byte only.
+        const int method = qFromLittleEndian<quint16>(header + 8) & 0xff;
+        if (method != 14 && method != 95) continue;
+        const qsizetype start =
+            at + 30 + qFromLittleEndian<quint16>(header + 26) + qFromLittleEndian<quint16>(header + 28);
+        if (start >= bytes.size()) continue;
+        const char* data = bytes.constData() + start;
+        const qsizetype size = bytes.size() - start;
+        if (method == 14) {
+            // Two bytes of version, the properties' length (5), lc/lp/pb, then the dictionary's size.
+            if (size >= 9 && data[2] == 5 && data[3] == 0 &&
+                qFromLittleEndian<quint32>(data + 5) > dictionary)
+                return false;
+        } else if (!xzFits(data, size, quint64(dictionary) + kDecoderOverhead, budget)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 ReadResult read(const QByteArray& bytes, Format format, const Limits& limits) {
     ReadResult out;
+    if (format == Format::zip && !zipDecodersFit(bytes, limits.maxBytes, limits.maxBytes)) {
+        out.status = Status::tooLarge;
+        return out;
+    }
     archive* a = TOVIK_ARCHIVE(archive_read_new)();
     if (format == Format::zip) {
         TOVIK_ARCHIVE(archive_read_support_format_zip)(a);
@@ -98,6 +182,7 @@ std::optional<QStringList> zipEntryNames(const QByteArray& bytes) {
 }
 
 std::optional<QByteArray> zipEntry(const QByteArray& bytes, const QString& name, qint64 maxBytes) {
+    if (!zipDecodersFit(bytes, maxBytes, maxBytes)) return std::nullopt;
     archive* a = TOVIK_ARCHIVE(archive_read_new)();
     TOVIK_ARCHIVE(archive_read_support_format_zip)(a);
     if (TOVIK_ARCHIVE(archive_read_open_memory)(a, bytes.constData(), size_t(bytes.size())) != ARCHIVE_OK) {
