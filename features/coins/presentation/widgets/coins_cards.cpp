@@ -380,11 +380,36 @@ void CoinsReferralCard::copy() {
     _cubit->copyReferralLink();
 }
 
-void showCoinsInfoDialog(QWidget* context) {
-    const auto builder = []() -> QWidget* {
-        const auto& s = ui::schemeOf(nullptr);
-        auto* content = new QWidget;
-        auto* c = ui::vbox(content, 14);
+namespace {
+
+// The steps and the button of the coins' info dialog in the colours of the theme in effect: a
+// switch under the open dialog builds them anew (once every widget heard of it).
+class CoinsInfoContent : public QWidget {
+  public:
+    CoinsInfoContent() {
+        ui::vbox(this, 14);
+        fill();
+    }
+
+  protected:
+    bool event(QEvent* e) override {
+        if (e->type() == core::ThemeScope::themeChangedEvent() && !_refillPending) {
+            _refillPending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    _refillPending = false;
+                    fill();
+                },
+                Qt::QueuedConnection);
+        }
+        return QWidget::event(e);
+    }
+
+  private:
+    void fill() {
+        ui::clearLayout(layout());
+        const auto& s = ui::schemeOf(this);
         const struct {
             const char* emoji;
             const char* title;
@@ -409,27 +434,33 @@ void showCoinsInfoDialog(QWidget* context) {
             tc->addWidget(ui::styledText(QString::fromUtf8(step.title), 14, 600, s.onSurface));
             tc->addWidget(ui::styledText(QString::fromUtf8(step.description), 13, 300, s.onSurfaceVariant));
             r->addWidget(texts, 1);
-            c->addWidget(rowWidget);
+            layout()->addWidget(rowWidget);
         }
-        auto* okaySlot = new QWidget;
-        ui::hbox(okaySlot);
-        c->addWidget(okaySlot);
-        ui::TovikAppDialog::Options o;
-        o.title = QStringLiteral("Earn Tovik Coins Effortlessly!");
-        o.showClose = true;
-        o.content = content;
-        o.maxWidth = 440;
-        auto* dialog = new ui::TovikAppDialog(o);
-        dialog->setObjectName(QStringLiteral("coins-info-dialog"));
         // "Okay" closes the dialog like its close button.
         auto* okay = primaryButton(
             QStringLiteral("Okay"),
-            [guard = QPointer<QWidget>(dialog)] {
+            [guard = QPointer<QWidget>(this)] {
                 if (guard) ui::popRoute(guard);
             },
             0, ui::TovikAppButtonSize::large, true);
         okay->setObjectName(QStringLiteral("coins-info-okay"));
-        ui::replaceContent(okaySlot, okay);
+        layout()->addWidget(okay);
+    }
+
+    bool _refillPending = false;
+};
+
+}  // namespace
+
+void showCoinsInfoDialog(QWidget* context) {
+    const auto builder = []() -> QWidget* {
+        ui::TovikAppDialog::Options o;
+        o.title = QStringLiteral("Earn Tovik Coins Effortlessly!");
+        o.showClose = true;
+        o.content = new CoinsInfoContent;
+        o.maxWidth = 440;
+        auto* dialog = new ui::TovikAppDialog(o);
+        dialog->setObjectName(QStringLiteral("coins-info-dialog"));
         return dialog;
     };
     QCoro::Task<std::optional<std::any>> shown = ui::TovikAppDialog::show(context, builder, true);

@@ -1,0 +1,120 @@
+// Dialogs over pages follow a theme switched under them (the desktop's own switch under "System"),
+// in the whole application against the stand-in: each one opened in light and switched to Blue
+// Haze leaves no text lower against its ground than the same dialog opened in Blue Haze does (the
+// coins' info dialog kept its light texts and its black button on the navy ground). Blue Haze's
+// own low pairs (its primary as text, on outlined buttons and links) are the measure, not faults.
+#include "core/routes/app_router.h"
+#include "core/theme/theme_cubit.h"
+#include "features/coins/presentation/widgets/coins_cards.h"
+#include "features/gpt_drive/presentation/pages/gpt_drive_layout.h"
+#include "features/gpt_drive/presentation/pages/gpt_drive_page.h"
+#include "sidebar/ui/desktop/desktop_window.h"
+#include "testing/helpers/signed_in_walkthrough.h"
+#include "testing/helpers/text_contrast.h"
+#include "ui_kit/components/app_bar/tovik_action_menu.h"
+#include "ui_kit/src/widgets/modal_route.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+namespace tovik::app {
+namespace {
+
+struct DialogsFollowTheTheme : BootFixture {
+    // Clicks the shown button named `name` once it shows.
+    void click(const QString& name) {
+        QAbstractButton* b = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] { return (b = test::firstShown<QAbstractButton>(window.get(), name)); }))
+            << name.toStdString();
+        b->click();
+    }
+    ui::ModalRoute* shownRoute() {
+        ui::ModalRoute* route = nullptr;
+        test::spinUntil([&] { return (route = test::firstShown<ui::ModalRoute>(window.get())) != nullptr; });
+        return route;
+    }
+    // The texts of the shown dialog below 4.5:1 against their ground.
+    QStringList lowTextsOf(ui::ModalRoute* route) {
+        test::settle();
+        QTest::qWait(300);  // the dialog's entrance ends
+        test::settle();
+        QStringList inside;
+        for (QWidget* w : route->findChildren<QWidget*>())
+            if (w->isVisible()) inside << test::shownText(w).trimmed().left(40);
+        QStringList texts;
+        for (const auto& low : test::lowContrastTexts(window.get()))
+            if (inside.contains(low.text)) texts << QStringLiteral("%1 %2").arg(low.text).arg(low.ratio, 0, 'f', 2);
+        texts.sort();
+        return texts;
+    }
+};
+
+TEST_F(DialogsFollowTheTheme, EachDialogSwitchedUnderReadsAsOneOpenedInTheTheme) {
+    bootSignedIn(*this, {1280, 800});
+    auto theme = locator().get<core::ThemeCubit>();
+    const auto page = [&](const char* route, const char* shows) {
+        core::AppRouter::router()->go(route);
+        ASSERT_TRUE(test::spinUntil([&] { return test::shownNamed(window.get(), shows) != nullptr; })) << route;
+        test::settle();
+    };
+    const std::pair<const char*, std::function<void()>> dialogs[] = {
+        {"log-out", [&] {
+             page("/settings-main", "settings-nav-general");
+             click("settings-nav-general");
+             click("settings-sign-out");
+         }},
+        {"new-space", [&] {
+             page("/space", "space-new");
+             click("space-new");
+         }},
+        {"coins-info", [&] {
+             page("/coins", "coins-page");
+             coins::showCoinsInfoDialog(test::shownNamed(window.get(), "coins-page"));
+         }},
+        {"delete-chat", [&] {
+             page("/home", "history-menu");
+             auto* menu = test::firstShown<ui::TovikActionMenu>(window.get(), "history-menu");
+             menu->open();
+             test::settle();
+             menu->popup()->choose(2);
+         }},
+        {"about", [&] {
+             page("/home", "history-menu");
+             sidebar::AppDesktopMenuActions::onAbout(window.get());
+         }},
+        {"drive-share", [&] {
+             page("/gpt-drive", "drive-header");
+             auto* drive = test::firstShown<gpt_drive::GptDrivePage>(window.get());
+             gpt_drive::DriveFileEntity file;
+             file.id = QStringLiteral("f1");
+             file.fileName = QStringLiteral("notes.txt");
+             drive->currentLayout()->callbacks().shareFile(file);
+         }},
+    };
+    for (const auto& [name, open] : dialogs) {
+        SCOPED_TRACE(name);
+        test::runSync(theme->setTheme(core::AppThemeType::blueHaze));
+        ASSERT_NO_FATAL_FAILURE(open());
+        ui::ModalRoute* route = shownRoute();
+        ASSERT_NE(route, nullptr);
+        const QStringList made = lowTextsOf(route);
+        test::saveShot(window.get(), QStringLiteral("dialogs-theme"), QString::fromUtf8(name) + "-made");
+        route->close();
+        ASSERT_TRUE(test::spinUntil([&] { return test::firstShown<ui::ModalRoute>(window.get()) == nullptr; }));
+
+        test::runSync(theme->setTheme(core::AppThemeType::light));
+        ASSERT_NO_FATAL_FAILURE(open());
+        route = shownRoute();
+        ASSERT_NE(route, nullptr);
+        lowTextsOf(route);
+        test::runSync(theme->setTheme(core::AppThemeType::blueHaze));
+        const QStringList switched = lowTextsOf(route);
+        test::saveShot(window.get(), QStringLiteral("dialogs-theme"), QString::fromUtf8(name) + "-switched");
+        EXPECT_EQ(switched.join(u'|').toStdString(), made.join(u'|').toStdString());
+        route->close();
+        ASSERT_TRUE(test::spinUntil([&] { return test::firstShown<ui::ModalRoute>(window.get()) == nullptr; }));
+    }
+}
+
+}  // namespace
+}  // namespace tovik::app
