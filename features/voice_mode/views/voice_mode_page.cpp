@@ -150,14 +150,26 @@ VoiceModePage::VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps, Q
     ic->setContentsMargins(24, 16, 24, 24);
     _back = introBack();
     ic->addWidget(_back, 0, Qt::AlignLeft);
-    ic->addStretch();
-    ic->addWidget(new MicPicture(_intro), 0, Qt::AlignHCenter);
-    ic->addSpacing(16);
-    ic->addWidget(text(QStringLiteral("See What Voice Mode\nCan Really Do"), 600, 24,
-                       QStringLiteral("voice-intro-title"), _intro));
-    ic->addWidget(text(QStringLiteral("Just speak naturally. Get instant, helpful, and accurate answers."),
-                       300, 14, QStringLiteral("voice-intro-subtitle"), _intro));
-    ic->addSpacing(8);
+    // What lies between the Back button and Continue scrolls when the window is too short for it
+    // (800x600): squeezed, the title slid over the picture and the notes over each other.
+    auto* scroll = new QScrollArea(_intro);
+    scroll->setObjectName(QStringLiteral("voice-intro-scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* body = new QWidget;
+    body->setAutoFillBackground(false);
+    auto* bc = new QVBoxLayout(body);
+    bc->setContentsMargins(0, 0, 0, 0);
+    bc->addStretch();
+    bc->addWidget(new MicPicture(body), 0, Qt::AlignHCenter);
+    bc->addSpacing(16);
+    bc->addWidget(text(QStringLiteral("See What Voice Mode\nCan Really Do"), 600, 24,
+                       QStringLiteral("voice-intro-title"), body));
+    bc->addWidget(text(QStringLiteral("Just speak naturally. Get instant, helpful, and accurate answers."),
+                       300, 14, QStringLiteral("voice-intro-subtitle"), body));
+    bc->addSpacing(8);
     const struct {
         const char* n;
         char32_t icon;
@@ -170,7 +182,7 @@ VoiceModePage::VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps, Q
         {"3", icons::autoAwesomeRounded, "Smart & Adaptive",
          "Voice mode may make errors - verify key info. Usage limits are subject to change."}};
     for (const auto& n : notes) {
-        auto* row = new QWidget(_intro);
+        auto* row = new QWidget(body);
         row->setMaximumWidth(560);
         auto* rl = new QHBoxLayout(row);
         rl->setSpacing(12);
@@ -190,9 +202,11 @@ VoiceModePage::VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps, Q
         holder->addStretch(1);
         holder->addWidget(row, 100);
         holder->addStretch(1);
-        ic->addLayout(holder);
+        bc->addLayout(holder);
     }
-    ic->addStretch();
+    bc->addStretch();
+    scroll->setWidget(body);
+    ic->addWidget(scroll, 1);
     _continue = continueButton();
     ic->addWidget(_continue, 0, Qt::AlignHCenter);
     _stack->addWidget(_intro);
