@@ -16,7 +16,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 namespace tovik::app {
 namespace {
@@ -220,11 +222,17 @@ namespace tovik::app {
 namespace {
 
 // The symbol page's every tab in both themes at 1400 and 700 px, its loading states and its
-// failure screens against the stand-in's scripts, for a person to look at: only with
-// TOVIK_SHOTS_DIR set.
+// failure screens against the stand-in's scripts. The pictures are for a person to look at and go
+// to $TOVIK_SHOTS_DIR; without it to a folder of the run's own, removed after it (a hundred
+// pictures a run would pile up in the build folder).
 TEST_F(StockE2e, SymbolPageTabsThemesWidthsLoadingAndFailures) {
     const test::Shots shot{.folder = QStringLiteral("stock")};
-    if (qEnvironmentVariableIsEmpty("TOVIK_SHOTS_DIR")) GTEST_SKIP() << "TOVIK_SHOTS_DIR is not set";
+    const QTemporaryDir scratch;
+    const bool ownFolder = qEnvironmentVariableIsEmpty("TOVIK_SHOTS_DIR");
+    if (ownFolder) qputenv("TOVIK_SHOTS_DIR", scratch.path().toUtf8());
+    const auto unset = qScopeGuard([ownFolder] {
+        if (ownFolder) qunsetenv("TOVIK_SHOTS_DIR");
+    });
     BootOptions options;
     options.firebaseLimit = std::chrono::milliseconds(100);
     boot(options);
