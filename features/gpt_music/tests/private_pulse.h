@@ -68,6 +68,8 @@ class PrivatePulse {
                             : QStringList{QStringLiteral("unload-module"), QStringLiteral("module-null-sink")});
         return pactl.waitForFinished(5000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
     }
+    // The server's process, for a test that changes how it is scheduled.
+    qint64 processId() const { return _server.processId(); }
     ~PrivatePulse() {
         _server.kill();
         _server.waitForFinished(3000);
