@@ -12,11 +12,40 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 using namespace tovik::markdown;
 
 namespace {
+
+// A text copied into pages of its own, at a chosen offset from their start. This machine runs the
+// same parse at about half speed or full speed depending on where the text lies relative to the
+// stack (a 16-byte shift of either flips it, in the definitions' scan as much as in the parser),
+// and a 10 KB text lies in the heap where a 1 MB one gets pages of its own. Every size is parsed
+// at the same offsets, one a round, so that the rows compare sizes, not placements.
+class PlacedText {
+  public:
+    PlacedText() = default;
+    explicit PlacedText(QString text)
+        : _text(std::move(text)),
+          _storage(static_cast<char16_t*>(std::aligned_alloc(
+              4096, (std::size_t(_text.size()) * sizeof(char16_t) + 2 * 4096) / 4096 * 4096))) {}
+    QStringView at(std::size_t offset) {
+        char16_t* start = _storage.get() + offset / sizeof(char16_t);
+        std::memcpy(start, _text.utf16(), std::size_t(_text.size()) * sizeof(char16_t));
+        return QStringView(start, _text.size());
+    }
+    qsizetype size() const { return _text.size(); }
+
+  private:
+    struct Free {
+        void operator()(char16_t* p) const { std::free(p); }
+    };
+    QString _text;
+    std::unique_ptr<char16_t[], Free> _storage;
+};
 
 // Time per byte of each pathological input at three sizes; flat rows mean linear parsing. The
 // goal: at 1 MB at most 1.5 times the cost per code unit at 10 KB.
@@ -33,22 +62,35 @@ int pathological(bool cold) {
     std::printf("%-26s %12s %12s %12s %8s   (ns per code unit)\n", "input", "10 KB", "100 KB", "1 MB",
                 "1MB/10KB");
     int over = 0;
+    constexpr int kSizes[] = {10 * 1024, 100 * 1024, 1024 * 1024};
+    constexpr int kRounds = 8;
     for (const auto& input : tovik::markdown::test::pathologicalInputs()) {
         std::printf("%-26s", input.name);
-        double first = 0, last = 0;
-        for (int size : {10 * 1024, 100 * 1024, 1024 * 1024}) {
-            const QString text = input.make(size);
-            qint64 best = INT64_MAX;
-            for (int r = 0; r < 5; ++r) {
+        // The sizes take turns, round after round, and each keeps its best: a machine whose speed
+        // swings (a shared host, a busy cache) then meets every size in its fast and slow moments
+        // alike, where timing one size after the other compared one moment with another. Each
+        // turn parses a smaller text as often as it fits the largest, so that a turn lasts about
+        // as long at every size.
+        PlacedText texts[3];
+        qint64 best[3] = {INT64_MAX, INT64_MAX, INT64_MAX};
+        for (int s = 0; s < 3; ++s) texts[s] = PlacedText(input.make(kSizes[s]));
+        for (int r = 0; r < kRounds; ++r) {
+            for (int s = 0; s < 3; ++s) {
+                const QStringView text = texts[s].at(std::size_t(r) * 16);
+                const int times = kSizes[2] / kSizes[s];
                 QElapsedTimer t;
                 t.start();
-                (void)parseDocument(text, MarkdownDefinitions::collect(text));
-                best = std::min(best, t.nsecsElapsed());
+                for (int k = 0; k < times; ++k)
+                    (void)parseDocument(text, MarkdownDefinitions::collect(text));
+                best[s] = std::min(best[s], t.nsecsElapsed() / times);
             }
-            last = double(best) / double(text.size());
-            if (size == 10 * 1024) first = last;
-            std::printf(" %12.2f", last);
         }
+        double perUnit[3];
+        for (int s = 0; s < 3; ++s) {
+            perUnit[s] = double(best[s]) / double(texts[s].size());
+            std::printf(" %12.2f", perUnit[s]);
+        }
+        const double first = perUnit[0], last = perUnit[2];
         const double ratio = first > 0 ? last / first : 0;
         if (ratio > 1.5) ++over;
         std::printf(" %8.2f%s\n", ratio, ratio > 1.5 ? "  (over 1.5)" : "");
