@@ -3,6 +3,7 @@
 // faked dialog, at 1200 px and in the narrow layout at 599 px (and the wide one at 600 px).
 // Pictures of each stage go to $TOVIK_SHOTS_DIR (else <build>/screenshots/astrology).
 #include "core/services/platform_share.h"
+#include "features/assistant_kit/tests/confirm_walk.h"
 #include "features/gpt_astrology/presentation/gpt_astrology_cubit.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
@@ -250,20 +251,13 @@ TEST_F(AstrologyE2e, ASavedReadingIsDeletedOnlyOnceConfirmed) {
             if (c->isVisible()) kinds << c->accessibleName();
         return kinds;
     };
-    const auto dialogButton = [&](const QString& text) -> QAbstractButton* {
-        auto* dialog = test::shownOf<ui::TovikAppDialog>(window.get());
-        return dialog ? test::buttonOf(dialog, text) : nullptr;
+    const auto dialogButton = [&](const QString& text) {
+        return assistant_kit::dialogButton(window.get(), text);
     };
-    const auto snackSays = [&](const QString& text) {
-        for (auto* b : window->findChildren<ui::TovikSnackBar*>())
-            if (b->isVisible() && b->message() == text) return true;
-        return false;
-    };
+    const auto snackSays = [&](const QString& text) { return assistant_kit::snackSays(window.get(), text); };
     const auto askToDelete = [&] {
-        auto* del = test::firstShown<QAbstractButton>(window.get(), QStringLiteral("astro-reading-delete"));
-        ASSERT_NE(del, nullptr);
-        del->click();
-        ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Delete Reading")); }));
+        ASSERT_NO_FATAL_FAILURE(assistant_kit::askToDelete(
+            window.get(), QStringLiteral("astro-reading-delete"), QStringLiteral("Delete Reading")));
         EXPECT_TRUE(showsText(QStringLiteral("Are you sure you want to delete this saved astrology reading?")));
     };
     tap(shown<QWidget>(QStringLiteral("astro-filter-numerology")));

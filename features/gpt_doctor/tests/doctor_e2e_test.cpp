@@ -2,6 +2,7 @@
 // sample question answered, the result copied, a blood report PDF dropped and analysed, a record
 // downloaded into a private Downloads folder and deleted, and the compact layout with its records
 // sheet. Pictures of each stage go to $TOVIK_SHOTS_DIR (else <build>/screenshots/doctor).
+#include "features/assistant_kit/tests/confirm_walk.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/saved_files.h"
@@ -175,11 +176,7 @@ TEST_F(DoctorE2e, AFailedAnalysisOrAWrongFileSaysWhyAndKeepsTheForm) {
     ui::TovikInputField* field = nullptr;
     ASSERT_TRUE(test::spinUntil([&] { return (field = shown<ui::TovikInputField>(QStringLiteral("doctor-prompt"))); }));
     const auto snackSays = [&](const QString& text) {
-        return test::spinUntil([&] {
-            for (auto* b : window->findChildren<ui::TovikSnackBar*>())
-                if (b->isVisible() && b->message() == text) return true;
-            return false;
-        });
+        return test::spinUntil([&] { return assistant_kit::snackSays(window.get(), text); });
     };
     struct Case {
         const char* prompt;

@@ -3,6 +3,7 @@
 // button, the finished job playing in the player card (00:00 of 00:02, through Qt Multimedia into a
 // private PulseAudio null sink), paused, its knob dragged to a second, then the library. Pictures
 // of each step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/music).
+#include "features/assistant_kit/tests/confirm_walk.h"
 #include "features/gpt_music/tests/private_pulse.h"
 #include "platform/widgets/horizontal_scroll.h"
 #include "testing/helpers/signed_in_walkthrough.h"
@@ -136,11 +137,7 @@ struct MusicE2e : BootFixture, ::testing::WithParamInterface<int> {
     std::string cardTimes() {
         return cardText("music-player-elapsed") + " of " + cardText("music-player-total");
     }
-    bool showsText(const QString& text) {
-        for (auto* t : window->findChildren<ui::TovikText*>())
-            if (t->isVisible() && t->text() == text) return true;
-        return false;
-    }
+    bool showsText(const QString& text) { return assistant_kit::showsText(window.get(), text); }
     int tiles() {
         int n = 0;
         for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("music-history-tile")))
@@ -276,20 +273,13 @@ TEST_F(BootFixture, ALibraryTrackIsDeletedOnlyOnceConfirmed) {
         for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("music-history-tile"))) n += w->isVisible();
         return n;
     };
-    const auto dialogButton = [&](const QString& text) -> QAbstractButton* {
-        auto* dialog = test::shownOf<ui::TovikAppDialog>(window.get());
-        return dialog ? test::buttonOf(dialog, text) : nullptr;
+    const auto dialogButton = [&](const QString& text) {
+        return assistant_kit::dialogButton(window.get(), text);
     };
-    const auto shown = [&](const QString& text) {
-        for (auto* t : window->findChildren<ui::TovikText*>())
-            if (t->isVisible() && t->text() == text) return true;
-        return false;
-    };
+    const auto shown = [&](const QString& text) { return assistant_kit::showsText(window.get(), text); };
     const auto askToDelete = [&] {
-        auto* del = test::firstShown<QAbstractButton>(window.get(), QStringLiteral("music-history-delete"));
-        ASSERT_NE(del, nullptr);
-        del->click();
-        ASSERT_TRUE(test::spinUntil([&] { return shown(QStringLiteral("Delete Track")); }));
+        assistant_kit::askToDelete(window.get(), QStringLiteral("music-history-delete"),
+                                   QStringLiteral("Delete Track"));
     };
     ASSERT_TRUE(test::spinUntil([&] { return tiles() == 2; })) << tiles();
     ASSERT_NO_FATAL_FAILURE(askToDelete());
@@ -303,9 +293,7 @@ TEST_F(BootFixture, ALibraryTrackIsDeletedOnlyOnceConfirmed) {
     ASSERT_TRUE(test::spinUntil([&] { return dialogButton(QStringLiteral("Delete")) != nullptr; }));
     dialogButton(QStringLiteral("Delete"))->click();
     ASSERT_TRUE(test::spinUntil([&] {
-        for (auto* b : window->findChildren<ui::TovikSnackBar*>())
-            if (b->isVisible() && b->message() == QStringLiteral("Track deleted successfully.")) return true;
-        return false;
+        return assistant_kit::snackSays(window.get(), QStringLiteral("Track deleted successfully."));
     }));
     EXPECT_TRUE(test::spinUntil([&] { return tiles() == 1; })) << tiles();
     core::AppRouter::router()->pop();
@@ -354,11 +342,7 @@ TEST_F(SoundlessMusicE2e, PlayWithoutAnAudioOutputSaysSo) {
         40s));
     const QString noOutput = QStringLiteral("Unable to stream this audio track: No audio output device.");
     const auto says = [&](const QString& text) {
-        return test::spinUntil([&] {
-            for (auto* b : window->findChildren<ui::TovikSnackBar*>())
-                if (b->isVisible() && b->message() == text) return true;
-            return false;
-        });
+        return test::spinUntil([&] { return assistant_kit::snackSays(window.get(), text); });
     };
     // The finished track's own start fails too; its message may give way at once to the success's.
     ASSERT_TRUE(says(QStringLiteral("Generation completed successfully!")) || says(noOutput));
