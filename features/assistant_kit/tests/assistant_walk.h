@@ -6,6 +6,7 @@
 #include "testing/helpers/saved_files.h"
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/public/tovik_round_buttons.h"
 
 #include <QPointer>
@@ -16,6 +17,14 @@
 #include <initializer_list>
 
 namespace tovik::assistant_kit {
+
+// A file dropped on an assistant's photo intake: its name, its size in bytes, and what the page's
+// error bar says of it (empty: the file is taken).
+struct DropCase {
+    const char* name;
+    qint64 size;
+    const char* refusal;
+};
 
 template <class Page>
 struct AssistantWalk : app::BootFixture {
@@ -40,6 +49,31 @@ struct AssistantWalk : app::BootFixture {
         QWidget* target = test::shownNamed(page, zone);
         ASSERT_NE(target, nullptr) << zone.toStdString();
         test::dropFiles(target, {photo});
+    }
+
+    // Where dropFile writes the file `name`.
+    QString fileAt(const QString& name) const { return _pictures.filePath(name); }
+
+    // Within ASSERT_NO_FATAL_FAILURE: a file `name` of `size` bytes (not a picture) written and
+    // dropped on the page's shown widget named `zone`.
+    void dropFile(const QString& zone, const QString& name, qint64 size) {
+        ASSERT_TRUE(test::writeTestFile(fileAt(name), QByteArray(size, 'x')));
+        QWidget* target = test::shownNamed(page, zone);
+        ASSERT_NE(target, nullptr) << zone.toStdString();
+        test::dropFiles(target, {fileAt(name)});
+        test::settle();
+    }
+
+    // Whether the page's snack bar comes to say `text` as an error; what it said instead fails
+    // the test.
+    bool errorBarSays(const QString& text) {
+        ui::TovikSnackBar* bar = nullptr;
+        const bool shown = test::spinUntil([&] {
+            bar = ui::TovikSnackBar::current(page);
+            return bar && !bar->isLeaving() && bar->message() == text;
+        });
+        EXPECT_TRUE(shown) << (bar ? bar->message().toStdString() : "no bar");
+        return shown && bar->type() == ui::TovikSnackBarType::error;
     }
 
     // Within ASSERT_NO_FATAL_FAILURE: at each of `widths` the page's bar `bar` is the tall header,

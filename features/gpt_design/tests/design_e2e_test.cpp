@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -172,29 +171,15 @@ TEST_F(DesignE2e, ARefusedPhotoOrRedesignSaysWhyAndTheNextTryWorks) {
         buttonOf(page, QStringLiteral("Studio"))->click();
         ASSERT_EQ(page->cubit().state().activeTab, GptDesignTab::studio);
         test::settle();
-        const auto says = [&](const QString& text) {
-            ui::TovikSnackBar* bar = nullptr;
-            const bool shown = test::spinUntil([&] {
-                bar = ui::TovikSnackBar::current(page);
-                return bar && !bar->isLeaving() && bar->message() == text;
-            });
-            EXPECT_TRUE(shown) << (bar ? bar->message().toStdString() : "no bar");
-            return shown && bar->type() == ui::TovikSnackBarType::error;
-        };
-        QTemporaryDir files;
-        const struct {
-            const char* name;
-            qint64 size;
-            const char* refusal;
-        } refused[] = {
+        const auto says = [&](const QString& text) { return errorBarSays(text); };
+        const assistant_kit::DropCase refused[] = {
             {"plan.txt", 2048, "Please choose a valid image file"},
             {"big.png", 5 * 1024 * 1024 + 1, "File too large! Maximum allowed size is 5MB"},
         };
         for (const auto& r : refused) {
             SCOPED_TRACE(r.name);
-            const QString path = files.filePath(QString::fromLatin1(r.name));
-            ASSERT_TRUE(test::writeTestFile(path, QByteArray(r.size, 'x')));
-            test::dropFiles(test::shownNamed(page, QStringLiteral("design-uploader")), {path});
+            ASSERT_NO_FATAL_FAILURE(
+                dropFile(QStringLiteral("design-uploader"), QString::fromLatin1(r.name), r.size));
             EXPECT_TRUE(says(QString::fromLatin1(r.refusal)));
             EXPECT_FALSE(page->cubit().state().selectedImageFile);
         }

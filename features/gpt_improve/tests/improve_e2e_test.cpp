@@ -128,12 +128,7 @@ TEST_F(ImproveE2e, ImproveAPhotoFromItsRoute) {
 TEST_F(ImproveE2e, AWrongOrTooLargeDropIsRefusedWithItsReason) {
     ASSERT_NO_FATAL_FAILURE(
         open("/improve-image-gpt", QSize(800, 600), [&] { return !page->cubit().state().isHistoryLoading; }));
-    QTemporaryDir files;
-    const struct {
-        const char* name;
-        qint64 size;
-        const char* refusal;  // empty: taken
-    } drops[] = {
+    const assistant_kit::DropCase drops[] = {
         {"scan.tiff", 2048, "Supported formats: JPG, PNG, WEBP, HEIC (max 10MB)"},
         {"notes", 2048, "Supported formats: JPG, PNG, WEBP, HEIC (max 10MB)"},
         {"big.png", 10 * 1024 * 1024 + 1, "File too large! Maximum allowed size is 10MB"},
@@ -141,19 +136,11 @@ TEST_F(ImproveE2e, AWrongOrTooLargeDropIsRefusedWithItsReason) {
     };
     for (const auto& d : drops) {
         SCOPED_TRACE(d.name);
-        const QString path = files.filePath(QString::fromLatin1(d.name));
-        ASSERT_TRUE(test::writeTestFile(path, QByteArray(d.size, 'x')));
-        QWidget* zone = test::shownNamed(page, QStringLiteral("improve-upload"));
-        ASSERT_NE(zone, nullptr);
-        test::dropFiles(zone, {path});
-        test::settle();
+        const QString path = fileAt(QString::fromLatin1(d.name));
+        ASSERT_NO_FATAL_FAILURE(
+            dropFile(QStringLiteral("improve-upload"), QString::fromLatin1(d.name), d.size));
         if (*d.refusal) {
-            ui::TovikSnackBar* bar = nullptr;
-            ASSERT_TRUE(test::spinUntil([&] {
-                bar = ui::TovikSnackBar::current(page);
-                return bar && !bar->isLeaving() && bar->message() == QLatin1String(d.refusal);
-            })) << (bar ? bar->message().toStdString() : "no bar");
-            EXPECT_EQ(bar->type(), ui::TovikSnackBarType::error);
+            ASSERT_TRUE(errorBarSays(QString::fromLatin1(d.refusal)));
             EXPECT_FALSE(page->cubit().state().selectedImageFile);
             test::saveShot(window.get(), QStringLiteral("improve"),
                            QStringLiteral("refused-%1").arg(QLatin1String(d.name)));
