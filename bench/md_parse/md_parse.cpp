@@ -8,6 +8,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 
+#include <alloca.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -47,6 +48,17 @@ class PlacedText {
     std::unique_ptr<char16_t[], Free> _storage;
 };
 
+// The time of `times` parses of a text, `stackShift` bytes lower on the stack than the caller:
+// the stack's placement swings the speed as the text's does, so the rounds move both.
+[[gnu::noinline]] qint64 timedTurn(QStringView text, int times, std::size_t stackShift) {
+    volatile char* shift = static_cast<char*>(alloca(stackShift + 1));
+    shift[0] = 0;
+    QElapsedTimer t;
+    t.start();
+    for (int k = 0; k < times; ++k) (void)parseDocument(text, MarkdownDefinitions::collect(text));
+    return t.nsecsElapsed();
+}
+
 // Time per byte of each pathological input at three sizes; flat rows mean linear parsing. The
 // goal: at 1 MB at most 1.5 times the cost per code unit at 10 KB.
 //
@@ -76,13 +88,9 @@ int pathological(bool cold) {
         for (int s = 0; s < 3; ++s) texts[s] = PlacedText(input.make(kSizes[s]));
         for (int r = 0; r < kRounds; ++r) {
             for (int s = 0; s < 3; ++s) {
-                const QStringView text = texts[s].at(std::size_t(r) * 16);
                 const int times = kSizes[2] / kSizes[s];
-                QElapsedTimer t;
-                t.start();
-                for (int k = 0; k < times; ++k)
-                    (void)parseDocument(text, MarkdownDefinitions::collect(text));
-                best[s] = std::min(best[s], t.nsecsElapsed() / times);
+                const qint64 ns = timedTurn(texts[s].at(std::size_t(r) * 16), times, std::size_t(r) * 16);
+                best[s] = std::min(best[s], ns / times);
             }
         }
         double perUnit[3];
