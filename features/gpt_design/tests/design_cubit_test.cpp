@@ -175,6 +175,39 @@ TEST_F(Design, InspirationFilters) {
     EXPECT_EQ(s().selectedRoomType, "House");
 }
 
+// Re-design opens the studio as a fresh page has it; the history, the inspiration's filter and the
+// history's selection stay.
+TEST_F(Design, ReDesignStartsTheStudioAfreshAndKeepsWhatThePageLoaded) {
+    cubit->loadInitial();
+    test::runSync(cubit->fetchHistory());
+    cubit->setInspirationCategory("Garden");
+    cubit->toggleHistorySelectionMode();
+    cubit->toggleHistorySelection("h1");
+    cubit->selectCategory(DesignCategory::exterior);
+    cubit->selectTheme("Rustic");
+    cubit->selectPalette("Ocean Breeze");
+    cubit->toggleRemoveFurniture(true);
+    cubit->takeImage(photo());
+    test::runSync(cubit->generateRedesign());
+    test::runSync(cubit->submitFeedback("like"));
+    ASSERT_TRUE(s().generatedDesign);
+    const GptDesignState before = s();
+
+    cubit->onReDesign();
+    GptDesignState expected;
+    expected.activeTab = GptDesignTab::studio;
+    expected.historyList = before.historyList;
+    expected.inspirations = before.inspirations;
+    expected.selectedInspirationCategory = "Garden";
+    expected.selectedInspirationType = "Zen Garden";
+    expected.isSelectionMode = true;
+    expected.selectedHistoryIds = {"h1"};
+    expected.assetBase = before.assetBase;
+    EXPECT_EQ(s(), expected);
+    EXPECT_EQ(s().selectedRoomType, "Living Room");
+    EXPECT_EQ(s().selectedTheme, "Modern");
+}
+
 TEST_F(Design, SelectAllAndDeleteWithARefusingServer) {
     test::runSync(cubit->fetchHistory());
     cubit->takeImage(photo());

@@ -233,18 +233,19 @@ QCoro::Task<void> GptDesignCubit::downloadHistoryImage(QString url) {
 
 void GptDesignCubit::onReDesign() {
     update([](GptDesignState& s) {
-        s.activeTab = GptDesignTab::studio;
-        s.selectedCategory = DesignCategory::interior;
-        s.selectedRoomType = QStringLiteral("Living Room");
-        s.selectedTheme = QStringLiteral("Modern");
-        s.selectedPalette = QStringLiteral("Surprise Me");
-        s.removeFurniture = false;
-        s.isGenerating = false;
-        s.selectedImageFile.reset();
-        s.generatedDesign.reset();
-        s.uploadProgress.reset();
-        s.userFeedback.reset();
-        dropMessages(s);
+        // The studio as a fresh page opens it (its choices at their defaults, no photo, result or
+        // message); what the page has loaded and the history's selection stay.
+        GptDesignState fresh;
+        static_cast<assistant_kit::HistoryFields<DesignHistoryEntity>&>(fresh) = std::move(s);
+        fresh.activeTab = GptDesignTab::studio;
+        fresh.isActionLoading = s.isActionLoading;
+        fresh.inspirations = std::move(s.inspirations);
+        fresh.selectedInspirationCategory = std::move(s.selectedInspirationCategory);
+        fresh.selectedInspirationType = std::move(s.selectedInspirationType);
+        fresh.isSelectionMode = s.isSelectionMode;
+        fresh.selectedHistoryIds = std::move(s.selectedHistoryIds);
+        fresh.assetBase = std::move(s.assetBase);
+        s = std::move(fresh);
     });
 }
 
