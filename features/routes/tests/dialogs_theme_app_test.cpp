@@ -1,8 +1,9 @@
 // Dialogs over pages follow a theme switched under them (the desktop's own switch under "System"),
 // in the whole application against the stand-in: each one opened in light and switched to Blue
 // Haze leaves no text lower against its ground than the same dialog opened in Blue Haze does (the
-// coins' info dialog kept its light texts and its black button on the navy ground). Blue Haze's
-// own low pairs (its primary as text, on outlined buttons and links) are the measure, not faults.
+// coins' info dialog kept its light texts and its black button on the navy ground), and is painted
+// on the same ground (the country picker stayed white, its names white on it). Blue Haze's own low
+// pairs (its primary as text, on outlined buttons and links) are the measure, not faults.
 #include "core/routes/app_router.h"
 #include "core/theme/theme_cubit.h"
 #include "features/coins/presentation/widgets/coins_cards.h"
@@ -12,9 +13,15 @@
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "testing/helpers/text_contrast.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
+#include "ui_kit/components/country/tovik_country_picker.h"
+#include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 
 namespace tovik::app {
@@ -33,7 +40,7 @@ struct DialogsFollowTheTheme : BootFixture {
         test::spinUntil([&] { return (route = test::firstShown<ui::ModalRoute>(window.get())) != nullptr; });
         return route;
     }
-    // The texts of the shown dialog below 4.5:1 against their ground.
+    // The texts of the shown dialog below 4.5:1 against their ground, and that ground.
     QStringList lowTextsOf(ui::ModalRoute* route) {
         test::settle();
         QTest::qWait(300);  // the dialog's entrance ends
@@ -45,6 +52,11 @@ struct DialogsFollowTheTheme : BootFixture {
         for (const auto& low : test::lowContrastTexts(window.get()))
             if (inside.contains(low.text)) texts << QStringLiteral("%1 %2").arg(low.text).arg(low.ratio, 0, 'f', 2);
         texts.sort();
+        // And the colour most of the dialog is painted in, its ground.
+        const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect at(route->content()->mapTo(window.get(), QPoint(0, 0)), route->content()->size());
+        texts << QStringLiteral("ground %1")
+                     .arg(QColor(test::mostCommonColour(shot, at, shot.width() / double(window->width()))).name());
         return texts;
     }
 };
@@ -81,6 +93,26 @@ TEST_F(DialogsFollowTheTheme, EachDialogSwitchedUnderReadsAsOneOpenedInTheTheme)
         {"about", [&] {
              page("/home", "history-menu");
              sidebar::AppDesktopMenuActions::onAbout(window.get());
+         }},
+        {"space-share", [&] {
+             page("/space", "space-new");
+             if (!test::firstShown<QFrame>(window.get(), "space-card")) {
+                 click("space-new");
+                 auto* title = test::firstShown<ui::TovikInputField>(window.get(), "space-title-field");
+                 ASSERT_NE(title, nullptr);
+                 title->setText(QStringLiteral("Lisbon trip"));
+                 click("space-dialog-submit");
+             }
+             QFrame* card = nullptr;
+             ASSERT_TRUE(test::spinUntil([&] { return (card = test::firstShown<QFrame>(window.get(), "space-card")); }));
+             QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10), card->mapToGlobal(QPointF(10, 10)),
+                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+             QApplication::sendEvent(card, &release);
+             click("space-detail-share");
+         }},
+        {"country-picker", [&] {
+             page("/settings-main/contact", "contact-first-name");
+             ui::TovikCountryPicker::show(window->centralWidget(), std::nullopt);
          }},
         {"drive-share", [&] {
              page("/gpt-drive", "drive-header");

@@ -1,6 +1,7 @@
 #include "ui_kit/components/country/tovik_country_picker.h"
 
 #include "core/theme/theme_scope.h"
+#include "ui_kit/components/dialogs/dialog_parts.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_layouts.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -174,13 +176,16 @@ QCoro::Task<std::optional<CountryInfo>> TovikCountryPicker::show(QWidget* contex
         auto* picker = new TovikCountryPicker(current);
         picker->setMaximumSize(420, 560);
         picker->setMinimumSize(320, 420);
-        auto* card = new QWidget;
+        // Its ground painted in the theme in effect at each paint: a colour fixed when it opened stayed
+        // light under a switch to a dark theme, whose light names then stood on it unread.
+        auto self = std::make_shared<QPointer<QWidget>>();
+        auto* card = new dialog_parts::Box([self] {
+            return BoxDecoration{.color = core::ThemeScope::of(*self).scheme.surface, .radii = CornerRadii::all(16)};
+        });
+        *self = card;
         auto* layout = new QVBoxLayout(card);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(picker);
-        card->setAttribute(Qt::WA_StyledBackground);
-        card->setStyleSheet(QStringLiteral("background: %1; border-radius: 16px;")
-                                .arg(core::ThemeScope::of(context).scheme.surface.name()));
         ModalRoute::Options options;
         options.maxWidth = 420;
         ModalRoute* route = ModalRoute::push(context, card, options);
