@@ -26,7 +26,8 @@ constexpr std::array<bool, 128> kTriggers = [] {
     return t;
 }();
 
-bool isTriggerAt(QStringView t, int i) {
+// Inline: the scan below and the parse loop ask it of every candidate unit.
+[[gnu::always_inline]] inline bool isTriggerAt(QStringView t, int i) {
     const char16_t c = t[i].unicode();
     if (c >= 128 || !kTriggers[c]) return false;
     if (c == u'_' && i > 0 && i + 1 < t.size() && text::isAsciiAlnum(t[i - 1]) &&
@@ -52,9 +53,10 @@ int nextTrigger(QStringView t, int from) {
         const __m128i b =
             _mm_or_si128(_mm_or_si128(eq(v, '<'), eq(v, '[')), _mm_or_si128(eq(v, '\\'), eq(v, '_')));
         const __m128i hit = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(eq(v, '`'), eq(v, '~')));
+        // Every unit found is a trigger character; only an underscore may still be inside a word.
         for (unsigned m = unsigned(_mm_movemask_epi8(hit)); m; m &= m - 1) {
             const int k = i + std::countr_zero(m);
-            if (isTriggerAt(t, k)) return k;
+            if (u[k] != u'_' || isTriggerAt(t, k)) return k;
         }
     }
 #endif
