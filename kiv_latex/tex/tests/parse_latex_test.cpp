@@ -37,15 +37,15 @@ TEST(ParseLatex, TokensSpansAndOptions) {
     EXPECT_FALSE(c == ParseOptions());
 }
 
-// A thread's parses share one macro table: nothing a formula or its options define reaches the
-// next formula, however the first one ended.
+// A thread's parses share one macro table and one expander: nothing a formula or its options
+// define, and nothing the expander was doing, reaches the next formula, however the first one ended.
 TEST(ParseLatex, NothingOfAFormulaReachesTheNext) {
     const auto dump = [](const ParseResult& r) {
         QString s = r.tree().dump(r.root());
         for (const Diagnostic& d : r.diagnostics()) s += "\n" + d.toString();
         return s.toStdString();
     };
-    const QString uses = "\\myA\\myB\\myC\\R\\the\\myL\\arabic{n}\\qty(x)";
+    const QString uses = "\\myA\\myB\\myC\\R\\the\\myL\\arabic{n}\\qty(x)\\def\\z{}\\fi\\frac{a}";
     const std::string fresh = dump(parseLatex(uses));
     ASSERT_NE(fresh.find("\\myA"), std::string::npos);
     ParseOptions withMacros;
@@ -58,6 +58,10 @@ TEST(ParseLatex, NothingOfAFormulaReachesTheNext) {
         "{\\gdef\\myA{1}{\\global\\let\\myB\\alpha\\def\\myC{3}",  // groups left open
         "{\\def\\myC{3}\\global\\def\\myB{2}\\def\\x{\\x}\\x",     // ended by the expansion limit
         "\\gdef\\myA{1} x & y",                                    // read twice, as an aligned formula
+        "\\afterassignment\\myA",                                  // waiting for an assignment
+        "\\iftrue\\iffalse x",                                     // conditionals left open
+        "\\text{ab\\frac{a}",                                      // ended in text mode, cut short
+        "\\edef\\x{\\noexpand",                                    // ended inside an edef body
     };
     for (const char* d : definers) {
         (void)parseLatex(d);
