@@ -459,9 +459,11 @@ void NodeTree::appendQuoted(QString& s, QStringView text) {
 }
 
 namespace {
-// Blocks of 16, 32, ... 256 nodes; a request takes the smallest class that holds it, so the size of
-// a block follows from the size the vector asks for and gives back.
-constexpr size_t kNodeClasses = 5;
+// Blocks of 16, 32, ... 512 nodes; a request takes the smallest class that holds it, so the size of
+// a block follows from the size the vector asks for and gives back. The 512 class is for formulas
+// that macros make longer than their text (the tree grows past its reservation): without it each
+// such parse took and gave back a fresh quarter megabyte, whose pages faulted in every time.
+constexpr size_t kNodeClasses = 6;
 constexpr size_t kSmallestClass = 16;
 size_t nodeClass(size_t n) {
     size_t c = 0;

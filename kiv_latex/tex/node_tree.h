@@ -259,7 +259,8 @@ struct DefaultInitAllocator : std::allocator<T> {
 // kept for the next tree that asks for room of the same size class. A parse reserves a block sized
 // to its formula (a few to tens of kilobytes), and formulas are parsed and dropped in turn while a
 // formula is typed or fuzzed: the block's malloc and free cost more than some small formulas'
-// atoms. A thread keeps at most one block of each class up to 256 nodes (about 220 KB in all).
+// atoms. A thread keeps at most one block of each class up to 512 nodes (nodes are 512 bytes: about
+// 500 KB in all, the largest block kept only once a formula needed it).
 struct NodeStorage : DefaultInitAllocator<Node> {
     template <typename U>
     struct rebind {
