@@ -1,19 +1,24 @@
 // Dialogs over pages follow a theme switched under them (the desktop's own switch under "System"),
 // in the whole application against the stand-in: each one opened in light and switched to Blue
 // Haze leaves no text lower against its ground than the same dialog opened in Blue Haze does (the
-// coins' info dialog kept its light texts and its black button on the navy ground), and is painted
-// on the same ground (the country picker stayed white, its names white on it). Blue Haze's own low
+// coins' info dialog kept its light texts and its black button on the navy ground, the library's
+// viewer its dark title), and is painted on the same ground (the country picker stayed white, its
+// names white on it). Blue Haze's own low
 // pairs (its primary as text, on outlined buttons and links) are the measure, not faults.
 #include "core/routes/app_router.h"
 #include "core/theme/theme_cubit.h"
 #include "features/coins/presentation/widgets/coins_cards.h"
 #include "features/gpt_drive/presentation/pages/gpt_drive_layout.h"
 #include "features/gpt_drive/presentation/pages/gpt_drive_page.h"
+#include "features/library/presentation/pages/library_layout.h"
+#include "features/library/presentation/pages/library_page.h"
 #include "sidebar/ui/desktop/desktop_window.h"
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "testing/helpers/text_contrast.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/components/country/tovik_country_picker.h"
+#include "ui_kit/components/dialogs/tovik_share_link_dialog.h"
+#include "ui_kit/components/feedback/tovik_busy_overlay.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
@@ -35,9 +40,15 @@ struct DialogsFollowTheTheme : BootFixture {
             << name.toStdString();
         b->click();
     }
+    // The topmost route that shows and is not on its way out.
     ui::ModalRoute* shownRoute() {
         ui::ModalRoute* route = nullptr;
-        test::spinUntil([&] { return (route = test::firstShown<ui::ModalRoute>(window.get())) != nullptr; });
+        test::spinUntil([&] {
+            route = nullptr;
+            for (auto* r : window->findChildren<ui::ModalRoute*>())
+                if (r->isVisible() && !r->isClosing()) route = r;
+            return route != nullptr;
+        });
         return route;
     }
     // The texts of the shown dialog below 4.5:1 against their ground, and that ground.
@@ -89,6 +100,22 @@ TEST_F(DialogsFollowTheTheme, EachDialogSwitchedUnderReadsAsOneOpenedInTheTheme)
              menu->open();
              test::settle();
              menu->popup()->choose(2);
+         }},
+        {"chat-share", [&] {
+             page("/home", "history-menu");
+             auto* menu = test::firstShown<ui::TovikActionMenu>(window.get(), "history-menu");
+             menu->open();
+             test::settle();
+             menu->popup()->choose(0);
+             // Past the busy overlay that covers the link's making.
+             ASSERT_TRUE(test::spinUntil([&] { return test::firstShown<ui::TovikShareLinkDialog>(window.get()); }));
+             ASSERT_TRUE(test::spinUntil([&] { return !ui::TovikBusyOverlay::isShown(); }));
+         }},
+        {"library-viewer", [&] {
+             page("/library", "library-page");
+             auto* library = test::firstShown<library::LibraryPage>(window.get());
+             ASSERT_TRUE(test::spinUntil([&] { return !library->cubit().state().allCreations.isEmpty(); }));
+             library->currentLayout()->openCreation(0);
          }},
         {"about", [&] {
              page("/home", "history-menu");

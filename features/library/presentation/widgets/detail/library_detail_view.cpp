@@ -1,6 +1,7 @@
 #include "features/library/presentation/widgets/detail/library_detail_view.h"
 
 #include "core/services/share_link_service.h"
+#include "core/theme/theme_scope.h"
 #include "features/library/presentation/widgets/common/eased_progress.h"
 #include "features/library/presentation/widgets/common/library_metrics.h"
 #include "features/library/presentation/widgets/common/library_pieces.h"
@@ -89,9 +90,6 @@ LibraryDetailView::LibraryDetailView(QList<LibraryCreationEntity> creations, int
         f.setPixelSize(20);
         f.setWeight(QFont::Bold);
         _title->setFont(f);
-        QPalette tp = _title->palette();
-        tp.setColor(QPalette::WindowText, scheme.onSurface);
-        _title->setPalette(tp);
         _title->setTextFormat(Qt::PlainText);
         _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
@@ -100,9 +98,10 @@ LibraryDetailView::LibraryDetailView(QList<LibraryCreationEntity> creations, int
     if (_creations.isEmpty()) {
         _title->setText(QStringLiteral("Library"));
         col->addLayout(header);
-        auto* none = label(QStringLiteral("No images available"), 15, 500, scheme.onSurfaceVariant, this);
-        none->setAlignment(Qt::AlignCenter);
-        col->addWidget(none, 1);
+        _none = label(QStringLiteral("No images available"), 15, 500, scheme.onSurfaceVariant, this);
+        _none->setAlignment(Qt::AlignCenter);
+        col->addWidget(_none, 1);
+        restyle();
         return;
     }
     auto* down = headerButton(
@@ -130,12 +129,8 @@ LibraryDetailView::LibraryDetailView(QList<LibraryCreationEntity> creations, int
     _strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* host = new QWidget;
-    for (QWidget* band : {static_cast<QWidget*>(_strip->viewport()), host}) {
-        QPalette bp = band->palette();
-        bp.setColor(QPalette::Window, scheme.surfaceContainerLow);
-        band->setPalette(bp);
-        band->setAutoFillBackground(true);
-    }
+    _stripHost = host;
+    for (QWidget* band : {static_cast<QWidget*>(_strip->viewport()), host}) band->setAutoFillBackground(true);
     auto* row = ui::hbox(host, 8, QMargins(12, 12, 12, 12));
     _thumbLooks = new SelectionLooks(this, 200);
     _thumbLooks->select(QString::number(_currentIndex), false);
@@ -165,15 +160,15 @@ LibraryDetailView::LibraryDetailView(QList<LibraryCreationEntity> creations, int
     overlayCol->setAlignment(Qt::AlignCenter);
     auto* cardBox = new QWidget(_sharingOverlay);
     cardBox->setObjectName(QStringLiteral("library-sharing-card"));
-    cardBox->setStyleSheet(QStringLiteral("#library-sharing-card{background:%1;border-radius:16px;}")
-                               .arg(scheme.surface.name()));
+    _sharingCard = cardBox;
     auto* cardCol = new QVBoxLayout(cardBox);
     cardCol->setContentsMargins(28, 22, 28, 22);
     cardCol->addWidget(new ui::TovikSpinner(14), 0, Qt::AlignHCenter);
-    cardCol->addWidget(
-        label(QStringLiteral("Preparing image to share..."), 14, 500, scheme.onSurface, cardBox));
+    _sharingText = label(QStringLiteral("Preparing image to share..."), 14, 500, scheme.onSurface, cardBox);
+    cardCol->addWidget(_sharingText);
     overlayCol->addWidget(cardBox);
     _sharingOverlay->hide();
+    restyle();
     showCurrent();
     QTimer::singleShot(0, this, [this] { scrollToCurrent(); });
 }
@@ -376,6 +371,31 @@ QCoro::Task<void> LibraryDetailView::confirmDelete() {
     }
     if (!alive) co_return;
     if (!ui::popRoute(this)) deleteLater();
+}
+
+void LibraryDetailView::restyle() {
+    const auto& scheme = ui::schemeOf(this);
+    const auto ink = [](QWidget* w, QPalette::ColorRole role, const QColor& color) {
+        if (!w) return;
+        QPalette p = w->palette();
+        p.setColor(role, color);
+        w->setPalette(p);
+    };
+    ink(_title, QPalette::WindowText, scheme.onSurface);
+    ink(_none, QPalette::WindowText, scheme.onSurfaceVariant);
+    ink(_sharingText, QPalette::WindowText, scheme.onSurface);
+    if (_strip) ink(_strip->viewport(), QPalette::Window, scheme.surfaceContainerLow);
+    ink(_stripHost, QPalette::Window, scheme.surfaceContainerLow);
+    if (_sharingCard)
+        _sharingCard->setStyleSheet(QStringLiteral("#library-sharing-card{background:%1;border-radius:16px;}")
+                                        .arg(scheme.surface.name()));
+}
+
+bool LibraryDetailView::event(QEvent* e) {
+    // Opened over the library, it stays through a theme switch: the title and the strip took the
+    // colours of the theme it opened in.
+    if (e->type() == core::ThemeScope::themeChangedEvent()) restyle();
+    return QWidget::event(e);
 }
 
 void LibraryDetailView::paintEvent(QPaintEvent*) {

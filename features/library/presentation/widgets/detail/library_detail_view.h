@@ -57,8 +57,11 @@ class LibraryDetailView : public QWidget {
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void hideEvent(QHideEvent*) override;
+    bool event(QEvent*) override;
 
   private:
+    // The colours of the theme in effect on what does not read them as it paints.
+    void restyle();
     void showCurrent();
     void setSharing(bool sharing);
 
@@ -73,6 +76,10 @@ class LibraryDetailView : public QWidget {
     SelectionLooks* _thumbLooks = nullptr;
     QList<QWidget*> _thumbs;
     QWidget* _sharingOverlay = nullptr;
+    QWidget* _sharingCard = nullptr;
+    QLabel* _sharingText = nullptr;
+    QLabel* _none = nullptr;
+    QWidget* _stripHost = nullptr;
     bool _isSharing = false;
     LifetimeGuard _lifetime;
 };
