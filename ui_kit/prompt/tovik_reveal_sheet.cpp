@@ -125,17 +125,21 @@ TovikRevealSheet::TovikRevealSheet(QList<TovikPromptFilter> filters, QList<Tovik
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
         for (const auto& s : shortcuts) {
-            const auto& scheme = core::ThemeScope::of(parent ? parent : this).scheme;
-            BoxDecoration deco;
-            deco.color = scheme.surfaceContainerLow;
-            deco.radii = CornerRadii::all(18);
-            deco.borderColor = scheme.outlineVariant;
+            // In the colours of the theme in effect as it paints: a sheet open through a switch to a
+            // dark theme kept light tiles under its light labels.
+            const auto decorationOf = [](const core::ColorScheme& scheme) {
+                BoxDecoration deco;
+                deco.color = scheme.surfaceContainerLow;
+                deco.radii = CornerRadii::all(18);
+                deco.borderColor = scheme.outlineVariant;
+                return deco;
+            };
             auto* card = new TovikCard(new ShortcutFace(s),
                                        {.onTap = [this, s] { _onSelected(TovikRevealShortcutSelection{s}); },
                                         .margin = QMargins(),
                                         .padding = QMargins(8, 16, 8, 16),
-                                        .decoration = deco,
-                                        .pressedScale = 0.97});
+                                        .pressedScale = 0.97,
+                                        .decorationOf = decorationOf});
             card->setAccessibleName(s.label);
             row->addWidget(card, 1, Qt::AlignTop);
         }

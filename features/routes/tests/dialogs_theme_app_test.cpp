@@ -2,8 +2,8 @@
 // in the whole application against the stand-in: each one opened in light and switched to Blue
 // Haze leaves no text lower against its ground than the same dialog opened in Blue Haze does (the
 // coins' info dialog kept its light texts and its black button on the navy ground, the library's
-// viewer its dark title), and is painted on the same ground (the country picker stayed white, its
-// names white on it). Blue Haze's own low
+// viewer its dark title), and is drawn as that one (the country picker's card stayed white under
+// its white names, the prompt's filter sheet its light Photos and Files tiles). Blue Haze's own low
 // pairs (its primary as text, on outlined buttons and links) are the measure, not faults.
 #include "core/routes/app_router.h"
 #include "core/theme/theme_cubit.h"
@@ -19,6 +19,7 @@
 #include "ui_kit/components/country/tovik_country_picker.h"
 #include "ui_kit/components/dialogs/tovik_share_link_dialog.h"
 #include "ui_kit/components/feedback/tovik_busy_overlay.h"
+#include "ui_kit/prompt/tovik_prompt_field.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
@@ -50,6 +51,10 @@ struct DialogsFollowTheTheme : BootFixture {
             return route != nullptr;
         });
         return route;
+    }
+    // The dialog as drawn.
+    QImage pictureOf(ui::ModalRoute* route) {
+        return route->content()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
     // The texts of the shown dialog below 4.5:1 against their ground, and that ground.
     QStringList lowTextsOf(ui::ModalRoute* route) {
@@ -117,6 +122,12 @@ TEST_F(DialogsFollowTheTheme, EachDialogSwitchedUnderReadsAsOneOpenedInTheTheme)
              ASSERT_TRUE(test::spinUntil([&] { return !library->cubit().state().allCreations.isEmpty(); }));
              library->currentLayout()->openCreation(0);
          }},
+        {"prompt-filters", [&] {
+             page("/home", "history-menu");
+             auto* field = test::firstShown<ui::TovikPromptField>(window.get());
+             ASSERT_NE(field, nullptr);
+             field->openFilters();
+         }},
         {"about", [&] {
              page("/home", "history-menu");
              sidebar::AppDesktopMenuActions::onAbout(window.get());
@@ -157,6 +168,7 @@ TEST_F(DialogsFollowTheTheme, EachDialogSwitchedUnderReadsAsOneOpenedInTheTheme)
         ui::ModalRoute* route = shownRoute();
         ASSERT_NE(route, nullptr);
         const QStringList made = lowTextsOf(route);
+        const QImage madePicture = pictureOf(route);
         test::saveShot(window.get(), QStringLiteral("dialogs-theme"), QString::fromUtf8(name) + "-made");
         route->close();
         ASSERT_TRUE(test::spinUntil([&] { return test::firstShown<ui::ModalRoute>(window.get()) == nullptr; }));
@@ -168,6 +180,15 @@ TEST_F(DialogsFollowTheTheme, EachDialogSwitchedUnderReadsAsOneOpenedInTheTheme)
         lowTextsOf(route);
         test::runSync(theme->setTheme(core::AppThemeType::blueHaze));
         const QStringList switched = lowTextsOf(route);
+        // Drawn as the one opened in the theme, but for a caret or a hover: at most 2 % of its pixels
+        // apart by more than 1.5:1.
+        const QImage picture = pictureOf(route);
+        ASSERT_EQ(picture.size(), madePicture.size());
+        int apart = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (test::pixelContrast(picture.pixel(x, y), madePicture.pixel(x, y)) > 1.5) ++apart;
+        EXPECT_LT(apart, picture.width() * picture.height() / 50);
         test::saveShot(window.get(), QStringLiteral("dialogs-theme"), QString::fromUtf8(name) + "-switched");
         EXPECT_EQ(switched.join(u'|').toStdString(), made.join(u'|').toStdString());
         route->close();
