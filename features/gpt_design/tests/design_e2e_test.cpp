@@ -95,6 +95,20 @@ TEST_F(DesignE2e, RedesignARoomFromItsRoute) {
     ASSERT_EQ(page->cubit().state().selectedHistoryIds.size(), 3);
     buttonOf(page, QStringLiteral("seed-keep"))->click();
     test::spinUntil([] { return false; }, std::chrono::milliseconds(300));  // the thumbnails
+    // However few designs there are, each stands in a cell of the grid, at most 380 px wide and
+    // 1.35 times as wide as high (the last ones had stretched over the empty cells beside them).
+    const auto cellsHoldTheirShape = [&] {
+        test::settle();
+        int n = 0;
+        for (QWidget* c : page->findChildren<QWidget*>(QStringLiteral("design-saved"))) {
+            if (!c->isVisible()) continue;
+            ++n;
+            EXPECT_LE(c->width(), 380) << c->accessibleName().toStdString();
+            EXPECT_NEAR(double(c->width()) / c->height(), 1.35, 0.03) << c->accessibleName().toStdString();
+        }
+        return n;
+    };
+    EXPECT_EQ(cellsHoldTheirShape(), 3);
     shot(window.get(), QStringLiteral("app-design-06-selected"));
     buttonOf(page, QStringLiteral("Delete Selected"))->click();
     auto* confirm = buttonOf(window.get(), QStringLiteral("Delete"));
@@ -102,6 +116,7 @@ TEST_F(DesignE2e, RedesignARoomFromItsRoute) {
     confirm->click();
     ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().historyList.size() == 1; }));
     ASSERT_NE(buttonOf(page, QStringLiteral("History (1)")), nullptr);
+    EXPECT_EQ(cellsHoldTheirShape(), 1);
     shot(window.get(), QStringLiteral("app-design-07-after-delete"));
 }
 

@@ -165,6 +165,7 @@ QWidget* GptDesignHistoryGrid::history(const GptDesignState& s) {
         g->addWidget(c, i / columns, i % columns);
         ++i;
     }
+    holdColumns(g, columns, i);
     col->addWidget(grid);
     col->addStretch(1);
     return w;

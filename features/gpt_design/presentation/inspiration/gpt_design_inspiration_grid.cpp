@@ -225,6 +225,7 @@ QWidget* GptDesignInspirationGrid::inspiration(const GptDesignState& s) {
         });
         g->addWidget(c, i / columns, i % columns);
     }
+    holdColumns(g, columns, int(items.size()));
     col->addWidget(grid);
     col->addStretch(1);
     return w;

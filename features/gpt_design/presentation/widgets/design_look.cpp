@@ -117,6 +117,14 @@ QString busyLabel(const GptDesignState& s) {
     return QStringLiteral("Space with AI...");
 }
 
+void holdColumns(QGridLayout* grid, int columns, int count) {
+    for (int c = 0; c < columns; ++c) {
+        grid->setColumnStretch(c, 1);
+        // An empty column takes no room in a grid layout: a blank cell holds its place.
+        if (c >= count) grid->addWidget(new QWidget, 0, c);
+    }
+}
+
 void enterAnimated(QWidget* w, int ms, int shift) {
     auto* fade = new QGraphicsOpacityEffect(w);
     fade->setOpacity(0);

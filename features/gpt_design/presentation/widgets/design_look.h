@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+class QGridLayout;
 class QProgressBar;
 class QScrollArea;
 
@@ -57,6 +58,9 @@ QScrollArea* scrolling(QWidget* content, bool horizontal = false);
 QProgressBar* bar(const QColor& color, std::optional<double> progress, int height);
 
 QString busyLabel(const GptDesignState& s);
+// Gives each of a grid's `columns` an equal share of its width, also those that `count` items
+// leave empty, so that a short last row (or a lone first one) keeps the cells' width.
+void holdColumns(QGridLayout* grid, int columns, int count);
 
 // Fades a newly built part in over `ms` (ease-out-cubic), and slides it in from `shift` px to the
 // right by its layout's left margin; the effect goes once it stands.
