@@ -2,6 +2,7 @@
 
 #include "core/initialise/post_frame.h"
 #include "core/routes/app_router.h"
+#include "core/user/user_provider.h"
 #include "features/app_update/app_update_registration.h"
 #include "features/main_bloc.h"
 #include "features/soak_drive.h"
@@ -9,6 +10,8 @@
 #include "platform/channels/app_links.h"
 #include "platform/channels/method_channel.h"
 #include "platform/channels/sign_in_tabs.h"
+#include "rovivod_ai/src/views/operator_workspace_view.h"
+#include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "ui_kit/webview/app_web_view_page.h"
 
 #include <QApplication>
@@ -87,6 +90,28 @@ void openRoutesFromInput() {
     });
 }
 
+// For the host's end-to-end test of quitting during an agent's run: each line on standard input is
+// sent from the agent's chat (the stand-in's demo account signed in first when nobody is); once the
+// agent's browser shows, one line says it.
+void sendAgentMessagesFromInput() {
+    eachInputLine([](const QString& message) {
+        [](QString message) -> QCoro::Task<void> {
+            if (!tovik::core::UserProvider::isLoggedIn()) {
+                auto signing = tovik::app::signInOnThePage();
+                if (!co_await signing) co_return;
+            }
+            auto opening = tovik::app::openTheAgentChatOnThePage();
+            if (tovik::rovivod_ai::OperatorWorkspaceView* view = co_await opening)
+                emit view->composer()->sendRequested(message, {});
+        }(message);
+        pollUntil([] {
+            if (shown("QWebEngineView").isEmpty()) return false;
+            QTextStream(stdout) << "tovik-agent-browser-shown" << Qt::endl;
+            return true;
+        });
+    });
+}
+
 }  // namespace
 
 extern "C" int tovik_app_main(const tovik::app::AppContext* context) {
@@ -117,6 +142,13 @@ extern "C" int tovik_app_main(const tovik::app::AppContext* context) {
             if (shown) shown(root);
             app::startStoreDriveIfAsked();
             app::startSoakDriveIfAsked();
+        };
+    }
+    if (qEnvironmentVariableIntValue("TOVIK_AGENT_MESSAGES_FROM_INPUT") == 1) {
+        // Read once the first page shows: the routes the drive takes are in place by then.
+        options.onShown = [shown = std::move(options.onShown)](app::StartTheApp* root) {
+            if (shown) shown(root);
+            sendAgentMessagesFromInput();
         };
     }
     app::mainBloc(context->arguments, context->window, std::move(options));

@@ -191,6 +191,23 @@ QCoro::Task<bool> askOnThePage(QString question, bool followUp) {
     co_return co_await until([&] { return field() && !field()->settings().isResponding; });
 }
 
+QCoro::Task<rovivod_ai::OperatorWorkspaceView*> openTheAgentChatOnThePage() {
+    QWidget* window = mainWindow();
+    if (!window) co_return nullptr;
+    core::AppRouter::router()->go(QStringLiteral("/rovivod-ai"));
+    rovivod_ai::OperatorWorkspaceView* view = nullptr;
+    const bool chat = co_await until([&] {
+        view = shown<rovivod_ai::OperatorWorkspaceView>(window);
+        return view && view->shownArea() == u"chat";
+    });
+    if (!chat) co_return nullptr;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->isVisible() &&
+            (b->text().startsWith(QStringLiteral("Try it")) || b->accessibleName() == u"Try it"))
+            b->click();
+    co_return view;
+}
+
 namespace {
 
 // A question: every third starts a thread on a page of its own, the others follow up.
@@ -205,18 +222,9 @@ QCoro::Task<bool> SoakDrive::ask(int n) {
 // on this computer and its result goes back), the answer awaited, the workspace left.
 QCoro::Task<bool> SoakDrive::agentChat(int n) {
     QWidget* window = mainWindow();
-    core::AppRouter::router()->go(QStringLiteral("/rovivod-ai"));
-    rovivod_ai::OperatorWorkspaceView* view = nullptr;
-    const bool chat = co_await until([&] {
-        view = shown<rovivod_ai::OperatorWorkspaceView>(window);
-        return view && view->shownArea() == u"chat";
-    });
-    if (!chat) co_return false;
-    // The workspace's one-time introduction, closed as a person closes it.
-    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-        if (b->isVisible() &&
-            (b->text().startsWith(QStringLiteral("Try it")) || b->accessibleName() == u"Try it"))
-            b->click();
+    auto opening = openTheAgentChatOnThePage();
+    rovivod_ai::OperatorWorkspaceView* view = co_await opening;
+    if (!view) co_return false;
     const int before = int(loadedOf(view) ? loadedOf(view)->currentMessages().size() : 0);
     emit view->composer()->sendRequested(QStringLiteral("Read my notes %1 (%2)").arg(_notes).arg(n), {});
     const bool answered = co_await until([&] {

@@ -8,6 +8,10 @@
 #include <QCoroTask>
 #include <QString>
 
+namespace tovik::rovivod_ai {
+class OperatorWorkspaceView;
+}
+
 namespace tovik::app {
 
 // The process's own counts, from /proc/self: resident memory (kB), open descriptors, threads, child
@@ -27,6 +31,10 @@ QCoro::Task<bool> signInOnThePage();
 // A question asked on a new answer page (or, with `followUp`, from the follow-up field of the one
 // shown); answers once the answer ended, false when it did not within 30 s.
 QCoro::Task<bool> askOnThePage(QString question, bool followUp);
+
+// The agent's chat opened by its route, its one-time introduction closed as a person closes it;
+// answers its view, or null when the chat did not show within 30 s.
+QCoro::Task<rovivod_ai::OperatorWorkspaceView*> openTheAgentChatOnThePage();
 
 void startSoakDriveIfAsked();
 

@@ -13,8 +13,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace tovik::build_paths {
 extern const char hostBinary[];
@@ -253,22 +258,152 @@ TEST_F(HostBinaryTest, TheFirstFrameMapsNoLibraryThatOnlyLaterPagesUseAndTheFirs
     backend.waitForFinished(10000);
 }
 
+// Starts the Xvfb at `xvfb` in `server` on a display of its own: the display (":N"), or empty.
+QString startXvfb(const QString& xvfb, QProcess& server) {
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // -displayfd: the server picks a free display and writes its number when it is ready.
+    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1400x900x24", "-nolisten", "tcp"});
+    if (!server.waitForStarted(10000)) return {};
+    QByteArray display;
+    while (!display.contains('\n') && server.waitForReadyRead(10000))
+        display += server.readAllStandardOutput();
+    return display.trimmed().isEmpty() ? QString() : ":" + QString::fromLatin1(display.trimmed());
+}
+
+// Asks every shown top-level window of `display` that takes WM_DELETE_WINDOW to close, as a window
+// manager's close button does: how many were asked.
+int closeWindowsOf(const QString& display) {
+    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return 0;
+    }
+    const auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        free(r);
+        return a;
+    };
+    const xcb_atom_t protocols = atom("WM_PROTOCOLS"), close = atom("WM_DELETE_WINDOW");
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    int asked = 0;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    for (int i = 0; tree && i < xcb_query_tree_children_length(tree); ++i) {
+        const xcb_window_t w = xcb_query_tree_children(tree)[i];
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+        const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(a);
+        xcb_get_property_reply_t* p =
+            viewable ? xcb_get_property_reply(c, xcb_get_property(c, 0, w, protocols, XCB_ATOM_ATOM, 0, 32),
+                                              nullptr)
+                     : nullptr;
+        const auto* listed = p ? static_cast<const xcb_atom_t*>(xcb_get_property_value(p)) : nullptr;
+        const int count = p ? xcb_get_property_value_length(p) / 4 : 0;
+        if (std::find(listed, listed + count, close) != listed + count) {
+            xcb_client_message_event_t e{};
+            e.response_type = XCB_CLIENT_MESSAGE;
+            e.format = 32;
+            e.window = w;
+            e.type = protocols;
+            e.data.data32[0] = close;
+            e.data.data32[1] = XCB_CURRENT_TIME;
+            xcb_send_event(c, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+            ++asked;
+        }
+        free(p);
+    }
+    free(tree);
+    xcb_flush(c);
+    xcb_disconnect(c);
+    return asked;
+}
+
+// Quitting while an agent's run drives its browser (the page open, a card waiting): by the window's
+// close, by the quit shortcut and by SIGTERM the application ends at once, and Chromium's processes
+// with it. Each used to hang for good: Qt deleted the unsent calls of the browser's channel while
+// holding its event lock, and a call's reply, answered as it went, waited on that lock.
+TEST_F(HostBinaryTest, QuittingDuringAnAgentsRunWithItsBrowserOpenEndsEveryProcess) {
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty()) GTEST_SKIP() << "needs Xvfb (package xvfb)";
+    QProcess server;
+    const QString display = startXvfb(xvfb, server);
+    ASSERT_FALSE(display.isEmpty());
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    ASSERT_TRUE(tovik::test::adoptOrphans());
+    QProcess backend;
+    const QString base = startBackend(backend);
+    ASSERT_FALSE(base.isEmpty());
+    const QString origin = base.chopped(1);
+    for (const QString& way :
+         {QStringLiteral("close"), QStringLiteral("shortcut"), QStringLiteral("SIGTERM")}) {
+        SCOPED_TRACE(way.toStdString());
+        if (way == u"shortcut" && xdotool.isEmpty()) {
+            std::printf("the quit shortcut is not tried: it needs xdotool\n");
+            continue;
+        }
+        QTemporaryDir personHome;
+        ASSERT_TRUE(personHome.isValid());
+        env = tovik::test::isolatedHostEnvironment(personHome.path());
+        for (const char* name : {"TOVIK_API_BASE_URL", "TOVIK_AGENT_BASE_URL", "TOVIK_IDENTITY_URL",
+                                 "TOVIK_WEBSITE_URL", "TOVIK_GEOCODING_URL"})
+            env.insert(name, base);
+        env.insert("TOVIK_FIREBASE_AUTH_URL", base + "firebase/");
+        env.insert("TOVIK_FAVICON_SERVICE", base + "favicons");
+        env.insert("TOVIK_BROWSER_START_PAGE", base + "search-provider/");
+        env.insert("TOVIK_PROBE_PORT", origin.section(u':', -1));
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + personHome.filePath("run/no-bus-here"));
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", display);
+        env.insert("TOVIK_AGENT_MESSAGES_FROM_INPUT", "1");
+        lines.clear();
+        start(first, {});
+        // The stand-in's shopping run: its browser opens the shop, then a card waits for an answer.
+        first.write("Please buy a teapot for me\n");
+        ASSERT_FALSE(waitForLine("tovik-agent-browser-shown").isEmpty())
+            << first.readAllStandardError().toStdString();
+        const qint64 app = first.processId();
+        ASSERT_GT(app, 0) << "the application ended";  // a signal to 0 would reach this test
+        bool chromium = false;
+        for (const auto& [pid, cmd] : tovik::test::childrenOf(app))
+            chromium |= cmd.contains("QtWebEngineProcess");
+        ASSERT_TRUE(chromium);
+        if (way == u"close") {
+            ASSERT_GE(closeWindowsOf(display), 1);
+        } else if (way == u"shortcut") {
+            QProcess key;
+            key.setProcessEnvironment(env);
+            key.start(xdotool, {"key", "--clearmodifiers", "ctrl+q"});
+            ASSERT_TRUE(key.waitForFinished(10000));
+        } else {
+            ::kill(pid_t(app), SIGTERM);
+        }
+        ASSERT_TRUE(first.waitForFinished(10000)) << "the application did not end";
+        EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(first.exitCode(), 0);
+        EXPECT_FALSE(first.readAllStandardError().contains("still not deleted"));
+        EXPECT_EQ(tovik::test::waitForNoAdoptedProcesses({server.processId(), backend.processId()})
+                      .join(", ")
+                      .toStdString(),
+                  "");
+    }
+    backend.terminate();
+    backend.waitForFinished(10000);
+    server.terminate();
+    server.waitForFinished(10000);
+}
+
 // Under X11 a fresh start holds no GL driver (Qt WebEngine's start-up GL context loaded Mesa and
 // LLVM, some 55 MB) and no web engine process until a web view is shown. Runs in a private Xvfb.
 TEST_F(HostBinaryTest, AFreshStartUnderX11HoldsNoGlDriverAndNoWebEngineProcess) {
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     if (xvfb.isEmpty()) GTEST_SKIP() << "needs Xvfb (package xvfb)";
     QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // -displayfd: the server picks a free display and writes its number when it is ready.
-    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1400x900x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(server.waitForStarted(10000));
-    QByteArray display;
-    while (!display.contains('\n') && server.waitForReadyRead(10000))
-        display += server.readAllStandardOutput();
-    ASSERT_FALSE(display.trimmed().isEmpty());
+    const QString display = startXvfb(xvfb, server);
+    ASSERT_FALSE(display.isEmpty());
     env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", ":" + QString::fromLatin1(display.trimmed()));
+    env.insert("DISPLAY", display);
     env.insert("TOVIK_REPORT_FIRST_FRAME", "1");
     env.remove("QT_XCB_GL_INTEGRATION");
     env.remove("QT_QUICK_BACKEND");

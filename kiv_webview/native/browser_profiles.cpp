@@ -55,9 +55,14 @@ BrowserProfiles::BrowserProfiles(QString root, QObject* parent) : QObject(parent
 }
 
 BrowserProfiles::~BrowserProfiles() {
+    closeAll();
+}
+
+void BrowserProfiles::closeAll() {
     // The mirrors go with the profiles: nothing the stores report after this reaches them.
     for (const auto& [name, entry] : _profiles)
         if (entry->profile) QObject::disconnect(entry->profile->cookieStore(), nullptr, this, nullptr);
+    _profiles.clear();
 }
 
 QString BrowserProfiles::folderName(const QString& agentId) {

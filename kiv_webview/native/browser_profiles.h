@@ -30,6 +30,8 @@ class BrowserProfiles : public QObject {
     ~BrowserProfiles() override;
 
     QWebEngineProfile* profileFor(const QString& agentId);
+    // Every profile ended, once no page uses it; a later profileFor makes its agent's again.
+    void closeAll();
     // Domain -> (name -> value) of one agent's profile, or of all when `agentId` is null.
     QMap<QString, QVariant> cookies(const QString& agentId) const;
     // Every cookie whole (name, value, domain, path, secure, httpOnly, expires in ms or null), so a

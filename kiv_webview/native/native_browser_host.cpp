@@ -106,10 +106,10 @@ NativeBrowserHost::NativeBrowserHost(BinaryMessenger* hostSide, QString profiles
         stageDownload(item, profile);
     };
     sweepEarlierStaging();
-    // The host lives as long as the process; its staging folder goes when the application ends.
+    // The host lives as long as the process; its pages, profiles and staging folder go when the
+    // application ends.
     if (QCoreApplication::instance())
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-                [this] { dropStaged(std::nullopt); });
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { closeAll(); });
 }
 
 namespace {
@@ -254,10 +254,15 @@ void NativeBrowserHost::stageDownload(QWebEngineDownloadRequest* item, const QWe
 NativeBrowserHost::~NativeBrowserHost() {
     _lifetime.end();
     _channel.setMethodCallHandler(nullptr);
+    closeAll();
+}
+
+void NativeBrowserHost::closeAll() {
     for (auto& [id, wait] : _authWaitsById) wait->loop.quit();
     // Pages go before the profiles they use.
     _browsers.clear();
     dropStaged(std::nullopt);
+    _profiles.closeAll();
 }
 
 NativeBrowserHost* NativeBrowserHost::install() {

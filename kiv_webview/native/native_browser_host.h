@@ -64,6 +64,9 @@ class NativeBrowserHost : public QObject {
     // Removes what a browser staged and nobody took (its tab closed, its download window closed,
     // or the application ends); downloads still running are cancelled.
     void dropStaged(std::optional<qint64> browserId);
+    // Every browser closed, then the profiles they used: as the application ends, before Qt
+    // WebEngine's own end, which finds any page still open and then leaves Chromium's processes.
+    void closeAll();
 
     MethodChannel _channel;
     BrowserProfiles _profiles;

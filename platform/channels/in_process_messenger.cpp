@@ -1,5 +1,6 @@
 #include "platform/channels/in_process_messenger.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -22,7 +23,9 @@ class PendingReply {
     void answer(const MethodResult& result) {
         if (m_answered.exchange(true)) return;
         QPointer<QObject> target = m_target;
-        if (!target) return;
+        // Once the application object goes no answer posted is delivered, and Qt deletes the calls
+        // that never ran while it holds the lock a post takes: posting from here would wait forever.
+        if (!target || QCoreApplication::closingDown()) return;
         QMetaObject::invokeMethod(
             target, [reply = std::move(m_reply), result] { reply(result); }, Qt::QueuedConnection);
     }
