@@ -54,6 +54,8 @@
 #include <QCoroTimer>
 
 #include <cstdio>
+#include <numeric>
+#include <ctime>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -66,20 +68,55 @@ double nowMs() {
     return double(clock0.nsecsElapsed()) / 1e6;
 }
 
-// Notes when a frame of the top-level window was painted.
+// One event handed out by the loop itself (not sent from inside another) that kept the GUI
+// thread longer than a frame: what it was, to find the work behind a long gap.
+struct SlowEvent {
+    double at = 0, ms = 0;  // its start (nowMs()) and length
+    int type = 0;
+    QByteArray receiver;
+};
+
+// Notes when a frame of the top-level window was painted, and with `slowOver` > 0 every outermost
+// event longer than a millisecond (those over `slowOver` named in the report).
 class TimedApp final : public QApplication {
   public:
     using QApplication::QApplication;
     QWidget* top = nullptr;
     std::function<void(double)> onFrame;
+    double slowOver = 0;
+    std::vector<SlowEvent> slow;
 
     bool notify(QObject* receiver, QEvent* e) override {
         const bool frame = top && e->type() == QEvent::UpdateRequest &&
                            (receiver == top || receiver == static_cast<QObject*>(top->windowHandle()));
+        // Outermost: at the depth the window's frames come at (a nested loop that stays open, a
+        // menu's say, hands out the rest of the run's events one level deeper).
+        const bool timed = slowOver > 0 && depth == loopDepth;
+        const double t0 = timed ? nowMs() : 0;
+        SlowEvent s;
+        if (timed) {
+            // Named before it runs: a deferred delete or a closed window takes its receiver along.
+            s.type = int(e->type());
+            s.receiver = receiver->metaObject()->className();
+            if (QObject* p = receiver->parent()) s.receiver += QByteArray("<") + p->metaObject()->className();
+            if (!receiver->objectName().isEmpty()) s.receiver += " '" + receiver->objectName().toUtf8() + "'";
+        }
+        ++depth;
         const bool r = QApplication::notify(receiver, e);
+        --depth;
+        if (timed && nowMs() - t0 > 1) {
+            s.at = t0;
+            s.ms = nowMs() - t0;
+            slow.push_back(std::move(s));
+        }
+        if (frame) loopDepth = depth;
         if (frame && onFrame) onFrame(nowMs());
         return r;
     }
+    double monoStart = 0;  // the monotonic clock's reading at nowMs() == 0, in ms
+
+  private:
+    int depth = 0, loopDepth = 0;
 };
 
 // The corner marker: a new colour each frame, asked for every 4 ms (an update asked for while
@@ -298,6 +335,14 @@ bool report(const char* name, const Row& row) {
 int main(int argc, char** argv) {
     clock0.start();
     TimedApp app(argc, argv);
+    // TOVIK_FRAMES_SLOW=<ms>: each row also lists its ten longest gaps and the events over that many
+    // ms in each (with the monotonic clock's time, as `perf record -k mono` stamps its samples).
+    app.slowOver = qEnvironmentVariable("TOVIK_FRAMES_SLOW").toDouble();
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        app.monoStart = double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6 - nowMs();
+    }
     // The agent's and the research service's runs: the bench's own scripts.
     QTemporaryDir runs;
     QDir(runs.path()).mkpath(u"agent"_s);
@@ -406,6 +451,26 @@ int main(int argc, char** argv) {
         wheel.stop();
         marker->recording = false;
         row.ticks = marker->ticks;
+        if (app.slowOver > 0) {
+            // The ten longest gaps, each with the events over a millisecond that ran in it.
+            std::vector<size_t> order(row.gaps.size());
+            std::iota(order.begin(), order.end(), size_t(0));
+            std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return row.gaps[a] > row.gaps[b]; });
+            for (size_t k = 0; k < std::min<size_t>(10, order.size()); ++k) {
+                const double end = row.ends[order[k]] + recordStart, from = end - row.gaps[order[k]];
+                std::printf("    gap %7.2f ms at %.3f s (mono %.3f):", row.gaps[order[k]], (from - recordStart) / 1e3,
+                            (from + app.monoStart) / 1e3);
+                double inEvents = 0;
+                for (const SlowEvent& e : app.slow)
+                    if (e.at + e.ms > from && e.at < end) inEvents += e.ms;
+                std::printf(" %.1f ms in events over 1 ms\n", inEvents);
+                for (const SlowEvent& e : app.slow)
+                    if (e.at + e.ms > from && e.at < end && e.ms >= app.slowOver)
+                        std::printf("        %7.2f ms at +%.1f  event %d  %s\n", e.ms, e.at - from, e.type,
+                                    e.receiver.constData());
+            }
+            app.slow.clear();
+        }
         if (!done) {
             std::printf("%-34s the run did not end\n", name);
             ok = false;
