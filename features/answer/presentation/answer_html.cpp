@@ -383,16 +383,19 @@ bool answerTextContinues(const QString& html, const QString& previousText) {
     return pos >= n;
 }
 
-QString answerPlainText(const QString& html) {
+namespace {
+
+// The characters of the text a reader sees in `html`, in order, each told whether white space or a
+// tag stood between it and the one before: tags and white space runs count as one space, an
+// unclosed tag at the end is not text yet.
+template <class Visit>
+void visitPlainText(const QString& html, Visit&& visit) {
     QString s = html;
     const qsizetype lastClose = s.lastIndexOf(u'>');
     const qsizetype open = s.indexOf(u'<', lastClose + 1);
     if (open >= 0) s.truncate(open);
     if (s.contains(u"<?")) s = xmlDeclaration().replace(s, u" "_qs);
-    // Tags to a space and white space runs to one space, in one pass.
-    QString out;
-    out.reserve(s.size());
-    bool pendingSpace = false;
+    bool pendingSpace = false, any = false;
     const qsizetype n = s.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = s.at(i);
@@ -408,10 +411,21 @@ QString answerPlainText(const QString& html) {
             pendingSpace = true;
             continue;
         }
-        if (pendingSpace && !out.isEmpty()) out.append(u' ');
+        visit(c, pendingSpace && any);
         pendingSpace = false;
-        out.append(c);
+        any = true;
     }
+}
+
+}  // namespace
+
+QString answerPlainText(const QString& html) {
+    QString out;
+    out.reserve(html.size());
+    visitPlainText(html, [&](QChar c, bool spaceBefore) {
+        if (spaceBefore) out.append(u' ');
+        out.append(c);
+    });
     return out;
 }
 
@@ -486,14 +500,12 @@ bool answerIsPicture(const QString& html) {
 }
 
 QString answerReadLabel(const QString& html) {
-    const QString plain = answerPlainText(answerVisibleHtml(html));
+    // Counted as the plain text is walked, without building it: taken once a long answer ends,
+    // in the same turn as the rest of its final render.
     qsizetype words = 0;
-    bool inWord = false;
-    for (QChar c : plain) {
-        const bool space = isJsSpace(c);
-        if (!space && !inWord) ++words;
-        inWord = !space;
-    }
+    visitPlainText(answerVisibleHtml(html), [&](QChar, bool spaceBefore) {
+        if (spaceBefore || words == 0) ++words;
+    });
     if (words == 0) return QString();
     const qsizetype minutes = std::clamp<qsizetype>((words + 179) / 180, 1, 99);
     return QString::number(minutes) + u" min read"_qs;

@@ -1,6 +1,7 @@
 // The answer-HTML functions: the word scanner and its prefixes, continuation, plain and visible
 // text, the picture test and the reading-time label.
 #include "features/answer/presentation/answer_html.h"
+#include "features/answer/public/answer_plain_text.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,28 @@ TEST(AnswerPictureAndReadLabel, FollowTheirThresholds) {
     EXPECT_EQ(answerReadLabel(words(180)), QStringLiteral("1 min read"));
     EXPECT_EQ(answerReadLabel(words(181)), QStringLiteral("2 min read"));
     EXPECT_EQ(answerReadLabel(words(17641)), QStringLiteral("99 min read"));
+}
+
+// Words are counted in the text a reader sees: a tag parts two words as a space does, an empty
+// "<>" does not, and an unclosed tag at the end (a stream cut inside it) adds none.
+TEST(AnswerReadLabel, CountsTheWordsAReaderSees) {
+    auto joined = [](int n, const QString& between) {
+        QStringList w;
+        for (int i = 0; i < n; ++i) w << QStringLiteral("w");
+        return w.join(between);
+    };
+    struct Case {
+        QString html, label;
+    } cases[] = {
+        {joined(181, QStringLiteral("</b><b>")), QStringLiteral("2 min read")},
+        {joined(181, QStringLiteral(" \n\t ")), QStringLiteral("2 min read")},
+        {joined(181, QStringLiteral("<>")), QStringLiteral("1 min read")},
+        {joined(180, QStringLiteral(" ")) + QStringLiteral("<p class=\"a b c d e\""), QStringLiteral("1 min read")},
+        {QStringLiteral("<?xml version=\"1.0\"?>") + joined(180, QStringLiteral("<br>")), QStringLiteral("1 min read")},
+        {QStringLiteral("<p> </p><br/>"), QString()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(answerReadLabel(c.html), c.label) << c.html.left(60).toStdString();
+    EXPECT_EQ(answerPlainText(QStringLiteral("<p> a<b>b</b> c</p>\n<p>d<")), QStringLiteral("a b c d"));
 }
 
 }  // namespace
