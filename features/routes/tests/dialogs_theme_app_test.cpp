@@ -12,6 +12,7 @@
 #include "features/gpt_drive/presentation/pages/gpt_drive_page.h"
 #include "features/library/presentation/pages/library_layout.h"
 #include "features/library/presentation/pages/library_page.h"
+#include "features/library/presentation/widgets/detail/library_detail_view.h"
 #include "sidebar/ui/desktop/desktop_window.h"
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "testing/helpers/text_contrast.h"
@@ -40,6 +41,12 @@ struct DialogsFollowTheTheme : BootFixture {
         ASSERT_TRUE(test::spinUntil([&] { return (b = test::firstShown<QAbstractButton>(window.get(), name)); }))
             << name.toStdString();
         b->click();
+    }
+    // Closes every route shown (a sheet over a viewer too) and waits until none is left.
+    void closeAll() {
+        for (auto* r : window->findChildren<ui::ModalRoute*>())
+            if (!r->isClosing()) r->close();
+        ASSERT_TRUE(test::spinUntil([&] { return test::firstShown<ui::ModalRoute>(window.get()) == nullptr; }));
     }
     // The topmost route that shows and is not on its way out.
     ui::ModalRoute* shownRoute() {
@@ -122,6 +129,17 @@ TEST_F(DialogsFollowTheTheme, EachDialogSwitchedUnderReadsAsOneOpenedInTheTheme)
              ASSERT_TRUE(test::spinUntil([&] { return !library->cubit().state().allCreations.isEmpty(); }));
              library->currentLayout()->openCreation(0);
          }},
+        {"library-more", [&] {
+             page("/library", "library-page");
+             auto* library = test::firstShown<library::LibraryPage>(window.get());
+             ASSERT_TRUE(test::spinUntil([&] { return !library->cubit().state().allCreations.isEmpty(); }));
+             library->currentLayout()->openCreation(0);
+             library::LibraryDetailView* viewer = nullptr;
+             ASSERT_TRUE(test::spinUntil([&] { return (viewer = test::firstShown<library::LibraryDetailView>(window.get())); }));
+             test::settle();
+             viewer->showMoreMenu();
+             ASSERT_TRUE(test::spinUntil([&] { return test::shownNamed(window.get(), "library-more-sheet"); }));
+         }},
         {"prompt-filters", [&] {
              page("/home", "history-menu");
              auto* field = test::firstShown<ui::TovikPromptField>(window.get());
@@ -170,8 +188,7 @@ TEST_F(DialogsFollowTheTheme, EachDialogSwitchedUnderReadsAsOneOpenedInTheTheme)
         const QStringList made = lowTextsOf(route);
         const QImage madePicture = pictureOf(route);
         test::saveShot(window.get(), QStringLiteral("dialogs-theme"), QString::fromUtf8(name) + "-made");
-        route->close();
-        ASSERT_TRUE(test::spinUntil([&] { return test::firstShown<ui::ModalRoute>(window.get()) == nullptr; }));
+        ASSERT_NO_FATAL_FAILURE(closeAll());
 
         test::runSync(theme->setTheme(core::AppThemeType::light));
         ASSERT_NO_FATAL_FAILURE(open());
@@ -191,8 +208,7 @@ TEST_F(DialogsFollowTheTheme, EachDialogSwitchedUnderReadsAsOneOpenedInTheTheme)
         EXPECT_LT(apart, picture.width() * picture.height() / 50);
         test::saveShot(window.get(), QStringLiteral("dialogs-theme"), QString::fromUtf8(name) + "-switched");
         EXPECT_EQ(switched.join(u'|').toStdString(), made.join(u'|').toStdString());
-        route->close();
-        ASSERT_TRUE(test::spinUntil([&] { return test::firstShown<ui::ModalRoute>(window.get()) == nullptr; }));
+        ASSERT_NO_FATAL_FAILURE(closeAll());
     }
 }
 
