@@ -92,6 +92,14 @@ TEST_F(DialogsFollowTheTheme, EachDialogSwitchedUnderReadsAsOneOpenedInTheTheme)
         ASSERT_TRUE(test::spinUntil([&] { return test::shownNamed(window.get(), shows) != nullptr; })) << route;
         test::settle();
     };
+    // The first conversation's menu in the sidebar, its entry at `row` chosen.
+    const auto historyAction = [&](int row) {
+        page("/home", "history-menu");
+        auto* menu = test::firstShown<ui::TovikActionMenu>(window.get(), "history-menu");
+        menu->open();
+        test::settle();
+        menu->popup()->choose(row);
+    };
     const std::pair<const char*, std::function<void()>> dialogs[] = {
         {"log-out", [&] {
              page("/settings-main", "settings-nav-general");
@@ -106,19 +114,9 @@ TEST_F(DialogsFollowTheTheme, EachDialogSwitchedUnderReadsAsOneOpenedInTheTheme)
              page("/coins", "coins-page");
              coins::showCoinsInfoDialog(test::shownNamed(window.get(), "coins-page"));
          }},
-        {"delete-chat", [&] {
-             page("/home", "history-menu");
-             auto* menu = test::firstShown<ui::TovikActionMenu>(window.get(), "history-menu");
-             menu->open();
-             test::settle();
-             menu->popup()->choose(2);
-         }},
+        {"delete-chat", [&] { historyAction(2); }},
         {"chat-share", [&] {
-             page("/home", "history-menu");
-             auto* menu = test::firstShown<ui::TovikActionMenu>(window.get(), "history-menu");
-             menu->open();
-             test::settle();
-             menu->popup()->choose(0);
+             historyAction(0);
              // Past the busy overlay that covers the link's making.
              ASSERT_TRUE(test::spinUntil([&] { return test::firstShown<ui::TovikShareLinkDialog>(window.get()); }));
              ASSERT_TRUE(test::spinUntil([&] { return !ui::TovikBusyOverlay::isShown(); }));

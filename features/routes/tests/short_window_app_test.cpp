@@ -32,7 +32,9 @@ TEST_F(ShortWindowApp, TheVoiceIntroScrollsWhatDoesNotFit) {
         const int top = w->mapTo(intro, QPoint(0, 0)).y();
         EXPECT_GE(top, bottom);
         bottom = top + w->height();
-        if (auto* label = qobject_cast<QLabel*>(w)) EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        }
     }
     // The last note can be scrolled to, above Continue.
     auto* scroll = intro->findChild<QScrollArea*>();
