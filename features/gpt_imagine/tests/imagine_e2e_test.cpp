@@ -3,6 +3,7 @@
 // ready, play the clip (H.264 in MP4 through Qt Multimedia's FFmpeg backend, fetched in byte
 // ranges), switch Before/After and go full window; a clip cut inside its index shows the error
 // with Try Again. Pictures of each step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/imagine).
+#include "core/theme/theme_cubit.h"
 #include "features/assistant_kit/tests/assistant_walk.h"
 #include "features/gpt_imagine/domain/repo/gpt_imagine_repo.h"
 #include "features/gpt_imagine/presentation/pages/gpt_imagine_layout.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTextEdit>
 
@@ -38,6 +40,15 @@ struct ImagineE2e : assistant_kit::AssistantWalk<GptImaginePage> {
         qputenv("TOVIK_NO_FULL_SCREEN", "1");
         BootFixture::SetUp();
     }
+    // The shown editor of the current layout's prompt field.
+    QWidget* promptEditor() {
+        QTextDocument* text = page->currentLayout()->promptText();
+        for (auto* e : page->findChildren<QTextEdit*>())
+            if (e->document() == text && e->isVisible()) return e;
+        for (auto* e : page->findChildren<QPlainTextEdit*>())
+            if (e->document() == text && e->isVisible()) return e;
+        return nullptr;
+    }
 };
 
 }  // namespace
@@ -50,11 +61,7 @@ TEST_F(ImagineE2e, TextTypedWhileAStateIsOnItsWayStaysInThePrompt) {
         open("/imagine-gpt", QSize(800, 600), [&] { return !page->cubit().state().isLoading; }));
     test::settle();
     QTextDocument* text = page->currentLayout()->promptText();
-    QWidget* editor = nullptr;
-    for (auto* e : page->findChildren<QTextEdit*>())
-        if (e->document() == text && e->isVisible()) editor = e;
-    for (auto* e : page->findChildren<QPlainTextEdit*>())
-        if (e->document() == text && e->isVisible()) editor = e;
+    QWidget* editor = promptEditor();
     ASSERT_NE(editor, nullptr);
     window->activateWindow();
     editor->setFocus();
@@ -63,6 +70,31 @@ TEST_F(ImagineE2e, TextTypedWhileAStateIsOnItsWayStaysInThePrompt) {
     test::settle();
     EXPECT_EQ(text->toPlainText().toStdString(), "Waves at dusk");
     EXPECT_EQ(page->cubit().state().promptText.toStdString(), "Waves at dusk");
+}
+
+// A theme chosen while a prompt is being written makes the page anew; what was typed stays in the
+// field (the new layout had started with an empty one, though the holder kept the text).
+TEST_F(ImagineE2e, TextTypedBeforeAThemeSwitchStaysInThePrompt) {
+    ASSERT_NO_FATAL_FAILURE(
+        open("/imagine-gpt", QSize(800, 600), [&] { return !page->cubit().state().isLoading; }));
+    test::settle();
+    window->activateWindow();
+    QWidget* editor = promptEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("Waves at dusk"));
+    test::settle();
+    for (const auto theme : {core::AppThemeType::dark, core::AppThemeType::light}) {
+        QPointer<GptImagineLayout> before = page->currentLayout();
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
+        ASSERT_TRUE(test::spinUntil([&] { return !before && page->currentLayout(); }));  // made anew
+        test::settle();
+        EXPECT_EQ(page->currentLayout()->promptText()->toPlainText().toStdString(), "Waves at dusk");
+        EXPECT_EQ(page->cubit().state().promptText.toStdString(), "Waves at dusk");
+    }
+    QTest::keyClicks(promptEditor(), QStringLiteral(" and birds"));
+    test::settle();
+    EXPECT_EQ(page->cubit().state().promptText.toStdString(), "Waves at dusk and birds");
 }
 
 TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {

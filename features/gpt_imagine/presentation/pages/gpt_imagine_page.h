@@ -7,6 +7,9 @@
 
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
 namespace tovik::gpt_imagine {
 
 class GptImagineLayout;
@@ -18,6 +21,16 @@ class GptImaginePage : public GptImaginePageShell {
                    QWidget* parent = nullptr);
     GptImagineLayout* currentLayout() const;
     GptImagineCubit& cubit() const { return holder(); }
+
+  protected:
+    bool event(QEvent* e) override;
+
+  private:
+    // What the prompt field held when the theme changed, for the layout the change makes anew.
+    using CarriedText = std::shared_ptr<std::optional<QString>>;
+    GptImaginePage(std::shared_ptr<GptImagineCubit> cubit, GptImagineSeams seams, QWidget* parent,
+                   CarriedText carried);
+    CarriedText _carried;
 };
 
 }  // namespace tovik::gpt_imagine
