@@ -251,5 +251,37 @@ TEST_F(DoctorE2e, TheNarrowWideLayoutWrapsEveryTextAtItsSpaces) {
     test::saveShot(window.get(), QStringLiteral("doctor"), QStringLiteral("narrow-wide-700"));
 }
 
+// The records' filter chips in the narrow right pane of an 800 px window: each shows its whole
+// label and count, the row scrolling sideways (they were squeezed to "..." and "AI Hea..."). A
+// kind's chip leaves with its last record, and "Show All Records" brings every record back.
+TEST_F(DoctorE2e, TheRecordsFilterChipsStayWholeAndAnEmptiedKindLeadsBack) {
+    bootSignedIn(*this, QSize(800, 600));
+    core::AppRouter::router()->push(QStringLiteral("/doctor-gpt"));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("doctor-right-switch-1")) != nullptr; }));
+    tap(shown<QWidget>(QStringLiteral("doctor-right-switch-1")));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("doctor-record") != nullptr; }));
+    test::settle();
+    QStringList chips;
+    for (auto* chip : window->findChildren<ui::TovikFilterChip*>()) {
+        if (!chip->isVisibleTo(window.get()) || !chip->objectName().startsWith(QLatin1String("doctor-filter-")))
+            continue;
+        chips << chip->objectName();
+        EXPECT_GE(chip->width(), chip->sizeHint().width()) << chip->objectName().toStdString();
+    }
+    EXPECT_EQ(chips, QStringList({QStringLiteral("doctor-filter-all"), QStringLiteral("doctor-filter-AI_PROMPT"),
+                                  QStringLiteral("doctor-filter-BLOOD_REPORT")}));
+    test::saveShot(window.get(), QStringLiteral("doctor"), QStringLiteral("records-chips-800"));
+
+    press(QStringLiteral("doctor-filter-BLOOD_REPORT"));
+    press(QStringLiteral("doctor-record-delete"));
+    ASSERT_TRUE(test::spinUntil([&] { return button(QStringLiteral("Delete")) != nullptr; }));
+    button(QStringLiteral("Delete"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("No Blood Report Reports")); }));
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("doctor-filter-BLOOD_REPORT")), nullptr);
+    button(QStringLiteral("Show All Records"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("doctor-record") != nullptr; }));
+    EXPECT_FALSE(showsText(QStringLiteral("No Blood Report Reports")));
+}
+
 }  // namespace
 }  // namespace tovik::app

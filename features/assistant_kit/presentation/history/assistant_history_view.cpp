@@ -112,7 +112,12 @@ void AssistantHistoryView::show(Content c) {
         _emptyLayout->addStretch();
         return;
     }
-    for (QWidget* chip : c.chips) _barLayout->addWidget(chip);
+    for (QWidget* chip : c.chips) {
+        // A bar that scrolls keeps each chip whole: the scroll area would otherwise squeeze them
+        // to their smallest, elided, before it ever scrolled.
+        if (_o.chipBarScrolls) chip->setSizePolicy(QSizePolicy::Fixed, chip->sizePolicy().verticalPolicy());
+        _barLayout->addWidget(chip);
+    }
     _barLayout->addStretch();
     QGridLayout* grid = nullptr;
     if (_o.columns > 1) {

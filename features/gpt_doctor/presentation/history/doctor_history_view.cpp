@@ -66,6 +66,8 @@ assistant_kit::AssistantHistoryView::Options historyOptions(std::shared_ptr<GptD
     assistant_kit::AssistantHistoryView::Options o;
     o.objectName = QStringLiteral("doctor-history");
     o.adaptiveInset = true;
+    // The narrow right pane of the wide layout holds the chips only when they scroll.
+    o.chipBarScrolls = true;
     o.refresh = [c]() -> QCoro::Task<void> {
         QCoro::Task<void> loading = c->fetchHistory();
         co_await loading;
