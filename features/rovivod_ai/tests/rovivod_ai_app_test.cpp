@@ -515,6 +515,51 @@ TEST_F(BootFixture, AToolTheAppLacksFailsItsStepAndTheServiceHearsWhy) {
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 
+// An archive whose LZMA entry asks its decoder for 2.3 GB (the archive fuzzer's find) is too large:
+// the person is told so as of any too-large archive, and nothing is unpacked.
+TEST_F(BootFixture, AnArchiveAskingForAHugeDictionaryIsRefusedAsTooLarge) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString archive = files.filePath(QStringLiteral("notes.zip"));
+    ASSERT_TRUE(
+        QFile::copy(qEnvironmentVariable("TOVIK_SOURCE_DIR") +
+                        QStringLiteral("/rovivod_ai/tests/data/crashes/zip-lzma-dictionary-of-2gb.zip"),
+                    archive));
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    emit view->composer()->sendRequested(
+        QStringLiteral(R"(tool call {"name": "extract_archive", "args": {"path": "%1"}})").arg(archive), {});
+    // Its cards (the archive's folder to read, the folder to unpack into) are allowed as they come.
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            if (QPushButton* once = cardAnswer(view, QStringLiteral("Allow once")))
+                QTest::mouseClick(once, Qt::LeftButton, {}, once->rect().center());
+            const auto requests = backend.requests();
+            return std::any_of(requests.begin(), requests.end(),
+                               [](const backend::BackendRequest& r) { return r.path.endsWith("/tool-result"); }) &&
+                   !view->composer()->isResponding();
+        },
+        std::chrono::seconds(30)));
+    test::settle();
+
+    const QString tooLarge = QStringLiteral("That archive is too large.");
+    QList<Json> posted;
+    for (const backend::BackendRequest& r : backend.requests())
+        if (r.path.endsWith(QStringLiteral("/tool-result")) && r.json) posted << *r.json;
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted[0].value("ok", true), false);
+    EXPECT_EQ(QString::fromStdString(posted[0].value("error", "")), tooLarge);
+    const auto bubbles = view->feed()->bubbles();
+    auto* reply = qobject_cast<rovivod_ai::chat::AgentMessageBubble*>(bubbles.last());
+    ASSERT_NE(reply, nullptr);
+    EXPECT_TRUE(reply->message().text.contains(tooLarge)) << reply->message().text.toStdString();
+    EXPECT_EQ(QDir(files.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"notes.zip"});
+    appShot(window.get(), QStringLiteral("08-archive-too-large"));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
 // A run through the shop in the agent's browser: every step's label is shown whole where it fits
 // (a label given its rounded-down width lost its last letters: "Waiting for the recei...").
 TEST_F(BootFixture, AShopRunsStepsShowTheirWholeLabels) {
