@@ -334,11 +334,31 @@ AnswerPage::AnswerPage(prompt_bar::AnswerPrompt prompt, std::function<void()> on
 
     // States.
     auto previous = std::make_shared<AnswerState>(_cubit->state());
-    _states = _cubit->stream().listen([this, previous, alive = _lifetime.token()](const AnswerState& next) {
+    // The state in which an answer ends reaches the history in the same turn, whose list is then
+    // built again: the answer's final render waits for the next turn of the loop (a zero timer,
+    // after the frame between), so that the two do not hold one frame between them. States that
+    // come meanwhile are shown with it, from the one shown last.
+    auto deferredFrom = std::make_shared<std::optional<AnswerState>>();
+    _states = _cubit->stream().listen([this, previous, deferredFrom, alive = _lifetime.token()](
+                                          const AnswerState& next) {
         if (!alive) return;
         const AnswerState before = *previous;
         *previous = next;
-        onState(before, next);
+        if (*deferredFrom) return;
+        const bool ends = !before.turns.isEmpty() && !next.turns.isEmpty() &&
+                          before.turns.last().id == next.turns.last().id &&
+                          before.turns.last().status == AnswerEntryStatus::answering &&
+                          next.turns.last().status != AnswerEntryStatus::answering;
+        if (!ends) {
+            onState(before, next);
+            return;
+        }
+        *deferredFrom = before;
+        QTimer::singleShot(0, this, [this, previous, deferredFrom] {
+            const AnswerState from = std::move(**deferredFrom);
+            deferredFrom->reset();
+            onState(from, *previous);
+        });
     });
     auto scrollStates = _scrollCubit->stream();
     scrollStates.listen([this, alive = _lifetime.token()](const AnswerScrollState& s) {
