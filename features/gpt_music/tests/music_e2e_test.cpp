@@ -7,6 +7,7 @@
 #include "features/gpt_music/tests/private_pulse.h"
 #include "platform/widgets/horizontal_scroll.h"
 #include "testing/helpers/signed_in_walkthrough.h"
+#include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
@@ -261,6 +262,47 @@ TEST_F(BootFixture, TheStudioTabsKeepTheirLabelsInTheSmallestWindow) {
     }
     EXPECT_EQ(labels, 2);
     test::saveShot(window.get(), QStringLiteral("music"), QStringLiteral("studio-tabs-800"));
+}
+
+// The studio's history tab at the smallest window keeps each filter chip whole, the row scrolling
+// sideways ("All Tracks" and "Extract Stems" had been squeezed to "All T..." and "M...").
+TEST_F(BootFixture, TheStudioHistoryChipsKeepTheirLabelsInTheSmallestWindow) {
+    bootSignedIn(*this, QSize(800, 600));
+    core::AppRouter::router()->push("/music-gpt");
+    QWidget* switcher = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (switcher = test::firstShown(window.get(), QStringLiteral("music-tab-switcher"))); }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* label : switcher->findChildren<ui::TovikText*>())
+            if (label->isVisible() && label->text() == QLatin1String("History (2)")) return true;
+        return false;
+    }));
+    for (auto* label : switcher->findChildren<ui::TovikText*>())
+        if (label->isVisible() && label->text() == QLatin1String("History (2)")) {
+            const QPoint middle = label->mapTo(window.get(), label->rect().center());
+            QWidget* under = window->childAt(middle);
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window.get(), middle));
+        }
+    const auto chips = [&] {
+        QList<ui::TovikFilterChip*> shown;
+        if (QWidget* history = test::firstShown(window.get(), QStringLiteral("music-history")))
+            for (auto* chip : history->findChildren<ui::TovikFilterChip*>())
+                if (chip->isVisible()) shown << chip;
+        return shown;
+    };
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* chip : chips())
+            if (chip->text() == QLatin1String("All Tracks")) return true;
+        return false;
+    }));
+    test::settle();
+    QStringList labels;
+    for (auto* chip : chips()) {
+        labels << chip->text();
+        EXPECT_GE(chip->width(), chip->sizeHint().width()) << chip->text().toStdString();
+    }
+    EXPECT_EQ(labels, QStringList({"All Tracks", "Music AI", "Sound FX", "Extract Stems"}));
+    test::saveShot(window.get(), QStringLiteral("music"), QStringLiteral("studio-history-chips-800"));
 }
 
 // The library's delete asks first: Cancel keeps the track, Delete removes it with its message, and

@@ -54,8 +54,10 @@ AssistantHistoryView::AssistantHistoryView(Options options, QWidget* parent)
         area->setFixedHeight(64);
         _barFrame = area;
         l->addWidget(_barFrame);
-        _rule = new Rule;
-        l->addWidget(_rule);
+        if (_o.chipBarRule) {
+            _rule = new Rule;
+            l->addWidget(_rule);
+        }
     } else {
         _barFrame = _bar;
         l->addWidget(_bar);

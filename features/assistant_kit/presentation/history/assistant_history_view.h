@@ -36,6 +36,7 @@ class AssistantHistoryView : public QWidget {
         bool adaptiveInset = false;
         // The chip bar scrolls sideways rather than squeezing its chips, with a rule below it.
         bool chipBarScrolls = false;
+        bool chipBarRule = true;  // the rule under a scrolling bar
         QMargins chipBarMargins;
         // Pull-to-refresh around the entries; none gives a plain scroll area.
         std::function<QCoro::Task<void>()> refresh;

@@ -18,6 +18,9 @@ assistant_kit::AssistantHistoryView::Options musicHistory(const std::shared_ptr<
     o.objectName = QStringLiteral("music-history");
     o.margins = QMargins();
     o.spacing = 16;
+    // The studio's narrow history tab holds the chips only when they scroll.
+    o.chipBarScrolls = true;
+    o.chipBarRule = false;
     o.refresh = [c]() -> QCoro::Task<void> {
         QCoro::Task<void> loading = c->loadHistory();
         co_await loading;
