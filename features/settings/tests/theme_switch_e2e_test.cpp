@@ -317,8 +317,11 @@ TEST_F(PagesFollowTheTheme, ASwitchKeepsTheSidebarsOpenMenu) {
         const QString chat = menu->property("chatId").toString();
         menu->open();
         test::settle();
-        ASSERT_EQ(openMenu(name), menu);
-        const QPointer<ui::TovikActionMenu> before(menu);
+        // A late page of history or title may build the sidebar again meanwhile: the menu then
+        // opens again at the new sidebar's button, so the one to follow is the one open now.
+        ASSERT_NE(openMenu(name), nullptr);
+        EXPECT_EQ(openMenu(name)->property("chatId").toString(), chat);
+        const QPointer<ui::TovikActionMenu> before(openMenu(name));
         test::runSync(theme->setTheme(to));
         ASSERT_TRUE(test::spinUntil([&] { return before.isNull(); })) << "the sidebar was not made anew";
         ASSERT_TRUE(test::spinUntil([&] { return openMenu(name) != nullptr; })) << "the menu closed";
