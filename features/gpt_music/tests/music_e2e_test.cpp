@@ -159,8 +159,6 @@ struct MusicE2e : BootFixture, ::testing::WithParamInterface<int> {
     }
 };
 
-// Without any audio output the finished track cannot play, and the player's Play says so each time
-// it is pressed (it did nothing: "Paused 00:00", no message).
 // The studio's form column at a 700 px window is narrower than the four tool chips: each keeps its
 // whole label (they had been squeezed to "...", "S..." and "Extra...") and the row scrolls
 // sideways to the last of them.
