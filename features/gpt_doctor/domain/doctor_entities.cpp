@@ -1,5 +1,6 @@
 #include "features/gpt_doctor/domain/doctor_entities.h"
 
+#include "features/assistant_kit/domain/kind_names.h"
 #include "platform/text/trim.h"
 
 namespace tovik::gpt_doctor {
@@ -51,11 +52,7 @@ static QString upperName(DoctorAnalysisType t) {
 }
 
 DoctorAnalysisType resolveType(const std::optional<QString>& text) {
-    if (!text) return DoctorAnalysisType::aiPrompt;
-    const QString v = text::trim(*text).toUpper();
-    for (DoctorAnalysisType t : kDoctorTypes)
-        if (v == apiValue(t) || v == upperName(t)) return t;
-    return DoctorAnalysisType::aiPrompt;
+    return assistant_kit::kindNamed(text, kDoctorTypes, apiValue, upperName, DoctorAnalysisType::aiPrompt);
 }
 
 bool DoctorAnalysisResultEntity::isSuccess() const {

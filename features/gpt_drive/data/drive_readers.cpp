@@ -1,6 +1,6 @@
 #include "features/gpt_drive/data/drive_readers.h"
 
-#include "features/assistant_kit/data/reply_fields.h"
+#include "features/assistant_kit/data/reply_records.h"
 #include "platform/json/json_getters.h"
 
 #include <cmath>
@@ -8,10 +8,8 @@
 namespace tovik::gpt_drive {
 namespace {
 
-std::optional<QString> textOf(const Json& map, std::string_view key) { return json::findText(map, key); }
-
 std::optional<QDateTime> dateOf(const Json& map, std::string_view key) {
-    const std::optional<QString> t = textOf(map, key);
+    const std::optional<QString> t = json::findText(map, key);
     if (!t || t->isEmpty()) return std::nullopt;
     QDateTime d = QDateTime::fromString(*t, Qt::ISODateWithMs);
     if (!d.isValid()) d = QDateTime::fromString(*t, Qt::ISODate);
@@ -41,23 +39,43 @@ std::optional<qint64> wholeOf(const Json& map, std::string_view key) {
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-using assistant_kit::textOrNull;
-Json textOrNull(const std::optional<QDateTime>& d) {
-    return d ? Json(d->toString(Qt::ISODateWithMs).toStdString()) : Json();
+// Dates as the server writes them, written back in ISO form with milliseconds.
+struct DateCodec {
+    static std::optional<QDateTime> read(const Json& map, const char* key) { return dateOf(map, key); }
+    static Json write(const std::optional<QDateTime>& d) {
+        return d ? Json(d->toString(Qt::ISODateWithMs).toStdString()) : Json();
+    }
+};
+
+using assistant_kit::replyMember;
+template <class Record>
+constexpr auto date(const char* key, std::optional<QDateTime> Record::*member) {
+    return replyMember<DateCodec>(key, member);
 }
+
+using File = DriveFileEntity;
+constexpr std::tuple kFileMembers{
+    replyMember("id", &File::id),         replyMember("file_name", &File::fileName),
+    replyMember("url", &File::url),       date("uploaded_at", &File::uploadedAt),
+    date("trashed_at", &File::trashedAt), replyMember("filesize", &File::filesize),
+    replyMember("owner", &File::owner),   replyMember("shared_by", &File::sharedBy)};
+
+using Folder = DriveFolderEntity;
+constexpr std::tuple kFolderMembers{
+    replyMember("id", &Folder::id),         replyMember("name", &Folder::name),
+    date("trashed_at", &Folder::trashedAt), date("created_at", &Folder::createdAt),
+    replyMember("owner", &Folder::owner),   replyMember("shared_by", &Folder::sharedBy)};
 
 }  // namespace
 
 Json replyObject(const Json& body) { return body.is_object() ? body : Json::object(); }
 
 DriveFileEntity fileFromJson(const Json& m) {
-    return {textOf(m, "id"),         textOf(m, "file_name"), textOf(m, "url"),   dateOf(m, "uploaded_at"),
-            dateOf(m, "trashed_at"), textOf(m, "filesize"),  textOf(m, "owner"), textOf(m, "shared_by")};
+    return assistant_kit::readRecord<File>(m, kFileMembers);
 }
 
 DriveFolderEntity folderFromJson(const Json& m) {
-    return {textOf(m, "id"), textOf(m, "name"), dateOf(m, "trashed_at"), dateOf(m, "created_at"), textOf(m, "owner"),
-            textOf(m, "shared_by")};
+    return assistant_kit::readRecord<Folder>(m, kFolderMembers);
 }
 
 GptDriveDataEntity listingFromJson(const Json& map) {
@@ -74,27 +92,11 @@ GptDriveDataEntity listingFromJson(const Json& map) {
 UsedStorageEntity storageFromJson(const Json& map) { return {wholeOf(map, "used_storage"), wholeOf(map, "max_storage")}; }
 
 Json toJson(const DriveFileEntity& f) {
-    Json j = Json::object();
-    j["id"] = textOrNull(f.id);
-    j["file_name"] = textOrNull(f.fileName);
-    j["url"] = textOrNull(f.url);
-    j["uploaded_at"] = textOrNull(f.uploadedAt);
-    j["trashed_at"] = textOrNull(f.trashedAt);
-    j["filesize"] = textOrNull(f.filesize);
-    j["owner"] = textOrNull(f.owner);
-    j["shared_by"] = textOrNull(f.sharedBy);
-    return j;
+    return assistant_kit::writeRecord(f, kFileMembers);
 }
 
 Json toJson(const DriveFolderEntity& f) {
-    Json j = Json::object();
-    j["id"] = textOrNull(f.id);
-    j["name"] = textOrNull(f.name);
-    j["trashed_at"] = textOrNull(f.trashedAt);
-    j["created_at"] = textOrNull(f.createdAt);
-    j["owner"] = textOrNull(f.owner);
-    j["shared_by"] = textOrNull(f.sharedBy);
-    return j;
+    return assistant_kit::writeRecord(f, kFolderMembers);
 }
 
 bool statusSucceeded(const Json& reply, bool statusFirst) {

@@ -1,5 +1,6 @@
 #include "features/gpt_music/domain/music_entities.h"
 
+#include "features/assistant_kit/domain/kind_names.h"
 #include "platform/text/trim.h"
 
 namespace tovik::gpt_music {
@@ -44,11 +45,8 @@ QString toolText(MusicToolType tool) {
 }
 
 MusicToolType resolveTool(const std::optional<QString>& type) {
-    if (!type) return MusicToolType::musicAi;
-    const QString wanted = text::trim(*type).toUpper();
-    for (MusicToolType t : kMusicTools)
-        if (toolInfo(t).apiType == wanted || QString::fromLatin1(valueName(t)).toUpper() == wanted) return t;
-    return MusicToolType::musicAi;
+    const auto wire = [](MusicToolType t) { return toolInfo(t).apiType; };
+    return assistant_kit::kindNamed(type, kMusicTools, wire, valueName, MusicToolType::musicAi);
 }
 
 bool MusicHistoryItemEntity::hasAudio() const {

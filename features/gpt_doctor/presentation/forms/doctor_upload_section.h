@@ -28,7 +28,7 @@ class DoctorUploadSection : public ui::CubitView<GptDoctorCubit, GptDoctorState>
         bool busy;
         bool operator==(const Key&) const = default;
     };
-    T _kind;
+    DoctorAnalysisType _kind;
     QVBoxLayout* _layout;
     std::optional<Key> _shown;
 };

@@ -1,6 +1,6 @@
 #include "features/gpt_imagine/data/models/imagine_creation_model.h"
 
-#include "features/assistant_kit/data/reply_fields.h"
+#include "features/assistant_kit/data/reply_records.h"
 #include "platform/json/json_getters.h"
 
 namespace tovik::gpt_imagine {
@@ -13,45 +13,43 @@ bool flagOf(const Json& map, std::string_view key) {
     return v->is_string() && v->get<std::string>() == "1";
 }
 
-using assistant_kit::textOrNull;
+// A flag written back as "1" or "0".
+struct FlagCodec {
+    static bool read(const Json& map, const char* key) { return flagOf(map, key); }
+    static Json write(bool flag) { return Json(flag ? "1" : "0"); }
+};
+// The creation's id: "" when missing, and always written as a text.
+struct IdCodec {
+    static QString read(const Json& map, const char* key) {
+        return json::findText(map, key).value_or(QString());
+    }
+    static Json write(const QString& id) { return json::toStdString(id); }
+};
+
+using assistant_kit::replyMember;
+using C = ImagineCreationEntity;
+constexpr std::tuple kCreationMembers{replyMember<IdCodec>("id", &C::creationId),
+                                      replyMember("user_id", &C::ownerId),
+                                      replyMember("chat_id", &C::conversationId),
+                                      replyMember("prompt", &C::requestPrompt),
+                                      replyMember("s3_url", &C::sourceImageUrl),
+                                      replyMember<FlagCodec>("is_fav", &C::isFavourite),
+                                      replyMember<FlagCodec>("is_deleted", &C::isDeleted),
+                                      replyMember("uploaded_at", &C::uploadTime),
+                                      replyMember<FlagCodec>("isvideo", &C::isVideo),
+                                      replyMember("image_type", &C::imageKind),
+                                      replyMember("vedimgurl", &C::videoUrl),
+                                      replyMember("videoid", &C::videoJobId),
+                                      replyMember("v_upload_status", &C::uploadStatus)};
 
 }  // namespace
 
 ImagineCreationEntity creationFromJson(const Json& map) {
-    ImagineCreationEntity c;
-    c.creationId = json::findText(map, "id").value_or(QString());
-    c.ownerId = json::findText(map, "user_id");
-    c.conversationId = json::findText(map, "chat_id");
-    c.requestPrompt = json::findText(map, "prompt");
-    c.sourceImageUrl = json::findText(map, "s3_url");
-    c.isFavourite = flagOf(map, "is_fav");
-    c.isDeleted = flagOf(map, "is_deleted");
-    c.uploadTime = json::findText(map, "uploaded_at");
-    c.isVideo = flagOf(map, "isvideo");
-    c.imageKind = json::findText(map, "image_type");
-    c.videoUrl = json::findText(map, "vedimgurl");
-    c.videoJobId = json::findText(map, "videoid");
-    c.uploadStatus = json::findText(map, "v_upload_status");
-    return c;
+    return assistant_kit::readRecord<ImagineCreationEntity>(map, kCreationMembers);
 }
 
 Json creationToJson(const ImagineCreationEntity& c) {
-    const auto flag = [](bool b) { return Json(b ? "1" : "0"); };
-    Json j = Json::object();
-    j["id"] = json::toStdString(c.creationId);
-    j["user_id"] = textOrNull(c.ownerId);
-    j["chat_id"] = textOrNull(c.conversationId);
-    j["prompt"] = textOrNull(c.requestPrompt);
-    j["s3_url"] = textOrNull(c.sourceImageUrl);
-    j["is_fav"] = flag(c.isFavourite);
-    j["is_deleted"] = flag(c.isDeleted);
-    j["uploaded_at"] = textOrNull(c.uploadTime);
-    j["isvideo"] = flag(c.isVideo);
-    j["image_type"] = textOrNull(c.imageKind);
-    j["vedimgurl"] = textOrNull(c.videoUrl);
-    j["videoid"] = textOrNull(c.videoJobId);
-    j["v_upload_status"] = textOrNull(c.uploadStatus);
-    return j;
+    return assistant_kit::writeRecord(c, kCreationMembers);
 }
 
 }  // namespace tovik::gpt_imagine
