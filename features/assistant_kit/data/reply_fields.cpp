@@ -19,6 +19,12 @@ std::optional<QString> scalarText(const Json& map, const char* key) {
     return json::toQString(it->dump());
 }
 
+std::optional<QString> firstText(const Json& map, std::initializer_list<std::string_view> keys) {
+    for (std::string_view k : keys)
+        if (std::optional<QString> t = json::findText(map, k)) return t;
+    return std::nullopt;
+}
+
 bool deletedIn(const Json& map, DeletedReply rule) {
     if (const Json* s = json::member(map, "status"); s && s->is_string()) {
         const QString status = json::asText(*s);

@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
+#include <string_view>
 
 namespace tovik::assistant_kit {
 
@@ -12,6 +14,8 @@ namespace tovik::assistant_kit {
 // real as QString::number gives it; none for a missing or null member; an object or list as its
 // JSON text.
 std::optional<QString> scalarText(const Json& map, const char* key);
+// The text form (json::asText) of the first of `keys` present and not null; none without one.
+std::optional<QString> firstText(const Json& map, std::initializer_list<std::string_view> keys);
 // A whole number member: an integer; a whole real below 9e15 in magnitude; a text that reads as one
 // once trimmed; else none (a history entry's "id").
 std::optional<qint64> wholeNumberOf(const Json& map, const char* key);

@@ -13,6 +13,8 @@
 namespace tovik::gpt_astrology {
 namespace {
 
+using assistant_kit::firstText;
+
 using core::FormFields;
 
 void add(FormFields& f, const char* name, const QString& value) {
@@ -61,11 +63,6 @@ const Json* firstPresent(const Json& object, std::initializer_list<std::string_v
     for (auto k : keys)
         if (const Json* v = present(object, k)) return v;
     return nullptr;
-}
-
-std::optional<QString> textOf(const Json& object, std::initializer_list<std::string_view> keys) {
-    const Json* v = firstPresent(object, keys);
-    return v ? std::optional(json::asText(*v)) : std::nullopt;
 }
 
 std::optional<double> numberOf(const Json& object, std::string_view key, const char* what) {
@@ -217,7 +214,7 @@ Json normalizeJson(const Json& reply) {
 ReadingReply readReadingReply(const Json& map) {
     checkStatusCode(map, {"statusCode", "status_code"});
     ReadingReply r;
-    r.error = textOf(map, {"error"});
+    r.error = firstText(map, {"error"});
     if (const Json* result = present(map, "result"); result && result->is_object()) r.result = *result;
     return r;
 }
@@ -227,7 +224,7 @@ NumerologyResultEntity readNumerologyResult(const Json& o) {
     e.birthDate = dateOf(firstPresent(o, {"birth_date", "birthDate"}));
     e.report = textList(present(o, "report"), false);
     e.number = integerOfText(firstPresent(o, {"lifepath_number", "expression_number", "number"}));
-    e.name = textOf(o, {"name", "full_name"});
+    e.name = firstText(o, {"name", "full_name"});
     return e;
 }
 
@@ -237,12 +234,12 @@ NatalChartResultEntity readNatalChartResult(const Json& o) {
         for (const Json& p : *planets) {
             if (!p.is_object()) continue;
             PlanetEntity pl;
-            pl.name = textOf(p, {"name"});
+            pl.name = firstText(p, {"name"});
             pl.fullDegree = numberOf(p, "full_degree", "degree");
             pl.normDegree = numberOf(p, "norm_degree", "degree");
-            pl.isRetro = textOf(p, {"is_retro"});
-            pl.sign = textOf(p, {"sign"});
-            pl.signLord = textOf(p, {"sign_lord"});
+            pl.isRetro = firstText(p, {"is_retro"});
+            pl.sign = firstText(p, {"sign"});
+            pl.signLord = firstText(p, {"sign_lord"});
             pl.house = integerOf(present(p, "house"), "house");
             e.planets.append(std::move(pl));
         }
@@ -252,7 +249,7 @@ NatalChartResultEntity readNatalChartResult(const Json& o) {
             if (!h.is_object()) continue;
             HouseEntity he;
             he.number = integerOf(firstPresent(h, {"house_id", "house"}), "house");
-            he.sign = textOf(h, {"sign"});
+            he.sign = firstText(h, {"sign"});
             he.startDegree = numberOf(h, "start_degree", "degree");
             he.endDegree = numberOf(h, "end_degree", "degree");
             e.houses.append(std::move(he));
@@ -271,9 +268,9 @@ CompatibilityResultEntity readCompatibilityResult(const Json& o) {
 
 TarotResultEntity readTarotResult(const Json& o) {
     TarotResultEntity e;
-    e.love = textOf(o, {"love"});
-    e.career = textOf(o, {"career"});
-    e.finance = textOf(o, {"finance"});
+    e.love = firstText(o, {"love"});
+    e.career = firstText(o, {"career"});
+    e.finance = firstText(o, {"finance"});
     return e;
 }
 
@@ -352,7 +349,7 @@ std::optional<GeocodingEntity> readGeocoding(const Json& map) {
         GeocodingEntity g;
         g.latitude = lat->get<double>();
         g.longitude = lon->get<double>();
-        g.timezone = textOf(r, {"timezone"}).value_or(QString());
+        g.timezone = firstText(r, {"timezone"}).value_or(QString());
         return g;
     }
     return std::nullopt;

@@ -11,13 +11,9 @@
 namespace tovik::gpt_doctor {
 namespace {
 
-using core::FormFields;
+using assistant_kit::firstText;
 
-std::optional<QString> firstOf(const Json& map, std::initializer_list<std::string_view> keys) {
-    for (std::string_view k : keys)
-        if (auto v = json::findText(map, k)) return v;
-    return std::nullopt;
-}
+using core::FormFields;
 
 }  // namespace
 
@@ -41,11 +37,11 @@ FormFields reportForm(const QString& file, DoctorAnalysisType type,
 DoctorAnalysisResultEntity readAnalysis(const Json& reply, DoctorAnalysisType requested) {
     const Json m = core::jsonMap(reply);
     DoctorAnalysisResultEntity e;
-    e.status = firstOf(m, {"status"}).value_or(QString());
-    e.result = firstOf(m, {"result"}).value_or(QString());
-    e.type = resolveType(firstOf(m, {"type"}).value_or(apiValue(requested)));
-    e.error = firstOf(m, {"error"});
-    e.response = firstOf(m, {"response"});
+    e.status = firstText(m, {"status"}).value_or(QString());
+    e.result = firstText(m, {"result"}).value_or(QString());
+    e.type = resolveType(firstText(m, {"type"}).value_or(apiValue(requested)));
+    e.error = firstText(m, {"error"});
+    e.response = firstText(m, {"response"});
     return e;
 }
 
@@ -54,15 +50,15 @@ QList<DoctorHistoryItemEntity> readHistory(const Json& reply) {
     return assistant_kit::readObjects(json::member(m, "data"), [](const Json& item) {
         DoctorHistoryItemEntity e;
         e.id = assistant_kit::wholeNumberOf(item, "id").value_or(0);
-        e.type = resolveType(firstOf(item, {"mType", "type"}));
-        e.prompt = firstOf(item, {"prompt"}).value_or(QString());
-        e.uploadedAt = firstOf(item, {"uploaded_at", "uploadedAt"}).value_or(QString());
+        e.type = resolveType(firstText(item, {"mType", "type"}));
+        e.prompt = firstText(item, {"prompt"}).value_or(QString());
+        e.uploadedAt = firstText(item, {"uploaded_at", "uploadedAt"}).value_or(QString());
         return e;
     });
 }
 
 std::optional<QString> readDetail(const Json& reply) {
-    return firstOf(core::jsonMap(reply), {"data"});
+    return firstText(core::jsonMap(reply), {"data"});
 }
 
 bool readDeleted(const Json& reply) {

@@ -1,6 +1,7 @@
 #include "features/gpt_imagine/data/imagine_reply_readers.h"
 
 #include "core/network/api_client.h"
+#include "features/assistant_kit/data/reply_fields.h"
 #include "features/gpt_imagine/data/models/imagine_creation_model.h"
 #include "platform/json/json_getters.h"
 #include "platform/regex/regex.h"
@@ -8,16 +9,11 @@
 namespace tovik::gpt_imagine {
 namespace {
 
+using assistant_kit::firstText;
+
 const Regex& videoIdAttribute() {
     static const Regex r(QStringLiteral(R"(data-video-id=["'](\d+)["'])"));
     return r;
-}
-
-// The string form of the first of `keys` that is present and not null.
-std::optional<QString> firstText(const Json& map, std::initializer_list<std::string_view> keys) {
-    for (std::string_view k : keys)
-        if (auto t = json::findText(map, k)) return t;
-    return std::nullopt;
 }
 
 }  // namespace

@@ -16,16 +16,9 @@
 namespace tovik::gpt_music {
 namespace {
 
-using core::FormFields;
+using assistant_kit::firstText;
 
-// The text of the first of `keys` whose value is present and not null.
-std::optional<QString> firstOf(const Json& map, std::initializer_list<std::string_view> keys) {
-    for (std::string_view k : keys) {
-        const Json* v = json::member(map, k);
-        if (v && !v->is_null()) return json::asText(*v);
-    }
-    return std::nullopt;
-}
+using core::FormFields;
 
 std::optional<QString> trimmedAddress(const std::optional<QString>& s) {
     if (!s) return s;
@@ -109,24 +102,25 @@ bool LyricsReply::hasError() const {
 
 MusicQueueReply readQueueReply(const Json& reply) {
     const Json m = core::jsonMap(reply);
-    return {firstOf(m, {"TaskId", "task_id"}), firstOf(m, {"error"}), firstOf(m, {"response", "message"})};
+    return {firstText(m, {"TaskId", "task_id"}), firstText(m, {"error"}),
+            firstText(m, {"response", "message"})};
 }
 
 LyricsReply readLyricsReply(const Json& reply) {
     const Json m = core::jsonMap(reply);
-    return {firstOf(m, {"CoverImg", "coverImg"}),
-            firstOf(m, {"Result", "result"}),
-            firstOf(m, {"TaskId", "task_id"}),
-            firstOf(m, {"Title", "title"}),
-            firstOf(m, {"error"}),
-            firstOf(m, {"response", "message"})};
+    return {firstText(m, {"CoverImg", "coverImg"}),
+            firstText(m, {"Result", "result"}),
+            firstText(m, {"TaskId", "task_id"}),
+            firstText(m, {"Title", "title"}),
+            firstText(m, {"error"}),
+            firstText(m, {"response", "message"})};
 }
 
 AudioUrlReply readAudioUrlReply(const Json& reply) {
     const Json m = core::jsonMap(reply);
-    return {firstOf(m, {"status"}), firstOf(m, {"Task_Id", "TaskId", "task_id"}),
-            firstOf(m, {"coverthumb", "coverThumb"}), firstOf(m, {"Audiourl", "audio_url"}),
-            firstOf(m, {"CoverImg", "coverImg"})};
+    return {firstText(m, {"status"}), firstText(m, {"Task_Id", "TaskId", "task_id"}),
+            firstText(m, {"coverthumb", "coverThumb"}), firstText(m, {"Audiourl", "audio_url"}),
+            firstText(m, {"CoverImg", "coverImg"})};
 }
 
 QList<MusicHistoryItemEntity> readHistory(const Json& reply) {
@@ -134,14 +128,14 @@ QList<MusicHistoryItemEntity> readHistory(const Json& reply) {
     return assistant_kit::readObjects(json::member(m, "data"), [](const Json& item) {
         MusicHistoryItemEntity e;
         e.id = assistant_kit::wholeNumberOf(item, "id").value_or(0);
-        e.taskId = firstOf(item, {"taskid", "TaskId", "task_id"});
+        e.taskId = firstText(item, {"taskid", "TaskId", "task_id"});
         e.coverUrl = trimmedAddress(
-            firstOf(item, {"coverThumb", "coverthumb", "cover_thumb", "coverImg", "CoverImg"}));
+            firstText(item, {"coverThumb", "coverthumb", "cover_thumb", "coverImg", "CoverImg"}));
         e.audioUrl = trimmedAddress(
-            firstOf(item, {"audiourl", "Audiourl", "audio_url", "audioUrl", "audio", "Audio"}));
-        e.type = firstOf(item, {"mType", "type", "m_type"});
-        e.title = firstOf(item, {"prompt", "title", "Title"});
-        e.uploadedAt = firstOf(item, {"uploaded_at", "uploadedAt", "created_at"});
+            firstText(item, {"audiourl", "Audiourl", "audio_url", "audioUrl", "audio", "Audio"}));
+        e.type = firstText(item, {"mType", "type", "m_type"});
+        e.title = firstText(item, {"prompt", "title", "Title"});
+        e.uploadedAt = firstText(item, {"uploaded_at", "uploadedAt", "created_at"});
         e.tool = resolveTool(e.type);
         return e;
     });
