@@ -1153,20 +1153,29 @@ TEST_F(BootFixture, TheBitbucketServerFormFollowsAThemeSwitchKeepingWhatWasTyped
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 
-// A theme switch while the narrow settings pages stand over a window under 600 wide: the top page's
-// ground, title, badge and connectors take the new theme's colours (they kept the earlier ones), the
-// page stays where it was scrolled to, and the list under it was made anew as well.
+// A theme switch while the narrow settings pages stand over a window under 600 wide (short enough
+// for the list to scroll): the top page's ground, title, badge and connectors take the new theme's
+// colours (they kept the earlier ones), the page stays where it was scrolled to, and the list under
+// it was made anew as well.
 TEST_F(BootFixture, TheNarrowSettingsPagesFollowAThemeSwitch) {
     ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
     window->resize(1280, 800);
     rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
     ASSERT_NE(view, nullptr);
     window->setMinimumSize(0, 0);
-    window->resize(560, 600);
+    window->resize(560, 420);
     test::settle();
     view->openSettings(false);
     const auto page = [&] { return qobject_cast<rovivod_ai::SettingsPage*>(shownDialog(window.get())); };
     ASSERT_TRUE(test::spinUntil([&] { return page() && page()->title() == QStringLiteral("Settings"); }));
+    // Each page stands over the whole window: none of the workspace (its tabs, its roster, the
+    // connect-apps bar) shows above or below it.
+    const auto coversTheWindow = [&] {
+        const QRect shown(page()->mapTo(window.get(), QPoint(0, 0)), page()->size());
+        return shown.contains(window->centralWidget()->geometry());
+    };
+    test::settle();
+    EXPECT_TRUE(coversTheWindow()) << "Settings";
     page()->findChild<QAbstractButton*>(QStringLiteral("settingsTile:Connectors"))->click();
     const auto content = [&] {
         rovivod_ai::SettingsPage* shown = page();
@@ -1178,6 +1187,7 @@ TEST_F(BootFixture, TheNarrowSettingsPagesFollowAThemeSwitch) {
         [&] { return content() && content()->isVisible() && content()->cards().size() > 4; },
         std::chrono::seconds(15)));
     test::settle();
+    EXPECT_TRUE(coversTheWindow()) << "Connect Apps";
     QScrollBar* bar = page()->scrollArea()->verticalScrollBar();
     const int place = bar->maximum() / 2;
     ASSERT_GT(place, 20);
