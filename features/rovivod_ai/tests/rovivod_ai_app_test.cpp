@@ -1068,6 +1068,26 @@ TEST_F(BootFixture, TheSettingsDialogFollowsAThemeSwitchOnBothTabs) {
     view->openSettings(false);
     const auto settings = [&] { return visible<rovivod_ai::RovivodSettingsDialog>(window.get()); };
     ASSERT_TRUE(test::spinUntil([&] { return shownDialog(window.get()) && settings(); }));
+    // The dialog keeps 32 px to the sides and 24 to the top and bottom of the window, as large as
+    // 880 x 620, whichever tab it shows and however little the tab lists.
+    const auto keepsItsSize = [&](const char* name) {
+        QWidget* shown = shownDialog(window.get());
+        ASSERT_NE(shown, nullptr) << name;
+        const QSize host = ui::ModalRoute::of(shown)->size();
+        EXPECT_EQ(shown->size(), QSize(qMin(880, host.width() - 64), qMin(620, host.height() - 48))) << name;
+        // Its corners are round: the sidebar and the content do not fill the frame's corners.
+        const QImage shot = window->grab().toImage();
+        const double scale = shot.width() / double(window->width());
+        const auto at = [&](int x, int y) {
+            const QPoint p = shown->mapTo(window.get(), QPoint(x, y)) * scale;
+            return shot.pixelColor(p).rgb();
+        };
+        const int w = shown->width(), h = shown->height();
+        EXPECT_NE(at(1, h - 2), at(12, h - 12)) << name << ": the bottom-left corner";
+        EXPECT_NE(at(w - 2, h - 2), at(w - 12, h - 12)) << name << ": the bottom-right corner";
+    };
+    test::settle();
+    ASSERT_NO_FATAL_FAILURE(keepsItsSize("permissions"));
     const auto onSurface = [](QWidget* shown, const QString& text, const char* name) {
         const QMap<QString, QRgb> colours = textColoursIn(shown);
         ASSERT_TRUE(colours.contains(text)) << name << ": " << text.toStdString();
@@ -1103,6 +1123,11 @@ TEST_F(BootFixture, TheSettingsDialogFollowsAThemeSwitchOnBothTabs) {
             onSurface(shown, first, name);
             EXPECT_TRUE(drawnInTheThemesLightness(shown, std::string_view(name) == "dark")) << name;
         }));
+    ASSERT_NO_FATAL_FAILURE(keepsItsSize("connectors, one found"));
+    window->resize(800, 600);
+    test::settle();
+    ASSERT_NO_FATAL_FAILURE(keepsItsSize("connectors at 800 x 600"));
+    appShot(window.get(), QStringLiteral("20-settings-connectors-800"));
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 

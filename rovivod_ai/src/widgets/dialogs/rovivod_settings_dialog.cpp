@@ -60,6 +60,15 @@ class Panel : public QWidget {
     std::optional<QColor> _border;
 };
 
+// The dialog's frame asks for its largest size: the route sizes its content by the hint, and a
+// frame as large as what it shows changed size with the tab and the list.
+class DialogFrame : public Panel {
+  public:
+    using Panel::Panel;
+    QSize sizeHint() const override { return maximumSize(); }
+    bool hasHeightForWidth() const override { return false; }
+};
+
 // A rounded tappable row (sidebar items, narrow list tiles).
 class TapPanel : public QAbstractButton {
   public:
@@ -518,6 +527,14 @@ void RovivodSettingsDialog::build() {
     row->addLayout(column, 1);
 }
 
+// The sidebar and the content fill squares: cut to the frame's rounded corners, inside its border.
+void RovivodSettingsDialog::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 15, 15);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
 // The frame around the dialog at its width, in the colours of the theme in effect at `at`.
 void RovivodSettingsDialog::colourFrame(QWidget* frame, const QWidget* at) {
     if (auto* panel = dynamic_cast<Panel*>(frame))
@@ -624,7 +641,7 @@ QCoro::Task<void> RovivodSettingsDialog::show(QWidget* context, Options options)
     QWidget* host = context ? context->window() : nullptr;
     if (!host) co_return;
     if (host->width() >= 600) {
-        auto* frame = new Panel(16, std::nullopt, std::nullopt, nullptr);
+        auto* frame = new DialogFrame(16, std::nullopt, std::nullopt, nullptr);
         colourFrame(frame, context);
         auto* l = new QVBoxLayout(frame);
         l->setContentsMargins(0, 0, 0, 0);

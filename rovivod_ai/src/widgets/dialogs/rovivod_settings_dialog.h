@@ -85,6 +85,7 @@ class RovivodSettingsDialog : public QWidget {
 
   protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     // Makes the sidebar's frame, the header and the scroller in the theme in effect.
