@@ -17,6 +17,7 @@
 #include "rovivod_ai/src/presentation/cubit/connectors_cubit.h"
 #include "rovivod_ai/src/presentation/cubit/roster_panel_cubit.h"
 #include "rovivod_ai/src/views/operator_workspace_view.h"
+#include "rovivod_ai/src/widgets/browser/agent_web_browser_panel.h"
 #include "rovivod_ai/src/widgets/chat/agent_chat_header.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
@@ -1054,6 +1055,38 @@ TEST_F(BootFixture, TheAgentDesignDialogFollowsAThemeSwitchKeepingTheChoice) {
         }));
     design()->cancelButton()->click();
     ASSERT_TRUE(test::spinUntil([&] { return shownDialog(window.get()) == nullptr; }));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+// A theme switch while the agent's browser stands beside the chat: its address keeps standing out
+// from the bar (it kept the earlier theme's ink, dark on the dark bar) in each theme.
+TEST_F(BootFixture, TheBrowsersAddressFollowsAThemeSwitch) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(1280, 800);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    emit view->composer()->sendRequested(QStringLiteral("Order the blue teapot for me"), {});
+    ASSERT_TRUE(test::spinUntil([&] { return cardAnswer(view, QStringLiteral("Allow once")) != nullptr; },
+                                std::chrono::seconds(30)));
+    QPushButton* once = cardAnswer(view, QStringLiteral("Allow once"));
+    QTest::mouseClick(once, Qt::LeftButton, {}, once->rect().center());
+    ASSERT_TRUE(test::spinUntil([&] { return !view->composer()->isResponding(); }, std::chrono::seconds(30)));
+    const auto bar = [&] { return visible<rovivod_ai::browser_pane::BrowserNavigationBar>(window.get()); };
+    ASSERT_TRUE(test::spinUntil([&] { return bar() && bar()->addressBox()->compactLabel()->isVisible(); }));
+    for (const auto theme : {core::AppThemeType::dark, core::AppThemeType::blueHaze, core::AppThemeType::light}) {
+        const char* name = theme == core::AppThemeType::dark       ? "dark"
+                           : theme == core::AppThemeType::blueHaze ? "Blue Haze"
+                                                                   : "light";
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
+        test::settle();
+        ASSERT_NE(bar(), nullptr) << name;
+        EXPECT_TRUE(bar()->addressBox()->compactLabel()->text().contains(QStringLiteral("127.0.0.1"))) << name;
+        EXPECT_EQ(unreadableTextsIn(bar()).join(u'|').toStdString(), "") << name;
+        appShot(window.get(), QStringLiteral("26-browser-address-") + QString::fromLatin1(name).replace(u' ', u'-'));
+    }
+    auto sessions = locator().get<rovivod_ai::BrowserSessionManager>();
+    test::runSync(sessions->disposeSessionForAgent(sessions->activeAgentId()));
+    test::settle();
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 

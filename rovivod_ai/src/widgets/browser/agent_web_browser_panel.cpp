@@ -364,6 +364,12 @@ void BrowserAddressBox::setUrl(const QString& url, bool userControlsViewport) {
     refreshLook();
 }
 
+bool BrowserAddressBox::event(QEvent* event) {
+    // The address's colours are set on its field and label, which a theme change does not reach.
+    if (event->type() == core::ThemeScope::themeChangedEvent()) refreshLook();
+    return QWidget::event(event);
+}
+
 bool BrowserAddressBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _field) {
         switch (event->type()) {

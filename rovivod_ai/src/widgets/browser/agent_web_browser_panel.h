@@ -97,6 +97,7 @@ class BrowserAddressBox : public QWidget {
     const QString& url() const { return _url; }
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
