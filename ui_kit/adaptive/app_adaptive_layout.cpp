@@ -1,12 +1,12 @@
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 
-#include "core/theme/theme_scope.h"
-#include "ui_kit/adaptive/view_place.h"
+#include "ui_kit/adaptive/theme_rebuild.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 
 #include <QHash>
 #include <QResizeEvent>
-#include <QTimer>
+
+#include <utility>
 
 namespace tovik::ui {
 
@@ -47,19 +47,10 @@ void AppAdaptiveLayout::rebuild() {
     choose();
 }
 
-bool AppAdaptiveLayout::event(QEvent* e) {
-    if (_rebuildOnTheme && !_rebuildPending && e->type() == core::ThemeScope::themeChangedEvent()) {
-        _rebuildPending = true;
-        QTimer::singleShot(0, this, [this] {
-            _rebuildPending = false;
-            // Where the person had got to stays: how far it was scrolled, which answers were open
-            // (the typed texts go over in choose).
-            const ViewPlace place = ViewPlace::of(_child);
-            rebuild();
-            place.restore(_child);
-        });
-    }
-    return QWidget::event(e);
+void AppAdaptiveLayout::rebuildOnThemeChange() {
+    if (std::exchange(_rebuildOnTheme, true)) return;
+    // The typed texts go over in choose, the rest of the place in the helper.
+    ui::rebuildOnThemeChange(this, [this] { rebuild(); });
 }
 
 void AppAdaptiveLayout::choose() {

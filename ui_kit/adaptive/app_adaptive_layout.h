@@ -29,11 +29,10 @@ class AppAdaptiveLayout : public QWidget {
     // every widget (a rebuild at once would delete widgets it is still being told to), with the text
     // of each named input field (as on a width switch) and the place in the view (ViewPlace) kept.
     // For a child whose builder restores the rest of what it shows from a state holder.
-    void rebuildOnThemeChange() { _rebuildOnTheme = true; }
+    void rebuildOnThemeChange();
     QSize sizeHint() const override;
 
   protected:
-    bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
     void showEvent(QShowEvent*) override;
 
@@ -45,7 +44,6 @@ class AppAdaptiveLayout : public QWidget {
     const Builder* _built = nullptr;
     QWidget* _child = nullptr;
     bool _rebuildOnTheme = false;
-    bool _rebuildPending = false;
     int _expandedFrom = 0;
 };
 

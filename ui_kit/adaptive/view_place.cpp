@@ -1,6 +1,7 @@
 #include "ui_kit/adaptive/view_place.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
@@ -25,6 +26,34 @@ QList<std::pair<QString, QWidget*>> keyed(const QWidget* root, Pick pick) {
     return out;
 }
 
+// A control's key for the focus: its class and name, and its order among those alike in `root`.
+QString focusKeyOf(const QWidget* w) {
+    return QString::fromLatin1(w->metaObject()->className()) + u'/' + w->objectName();
+}
+
+QList<std::pair<QString, QWidget*>> focusKeyed(const QWidget* root) {
+    QList<std::pair<QString, QWidget*>> out;
+    QHash<QString, int> seen;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        const QString key = focusKeyOf(w);
+        out.append({key + u'#' + QString::number(seen[key]++), w});
+    }
+    return out;
+}
+
+// Gives the focus back to the new view's control in the old one's place, when the control that had
+// it went with the old view (or was hidden). Until the new control shows, it cannot take it.
+bool restoreFocus(QWidget* root, const QString& key, const QPointer<QWidget>& was) {
+    if (was && was->isVisible()) return true;
+    for (const auto& [k, w] : focusKeyed(root))
+        if (k == key) {
+            if (!w->isVisible()) return false;
+            w->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    return true;
+}
+
 bool isScrollArea(const QWidget* w) {
     return qobject_cast<const QAbstractScrollArea*>(w) != nullptr;
 }
@@ -44,6 +73,11 @@ ViewPlace ViewPlace::of(const QWidget* root) {
         if (!value.isNull()) p._scrolls.append({key, value});
     }
     for (const auto& [key, w] : keyed(root, keepsPlace)) p._parts.append({key, dynamic_cast<KeepsPlace*>(w)->place()});
+    if (QWidget* focused = QApplication::focusWidget(); focused && root->isAncestorOf(focused)) {
+        for (const auto& [key, w] : focusKeyed(root))
+            if (w == focused) p._focusKey = key;
+        p._focused = focused;
+    }
     return p;
 }
 
@@ -55,11 +89,13 @@ void ViewPlace::restore(QWidget* root) const {
         for (const Part& part : _parts)
             if (QWidget* w = parts.value(part.key)) dynamic_cast<KeepsPlace*>(w)->setPlace(part.place);
     }
-    if (_scrolls.isEmpty()) return;
     // A scroll bar has its range only once the new content is laid out, which the posted layout
-    // requests do; the positions go on after them.
+    // requests do; the positions go on after them. The new controls show on a posted call as well.
     const QList<Scroll> scrolls = _scrolls;
-    const auto apply = [scrolls](QWidget* at) {
+    const QString focusKey = _focusKey;
+    const QPointer<QWidget> focused = _focused;
+    const auto apply = [scrolls, focusKey, focused](QWidget* at) {
+        bool focusDone = focusKey.isEmpty() || restoreFocus(at, focusKey, focused);
         QHash<QString, QAbstractScrollArea*> areas;
         for (const auto& [key, w] : keyed(at, isScrollArea)) areas.insert(key, static_cast<QAbstractScrollArea*>(w));
         for (const Scroll& s : scrolls)
@@ -67,9 +103,11 @@ void ViewPlace::restore(QWidget* root) const {
                 area->horizontalScrollBar()->setValue(s.value.x());
                 area->verticalScrollBar()->setValue(s.value.y());
             }
+        return focusDone;
     };
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    apply(root);
+    const bool focusDone = apply(root);
+    if (_scrolls.isEmpty() && focusDone) return;
     QTimer::singleShot(0, root, [at = QPointer<QWidget>(root), apply] {
         if (at) apply(at);
     });

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -18,15 +19,16 @@ class KeepsPlace {
     virtual void setPlace(const QVariant& place) = 0;
 };
 
-// Where a person had got to in a view: how far each scroll area was scrolled and what each
-// KeepsPlace part held. Taken from a view before it is made anew and given to the new one, each
-// part matched by its object name and its order among the parts of that name.
+// Where a person had got to in a view: how far each scroll area was scrolled, what each KeepsPlace
+// part held and which control had the keyboard focus. Taken from a view before it is made anew and
+// given to the new one, each part matched by its object name and its order among the parts of that
+// name (the focused control also by its class).
 class ViewPlace {
   public:
     static ViewPlace of(const QWidget* root);
     // The parts' states at once, the scroll positions once the new view has been laid out.
     void restore(QWidget* root) const;
-    bool isEmpty() const { return _scrolls.isEmpty() && _parts.isEmpty(); }
+    bool isEmpty() const { return _scrolls.isEmpty() && _parts.isEmpty() && _focusKey.isEmpty(); }
 
   private:
     struct Scroll {
@@ -39,6 +41,9 @@ class ViewPlace {
     };
     QList<Scroll> _scrolls;
     QList<Part> _parts;
+    // The control inside the view that had the focus, and its key among the new view's widgets.
+    QString _focusKey;
+    QPointer<QWidget> _focused;
 };
 
 }  // namespace tovik::ui

@@ -12,6 +12,7 @@
 #include "platform/locator/service_locator.h"
 #include "platform/router/router.h"
 #include "platform/text/trim.h"
+#include "ui_kit/adaptive/theme_rebuild.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
@@ -129,6 +130,11 @@ HomePage::HomePage(Deps deps, QWidget* parent)
         onQuickActions(before, next);
     });
     _session = core::UserProvider::authStateStream().listen([this](bool) {
+        rebuildHeader();
+        rebuildBody();
+    });
+    // The cards take their colours from the theme they were made under.
+    ui::rebuildOnThemeChange(this, [this] {
         rebuildHeader();
         rebuildBody();
     });
@@ -459,23 +465,6 @@ void HomePage::layoutChips(int chipsWidth) {
         y += rowHeight + gap;
     }
     _chips->setMinimumHeight(std::max(0, y - gap));
-}
-
-bool HomePage::event(QEvent* e) {
-    // The cards took their colours from the theme they were made under. Not at once: the change
-    // is still being told to the widgets a rebuild would delete.
-    if (e->type() == core::ThemeScope::themeChangedEvent() && !_restylePending) {
-        _restylePending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                _restylePending = false;
-                rebuildHeader();
-                rebuildBody();
-            },
-            Qt::QueuedConnection);
-    }
-    return QWidget::event(e);
 }
 
 bool HomePage::eventFilter(QObject* watched, QEvent* event) {

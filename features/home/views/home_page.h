@@ -60,7 +60,6 @@ class HomePage : public QWidget {
     void submit(prompt_bar::AnswerPrompt prompt);
 
   protected:
-    bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -89,7 +88,6 @@ class HomePage : public QWidget {
     std::shared_ptr<prompt_bar::HomePromptCubit> _promptCubit;
     QTextDocument* _controller;
     bool _suppress = false;
-    bool _restylePending = false;
     bool _animateSections = false;  // the next body build opens and closes its sections
     HomeBackdrop* _backdrop;
     QWidget* _header;

@@ -8,6 +8,7 @@
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_scope.h"
+#include "ui_kit/adaptive/theme_rebuild.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/src/theme/contrast.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
@@ -165,6 +166,10 @@ QWidget* SidebarView::historyShimmer(int rows) {
 SidebarView::SidebarView(SidebarViewKind kind, SidebarCallbacks callbacks, QWidget* parent)
     : QWidget(parent), _callbacks(std::move(callbacks)), _kind(kind) {
     ui::hbox(this, 0);
+    // Labels take their colours from the theme they were made under.
+    ui::rebuildOnThemeChange(this, [this] {
+        if (_content) rebuildKeepingMenu();
+    });
 }
 
 void SidebarView::setModel(const SidebarViewModel& model) {
@@ -206,18 +211,6 @@ bool SidebarView::event(QEvent* e) {
         !(isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))) {
         _stale = false;
         rebuild();
-    }
-    // Labels took their colours from the theme they were made under. Not at once: the change is
-    // still being told to the widgets a rebuild would delete.
-    if (e->type() == core::ThemeScope::themeChangedEvent() && _content && !_restylePending) {
-        _restylePending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                _restylePending = false;
-                rebuildKeepingMenu();
-            },
-            Qt::QueuedConnection);
     }
     return QWidget::event(e);
 }

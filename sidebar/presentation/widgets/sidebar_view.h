@@ -77,7 +77,6 @@ class SidebarView : public QWidget {
     void reopenMenuSoon(int tries);
 
     SidebarViewKind _kind;
-    bool _restylePending = false;
     bool _stale = false;  // a model came while the view was hidden on purpose
     QString _menuToReopen;  // the open menu a rebuild closed, by its key
 };

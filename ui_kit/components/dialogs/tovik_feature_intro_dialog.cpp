@@ -5,6 +5,7 @@
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
 #include "platform/paint/smooth_painter.h"
+#include "ui_kit/adaptive/theme_rebuild.h"
 #include "ui_kit/components/artwork/intro_artwork.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/dialog_parts.h"
@@ -25,7 +26,6 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -243,19 +243,14 @@ TovikFeatureIntroDialog::TovikFeatureIntroDialog(Options options, QWidget* paren
     });
     connect(_motion, &QAbstractAnimation::finished, this, &TovikFeatureIntroDialog::settle);
     rebuild();
-}
-
-bool TovikFeatureIntroDialog::event(QEvent* event) {
-    // Its texts and button take their colours when made: a theme change makes them anew, once
-    // every widget heard of it, laid out at the size the dialog has.
-    if (event->type() == core::ThemeScope::themeChangedEvent())
-        QTimer::singleShot(0, this, [this] {
-            rebuild();
-            if (_motion->state() != QAbstractAnimation::Running) settle();
-            QResizeEvent laid(size(), size());
-            resizeEvent(&laid);
-        });
-    return TovikDialogSurface::event(event);
+    // Its texts and button take their colours when made: a theme change makes them anew, laid out
+    // at the size the dialog has.
+    rebuildOnThemeChange(this, [this] {
+        rebuild();
+        if (_motion->state() != QAbstractAnimation::Running) settle();
+        QResizeEvent laid(size(), size());
+        resizeEvent(&laid);
+    });
 }
 
 void TovikFeatureIntroDialog::settle() {

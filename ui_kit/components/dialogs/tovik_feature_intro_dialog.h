@@ -52,7 +52,6 @@ class TovikFeatureIntroDialog : public TovikDialogSurface {
 
   protected:
     Look look(const core::ThemeData& t) const override;
-    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent*) override;
     void showEvent(QShowEvent*) override;
 

@@ -8,6 +8,7 @@
 #include "features/coins/presentation/blocs/coins_cubit.h"
 #include "features/coins/public/coins_money.h"
 #include "platform/paint/color_mix.h"
+#include "ui_kit/adaptive/theme_rebuild.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -389,21 +390,7 @@ class CoinsInfoContent : public QWidget {
     CoinsInfoContent() {
         ui::vbox(this, 14);
         fill();
-    }
-
-  protected:
-    bool event(QEvent* e) override {
-        if (e->type() == core::ThemeScope::themeChangedEvent() && !_refillPending) {
-            _refillPending = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    _refillPending = false;
-                    fill();
-                },
-                Qt::QueuedConnection);
-        }
-        return QWidget::event(e);
+        ui::rebuildOnThemeChange(this, [this] { fill(); });
     }
 
   private:
@@ -447,7 +434,6 @@ class CoinsInfoContent : public QWidget {
         layout()->addWidget(okay);
     }
 
-    bool _refillPending = false;
 };
 
 }  // namespace
