@@ -366,6 +366,36 @@ TEST_F(SpacesE2e, TheIntroductionShowsItsPicturesOnce) {
     test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
 }
 
+// The list's title is set in the type scale of the window it shows in (26 px at 1280 wide) and the
+// page lays out alike in every theme: it had kept the small scale of the moment it was made, before
+// it was placed in the window, until a theme switch made it anew (2 px higher in light than in
+// Blue Haze, whose walk had switched to it).
+TEST_F(SpacesE2e, TheTitleTakesTheWindowsTypeScaleInEveryTheme) {
+    bootWideAs(QStringLiteral("demo@tovik.test"));
+    core::LocalStore::featureIntros().setValue(Json{{"is_space_introduced", true}});
+    std::optional<int> searchTop;
+    for (const auto theme : {core::AppThemeType::light, core::AppThemeType::blueHaze, core::AppThemeType::dark}) {
+        SCOPED_TRACE(int(theme));
+        core::AppRouter::router()->go("/home");
+        test::settle();
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
+        SpacePage* page = openList();
+        ASSERT_NE(page, nullptr);
+        test::settle();
+        QLabel* title = nullptr;
+        for (auto* l : page->findChildren<QLabel*>())
+            if (l->isVisible() && l->text() == u"Spaces") title = l;
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->font().pixelSize(), 26);
+        QWidget* search = test::firstShown<QWidget>(page, QStringLiteral("space-search"));
+        ASSERT_NE(search, nullptr);
+        const int top = search->mapTo(page, QPoint(0, 0)).y();
+        if (!searchTop) searchTop = top;
+        EXPECT_EQ(top, *searchTop);
+    }
+    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
+}
+
 TEST_F(SpacesE2e, ASpaceThatCannotLoadSaysSoInPlainWordsWithTheWayBack) {
     bootWideAs(QStringLiteral("demo@tovik.test"));
     const test::Shots shot{.folder = QStringLiteral("spaces")};

@@ -17,6 +17,7 @@
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
+#include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
@@ -68,6 +69,10 @@ QLabel* heading(const QString& s, const ui::AppTextStyle& style, QColor color, Q
     return l;
 }
 
+const ui::AppTextStyles& stylesInEffect(const QWidget* page) {
+    return ui::AppTheme::textStylesOrCompact(page);
+}
+
 }  // namespace
 
 SpacePage::SpacePage(std::shared_ptr<SpaceBloc> bloc, OpenDetail openDetail, std::function<QDateTime()> clock,
@@ -113,20 +118,28 @@ void SpacePage::resizeEvent(QResizeEvent* e) {
     }
 }
 
-// The layout keeps the colours it was made in: a theme change makes it anew, once the change has
-// been told to every widget (a rebuild at once would delete widgets it is still being told to).
+// The layout keeps the colours and the type scale it was made in: a theme change makes it anew, and
+// so does its placing under a window of another size class.
 bool SpacePage::event(QEvent* e) {
-    if (e->type() == core::ThemeScope::themeChangedEvent() && !_themeRebuildPending) {
-        _themeRebuildPending = true;
-        QTimer::singleShot(0, this, [this] {
-            _themeRebuildPending = false;
-            // The query the list is filtered by stays in its field.
-            const QString typed = _search ? _search->text() : QString();
-            buildLayout();
-            if (_search && !typed.isEmpty()) _search->setText(typed);
-        });
-    }
+    if (e->type() == core::ThemeScope::themeChangedEvent())
+        rebuildSoon();
+    else if (ui::AppTheme::changesStyles(e) && _builtStyles && *_builtStyles != stylesInEffect(this))
+        rebuildSoon();
     return QWidget::event(e);
+}
+
+// Once the change has been told to every widget (a rebuild at once would delete widgets it is
+// still being told to).
+void SpacePage::rebuildSoon() {
+    if (_themeRebuildPending) return;
+    _themeRebuildPending = true;
+    QTimer::singleShot(0, this, [this] {
+        _themeRebuildPending = false;
+        // The query the list is filtered by stays in its field.
+        const QString typed = _search ? _search->text() : QString();
+        buildLayout();
+        if (_search && !typed.isEmpty()) _search->setText(typed);
+    });
 }
 
 void SpacePage::buildLayout() {
@@ -141,6 +154,7 @@ void SpacePage::buildLayout() {
     _chips = nullptr;
     _bodySlot = nullptr;
     _scroll = nullptr;
+    _builtStyles = std::make_shared<const ui::AppTextStyles>(stylesInEffect(this));
     _layout = _wide ? buildWide() : buildNarrow();
     _column->addWidget(_layout);
     _shortcut = new SpaceFocusShortcut(this, _search->editor(), [this] { revealSearch(); });

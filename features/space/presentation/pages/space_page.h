@@ -12,6 +12,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+
+namespace tovik::ui {
+struct AppTextStyles;
+}
 
 class QHBoxLayout;
 class QLabel;
@@ -52,6 +57,7 @@ class SpacePage : public QWidget {
   private:
     void onState(const SpaceState& previous, const SpaceState& next);
     void buildLayout();
+    void rebuildSoon();
     QWidget* buildNarrow();
     QWidget* buildWide();
     QWidget* searchField(bool withHint);
@@ -77,6 +83,9 @@ class SpacePage : public QWidget {
     bool _wide = false;
     bool _themeRebuildPending = false;
     bool _built = false;
+    // The type scale the layout was made in: made before the page is placed in the window, it had
+    // the small one.
+    std::shared_ptr<const ui::AppTextStyles> _builtStyles;
     StreamSubscription _states;
     LifetimeGuard _lifetime;
 };
