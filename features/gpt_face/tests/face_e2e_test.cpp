@@ -1,7 +1,7 @@
 // The face assistant as a person uses it, in the whole application against the stand-in: a
 // selfie from the (faked) picker, the eight steps answered by tapping their cards, the look with
-// its products, the save, and a new start with the earlier photos listed. Pictures of each stage
-// go to $TOVIK_SHOTS_DIR (else <build>/screenshots/face).
+// its products, the save through the real save dialog, and a new start with the earlier photos
+// listed. Pictures of each stage go to $TOVIK_SHOTS_DIR (else <build>/screenshots/face).
 #include "core/permissions/app_pickers.h"
 #include "core/services/platform_share.h"
 #include "features/gpt_face/presentation/pages/gpt_face_page.h"
@@ -9,12 +9,15 @@
 #include "features/gpt_face/tests/face_fakes.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/picker/tovik_image_picker_card.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -65,6 +68,8 @@ struct FaceE2e : PersonFixture {
         ASSERT_NE(found, nullptr) << label.toStdString();
         tap(found);
     }
+    // Where the page's snack bars show.
+    QWidget* page() { return test::firstShown<QWidget>(window.get(), QStringLiteral("face-expanded")); }
     QString title() {
         auto* t = shown<ui::TovikText>(QStringLiteral("face-step-title"));
         return t ? t->text() : QString();
@@ -144,6 +149,43 @@ TEST_F(FaceE2e, ASelfieThroughTheStepsToALookWithProducts) {
         return img && img->phase() == ui::TovikNetworkImage::Phase::loaded;
     }));
     shot(window.get(), "07-look-expanded");
+    // "Download Look" asks where through the save dialog: a cancel says nothing, a name chosen gets
+    // the look as a JPEG under it and says so.
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "saved" : "cancelled");
+        ASSERT_NE(page(), nullptr);
+        if (auto* bar = ui::TovikSnackBar::current(page())) bar->dismiss();
+        press(QStringLiteral("face-save-look"));
+        QFileDialog* dialog = test::openedFileDialog();
+        ASSERT_NE(dialog, nullptr) << "no save dialog";
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_TRUE(name->text().startsWith(u"ZeriZUR_Style_")) << name->text().toStdString();
+        const QString target = files.filePath(QStringLiteral("look.jpg"));
+        if (accept) {
+            name->setText(target);
+            static_cast<QDialog*>(dialog)->accept();
+            ASSERT_TRUE(test::spinUntil([&] {
+                auto* bar = ui::TovikSnackBar::current(page());
+                return bar && bar->message() == u"Image saved to downloads.";
+            }));
+            QFile kept(target);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "nothing saved";
+            EXPECT_TRUE(kept.readAll().startsWith("\xFF\xD8"));
+        } else {
+            static_cast<QDialog*>(dialog)->reject();
+            test::settle();
+            QTest::qWait(100);
+            auto* bar = ui::TovikSnackBar::current(page());
+            EXPECT_FALSE(bar && !bar->isLeaving()) << bar->message().toStdString();
+            EXPECT_FALSE(QFile::exists(target));
+        }
+        ASSERT_TRUE(test::spinUntil([] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<QFileDialog*>(w) && w->isVisible()) return false;
+            return true;
+        }));
+    }
     const auto sent = backend.requestsTo("/app/zeriZUR");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(QString::fromUtf8(sent[0].part("question00")->data), "Fine Lines & Wrinkles,Redness");
