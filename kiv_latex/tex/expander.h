@@ -65,6 +65,14 @@ class MacroExpander {
             return &_pending.back();
         return nullptr;
     }
+    // plainTop() that also gives a control word naming no macro, which reading leaves as it is; its
+    // look-up is the table's. For the parser's outlined read, which meets every control word.
+    const Token* settledTop() {
+        if (_pending.size() <= _floor) return nullptr;
+        const Token& t = _pending.back();
+        if (t.isEof() || (mayExpand(t) && _table.defines(t.text))) return nullptr;
+        return &t;
+    }
     // Drops the waiting token plainTop() gave.
     void dropTop() { _pending.pop_back(); }
     Token takePlainTop() { return takeTop(); }

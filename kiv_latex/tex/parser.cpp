@@ -148,12 +148,13 @@ struct NameFactsSlot {
 };
 NameFactsSlot gNameFacts[Lexer::kMaxNameIds];
 
-// Whether the text holds two backslashes in a row (a plain scan: most formulas hold none).
+// Whether the text holds two backslashes in a row. Most formulas hold none, so the scan reads the
+// whole text without an early exit, which lets it run in vector registers.
 bool hasDoubledBackslash(const QString& s) {
-    const QChar* d = s.constData();
-    for (qsizetype i = 1; i < s.size(); ++i)
-        if (d[i] == u'\\' && d[i - 1] == u'\\') return true;
-    return false;
+    const char16_t* u = reinterpret_cast<const char16_t*>(s.constData());
+    char16_t pair = 0;  // a unit-wide flag, as in SourceText's scan
+    for (qsizetype i = 1, n = s.size(); i < n; ++i) pair |= char16_t((u[i] == u'\\') & (u[i - 1] == u'\\'));
+    return pair != 0;
 }
 
 struct GroupGuard {
@@ -320,6 +321,7 @@ NodeId LatexParser::alignedRoot() {
 
 const Token& LatexParser::peekExpanding() {
     if (_aborted) return _eof;
+    if (const Token* t = _x->settledTop()) return *t;
     try {
         return _x->peek();
     } catch (const LimitExceeded& e) {

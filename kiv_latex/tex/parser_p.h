@@ -116,7 +116,7 @@ class LatexParser {
     }
     // pop() for a token the caller has read already and does not keep.
     void drop() {
-        if (!_aborted && _x->plainTop()) [[likely]] {
+        if (!_aborted && _x->settledTop()) [[likely]] {
             _x->dropTop();
             return;
         }
