@@ -2,6 +2,8 @@
 // Interior / Exterior: a thumb sliding along a track.
 #include "features/gpt_design/presentation/widgets/design_look.h"
 
+#include <QVariantAnimation>
+
 namespace tovik::gpt_design {
 
 class SlidingSwitch final : public QWidget {

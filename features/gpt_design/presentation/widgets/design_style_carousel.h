@@ -2,6 +2,9 @@
 // The style carousel: a row of style cards that a vertical wheel scrolls sideways.
 #include "features/gpt_design/presentation/widgets/design_look.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 namespace tovik::gpt_design {
 
 class StyleCarousel final : public QScrollArea {

@@ -2,6 +2,8 @@
 // The featured workflows of the compact form: one card a page, swiped or dragged sideways.
 #include "features/gpt_design/presentation/widgets/design_look.h"
 
+#include <QStackedWidget>
+
 namespace tovik::gpt_design {
 
 class PageIndicator;

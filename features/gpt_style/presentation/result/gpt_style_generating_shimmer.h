@@ -3,6 +3,7 @@
 // behind a veil, then whole), the looping loader with "Generating your look...", "View Original"
 // (the photo at full size in a modal) and the disabled "Tailoring Your Look..." button.
 #include "features/gpt_style/presentation/widgets/gpt_style_step_view.h"
+#include "features/gpt_style/presentation/widgets/style_texts.h"
 #include "platform/async/lifetime_guard.h"
 
 #include <QImage>

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 // What the steps hold pointers to.
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,7 +16,8 @@ class QVBoxLayout;
 
 namespace tovik::ui {
 class TovikAppButton;
-}
+class TovikCard;
+}  // namespace tovik::ui
 
 namespace tovik::gpt_style {
 
