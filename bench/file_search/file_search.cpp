@@ -1,5 +1,5 @@
 // Generates a tree of 50,000 files (500 folders of 100: text notes, PDFs and binaries), indexes it,
-// then times, each as the median of 7 warm runs:
+// then times, each as the median of 7 warm runs taken in turns with its peer's:
 //   - name search: every "*.pdf" file from the index (its refresh of the tree included) against
 //     `fdfind -e pdf` over the same tree;
 //   - content search: a phrase found in no file, so every text file is read, against `rg -F -i`;
@@ -19,8 +19,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -29,17 +29,28 @@ using namespace tovik::rovivod_ai;
 
 namespace {
 
-double medianMs(const std::function<qint64()>& run, qint64* lastCount) {
-    run();  // warm
-    std::vector<double> times;
-    for (int i = 0; i < 7; ++i) {
+// The medians of 7 warm runs of ours and of the peer, taken in turns so that both meet the same
+// load of the machine.
+std::pair<double, double> medianMs(const std::function<qint64()>& ours, qint64* ourCount,
+                                   const std::function<qint64()>& peer, qint64* peerCount) {
+    ours();  // warm
+    peer();
+    std::vector<double> ourTimes, peerTimes;
+    const auto timed = [](const std::function<qint64()>& run, qint64* count, std::vector<double>& times) {
         QElapsedTimer t;
         t.start();
-        *lastCount = run();
+        *count = run();
         times.push_back(double(t.nsecsElapsed()) / 1e6);
+    };
+    for (int i = 0; i < 7; ++i) {
+        timed(ours, ourCount, ourTimes);
+        timed(peer, peerCount, peerTimes);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    const auto median = [](std::vector<double>& times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    return {median(ourTimes), median(peerTimes)};
 }
 
 qint64 lineCount(const QByteArray& out) {
@@ -53,9 +64,12 @@ bool report(const char* what, double ours, qint64 ourCount, const char* peer, do
     const double ratio = ours / theirs;
     const bool same = ourCount == theirCount;
     const bool ok = same && ratio <= goal;
-    std::printf("%-28s ours %8.1f ms (%lld hits)   %-10s %8.1f ms (%lld hits)   ratio %.2f (goal <= %.1f)%s\n",
-                what, ours, static_cast<long long>(ourCount), peer, theirs, static_cast<long long>(theirCount),
-                ratio, goal, !same ? "  DIFFERENT HITS" : ok ? "" : "  OVER");
+    std::printf(
+        "%-28s ours %8.1f ms (%lld hits)   %-10s %8.1f ms (%lld hits)   ratio %.2f (goal <= %.1f)%s\n", what,
+        ours, static_cast<long long>(ourCount), peer, theirs, static_cast<long long>(theirCount), ratio, goal,
+        !same ? "  DIFFERENT HITS"
+        : ok  ? ""
+              : "  OVER");
     return ok;
 }
 
@@ -66,6 +80,19 @@ int main(int argc, char** argv) {
     const int files = argc > 1 ? std::max(100, atoi(argv[1])) : 50000;
     // file_search FILES --content: only the content rows (for profiling them).
     const bool contentOnly = argc > 2 && std::strcmp(argv[2], "--content") == 0;
+    // file_search FILES --profile TREE [RUNS]: only our phrase search over an existing tree, twenty
+    // times unless told, with nothing else in the profile.
+    if (argc > 3 && std::strcmp(argv[2], "--profile") == 0) {
+        ContentSearch phrase;
+        phrase.maxLines = std::numeric_limits<qsizetype>::max();
+        phrase.wants = [](const QString& path) { return path.endsWith(u".txt"); };
+        setPhrase(phrase, QStringLiteral("zebra crossing"));
+        qint64 found = 0;
+        const int runs = argc > 4 ? atoi(argv[4]) : 20;
+        for (int i = 0; i < runs; ++i)
+            found += searchContent(QString::fromLocal8Bit(argv[3]), phrase).lines.size();
+        return found == 0 ? 0 : 1;
+    }
     QTemporaryDir dir;
     const QString root = dir.path() + "/tree";
     const int perFolder = 100;
@@ -102,7 +129,7 @@ int main(int argc, char** argv) {
         test::runSync(index.indexGrantedFolder(root), std::chrono::minutes(10));
         std::printf("first indexing: %.1f ms\n", double(indexing.nsecsElapsed()) / 1e6);
 
-        const double indexMs = medianMs(
+        const auto [indexMs, fdMs] = medianMs(
             [&] {
                 const auto tree = test::runSync(index.recursiveTree(root), std::chrono::minutes(2));
                 qint64 n = 0;
@@ -110,17 +137,17 @@ int main(int argc, char** argv) {
                     if (e.extension == u".pdf") ++n;
                 return n;
             },
-            &ours);
-        const double fdMs = medianMs(
+            &ours,
             [&] {
-                return lineCount(
-                    runProgram("fdfind", {"--no-ignore", "--hidden", "-t", "f", "-e", "pdf", ".", root}, 600000)
-                        .out);
+                return lineCount(runProgram("fdfind",
+                                            {"--no-ignore", "--hidden", "-t", "f", "-e", "pdf", ".", root},
+                                            600000)
+                                     .out);
             },
             &theirs);
         ok = report("name *.pdf (index)", indexMs, ours, "fd", fdMs, theirs, 1.0);
         const QString glob = QStringLiteral("file1*7.txt");
-        const double globMs = medianMs(
+        const auto [globMs, fdGlobMs] = medianMs(
             [&] {
                 const auto tree = test::runSync(index.recursiveTree(root), std::chrono::minutes(2));
                 qint64 n = 0;
@@ -128,8 +155,7 @@ int main(int argc, char** argv) {
                     if (matchesLoweredQuery(e.name, glob)) ++n;
                 return n;
             },
-            &ours);
-        const double fdGlobMs = medianMs(
+            &ours,
             [&] {
                 return lineCount(runProgram("fdfind",
                                             {"--no-ignore", "--hidden", "-t", "f", "-g", "file1*7.txt", root},
@@ -144,8 +170,8 @@ int main(int argc, char** argv) {
     phrase.maxLines = std::numeric_limits<qsizetype>::max();
     phrase.wants = [](const QString& path) { return path.endsWith(u".txt"); };
     setPhrase(phrase, QStringLiteral("zebra crossing"));
-    const double phraseMs = medianMs([&] { return qint64(searchContent(root, phrase).lines.size()); }, &ours);
-    const double rgPhraseMs = medianMs(
+    const auto [phraseMs, rgPhraseMs] = medianMs(
+        [&] { return qint64(searchContent(root, phrase).lines.size()); }, &ours,
         [&] {
             return lineCount(
                 runProgram("rg",
@@ -160,8 +186,8 @@ int main(int argc, char** argv) {
     pattern.maxLines = phrase.maxLines;
     pattern.wants = phrase.wants;
     setPattern(pattern, QStringLiteral("file 4\\d*9: budget"));
-    const double regexMs = medianMs([&] { return qint64(searchContent(root, pattern).lines.size()); }, &ours);
-    const double rgRegexMs = medianMs(
+    const auto [regexMs, rgRegexMs] = medianMs(
+        [&] { return qint64(searchContent(root, pattern).lines.size()); }, &ours,
         [&] {
             return lineCount(
                 runProgram("rg",

@@ -119,6 +119,32 @@ TEST_F(ContentSearchTest, SameLinesInListingOrderAsAPlainReading) {
     }
 }
 
+// The phrase's test of a file's bytes answers as a plain letter-case-blind search would, wherever
+// the phrase or a near miss of it sits: at each place of texts shorter and longer than the blocks
+// the search reads at once, with the text around it in mixed case.
+TEST(ContentSearchPhraseBytes, AnswersAsAPlainSearchAtEveryPlace) {
+    const QByteArray filler = "Budget, Schedule AND the next review. {[@`]} 0123456789 ";
+    for (const QByteArray phrase : {QByteArray("zebra crossing"), QByteArray("q"), QByteArray("a[b"),
+                                    QByteArray("Zz"), QByteArray("the next review!")}) {
+        ContentSearch search;
+        setPhrase(search, QString::fromLatin1(phrase));
+        const QByteArray lowered = phrase.toLower();
+        for (qsizetype length = 0; length <= 80; ++length) {
+            for (qsizetype at = 0; at + phrase.size() <= length; ++at) {
+                for (int variant = 0; variant < 3; ++variant) {
+                    QByteArray text = filler.repeated(2).left(length);
+                    QByteArray placed = variant == 1 ? phrase.toUpper() : phrase;
+                    if (variant == 2) placed[placed.size() - 1] = char(placed.back() ^ 0x01);  // a near miss
+                    text.replace(at, placed.size(), placed);
+                    const bool expected = text.toLower().contains(lowered);
+                    ASSERT_EQ(search.maybeInBytes(text), expected)
+                        << phrase.constData() << " in \"" << text.constData() << '"';
+                }
+            }
+        }
+    }
+}
+
 TEST(ContentSearchLiterals, RunsEveryMatchHolds) {
     struct Case {
         QString pattern;

@@ -316,6 +316,17 @@ bool FolderReader::read(QStringView relative, qint64 maxBytes, QByteArray& bytes
         native[i] = char(c);
     }
     if (!ascii) native = QFile::encodeName(relative.toString());
+    // A single name (no separator, not "." or "..") cannot lead out of the folder, and O_NOFOLLOW
+    // refuses it as a link: a plain openat does, without the kernel's check of every scoped walk
+    // that the opened file still lies beneath the folder.
+    if (!relative.contains(u'/') && relative != u"." && relative != u"..") {
+        const int fd = ::openat(_fd, native.constData(), how.flags);
+        if (fd < 0) {
+            if (error) *error = errno;
+            return false;
+        }
+        return readOpened(fd, maxBytes, bytes, error);
+    }
     const int fd = int(::syscall(SYS_openat2, _fd, native.constData(), &how, sizeof how));
     if (fd < 0) {
         if (errno == ENOSYS || errno == EPERM || errno == E2BIG) {

@@ -15,6 +15,10 @@
 
 #include <sys/stat.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstring>
 
 #include <algorithm>
@@ -92,21 +96,16 @@ bool insideWalkedFolder(const QString& folder, bool normalFolder, const QString&
     return FolderPath::covers(folder, path);
 }
 
-FileHits searchOneFile(const QString& folder, const QString& rootReal, const index_disk::FolderReader& reader,
-                       bool normalFolder, const QString& path, const ContentSearch& search) {
-    FileHits out;
-    int error = 0;
-    // One buffer per reader thread: most files are passed over on their bytes alone.
+// One buffer per reader thread: most files are passed over on their bytes alone.
+QByteArray& readBuffer() {
     thread_local QByteArray buffer;
-    const qsizetype prefix = folder.size() + (folder.endsWith(u'/') ? 0 : 1);
-    if (normalFolder && path.size() > prefix && path.startsWith(folder) && path[prefix - 1] == u'/' &&
-        path.indexOf(u'\\', prefix) < 0) {
-        if (!reader.read(QStringView(path).sliced(prefix), kTextFileLimit, buffer, &error)) return out;
-    } else {
-        auto read = index_disk::readRegular(path, rootReal, kTextFileLimit, &error);
-        if (!read) return out;
-        buffer = std::move(*read);
-    }
+    return buffer;
+}
+
+// Matches one file's bytes, read into `buffer`.
+FileHits matchBytes(const QString& folder, const QString& path, const QByteArray& buffer,
+                    const ContentSearch& search) {
+    FileHits out;
     const QByteArray* bytes = &buffer;
     if (search.maybeInBytes && !search.maybeInBytes(*bytes)) {
         // No line can match. Whether the file counts as searched matters only under a file cap,
@@ -133,6 +132,22 @@ FileHits searchOneFile(const QString& folder, const QString& rootReal, const ind
         if (out.lines.size() >= search.maxLines) break;
     }
     return out;
+}
+
+FileHits searchOneFile(const QString& folder, const QString& rootReal, const index_disk::FolderReader& reader,
+                       bool normalFolder, const QString& path, const ContentSearch& search) {
+    int error = 0;
+    QByteArray& buffer = readBuffer();
+    const qsizetype prefix = folder.size() + (folder.endsWith(u'/') ? 0 : 1);
+    if (normalFolder && path.size() > prefix && path.startsWith(folder) && path[prefix - 1] == u'/' &&
+        path.indexOf(u'\\', prefix) < 0) {
+        if (!reader.read(QStringView(path).sliced(prefix), kTextFileLimit, buffer, &error)) return {};
+    } else {
+        auto read = index_disk::readRegular(path, rootReal, kTextFileLimit, &error);
+        if (!read) return {};
+        buffer = std::move(*read);
+    }
+    return matchBytes(folder, path, buffer, search);
 }
 
 }  // namespace
@@ -203,6 +218,10 @@ class FolderSearch {
             int error = 0;
             const auto children = index_disk::list(job->path, _rootReal, &error, isRoot);
             job->listed = children && !error;
+            // The folder's files opened through its own descriptor, by name: one step of the kernel's
+            // path walk per file instead of one per folder below the root.
+            std::optional<index_disk::FolderReader> here;
+            if (job->listed && _normalFolder && !isRoot) here.emplace(job->path, _rootReal);
             if (job->listed) {
                 for (const index_disk::Child& child : *children) {
                     if (_stop.load(std::memory_order_relaxed)) break;
@@ -213,8 +232,15 @@ class FolderSearch {
                     // The listing's own type: links are passed over; the read checks size and kind.
                     if (child.symlink || !insideWalkedFolder(_folder, _normalFolder, child.path)) continue;
                     if (_search.wants && !_search.wants(child.path)) continue;
-                    FileHits file =
-                        searchOneFile(_folder, _rootReal, _reader, _normalFolder, child.path, _search);
+                    FileHits file;
+                    if (here && !child.name.contains(u'\\')) {
+                        int error = 0;
+                        QByteArray& buffer = readBuffer();
+                        if (!here->read(child.name, kTextFileLimit, buffer, &error)) continue;
+                        file = matchBytes(_folder, child.path, buffer, _search);
+                    } else {
+                        file = searchOneFile(_folder, _rootReal, _reader, _normalFolder, child.path, _search);
+                    }
                     if (!file.lines.isEmpty()) job->items.push_back({std::move(file), nullptr});
                 }
             }
@@ -321,17 +347,33 @@ unsigned char asciiLower(unsigned char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
-// Horspool's search for a lower-case ASCII needle in bytes of any letter case, with a shift per
-// byte value (a hashed table per step cost more than reading the file).
+// How common a byte is in text, lower for rarer: the two rarest bytes of a phrase are the ones
+// tested first at every place, so few places get as far as the whole comparison.
+int commonness(unsigned char c) {
+    static constexpr char kLetters[] = "zqjxkvbpygfwmucldrhsnioate";  // rarest first
+    if (c == ' ') return 100;
+    if (c >= 'a' && c <= 'z') return 40 + int(std::strchr(kLetters, c) - kLetters) * 2;
+    if (c >= '0' && c <= '9') return 50;
+    if (c == '\n' || c == ',' || c == '.') return 60;
+    return 20;
+}
+
+// Search for a lower-case ASCII needle in bytes of any letter case. Sixteen places at a time: two
+// of the needle's bytes (its rarest) are compared at each place, a letter with its case folded, and
+// only where both agree is the whole needle compared.
 class CaseSearcher {
   public:
     explicit CaseSearcher(std::string needle) : _needle(std::move(needle)) {
         const size_t m = _needle.size();
-        _shift.fill(m);
-        for (size_t j = 0; j + 1 < m; ++j) {
+        for (size_t j = 0; j < m; ++j) {
             const auto c = static_cast<unsigned char>(_needle[j]);
-            _shift[c] = m - 1 - j;
-            if (c >= 'a' && c <= 'z') _shift[size_t(c - 'a' + 'A')] = m - 1 - j;
+            if (commonness(c) < commonness(static_cast<unsigned char>(_needle[_first]))) _first = j;
+        }
+        _second = _first == 0 && m > 1 ? 1 : 0;
+        for (size_t j = 0; j < m; ++j) {
+            const auto c = static_cast<unsigned char>(_needle[j]);
+            if (j != _first && commonness(c) < commonness(static_cast<unsigned char>(_needle[_second])))
+                _second = j;
         }
     }
 
@@ -339,19 +381,43 @@ class CaseSearcher {
         const size_t m = _needle.size();
         if (m == 0 || m > n) return m == 0;
         const auto* p = reinterpret_cast<const unsigned char*>(text);
-        const auto last = static_cast<unsigned char>(_needle[m - 1]);
-        for (size_t i = 0; i + m <= n; i += _shift[p[i + m - 1]]) {
-            if (asciiLower(p[i + m - 1]) != last) continue;
-            size_t j = 0;
-            while (j + 1 < m && asciiLower(p[i + j]) == static_cast<unsigned char>(_needle[j])) ++j;
-            if (j + 1 == m) return true;
+        size_t i = 0;
+#if defined(__SSE2__)
+        // A letter's byte matched with 0x20 set: that makes both cases one, and what else it makes
+        // equal is sorted out by the whole comparison.
+        const auto fold = [](unsigned char c) { return char(c >= 'a' && c <= 'z' ? 0x20 : 0); };
+        const auto c1 = static_cast<unsigned char>(_needle[_first]);
+        const auto c2 = static_cast<unsigned char>(_needle[_second]);
+        const __m128i want1 = _mm_set1_epi8(char(c1)), fold1 = _mm_set1_epi8(fold(c1));
+        const __m128i want2 = _mm_set1_epi8(char(c2)), fold2 = _mm_set1_epi8(fold(c2));
+        // Each block's sixteen places all have the whole needle inside the text.
+        for (; i + 15 + m <= n; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + _first));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + _second));
+            unsigned mask =
+                unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, fold1), want1),
+                                                         _mm_cmpeq_epi8(_mm_or_si128(b, fold2), want2))));
+            while (mask != 0) {
+                if (equalAt(p + i + size_t(__builtin_ctz(mask)))) return true;
+                mask &= mask - 1;
+            }
         }
+#endif
+        for (; i + m <= n; ++i)
+            if (equalAt(p + i)) return true;
         return false;
     }
 
   private:
+    bool equalAt(const unsigned char* at) const {
+        for (size_t j = 0; j < _needle.size(); ++j)
+            if (asciiLower(at[j]) != static_cast<unsigned char>(_needle[j])) return false;
+        return true;
+    }
+
     std::string _needle;
-    std::array<size_t, 256> _shift{};
+    size_t _first = 0;
+    size_t _second = 0;
 };
 
 }  // namespace
