@@ -1002,6 +1002,31 @@ TEST_F(BootFixture, AStopWhileACardWaitsEndsTheReply) {
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 
+// Leaving the agent page while a card waits answers nothing: the service hears neither a tool
+// result nor a stop (the run is left to it, as a quit leaves it), and the page opened again shows
+// no card and takes a message.
+TEST_F(BootFixture, LeavingThePageWhileACardWaitsAnswersNothing) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(1280, 800);
+    QTemporaryDir notes;
+    QPointer<rovivod_ai::OperatorWorkspaceView> view = askToReadNotesIn(*this, notes);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return cardAnswer(view, QStringLiteral("Allow once")) != nullptr; },
+                                std::chrono::seconds(15)));
+    core::AppRouter::router()->go("/home");
+    ASSERT_TRUE(test::spinUntil([&] { return view.isNull(); }, std::chrono::seconds(10)));
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(500));
+    for (const backend::BackendRequest& r : backend.requests())
+        EXPECT_FALSE(r.path.endsWith(QStringLiteral("/tool-result")) || r.path.endsWith(QStringLiteral("/stop")))
+            << r.path.toStdString();
+    view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    test::settle();
+    EXPECT_EQ(view->feed()->findChild<rovivod_ai::chat::AgentPermissionCard*>(), nullptr);
+    EXPECT_FALSE(view->composer()->isResponding());
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
 // A theme switch while the agent's introduction shows: its title, line and rows take the new
 // theme's colours, and its button still closes it.
 TEST_F(BootFixture, TheIntroductionFollowsAThemeSwitch) {
