@@ -18,6 +18,7 @@
 #include "rovivod_ai/src/presentation/cubit/roster_panel_cubit.h"
 #include "rovivod_ai/src/views/operator_workspace_view.h"
 #include "rovivod_ai/src/widgets/browser/agent_web_browser_panel.h"
+#include "rovivod_ai/src/widgets/browser/browser_start_view.h"
 #include "rovivod_ai/src/widgets/chat/agent_chat_header.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
@@ -735,12 +736,13 @@ QWidget* shownDialog(QWidget* window) {
 
 // The texts shown in `dialog` that can hardly be told from what is behind them (below 2.5:1; dark
 // on the dark ground measures about 1.2).
-QStringList unreadableTextsIn(QWidget* dialog) {
-    QWidget* window = dialog->window();
+QStringList unreadableTextsAmong(const QList<QWidget*>& widgets) {
+    if (widgets.isEmpty()) return {};
+    QWidget* window = widgets.first()->window();
     const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const double scale = shot.width() / double(window->width());
     QStringList low;
-    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+    for (QWidget* w : widgets) {
         const QString text = test::shownText(w).trimmed();
         const QRect r = test::visibleRect(w);
         if (!w->isVisible() || !w->isEnabled() || text.isEmpty() || r.height() < 8 || r.width() < 8) continue;
@@ -752,6 +754,10 @@ QStringList unreadableTextsIn(QWidget* dialog) {
         if (best < 2.5) low.append(text.left(40));
     }
     return low;
+}
+
+QStringList unreadableTextsIn(QWidget* dialog) {
+    return unreadableTextsAmong(dialog->findChildren<QWidget*>());
 }
 
 // Switches the theme to dark and back to light with a dialog open (`dialog` finds it anew each
@@ -1112,6 +1118,39 @@ TEST_F(BootFixture, TheBrowsersAddressFollowsAThemeSwitch) {
     auto sessions = locator().get<rovivod_ai::BrowserSessionManager>();
     test::runSync(sessions->disposeSessionForAgent(sessions->activeAgentId()));
     test::settle();
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+// A theme switch while the browser's start page stands in for a cloud browser's screenshot that
+// could not be read: its box and buttons take the new theme's colours (they kept the light theme's,
+// dark on the dark page) and what was typed into the box stays.
+TEST_F(BootFixture, TheBrowsersStartPageFollowsAThemeSwitch) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(1280, 800);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    emit view->composer()->sendRequested(QStringLiteral("Show me an unreadable cloud browser"), {});
+    const auto start = [&] { return visible<rovivod_ai::browser_pane::BrowserStartView>(window.get()); };
+    ASSERT_TRUE(test::spinUntil([&] { return start() != nullptr; }, std::chrono::seconds(15)));
+    QTest::keyClicks(start()->searchBox(), QStringLiteral("teapots"));
+    for (const auto theme : {core::AppThemeType::dark, core::AppThemeType::blueHaze, core::AppThemeType::light}) {
+        const char* name = theme == core::AppThemeType::dark       ? "dark"
+                           : theme == core::AppThemeType::blueHaze ? "Blue Haze"
+                                                                   : "light";
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
+        test::settle();
+        ASSERT_NE(start(), nullptr) << name;
+        EXPECT_EQ(start()->searchBox()->text(), QStringLiteral("teapots")) << name;
+        // The footer lies under the take-control shade, which dims it in every theme.
+        EXPECT_EQ(unreadableTextsAmong({start()->searchBox(), start()->searchButton(), start()->luckyButton()})
+                      .join(u'|')
+                      .toStdString(),
+                  "")
+            << name;
+        appShot(window.get(), QStringLiteral("27-browser-start-page-") + QString::fromLatin1(name).replace(u' ', u'-'));
+    }
+    emit view->composer()->stopRequested();
+    ASSERT_TRUE(test::spinUntil([&] { return !view->composer()->isResponding(); }, std::chrono::seconds(10)));
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 

@@ -5,6 +5,7 @@
 #include "platform/paint/smooth_painter.h"
 #include "rovivod_ai/src/presentation/browser/browser_pane_rules.h"
 #include "rovivod_ai/src/widgets/common/raised_card.h"
+#include "ui_kit/adaptive/theme_rebuild.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 
 #include <QHBoxLayout>
@@ -74,6 +75,18 @@ QPushButton* chip(const QString& label, QWidget* parent) {
 BrowserStartView::BrowserStartView(std::function<void(const QString&)> navigate, QWidget* parent)
     : QWidget(parent), _navigate(std::move(navigate)) {
     setObjectName(QStringLiteral("browser-start-view"));
+    build();
+    // Its parts take their colours when made; what was typed into the box stays.
+    ui::rebuildOnThemeChange(this, [this] {
+        const QString typed = _box->text();
+        delete layout();
+        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        build();
+        _box->setText(typed);
+    });
+}
+
+void BrowserStartView::build() {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
     auto* column = ui::vbox(this, 0);
     column->addStretch(2);

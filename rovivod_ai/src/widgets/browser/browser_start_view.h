@@ -23,6 +23,7 @@ class BrowserStartView : public QWidget {
     void paintEvent(QPaintEvent*) override;
 
   private:
+    void build();
     std::function<void(const QString&)> _navigate;
     QLineEdit* _box;
     QAbstractButton* _search;
