@@ -19,7 +19,7 @@
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/dialogs/tovik_feature_intro_dialog.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
-
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
@@ -421,6 +421,45 @@ TEST_F(SpacesE2e, ASpaceThatCannotLoadSaysSoInPlainWordsWithTheWayBack) {
         ASSERT_TRUE(test::spinUntil(
             [&] { return core::AppRouter::router()->location() == (pushed ? "/home" : "/space"); }));
     }
+}
+
+// The breadcrumb's "  /  " and title stand on the line of the "Spaces" link (they sat 10 px above
+// it), and take the colour of a theme switched under the page (they kept light's dark ink on navy).
+TEST_F(SpacesE2e, TheBreadcrumbStandsInLineAndFollowsTheTheme) {
+    bootWideAs(QStringLiteral("demo@tovik.test"));
+    SpacePage* list = openList();
+    list->bloc().add(space::CreateSpaceEvent{QStringLiteral("Lisbon trip"), QString(), std::nullopt});
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto* l = std::get_if<SpaceLoaded>(&list->bloc().state());
+        return l && l->spaces.size() == 1 && !l->isSubmitting;
+    }));
+    const QString id = std::get<SpaceLoaded>(list->bloc().state()).spaces[0].id;
+    core::AppRouter::router()->push("/space-detail?id=" + id);
+    SpaceDetailPage* detail = detailLoaded(id);
+    ASSERT_NE(detail, nullptr);
+    const auto crumb = [&]() -> ui::TovikText* {
+        for (auto* t : detail->findChildren<ui::TovikText*>())
+            if (t->isVisible() && t->text().endsWith(u"/  Lisbon trip")) return t;
+        return nullptr;
+    };
+    for (const auto theme : {core::AppThemeType::light, core::AppThemeType::blueHaze, core::AppThemeType::dark}) {
+        SCOPED_TRACE(int(theme));
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
+        test::settle();
+        QTest::qWait(50);
+        test::settle();
+        ui::TovikText* title = crumb();
+        ASSERT_NE(title, nullptr);
+        QWidget* link = test::firstShown<QWidget>(detail, QStringLiteral("space-breadcrumb"));
+        ASSERT_NE(link, nullptr);
+        // The text is drawn from the top of its box: its middle is half its own height below that.
+        const int titleMiddle = title->mapTo(detail, QPoint(0, 0)).y() + title->sizeHint().height() / 2;
+        const int linkMiddle = link->mapTo(detail, link->rect().center()).y();
+        EXPECT_NEAR(titleMiddle, linkMiddle, 1);
+        EXPECT_EQ(title->style().color.value_or(QColor()).name().toStdString(),
+                  ui::schemeOf(detail).onSurface.name().toStdString());
+    }
+    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
 }
 
 // A space with a long title at 800 and 1280 px: the title wraps beside the actions, which keep

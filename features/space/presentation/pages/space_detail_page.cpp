@@ -10,6 +10,7 @@
 #include "platform/paint/color_alpha.h"
 #include "platform/router/router.h"
 #include "platform/text/trim.h"
+#include "ui_kit/adaptive/theme_rebuild.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
@@ -251,9 +252,17 @@ QWidget* SpaceDetailPage::breadcrumb(const std::optional<QString>& title, QWidge
     auto* spaces = ui::TovikAppButton::text(QStringLiteral("Spaces"), back, link);
     spaces->setObjectName(QStringLiteral("space-breadcrumb"));
     crumbs->addWidget(spaces);
-    // One line with an ellipsis: a long title does not widen the page.
-    if (title)
-        crumbs->addWidget(ui::styledText(QStringLiteral("  /  ") + *title, 13, 600, ui::schemeOf(box).onSurface, 1), 1);
+    // One line with an ellipsis: a long title does not widen the page. Centred on the link's line
+    // (the text is drawn from the top of its box), in the theme in effect.
+    if (title) {
+        auto* crumb = ui::styledText(QStringLiteral("  /  ") + *title, 13, 600, ui::schemeOf(box).onSurface, 1);
+        ui::rebuildOnThemeChange(crumb, [crumb] {
+            ui::AppTextStyle style = crumb->style();
+            style.color = ui::schemeOf(crumb).onSurface;
+            crumb->setStyle(style);
+        });
+        crumbs->addWidget(crumb, 1, Qt::AlignVCenter);
+    }
     crumbs->addStretch();
     col->addLayout(crumbs);
     return box;
