@@ -17,6 +17,7 @@
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "testing/helpers/text_contrast.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
+#include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/country/tovik_country_picker.h"
 #include "ui_kit/components/dialogs/tovik_share_link_dialog.h"
 #include "ui_kit/components/feedback/tovik_busy_overlay.h"
@@ -82,10 +83,42 @@ struct DialogsFollowTheTheme : BootFixture {
                      .arg(QColor(test::mostCommonColour(shot, at, shot.width() / double(window->width()))).name());
         return texts;
     }
+
+    // A press and a release on `w`'s middle, as the mouse does it (for a card that is no button).
+    void tapMiddle(QWidget* w) {
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+    }
+    // "New Space" on the wide list, the "Create a Space" card on the narrow one.
+    void openNewSpace() {
+        if (test::firstShown<QAbstractButton>(window.get(), "space-new")) {
+            click("space-new");
+            return;
+        }
+        QWidget* card = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] { return (card = test::firstShown<QWidget>(window.get(), "space-create-card")); }));
+        tapMiddle(card);
+    }
+    void walkDialogs(QSize size);
 };
 
 TEST_F(DialogsFollowTheTheme, EachDialogSwitchedUnderReadsAsOneOpenedInTheTheme) {
-    bootSignedIn(*this, {1280, 800});
+    walkDialogs({1280, 800});
+}
+
+// The same at the window's smallest size, where the spaces list is the narrow one.
+TEST_F(DialogsFollowTheTheme, EachDialogSwitchedUnderReadsAsOneOpenedInTheThemeAtTheSmallestWindow) {
+    walkDialogs({800, 600});
+}
+
+void DialogsFollowTheTheme::walkDialogs(QSize size) {
+    bootSignedIn(*this, size);
+    const QString folder = QStringLiteral("dialogs-theme-%1").arg(size.width());
     auto theme = locator().get<core::ThemeCubit>();
     const auto page = [&](const char* route, const char* shows) {
         core::AppRouter::router()->go(route);
@@ -107,8 +140,8 @@ TEST_F(DialogsFollowTheTheme, EachDialogSwitchedUnderReadsAsOneOpenedInTheTheme)
              click("settings-sign-out");
          }},
         {"new-space", [&] {
-             page("/space", "space-new");
-             click("space-new");
+             page("/space", "space-search");
+             openNewSpace();
          }},
         {"coins-info", [&] {
              page("/coins", "coins-page");
@@ -149,19 +182,24 @@ TEST_F(DialogsFollowTheTheme, EachDialogSwitchedUnderReadsAsOneOpenedInTheTheme)
              sidebar::AppDesktopMenuActions::onAbout(window.get());
          }},
         {"space-share", [&] {
-             page("/space", "space-new");
-             if (!test::firstShown<QFrame>(window.get(), "space-card")) {
-                 click("space-new");
+             page("/space", "space-search");
+             if (!test::firstShown<QWidget>(window.get(), "space-card")) {
+                 ASSERT_NO_FATAL_FAILURE(openNewSpace());
                  auto* title = test::firstShown<ui::TovikInputField>(window.get(), "space-title-field");
                  ASSERT_NE(title, nullptr);
                  title->setText(QStringLiteral("Lisbon trip"));
                  click("space-dialog-submit");
              }
-             QFrame* card = nullptr;
-             ASSERT_TRUE(test::spinUntil([&] { return (card = test::firstShown<QFrame>(window.get(), "space-card")); }));
-             QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10), card->mapToGlobal(QPointF(10, 10)),
-                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-             QApplication::sendEvent(card, &release);
+             // The wide list's grid card opens on a release, the narrow list's card on a tap.
+             QWidget* card = nullptr;
+             ASSERT_TRUE(test::spinUntil([&] { return (card = test::firstShown<QWidget>(window.get(), "space-card")); }));
+             if (qobject_cast<ui::TovikCard*>(card)) {
+                 tapMiddle(card);
+             } else {
+                 QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10), card->mapToGlobal(QPointF(10, 10)),
+                                     Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                 QApplication::sendEvent(card, &release);
+             }
              click("space-detail-share");
          }},
         {"country-picker", [&] {
@@ -185,7 +223,7 @@ TEST_F(DialogsFollowTheTheme, EachDialogSwitchedUnderReadsAsOneOpenedInTheTheme)
         ASSERT_NE(route, nullptr);
         const QStringList made = lowTextsOf(route);
         const QImage madePicture = pictureOf(route);
-        test::saveShot(window.get(), QStringLiteral("dialogs-theme"), QString::fromUtf8(name) + "-made");
+        test::saveShot(window.get(), folder, QString::fromUtf8(name) + "-made");
         ASSERT_NO_FATAL_FAILURE(closeAll());
 
         test::runSync(theme->setTheme(core::AppThemeType::light));
@@ -204,7 +242,7 @@ TEST_F(DialogsFollowTheTheme, EachDialogSwitchedUnderReadsAsOneOpenedInTheTheme)
             for (int x = 0; x < picture.width(); ++x)
                 if (test::pixelContrast(picture.pixel(x, y), madePicture.pixel(x, y)) > 1.5) ++apart;
         EXPECT_LT(apart, picture.width() * picture.height() / 50);
-        test::saveShot(window.get(), QStringLiteral("dialogs-theme"), QString::fromUtf8(name) + "-switched");
+        test::saveShot(window.get(), folder, QString::fromUtf8(name) + "-switched");
         EXPECT_EQ(switched.join(u'|').toStdString(), made.join(u'|').toStdString());
         ASSERT_NO_FATAL_FAILURE(closeAll());
     }
