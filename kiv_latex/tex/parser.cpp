@@ -165,16 +165,22 @@ struct GroupGuard {
 
 }  // namespace
 
+namespace {
+// Once per stored name: out of line, so that the common look-up saves no registers for it.
+[[gnu::cold, gnu::noinline]] void fillNameFacts(NameFactsSlot& f, const QString& name) {
+    f.command.store(commandSpec(name), std::memory_order_relaxed);
+    f.symbol.store(mathSymbolEntry(name), std::memory_order_relaxed);
+    f.rowCommand.store(rowCommands().contains(name), std::memory_order_relaxed);
+    f.ready.store(true, std::memory_order_release);
+}
+}  // namespace
+
 std::optional<NameFacts> nameFacts(const QString& name) {
     const int id = Lexer::nameId(name);
     if (id < 0 || id >= Lexer::kMaxNameIds) return std::nullopt;
     NameFactsSlot& f = gNameFacts[id];
-    if (!f.ready.load(std::memory_order_acquire)) {
-        f.command.store(commandSpec(name), std::memory_order_relaxed);
-        f.symbol.store(mathSymbolEntry(name), std::memory_order_relaxed);
-        f.rowCommand.store(rowCommands().contains(name), std::memory_order_relaxed);
-        f.ready.store(true, std::memory_order_release);
-    }
+    if (!f.ready.load(std::memory_order_acquire)) [[unlikely]]
+        fillNameFacts(f, name);
     return NameFacts{f.command.load(std::memory_order_relaxed), f.symbol.load(std::memory_order_relaxed),
                      f.rowCommand.load(std::memory_order_relaxed)};
 }
