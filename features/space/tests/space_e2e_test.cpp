@@ -424,7 +424,8 @@ TEST_F(SpacesE2e, ASpaceThatCannotLoadSaysSoInPlainWordsWithTheWayBack) {
 }
 
 // The breadcrumb's "  /  " and title stand on the line of the "Spaces" link (they sat 10 px above
-// it), and take the colour of a theme switched under the page (they kept light's dark ink on navy).
+// it), and the header takes the colours of a theme switched under the page (the crumb kept light's
+// dark ink on navy, Delete light's red).
 TEST_F(SpacesE2e, TheBreadcrumbStandsInLineAndFollowsTheTheme) {
     bootWideAs(QStringLiteral("demo@tovik.test"));
     SpacePage* list = openList();
@@ -458,6 +459,10 @@ TEST_F(SpacesE2e, TheBreadcrumbStandsInLineAndFollowsTheTheme) {
         EXPECT_NEAR(titleMiddle, linkMiddle, 1);
         EXPECT_EQ(title->style().color.value_or(QColor()).name().toStdString(),
                   ui::schemeOf(detail).onSurface.name().toStdString());
+        auto* remove = test::firstShown<ui::TovikAppButton>(detail, QStringLiteral("space-detail-delete"));
+        ASSERT_NE(remove, nullptr);
+        EXPECT_EQ(remove->options().labelColor.value_or(QColor()).name().toStdString(),
+                  ui::schemeOf(detail).error.name().toStdString());
     }
     test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
 }

@@ -105,6 +105,9 @@ SpaceDetailPage::SpaceDetailPage(QString spaceId, std::shared_ptr<SpaceDetailBlo
         this, _prompt->composer() ? static_cast<QWidget*>(_prompt->composer()) : _prompt);
     _compact = width() < kWideFrom;
     buildFrame();
+    // The body takes its colours (the crumb, Delete in the error colour) from the theme it is made
+    // under: a switch makes it anew from the state.
+    ui::rebuildOnThemeChange(this, [this] { rebuild(); });
 
     auto previous = std::make_shared<SpaceDetailState>(_bloc->state());
     _states = _bloc->stream().listen([this, previous](const SpaceDetailState& next) {
@@ -253,16 +256,10 @@ QWidget* SpaceDetailPage::breadcrumb(const std::optional<QString>& title, QWidge
     spaces->setObjectName(QStringLiteral("space-breadcrumb"));
     crumbs->addWidget(spaces);
     // One line with an ellipsis: a long title does not widen the page. Centred on the link's line
-    // (the text is drawn from the top of its box), in the theme in effect.
-    if (title) {
-        auto* crumb = ui::styledText(QStringLiteral("  /  ") + *title, 13, 600, ui::schemeOf(box).onSurface, 1);
-        ui::rebuildOnThemeChange(crumb, [crumb] {
-            ui::AppTextStyle style = crumb->style();
-            style.color = ui::schemeOf(crumb).onSurface;
-            crumb->setStyle(style);
-        });
-        crumbs->addWidget(crumb, 1, Qt::AlignVCenter);
-    }
+    // (the text is drawn from the top of its box).
+    if (title)
+        crumbs->addWidget(ui::styledText(QStringLiteral("  /  ") + *title, 13, 600, ui::schemeOf(box).onSurface, 1),
+                          1, Qt::AlignVCenter);
     crumbs->addStretch();
     col->addLayout(crumbs);
     return box;
