@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+class QImage;
 class QPainter;
 class QPixmap;
 
