@@ -4,6 +4,7 @@
 #include "core/network/download_client.h"
 #include "core/services/share_link_service.h"
 #include "core/storage/local_store.h"
+#include "core/theme/theme_cubit.h"
 #include "features/library/presentation/pages/library_layout.h"
 #include "features/library/presentation/pages/library_page.h"
 #include "features/library/presentation/widgets/detail/library_detail_view.h"
@@ -19,6 +20,9 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
 
 namespace tovik::app {
@@ -197,4 +201,45 @@ TEST_F(BootFixture, LibraryViewerShareCopiesAndSavesThePicture) {
 }
 
 }  // namespace
+}  // namespace tovik::app
+
+namespace tovik::app {
+
+// The grid of all creations stays the view a theme switch shows (it went back to the overview),
+// scrolled where it was.
+TEST_F(BootFixture, LibraryAThemeSwitchKeepsTheGridOfAllCreations) {
+    bootSignedIn(*this, QSize(1280, 600));
+    core::LocalStore::featureIntros().setValue(Json{{"is_library_introduced", true}});
+    auto theme = locator().get<core::ThemeCubit>();
+    core::AppRouter::router()->go("/library");
+    QAbstractButton* seeAll = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (seeAll = test::firstShown<QAbstractButton>(window.get(), QStringLiteral("library-see-all"))); }));
+    seeAll->click();
+    library::LibraryLayout* layout = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        layout = test::firstShown<library::LibraryLayout>(window.get());
+        return layout && layout->viewMode() == library::LibraryDesktopViewMode::allCreations &&
+               !layout->isCrossFading();
+    }));
+    test::settle();
+    auto* bar = layout->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum() / 2);
+    const int place = bar->value();
+    for (const auto next : {core::AppThemeType::blueHaze, core::AppThemeType::dark}) {
+        SCOPED_TRACE(int(next));
+        const QPointer<library::LibraryLayout> old(layout);
+        test::runSync(theme->setTheme(next));
+        ASSERT_TRUE(test::spinUntil([&] { return old.isNull(); })) << "the page was not made anew";
+        test::settle();
+        layout = test::firstShown<library::LibraryLayout>(window.get());
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->viewMode(), library::LibraryDesktopViewMode::allCreations);
+        EXPECT_FALSE(layout->isCrossFading());
+        EXPECT_EQ(layout->scrollArea()->verticalScrollBar()->value(), place);
+    }
+    test::runSync(theme->setTheme(core::AppThemeType::light));
+}
+
 }  // namespace tovik::app

@@ -192,6 +192,14 @@ void LibraryLayout::setViewMode(ViewMode mode) {
     if (!before.isNull()) crossFade(std::move(before));
 }
 
+void LibraryLayout::setPlace(const QVariant& place) {
+    // At once, without the cross-fade; the scroll position follows from the place as well.
+    const auto mode = ViewMode(place.toInt());
+    if (_mode == mode || (mode != ViewMode::overview && mode != ViewMode::allCreations)) return;
+    _mode = mode;
+    rebuild(_cubit->state());
+}
+
 QPixmap LibraryLayout::currentLook() {
     QPixmap look = _scroll->grab();
     // Mid-change, what shows is the new view with the old one fading over it.

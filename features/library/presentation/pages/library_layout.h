@@ -7,6 +7,7 @@
 #include "features/library/presentation/pages/library_seams.h"
 #include "platform/async/lifetime_guard.h"
 #include "platform/async/stream_subscription.h"
+#include "ui_kit/adaptive/view_place.h"
 #include "ui_kit/src/widgets/cross_fade.h"
 
 #include <QWidget>
@@ -27,7 +28,9 @@ class SelectionLooks;
 // What the desktop layout shows: the overview or the grid of all creations.
 enum class LibraryDesktopViewMode { overview, allCreations };
 
-class LibraryLayout : public LibraryPageShell::View {
+// The view it shows is part of the person's place: a layout made anew (a theme switch) takes it
+// over from the one it replaces.
+class LibraryLayout : public LibraryPageShell::View, public ui::KeepsPlace {
     Q_OBJECT
   public:
     using ViewMode = LibraryDesktopViewMode;
@@ -50,6 +53,9 @@ class LibraryLayout : public LibraryPageShell::View {
 
     // The page hands over the state the layout is built from, then every new one.
     void apply(const LibraryState& s) override;
+
+    QVariant place() const override { return int(_mode); }
+    void setPlace(const QVariant& place) override;
 
   protected:
     void resizeEvent(QResizeEvent*) override;
