@@ -1,5 +1,6 @@
 // md_stream: a 50 KB answer with 20 code blocks and 30 formulas streamed in 20-character steps
-// through the markdown view, each step laid out and painted offscreen; then the same for an
+// through the markdown view, each step laid out and painted offscreen; the text is held as a
+// caller holds a streamed answer, appended to and handed over whole each step; then the same for an
 // answer twice as long. The view is shown in a 200 px window scrolled to the bottom and painted
 // through the window system's backing store, as a chat paints it (--render: drawn hidden with
 // QWidget::render instead). Goals: total time linear in the length (2x length, at most 2.2x time)
@@ -115,10 +116,13 @@ Run streamThrough(View* md, const QString& text, bool frames, bool render) {
     const double cpu0 = processorMs();
     QElapsedTimer total;
     total.start();
-    for (qsizetype n = 20; n < text.size() + 20; n += 20) {
+    QString received;
+    while (received.size() < text.size()) {
         QElapsedTimer t;
         t.start();
-        md->setText(text.left(n));
+        const qsizetype from = received.size();
+        received.append(QStringView(text).sliced(from, std::min<qsizetype>(20, text.size() - from)));
+        md->setText(received);
         md->resize(width, md->heightForWidth(width));
         QCoreApplication::sendPostedEvents();
         if (frames) QCoreApplication::processEvents();

@@ -109,7 +109,7 @@ QStringList splitStreamSegments(const QString& input) {
 }
 
 const QStringList& MarkdownSegmentCache::update(const QString& text, bool checkedGrowth) {
-    if (text == _text) {
+    if (checkedGrowth ? text.size() == _text.size() : text == _text) {
         _unchanged = _segments.size();
         return _segments;
     }
@@ -131,8 +131,14 @@ const QStringList& MarkdownSegmentCache::update(const QString& text, bool checke
     }
     _segments.resize(_unchanged);
     _segments.append(splitStreamSegments(text.mid(tail)));
-    _hasCarriageReturn = !grown && text.contains(u'\r');
-    _text = text;
+    // A growth is appended to the cache's own copy: sharing the caller's text would have the
+    // caller's next append copy all of it.
+    if (grown) {
+        _text.append(QStringView(text).sliced(_text.size()));
+    } else {
+        _hasCarriageReturn = text.contains(u'\r');
+        _text = text;
+    }
     return _segments;
 }
 

@@ -21,7 +21,7 @@ class MarkdownSegmentCache {
     qsizetype unchanged() const { return _unchanged; }
 
   private:
-    QString _text;
+    QString _text;          // its own copy while the text grows
     QStringList _segments;  // changed in place: a growth touches only its tail
     qsizetype _unchanged = 0;
     bool _hasCarriageReturn = false;  // whether _text holds one

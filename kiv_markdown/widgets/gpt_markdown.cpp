@@ -5,6 +5,17 @@
 
 namespace tovik::markdown {
 
+namespace {
+
+QStringView trimmedView(QStringView s) {
+    qsizetype from = 0, to = s.size();
+    while (from < to && tovik::text::isTrimmable(s[from].unicode())) ++from;
+    while (to > from && tovik::text::isTrimmable(s[to - 1].unicode())) --to;
+    return s.sliced(from, to - from);
+}
+
+}  // namespace
+
 NormalizedMarkdown normalizeMarkdownSource(const QString& text) {
     QString t = text;
     if (t.contains(u'\r')) {
@@ -52,7 +63,16 @@ GptMarkdown::GptMarkdown(const QString& text, GptMarkdownOptions options, QWidge
 }
 
 void GptMarkdown::setText(const QString& text) {
-    _view->setText(normalizeMarkdownSource(text).text);
+    // A streamed answer grows: the view is handed what it appended, which alone is looked at for
+    // carriage returns (those at the ends are trimmed away as line breaks would be). The text is
+    // then not copied, trimmed or searched whole on every step.
+    const QStringView t = trimmedView(text);
+    const QString& shown = _view->text();
+    const qsizetype n = shown.size();
+    if (t.size() >= n && t.first(n) == QStringView(shown) && !t.sliced(n).contains(u'\r'))
+        _view->appendText(t.sliced(n));
+    else
+        _view->setText(normalizeMarkdownSource(text).text);
     updateGeometry();
 }
 

@@ -75,19 +75,20 @@ void IncrementalMdView::setConfig(GptMarkdownConfig config) {
 }
 
 void IncrementalMdView::setText(const QString& next) {
-    const QString old = _text;
-    if (next == old && !_firstBuild) return;
-    const bool grows = next.startsWith(old);
-    if (!grows) _noDefinitionsUpTo = 0;
-    if (next != old && grows && !_firstBuild) _noteArrival();
-    if (next != old) {
-        _prepared = false;
-        _holdTimer.stop();
-        _hold.holdReleased = false;
+    // Compared only as far as it must be: texts of other lengths are not equal, and a growth is
+    // told by its start alone.
+    const qsizetype had = _text.size();
+    const bool same = next.size() == had && (next.constData() == _text.constData() || next == _text);
+    if (same || (next.size() > had && QStringView(next).first(had) == QStringView(_text))) {
+        _grow(QStringView(next).sliced(had));
+        return;
     }
-    _text = next;
-    _grewFrom = grows ? old : QString();
-    if (_options.streaming && !_firstBuild && !grows) {
+    _noDefinitionsUpTo = 0;
+    _prepared = false;
+    _holdTimer.stop();
+    _hold.holdReleased = false;
+    if (_options.streaming && !_firstBuild) {
+        const QString& old = _text;
         qsizetype p = 0;
         while (p < old.size() && p < next.size() && old[p] == next[p]) ++p;
         const bool mathRewrite = p < old.size() && p < next.size() && old[p] == u'$' && next[p] == u'\\';
@@ -96,6 +97,28 @@ void IncrementalMdView::setText(const QString& next) {
             _hold.shownEnd = 0;
             _hold.grown = false;
         }
+    }
+    _text = next;
+    _cutIsCurrent = false;
+    _grewFromCut = false;
+    _build();
+}
+
+void IncrementalMdView::appendText(QStringView more) {
+    _grow(more);
+}
+
+void IncrementalMdView::_grow(QStringView more) {
+    if (more.isEmpty()) {
+        if (!_firstBuild) return;
+    } else {
+        if (!_firstBuild) _noteArrival();
+        _prepared = false;
+        _holdTimer.stop();
+        _hold.holdReleased = false;
+        _grewFromCut = _cutIsCurrent;
+        _cutIsCurrent = false;
+        _text.append(more);
     }
     _build();
 }
@@ -179,13 +202,11 @@ std::shared_ptr<const SpanList> IncrementalMdView::_spansFor(const QString& segm
 
 void IncrementalMdView::_prepare() {
     if (_prepared) return;
-    // The growth setText found need not be looked for again in the whole text (the same string
-    // as the cut's last one: the one the growth started from).
-    const QString& last = _segmentCache.text();
-    const bool grew =
-        !_grewFrom.isNull() && _grewFrom.size() == last.size() && _grewFrom.constData() == last.constData();
-    _grewFrom = QString();
+    // A growth of the text last cut need not be looked for again in the whole text.
+    const bool grew = _grewFromCut;
+    _grewFromCut = false;
     const QStringList& cut = _segmentCache.update(_text, grew);
+    _cutIsCurrent = true;
     const VisibleTail visible = visibleTail(_text, cut, _hold);
     // A growth changes the tail: the work below starts at the first segment that differs. The
     // segments the cut kept and this view showed as they were are the same; the list is changed

@@ -31,6 +31,8 @@ class IncrementalMdView : public MdColumn {
     ~IncrementalMdView() override;
 
     void setText(const QString& text);
+    // The text grows by `more` (the caller knows the text it had is the start of the new one).
+    void appendText(QStringView more);
     void setConfig(GptMarkdownConfig config);
     const QString& text() const { return _text; }
 
@@ -68,13 +70,17 @@ class IncrementalMdView : public MdColumn {
     std::pair<QWidget*, bool> _takePartial(int index);
     void _retireEvicted();
     int _visibleCount(int chars) const;
+    void _grow(QStringView more);
     void _noteArrival();
     void _tick();
 
     GptMarkdownConfig _config;
     Options _options;
+    // The view's own copy, grown by appends: one shared with a caller would be copied by the
+    // caller's next append, and a growing answer's step would then cost its whole length.
     QString _text;
-    QString _grewFrom;  // the text before setText's growth, until the next cut
+    bool _cutIsCurrent = false;  // the segment cache's last cut is of the text as it is
+    bool _grewFromCut = false;   // the text grew from the last cut's, until the next cut
     MarkdownSegmentCache _segmentCache;
     QStringList _segments;
     int _keptFromCut = 0;  // the leading segments shown as the cut gave them

@@ -478,6 +478,36 @@ TEST(GptMarkdown, NormalisesLineEndsAndKeepsCachesAcrossNewCallbacks) {
     EXPECT_GT(md.view()->renderCount(), renders);
 }
 
+// A streamed answer handed over whole each step: the view ends as one given the final text does
+// (carriage returns anywhere, blanks at the ends, a rewrite), and holds no reference to the
+// caller's string, whose next append would otherwise copy all of it.
+TEST(GptMarkdown, AStreamedTextEndsAsTheWholeTextAndIsNotHeldFromTheCaller) {
+    GptMarkdownOptions options;
+    options.render = test::lightLook();
+    const std::vector<std::vector<QString>> streams = {
+        {u"one"_qs, u"one\n\ntw"_qs, u"one\n\ntwo\n\n"_qs, u"one\n\ntwo\n\nthree"_qs},
+        {u"a\r"_qs, u"a\r\nb"_qs, u"a\r\nb\r\n\r\nc"_qs, u"a\r\nb\r\n\r\nc\rd"_qs},
+        {u"  lead"_qs, u"  lead\r\n"_qs, u"  lead\r\n\r\nmore"_qs, u"  lead\r\n\r\nmore  "_qs},
+        {u"first draft"_qs, u"first draft\n\nx"_qs, u"second"_qs, u"second\n\n- item"_qs},
+        {u"x"_qs, u"x\n"_qs, u""_qs, u"\n\ny"_qs},
+    };
+    for (const auto& steps : streams) {
+        GptMarkdown md(QString(), options);
+        for (const QString& step : steps) md.setText(step);
+        const GptMarkdown fresh(steps.back(), options);
+        EXPECT_EQ(md.view()->text(), normalizeMarkdownSource(steps.back()).text) << steps.back().toStdString();
+        EXPECT_EQ(md.view()->segments(), fresh.view()->segments()) << steps.back().toStdString();
+    }
+    GptMarkdown md(QString(), options);
+    QString received;
+    for (int k = 0; k < 50; ++k) {
+        received += u"Part %1 of the answer.\n\n"_qs.arg(k);
+        md.setText(received);
+        ASSERT_TRUE(received.isDetached()) << k;
+    }
+    EXPECT_EQ(md.view()->text(), received.trimmed());
+}
+
 // A theme change reaches the widget as a new look: everything is built again in its colours,
 // the code field's highlight theme included, and the same look again costs nothing.
 TEST(GptMarkdown, ANewLookRendersAgainInItsColours) {
