@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace tovik::markdown {
 
@@ -94,6 +96,11 @@ class ReleasedBlocks final : public QWidget {
         ++releasedGroups;
         if (!_posted) post();
     }
+    void keep(std::vector<std::shared_ptr<const void>> parts) {
+        _parts.insert(_parts.end(), std::make_move_iterator(parts.begin()),
+                      std::make_move_iterator(parts.end()));
+        if (!_posted) post();
+    }
     ~ReleasedBlocks() override { releasedGroups -= int(children().size()); }
 
   private:
@@ -113,23 +120,49 @@ class ReleasedBlocks final : public QWidget {
         _posted = false;
         QElapsedTimer slice;
         slice.start();
-        // The newest first: removing the last child is the cheap end of the list.
-        while (!children().isEmpty() && slice.elapsed() < 4) {
-            delete children().last();
+        // The newest first: removing the last child is the cheap end of a list. A block at a time,
+        // not a group: a group of code fields and tables took two slices' time.
+        while (!_parts.empty() && slice.nsecsElapsed() < 4'000'000) _parts.pop_back();
+        while (!children().isEmpty() && slice.nsecsElapsed() < 4'000'000) {
+            QObject* group = children().last();
+            if (!group->children().isEmpty()) {
+                delete group->children().last();
+                continue;
+            }
+            delete group;
             --releasedGroups;
         }
-        if (children().isEmpty())
+        if (children().isEmpty() && _parts.empty()) {
+            setObjectName(QString());  // what a later column lets go goes to a holder of its own
             deleteLater();
-        else
+        } else {
             post();
+        }
     }
     bool _posted = false;
+    std::vector<std::shared_ptr<const void>> _parts;  // data of the deleted views, let go newest first
 };
 
 }  // namespace
 
 int releasedBlockGroups() {
     return releasedGroups;
+}
+
+namespace {
+
+// The holder of released blocks in the window of `w`, made when there is none; none while the
+// window itself goes (its list holds a null for the child it is deleting).
+ReleasedBlocks* releasedBlocksFor(QWidget* w) {
+    QWidget* top = w->window();
+    if (top == w || top->children().contains(nullptr)) return nullptr;
+    return ReleasedBlocks::of(top);
+}
+
+}  // namespace
+
+void releaseLater(QWidget* from, std::vector<std::shared_ptr<const void>> parts) {
+    if (ReleasedBlocks* released = releasedBlocksFor(from)) released->keep(std::move(parts));
 }
 
 MdColumn::MdColumn(double gap, QWidget* parent) : QWidget(parent), _gap(gap) {
@@ -140,13 +173,18 @@ MdColumn::~MdColumn() {
     // Only the column knows its groups hold nothing but its blocks, which nothing else points at
     // once it goes (the view over them went before it): they are let go later, in slices.
     if (_groups.size() < 2) return;
-    // Not while the window itself goes (its list holds a null for the child it is deleting).
-    QWidget* top = window();
-    if (top == this || top->children().contains(nullptr)) return;
-    ReleasedBlocks* released = ReleasedBlocks::of(top);
+    ReleasedBlocks* released = releasedBlocksFor(this);
+    if (!released) return;
+    // A column out of sight (on a page left behind, hidden before it goes) has blocks that were
+    // told so when it was hidden: its groups go marked hidden as they are. Moved as shown, each
+    // would be hidden on the way, which tells every block of it again (a hide event, the window's
+    // repaint bookkeeping and an accessibility update each): most of a long reply's teardown.
+    const bool unseen = !isVisible();
     for (MdColumnGroup* group : _groups) {
         group->detach();
-        if (released->takes(group)) released->take(group);
+        if (!released->takes(group)) continue;
+        if (unseen) group->setAttribute(Qt::WA_WState_Hidden);
+        released->take(group);
     }
 }
 

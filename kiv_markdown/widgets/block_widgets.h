@@ -5,6 +5,8 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 // The leaf and wrapper widgets of the markdown view: a column, hanging list items, the quote
 // and alert box, task and radio lines, rules, and the boxes shown for an image that is loading
@@ -69,6 +71,10 @@ class MdColumn : public QWidget {
 
 // Blocks of deleted columns still waiting for their own deletion (for tests).
 int releasedBlockGroups();
+// Keeps a deleted view's data (its parsed documents and spans) until a later turn of the event
+// loop, let go with its blocks a few at a time: a long answer's take as long to free as its
+// blocks. Freed at once when the window itself goes.
+void releaseLater(QWidget* from, std::vector<std::shared_ptr<const void>> parts);
 
 // The line a list dot is centred on: the baseline and height of a laid-out "x" in a font at a
 // text scale. Every list item asks on each layout, so the pairs are measured once for the whole

@@ -41,6 +41,14 @@ IncrementalMdView::IncrementalMdView(GptMarkdownConfig config, Options options, 
 
 IncrementalMdView::~IncrementalMdView() {
     for (QWidget* w : _retired) delete w;
+    // A long answer's documents and spans go later with its blocks (see MdColumn's destructor).
+    if (_segmentSpans.size() < 64) return;
+    std::vector<std::shared_ptr<const void>> parts;
+    parts.reserve(_segmentSpans.size() + _spanCache.size() + std::size_t(_documents.size()));
+    for (auto& spans : _segmentSpans) parts.push_back(std::move(spans));
+    for (auto& [key, spans] : _spanCache) parts.push_back(std::move(spans));
+    for (auto& document : _documents) parts.push_back(std::move(document));
+    releaseLater(this, std::move(parts));
 }
 
 void IncrementalMdView::_retire(QWidget* w) {

@@ -401,15 +401,12 @@ TEST(MdColumn, GroupedChildrenArePlacedAndPaintedAsInAFlatColumn) {
     same("cut and regrown");
 }
 
-TEST(StreamingView, ALongViewsBlocksGoAfterItASliceATurnAndNoneIsLeft) {
-    // Deleting a long reply's view hands its block groups to a holder that deletes them over the
-    // next turns of the event loop: hidden at once, all gone once the loop has run,
-    // and a group reached by a late layout request after its column went is left alone.
+// A long reply's view of 200 paragraphs under `parent` in a shown window, and its blocks.
+std::vector<QPointer<QWidget>> showLongView(QWidget& window, QWidget* parent) {
     GptMarkdownConfig config;
     config.render = test::lightLook();
-    QWidget window;
     window.resize(500, 400);
-    auto* view = new IncrementalMdView(config, {}, &window);
+    auto* view = new IncrementalMdView(config, {}, parent);
     QString text;
     for (int k = 0; k < 200; ++k) text += u"Paragraph %1 of a long reply.\n\n"_qs.arg(k);
     view->setText(text);
@@ -418,17 +415,59 @@ TEST(StreamingView, ALongViewsBlocksGoAfterItASliceATurnAndNoneIsLeft) {
     QCoreApplication::processEvents();
     std::vector<QPointer<QWidget>> blocks;
     for (QWidget* w : view->children()) blocks.emplace_back(w);
-    ASSERT_EQ(blocks.size(), 200u);
-    QWidget* group = blocks.front()->parentWidget();
-    ASSERT_NE(group, view);  // the view groups its blocks
-    delete view;
+    return blocks;
+}
+
+// What a deleted view's blocks come to: hidden at once, all gone once the loop has run.
+void expectReleased(const std::vector<QPointer<QWidget>>& blocks) {
     EXPECT_GT(releasedBlockGroups(), 0);
     for (const auto& b : blocks)
         if (b) EXPECT_FALSE(b->isVisible());
-    if (QPointer<QWidget> g(group); g) QCoreApplication::postEvent(g, new QEvent(QEvent::LayoutRequest));
     for (int turn = 0; turn < 1000 && releasedBlockGroups() > 0; ++turn) QCoreApplication::processEvents();
     EXPECT_EQ(releasedBlockGroups(), 0);
     for (const auto& b : blocks) EXPECT_TRUE(b.isNull());
+}
+
+TEST(StreamingView, ALongViewsBlocksGoAfterItASliceATurnAndNoneIsLeft) {
+    // Deleting a long reply's view hands its block groups to a holder that deletes them over the
+    // next turns of the event loop: hidden at once, all gone once the loop has run,
+    // and a group reached by a late layout request after its column went is left alone.
+    QWidget window;
+    const std::vector<QPointer<QWidget>> blocks = showLongView(window, &window);
+    ASSERT_EQ(blocks.size(), 200u);
+    QWidget* view = blocks.front()->parentWidget()->parentWidget();
+    QPointer<QWidget> group = blocks.front()->parentWidget();
+    ASSERT_TRUE(qobject_cast<IncrementalMdView*>(view));  // the view groups its blocks
+    delete view;
+    if (group) QCoreApplication::postEvent(group, new QEvent(QEvent::LayoutRequest));
+    expectReleased(blocks);
+}
+
+// A page left behind is hidden before it is deleted, and its blocks were told so then. Its long
+// view goes without each block being hidden again on the way to the holder (a hide event, the
+// window's repaint bookkeeping and an accessibility update for every one of them), and its blocks
+// and its parsed data are all let go over the next turns.
+TEST(StreamingView, AHiddenLongViewGoesWithoutHidingEachBlockAgain) {
+    QWidget window;
+    auto* page = new QWidget(&window);
+    page->resize(500, 400);
+    const std::vector<QPointer<QWidget>> blocks = showLongView(window, page);
+    ASSERT_EQ(blocks.size(), 200u);
+    page->hide();
+    struct HideCount : QObject {
+        int hides = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            hides += e->type() == QEvent::Hide;
+            return false;
+        }
+    } count;
+    qApp->installEventFilter(&count);
+    delete page;
+    qApp->removeEventFilter(&count);
+    EXPECT_EQ(count.hides, 0);
+    expectReleased(blocks);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 0);
 }
 
 TEST(StreamingView, AProvisionalFormulaIsWithdrawnWhenTheTextStopsGrowing) {
