@@ -45,6 +45,8 @@ QList<std::pair<QString, QWidget*>> focusKeyed(const QWidget* root) {
 // it went with the old view (or was hidden). Until the new control shows, it cannot take it.
 bool restoreFocus(QWidget* root, const QString& key, const QPointer<QWidget>& was) {
     if (was && was->isVisible()) return true;
+    // A control of the new view that took the focus meanwhile keeps it.
+    if (QWidget* now = QApplication::focusWidget(); now && root->isAncestorOf(now)) return true;
     for (const auto& [k, w] : focusKeyed(root))
         if (k == key) {
             if (!w->isVisible()) return false;
@@ -52,6 +54,13 @@ bool restoreFocus(QWidget* root, const QString& key, const QPointer<QWidget>& wa
             return true;
         }
     return true;
+}
+
+// A control shown a few turns of the loop later (a pane a page fills once it is laid out) takes
+// the focus when it shows.
+void focusWhenShown(const QPointer<QWidget>& root, const QString& key, const QPointer<QWidget>& was, int tries) {
+    if (!root || restoreFocus(root, key, was) || tries <= 0) return;
+    QTimer::singleShot(0, root, [root, key, was, tries] { focusWhenShown(root, key, was, tries - 1); });
 }
 
 bool isScrollArea(const QWidget* w) {
@@ -108,8 +117,8 @@ void ViewPlace::restore(QWidget* root) const {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const bool focusDone = apply(root);
     if (_scrolls.isEmpty() && focusDone) return;
-    QTimer::singleShot(0, root, [at = QPointer<QWidget>(root), apply] {
-        if (at) apply(at);
+    QTimer::singleShot(0, root, [at = QPointer<QWidget>(root), apply, focusKey, focused] {
+        if (at && !apply(at)) focusWhenShown(at, focusKey, focused, 8);
     });
 }
 

@@ -106,3 +106,31 @@ TEST_F(ThemeKeepsFocus, AThemeSwitchKeepsTheFocusedControlAndItsRing) {
 
 }  // namespace
 }  // namespace tovik::app
+
+namespace tovik::app {
+namespace {
+
+// A theme chosen from the keyboard in the settings (Tab to its card, Space) leaves the focus on
+// that card of the pane made anew, so the next Tab goes on from there.
+TEST_F(ThemeKeepsFocus, AThemeChosenByKeyboardKeepsTheFocusOnItsCard) {
+    bootShown({1280, 800});
+    QApplication::setActiveWindow(window.get());
+    signIn();
+    core::AppRouter::router()->go("/settings-main");
+    ASSERT_TRUE(test::spinUntil([&] { return test::shownNamed(window.get(), "settings-theme-card-dark") != nullptr; }));
+    ASSERT_TRUE(tabTo(window.get(), [](QWidget* w) { return w->objectName() == u"settings-theme-card-dark"; }));
+    const QPointer<QWidget> before(focused());
+    QTest::keyClick(focused(), Qt::Key_Space);
+    ASSERT_TRUE(test::spinUntil([&] { return before.isNull() || !before->isVisible(); })) << "the pane was not made anew";
+    test::settle();
+    QTest::qWait(50);
+    test::settle();
+    QWidget* now = focused();
+    ASSERT_NE(now, nullptr) << "the focus went with the old pane";
+    EXPECT_EQ(now->objectName().toStdString(), "settings-theme-card-dark");
+    EXPECT_TRUE(ringOn(now));
+    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
+}
+
+}  // namespace
+}  // namespace tovik::app
