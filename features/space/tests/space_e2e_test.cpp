@@ -96,6 +96,25 @@ struct SpacesE2e : BootFixture {
         b->click();
         test::settle();
     }
+    // A new space made through the list's state holder, its detail page pushed and loaded.
+    SpaceDetailPage* createAndOpen(const QString& title, const QString& description) {
+        SpacePage* list = openList();
+        list->bloc().add(space::CreateSpaceEvent{title, description, std::nullopt});
+        EXPECT_TRUE(test::spinUntil([&] {
+            const auto* l = std::get_if<SpaceLoaded>(&list->bloc().state());
+            return l && l->spaces.size() == 1 && !l->isSubmitting;
+        }));
+        const auto* loaded = std::get_if<SpaceLoaded>(&list->bloc().state());
+        if (!loaded || loaded->spaces.isEmpty()) {
+            ADD_FAILURE() << "no space made";
+            return nullptr;
+        }
+        const QString id = loaded->spaces[0].id;
+        core::AppRouter::router()->push("/space-detail?id=" + id);
+        SpaceDetailPage* detail = detailLoaded(id);
+        EXPECT_NE(detail, nullptr);
+        return detail;
+    }
     const SpaceDetailLoaded& detailOf(SpaceDetailPage* d) {
         return std::get<SpaceDetailLoaded>(d->bloc().state());
     }
@@ -428,15 +447,8 @@ TEST_F(SpacesE2e, ASpaceThatCannotLoadSaysSoInPlainWordsWithTheWayBack) {
 // dark ink on navy, Delete light's red).
 TEST_F(SpacesE2e, TheBreadcrumbStandsInLineAndFollowsTheTheme) {
     bootWideAs(QStringLiteral("demo@tovik.test"));
-    SpacePage* list = openList();
-    list->bloc().add(space::CreateSpaceEvent{QStringLiteral("Lisbon trip"), QString(), std::nullopt});
-    ASSERT_TRUE(test::spinUntil([&] {
-        const auto* l = std::get_if<SpaceLoaded>(&list->bloc().state());
-        return l && l->spaces.size() == 1 && !l->isSubmitting;
-    }));
-    const QString id = std::get<SpaceLoaded>(list->bloc().state()).spaces[0].id;
-    core::AppRouter::router()->push("/space-detail?id=" + id);
-    SpaceDetailPage* detail = detailLoaded(id);
+    SpaceDetailPage* detail = nullptr;
+    ASSERT_NO_FATAL_FAILURE(detail = createAndOpen(QStringLiteral("Lisbon trip"), QString()));
     ASSERT_NE(detail, nullptr);
     const auto crumb = [&]() -> ui::TovikText* {
         for (auto* t : detail->findChildren<ui::TovikText*>())
@@ -472,18 +484,11 @@ TEST_F(SpacesE2e, TheBreadcrumbStandsInLineAndFollowsTheTheme) {
 // Share, Edit and Delete beyond the right edge at 800 and cut to an ellipsis at 1280).
 TEST_F(SpacesE2e, ALongTitleKeepsThePageInsideTheWindow) {
     bootWideAs(QStringLiteral("demo@tovik.test"));
-    SpacePage* list = openList();
     const QString title =
         QStringLiteral("Quarterly planning for the northern European logistics expansion programme of next year");
-    list->bloc().add(space::CreateSpaceEvent{title, QStringLiteral("Warehouses, routes, partners and the budget."),
-                                             std::nullopt});
-    ASSERT_TRUE(test::spinUntil([&] {
-        const auto* l = std::get_if<SpaceLoaded>(&list->bloc().state());
-        return l && l->spaces.size() == 1 && !l->isSubmitting;
-    }));
-    const QString id = std::get<SpaceLoaded>(list->bloc().state()).spaces[0].id;
-    core::AppRouter::router()->push("/space-detail?id=" + id);
-    SpaceDetailPage* detail = detailLoaded(id);
+    SpaceDetailPage* detail = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        detail = createAndOpen(title, QStringLiteral("Warehouses, routes, partners and the budget.")));
     ASSERT_NE(detail, nullptr);
     for (const int width : {800, 1280}) {
         SCOPED_TRACE(width);
