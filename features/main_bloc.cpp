@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -47,6 +48,62 @@ QCoro::Task<void> boot(QMainWindow* window, QCoro::Task<void> started, MainOptio
         core::letMeHandleAllErrors(std::current_exception(), core::AppErrorHandler::currentStackTrace());
     }
 }
+
+#ifdef __GLIBC__
+// A page that goes frees what it held (the store directory's 5,000 parsed stores, an answer's
+// layout), and glibc keeps most freed pages in the process, between live blocks and in worker
+// threads' heaps: after a navigation they go back to the system, so that a long session does not
+// keep the peak of every page it opened (the store directory alone added some 10 MB a visit).
+// Giving them back is the kernel's work on every page, under the lock of the GUI thread's own heap
+// (some 30 ms for the 115 MB an agent chat with two long replies leaves behind): it waits for a
+// second in which the window shows nothing new (no layout asked for, as a stream or a page being
+// built asks, no input, no tick of the loop late) and at the latest for a minute after the last
+// navigation, so that it does not take frames of a stream or a scroll.
+class HeapTrim final : public QObject {
+  public:
+    explicit HeapTrim(QObject* parent) : QObject(parent) {
+        _tick.setTimerType(Qt::PreciseTimer);
+        _tick.setInterval(kTickMs);
+        connect(&_tick, &QTimer::timeout, this, &HeapTrim::tick);
+    }
+    void navigated() {
+        _sinceNavigation.start();
+        _quiet.start();
+        if (_tick.isActive()) return;
+        _lastTick.start();
+        _tick.start();
+        qApp->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::LayoutRequest:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+                _quiet.start();
+                break;
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+  private:
+    static constexpr int kTickMs = 20, kLateMs = 4, kQuietMs = 1000, kLongestWaitMs = 60'000;
+    void tick() {
+        if (_lastTick.restart() > kTickMs + kLateMs) _quiet.start();
+        if (_quiet.elapsed() < kQuietMs && _sinceNavigation.elapsed() < kLongestWaitMs) return;
+        _tick.stop();
+        qApp->removeEventFilter(this);
+        ::malloc_trim(0);
+    }
+    QTimer _tick;
+    QElapsedTimer _sinceNavigation, _quiet, _lastTick;
+};
+#endif
 
 }  // namespace
 
@@ -103,18 +160,8 @@ StartTheApp::StartTheApp(QWidget* parent) : QWidget(parent) {
     // Outermost: a press outside the focused field ends its editing.
     layout->addWidget(new core::DismissKeyboard(scope));
 #ifdef __GLIBC__
-    // A page that goes frees what it held (the store directory's 5,000 parsed stores, an
-    // answer's layout), and glibc keeps most freed pages in the process, between live blocks and
-    // in worker threads' heaps: a while after a navigation (once per two seconds however fast
-    // they come) they go back to the system, so that a long session does not keep the peak of
-    // every page it opened (the store directory alone added some 10 MB a visit).
-    auto* trim = new QTimer(this);
-    trim->setSingleShot(true);
-    trim->setInterval(2000);
-    connect(trim, &QTimer::timeout, this, [] { ::malloc_trim(0); });
-    connect(core::AppRouter::router(), &Router::locationChanged, trim, [trim] {
-        if (!trim->isActive()) trim->start();
-    });
+    auto* trim = new HeapTrim(this);
+    connect(core::AppRouter::router(), &Router::locationChanged, trim, &HeapTrim::navigated);
 #endif
 }
 
