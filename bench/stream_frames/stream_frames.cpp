@@ -68,12 +68,20 @@ double nowMs() {
     return double(clock0.nsecsElapsed()) / 1e6;
 }
 
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 // One event handed out by the loop itself (not sent from inside another) that kept the GUI
 // thread longer than a frame: what it was, to find the work behind a long gap.
 struct SlowEvent {
     double at = 0, ms = 0;  // its start (nowMs()) and length
+    double cpuMs = 0;       // the GUI thread's own CPU time in it: the rest it waited or was not scheduled
     int type = 0;
     QByteArray receiver;
+    QByteArray paints;  // the longest paints of widgets inside it: class, size, ms
 };
 
 // Notes when a frame of the top-level window was painted, and with `slowOver` > 0 every outermost
@@ -93,6 +101,7 @@ class TimedApp final : public QApplication {
         // menu's say, hands out the rest of the run's events one level deeper).
         const bool timed = slowOver > 0 && depth == loopDepth;
         const double t0 = timed ? nowMs() : 0;
+        const double c0 = timed ? threadCpuMs() : 0;
         SlowEvent s;
         if (timed) {
             // Named before it runs: a deferred delete or a closed window takes its receiver along.
@@ -101,13 +110,40 @@ class TimedApp final : public QApplication {
             if (QObject* p = receiver->parent()) s.receiver += QByteArray("<") + p->metaObject()->className();
             if (!receiver->objectName().isEmpty()) s.receiver += " '" + receiver->objectName().toUtf8() + "'";
         }
+        // Inside an outermost event, each widget's paint on its own (a window's frame paints its
+        // widgets one after another, not nested): which widgets a long frame went to.
+        const bool paint = slowOver > 0 && depth > loopDepth && e->type() == QEvent::Paint && receiver->isWidgetType();
+        const double p0 = paint ? nowMs() : 0;
         ++depth;
         const bool r = QApplication::notify(receiver, e);
         --depth;
+        if (paint) {
+            paintsMs += nowMs() - p0;
+            ++paintCount;
+        }
+        if (paint && nowMs() - p0 > 0.3) {
+            const QRect box = static_cast<QPaintEvent*>(e)->rect();
+            paints.push_back({nowMs() - p0, QByteArray(receiver->metaObject()->className()) + ' ' +
+                                                 QByteArray::number(box.width()) + 'x' + QByteArray::number(box.height())});
+        }
         if (timed && nowMs() - t0 > 1) {
             s.at = t0;
             s.ms = nowMs() - t0;
+            s.cpuMs = threadCpuMs() - c0;
+            if (s.ms >= slowOver) {
+                std::sort(paints.begin(), paints.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+                if (paintCount)
+                    s.paints = " " + QByteArray::number(paintsMs, 'f', 1) + " ms in " + QByteArray::number(paintCount) +
+                               " widgets;";
+                for (size_t k = 0; k < std::min<size_t>(4, paints.size()); ++k)
+                    s.paints += " " + paints[k].second + ":" + QByteArray::number(paints[k].first, 'f', 1);
+            }
             slow.push_back(std::move(s));
+        }
+        if (timed) {
+            paints.clear();
+            paintsMs = 0;
+            paintCount = 0;
         }
         if (frame) loopDepth = depth;
         if (frame && onFrame) onFrame(nowMs());
@@ -117,6 +153,9 @@ class TimedApp final : public QApplication {
 
   private:
     int depth = 0, loopDepth = 0;
+    std::vector<std::pair<double, QByteArray>> paints;
+    double paintsMs = 0;
+    int paintCount = 0;
 };
 
 // The corner marker: a new colour each frame, asked for every 4 ms (an update asked for while
@@ -466,8 +505,9 @@ int main(int argc, char** argv) {
                 std::printf(" %.1f ms in events over 1 ms\n", inEvents);
                 for (const SlowEvent& e : app.slow)
                     if (e.at + e.ms > from && e.at < end && e.ms >= app.slowOver)
-                        std::printf("        %7.2f ms at +%.1f  event %d  %s\n", e.ms, e.at - from, e.type,
-                                    e.receiver.constData());
+                        std::printf("        %7.2f ms (cpu %.1f) at +%.1f  event %d  %s%s%s\n", e.ms, e.cpuMs,
+                                    e.at - from, e.type, e.receiver.constData(), e.paints.isEmpty() ? "" : "\n          paints:",
+                                    e.paints.constData());
             }
             app.slow.clear();
         }
