@@ -124,7 +124,7 @@ TEST_F(ContentSearchTest, SameLinesInListingOrderAsAPlainReading) {
 // the search reads at once, with the text around it in mixed case.
 TEST(ContentSearchPhraseBytes, AnswersAsAPlainSearchAtEveryPlace) {
     const QByteArray filler = "Budget, Schedule AND the next review. {[@`]} 0123456789 ";
-    for (const QByteArray phrase : {QByteArray("zebra crossing"), QByteArray("q"), QByteArray("a[b"),
+    for (const QByteArray& phrase : {QByteArray("zebra crossing"), QByteArray("q"), QByteArray("a[b"),
                                     QByteArray("Zz"), QByteArray("the next review!")}) {
         ContentSearch search;
         setPhrase(search, QString::fromLatin1(phrase));

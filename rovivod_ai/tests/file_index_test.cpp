@@ -189,6 +189,15 @@ TEST(IndexDiskTest, FolderReaderReadsOnlyInsideItsFolder) {
     // A folder outside the walk's root reads nothing.
     const index_disk::FolderReader escaped(outside, rootReal);
     EXPECT_FALSE(escaped.read(u"note.txt", 1 << 20, bytes, &error));
+
+    // A folder opened beneath another: never through a link, and below a home that holds a
+    // refused place the place stays refused.
+    const index_disk::FolderReader docsA(docs, u"a");
+    ASSERT_TRUE(docsA.read(u"note.txt", 1 << 20, bytes, &error));
+    EXPECT_EQ(bytes, "inside");
+    EXPECT_FALSE(index_disk::FolderReader(docs, u"away").read(u"note.txt", 1 << 20, bytes, &error));
+    EXPECT_FALSE(index_disk::FolderReader(wholeHome, u".ssh").read(u"id_ed25519", 1 << 20, bytes, &error));
+    EXPECT_FALSE(index_disk::FolderReader(escaped, u"").read(u"note.txt", 1 << 20, bytes, &error));
 }
 
 TEST_F(FileIndexTest, WritesTheGoldenIndexOfASmallTree) {

@@ -271,10 +271,38 @@ std::atomic<bool> openat2Works{true};
 
 FolderReader::FolderReader(const QString& folder, const QString& rootReal)
     : _folder(folder), _rootReal(rootReal) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    openChecked();
+}
+
+FolderReader::FolderReader(const FolderReader& outer, QStringView relative)
+    : _folder(joined(outer._folder, relative)), _rootReal(outer._rootReal) {
+    if (outer._fd < 0) return;
+    // Below a folder that holds a refused place, each file is asked for by its real path.
+    if (outer._askEach || !openat2Works.load(std::memory_order_relaxed)) {
+        openChecked();
+        return;
+    }
+    open_how how{};
+    how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const int fd = int(::syscall(SYS_openat2, outer._fd, QFile::encodeName(relative.toString()).constData(),
+                                 &how, sizeof how));
+    if (fd < 0) {
+        if (errno == ENOSYS || errno == EPERM || errno == E2BIG) {
+            openat2Works.store(false, std::memory_order_relaxed);
+            openChecked();
+        }
+        return;
+    }
+    _fd = fd;
+    _askEach = false;
+}
+
+void FolderReader::openChecked() {
+    const int fd = ::open(QFile::encodeName(_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     _folderReal = fdRealPath(fd);
-    if (_folderReal.isEmpty() || !inside(rootReal, _folderReal) || FolderPath::isBlockedRoot(_folderReal)) {
+    if (_folderReal.isEmpty() || !inside(_rootReal, _folderReal) || FolderPath::isBlockedRoot(_folderReal)) {
         ::close(fd);
         return;
     }

@@ -88,6 +88,10 @@ class FolderReader {
     // The folder must lie inside `rootReal` once its links are resolved, outside the refused places;
     // otherwise every read fails.
     FolderReader(const QString& folder, const QString& rootReal);
+    // The folder at `relative` below `outer`'s (names joined by '/', no "." or ".."), opened beneath
+    // its descriptor with no link on the way: inside it by construction, so its real path is asked
+    // for only when `outer` holds a refused place.
+    FolderReader(const FolderReader& outer, QStringView relative);
     ~FolderReader();
     FolderReader(const FolderReader&) = delete;
     FolderReader& operator=(const FolderReader&) = delete;
@@ -97,6 +101,8 @@ class FolderReader {
     bool read(QStringView relative, qint64 maxBytes, QByteArray& bytes, int* error) const;
 
   private:
+    void openChecked();
+
     int _fd = -1;
     QString _folder;      // as given, for the fallback
     QString _folderReal;  // the real path, joined with `relative` for the refused places

@@ -219,9 +219,14 @@ class FolderSearch {
             const auto children = index_disk::list(job->path, _rootReal, &error, isRoot);
             job->listed = children && !error;
             // The folder's files opened through its own descriptor, by name: one step of the kernel's
-            // path walk per file instead of one per folder below the root.
+            // path walk per file instead of one per folder below the root. The folder itself is
+            // opened beneath the root's descriptor.
             std::optional<index_disk::FolderReader> here;
-            if (job->listed && _normalFolder && !isRoot) here.emplace(job->path, _rootReal);
+            const qsizetype prefix = _folder.size() + (_folder.endsWith(u'/') ? 0 : 1);
+            if (job->listed && _normalFolder && !isRoot && job->path.size() > prefix &&
+                job->path.startsWith(_folder) && job->path[prefix - 1] == u'/' &&
+                job->path.indexOf(u'\\', prefix) < 0)
+                here.emplace(_reader, QStringView(job->path).sliced(prefix));
             if (job->listed) {
                 for (const index_disk::Child& child : *children) {
                     if (_stop.load(std::memory_order_relaxed)) break;
