@@ -529,6 +529,32 @@ TEST(DialogTest, TheShareDialogFollowsAThemeSwitch) {
     }
 }
 
+// A full-window page covers its host whatever its size hint, and follows the host's resizes; a
+// centred dialog keeps its own size.
+TEST(OverlayTest, AFullWindowPageCoversItsHostAndADialogKeepsItsSize) {
+    Window w;
+    auto* page = new QWidget;  // a hint far smaller than the window
+    page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    ModalRoute* full = ModalRoute::push(w.page, page, ModalRoute::Options::fullWindow());
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(page->geometry(), w.root.rect());
+    for (QSize size : {QSize(1280, 800), QSize(800, 600)}) {
+        w.root.resize(size);
+        test::settle();
+        EXPECT_EQ(page->geometry(), w.root.rect()) << size.width();
+    }
+    full->close();
+    struct Dialog : QWidget {
+        QSize sizeHint() const override { return {200, 120}; }
+    };
+    auto* dialog = new Dialog;
+    ModalRoute* centred = ModalRoute::push(w.page, dialog, {});
+    const QSize area = centred->size();
+    EXPECT_EQ(dialog->geometry(), QRect((area.width() - 200) / 2, (area.height() - 120) / 2, 200, 120));
+    centred->close();
+    test::settle();
+}
+
 TEST(OverlayTest, BusyOverlayClosesItsOwnRouteWhateverIsOnTop) {
     Window w;
     TovikBusyOverlay::show();  // no root navigator yet: nothing

@@ -161,7 +161,14 @@ void ModalRoute::relayout() {
     setGeometry(_host->rect());
     if (!_content) return;
     const QSize area = size();
-    if (_options.placement == Placement::center) {
+    if (_options.placement == Placement::center && _options.fill) {
+        // A page's height by its hint left the host showing above and below it.
+        QRect r = rect().adjusted(_options.sideInset, _options.verticalInset, -_options.sideInset,
+                                  -_options.verticalInset);
+        if (_options.maxWidth > 0 && r.width() > _options.maxWidth)
+            r = QRect(r.x() + (r.width() - _options.maxWidth) / 2, r.y(), _options.maxWidth, r.height());
+        _content->setGeometry(r);
+    } else if (_options.placement == Placement::center) {
         int maxW = area.width() - 2 * _options.sideInset;
         if (_options.maxWidth > 0) maxW = qMin(maxW, _options.maxWidth);
         maxW = qMin(maxW, _content->maximumWidth());

@@ -58,6 +58,8 @@ class ModalRoute : public QWidget {
         int enterMs = 150;
         // Below 1: the content fades in while it grows from this scale to its full size.
         double enterFromScale = 1;
+        // center: the content takes the whole area inside the insets, whatever its size hint.
+        bool fill = false;
 
         // A page over the whole host that paints its own backdrop: no insets, no barrier colour,
         // and only the page's own controls close it.
@@ -67,6 +69,7 @@ class ModalRoute : public QWidget {
             o.barrierDismissible = false;
             o.sideInset = 0;
             o.verticalInset = 0;
+            o.fill = true;
             return o;
         }
     };

@@ -729,11 +729,6 @@ bool SettingsPage::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-QSize SettingsPage::sizeHint() const {
-    if (const ui::ModalRoute* route = ui::ModalRoute::of(this)) return route->size();
-    return QWidget::sizeHint();
-}
-
 SettingsPage::~SettingsPage() {
     ConnectorCard::hidePopover();
     if (onRemoved) onRemoved();

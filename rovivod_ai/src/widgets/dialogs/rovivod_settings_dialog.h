@@ -118,11 +118,6 @@ class SettingsPage : public QWidget {
     std::function<void()> onRemoved;
     ~SettingsPage() override;
 
-    // The whole of the route that holds it: the route sizes its content by the hint, and a page
-    // as tall as its few tiles left the workspace showing above and below it.
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return false; }
-
   protected:
     bool event(QEvent* event) override;
 
