@@ -43,18 +43,22 @@ inline bool prepareWebEngineForTests(const char* hostRules = "MAP *.tovik.test 1
     return true;
 }
 
+// What `window` shows. Under xcb the picture comes from the screen: a widget grab misses what
+// Chromium composits.
+inline QPixmap shownPictureOf(QWidget& window) {
+    QScreen* screen = window.screen();
+    return QGuiApplication::platformName() == QLatin1String("xcb") && screen
+               ? screen->grabWindow(window.winId())
+               : window.grab();
+}
+
 // With TOVIK_SHOTS_DIR set, saves `window` there as `name` once the page had `paint` to paint.
-// Under xcb the picture comes from the screen: a widget grab misses what Chromium composits.
 inline void saveWindowShot(QWidget& window, const QString& name, std::chrono::milliseconds paint) {
     const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
     if (dir.isEmpty()) return;
     QDir().mkpath(dir);
     spinUntil([] { return false; }, paint);
-    QScreen* screen = window.screen();
-    const QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb") && screen
-                             ? screen->grabWindow(window.winId())
-                             : window.grab();
-    shot.save(dir + u'/' + name);
+    shownPictureOf(window).save(dir + u'/' + name);
 }
 
 // The native side on Qt WebEngine in this process and the runtime over it, as the application

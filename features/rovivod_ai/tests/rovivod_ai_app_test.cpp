@@ -39,6 +39,7 @@
 #include "rovivod_ai/src/widgets/sidebar/roster_sidebar.h"
 #include "rovivod_ai/src/widgets/sidebar/scheduler_panel.h"
 #include "testing/helpers/text_contrast.h"
+#include "testing/helpers/web_engine_tests.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/global_internet_banner_listener.h"
@@ -62,6 +63,7 @@
 #include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineView>
 
 namespace tovik::app {
 namespace {
@@ -1607,6 +1609,71 @@ TEST_F(BootFixture, TheRunOverviewsCountAndLabelShareTheirMiddle) {
         return (top + bottom) / 2.0;
     };
     EXPECT_NEAR(inkMiddle(label), inkMiddle(count), 1.5);
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+}  // namespace tovik::app
+
+namespace tovik::app {
+namespace {
+
+// The mean grey of `area` (window coordinates) in `shot` of `window`, leaving out `hole`.
+double meanGrey(const QImage& shot, const QWidget* window, const QRect& area, const QRect& hole) {
+    const double scale = shot.width() / double(window->width());
+    double sum = 0;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+        for (int x = area.left(); x <= area.right(); x += 2) {
+            if (hole.contains(x, y)) continue;
+            sum += qGray(shot.pixel(qMin(int(x * scale), shot.width() - 1), qMin(int(y * scale), shot.height() - 1)));
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+
+}  // namespace
+
+// A dialog over the agent's browser dims the page beside it as it dims the rest of the window
+// (the page is drawn by the web engine, not by the window's own painting).
+TEST_F(BootFixture, ADialogOverTheAgentsBrowserDimsItsPage) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(1280, 800);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    emit view->composer()->sendRequested(QStringLiteral("Order the blue teapot for me"), {});
+    QWebEngineView* page = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            page = nullptr;
+            for (auto* v : window->findChildren<QWebEngineView*>())
+                if (v->isVisible() && v->width() > 200 && v->height() > 200) page = v;
+            return page && cardAnswer(view, QStringLiteral("Allow once")) != nullptr;
+        },
+        std::chrono::seconds(30)));
+    test::settle();
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(600));  // the page paints
+    // The view may stand taller than its pane (a larger surface drawn zoomed out).
+    const QRect area = QRect(page->mapTo(window.get(), QPoint(0, 0)), page->size()) & window->rect();
+    const QImage before = test::shownPictureOf(*window).toImage().convertToFormat(QImage::Format_RGB32);
+    const double open = meanGrey(before, window.get(), area, {});
+    ASSERT_GT(open, 60) << "the page did not paint";
+
+    view->openSettings(false);
+    QWidget* dialog = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (dialog = shownDialog(window.get())) != nullptr; }));
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
+    const QImage over = test::shownPictureOf(*window).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect hole(dialog->mapTo(window.get(), QPoint(0, 0)), dialog->size());
+    ASSERT_FALSE(hole.contains(area)) << "the dialog hides the whole page";
+    const double dimmed = meanGrey(over, window.get(), area, hole);
+    appShot(window.get(), QStringLiteral("21-dialog-over-the-browser"));
+    // Black at half strength over it: about half as bright.
+    EXPECT_LT(dimmed, open * 0.7) << "page " << open << " under the barrier " << dimmed;
+    EXPECT_GT(dimmed, open * 0.3) << "page " << open << " under the barrier " << dimmed;
+    ui::popRoute(dialog);
+    auto sessions = locator().get<rovivod_ai::BrowserSessionManager>();
+    test::runSync(sessions->disposeSessionForAgent(sessions->activeAgentId()));
+    test::settle();
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 
