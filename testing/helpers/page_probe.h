@@ -45,15 +45,20 @@ struct PageProbe : ::testing::Test {
     }
 };
 
+// A left press and release at `at` of `w`, as the mouse gives them (for a card that is no button).
+inline void pressAndRelease(QWidget* w, QPointF at) {
+    ASSERT_NE(w, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
 // A left press and release at (5, 5) of `w`, then the event loop settled.
 inline void click(QWidget* w) {
-    ASSERT_NE(w, nullptr);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
+    pressAndRelease(w, QPointF(5, 5));
     settle();
 }
 

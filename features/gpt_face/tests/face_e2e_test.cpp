@@ -9,6 +9,7 @@
 #include "features/gpt_face/tests/face_fakes.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
+#include "testing/helpers/page_probe.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/picker/tovik_image_picker_card.h"
@@ -49,14 +50,7 @@ struct FaceE2e : PersonFixture {
         PersonFixture::TearDown();
     }
     void tap(QWidget* w) {
-        ASSERT_NE(w, nullptr);
-        const QPointF at(10, 10);
-        QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(w, &release);
+        test::pressAndRelease(w, QPointF(10, 10));
         test::settle();
     }
     // The card of an option by its label.

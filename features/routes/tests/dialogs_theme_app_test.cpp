@@ -14,6 +14,7 @@
 #include "features/library/presentation/pages/library_page.h"
 #include "features/library/presentation/widgets/detail/library_detail_view.h"
 #include "sidebar/ui/desktop/desktop_window.h"
+#include "testing/helpers/page_probe.h"
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "testing/helpers/text_contrast.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
@@ -85,15 +86,7 @@ struct DialogsFollowTheTheme : BootFixture {
     }
 
     // A press and a release on `w`'s middle, as the mouse does it (for a card that is no button).
-    void tapMiddle(QWidget* w) {
-        const QPointF at(w->width() / 2.0, w->height() / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(w, &release);
-    }
+    void tapMiddle(QWidget* w) { test::pressAndRelease(w, QPointF(w->width() / 2.0, w->height() / 2.0)); }
     // "New Space" on the wide list, the "Create a Space" card on the narrow one.
     void openNewSpace() {
         if (test::firstShown<QAbstractButton>(window.get(), "space-new")) {
