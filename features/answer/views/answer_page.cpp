@@ -9,6 +9,7 @@
 #include "features/answer/presentation/answer_view_cubits.h"
 #include "features/answer/public/answer_history_hooks.h"
 #include "features/answer/public/answer_route.h"
+#include "features/answer/views/answer_page_chrome.h"
 #include "features/answer/views/answer_pin_scroll.h"
 #include "features/answer/views/answer_turn_view.h"
 #include "features/answer/widgets/answer_deep_research_panel.h"
@@ -30,160 +31,14 @@
 #include "ui_kit/prompt/tovik_prompt_field.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
-#include <QEasingCurve>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace tovik::answer {
-namespace {
-
-constexpr int kTopBar = 56;
-constexpr int kMaxColumn = 760;
-constexpr int kRailWidth = 232, kRailLeft = 8, kRailRight = 16;
-
-// The floating scroll-to-bottom circle: outlined, unlike the app bar's round icon buttons.
-// The jump to the end with its reveal: a value animated towards 1 or
-// 0 over 220 ms (ease-out cubic); at v the button is v opaque, v of its room is taken above it and
-// it sits (1 - v) x 8 px lower; under 0.05 it lets the pointer through; at 0 it is hidden.
-class JumpButton final : public QWidget {
-  public:
-    JumpButton(char32_t glyph, QString tip, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), _glyph(glyph), _onTap(std::move(onTap)) {
-        setFixedSize(40, 40);
-        setToolTip(tip);
-        setAccessibleName(tip);
-        setCursor(Qt::PointingHandCursor);
-        _reveal = new QVariantAnimation(this);
-        _reveal->setDuration(220);
-        _reveal->setEasingCurve(QEasingCurve::OutCubic);
-        connect(_reveal, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            _v = v.toDouble();
-            setAttribute(Qt::WA_TransparentForMouseEvents, _v < 0.05);
-            if (_v <= 0 && !_shown) hide();
-            update();
-            if (onFrame) onFrame();
-        });
-    }
-    std::function<void()> onFrame;  // the page lays the button and the pill out again
-    double revealed() const { return _v; }
-    bool isRevealing() const { return _shown; }
-    void reveal(bool shown) {
-        if (shown == _shown) return;
-        _shown = shown;
-        if (shown) show();
-        _reveal->stop();
-        _reveal->setStartValue(_v);
-        _reveal->setEndValue(shown ? 1.0 : 0.0);
-        _reveal->start();
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setOpacity(_v);
-        const auto& s = ui::schemeOf(this);
-        p.setPen(Qt::NoPen);
-        p.setBrush(core::tokens::shade(30));
-        p.drawEllipse(QRectF(1, 2, 38, 38));
-        p.setBrush(s.surface);
-        p.setPen(QPen(paint::scaleAlpha(outlineVariantOf(s), 0.6), 1));
-        p.drawEllipse(QRectF(1, 0.5, 38, 38));
-        ui::TovikIcon::material(_glyph).paint(p, QRectF(0, 0, 40, 39), 20, s.onSurface);
-    }
-    void mouseReleaseEvent(QMouseEvent*) override {
-        if (_onTap) _onTap();
-    }
-
-  private:
-    char32_t _glyph;
-    std::function<void()> _onTap;
-    QVariantAnimation* _reveal = nullptr;
-    double _v = 0;
-    bool _shown = false;
-};
-
-class PromptsPill final : public QWidget {
-  public:
-    PromptsPill(std::function<void()> onTap, QWidget* parent) : QWidget(parent), _onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-        setAccessibleName(QStringLiteral("Prompts"));
-    }
-    void setCount(int n) {
-        _count = n;
-        setFixedSize(130, 40);
-        update();
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const auto& s = ui::schemeOf(this);
-        paintOutlinedGround(p, this, s, core::tokens::radius::xxl);
-        ui::TovikIcon::material(glyph::lightbulb).paint(p, QRectF(12, 11, 18, 18), 18, s.primary);
-        auto st = textStylesOf(this).text14;
-        st.fontWeight = 600;
-        ui::paintSingleLine(p, QRectF(36, 0, 60, height()), QStringLiteral("Prompts"), st, s.onSurface,
-                            Qt::AlignLeft | Qt::AlignVCenter);
-        const QRectF badge(width() - 36, 10, 24, 20);
-        p.setPen(Qt::NoPen);
-        p.setBrush(paint::scaleAlpha(s.primary, 0.12));
-        p.drawRoundedRect(badge, 10, 10);
-        ui::paintSingleLine(p, badge, QString::number(_count), textStylesOf(this).text12, s.primary);
-    }
-    void mouseReleaseEvent(QMouseEvent*) override {
-        if (_onTap) _onTap();
-    }
-
-  private:
-    int _count = 0;
-    std::function<void()> _onTap;
-};
-
-class Separator final : public QWidget {
-  public:
-    Separator(bool shopping, QWidget* parent) : QWidget(parent), _shopping(shopping) {
-        setFixedHeight(shopping ? 8 : 25);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        if (_shopping) return;
-        QPainter p(this);
-        p.fillRect(QRect(16, 8, width() - 32, 1),
-                   paint::scaleAlpha(outlineVariantOf(ui::schemeOf(this)), 0.45));
-    }
-
-  private:
-    bool _shopping;
-};
-
-// The top of the page: a fade from the highest container colour to transparent.
-class AppBar final : public QWidget {
-  public:
-    using QWidget::QWidget;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const auto& s = ui::schemeOf(this);
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, highestOf(s));
-        g.setColorAt(0.5, paint::scaleAlpha(
-                              s.surfaceContainerLow.isValid() ? s.surfaceContainerLow : s.surface, 0.75));
-        g.setColorAt(1, Qt::transparent);
-        p.fillRect(rect(), g);
-    }
-};
-
-}  // namespace
 
 AnswerPage::AnswerPage(prompt_bar::AnswerPrompt prompt, std::function<void()> onHistoryChanged,
                        AnswerPageDeps deps, QWidget* parent)
@@ -216,7 +71,7 @@ AnswerPage::AnswerPage(prompt_bar::AnswerPrompt prompt, std::function<void()> on
     _centre = centre;
     centre->setContentsMargins(0, 0, 0, 0);
     auto* column = new QWidget(_content);
-    column->setMaximumWidth(kMaxColumn);
+    column->setMaximumWidth(page_chrome::kMaxColumn);
     centre->addStretch(1);
     centre->addWidget(column, 100);
     centre->addStretch(1);
@@ -224,7 +79,7 @@ AnswerPage::AnswerPage(prompt_bar::AnswerPrompt prompt, std::function<void()> on
     _turnColumn->setContentsMargins(0, 0, 0, 0);
     _turnColumn->setSpacing(0);
     auto* top = new QWidget(column);
-    top->setFixedHeight(kTopBar);
+    top->setFixedHeight(page_chrome::kTopBar);
     _turnColumn->addWidget(top);
     _placeholder = new QWidget(column);
     _turnColumn->addWidget(_placeholder);
@@ -240,7 +95,7 @@ AnswerPage::AnswerPage(prompt_bar::AnswerPrompt prompt, std::function<void()> on
     thread.scroll = _scroll;
     thread.content = _content;
     thread.tail = _tail;
-    thread.topBar = kTopBar;
+    thread.topBar = page_chrome::kTopBar;
     thread.turnView = [this](int turnId) { return turnView(turnId); };
     _pin = std::make_unique<AnswerPinScroll>(std::move(thread), *_cubit, *_scrollCubit);
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScrolled(); });
@@ -254,7 +109,7 @@ AnswerPage::AnswerPage(prompt_bar::AnswerPrompt prompt, std::function<void()> on
     });
 
     // The app bar.
-    _appBar = new AppBar(this);
+    _appBar = new page_chrome::AppBar(this);
     _backButton = new ui::TovikRoundIconButton(
         ui::TovikIcon::material(glyph::arrowBack), [this] { leave(); }, QStringLiteral("Back"), _appBar);
     {
@@ -292,7 +147,7 @@ AnswerPage::AnswerPage(prompt_bar::AnswerPrompt prompt, std::function<void()> on
     _getStarted->setParent(_appBar);
 
     // The floating actions.
-    _pill = new PromptsPill(
+    _pill = new page_chrome::PromptsPill(
         [this] {
             QList<AnswerPromptLibraryItem> items;
             for (const auto& t : _cubit->state().turns) {
@@ -306,10 +161,10 @@ AnswerPage::AnswerPage(prompt_bar::AnswerPrompt prompt, std::function<void()> on
                 this, [this](int i) { scrollToTurn(i); }, items);
         },
         this);
-    _jump = new JumpButton(
+    _jump = new page_chrome::JumpButton(
         glyph::arrowDownward, QStringLiteral("Scroll to bottom"), [this] { scrollToEnd(); }, this);
     _jump->hide();
-    static_cast<JumpButton*>(_jump)->onFrame = [this] { layoutPage(); };
+    static_cast<page_chrome::JumpButton*>(_jump)->onFrame = [this] { layoutPage(); };
 
     // The follow-up field: the home prompt bar with the follow-up hints.
     _text = new QTextDocument(this);
@@ -364,7 +219,7 @@ AnswerPage::AnswerPage(prompt_bar::AnswerPrompt prompt, std::function<void()> on
     scrollStates.listen([this, alive = _lifetime.token()](const AnswerScrollState& s) {
         if (!alive) return;
         _tail->setFixedHeight(int(std::lround(s.tailSpacer)));
-        static_cast<JumpButton*>(_jump)->reveal(!s.isAtBottom && !_cubit->state().turns.isEmpty());
+        static_cast<page_chrome::JumpButton*>(_jump)->reveal(!s.isAtBottom && !_cubit->state().turns.isEmpty());
     });
 
     _cubit->submit(_prompt);
@@ -473,7 +328,7 @@ void AnswerPage::syncTurns(const AnswerState& state) {
         }
         if (i > 0) {
             QWidget*& sep = _separators[e.id];
-            if (!sep) sep = new Separator(shopping, _turnColumn->parentWidget());
+            if (!sep) sep = new page_chrome::Separator(shopping, _turnColumn->parentWidget());
             if (_turnColumn->indexOf(sep) != at) {
                 _turnColumn->removeWidget(sep);
                 _turnColumn->insertWidget(at, sep);
@@ -539,7 +394,7 @@ void AnswerPage::updateChrome() {
     _kinds = std::move(kinds);
     _rail->setItems(items);
     _rail->setActiveIndex(s.activeIndex);
-    static_cast<PromptsPill*>(_pill)->setCount(int(s.turns.size()));
+    static_cast<page_chrome::PromptsPill*>(_pill)->setCount(int(s.turns.size()));
     layoutPage();
 }
 
@@ -554,9 +409,9 @@ void AnswerPage::layoutPage() {
     const int turns = int(_cubit->state().turns.size());
     const bool rail = showPromptRail(turns, pageW) && !side;
     // The rail stands beside the column, never over it: the column centres in what it leaves.
-    const int railRoom = rail ? kRailLeft + kRailWidth + kRailRight : 0;
+    const int railRoom = rail ? page_chrome::kRailLeft + page_chrome::kRailWidth + page_chrome::kRailRight : 0;
     const int area = pageW - railRoom;
-    const int column = std::min(kMaxColumn, area);
+    const int column = std::min(page_chrome::kMaxColumn, area);
     const int left = (area - column) / 2;
     // A shown scroll bar narrows the viewport on the right; as much room on the left keeps the
     // column centred over the follow-up field and the app bar, and keeps it from stepping aside
@@ -572,7 +427,7 @@ void AnswerPage::layoutPage() {
     const bool pill = turns >= 2 && !rail;
     const int band = pill ? _pill->height() + 8 : 0;
     _scroll->setGeometry(0, 0, pageW, fieldTop - 4 - band);
-    _appBar->setGeometry(0, 0, pageW, kTopBar + 8);
+    _appBar->setGeometry(0, 0, pageW, page_chrome::kTopBar + 8);
     _backButton->move(left + 12, 8);
     _menuButton->move(left + column - 12 - 40, 8);
     _getStarted->adjustSize();
@@ -582,7 +437,7 @@ void AnswerPage::layoutPage() {
     const int right = left + column - 16;
     const int y = fieldTop - 4 - band - (pill ? 8 : 16);
     if (_jump->isVisible()) {
-        const double v = static_cast<JumpButton*>(_jump)->revealed();
+        const double v = static_cast<page_chrome::JumpButton*>(_jump)->revealed();
         _jump->move(right - _jump->width(), y - _jump->height() + int(std::lround((1 - v) * 8)));
     }
     _pill->move(right - _pill->width(), fieldTop - 4 - _pill->height());
@@ -590,9 +445,10 @@ void AnswerPage::layoutPage() {
     _jump->raise();
     _rail->setVisible(rail);
     if (rail) {
-        const int top = kTopBar, avail = std::max(0, h - top - 16);
+        const int top = page_chrome::kTopBar, avail = std::max(0, h - top - 16);
         const int railH = std::min({300, avail, _rail->sizeHint().height()});
-        _rail->setGeometry(pageW - kRailRight - kRailWidth, top + (avail - railH) / 2, kRailWidth, railH);
+        _rail->setGeometry(pageW - page_chrome::kRailRight - page_chrome::kRailWidth, top + (avail - railH) / 2,
+                           page_chrome::kRailWidth, railH);
         _rail->raise();
     }
 }
