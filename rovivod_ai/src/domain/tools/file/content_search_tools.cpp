@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <optional>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -96,6 +97,16 @@ bool insideWalkedFolder(const QString& folder, bool normalFolder, const QString&
     return FolderPath::covers(folder, path);
 }
 
+// The part of `path` below the searched folder, when the folder's reader can open it by that
+// part: the folder given in its normal form and no backslash below it.
+std::optional<QStringView> belowFolder(const QString& folder, bool normalFolder, const QString& path) {
+    const qsizetype prefix = folder.size() + (folder.endsWith(u'/') ? 0 : 1);
+    if (normalFolder && path.size() > prefix && path.startsWith(folder) && path[prefix - 1] == u'/' &&
+        path.indexOf(u'\\', prefix) < 0)
+        return QStringView(path).sliced(prefix);
+    return std::nullopt;
+}
+
 // One buffer per reader thread: most files are passed over on their bytes alone.
 QByteArray& readBuffer() {
     thread_local QByteArray buffer;
@@ -138,10 +149,8 @@ FileHits searchOneFile(const QString& folder, const QString& rootReal, const ind
                        bool normalFolder, const QString& path, const ContentSearch& search) {
     int error = 0;
     QByteArray& buffer = readBuffer();
-    const qsizetype prefix = folder.size() + (folder.endsWith(u'/') ? 0 : 1);
-    if (normalFolder && path.size() > prefix && path.startsWith(folder) && path[prefix - 1] == u'/' &&
-        path.indexOf(u'\\', prefix) < 0) {
-        if (!reader.read(QStringView(path).sliced(prefix), kTextFileLimit, buffer, &error)) return {};
+    if (const auto relative = belowFolder(folder, normalFolder, path)) {
+        if (!reader.read(*relative, kTextFileLimit, buffer, &error)) return {};
     } else {
         auto read = index_disk::readRegular(path, rootReal, kTextFileLimit, &error);
         if (!read) return {};
@@ -222,11 +231,9 @@ class FolderSearch {
             // path walk per file instead of one per folder below the root. The folder itself is
             // opened beneath the root's descriptor.
             std::optional<index_disk::FolderReader> here;
-            const qsizetype prefix = _folder.size() + (_folder.endsWith(u'/') ? 0 : 1);
-            if (job->listed && _normalFolder && !isRoot && job->path.size() > prefix &&
-                job->path.startsWith(_folder) && job->path[prefix - 1] == u'/' &&
-                job->path.indexOf(u'\\', prefix) < 0)
-                here.emplace(_reader, QStringView(job->path).sliced(prefix));
+            if (job->listed && !isRoot)
+                if (const auto relative = belowFolder(_folder, _normalFolder, job->path))
+                    here.emplace(_reader, *relative);
             if (job->listed) {
                 for (const index_disk::Child& child : *children) {
                     if (_stop.load(std::memory_order_relaxed)) break;
