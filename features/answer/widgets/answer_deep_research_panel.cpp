@@ -142,7 +142,6 @@ void showAnswerDeepResearchDialog(QWidget* context, const QString& title, int tu
         });
     ui::ModalRoute::Options o = ui::ModalRoute::Options::fullWindow();
     o.barrierColor = ui::ModalRoute::Options().barrierColor;
-    panel->setMinimumSize(context->window()->size());
     *holder = ui::ModalRoute::push(context, panel, o);
 }
 

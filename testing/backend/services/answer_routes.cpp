@@ -103,13 +103,26 @@ QString shoppingBanner(const QString& origin) {
     return html + QStringLiteral("</div>");
 }
 
+QString researchTitle(const QString& prompt) {
+    return QStringLiteral("Report: ") + prompt;
+}
+
+QString researchDescription(const QString& prompt) {
+    return QStringLiteral("Six sources read and compared on %1.").arg(prompt);
+}
+
 // A rich answer to any prompt, written the way the answer service streams one: the chat id,
 // sources, images, places, the text in JSON-string chunks, a shopping banner, follow-ups,
-// keywords and the end events. Prompts that mention a video also carry a generated video.
-StreamScript answerScript(const QString& prompt, const QString& chatId, const QString& origin) {
+// keywords and the end events. Prompts that mention a video also carry a generated video; a
+// deep-research prompt also gets the report's title and description.
+StreamScript answerScript(const QString& prompt, const QString& chatId, const QString& origin, bool research) {
     StreamScript s;
     const bool video = prompt.contains(QStringLiteral("video"), Qt::CaseInsensitive);
     s.event("ChatHistoryId", chatId);
+    if (research) {
+        s.event("deepResearchTitle", researchTitle(prompt));
+        s.event("deepResearchDescription", researchDescription(prompt));
+    }
     s.delay(300);
     s.jsonEvent("sourceLinks", Json(text(sourceCards(origin))));
     Json images = Json::array();
@@ -149,7 +162,7 @@ Json storedTurn(const QString& question) {
 
 // The stored copy of a turn that "/search" streamed: the same answer, sources, pictures, places and
 // shopping block, so that a reopened chat shows what was read.
-Json askedTurn(const QString& prompt, const QString& origin) {
+Json askedTurn(const QString& prompt, const QString& origin, bool research) {
     Json images = Json::array();
     for (int i = 1; i <= 5; ++i)
         images.push_back({{"position", i},
@@ -167,8 +180,14 @@ Json askedTurn(const QString& prompt, const QString& origin) {
                 {"feedback_type", ""},
                 {"images", images},
                 {"map_data", mapPlaces(origin)},
-                {"is_deepResearch", false},
+                {"is_deepResearch", research},
+                {"deep_research_title", research ? text(researchTitle(prompt)) : ""},
+                {"deep_research_description", research ? text(researchDescription(prompt)) : ""},
                 {"is_canvas", false}};
+}
+
+bool asksResearch(const BackendRequest& r) {
+    return r.query(QStringLiteral("is_deep_research")) == QStringLiteral("1");
 }
 
 }  // namespace
@@ -203,7 +222,7 @@ BackendResponse answerUploadReply(const BackendRequest& r) {
 void registerAnswerRoutes(Backend& backend) {
     backend.route("GET", "/search", [](const BackendRequest& r) {
         return BackendResponse::events(answerScript(r.query(QStringLiteral("prompt")).value_or(QString()),
-                                                    answerChatIdOf(r), originOf(r)));
+                                                    answerChatIdOf(r), originOf(r), asksResearch(r)));
     });
     backend.route("POST", "/app/search", answerUploadReply);
     Backend* b = &backend;
@@ -216,7 +235,7 @@ void registerAnswerRoutes(Backend& backend) {
             const QString prompt = q.query(QStringLiteral("prompt")).value_or(QString());
             if (prompt.trimmed().isEmpty() || answerChatIdOf(q) != id) continue;
             if (name.isEmpty()) name = prompt;
-            turns.push_back(askedTurn(prompt, originOf(r)));
+            turns.push_back(askedTurn(prompt, originOf(r), asksResearch(q)));
         }
         if (turns.empty()) {
             const QString seeded = seededChatTitle(id);
