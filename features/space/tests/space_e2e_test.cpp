@@ -415,6 +415,47 @@ TEST_F(SpacesE2e, TheTitleTakesTheWindowsTypeScaleInEveryTheme) {
     test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
 }
 
+// A theme switch makes the list anew: the person stays where they had scrolled to, with what they
+// typed still in the search field.
+TEST_F(SpacesE2e, AThemeSwitchKeepsTheListsScrollAndTheTypedQuery) {
+    bootWideAs(QStringLiteral("demo@tovik.test"));
+    core::LocalStore::featureIntros().setValue(Json{{"is_space_introduced", true}});
+    SpacePage* page = openList();
+    ASSERT_NE(page, nullptr);
+    // One at a time: the list takes one creation while none runs.
+    for (int i = 0; i < 8; ++i) {
+        page->bloc().add(space::CreateSpaceEvent{QStringLiteral("Trip %1").arg(i + 1), QString(), std::nullopt});
+        ASSERT_TRUE(test::spinUntil([&] {
+            const auto* l = std::get_if<SpaceLoaded>(&page->bloc().state());
+            return l && l->spaces.size() == i + 1 && !l->isSubmitting;
+        }));
+    }
+    test::settle();
+    const auto shownScroll = [&]() -> QScrollArea* {
+        return test::firstShown<QScrollArea>(page, QStringLiteral("space-body"));
+    };
+    ASSERT_NE(shownScroll(), nullptr);
+    QScrollBar* bar = shownScroll()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100) << "eight spaces make the list longer than the window";
+    bar->setValue(bar->maximum() - 40);
+    const int scrolled = bar->value();
+
+    auto theme = locator().get<core::ThemeCubit>();
+    test::runSync(theme->setTheme(core::AppThemeType::blueHaze));
+    test::settle();
+    ASSERT_NE(shownScroll(), nullptr);
+    EXPECT_EQ(shownScroll()->verticalScrollBar()->value(), scrolled) << "the switch went back to the top";
+
+    type(QStringLiteral("space-search"), QStringLiteral("Trip 3"));
+    test::settle();
+    test::runSync(theme->setTheme(core::AppThemeType::dark));
+    test::settle();
+    auto* field = test::firstShown<ui::TovikInputField>(window.get(), QStringLiteral("space-search"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("Trip 3"));
+    test::runSync(theme->setTheme(core::AppThemeType::light));
+}
+
 TEST_F(SpacesE2e, ASpaceThatCannotLoadSaysSoInPlainWordsWithTheWayBack) {
     bootWideAs(QStringLiteral("demo@tovik.test"));
     const test::Shots shot{.folder = QStringLiteral("spaces")};

@@ -4,7 +4,6 @@
 #include "core/config/general_cubit.h"
 #include "core/network/api_url.h"
 #include "core/routes/app_router.h"
-#include "core/theme/theme_scope.h"
 #include "core/theme/theme_tokens.h"
 #include "core/user/user_provider.h"
 #include "features/auth/auth_registration.h"
@@ -22,7 +21,7 @@
 #include "platform/paint/color_alpha.h"
 #include "platform/paint/smooth_painter.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
-#include "ui_kit/adaptive/view_place.h"
+#include "ui_kit/adaptive/theme_rebuild.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/app_bar/tovik_page_heading.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -222,25 +221,19 @@ class SettingsDesktopLayout : public QWidget {
         rebuild();
         followUserAndSwitches<SettingsDesktopLayout>(this,
                                                      [](SettingsDesktopLayout* self) { self->rebuild(); });
+        // The rows are built in the colours of the theme at the time: a switch (made on this very
+        // page) builds them again, the destination shown included, and the person keeps their
+        // place: how far each pane was scrolled, the answers they opened.
+        ui::rebuildOnThemeChange(this, [this] {
+            _shownId.clear();
+            rebuild();
+        });
     }
 
     void select(const QString& id) {
         if (opensOver(id)) return;
         _selectedId = id;
         rebuild();
-    }
-
-    // The rows are built in the colours of the theme at the time: a switch (made on this very page)
-    // builds them again, the destination shown included.
-    // The person keeps their place: how far each pane was scrolled, the answers they opened.
-    bool event(QEvent* e) override {
-        if (e->type() == core::ThemeScope::themeChangedEvent()) {
-            const ui::ViewPlace place = ui::ViewPlace::of(this);
-            _shownId.clear();
-            rebuild();
-            place.restore(this);
-        }
-        return QWidget::event(e);
     }
 
     void rebuild() {
@@ -343,18 +336,8 @@ QWidget* compactBody() {
     return scrolled(centre);
 }
 
-// Calls `rebuild` after each theme switch (the rows keep the colours they were built in).
-class ThemeRebuilt : public QWidget {
-  public:
-    std::function<void()> rebuild;
-    bool event(QEvent* e) override {
-        if (e->type() == core::ThemeScope::themeChangedEvent() && rebuild) rebuild();
-        return QWidget::event(e);
-    }
-};
-
 QWidget* compactPage() {
-    auto* page = new ThemeRebuilt;
+    auto* page = new QWidget;
     page->setObjectName(QStringLiteral("settings-compact"));
     auto* outer = ui::vbox(page);
     ui::TovikAppBar::Options bar;
@@ -366,12 +349,8 @@ QWidget* compactPage() {
     outer->addWidget(slot, 1);
     const auto renew = [](QWidget* at) { ui::replaceContent(at, compactBody()); };
     followUserAndSwitches<QWidget>(slot, renew);
-    page->rebuild = [slot = QPointer<QWidget>(slot), renew] {
-        if (!slot) return;
-        const ui::ViewPlace place = ui::ViewPlace::of(slot);
-        renew(slot);
-        place.restore(slot);
-    };
+    // The rows keep the colours they were built in.
+    ui::rebuildOnThemeChange(slot, [slot, renew] { renew(slot); });
     return page;
 }
 

@@ -2,12 +2,12 @@
 
 #include "core/routes/app_router.h"
 #include "core/storage/local_store.h"
-#include "core/theme/theme_scope.h"
 #include "features/space/presentation/widgets/space_card_parts.h"
 #include "features/space/presentation/widgets/space_cards.h"
 #include "features/space/presentation/widgets/space_focus_shortcut.h"
 #include "features/space/presentation/widgets/space_shimmers.h"
 #include "features/space/presentation/widgets/space_widgets.h"
+#include "ui_kit/adaptive/theme_rebuild.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/app_bar/tovik_page_heading.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -92,6 +92,15 @@ SpacePage::SpacePage(std::shared_ptr<SpaceBloc> bloc, OpenDetail openDetail, std
         };
     _column = ui::vbox(this, 0);
     _wide = width() >= kWideFrom;
+    _rebuild = ui::rebuildOnThemeChange(this, [this] {
+        // The query the list is filtered by stays in its field.
+        const QString typed = _search ? _search->text() : QString();
+        buildLayout();
+        if (_search && !typed.isEmpty()) _search->setText(typed);
+        // Shown now rather than on the layout's posted call, so that the scroll carried over finds
+        // the new list laid out.
+        if (isVisible()) _layout->show();
+    });
     buildLayout();
 
     auto previous = std::make_shared<SpaceState>(_bloc->state());
@@ -121,32 +130,18 @@ void SpacePage::resizeEvent(QResizeEvent* e) {
 // The layout keeps the colours and the type scale it was made in: a theme change makes it anew, and
 // so does its placing under a window of another size class.
 bool SpacePage::event(QEvent* e) {
-    if (e->type() == core::ThemeScope::themeChangedEvent())
-        rebuildSoon();
-    else if (ui::AppTheme::changesStyles(e) && _builtStyles && *_builtStyles != stylesInEffect(this))
-        rebuildSoon();
+    if (_rebuild && ui::AppTheme::changesStyles(e) && _builtStyles && *_builtStyles != stylesInEffect(this))
+        _rebuild->rebuildSoon();
     return QWidget::event(e);
-}
-
-// Once the change has been told to every widget (a rebuild at once would delete widgets it is
-// still being told to).
-void SpacePage::rebuildSoon() {
-    if (_themeRebuildPending) return;
-    _themeRebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        _themeRebuildPending = false;
-        // The query the list is filtered by stays in its field.
-        const QString typed = _search ? _search->text() : QString();
-        buildLayout();
-        if (_search && !typed.isEmpty()) _search->setText(typed);
-    });
 }
 
 void SpacePage::buildLayout() {
     delete _shortcut;
     _shortcut = nullptr;
     if (_layout) {
+        // Out of the page at once, so that the place carried over finds only the new layout's parts.
         _layout->hide();
+        _layout->setParent(nullptr);
         _layout->deleteLater();
     }
     _search = nullptr;

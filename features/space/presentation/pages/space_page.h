@@ -24,6 +24,7 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace tovik::ui {
+class ThemeRebuild;
 class TovikFilterChip;
 class TovikInputField;
 }  // namespace tovik::ui
@@ -57,7 +58,6 @@ class SpacePage : public QWidget {
   private:
     void onState(const SpaceState& previous, const SpaceState& next);
     void buildLayout();
-    void rebuildSoon();
     QWidget* buildNarrow();
     QWidget* buildWide();
     QWidget* searchField(bool withHint);
@@ -81,7 +81,7 @@ class SpacePage : public QWidget {
     QScrollArea* _scroll = nullptr;
     SpaceFocusShortcut* _shortcut = nullptr;
     bool _wide = false;
-    bool _themeRebuildPending = false;
+    ui::ThemeRebuild* _rebuild = nullptr;
     bool _built = false;
     // The type scale the layout was made in: made before the page is placed in the window, it had
     // the small one.
