@@ -1,7 +1,7 @@
 // The kit's shared pieces offscreen: the copy pill's label and clipboard over a tap and its two
 // seconds, the history chip bar's chips, counts and taps, the identity's form fields, reply members
 // and the uncut error text, the app bar's own back button, the photo assistants' round button's
-// disc colours.
+// disc colours, a keyed view's rebuilds.
 #include "core/theme/theme_scope.h"
 #include "features/assistant_kit/data/identity_form.h"
 #include "features/assistant_kit/data/reply_fields.h"
@@ -10,6 +10,7 @@
 #include "features/assistant_kit/presentation/result/copy_pill.h"
 #include "features/assistant_kit/presentation/state/assistant_messages.h"
 #include "features/assistant_kit/presentation/widgets/assistant_text.h"
+#include "features/assistant_kit/presentation/widgets/keyed_view.h"
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "platform/json/json.h"
 #include "testing/helpers/event_loop.h"
@@ -36,6 +37,19 @@ void tap(QWidget* w) {
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &release);
 }
+
+// A view of the first of a pair: it notes each key it is shown with and the one before.
+struct Pair {
+    int shown, other;
+};
+class FirstOfPair : public KeyedView<int, ui::StateView<Pair>> {
+  public:
+    QList<std::pair<int, std::optional<int>>> presented;
+
+  private:
+    int keyOf(const Pair& s) const override { return s.shown; }
+    void present(const Pair&, const int& now) override { presented.append({now, before()}); }
+};
 
 }  // namespace
 
@@ -194,4 +208,14 @@ TEST(RoundButton, DiscColoursFollowHighlightEnabledAndOwnColoursOverAShade) {
     EXPECT_EQ(disc(plain.get()), scheme.surfaceContainerLow);
     setRoundButtonColors(lit.get(), QColor(Qt::red), std::nullopt);
     EXPECT_EQ(disc(lit.get()), QColor(Qt::red));
+}
+
+TEST(KeyedView, PresentsOnlyANewKeyAndKnowsTheOneBefore) {
+    FirstOfPair v;
+    v.apply({1, 0});
+    v.apply({1, 7});  // the same key: nothing is built again
+    v.apply({2, 7});
+    v.apply({1, 7});
+    const QList<std::pair<int, std::optional<int>>> want{{1, std::nullopt}, {2, 1}, {1, 2}};
+    EXPECT_EQ(v.presented, want);
 }

@@ -2,14 +2,16 @@
 // One assistant history: a bar of filter chips, the entries as a list or a grid (under
 // pull-to-refresh, or a plain scroll area), placeholders while the first load runs and an empty
 // state when nothing is saved. The assistant builds the chips and the entries; the view lays them
-// out and rebuilds only when the assistant's key of what it shows changes.
+// out; the assistant's view (a `KeyedView`) builds them again only when its key of what it shows
+// changes.
+#include "features/assistant_kit/presentation/widgets/keyed_view.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QWidget>
 
-#include <any>
 #include <functional>
 
 class QGridLayout;
@@ -62,14 +64,6 @@ class AssistantHistoryView : public QWidget {
 
     explicit AssistantHistoryView(Options options, QWidget* parent = nullptr);
 
-    // True when `now` differs from the key of the content shown last (and notes it): callers build
-    // a new content only then.
-    template <class Key>
-    bool changes(const Key& now) {
-        if (const Key* shown = std::any_cast<Key>(&_key); shown && *shown == now) return false;
-        _key = now;
-        return true;
-    }
     void show(Content content);
     // The placeholders while a first load runs, else the empty state, when the state's history
     // (historyList, isHistoryLoading) has no entries; false when there are entries to show.
@@ -93,7 +87,6 @@ class AssistantHistoryView : public QWidget {
   private:
     void clear();
     Options _o;
-    std::any _key;
     int _sheetHeight = 0;
     QWidget* _bar = nullptr;
     QWidget* _barFrame = nullptr;
@@ -105,5 +98,10 @@ class AssistantHistoryView : public QWidget {
     QWidget* _empty = nullptr;
     QVBoxLayout* _emptyLayout = nullptr;
 };
+
+// An assistant's history: the view on its holder's states, built again when `Key` (what the list
+// shows of a state) changes.
+template <class Key, class Holder, class State>
+using HistoryViewOn = KeyedView<Key, ui::CubitView<Holder, State, AssistantHistoryView>>;
 
 }  // namespace tovik::assistant_kit

@@ -117,13 +117,14 @@ QWidget* tarotSlots(QWidget* ctx, const QStringList& picks) {
 }  // namespace
 
 TarotFormSection::TarotFormSection(std::shared_ptr<GptAstrologyCubit> cubit)
-    : AstrologyFormSection(std::move(cubit), QStringLiteral("astro-tarot-form")) {}
+    : KeyedView(std::move(cubit), QStringLiteral("astro-tarot-form")) {}
 
-void TarotFormSection::apply(const GptAstrologyState& s) {
-    const Key now{s.selectedTarotCards, s.effectiveTarotDeck(), s.isSubmitting};
-    if (_shown && *_shown == now) return;
+TarotFormKey TarotFormSection::keyOf(const GptAstrologyState& s) const {
+    return {s.selectedTarotCards, s.effectiveTarotDeck(), s.isSubmitting};
+}
+
+void TarotFormSection::present(const GptAstrologyState&, const TarotFormKey& now) {
     const int scroll = _deck ? _deck->horizontalScrollBar()->value() : 0;
-    _shown = now;
     // Each card's look as drawn now, read before the rebuild takes the tiles down.
     QHash<QString, double> looks;
     for (const auto& t : std::as_const(_tiles))

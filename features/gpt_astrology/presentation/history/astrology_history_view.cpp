@@ -79,10 +79,13 @@ assistant_kit::AssistantHistoryView::Options historyOptions(std::shared_ptr<GptA
 
 AstrologyHistoryView::AstrologyHistoryView(std::shared_ptr<GptAstrologyCubit> cubit,
                                            std::function<void(const AstrologyHistoryItemEntity&)> onOpen)
-    : CubitView(cubit, historyOptions(cubit)), _onOpen(std::move(onOpen)) {}
+    : KeyedView(cubit, historyOptions(cubit)), _onOpen(std::move(onOpen)) {}
 
-void AstrologyHistoryView::apply(const GptAstrologyState& s) {
-    if (!changes(Key{s.historyList, s.historyFilter, s.isHistoryLoading})) return;
+AstrologyHistoryKey AstrologyHistoryView::keyOf(const GptAstrologyState& s) const {
+    return {s.historyList, s.historyFilter, s.isHistoryLoading};
+}
+
+void AstrologyHistoryView::present(const GptAstrologyState& s, const AstrologyHistoryKey&) {
     if (showsNoEntries(s)) return;
     auto bar = assistant_kit::historyChipBar<Tab>(
         kAstrologyTabs, s, _cubit, [](const AstrologyHistoryItemEntity& r) { return r.tab(); });

@@ -4,7 +4,6 @@
 // of its own.
 #include "features/assistant_kit/presentation/history/assistant_history_view.h"
 #include "features/gpt_astrology/domain/astrology_entities.h"
-#include "ui_kit/public/tovik_state_view.h"
 
 #include <QList>
 
@@ -18,16 +17,20 @@ namespace tovik::gpt_astrology {
 class GptAstrologyCubit;
 struct GptAstrologyState;
 
+// What the view shows: the readings, the filter and whether the list loads.
+using AstrologyHistoryKey =
+    std::tuple<QList<AstrologyHistoryItemEntity>, std::optional<AstrologyTabType>, bool>;
+
 class AstrologyHistoryView
-    : public ui::CubitView<GptAstrologyCubit, GptAstrologyState, assistant_kit::AssistantHistoryView> {
+    : public assistant_kit::HistoryViewOn<AstrologyHistoryKey, GptAstrologyCubit, GptAstrologyState> {
   public:
     AstrologyHistoryView(std::shared_ptr<GptAstrologyCubit> cubit,
                          std::function<void(const AstrologyHistoryItemEntity&)> onOpen);
-    void apply(const GptAstrologyState& s) override;
 
   private:
-    // What the view last showed: the readings, the filter and whether the list loads.
-    using Key = std::tuple<QList<AstrologyHistoryItemEntity>, std::optional<AstrologyTabType>, bool>;
+    AstrologyHistoryKey keyOf(const GptAstrologyState& s) const override;
+    void present(const GptAstrologyState& s, const AstrologyHistoryKey&) override;
+
     std::function<void(const AstrologyHistoryItemEntity&)> _onOpen;
 };
 

@@ -17,16 +17,17 @@ QString copyTextOf(const GptAstrologyState& s) {
 }
 
 AstrologyResultView::AstrologyResultView(std::shared_ptr<GptAstrologyCubit> cubit)
-    : CubitView(std::move(cubit)) {
+    : KeyedView(std::move(cubit)) {
     setObjectName(QStringLiteral("astro-result"));
     _layout = ui::vbox(this, 14);
 }
 
-void AstrologyResultView::apply(const GptAstrologyState& s) {
-    const Key now{s.selectedTab,      s.numerologySubtype, s.natalChartSubtype,   s.compatibilitySubtype,
-                  s.numerologyResult, s.natalChartResult,  s.compatibilityResult, s.tarotResult};
-    if (_shown && *_shown == now) return;
-    _shown = now;
+AstrologyResultKey AstrologyResultView::keyOf(const GptAstrologyState& s) const {
+    return {s.selectedTab,      s.numerologySubtype, s.natalChartSubtype,   s.compatibilitySubtype,
+            s.numerologyResult, s.natalChartResult,  s.compatibilityResult, s.tarotResult};
+}
+
+void AstrologyResultView::present(const GptAstrologyState& s, const AstrologyResultKey&) {
     ui::clearLayout(_layout);
     if (!s.hasResult()) {
         static const char* empty[4][2] = {

@@ -1,6 +1,7 @@
 #pragma once
 // The reading of the selected tab with its copy pill, or an empty state when the tab has none yet;
 // rebuilt only when what it shows changes.
+#include "features/assistant_kit/presentation/widgets/keyed_view.h"
 #include "features/gpt_astrology/domain/astrology_entities.h"
 #include "ui_kit/public/tovik_state_view.h"
 
@@ -20,18 +21,23 @@ struct GptAstrologyState;
 // What the copy pill puts on the clipboard: the result as plain text, else a line naming the kind.
 QString copyTextOf(const GptAstrologyState& s);
 
-class AstrologyResultView : public ui::CubitView<GptAstrologyCubit, GptAstrologyState> {
+// What the view shows: the tab, its three subtypes and the four readings.
+using AstrologyResultKey =
+    std::tuple<AstrologyTabType, NumerologySubtype, NatalChartSubtype, CompatibilitySubtype,
+               std::optional<NumerologyResultEntity>, std::optional<NatalChartResultEntity>,
+               std::optional<CompatibilityResultEntity>, std::optional<TarotResultEntity>>;
+
+class AstrologyResultView
+    : public assistant_kit::KeyedView<AstrologyResultKey,
+                                      ui::CubitView<GptAstrologyCubit, GptAstrologyState>> {
   public:
     explicit AstrologyResultView(std::shared_ptr<GptAstrologyCubit> cubit);
-    void apply(const GptAstrologyState& s) override;
 
   private:
-    // What the view last showed: the tab, its three subtypes and the four readings.
-    using Key = std::tuple<AstrologyTabType, NumerologySubtype, NatalChartSubtype, CompatibilitySubtype,
-                           std::optional<NumerologyResultEntity>, std::optional<NatalChartResultEntity>,
-                           std::optional<CompatibilityResultEntity>, std::optional<TarotResultEntity>>;
+    AstrologyResultKey keyOf(const GptAstrologyState& s) const override;
+    void present(const GptAstrologyState& s, const AstrologyResultKey&) override;
+
     QVBoxLayout* _layout;
-    std::optional<Key> _shown;
 };
 
 }  // namespace tovik::gpt_astrology

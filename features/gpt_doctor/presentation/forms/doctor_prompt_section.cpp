@@ -24,7 +24,7 @@ const QStringList kSamplePrompts = {
 }  // namespace
 
 DoctorPromptSection::DoctorPromptSection(std::shared_ptr<GptDoctorCubit> cubit)
-    : CubitView(std::move(cubit)) {
+    : KeyedView(std::move(cubit)) {
     auto* body = new QWidget;
     auto* l = ui::vbox(body, 14);
     l->addWidget(header(this, glyph::health, QStringLiteral("Symptom & Health Consultation"),
@@ -68,12 +68,18 @@ void DoctorPromptSection::apply(const GptDoctorState& s) {
     // the older text back and the cursor at the start.
     const QString& text = _cubit->state().promptText;
     if (_field->text() != text) _field->setText(text);
-    if (_busy == s.isBusy() && _buttonLayout->count()) return;
-    _busy = s.isBusy();
+    presentIfNew(s);
+}
+
+bool DoctorPromptSection::keyOf(const GptDoctorState& s) const {
+    return s.isBusy();
+}
+
+void DoctorPromptSection::present(const GptDoctorState&, const bool& busy) {
     ui::clearLayout(_buttonLayout);
     _buttonLayout->addWidget(startButton(
         QStringLiteral("Start Health Analysis"), QStringLiteral("Analyzing Health Concerns..."),
-        glyph::health, _busy, [c = _cubit] { c->submitHealthAnalysis(); }, QStringLiteral("doctor-start")));
+        glyph::health, busy, [c = _cubit] { c->submitHealthAnalysis(); }, QStringLiteral("doctor-start")));
 }
 
 }  // namespace tovik::gpt_doctor

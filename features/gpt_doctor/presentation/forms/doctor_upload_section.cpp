@@ -23,16 +23,18 @@ using ui::RoundPanel;
 }  // namespace
 
 DoctorUploadSection::DoctorUploadSection(std::shared_ptr<GptDoctorCubit> cubit, T kind)
-    : CubitView(std::move(cubit)), _kind(kind) {
+    : KeyedView(std::move(cubit)), _kind(kind) {
     _layout = ui::vbox(this);
 }
 
-void DoctorUploadSection::apply(const GptDoctorState& s) {
+DoctorUploadKey DoctorUploadSection::keyOf(const GptDoctorState& s) const {
     const bool blood = _kind == T::bloodReport;
-    const Key now{blood ? s.selectedBloodFile : s.selectedXrayFile,
-                  blood ? s.bloodFileError : s.xrayFileError, s.isBusy()};
-    if (_shown && *_shown == now) return;
-    _shown = now;
+    return {blood ? s.selectedBloodFile : s.selectedXrayFile, blood ? s.bloodFileError : s.xrayFileError,
+            s.isBusy()};
+}
+
+void DoctorUploadSection::present(const GptDoctorState&, const DoctorUploadKey& now) {
+    const bool blood = _kind == T::bloodReport;
     ui::clearLayout(_layout);
     const auto& cs = ui::schemeOf(this);
     auto* body = new QWidget;

@@ -84,14 +84,15 @@ assistant_kit::AssistantHistoryView::Options historyOptions(std::shared_ptr<GptD
 DoctorHistoryView::DoctorHistoryView(std::shared_ptr<GptDoctorCubit> cubit,
                                      std::function<void(const DoctorHistoryItemEntity&)> onSelect,
                                      std::function<void(qint64)> onDownload)
-    : CubitView(cubit, historyOptions(cubit)),
+    : KeyedView(cubit, historyOptions(cubit)),
       _onSelect(std::move(onSelect)),
       _onDownload(std::move(onDownload)) {}
 
-void DoctorHistoryView::apply(const GptDoctorState& s) {
-    if (!changes(Key{s.historyList, s.historyFilter, s.isHistoryLoading, s.downloadingHistoryId,
-                     s.deletingHistoryId}))
-        return;
+DoctorHistoryKey DoctorHistoryView::keyOf(const GptDoctorState& s) const {
+    return {s.historyList, s.historyFilter, s.isHistoryLoading, s.downloadingHistoryId, s.deletingHistoryId};
+}
+
+void DoctorHistoryView::present(const GptDoctorState& s, const DoctorHistoryKey&) {
     if (showsNoEntries(s)) return;
     auto bar = assistant_kit::historyChipBar<T>(kDoctorTypes, s, _cubit,
                                                 [](const DoctorHistoryItemEntity& r) { return r.type; });

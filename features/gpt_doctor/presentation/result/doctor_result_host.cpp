@@ -12,10 +12,11 @@ DoctorResultHost::DoctorResultHost(QString emptyTitle, QString emptyMessage)
     _layout = ui::vbox(this);
 }
 
-void DoctorResultHost::apply(const GptDoctorState& s) {
-    const Key now{s.selectedTab, s.hasActiveResult() ? s.resultOf(s.selectedTab) : std::nullopt};
-    if (_shown && *_shown == now) return;
-    _shown = now;
+DoctorResultKey DoctorResultHost::keyOf(const GptDoctorState& s) const {
+    return {s.selectedTab, s.hasActiveResult() ? s.resultOf(s.selectedTab) : std::nullopt};
+}
+
+void DoctorResultHost::present(const GptDoctorState&, const DoctorResultKey& now) {
     ui::clearLayout(_layout);
     if (now.text)
         _layout->addWidget(new DoctorResultView(*now.text, resultTitle(now.kind), now.kind, this));

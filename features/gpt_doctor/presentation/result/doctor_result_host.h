@@ -1,7 +1,9 @@
 #pragma once
 // The result of the selected kind or an empty state, rebuilt when the kind or its text changes
 // (so the copy pill starts afresh).
+#include "features/assistant_kit/presentation/widgets/keyed_view.h"
 #include "features/gpt_doctor/domain/doctor_entities.h"
+#include "ui_kit/public/tovik_state_view.h"
 
 #include <QString>
 #include <QWidget>
@@ -14,20 +16,22 @@ namespace tovik::gpt_doctor {
 
 struct GptDoctorState;
 
-class DoctorResultHost : public QWidget {
+struct DoctorResultKey {
+    DoctorAnalysisType kind;
+    std::optional<QString> text;
+    bool operator==(const DoctorResultKey&) const = default;
+};
+
+class DoctorResultHost : public assistant_kit::KeyedView<DoctorResultKey, ui::StateView<GptDoctorState>> {
   public:
     DoctorResultHost(QString emptyTitle, QString emptyMessage);
-    void apply(const GptDoctorState& s);
 
   private:
-    struct Key {
-        DoctorAnalysisType kind;
-        std::optional<QString> text;
-        bool operator==(const Key&) const = default;
-    };
+    DoctorResultKey keyOf(const GptDoctorState& s) const override;
+    void present(const GptDoctorState& s, const DoctorResultKey& now) override;
+
     QString _title, _message;
     QVBoxLayout* _layout;
-    std::optional<Key> _shown;
 };
 
 }  // namespace tovik::gpt_doctor

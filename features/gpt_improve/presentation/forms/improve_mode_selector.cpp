@@ -154,7 +154,7 @@ class ImproveToolCard final : public QPushButton {
 };
 
 ImproveModeSelector::ImproveModeSelector(std::shared_ptr<GptImproveCubit> cubit)
-    : CubitView(std::move(cubit)) {
+    : KeyedView(std::move(cubit)) {
     setObjectName(QStringLiteral("improve-selector"));
     auto* col = ui::vbox(this, 10);
     auto* head = new QHBoxLayout;
@@ -189,12 +189,16 @@ ImproveModeSelector::ImproveModeSelector(std::shared_ptr<GptImproveCubit> cubit)
 
 void ImproveModeSelector::apply(const GptImproveState& s) {
     for (ImproveToolCard* c : _cards) c->setSelected(c->tool() == s.selectedTool);
-    if (_shown == s.selectedTool && _synced) return;
-    _shown = s.selectedTool;
-    const bool first = !_synced;
-    _synced = true;
+    presentIfNew(s);
+}
+
+ImproveToolType ImproveModeSelector::keyOf(const GptImproveState& s) const {
+    return s.selectedTool;
+}
+
+void ImproveModeSelector::present(const GptImproveState&, const ImproveToolType& tool) {
     // To the selected tool: a jump when the selector first shows, else a short glide.
-    scrollTo(static_cast<int>(s.selectedTool) * 242, first ? 0 : 350);
+    scrollTo(static_cast<int>(tool) * 242, before() ? 350 : 0);
 }
 
 void ImproveModeSelector::scrollBy(int dx) {

@@ -22,7 +22,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <tuple>
 #include "features/assistant_kit/presentation/history/assistant_history_view.h"
 #include "features/assistant_kit/presentation/history/history_sheet.h"
 #include "ui_kit/public/tovik_round_buttons.h"
@@ -101,7 +100,7 @@ class ImproveHistoryTile final : public QWidget {
 
 ImproveHistoryDrawer::ImproveHistoryDrawer(std::shared_ptr<GptImproveCubit> cubit,
                                            std::function<void()> afterOpen)
-    : CubitView(std::move(cubit)), _afterOpen(std::move(afterOpen)) {
+    : KeyedView(std::move(cubit)), _afterOpen(std::move(afterOpen)) {
     setObjectName(QStringLiteral("improve-history"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(14, 14, 14, 14);
@@ -128,12 +127,18 @@ ImproveHistoryDrawer::ImproveHistoryDrawer(std::shared_ptr<GptImproveCubit> cubi
 
 void ImproveHistoryDrawer::apply(const GptImproveState& s) {
     _refresh->setEnabled(!s.isHistoryLoading);
+    presentIfNew(s);
+}
+
+ImproveHistoryKey ImproveHistoryDrawer::keyOf(const GptImproveState& s) const {
     QStringList ids;
     for (const auto& e : s.historyList) ids.append(e.id);
-    const bool firstLoad = s.isHistoryLoading && s.historyList.isEmpty();
-    if (!_grid->changes(std::tuple(ids, s.activeHistoryId, firstLoad))) return;
+    return {ids, s.activeHistoryId, s.isHistoryLoading && s.historyList.isEmpty()};
+}
+
+void ImproveHistoryDrawer::present(const GptImproveState& s, const ImproveHistoryKey& now) {
     assistant_kit::AssistantHistoryView::Content c;
-    c.loading = firstLoad;
+    c.loading = now.firstLoad;
     c.empty = s.historyList.isEmpty();
     QPointer<QWidget> self(this);
     for (const auto& e : s.historyList) {

@@ -33,7 +33,7 @@ namespace tovik::gpt_improve {
 
 ImproveImageCanvas::ImproveImageCanvas(std::shared_ptr<GptImproveCubit> cubit, std::optional<int> height,
                                        bool compact)
-    : CubitView(std::move(cubit)), _height(height), _compact(compact) {
+    : KeyedView(std::move(cubit)), _height(height), _compact(compact) {
     setObjectName(QStringLiteral("improve-canvas"));
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
@@ -41,18 +41,15 @@ ImproveImageCanvas::ImproveImageCanvas(std::shared_ptr<GptImproveCubit> cubit, s
 
 void ImproveImageCanvas::setCanvasHeight(int h) {
     if (_height == h) return;
-    _height = h;
-    _key.clear();
+    _height = h;  // part of the key: the next state rebuilds
     apply(_cubit->state());
 }
 
 void ImproveImageCanvas::apply(const GptImproveState& s) {
-    const QString key = keyOf(s);
-    if (key == _key) {
-        if (_slider) _slider->setPosition(s.comparePosition);
-        return;
-    }
-    _key = key;
+    if (!presentIfNew(s) && _slider) _slider->setPosition(s.comparePosition);
+}
+
+void ImproveImageCanvas::present(const GptImproveState& s, const QString&) {
     if (_content) {
         _content->hide();
         _content->deleteLater();

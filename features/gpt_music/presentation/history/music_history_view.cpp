@@ -38,14 +38,16 @@ QWidget* spacedShimmer() {
 }  // namespace
 
 MusicHistoryView::MusicHistoryView(std::shared_ptr<GptMusicCubit> cubit)
-    : CubitView(cubit, musicHistory(cubit)) {
+    : KeyedView(cubit, musicHistory(cubit)) {
     apply(_cubit->state());
 }
 
-void MusicHistoryView::apply(const GptMusicState& s) {
-    if (!changes(Shown{s.historyList, s.historyFilter, s.isHistoryLoading, s.isPlaying, s.currentAudioUrl,
-                       s.downloadingHistoryId, s.deletingHistoryId}))
-        return;
+MusicHistoryKey MusicHistoryView::keyOf(const GptMusicState& s) const {
+    return {s.historyList,     s.historyFilter,        s.isHistoryLoading, s.isPlaying,
+            s.currentAudioUrl, s.downloadingHistoryId, s.deletingHistoryId};
+}
+
+void MusicHistoryView::present(const GptMusicState& s, const MusicHistoryKey&) {
     Content content;
     const QColor accent = accentOf(s);
     content.chips << chip(

@@ -4,7 +4,6 @@
 // nothing matches), under pull-to-refresh.
 #include "features/assistant_kit/presentation/history/assistant_history_view.h"
 #include "features/gpt_music/domain/music_entities.h"
-#include "ui_kit/public/tovik_state_view.h"
 
 #include <memory>
 
@@ -13,21 +12,24 @@ namespace tovik::gpt_music {
 class GptMusicCubit;
 struct GptMusicState;
 
-class MusicHistoryView
-    : public ui::CubitView<GptMusicCubit, GptMusicState, assistant_kit::AssistantHistoryView> {
+// What the items show: the list, the filter, the first load, the track playing and the item
+// downloading or being deleted.
+struct MusicHistoryKey {
+    QList<MusicHistoryItemEntity> list;
+    std::optional<MusicToolType> filter;
+    bool loading, playing;
+    std::optional<QString> url;
+    std::optional<qint64> downloading, deleting;
+    bool operator==(const MusicHistoryKey&) const = default;
+};
+
+class MusicHistoryView : public assistant_kit::HistoryViewOn<MusicHistoryKey, GptMusicCubit, GptMusicState> {
   public:
     explicit MusicHistoryView(std::shared_ptr<GptMusicCubit> cubit);
-    void apply(const GptMusicState& s) override;
 
   private:
-    struct Shown {
-        QList<MusicHistoryItemEntity> list;
-        std::optional<MusicToolType> filter;
-        bool loading, playing;
-        std::optional<QString> url;
-        std::optional<qint64> downloading, deleting;
-        bool operator==(const Shown&) const = default;
-    };
+    MusicHistoryKey keyOf(const GptMusicState& s) const override;
+    void present(const GptMusicState& s, const MusicHistoryKey&) override;
 };
 
 }  // namespace tovik::gpt_music

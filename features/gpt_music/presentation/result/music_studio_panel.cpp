@@ -46,10 +46,11 @@ MusicStudioPanel::MusicStudioPanel() {
     setWidget(body);
 }
 
-void MusicStudioPanel::apply(const GptMusicState& s) {
-    const Key now{accentOf(s), s.hasActiveAudio(), s.currentAudioTitle, s.currentAudioCover};
-    if (_shown && *_shown == now) return;
-    _shown = now;
+MusicStudioKey MusicStudioPanel::keyOf(const GptMusicState& s) const {
+    return {accentOf(s), s.hasActiveAudio(), s.currentAudioTitle, s.currentAudioCover};
+}
+
+void MusicStudioPanel::present(const GptMusicState& s, const MusicStudioKey& now) {
     ui::clearLayout(_layout);
     const QColor accent = now.accent;
     const auto& cs = ui::schemeOf(this);

@@ -16,7 +16,7 @@
 namespace tovik::gpt_music {
 
 DesktopTabSwitcher::DesktopTabSwitcher(std::shared_ptr<GptMusicCubit> cubit)
-    : CubitView(std::move(cubit), QColor(Qt::transparent), QColor(), 14) {
+    : KeyedView(std::move(cubit), QColor(Qt::transparent), QColor(), 14) {
     setObjectName(QStringLiteral("music-tab-switcher"));
     auto* row = ui::hbox(this, 6, QMargins(4, 4, 4, 4));
     for (int index : {0, 1}) {
@@ -41,11 +41,12 @@ DesktopTabSwitcher::DesktopTabSwitcher(std::shared_ptr<GptMusicCubit> cubit)
             [this](const QVariant& v) { paintTabs(v.toDouble()); });
 }
 
-void DesktopTabSwitcher::apply(const GptMusicState& s) {
-    const Key now{s.expandedRightPanelTab, int(s.historyList.size()), accentOf(s)};
-    if (_shown && *_shown == now) return;
-    const bool moved = _shown && _shown->tab != now.tab;
-    _shown = now;
+MusicTabsKey DesktopTabSwitcher::keyOf(const GptMusicState& s) const {
+    return {s.expandedRightPanelTab, int(s.historyList.size()), accentOf(s)};
+}
+
+void DesktopTabSwitcher::present(const GptMusicState&, const MusicTabsKey& now) {
+    const bool moved = before() && before()->tab != now.tab;
     const auto& cs = ui::schemeOf(this);
     setColors(paint::withAlpha(cs.surface, 0.5), paint::withAlpha(cs.outline, 0.25));
     _tabs[0].text = QStringLiteral("Live Studio Player");
@@ -87,7 +88,7 @@ void DesktopTabSwitcher::hideEvent(QHideEvent*) {
 void DesktopTabSwitcher::paintTabs(double pos) {
     _pos = pos;
     const auto& cs = ui::schemeOf(this);
-    const QColor accent = _shown ? _shown->accent : cs.primary;
+    const QColor accent = shown() ? shown()->accent : cs.primary;
     for (int index : {0, 1}) {
         Tab& t = _tabs[index];
         const double k = index == 1 ? pos : 1 - pos;  // how chosen this tab looks

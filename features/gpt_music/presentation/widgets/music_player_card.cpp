@@ -39,7 +39,7 @@ ui::TovikRoundIconButton* filledRoundButton(char32_t glyph, QColor fill) {
 }  // namespace
 
 MusicPlayerCard::MusicPlayerCard(std::shared_ptr<GptMusicCubit> cubit, QMargins padding)
-    : CubitView(std::move(cubit)) {
+    : KeyedView(std::move(cubit)) {
     setObjectName(QStringLiteral("music-player-card"));
     auto* outer = ui::vbox(this, 0, padding);
     _panel = new ui::RoundPanel(QColor(), QColor(), 20);
@@ -93,12 +93,12 @@ MusicPlayerCard::MusicPlayerCard(std::shared_ptr<GptMusicCubit> cubit, QMargins 
     apply(_cubit->state());
 }
 
-void MusicPlayerCard::apply(const GptMusicState& s) {
-    // Only the track's own fields redraw the card: typing in a form or a history load does not.
-    const Key now{s.hasActiveAudio(), s.currentAudioTitle, s.currentAudioCover, s.isPlaying,
-                  s.isBuffering,      s.currentPosition,   s.totalDuration};
-    if (_key && *_key == now) return;
-    _key = now;
+MusicPlayerKey MusicPlayerCard::keyOf(const GptMusicState& s) const {
+    return {s.hasActiveAudio(), s.currentAudioTitle, s.currentAudioCover, s.isPlaying,
+            s.isBuffering,      s.currentPosition,   s.totalDuration};
+}
+
+void MusicPlayerCard::present(const GptMusicState& s, const MusicPlayerKey&) {
     setVisible(s.hasActiveAudio());
     if (!s.hasActiveAudio()) return;
     const QColor accent = accentOf(s);

@@ -2,6 +2,7 @@
 // The floating player of the track being played: cover, title and status, play or pause, stop,
 // close and a seek bar. Only the track's own fields redraw it: typing in a form or a history load
 // does not.
+#include "features/assistant_kit/presentation/widgets/keyed_view.h"
 #include "ui_kit/public/tovik_state_view.h"
 
 #include <QColor>
@@ -27,21 +28,25 @@ namespace tovik::gpt_music {
 class GptMusicCubit;
 struct GptMusicState;
 
-class MusicPlayerCard : public ui::CubitView<GptMusicCubit, GptMusicState> {
+// The track's own fields: what the card shows.
+struct MusicPlayerKey {
+    bool active;
+    std::optional<QString> title, cover;
+    bool playing, buffering;
+    std::chrono::milliseconds position, duration;
+    bool operator==(const MusicPlayerKey&) const = default;
+};
+
+class MusicPlayerCard
+    : public assistant_kit::KeyedView<MusicPlayerKey, ui::CubitView<GptMusicCubit, GptMusicState>> {
   public:
     // `padding`: the space around the card (none in the studio's dock).
     MusicPlayerCard(std::shared_ptr<GptMusicCubit> cubit, QMargins padding);
-    void apply(const GptMusicState& s) override;
 
   private:
-    struct Key {
-        bool active;
-        std::optional<QString> title, cover;
-        bool playing, buffering;
-        std::chrono::milliseconds position, duration;
-        bool operator==(const Key&) const = default;
-    };
-    std::optional<Key> _key;
+    MusicPlayerKey keyOf(const GptMusicState& s) const override;
+    void present(const GptMusicState& s, const MusicPlayerKey&) override;
+
     ui::RoundPanel* _panel;
     ui::RoundPanel* _cover;
     ui::GlyphView* _coverIcon;

@@ -12,7 +12,7 @@
 
 namespace tovik::gpt_music {
 
-MusicTabSelector::MusicTabSelector(std::shared_ptr<GptMusicCubit> cubit) : CubitView(std::move(cubit)) {
+MusicTabSelector::MusicTabSelector(std::shared_ptr<GptMusicCubit> cubit) : KeyedView(std::move(cubit)) {
     setObjectName(QStringLiteral("music-tool-selector"));
     // The chips keep their whole labels; a column too narrow for all four scrolls them sideways.
     auto* strip = new QWidget;
@@ -20,11 +20,13 @@ MusicTabSelector::MusicTabSelector(std::shared_ptr<GptMusicCubit> cubit) : Cubit
     ui::hbox(this)->addWidget(new widgets::HorizontalScroll(strip, this));
 }
 
-void MusicTabSelector::apply(const GptMusicState& s) {
-    if (_shown == s.selectedTool && !_chips.isEmpty()) return;
-    _shown = s.selectedTool;
+MusicToolType MusicTabSelector::keyOf(const GptMusicState& s) const {
+    return s.selectedTool;
+}
+
+void MusicTabSelector::present(const GptMusicState&, const MusicToolType& tool) {
     if (_chips.isEmpty() || !ui::animates(this)) return rebuild();
-    for (auto* c : _chips) c->setSelected(c->property("tool").toInt() == int(s.selectedTool));
+    for (auto* c : _chips) c->setSelected(c->property("tool").toInt() == int(tool));
 }
 
 void MusicTabSelector::hideEvent(QHideEvent*) {
@@ -39,7 +41,7 @@ void MusicTabSelector::rebuild() {
     for (MusicToolType t : kMusicTools) {
         const MusicToolInfo& info = toolInfo(t);
         ui::TovikFilterChip::Options o;
-        o.selected = t == _shown;
+        o.selected = t == shown();
         o.onTap = [c = _cubit, t] { c->selectTool(t); };
         o.leading = ui::TovikIcon::material(toolGlyph(t)).withSize(15);
         o.selectedColor = info.accentColor;

@@ -2,6 +2,7 @@
 // The chips that choose the music tool, one per tool in order, in a row that scrolls sideways. A
 // new choice eases the chips between their looks over 180 ms; off screen or with animations off
 // the chips are made in their new look.
+#include "features/assistant_kit/presentation/widgets/keyed_view.h"
 #include "features/gpt_music/domain/music_entities.h"
 #include "ui_kit/public/tovik_state_view.h"
 
@@ -22,21 +23,22 @@ namespace tovik::gpt_music {
 class GptMusicCubit;
 struct GptMusicState;
 
-class MusicTabSelector : public ui::CubitView<GptMusicCubit, GptMusicState> {
+class MusicTabSelector
+    : public assistant_kit::KeyedView<MusicToolType, ui::CubitView<GptMusicCubit, GptMusicState>> {
   public:
     explicit MusicTabSelector(std::shared_ptr<GptMusicCubit> cubit);
-    void apply(const GptMusicState& s) override;
 
   protected:
     // A change still easing ends in its new look.
     void hideEvent(QHideEvent*) override;
 
   private:
+    MusicToolType keyOf(const GptMusicState& s) const override;
+    void present(const GptMusicState& s, const MusicToolType& tool) override;
     void rebuild();
 
     QHBoxLayout* _row;
     QList<ui::TovikFilterChip*> _chips;
-    std::optional<MusicToolType> _shown;
 };
 
 }  // namespace tovik::gpt_music
