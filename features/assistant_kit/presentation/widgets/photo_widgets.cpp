@@ -7,11 +7,32 @@
 #include "ui_kit/public/tovik_round_buttons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
+#include <QCoroTask>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace tovik::assistant_kit {
+namespace {
+
+// A free coroutine: its frame keeps the parameters, where a lambda's captures would go with the
+// closure once the caller returns.
+QCoro::Task<void> fetchInto(QUrl url, int width, LifetimeGuard::Token alive,
+                            std::function<void(QImage)> done) {
+    QImage got;
+    try {
+        QCoro::Task<QImage> loading = ui::NetworkImageProvider::instance().load(url, width);
+        got = co_await loading;
+    } catch (...) {
+    }
+    if (alive) done(std::move(got));
+}
+
+}  // namespace
+
+void fetchWebPicture(QUrl url, int width, LifetimeGuard::Token alive, std::function<void(QImage)> done) {
+    (void)fetchInto(std::move(url), width, std::move(alive), std::move(done));
+}
 
 QLabel* plainLabel(const QString& text, double scale, int weight) {
     auto* l = new QLabel(text);
@@ -54,7 +75,8 @@ PictureView::PictureView(std::optional<QString> file, std::optional<QString> url
     if (file && QFileInfo(*file).isFile()) {
         finish(readPhotoAtWidth(*file, decodeWidth > 0 ? decodeWidth : 1600));
     } else if (url && !url->isEmpty()) {
-        (void)load(*url, decodeWidth > 0 ? decodeWidth : 1600);
+        fetchWebPicture(QUrl(*url), decodeWidth > 0 ? decodeWidth : 1600, _lifetime.token(),
+                        [this](QImage got) { finish(std::move(got)); });
     } else {
         finish(QImage());
     }
@@ -66,18 +88,6 @@ void PictureView::finish(QImage image) {
     setProperty("broken", _failed);
     update();
     if (_onLoaded) _onLoaded();
-}
-
-QCoro::Task<void> PictureView::load(QString url, int width) {
-    const auto alive = _lifetime.token();
-    QImage got;
-    try {
-        QCoro::Task<QImage> loading = ui::NetworkImageProvider::instance().load(QUrl(url), width);
-        got = co_await loading;
-    } catch (...) {
-    }
-    if (!alive) co_return;
-    finish(got);
 }
 
 void PictureView::paintEvent(QPaintEvent*) {

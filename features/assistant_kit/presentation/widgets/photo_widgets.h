@@ -3,10 +3,10 @@
 // file or a web address), a round icon button with a tooltip, and plain-text labels.
 #include "platform/async/lifetime_guard.h"
 
-#include <QCoroTask>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -27,6 +27,10 @@ void paintGlyph(QPainter& p, char32_t glyph, const QRectF& box, double size, con
 QPixmap glyphOnTint(char32_t glyph, int side, double glyphSize, const QColor& color, qreal dpr,
                     double tint = 0.12, std::optional<double> radius = std::nullopt);
 
+// The picture at a web address through the shared image cache, decoded at most `width` wide, handed
+// to `done` unless `alive` has ended by then: a null image when it cannot be had.
+void fetchWebPicture(QUrl url, int width, LifetimeGuard::Token alive, std::function<void(QImage)> done);
+
 // A local file (any format Qt's readers know) or a web address through the shared image cache;
 // a broken-image glyph when it cannot be read (its "broken" property is then true).
 class PictureView final : public QWidget {
@@ -45,7 +49,6 @@ class PictureView final : public QWidget {
     void paintEvent(QPaintEvent*) override;
 
   private:
-    QCoro::Task<void> load(QString url, int width);
     void finish(QImage image);
     QImage _image;
     bool _failed = false;

@@ -3,6 +3,7 @@
 #include "core/theme/theme_scope.h"
 #include "features/answer/public/video_state.h"
 #include "features/assistant_kit/presentation/result/copy_pill.h"
+#include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_imagine/presentation/dialogs/imagine_fullscreen_video_page.h"
 #include "features/gpt_imagine/presentation/dialogs/imagine_player_pieces.h"
 #include "features/gpt_imagine/presentation/widgets/imagine_glyphs.h"
@@ -212,21 +213,12 @@ void ImagineVideoPlayerDialog::closeDialog() {
 void ImagineVideoPlayerDialog::loadBeforeImage() {
     const QString source = _a.sourceImageUrl.trimmed();
     if (answer::isWebAddress(source)) {
-        auto run = [](ImagineVideoPlayerDialog* self, LifetimeGuard::Token alive,
-                      QUrl url) -> QCoro::Task<void> {
-            QImage image;
-            try {
-                QCoro::Task<QImage> loading = ui::NetworkImageProvider::instance().load(url, 1600);
-                image = co_await loading;
-            } catch (...) {
-            }
-            if (!alive) co_return;
+        assistant_kit::fetchWebPicture(QUrl(source), 1600, _lifetime.token(), [this](const QImage& image) {
             if (image.isNull())
-                self->_before->setError(QStringLiteral("Failed to load image"));
+                _before->setError(QStringLiteral("Failed to load image"));
             else
-                self->_before->setImage(image);
-        };
-        run(this, _lifetime.token(), QUrl(source));
+                _before->setImage(image);
+        });
         return;
     }
     // A local picture is the one the user picked; anything else shows only the icon.

@@ -2,6 +2,7 @@
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_scope.h"
+#include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_imagine/presentation/widgets/imagine_glyphs.h"
 #include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
@@ -91,19 +92,12 @@ void ImagineTile::load() {
         update();
         return;
     }
-    auto run = [](ImagineTile* self, LifetimeGuard::Token alive, QUrl url, int w) -> QCoro::Task<void> {
-        QImage image;
-        try {
-            QCoro::Task<QImage> loading = ui::NetworkImageProvider::instance().load(url, w);
-            image = co_await loading;
-        } catch (...) {
-        }
-        if (!alive) co_return;
-        self->_picture = image;
-        self->_failed = image.isNull();
-        self->update();
-    };
-    run(this, _lifetime.token(), QUrl(_o.imageSource), decodeWidth);
+    assistant_kit::fetchWebPicture(QUrl(_o.imageSource), decodeWidth, _lifetime.token(),
+                                   [this](QImage image) {
+                                       _picture = std::move(image);
+                                       _failed = _picture.isNull();
+                                       update();
+                                   });
 }
 
 void ImagineTile::mouseReleaseEvent(QMouseEvent* e) {

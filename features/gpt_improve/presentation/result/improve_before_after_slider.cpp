@@ -1,5 +1,7 @@
 #include "features/gpt_improve/presentation/result/improve_before_after_slider.h"
 
+#include "features/assistant_kit/presentation/photo/photo_decoding.h"
+#include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_improve/presentation/widgets/improve_look.h"
 #include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/images/tovik_images.h"
@@ -16,23 +18,16 @@ namespace tovik::gpt_improve {
 
 namespace {
 
-// A free coroutine: a lambda's captures live in the closure, which is gone once the constructor
-// that made it returns, while the frame keeps only the parameters.
-QCoro::Task<void> loadSliderPicture(QWidget* slider, LifetimeGuard::Token alive, QImage* into,
-                                    std::optional<QString> file, std::optional<QString> url) {
-    QImage got;
-    if (file && QFileInfo(*file).isFile()) {
-        got = assistant_kit::readPhotoAtWidth(*file, 1600);
-    } else if (url && !url->isEmpty()) {
-        try {
-            QCoro::Task<QImage> loading = ui::NetworkImageProvider::instance().load(QUrl(*url), 1600);
-            got = co_await loading;
-        } catch (...) {
-        }
-    }
-    if (!alive) co_return;
-    *into = got;
-    slider->update();
+void loadSliderPicture(QWidget* slider, LifetimeGuard::Token alive, QImage* into,
+                       const std::optional<QString>& file, const std::optional<QString>& url) {
+    auto shown = [slider, into](QImage got) {
+        *into = std::move(got);
+        slider->update();
+    };
+    if (file && QFileInfo(*file).isFile())
+        shown(assistant_kit::readPhotoAtWidth(*file, 1600));
+    else if (url && !url->isEmpty())
+        assistant_kit::fetchWebPicture(QUrl(*url), 1600, std::move(alive), shown);
 }
 
 }  // namespace
@@ -44,9 +39,9 @@ ImproveBeforeAfterSlider::ImproveBeforeAfterSlider(std::optional<QString> inputF
     : QWidget(parent), _position(position), _onChanged(std::move(onChanged)) {
     setObjectName(QStringLiteral("improve-slider"));
     setMouseTracking(true);
-    (void)loadSliderPicture(this, _lifetime.token(), &_result, std::nullopt, resultUrl);
+    loadSliderPicture(this, _lifetime.token(), &_result, std::nullopt, resultUrl);
     const bool local = inputFile && QFileInfo(*inputFile).isFile();
-    (void)loadSliderPicture(this, _lifetime.token(), &_input, inputFile, local ? std::nullopt : inputUrl);
+    loadSliderPicture(this, _lifetime.token(), &_input, inputFile, local ? std::nullopt : inputUrl);
 }
 
 double ImproveBeforeAfterSlider::dragged(double position, double width, double delta) {

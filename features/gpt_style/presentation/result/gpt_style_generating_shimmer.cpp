@@ -2,6 +2,8 @@
 
 #include "core/services/external_url.h"
 #include "core/theme/theme_scope.h"
+#include "features/assistant_kit/presentation/photo/photo_decoding.h"
+#include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_style/domain/style_options.h"
 #include "features/gpt_style/presentation/widgets/style_look.h"
 #include "features/gpt_style/presentation/widgets/style_texts.h"
@@ -27,7 +29,6 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
-#include <QImageReader>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,15 +94,6 @@ class GeneratingFrame final : public QWidget {
     QImage _photo, _backdrop;
 };
 
-QImage fileImage(const QString& path, int width) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && size.width() > width)
-        reader.setScaledSize(size.scaled(width, 1 << 20, Qt::KeepAspectRatio));
-    return reader.read();
-}
-
 bool hasPhoto(const GptStyleState& s) {
     return s.selectedImageFile || (s.selectedHistoryImageUrl && !s.selectedHistoryImageUrl->isEmpty());
 }
@@ -157,19 +149,10 @@ GptStyleGeneratingShimmer::GptStyleGeneratingShimmer(const GptStyleState& s, QWi
     col->addWidget(button);
     // The photo: the device's file read small here, a history picture through the image provider.
     if (s.selectedImageFile) {
-        setPhoto(fileImage(*s.selectedImageFile, kPhotoWidth));
+        setPhoto(assistant_kit::readPhotoAtWidth(*s.selectedImageFile, kPhotoWidth));
     } else if (hasPhoto(s)) {
-        auto run = [](GptStyleGeneratingShimmer* self, LifetimeGuard::Token alive,
-                      QUrl url) -> QCoro::Task<void> {
-            QImage loaded;
-            try {
-                QCoro::Task<QImage> loading = ui::NetworkImageProvider::instance().load(url, kPhotoWidth);
-                loaded = co_await loading;
-            } catch (...) {
-            }
-            if (alive) self->setPhoto(std::move(loaded));
-        };
-        run(this, _lifetime.token(), QUrl(*s.selectedHistoryImageUrl));
+        assistant_kit::fetchWebPicture(QUrl(*s.selectedHistoryImageUrl), kPhotoWidth, _lifetime.token(),
+                                       [this](QImage loaded) { setPhoto(std::move(loaded)); });
     }
 }
 
@@ -245,7 +228,7 @@ void GptStyleGeneratingShimmer::showFullImageModal(QWidget* context, const GptSt
         return;
     }
     if (s.selectedImageFile) {
-        zoom->setImageOrError(fileImage(*s.selectedImageFile, 2400));
+        zoom->setImageOrError(assistant_kit::readPhotoAtWidth(*s.selectedImageFile, 2400));
     } else if (hasPhoto(s)) {
         zoom->load(QUrl(*s.selectedHistoryImageUrl), 1600);
     }
