@@ -37,6 +37,7 @@
 #include "rovivod_ai/src/widgets/schedule/schedule_views.h"
 #include "rovivod_ai/src/widgets/dialogs/rovivod_settings_dialog.h"
 #include "rovivod_ai/src/widgets/sidebar/roster_sidebar.h"
+#include "rovivod_ai/src/widgets/sidebar/agent_tile.h"
 #include "rovivod_ai/src/widgets/sidebar/scheduler_panel.h"
 #include "testing/helpers/text_contrast.h"
 #include "testing/helpers/web_engine_tests.h"
@@ -1674,6 +1675,82 @@ TEST_F(BootFixture, ADialogOverTheAgentsBrowserDimsItsPage) {
     auto sessions = locator().get<rovivod_ai::BrowserSessionManager>();
     test::runSync(sessions->disposeSessionForAgent(sessions->activeAgentId()));
     test::settle();
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+// A message sent while the chosen agent's conversation is still on its way (a slow service): the
+// page that then arrives keeps the message and its reply on screen (it replaced them with the
+// service's older page: both vanished, the reply went on unseen).
+TEST_F(BootFixture, AMessageSentWhileTheConversationLoadsStaysWithItsReply) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(1280, 800);
+    backend.setTimeScale(1);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    backend.enqueue("GET", "/api/agent/agents/:id",
+                    backend::BackendResponse::json(
+                        {{"id", "conv-agent-02"}, {"messages", Json::array()}, {"hasMore", false}})
+                        .afterDelay(1500));
+    rovivod_ai::AgentTile* tile = nullptr;
+    for (auto* t : view->sidebar()->visibleTiles())
+        if (t->inputs().agent.id == QStringLiteral("agent-02")) tile = t;
+    ASSERT_NE(tile, nullptr);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(20, 20));
+    const auto loaded = [&] { return std::get_if<rovivod_ai::RovivodAiLoaded>(&view->bloc().state()); };
+    ASSERT_TRUE(test::spinUntil([&] { return loaded() && loaded()->isLoadingMessages; }));
+    view->composer()->field()->setFocus();
+    QTest::keyClicks(view->composer()->field(), QStringLiteral("Hello there"));
+    QTest::keyClick(view->composer()->field(), Qt::Key_Return);
+    ASSERT_TRUE(test::spinUntil([&] { return !loaded()->isLoadingMessages; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(test::spinUntil([&] { return !view->composer()->isResponding(); }, std::chrono::seconds(15)));
+    test::settle();
+    const QList<rovivod_ai::ChatMessage> shown = loaded()->currentMessages();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Hello there"));
+    EXPECT_EQ(shown[1].sender, rovivod_ai::MessageSender::agent);
+    EXPECT_TRUE(shown[1].text.contains(QStringLiteral("You said: Hello there"))) << shown[1].text.toStdString();
+    EXPECT_EQ(view->feed()->bubbles().size(), 2);
+    appShot(window.get(), QStringLiteral("25-sent-while-the-conversation-loads"));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+// The agent dialog opens with its name field focused, for a new agent and for an edit: what a
+// person types goes into it and Enter sends it (the focus was on the dialog's frame, so typing
+// went nowhere).
+TEST_F(BootFixture, TheAgentDialogTakesTheNameAsTypedOnOpening) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(800, 600);
+    window->activateWindow();
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    const auto design = [&] { return qobject_cast<rovivod_ai::AgentDesignDialog*>(shownDialog(window.get())); };
+    struct Case {
+        const char* name;
+        bool edit;
+        const char* path;
+    };
+    for (const Case& c : {Case{"Scout", false, "/api/agent/agents/create"},
+                          Case{"Ranger", true, "/edit"}}) {
+        if (c.edit)
+            view->openEditDialog();
+        else
+            view->openCreateDialog();
+        ASSERT_TRUE(test::spinUntil([&] { return design() != nullptr; })) << c.name;
+        test::settle();
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << c.name;
+        EXPECT_EQ(focused, design()->nameField()->editor()) << c.name;
+        if (c.edit) QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused, QString::fromLatin1(c.name));
+        QTest::keyClick(focused, Qt::Key_Return);
+        ASSERT_TRUE(test::spinUntil([&] { return shownDialog(window.get()) == nullptr; }, std::chrono::seconds(10)))
+            << c.name;
+        std::optional<Json> sent;
+        for (const backend::BackendRequest& r : backend.requests())
+            if (r.method == "POST" && r.path.endsWith(QLatin1String(c.path))) sent = r.json;
+        ASSERT_TRUE(sent.has_value()) << c.path;
+        EXPECT_EQ(sent->value("agent_name", ""), c.name);
+    }
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 

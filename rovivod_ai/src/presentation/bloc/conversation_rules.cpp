@@ -55,6 +55,15 @@ QList<ChatMessage> withActiveRunPlaceholder(QList<ChatMessage> messages, const Q
     return messages;
 }
 
+QList<ChatMessage> withMessagesAddedMeanwhile(QList<ChatMessage> page, const QList<ChatMessage>& now,
+                                              const QSet<QString>& before) {
+    QSet<QString> known = before;
+    for (const ChatMessage& m : page) known.insert(m.id);
+    for (const ChatMessage& m : now)
+        if (!known.contains(m.id)) page.append(m);
+    return page;
+}
+
 QList<ChatMessage> colourFilled(const QList<ChatMessage>& messages, const AgentItem* agent) {
     if (!agent) return messages;
     QList<ChatMessage> out = messages;

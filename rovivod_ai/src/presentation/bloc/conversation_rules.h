@@ -5,6 +5,8 @@
 
 #include "rovivod_ai/src/domain/entities/agent_item.h"
 
+#include <QSet>
+
 #include <exception>
 
 namespace tovik::rovivod_ai::conversation {
@@ -19,6 +21,10 @@ ChatMessage activeRunPlaceholder(const QString& runId, std::optional<ArgbColor> 
 // Appends the placeholder unless a message is in the thinking state already.
 QList<ChatMessage> withActiveRunPlaceholder(QList<ChatMessage> messages, const QString& runId,
                                             const AgentItem* agent);
+// A fetched page with the messages of `now` whose ids are in neither `before` (the list when the
+// fetch began) nor the page: what the person sent, and its reply, while the page was on its way.
+QList<ChatMessage> withMessagesAddedMeanwhile(QList<ChatMessage> page, const QList<ChatMessage>& now,
+                                              const QSet<QString>& before);
 // Agent messages without a colour or shape take the agent's.
 QList<ChatMessage> colourFilled(const QList<ChatMessage>& messages, const AgentItem* agent);
 const AgentItem* findAgent(const QList<AgentItem>& roster, const QString& id);

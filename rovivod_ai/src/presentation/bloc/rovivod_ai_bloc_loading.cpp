@@ -106,6 +106,8 @@ QCoro::Task<void> RovivodAiBloc::onAgentSelected(const AgentSelected& e, Emit& e
         emitter(std::move(next));
         co_return;
     }
+    QSet<QString> shownBefore;
+    for (const ChatMessage& m : next.agentConversations.value(id)) shownBefore.insert(m.id);
     next.isLoadingMessages = true;
     emitter(std::move(next));
     core::RequestCancel cancel;
@@ -117,7 +119,9 @@ QCoro::Task<void> RovivodAiBloc::onAgentSelected(const AgentSelected& e, Emit& e
         const RovivodAiLoaded* now = loaded();
         if (!now) co_return;
         RovivodAiLoaded after = *now;
-        QList<ChatMessage> messages = colourFilled(page.messages, &e.agent);
+        // A message sent while the page was on its way stays, with its reply.
+        QList<ChatMessage> messages = withMessagesAddedMeanwhile(
+            colourFilled(page.messages, &e.agent), after.agentConversations.value(id), shownBefore);
         if (page.activeRun && !page.activeRun->isEmpty()) {
             after.thinkingAgentIds.insert(id);
             after.activeRunIdByAgent.insert(id, *page.activeRun);
