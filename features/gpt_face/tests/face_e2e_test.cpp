@@ -143,6 +143,10 @@ TEST_F(FaceE2e, ASelfieThroughTheStepsToALookWithProducts) {
         return img && img->phase() == ui::TovikNetworkImage::Phase::loaded;
     }));
     shot(window.get(), "07-look-expanded");
+    // The save control over the picture: "Download Look" 150 px wide here, "Save Look" 120 in one
+    // column.
+    ASSERT_NE(shown<QWidget>(QStringLiteral("face-save-look")), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("face-save-look"))->width(), 150);
     // "Download Look" asks where through the save dialog: a cancel says nothing, a name chosen gets
     // the look as a JPEG under it and says so.
     for (const bool accept : {false, true}) {
@@ -196,6 +200,8 @@ TEST_F(FaceE2e, ASelfieThroughTheStepsToALookWithProducts) {
         return img && img->phase() == ui::TovikNetworkImage::Phase::loaded;
     }));
     shot(window.get(), "08-look-compact");
+    ASSERT_NE(shown<QWidget>(QStringLiteral("face-save-look")), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("face-save-look"))->width(), 120);
 
     press(QStringLiteral("face-redesign"));
     EXPECT_EQ(title(), "Upload your selfie");

@@ -52,7 +52,7 @@ GptFaceResultView::GptFaceResultView(const std::shared_ptr<GptFaceCubit>& c, con
     auto* save = button(
         true, expanded ? QStringLiteral("Download Look") : QStringLiteral("Save Look"),
         [c] { c->downloadResultImage(); }, ui::TovikAppButtonSize::medium,
-        s.isDownloading ? glyph::downloading : glyph::downloadRounded, std::nullopt, expanded ? 170 : 140);
+        s.isDownloading ? glyph::downloading : glyph::downloadRounded, std::nullopt, expanded ? 150 : 120);
     save->setObjectName(QStringLiteral("face-save-look"));
     imageBox->setCorner(save, true);
     icl->addWidget(imageBox);
