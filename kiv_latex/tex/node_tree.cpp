@@ -92,74 +92,63 @@ const Schema kSchemas[] = {
     {NodeKind::prooftree, "rootAtTop incomplete", "#"},
 };
 
-// The key and slot names as literals: the builders below write the same literals, which the
-// compiler stores once, so canAdd finds most names equal by their address.
-const char16_t* const kNameLiterals[] = {
-    u"braced", u"incomplete", u"text",    u"atom",          u"cmd",     u"variant",     u"width",
-    u"kind",   u"height",     u"shift",   u"starred",       u"src",     u"totalheight", u"alt",
-    u"nobar",  u"bar",        u"left",    u"right",         u"style",   u"continued",   u"align",
-    u"num",    u"den",        u"presub",  u"presup",        u"base",    u"sub",         u"sup",
-    u"index",  u"body",       u"symbol",  u"defaultLimits", u"limits",  u"delim",       u"size",
-    u"accent", u"stretchy",   u"under",   u"skew",          u"brace",   u"over",        u"above",
-    u"below",  u"notation",   u"bg",      u"border",        u"pad",     u"rule",        u"to",
-    u"depth",  u"side",       u"command", u"cramped",       u"font",    u"color",       u"d",
-    u"t",      u"s",          u"ss",      u"dir",           u"a",       u"b",           u"name",
-    u"eq",     u"url",        u"attr",    u"value",         u"gap",     u"penalty",     u"code",
-    u"raw",    u"partial",    u"env",     u"cols",          u"stretch", u"container",   u"pos",
-    u"colsep", u"jot",        u"count",   u"move",          u"row",     u"options",     u"rootAtTop"};
+const char16_t* const kKeyTexts[] = {
+    u"",         u"braced", u"incomplete", u"text",    u"atom",          u"cmd",     u"variant",
+    u"width",    u"kind",   u"height",     u"shift",   u"starred",       u"src",     u"totalheight",
+    u"alt",      u"nobar",  u"bar",        u"left",    u"right",         u"style",   u"continued",
+    u"align",    u"num",    u"den",        u"presub",  u"presup",        u"base",    u"sub",
+    u"sup",      u"index",  u"body",       u"symbol",  u"defaultLimits", u"limits",  u"delim",
+    u"size",     u"accent", u"stretchy",   u"under",   u"skew",          u"brace",   u"over",
+    u"above",    u"below",  u"notation",   u"bg",      u"border",        u"pad",     u"rule",
+    u"to",       u"depth",  u"side",       u"command", u"cramped",       u"font",    u"color",
+    u"d",        u"t",      u"s",          u"ss",      u"dir",           u"a",       u"b",
+    u"name",     u"eq",     u"url",        u"attr",    u"value",         u"gap",     u"penalty",
+    u"code",     u"raw",    u"partial",    u"env",     u"cols",          u"stretch", u"container",
+    u"pos",      u"colsep", u"jot",        u"count",   u"move",          u"row",     u"options",
+    u"rootAtTop"};
+static_assert(std::size(kKeyTexts) == size_t(Key::rootAtTop) + 1);
 
-QString nameString(const QString& word) {
-    for (const char16_t* l : kNameLiterals)
-        if (word == QStringView(l))
-            return QString::fromRawData(reinterpret_cast<const QChar*>(l), word.size());
-    return word;
+// The key whose text is the word; the schemas below name only keys that exist.
+Key keyOf(QStringView word) {
+    for (size_t i = 1; i < std::size(kKeyTexts); ++i)
+        if (word == QStringView(kKeyTexts[i])) return Key(i);
+    Q_ASSERT(false);
+    return Key::none;
 }
 
-QStringList words(const char* s) {
-    QStringList out;
-    for (const QString& w : QString::fromLatin1(s).split(u' ', Qt::SkipEmptyParts)) out << nameString(w);
+std::vector<Key> keys(const char* s) {
+    std::vector<Key> out;
+    for (const QString& w : QString::fromLatin1(s).split(u' ', Qt::SkipEmptyParts))
+        out.push_back(w == u"_" ? Key::none : keyOf(w));
     return out;
 }
-
-// A name of a schema: where its text lives and how long it is.
-struct SchemaName {
-    const QChar* data = nullptr;
-    qsizetype size = 0;
-};
 
 struct SplitSchema {
     bool known = false;
     bool anySlots = false;  // a row: any number of unnamed slots
     bool derived = false;   // an array: slots come from its body
     quint8 propCount = 0, slotCount = 0;
-    SchemaName props[12];
-    SchemaName slotNames[5];
+    Key props[12] = {};
+    Key slotNames[5] = {};
 };
 
-// The schemas split into words once; add() runs for every node of every parse.
+// The schemas split into keys once; add() runs for every node of every parse.
 const SplitSchema* splitSchemas() {
     static const std::vector<SplitSchema> table = [] {
         std::vector<SplitSchema> t(size_t(NodeKind::prooftree) + 1);
-        // The words stay alive for the process: the schemas point into them.
-        static std::vector<QString> keep;
-        auto name = [](const QString& w) {
-            keep.push_back(w);
-            return SchemaName{keep.back().constData(), keep.back().size()};
-        };
-        keep.reserve(256);
         for (const Schema& s : kSchemas) {
             SplitSchema& o = t[size_t(s.kind)];
             o.known = true;
-            const QStringList props = words(s.props);
+            const std::vector<Key> props = keys(s.props);
             Q_ASSERT(props.size() <= 12);
-            for (const QString& w : props) o.props[o.propCount++] = name(w);
+            for (Key k : props) o.props[o.propCount++] = k;
             const QString slotText = QString::fromLatin1(s.slotNames);
             o.anySlots = slotText == u"*";
             o.derived = slotText == u"#";
             if (!o.anySlots && !o.derived)
-                for (const QString& w : words(s.slotNames)) {
+                for (Key k : keys(s.slotNames)) {
                     Q_ASSERT(o.slotCount < 5);
-                    o.slotNames[o.slotCount++] = w == u"_" ? SchemaName{} : name(w);
+                    o.slotNames[o.slotCount++] = k;
                 }
         }
         return t;
@@ -167,14 +156,34 @@ const SplitSchema* splitSchemas() {
     return table.data();
 }
 
-// Equal names: the same literal, or the same text.
-inline bool sameName(const QString& a, SchemaName b) {
-    const qsizetype n = a.size();
-    return n == b.size &&
-           (n == 0 || a.constData() == b.data || std::memcmp(a.constData(), b.data, size_t(n) * 2) == 0);
+}  // namespace
+
+QStringView keyText(Key k) {
+    return QStringView(kKeyTexts[size_t(k)]);
 }
 
-}  // namespace
+QString SlotName::text() const {
+    const QString a = QString::number(first()), b = QString::number(second());
+    switch (form()) {
+        case Form::word:
+            return keyText(key()).toString();
+        case Form::cell:
+            return u'r' + a + u'c' + b;
+        case Form::rowTag:
+            return u'r' + a + QStringLiteral("tag");
+        case Form::label:
+            return u'a' + a + u'l' + b;
+        case Form::stepLeft:
+            return u's' + a + QStringLiteral("left");
+        case Form::stepBefore:
+            return u's' + a + QStringLiteral("before");
+        case Form::step:
+            return u's' + a;
+        case Form::stepRight:
+            return u's' + a + QStringLiteral("right");
+    }
+    return QString();
+}
 
 bool NodeTree::canAdd(const Node& n) const {
     const size_t count = _nodes.size();
@@ -184,7 +193,7 @@ bool NodeTree::canAdd(const Node& n) const {
     if (!s.known) return true;
     if (n.props.size() != s.propCount) return false;
     for (size_t i = 0; i < s.propCount; ++i)
-        if (!sameName(n.props[i].first, s.props[i])) return false;
+        if (n.props[i].first != s.props[i]) return false;
     if (s.derived) {
         switch (n.kind) {
             case NodeKind::array:
@@ -202,44 +211,17 @@ bool NodeTree::canAdd(const Node& n) const {
                            [](const auto& slot) { return slot.first.isEmpty() && slot.second != kNoNode; });
     if (n.childSlots.size() != s.slotCount) return false;
     for (size_t i = 0; i < s.slotCount; ++i)
-        if (!sameName(n.childSlots[i].first, s.slotNames[i])) return false;
+        if (!(n.childSlots[i].first == SlotName(s.slotNames[i]))) return false;
     return true;
 }
 
-namespace {
-
-// "r<row>c<column>" and "r<row>tag": the names of array slots, made once for the usual sizes (every
-// array of every parse names all its cells).
-constexpr int kNamedRows = 64, kNamedColumns = 16;
-const QString& cellSlotName(size_t row, size_t column) {
-    static const std::vector<QString> names = [] {
-        std::vector<QString> v;
-        v.reserve(size_t(kNamedRows) * (kNamedColumns + 1));
-        for (int i = 0; i < kNamedRows; ++i) {
-            for (int j = 0; j < kNamedColumns; ++j) v.push_back(QStringLiteral("r%1c%2").arg(i).arg(j));
-            v.push_back(QStringLiteral("r%1tag").arg(i));
-        }
-        return v;
-    }();
-    return names[row * (kNamedColumns + 1) + column];
-}
-QString cellSlot(size_t row, size_t column) {
-    if (row < size_t(kNamedRows) && column < size_t(kNamedColumns)) return cellSlotName(row, column);
-    return QStringLiteral("r%1c%2").arg(row).arg(column);
-}
-QString tagSlot(size_t row) {
-    if (row < size_t(kNamedRows)) return cellSlotName(row, size_t(kNamedColumns));
-    return QStringLiteral("r%1tag").arg(row);
-}
-
-}  // namespace
-
-NodeId NodeTree::addArray(SourceSpan span, std::vector<std::pair<QString, PropValue>> props, ArrayBody body) {
+NodeId NodeTree::addArray(SourceSpan span, std::vector<Prop> props, ArrayBody body) {
     Node n{NodeKind::array, span, std::move(props), {}, nullptr};
     for (size_t i = 0; i < body.rows.size(); ++i) {
         const ArrayRow& r = body.rows[i];
-        for (size_t j = 0; j < r.cells.size(); ++j) n.childSlots.emplace_back(cellSlot(i, j), r.cells[j]);
-        if (r.tag != kNoNode) n.childSlots.emplace_back(tagSlot(i), r.tag);
+        for (size_t j = 0; j < r.cells.size(); ++j)
+            n.childSlots.emplace_back(SlotName::cell(i, j), r.cells[j]);
+        if (r.tag != kNoNode) n.childSlots.emplace_back(SlotName::rowTag(i), r.tag);
     }
     n.array = std::make_shared<const ArrayBody>(std::move(body));
     return add(std::move(n));
@@ -248,19 +230,19 @@ NodeId NodeTree::addArray(SourceSpan span, std::vector<std::pair<QString, PropVa
 NodeId NodeTree::addDiagram(SourceSpan span, DiagramBody body, bool incomplete) {
     Node n{NodeKind::tikzcd,
            span,
-           {{QStringLiteral("options"),
+           {{Key::options,
              body.options.isEmpty() ? PropValue() : PropValue(body.options.join(QStringLiteral(", ")))},
-            {QStringLiteral("incomplete"), incomplete}},
+            {Key::incomplete, incomplete}},
            {},
            nullptr};
     for (size_t i = 0; i < body.rows.size(); ++i)
         for (size_t j = 0; j < body.rows[i].size(); ++j)
-            n.childSlots.emplace_back(cellSlot(i, j), body.rows[i][j]);
+            n.childSlots.emplace_back(SlotName::cell(i, j), body.rows[i][j]);
     for (size_t j = 0; j < body.arrows.size(); ++j)
         for (size_t k = 0; k < body.arrows[j].labels.size(); ++k) {
             const NodeId content = body.arrows[j].labels[k].content;
             if (content == kNoNode) return kNoNode;
-            n.childSlots.emplace_back(QStringLiteral("a%1l%2").arg(j).arg(k), content);
+            n.childSlots.emplace_back(SlotName::label(j, k), content);
         }
     n.diagram = std::make_shared<const DiagramBody>(std::move(body));
     return add(std::move(n));
@@ -269,11 +251,8 @@ NodeId NodeTree::addDiagram(SourceSpan span, DiagramBody body, bool incomplete) 
 NodeId NodeTree::addProofTree(SourceSpan span, ProofBody body, bool rootAtTop, bool incomplete) {
     const std::vector<int> order = body.postOrder();
     if (order.size() != body.steps.size()) return kNoNode;  // not a forest, or steps out of reach
-    Node n{NodeKind::prooftree,
-           span,
-           {{QStringLiteral("rootAtTop"), rootAtTop}, {QStringLiteral("incomplete"), incomplete}},
-           {},
-           nullptr};
+    Node n{
+        NodeKind::prooftree, span, {{Key::rootAtTop, rootAtTop}, {Key::incomplete, incomplete}}, {}, nullptr};
     auto hasKind = [this](NodeId id, NodeKind k) {
         return id == kNoNode || (contains(id) && node(id).kind == k);
     };
@@ -282,11 +261,10 @@ NodeId NodeTree::addProofTree(SourceSpan span, ProofBody body, bool rootAtTop, b
         if (st.conclusion == kNoNode || !hasKind(st.before, NodeKind::row) ||
             !hasKind(st.left, NodeKind::textgroup) || !hasKind(st.right, NodeKind::textgroup))
             return kNoNode;
-        const QString s = QStringLiteral("s") + QString::number(i);
-        n.childSlots.emplace_back(s + QStringLiteral("left"), st.left);
-        n.childSlots.emplace_back(s + QStringLiteral("before"), st.before);
-        n.childSlots.emplace_back(s, st.conclusion);
-        n.childSlots.emplace_back(s + QStringLiteral("right"), st.right);
+        n.childSlots.emplace_back(SlotName::step(SlotName::Form::stepLeft, i), st.left);
+        n.childSlots.emplace_back(SlotName::step(SlotName::Form::stepBefore, i), st.before);
+        n.childSlots.emplace_back(SlotName::step(SlotName::Form::step, i), st.conclusion);
+        n.childSlots.emplace_back(SlotName::step(SlotName::Form::stepRight, i), st.right);
     }
     n.proof = std::make_shared<const ProofBody>(std::move(body));
     return add(std::move(n));
@@ -462,7 +440,7 @@ namespace {
 // Blocks of 16, 32, ... 512 nodes; a request takes the smallest class that holds it, so the size of
 // a block follows from the size the vector asks for and gives back. The 512 class is for formulas
 // that macros make longer than their text (the tree grows past its reservation): without it each
-// such parse took and gave back a fresh quarter megabyte, whose pages faulted in every time.
+// such parse took and gave back a fresh block of a sixth of a megabyte, whose pages faulted in every time.
 constexpr size_t kNodeClasses = 6;
 constexpr size_t kSmallestClass = 16;
 size_t nodeClass(size_t n) {
@@ -515,12 +493,8 @@ bool ownsNothing(const Node& n) {
     if (!n.props.isInline() || !n.childSlots.isInline() || n.array || n.diagram || n.proof ||
         !isStatic(n.smash))
         return false;
-    for (const auto& [name, value] : n.props) {
-        if (!isStatic(name)) return false;
+    for (const auto& [name, value] : n.props)
         if (const QString* s = std::get_if<QString>(&value); s && !isStatic(*s)) return false;
-    }
-    for (const auto& [name, child] : n.childSlots)
-        if (!isStatic(name)) return false;
     return true;
 }
 
@@ -550,8 +524,8 @@ bool NodeTree::Walker::next(Event& out) {
     if (!_started) {
         _started = true;
         if (!_tree.contains(_root)) return false;
-        _stack.push_back({_root, 0, QString()});
-        out = {_root, true, 0, QString()};
+        _stack.push_back({_root, 0, SlotName()});
+        out = {_root, true, 0, SlotName()};
         return true;
     }
     while (!_stack.empty()) {
@@ -575,7 +549,7 @@ namespace {
 
 // A prop made in place: no temporary name or value is moved into the list and dropped.
 template <typename... A>
-void putProp(Node& n, const QString& name, A&&... value) {
+void putProp(Node& n, Key name, A&&... value) {
     n.props.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
                          std::forward_as_tuple(std::forward<A>(value)...));
 }
@@ -585,11 +559,6 @@ const std::array<QString, 8> kAtomNames = [] {
     for (size_t i = 0; i < a.size(); ++i) a[i] = atomName(AtomType(i));
     return a;
 }();
-const QString kBraced = QStringLiteral("braced"), kIncomplete = QStringLiteral("incomplete"),
-              kText = QStringLiteral("text"), kAtom = QStringLiteral("atom"), kCmd = QStringLiteral("cmd"),
-              kVariant = QStringLiteral("variant"), kPresub = QStringLiteral("presub"),
-              kPresup = QStringLiteral("presup"), kBase = QStringLiteral("base"),
-              kSub = QStringLiteral("sub"), kSup = QStringLiteral("sup");
 
 // The two most frequent classes are filled in place: by the builders, and by the tree itself, which
 // makes them inside its own storage (no move of a whole node and no check of what is right by
@@ -597,32 +566,32 @@ const QString kBraced = QStringLiteral("braced"), kIncomplete = QStringLiteral("
 void fillRow(Node& n, const NodeId* children, size_t count, SourceSpan span, bool braced, bool incomplete) {
     n.kind = NodeKind::row;
     n.span = span;
-    putProp(n, kBraced, braced);
-    putProp(n, kIncomplete, incomplete);
+    putProp(n, Key::braced, braced);
+    putProp(n, Key::incomplete, incomplete);
     n.childSlots.reserve(count);
-    for (size_t i = 0; i < count; ++i) n.childSlots.emplace_back(QString(), children[i]);
+    for (size_t i = 0; i < count; ++i) n.childSlots.emplace_back(Key::none, children[i]);
 }
 void fillSym(Node& n, const QString& text, AtomType atom, SourceSpan span, const QString& cmd, bool variant) {
     n.kind = NodeKind::sym;
     n.span = span;
-    putProp(n, kText, std::in_place_type<QString>, text);
-    putProp(n, kAtom, std::in_place_type<QString>, kAtomNames[size_t(atom)]);
+    putProp(n, Key::text, std::in_place_type<QString>, text);
+    putProp(n, Key::atom, std::in_place_type<QString>, kAtomNames[size_t(atom)]);
     if (cmd.isEmpty())
-        putProp(n, kCmd);
+        putProp(n, Key::cmd);
     else
-        putProp(n, kCmd, std::in_place_type<QString>, cmd);
-    putProp(n, kVariant, std::in_place_type<bool>, variant);
+        putProp(n, Key::cmd, std::in_place_type<QString>, cmd);
+    putProp(n, Key::variant, std::in_place_type<bool>, variant);
 }
 void fillScripts(Node& n, NodeId base, NodeId sub, NodeId sup, SourceSpan span, NodeId presub,
                  NodeId presup) {
     n.kind = NodeKind::scripts;
     n.span = span;
     n.childSlots.reserve(5);
-    n.childSlots.emplace_back(kPresub, presub);
-    n.childSlots.emplace_back(kPresup, presup);
-    n.childSlots.emplace_back(kBase, base);
-    n.childSlots.emplace_back(kSub, sub);
-    n.childSlots.emplace_back(kSup, sup);
+    n.childSlots.emplace_back(Key::presub, presub);
+    n.childSlots.emplace_back(Key::presup, presup);
+    n.childSlots.emplace_back(Key::base, base);
+    n.childSlots.emplace_back(Key::sub, sub);
+    n.childSlots.emplace_back(Key::sup, sup);
 }
 
 }  // namespace
@@ -679,7 +648,7 @@ Node make(NodeKind k, SourceSpan span, PropList props, SlotList slotList = {}) {
     return n;
 }
 SlotList body(NodeId b) {
-    return {{QString(), b}};
+    return {{Key::none, b}};
 }
 }  // namespace
 
@@ -701,36 +670,32 @@ Node text(const QString& text, SourceSpan span) {
     n.kind = NodeKind::text;
     n.span = span;
     n.props.reserve(1);
-    n.props.emplace_back(QStringLiteral("text"), text);
+    n.props.emplace_back(Key::text, text);
     return n;
 }
 Node space(std::optional<Dimension> width, const QString& kind, const QString& cmd, SourceSpan span) {
     return make(NodeKind::space, span,
-                {{QStringLiteral("width"), optional(width)},
-                 {QStringLiteral("kind"), textOrNone(kind)},
-                 {QStringLiteral("cmd"), textOrNone(cmd)}});
+                {{Key::width, optional(width)}, {Key::kind, textOrNone(kind)}, {Key::cmd, textOrNone(cmd)}});
 }
 Node rule(Dimension width, Dimension height, std::optional<Dimension> shift, SourceSpan span) {
     return make(NodeKind::rule, span,
-                {{QStringLiteral("width"), width},
-                 {QStringLiteral("height"), height},
-                 {QStringLiteral("shift"), optional(shift)}});
+                {{Key::width, width}, {Key::height, height}, {Key::shift, optional(shift)}});
 }
 Node verb(const QString& text, bool starred, SourceSpan span) {
-    return make(NodeKind::verb, span, {{QStringLiteral("text"), text}, {QStringLiteral("starred"), starred}});
+    return make(NodeKind::verb, span, {{Key::text, text}, {Key::starred, starred}});
 }
 Node frac(NodeId num, NodeId den, SourceSpan span, bool hasBar, std::optional<Dimension> bar,
           const QString& left, const QString& right, const QString& style, bool continued,
           const QString& align) {
     return make(NodeKind::frac, span,
-                {{QStringLiteral("nobar"), !hasBar},
-                 {QStringLiteral("bar"), optional(bar)},
-                 {QStringLiteral("left"), textOrNone(left)},
-                 {QStringLiteral("right"), textOrNone(right)},
-                 {QStringLiteral("style"), textOrNone(style)},
-                 {QStringLiteral("continued"), continued},
-                 {QStringLiteral("align"), textOrNone(align)}},
-                {{QStringLiteral("num"), num}, {QStringLiteral("den"), den}});
+                {{Key::nobar, !hasBar},
+                 {Key::bar, optional(bar)},
+                 {Key::left, textOrNone(left)},
+                 {Key::right, textOrNone(right)},
+                 {Key::style, textOrNone(style)},
+                 {Key::continued, continued},
+                 {Key::align, textOrNone(align)}},
+                {{Key::num, num}, {Key::den, den}});
 }
 Node scripts(NodeId base, NodeId sub, NodeId sup, SourceSpan span, NodeId presub, NodeId presup) {
     Node n;
@@ -738,157 +703,138 @@ Node scripts(NodeId base, NodeId sub, NodeId sup, SourceSpan span, NodeId presub
     return n;
 }
 Node sqrt(NodeId b, NodeId index, SourceSpan span) {
-    return make(NodeKind::sqrt, span, {}, {{QStringLiteral("index"), index}, {QStringLiteral("body"), b}});
+    return make(NodeKind::sqrt, span, {}, {{Key::index, index}, {Key::body, b}});
 }
 Node op(NodeId b, bool symbol, bool defaultLimits, const QString& cmd, SourceSpan span,
         const QString& limits) {
     return make(NodeKind::op, span,
-                {{QStringLiteral("symbol"), symbol},
-                 {QStringLiteral("defaultLimits"), defaultLimits},
-                 {QStringLiteral("limits"), textOrNone(limits)},
-                 {QStringLiteral("cmd"), textOrNone(cmd)}},
+                {{Key::symbol, symbol},
+                 {Key::defaultLimits, defaultLimits},
+                 {Key::limits, textOrNone(limits)},
+                 {Key::cmd, textOrNone(cmd)}},
                 body(b));
 }
 Node withLimits(const Node& o, const QString& limits, SourceSpan span) {
     Node n = o;
     n.span = span;
     for (auto& [k, v] : n.props)
-        if (k == u"limits") v = textOrNone(limits);
+        if (k == Key::limits) v = textOrNone(limits);
     return n;
 }
 Node leftright(const QString& left, const QString& right, NodeId b, bool incomplete, SourceSpan span) {
     return make(NodeKind::leftright, span,
-                {{QStringLiteral("left"), left},
-                 {QStringLiteral("right"), right},
-                 {QStringLiteral("incomplete"), incomplete}},
-                body(b));
+                {{Key::left, left}, {Key::right, right}, {Key::incomplete, incomplete}}, body(b));
 }
 Node middle(const QString& delim, SourceSpan span) {
-    return make(NodeKind::middle, span, {{QStringLiteral("delim"), delim}});
+    return make(NodeKind::middle, span, {{Key::delim, delim}});
 }
 Node delimsize(const QString& delim, int size, AtomType atom, SourceSpan span) {
     return make(NodeKind::delimsize, span,
-                {{QStringLiteral("delim"), delim},
-                 {QStringLiteral("size"), qint64(size)},
-                 {QStringLiteral("atom"), atomName(atom)}});
+                {{Key::delim, delim}, {Key::size, qint64(size)}, {Key::atom, atomName(atom)}});
 }
 Node accent(NodeId b, const QString& accent, bool stretchy, bool under, const QString& cmd, SourceSpan span,
             double skew) {
     return make(NodeKind::accent, span,
-                {{QStringLiteral("accent"), accent},
-                 {QStringLiteral("stretchy"), stretchy},
-                 {QStringLiteral("under"), under},
-                 {QStringLiteral("cmd"), textOrNone(cmd)},
-                 {QStringLiteral("skew"), skew == 0 ? PropValue() : PropValue(skew)}},
+                {{Key::accent, accent},
+                 {Key::stretchy, stretchy},
+                 {Key::under, under},
+                 {Key::cmd, textOrNone(cmd)},
+                 {Key::skew, skew == 0 ? PropValue() : PropValue(skew)}},
                 body(b));
 }
 Node line(NodeId b, bool over, SourceSpan span) {
     return make(over ? NodeKind::overline : NodeKind::underline, span, {}, body(b));
 }
 Node brace(NodeId b, const QString& brace, bool over, SourceSpan span) {
-    return make(NodeKind::brace, span, {{QStringLiteral("brace"), brace}, {QStringLiteral("over"), over}},
-                body(b));
+    return make(NodeKind::brace, span, {{Key::brace, brace}, {Key::over, over}}, body(b));
 }
 Node overunder(NodeId base, NodeId over, NodeId under, const QString& atom, SourceSpan span) {
-    return make(
-        NodeKind::overunder, span, {{QStringLiteral("atom"), textOrNone(atom)}},
-        {{QStringLiteral("over"), over}, {QStringLiteral("base"), base}, {QStringLiteral("under"), under}});
+    return make(NodeKind::overunder, span, {{Key::atom, textOrNone(atom)}},
+                {{Key::over, over}, {Key::base, base}, {Key::under, under}});
 }
 Node xarrow(const QString& cmd, NodeId above, NodeId below, SourceSpan span) {
-    return make(NodeKind::xarrow, span, {{QStringLiteral("cmd"), cmd}},
-                {{QStringLiteral("above"), above}, {QStringLiteral("below"), below}});
+    return make(NodeKind::xarrow, span, {{Key::cmd, cmd}}, {{Key::above, above}, {Key::below, below}});
 }
 Node enclose(NodeId b, const QString& notation, std::optional<LatexColor> bg,
              std::optional<LatexColor> border, const QString& cmd, SourceSpan span, NodeId to,
              std::optional<Dimension> pad, std::optional<Dimension> rule) {
     return make(NodeKind::enclose, span,
-                {{QStringLiteral("notation"), notation},
-                 {QStringLiteral("bg"), optional(bg)},
-                 {QStringLiteral("border"), optional(border)},
-                 {QStringLiteral("cmd"), textOrNone(cmd)},
-                 {QStringLiteral("pad"), optional(pad)},
-                 {QStringLiteral("rule"), optional(rule)}},
-                {{QString(), b}, {QStringLiteral("to"), to}});
+                {{Key::notation, notation},
+                 {Key::bg, optional(bg)},
+                 {Key::border, optional(border)},
+                 {Key::cmd, textOrNone(cmd)},
+                 {Key::pad, optional(pad)},
+                 {Key::rule, optional(rule)}},
+                {{Key::none, b}, {Key::to, to}});
 }
 Node phantom(NodeId b, bool width, bool height, SourceSpan span) {
-    return make(NodeKind::phantom, span,
-                {{QStringLiteral("width"), width}, {QStringLiteral("height"), height}}, body(b));
+    return make(NodeKind::phantom, span, {{Key::width, width}, {Key::height, height}}, body(b));
 }
 Node smash(NodeId b, bool height, bool depth, SourceSpan span) {
-    return make(NodeKind::smash, span, {{QStringLiteral("height"), height}, {QStringLiteral("depth"), depth}},
-                body(b));
+    return make(NodeKind::smash, span, {{Key::height, height}, {Key::depth, depth}}, body(b));
 }
 Node lap(NodeId b, const QString& side, SourceSpan span) {
-    return make(NodeKind::lap, span, {{QStringLiteral("side"), side}}, body(b));
+    return make(NodeKind::lap, span, {{Key::side, side}}, body(b));
 }
 Node raise(NodeId b, Dimension shift, SourceSpan span, double height, double depth, double width) {
     auto real = [](double v) { return v == 0 ? PropValue() : PropValue(v); };
     return make(NodeKind::raise, span,
-                {{QStringLiteral("shift"), shift},
-                 {QStringLiteral("height"), real(height)},
-                 {QStringLiteral("depth"), real(depth)},
-                 {QStringLiteral("width"), real(width)}},
+                {{Key::shift, shift},
+                 {Key::height, real(height)},
+                 {Key::depth, real(depth)},
+                 {Key::width, real(width)}},
                 body(b));
 }
 Node reflect(NodeId b, const QString& command, SourceSpan span) {
-    return make(NodeKind::reflect, span, {{QStringLiteral("command"), command}}, body(b));
+    return make(NodeKind::reflect, span, {{Key::command, command}}, body(b));
 }
 Node vcenter(NodeId b, SourceSpan span) {
     return make(NodeKind::vcenter, span, {}, body(b));
 }
 Node style(NodeId b, const QString& style, SourceSpan span, bool cramped) {
-    return make(NodeKind::style, span,
-                {{QStringLiteral("style"), textOrNone(style)}, {QStringLiteral("cramped"), cramped}},
-                body(b));
+    return make(NodeKind::style, span, {{Key::style, textOrNone(style)}, {Key::cramped, cramped}}, body(b));
 }
 Node size(NodeId b, int size, SourceSpan span) {
-    return make(NodeKind::size, span, {{QStringLiteral("size"), qint64(size)}}, body(b));
+    return make(NodeKind::size, span, {{Key::size, qint64(size)}}, body(b));
 }
 Node font(NodeId b, const QString& font, SourceSpan span) {
-    return make(NodeKind::font, span, {{QStringLiteral("font"), font}}, body(b));
+    return make(NodeKind::font, span, {{Key::font, font}}, body(b));
 }
 Node color(NodeId b, LatexColor color, SourceSpan span) {
-    return make(NodeKind::color, span, {{QStringLiteral("color"), color}}, body(b));
+    return make(NodeKind::color, span, {{Key::color, color}}, body(b));
 }
 Node textgroup(NodeId b, const QString& cmd, SourceSpan span) {
-    return make(NodeKind::textgroup, span, {{QStringLiteral("cmd"), textOrNone(cmd)}}, body(b));
+    return make(NodeKind::textgroup, span, {{Key::cmd, textOrNone(cmd)}}, body(b));
 }
 Node atomClass(NodeId b, AtomType atom, SourceSpan span) {
-    return make(NodeKind::atomClass, span, {{QStringLiteral("atom"), atomName(atom)}}, body(b));
+    return make(NodeKind::atomClass, span, {{Key::atom, atomName(atom)}}, body(b));
 }
 Node mathchoice(NodeId d, NodeId t, NodeId s, NodeId ss, SourceSpan span) {
-    return make(NodeKind::mathchoice, span, {},
-                {{QStringLiteral("d"), d},
-                 {QStringLiteral("t"), t},
-                 {QStringLiteral("s"), s},
-                 {QStringLiteral("ss"), ss}});
+    return make(NodeKind::mathchoice, span, {}, {{Key::d, d}, {Key::t, t}, {Key::s, s}, {Key::ss, ss}});
 }
 Node tag(NodeId b, bool starred, bool left, SourceSpan span) {
-    return make(NodeKind::tag, span, {{QStringLiteral("starred"), starred}, {QStringLiteral("left"), left}},
-                body(b));
+    return make(NodeKind::tag, span, {{Key::starred, starred}, {Key::left, left}}, body(b));
 }
 Node ref(const QString& name, bool eq, SourceSpan span) {
-    return make(NodeKind::ref, span, {{QStringLiteral("name"), name}, {QStringLiteral("eq"), eq}});
+    return make(NodeKind::ref, span, {{Key::name, name}, {Key::eq, eq}});
 }
 Node newline(std::optional<Dimension> gap, SourceSpan span) {
-    return make(NodeKind::newline, span, {{QStringLiteral("gap"), optional(gap)}});
+    return make(NodeKind::newline, span, {{Key::gap, optional(gap)}});
 }
 Node lineBreak(qint64 penalty, const QString& cmd, SourceSpan span) {
-    return make(NodeKind::lineBreak, span,
-                {{QStringLiteral("penalty"), penalty}, {QStringLiteral("cmd"), cmd}});
+    return make(NodeKind::lineBreak, span, {{Key::penalty, penalty}, {Key::cmd, cmd}});
 }
 Node error(const QString& code, const QString& raw, SourceSpan span) {
-    return make(NodeKind::error, span, {{QStringLiteral("code"), code}, {QStringLiteral("raw"), raw}});
+    return make(NodeKind::error, span, {{Key::code, code}, {Key::raw, raw}});
 }
 Node incomplete(const QString& partial, SourceSpan span) {
-    return make(NodeKind::incomplete, span, {{QStringLiteral("partial"), textOrNone(partial)}});
+    return make(NodeKind::incomplete, span, {{Key::partial, textOrNone(partial)}});
 }
 Node multicolumn(int count, const QString& cols, NodeId b, SourceSpan span) {
-    return make(NodeKind::multicolumn, span,
-                {{QStringLiteral("count"), qint64(count)}, {QStringLiteral("cols"), cols}}, body(b));
+    return make(NodeKind::multicolumn, span, {{Key::count, qint64(count)}, {Key::cols, cols}}, body(b));
 }
 Node cellcolor(LatexColor color, bool row, SourceSpan span) {
-    return make(NodeKind::cellcolor, span, {{QStringLiteral("color"), color}, {QStringLiteral("row"), row}});
+    return make(NodeKind::cellcolor, span, {{Key::color, color}, {Key::row, row}});
 }
 
 }  // namespace nodes

@@ -210,20 +210,144 @@ struct ProofBody {
     std::vector<int> postOrder() const;
 };
 
+// The names of props and of the fixed child slots, printed as written here; none is the name of
+// an unnamed slot. A node stores one byte per name: the names were texts once, and copying,
+// comparing and dropping them was a good part of building a node.
+enum class Key : quint8 {
+    none,
+    braced,
+    incomplete,
+    text,
+    atom,
+    cmd,
+    variant,
+    width,
+    kind,
+    height,
+    shift,
+    starred,
+    src,
+    totalheight,
+    alt,
+    nobar,
+    bar,
+    left,
+    right,
+    style,
+    continued,
+    align,
+    num,
+    den,
+    presub,
+    presup,
+    base,
+    sub,
+    sup,
+    index,
+    body,
+    symbol,
+    defaultLimits,
+    limits,
+    delim,
+    size,
+    accent,
+    stretchy,
+    under,
+    skew,
+    brace,
+    over,
+    above,
+    below,
+    notation,
+    bg,
+    border,
+    pad,
+    rule,
+    to,
+    depth,
+    side,
+    command,
+    cramped,
+    font,
+    color,
+    d,
+    t,
+    s,
+    ss,
+    dir,
+    a,
+    b,
+    name,
+    eq,
+    url,
+    attr,
+    value,
+    gap,
+    penalty,
+    code,
+    raw,
+    partial,
+    env,
+    cols,
+    stretch,
+    container,
+    pos,
+    colsep,
+    jot,
+    count,
+    move,
+    row,
+    options,
+    rootAtTop
+};
+// The printed name; empty for none.
+QStringView keyText(Key k);
+
+// The name of a child slot: a fixed name, or one made from indices for the slots of the bodies:
+// array and diagram cells ("r2c1"), array row tags ("r2tag"), diagram labels ("a0l1", arrow and
+// label) and the four slots of a proof step ("s3left", "s3before", "s3", "s3right"). Compared as
+// two words; its text is written only when asked for. Indices are below 2^29 (the node limit is
+// far lower).
+class SlotName {
+  public:
+    enum class Form : quint8 { word, cell, rowTag, label, stepLeft, stepBefore, step, stepRight };
+    constexpr SlotName() = default;
+    constexpr SlotName(Key k) : _lo(quint32(k)) {}  // NOLINT(google-explicit-constructor): the fixed names
+    static constexpr SlotName cell(size_t row, size_t column) { return {Form::cell, row, column}; }
+    static constexpr SlotName rowTag(size_t row) { return {Form::rowTag, row, 0}; }
+    static constexpr SlotName label(size_t arrow, size_t label) { return {Form::label, arrow, label}; }
+    static constexpr SlotName step(Form part, size_t step) { return {part, step, 0}; }
+
+    constexpr Form form() const { return Form(_hi >> 29); }
+    constexpr Key key() const { return form() == Form::word ? Key(_lo) : Key::none; }
+    // The row, arrow or step; the column or the label.
+    constexpr size_t first() const { return _hi & kIndexMask; }
+    constexpr size_t second() const { return _lo; }
+    constexpr bool isEmpty() const { return _hi == 0 && _lo == 0; }
+    QString text() const;
+    friend constexpr bool operator==(SlotName a, SlotName b) { return a._hi == b._hi && a._lo == b._lo; }
+
+  private:
+    static constexpr quint32 kIndexMask = (quint32(1) << 29) - 1;
+    constexpr SlotName(Form f, size_t a, size_t b)
+        : _hi((quint32(f) << 29) | (quint32(a) & kIndexMask)), _lo(quint32(b)) {}
+    quint32 _hi = 0;  // the form in the top three bits, then the first index
+    quint32 _lo = 0;  // the key of a fixed name, or the second index
+};
+
 template <>
-struct IsRelocatable<std::pair<QString, PropValue>> : std::true_type {};
-template <>
-struct IsRelocatable<std::pair<QString, NodeId>> : std::true_type {};
+struct IsRelocatable<std::pair<Key, PropValue>> : std::true_type {};
 
 // A node's props and child slots; the few most nodes have are kept inside the node.
-using PropList = InlineList<std::pair<QString, PropValue>, 4>;
-using SlotList = InlineList<std::pair<QString, NodeId>, 5>;
+using Prop = std::pair<Key, PropValue>;
+using PropList = InlineList<Prop, 4>;
+using SlotList = InlineList<std::pair<SlotName, NodeId>, 5>;
 
 struct Node {
     NodeKind kind = NodeKind::row;
     SourceSpan span;
     PropList props;  // in the class's order, none included
-    // Slot name ("" unnamed) and child or kNoNode. (Not "slots": Qt reserves that word.)
+    // Slot name (Key::none unnamed) and child or kNoNode. (Not "slots": Qt reserves that word.)
     SlotList childSlots;
     std::shared_ptr<const ArrayBody> array;      // array nodes only
     std::shared_ptr<const DiagramBody> diagram;  // diagram nodes only
@@ -259,8 +383,8 @@ struct DefaultInitAllocator : std::allocator<T> {
 // kept for the next tree that asks for room of the same size class. A parse reserves a block sized
 // to its formula (a few to tens of kilobytes), and formulas are parsed and dropped in turn while a
 // formula is typed or fuzzed: the block's malloc and free cost more than some small formulas'
-// atoms. A thread keeps at most one block of each class up to 512 nodes (nodes are 512 bytes: about
-// 500 KB in all, the largest block kept only once a formula needed it).
+// atoms. A thread keeps at most one block of each class up to 512 nodes (nodes are 352 bytes: about
+// 350 KB in all, the largest block kept only once a formula needed it).
 struct NodeStorage : DefaultInitAllocator<Node> {
     template <typename U>
     struct rebind {
@@ -310,7 +434,7 @@ class NodeTree {
         NodeId node;
         bool enter;
         int depth;
-        QString slot;  // the slot name under which the node hangs in its parent
+        SlotName slot;  // the slot name under which the node hangs in its parent
     };
     // Enter and exit events of the subtree in order.
     class Walker {
@@ -322,7 +446,7 @@ class NodeTree {
         struct Frame {
             NodeId node;
             size_t nextSlot;
-            QString slot;
+            SlotName slot;
         };
         const NodeTree& _tree;
         std::vector<Frame> _stack;
@@ -331,7 +455,7 @@ class NodeTree {
     };
 
     // Adds an array node: props of the array class, slots from the body's rows.
-    NodeId addArray(SourceSpan span, std::vector<std::pair<QString, PropValue>> props, ArrayBody body);
+    NodeId addArray(SourceSpan span, std::vector<Prop> props, ArrayBody body);
     // Adds a diagram node: its props (options, incomplete) and slots come from the body. Refused
     // when a label has no content.
     NodeId addDiagram(SourceSpan span, DiagramBody body, bool incomplete = false);

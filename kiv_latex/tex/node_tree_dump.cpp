@@ -23,12 +23,12 @@ void dumpProps(QString& s, const Node& n) {
         if (auto* b = std::get_if<bool>(&value)) {
             if (*b) {
                 s += u' ';
-                s += key;
+                s += keyText(key);
             }
             continue;
         }
         s += u' ';
-        s += key;
+        s += keyText(key);
         s += u'=';
         if (auto* t = std::get_if<QString>(&value)) NodeTree::appendQuoted(s, *t);
         if (auto* i = std::get_if<qint64>(&value)) appendNumber(s, *i);
@@ -60,16 +60,6 @@ void openStep(QString& s, const ProofStep& st) {
     s += QStringLiteral(" (infer cmd=") + NodeTree::quote(st.cmd);
     if (st.rule != ProofRule::single) s += QStringLiteral(" rule=") + proofRuleName(st.rule);
     if (st.line != DiagramLine::solid) s += QStringLiteral(" style=") + diagramLineName(st.line);
-}
-
-// The number after the slot's first letter ("r3c1" and "r3tag" give 3, "a2l0" 2, "s4right" 4),
-// and where the rest of the name begins.
-int slotNumber(const QString& slot, qsizetype& rest) {
-    qsizetype i = 1;
-    int n = 0;
-    while (i < slot.size() && slot[i].isDigit() && n < 100000000) n = n * 10 + slot[i++].digitValue();
-    rest = i;
-    return n;
 }
 
 // A node on the walk that prints a body of its own (array, diagram, proof tree), and how far its
@@ -162,33 +152,46 @@ QString NodeTree::dump(NodeId id) const {
         if (ev.depth > 0) {
             if (!open.empty() && open.back().depth == ev.depth - 1) {
                 Open& o = open.back();
-                qsizetype rest = 0;
-                const int number = slotNumber(ev.slot, rest);
+                const int number = int(ev.slot.first());
+                const SlotName::Form form = ev.slot.form();
                 if (o.kind == NodeKind::array) {
                     if (number >= o.rows) openRowsTo(o, number);
-                    s += ev.slot.endsWith(u"tag") ? QStringLiteral(" tag:") : QStringLiteral(" ");
-                } else if (o.kind == NodeKind::tikzcd && ev.slot.startsWith(u'r')) {
+                    s += form == SlotName::Form::rowTag ? QStringLiteral(" tag:") : QStringLiteral(" ");
+                } else if (o.kind == NodeKind::tikzcd && form == SlotName::Form::cell) {
                     if (number >= o.rows) openRowsTo(o, number);
                     s += u' ';
                 } else if (o.kind == NodeKind::tikzcd) {
                     finishRows(o);
                     if (number >= o.arrows) openArrowsTo(o, number);
-                    const int k = QStringView(ev.slot).mid(rest + 1).toInt();  // after the "l"
                     const DiagramLabel& label =
-                        node(o.node).diagram->arrows[size_t(number)].labels[size_t(k)];
+                        node(o.node).diagram->arrows[size_t(number)].labels[ev.slot.second()];
                     s += QStringLiteral(" label");
                     if (!label.options.isEmpty()) s += u'[' + label.options.join(QStringLiteral(", ")) + u']';
                     s += u':';
                 } else {
                     closeStepsBefore(o, number);
                     openSteps(o, number);
-                    const QStringView part = QStringView(ev.slot).mid(rest);
-                    s += part.isEmpty() ? QStringLiteral(" ") : u' ' + part.toString() + u':';
+                    switch (form) {
+                        case SlotName::Form::stepLeft:
+                            s += QStringLiteral(" left:");
+                            break;
+                        case SlotName::Form::stepBefore:
+                            s += QStringLiteral(" before:");
+                            break;
+                        case SlotName::Form::stepRight:
+                            s += QStringLiteral(" right:");
+                            break;
+                        default:
+                            s += u' ';
+                    }
                 }
             } else {
                 s += u' ';
                 if (!ev.slot.isEmpty()) {
-                    s += ev.slot;
+                    if (ev.slot.form() == SlotName::Form::word)
+                        s += keyText(ev.slot.key());
+                    else
+                        s += ev.slot.text();
                     s += u':';
                 }
             }
@@ -262,7 +265,7 @@ void walkIds(const NodeTree& tree, NodeId root, NodeId extra, F&& f) {
                 continue;
             }
             qint64 weight = weights.empty() ? 1 : weights.back();
-            if (ev.depth > 0 && ev.slot.startsWith(u'r') && ev.slot.endsWith(u"tag"))
+            if (ev.depth > 0 && ev.slot.form() == SlotName::Form::rowTag)
                 weight = std::min<qint64>(weight * 2, qint64(1) << 40);
             weights.push_back(weight);
             const Node& n = tree.node(ev.node);

@@ -111,7 +111,7 @@ ParseResult expandLatex(const QString& text, const ParseOptions& options) {
     expander.allowPartial = options.allowPartial;
     TokenList tokens;
     NodeTree tree;
-    std::vector<std::pair<QString, NodeId>> children;
+    std::vector<std::pair<SlotName, NodeId>> children;
     table.beginGroup();
     try {
         // Until the math parser consumes them, the expanded tokens are kept, as many as the
@@ -139,8 +139,8 @@ ParseResult expandLatex(const QString& text, const ParseOptions& options) {
         expander.finish();
     } catch (const LimitExceeded& e) {
         diagnostics.push_back({e.code, e.message, e.span, Severity::error});
-        Node err{NodeKind::error, e.span, {{"code", e.code}, {"raw", QString()}}, {}};
-        children.emplace_back(QString(), tree.add(std::move(err)));
+        Node err{NodeKind::error, e.span, {{Key::code, e.code}, {Key::raw, QString()}}, {}};
+        children.emplace_back(Key::none, tree.add(std::move(err)));
     }
     table.endGroup();
     if (doubled)
@@ -150,7 +150,7 @@ ParseResult expandLatex(const QString& text, const ParseOptions& options) {
                                Severity::warning});
     const NodeId root = tree.add(Node{NodeKind::row,
                                       {0, int(source.text().size())},
-                                      {{"braced", false}, {"incomplete", false}},
+                                      {{Key::braced, false}, {Key::incomplete, false}},
                                       std::move(children)});
     return ParseResult(std::move(source), std::move(tree), root, std::move(diagnostics), std::move(tokens));
 }

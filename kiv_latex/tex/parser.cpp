@@ -185,19 +185,19 @@ std::optional<NameFacts> nameFacts(const QString& name) {
                      f.rowCommand.load(std::memory_order_relaxed)};
 }
 
-std::vector<std::pair<QString, PropValue>> ArrayProps::list() && {
-    return {{QStringLiteral("env"), std::move(env)},
-            {QStringLiteral("kind"), std::move(kind)},
-            {QStringLiteral("cols"), std::move(cols)},
-            {QStringLiteral("left"), std::move(left)},
-            {QStringLiteral("right"), std::move(right)},
-            {QStringLiteral("style"), std::move(style)},
-            {QStringLiteral("stretch"), std::move(stretch)},
-            {QStringLiteral("incomplete"), std::move(incomplete)},
-            {QStringLiteral("container"), std::move(container)},
-            {QStringLiteral("pos"), std::move(pos)},
-            {QStringLiteral("colsep"), std::move(colsep)},
-            {QStringLiteral("jot"), std::move(jot)}};
+std::vector<Prop> ArrayProps::list() && {
+    return {{Key::env, std::move(env)},
+            {Key::kind, std::move(kind)},
+            {Key::cols, std::move(cols)},
+            {Key::left, std::move(left)},
+            {Key::right, std::move(right)},
+            {Key::style, std::move(style)},
+            {Key::stretch, std::move(stretch)},
+            {Key::incomplete, std::move(incomplete)},
+            {Key::container, std::move(container)},
+            {Key::pos, std::move(pos)},
+            {Key::colsep, std::move(colsep)},
+            {Key::jot, std::move(jot)}};
 }
 
 QString arrayKindName(ArrayKind k) {

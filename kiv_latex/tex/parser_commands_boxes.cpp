@@ -29,15 +29,15 @@ NodeId soleChild(const LatexParser& p, NodeId n) {
     return n;
 }
 
-NodeId slot(const Node& n, const char16_t* name) {
+NodeId slot(const Node& n, Key name) {
     for (const auto& [k, v] : n.childSlots)
-        if (k == QStringView(name)) return v;
+        if (k == name) return v;
     return kNoNode;
 }
 
-QString parserCommandsBoxesTextProp(const Node& n, const char16_t* key) {
+QString parserCommandsBoxesTextProp(const Node& n, Key key) {
     for (const auto& [k, v] : n.props)
-        if (k == QStringView(key))
+        if (k == key)
             if (auto* s = std::get_if<QString>(&v)) return *s;
     return QString();
 }
@@ -238,7 +238,7 @@ NodeId hCenterOver(LatexParser& p, const Token& t) {
         nodes::enclose(base, QStringLiteral("overprint"), std::nullopt, std::nullopt, t.text, span, over));
     const NodeId looked = soleChild(p, base);
     if (looked != kNoNode && p.node(looked).kind == NodeKind::sym) {
-        const QString atom = parserCommandsBoxesTextProp(p.node(looked), u"atom");
+        const QString atom = parserCommandsBoxesTextProp(p.node(looked), Key::atom);
         if (atom != "ord"_L1)
             for (int i = 0; i < 8; ++i)
                 if (atomName(AtomType(i)) == atom) return p.add(nodes::atomClass(e, AtomType(i), span));
@@ -283,9 +283,9 @@ NodeId hOoalign(LatexParser& p, const Token& t) {
 
 std::pair<NodeId, NodeId> scriptsOf(const LatexParser& p, NodeId arg) {
     const NodeId n = soleChild(p, arg);
-    if (n == kNoNode || p.node(n).kind != NodeKind::scripts || slot(p.node(n), u"base") != kNoNode)
+    if (n == kNoNode || p.node(n).kind != NodeKind::scripts || slot(p.node(n), Key::base) != kNoNode)
         return {kNoNode, kNoNode};
-    return {slot(p.node(n), u"sub"), slot(p.node(n), u"sup")};
+    return {slot(p.node(n), Key::sub), slot(p.node(n), Key::sup)};
 }
 
 NodeId hSideset(LatexParser& p, const Token& t) {
@@ -328,7 +328,7 @@ NodeId hSubstack(LatexParser& p, const Token& t) {
     ArrayRow r;
     r.cells.push_back(cell);
     body.rows.push_back(std::move(r));
-    std::vector<std::pair<QString, PropValue>> props = ArrayProps{.env = t.text,
+    std::vector<Prop> props = ArrayProps{.env = t.text,
                                                                   .kind = arrayKindName(ArrayKind::substack),
                                                                   .style = QStringLiteral("script"),
                                                                   .incomplete = false}
@@ -373,12 +373,12 @@ NodeId smashed(LatexParser& p, NodeId n, const QString& side) {
         return p.add(std::move(copy));
     }
     if (x.kind == NodeKind::scripts) {
-        const NodeId base = slot(x, u"base");
+        const NodeId base = slot(x, Key::base);
         if (base == kNoNode || p.node(base).kind != NodeKind::op) return n;
         const Node s = x;
         const NodeId b = smashed(p, base, side);
-        return p.add(nodes::scripts(b, slot(s, u"sub"), slot(s, u"sup"), s.span, slot(s, u"presub"),
-                                    slot(s, u"presup")));
+        return p.add(nodes::scripts(b, slot(s, Key::sub), slot(s, Key::sup), s.span, slot(s, Key::presub),
+                                    slot(s, Key::presup)));
     }
     if (x.kind == NodeKind::row) {
         const bool braced = std::get<bool>(x.props[0].second);
@@ -500,7 +500,7 @@ std::vector<NodeId> trimmedLine(LatexParser& p, std::vector<NodeId> line) {
     auto trimEnd = [&](NodeId& n, bool front) {
         const Node& x = p.node(n);
         if (x.kind != NodeKind::text) return;
-        QString s = parserCommandsBoxesTextProp(x, u"text");
+        QString s = parserCommandsBoxesTextProp(x, Key::text);
         qsizetype i = 0;
         if (front) {
             while (i < s.size() && s[i].isSpace()) ++i;
@@ -510,7 +510,7 @@ std::vector<NodeId> trimmedLine(LatexParser& p, std::vector<NodeId> line) {
             while (e > 0 && s[e - 1].isSpace()) --e;
             s.truncate(e);
         }
-        if (s.size() != parserCommandsBoxesTextProp(x, u"text").size())
+        if (s.size() != parserCommandsBoxesTextProp(x, Key::text).size())
             n = s.isEmpty() ? kNoNode : p.add(nodes::text(s, x.span));
     };
     if (!line.empty()) trimEnd(line.front(), true);
@@ -566,9 +566,9 @@ NodeId hVbox(LatexParser& p, const Token& t) {
             lines.emplace_back();
             continue;
         }
-        const QString env = x.kind == NodeKind::array ? parserCommandsBoxesTextProp(x, u"env") : QString();
+        const QString env = x.kind == NodeKind::array ? parserCommandsBoxesTextProp(x, Key::env) : QString();
         const bool box =
-            (x.kind == NodeKind::textgroup && parserCommandsBoxesTextProp(x, u"cmd") == "\\hbox"_L1) ||
+            (x.kind == NodeKind::textgroup && parserCommandsBoxesTextProp(x, Key::cmd) == "\\hbox"_L1) ||
             env == "\\vbox"_L1 || env == "\\vtop"_L1;
         if (box) {
             if (!lines.back().empty()) lines.emplace_back();
@@ -583,7 +583,7 @@ NodeId hVbox(LatexParser& p, const Token& t) {
         const bool blank = std::all_of(line.begin(), line.end(), [&](NodeId n) {
             const Node& x = p.node(n);
             return x.kind == NodeKind::space ||
-                   (x.kind == NodeKind::text && parserCommandsBoxesTextProp(x, u"text").trimmed().isEmpty());
+                   (x.kind == NodeKind::text && parserCommandsBoxesTextProp(x, Key::text).trimmed().isEmpty());
         });
         if (blank) continue;
         SourceSpan span = p.spanOf(line.front()).cover(p.spanOf(line.back()));
@@ -602,7 +602,7 @@ NodeId hVbox(LatexParser& p, const Token& t) {
     spacer.type = ColumnSpec::Type::spacer;
     spacer.content = p.add(nodes::row({}, {t.span.end, t.span.end}));
     const std::vector<ColumnSpec> cols = {spacer, ColumnSpec::letter(QStringLiteral("l")), spacer};
-    std::vector<std::pair<QString, PropValue>> props =
+    std::vector<Prop> props =
         ArrayProps{.env = t.text,
                    .kind = arrayKindName(ArrayKind::array),
                    .cols = p.tree().columnsText(cols),
@@ -629,7 +629,7 @@ NodeId hHbox(LatexParser& p, const Token& t) {
         ArrayRow r;
         r.cells.push_back(p.add(nodes::row({cell}, p.spanOf(cell))));
         body.rows.push_back(std::move(r));
-        std::vector<std::pair<QString, PropValue>> props =
+        std::vector<Prop> props =
             ArrayProps{.env = QStringLiteral("\\hbox"),
                        .kind = arrayKindName(ArrayKind::multline),
                        .cols = p.tree().columnsText({col}),

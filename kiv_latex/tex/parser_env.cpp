@@ -175,22 +175,21 @@ NodeId wrapperEnvironment(LatexParser& p, const Token& t, const QString& name, c
     }
     if (inner == kNoNode) return outer;
     const Node& in = p.node(inner);
-    auto prop = [](const Node& n, const QString& key) {
+    auto prop = [](const Node& n, Key key) {
         for (const auto& [k, v] : n.props)
             if (k == key) return v;
         return PropValue();
     };
     auto isTrue = [&](const Node& n) {
-        const PropValue v = prop(n, QStringLiteral("incomplete"));
+        const PropValue v = prop(n, Key::incomplete);
         return std::holds_alternative<bool>(v) && std::get<bool>(v);
     };
-    std::vector<std::pair<QString, PropValue>> props;
-    for (const char* key : {"env", "kind", "cols", "left", "right", "style", "stretch"})
-        props.emplace_back(QString::fromLatin1(key), prop(in, QString::fromLatin1(key)));
-    props.emplace_back(QStringLiteral("incomplete"), isTrue(in) || isTrue(o));
-    props.emplace_back(QStringLiteral("container"), name);
-    for (const char* key : {"pos", "colsep", "jot"})
-        props.emplace_back(QString::fromLatin1(key), PropValue());
+    std::vector<Prop> props;
+    for (Key key : {Key::env, Key::kind, Key::cols, Key::left, Key::right, Key::style, Key::stretch})
+        props.emplace_back(key, prop(in, key));
+    props.emplace_back(Key::incomplete, isTrue(in) || isTrue(o));
+    props.emplace_back(Key::container, name);
+    for (Key key : {Key::pos, Key::colsep, Key::jot}) props.emplace_back(key, PropValue());
     return p.tree().addArray(o.span, std::move(props), ArrayBody(*in.array));
 }
 
@@ -313,19 +312,19 @@ bool isFillCommand(const QString& cmd) {
     return fills.contains(cmd);
 }
 
-PropValue propOf(const Node& n, QStringView key) {
+PropValue propOf(const Node& n, Key key) {
     for (const auto& [k, v] : n.props)
         if (k == key) return v;
     return PropValue();
 }
 
-QString parserEnvTextOf(const Node& n, QStringView key) {
+QString parserEnvTextOf(const Node& n, Key key) {
     const PropValue v = propOf(n, key);
     return std::holds_alternative<QString>(v) ? std::get<QString>(v) : QString();
 }
 
 bool isFill(const Node& n) {
-    return n.kind == NodeKind::space && isFillCommand(parserEnvTextOf(n, u"cmd"));
+    return n.kind == NodeKind::space && isFillCommand(parserEnvTextOf(n, Key::cmd));
 }
 
 NodeId bodyOf(const Node& n) {
@@ -390,7 +389,7 @@ bool isEmptyCell(LatexParser& p, NodeId cell) {
     for (const auto& [slot, c] : p.node(b).childSlots) {
         const Node& k = p.node(c);
         if (k.kind == NodeKind::space && !isFill(k)) continue;
-        if (k.kind == NodeKind::text && parserEnvTextOf(k, u"text").trimmed().isEmpty()) continue;
+        if (k.kind == NodeKind::text && parserEnvTextOf(k, Key::text).trimmed().isEmpty()) continue;
         return false;
     }
     return true;
@@ -400,7 +399,7 @@ NodeId trimText(LatexParser& p, NodeId rowId) {
     if (!p.tree().contains(rowId) || p.node(rowId).kind != NodeKind::row) return rowId;
     const Node& row = p.node(rowId);
     const SourceSpan span = row.span;
-    const PropValue bracedProp = propOf(row, u"braced");
+    const PropValue bracedProp = propOf(row, Key::braced);
     const bool braced = std::holds_alternative<bool>(bracedProp) && std::get<bool>(bracedProp);
     std::vector<NodeId> kids = p.rowChildren(rowId);
     auto isPlainSpace = [&](NodeId id) {
@@ -413,7 +412,7 @@ NodeId trimText(LatexParser& p, NodeId rowId) {
     kids = std::vector<NodeId>(kids.begin() + qsizetype(from), kids.begin() + qsizetype(to));
     auto retext = [&](NodeId id, bool front) {
         const Node& n = p.node(id);
-        const QString text = parserEnvTextOf(n, u"text");
+        const QString text = parserEnvTextOf(n, Key::text);
         qsizetype cut = 0;
         if (front)
             while (cut < text.size() && text[cut].isSpace()) ++cut;
@@ -430,7 +429,7 @@ NodeId trimText(LatexParser& p, NodeId rowId) {
     if (!kids.empty() && p.node(kids.back()).kind == NodeKind::text) kids.back() = retext(kids.back(), false);
     std::erase_if(kids, [&](NodeId id) {
         const Node& n = p.node(id);
-        return n.kind == NodeKind::text && parserEnvTextOf(n, u"text").isEmpty();
+        return n.kind == NodeKind::text && parserEnvTextOf(n, Key::text).isEmpty();
     });
     if (kids.size() == 1) {
         const Node& only = p.node(kids[0]);
@@ -736,7 +735,7 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
     limitSpans(*this, body.rows, int(alignCols.size()));
     putNumbering(outer);
     auto text = [](const QString& s) { return s.isEmpty() ? PropValue() : PropValue(s); };
-    std::vector<std::pair<QString, PropValue>> props =
+    std::vector<Prop> props =
         ArrayProps{.env = spec && !spec->alias.isEmpty() ? spec->alias : name,
                    .kind = arrayKindName(kind),
                    .cols = cols.empty() ? PropValue() : PropValue(_tree.columnsText(cols)),

@@ -10,8 +10,8 @@ Node cdArrowNode(const QString& dir, NodeId a, NodeId b, SourceSpan span) {
     Node n;
     n.kind = NodeKind::cdarrow;
     n.span = span;
-    n.props = {{QStringLiteral("dir"), dir}};
-    n.childSlots = {{QStringLiteral("a"), a}, {QStringLiteral("b"), b}};
+    n.props = {{Key::dir, dir}};
+    n.childSlots = {{Key::a, a}, {Key::b, b}};
     return n;
 }
 

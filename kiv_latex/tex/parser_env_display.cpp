@@ -70,9 +70,9 @@ NodeId plainArrayCommand(LatexParser& p, const Token& t) {
     body.cols.clear();  // the rebuilt array has no column preamble
     PropValue env, kind, incomplete;
     for (const auto& [k, v] : a.props) {
-        if (k == "env"_L1) env = v;
-        if (k == "kind"_L1) kind = v;
-        if (k == "incomplete"_L1) incomplete = v;
+        if (k == Key::env) env = v;
+        if (k == Key::kind) kind = v;
+        if (k == Key::incomplete) incomplete = v;
     }
     const SourceSpan span = a.span;
     // The third cell of a row is its equation number.
@@ -86,7 +86,7 @@ NodeId plainArrayCommand(LatexParser& p, const Token& t) {
         r.cells.resize(2);
         r.numbered = false;
     }
-    std::vector<std::pair<QString, PropValue>> props =
+    std::vector<Prop> props =
         ArrayProps{.env = env, .kind = kind, .incomplete = incomplete}.list();
     return p.tree().addArray(span, std::move(props), std::move(body));
 }

@@ -137,7 +137,7 @@ NodeId frame(LatexParser& p, NodeId body, const QString& box, SourceSpan span) {
     return p.add(nodes::enclose(body, notation, bg, border, QString(), span));
 }
 
-PropValue parserEnvEmpheqPropOf(const Node& n, QStringView key) {
+PropValue parserEnvEmpheqPropOf(const Node& n, Key key) {
     for (const auto& [k, v] : n.props)
         if (k == key) return v;
     return PropValue();
@@ -173,23 +173,23 @@ NodeId empheqNode(LatexParser& p, const Token& t) {
     QString outerBox = values.value(QStringLiteral("box"));
     if (!values.contains(QStringLiteral("box")))
         outerBox = values.value(QStringLiteral("outerbox"), values.value(QStringLiteral("marginbox")));
-    auto textOf = [&](QStringView key) {
+    auto textOf = [&](Key key) {
         const PropValue v = parserEnvEmpheqPropOf(a, key);
         return std::holds_alternative<QString>(v) ? std::get<QString>(v) : QString();
     };
-    const QString left = !leftDelimiter.isEmpty() ? leftDelimiter : textOf(u"left");
-    const QString right = !rightDelimiter.isEmpty() ? rightDelimiter : textOf(u"right");
+    const QString left = !leftDelimiter.isEmpty() ? leftDelimiter : textOf(Key::left);
+    const QString right = !rightDelimiter.isEmpty() ? rightDelimiter : textOf(Key::right);
     const bool boxed = !innerBox.isEmpty();
     auto text = [](const QString& s) { return s.isEmpty() ? PropValue() : PropValue(s); };
-    std::vector<std::pair<QString, PropValue>> props =
+    std::vector<Prop> props =
         ArrayProps{.env = spec->alias.isEmpty() ? inner : spec->alias,
-                   .kind = parserEnvEmpheqPropOf(a, u"kind"),
-                   .cols = parserEnvEmpheqPropOf(a, u"cols"),
+                   .kind = parserEnvEmpheqPropOf(a, Key::kind),
+                   .cols = parserEnvEmpheqPropOf(a, Key::cols),
                    .left = boxed ? PropValue() : text(left),
                    .right = boxed ? PropValue() : text(right),
-                   .style = parserEnvEmpheqPropOf(a, u"style"),
-                   .stretch = parserEnvEmpheqPropOf(a, u"stretch"),
-                   .incomplete = parserEnvEmpheqPropOf(a, u"incomplete")}
+                   .style = parserEnvEmpheqPropOf(a, Key::style),
+                   .stretch = parserEnvEmpheqPropOf(a, Key::stretch),
+                   .incomplete = parserEnvEmpheqPropOf(a, Key::incomplete)}
             .list();
     const SourceSpan span = a.span;
     NodeId result = p.tree().addArray(span, std::move(props), ArrayBody(*a.array));

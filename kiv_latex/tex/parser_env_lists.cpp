@@ -38,7 +38,7 @@ bool isListName(QStringView name) {
     return name == u"itemize" || name == u"enumerate" || name == u"description";
 }
 
-QString textProp(const Node& n, QStringView key) {
+QString textProp(const Node& n, Key key) {
     for (const auto& [k, v] : n.props)
         if (k == key && std::holds_alternative<QString>(v)) return std::get<QString>(v);
     return QString();
@@ -74,7 +74,7 @@ NodeId listArray(LatexParser& p, const QString& name, ArrayKind kind, std::vecto
     ArrayBody body;
     body.rows = std::move(rows);
     body.cols = cols;
-    std::vector<std::pair<QString, PropValue>> props = ArrayProps{.env = name,
+    std::vector<Prop> props = ArrayProps{.env = name,
                                                                   .kind = arrayKindName(kind),
                                                                   .cols = p.tree().columnsText(cols),
                                                                   .incomplete = incomplete}
@@ -172,7 +172,7 @@ NodeId listNode(LatexParser& p, const Token& begin, const QString& name) {
         };
         for (NodeId c : p.rowChildren(body)) {
             const Node& cn = p.node(c);
-            if (cn.kind == NodeKind::array && isListName(textProp(cn, u"env"))) {
+            if (cn.kind == NodeKind::array && isListName(textProp(cn, Key::env))) {
                 flush();
                 if (pieces.size() == 1 && p.rowChildren(pieces[0]).empty()) pieces.clear();
                 pieces.push_back(p.add(nodes::row({c}, cn.span)));

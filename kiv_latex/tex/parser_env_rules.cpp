@@ -127,16 +127,16 @@ Span spanningCell(LatexParser& p, NodeId cell) {
     return {};
 }
 
-qint64 intProp(const Node& n, const char* key) {
+qint64 intProp(const Node& n, Key key) {
     for (const auto& [k, v] : n.props)
-        if (k == QLatin1String(key))
+        if (k == key)
             if (auto* i = std::get_if<qint64>(&v)) return *i;
     return 0;
 }
 
-QString parserEnvRulesTextProp(const Node& n, const char* key) {
+QString parserEnvRulesTextProp(const Node& n, Key key) {
     for (const auto& [k, v] : n.props)
-        if (k == QLatin1String(key))
+        if (k == key)
             if (auto* s = std::get_if<QString>(&v)) return *s;
     return QString();
 }
@@ -224,7 +224,7 @@ void limitSpans(LatexParser& p, std::vector<ArrayRow>& rows, int columnCount) {
                 continue;
             }
             const Node& mc = p.node(s.node);
-            const qint64 c = intProp(mc, "count");
+            const qint64 c = intProp(mc, Key::count);
             const qint64 room = std::max<qint64>(1, width - used);
             if (c <= room) {
                 used += c;
@@ -232,7 +232,7 @@ void limitSpans(LatexParser& p, std::vector<ArrayRow>& rows, int columnCount) {
             }
             const NodeId bodyId = mc.childSlots.empty() ? kNoNode : mc.childSlots[0].second;
             const bool dots = p.tree().contains(bodyId) && p.node(bodyId).kind == NodeKind::space &&
-                              parserEnvRulesTextProp(p.node(bodyId), "cmd") == "\\hdotsfor"_L1;
+                              parserEnvRulesTextProp(p.node(bodyId), Key::cmd) == "\\hdotsfor"_L1;
             p.error(QStringLiteral("multicolumnTooWide"),
                     QStringLiteral("%1 spans %2 columns; the array has %3 left")
                         .arg(dots ? QStringLiteral("\\hdotsfor") : QStringLiteral("\\multicolumn"))
@@ -241,7 +241,7 @@ void limitSpans(LatexParser& p, std::vector<ArrayRow>& rows, int columnCount) {
                     mc.span);
             Node copy = mc;
             for (auto& [k, v] : copy.props)
-                if (k == "count"_L1) v = room;
+                if (k == Key::count) v = room;
             NodeId replaced = p.add(std::move(copy));
             if (s.row != kNoNode) {
                 Node wrap = p.node(s.row);
@@ -291,11 +291,11 @@ NodeId multirowCommand(LatexParser& p, const Token& t) {
     auto optional = [](const std::optional<Dimension>& d) { return d ? PropValue(*d) : PropValue(); };
     Node n{NodeKind::multirow,
            p.through(t, b),
-           {{QStringLiteral("count"), count},
-            {QStringLiteral("pos"), pos.isEmpty() ? PropValue() : PropValue(pos)},
-            {QStringLiteral("width"), optional(width)},
-            {QStringLiteral("move"), optional(move)}},
-           {{QString(), b}},
+           {{Key::count, count},
+            {Key::pos, pos.isEmpty() ? PropValue() : PropValue(pos)},
+            {Key::width, optional(width)},
+            {Key::move, optional(move)}},
+           {{Key::none, b}},
            nullptr};
     return p.add(std::move(n));
 }

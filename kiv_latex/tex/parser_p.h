@@ -42,7 +42,7 @@ QString arrayKindName(ArrayKind k);
 // The props of an array node, every key in the one order dumps print them; absent ones stay null.
 struct ArrayProps {
     PropValue env, kind, cols, left, right, style, stretch, incomplete, container, pos, colsep, jot;
-    std::vector<std::pair<QString, PropValue>> list() &&;
+    std::vector<Prop> list() &&;
 };
 
 // One entry of the environment table.

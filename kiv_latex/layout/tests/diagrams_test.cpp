@@ -111,8 +111,8 @@ TEST(Diagrams, CdArrowsAndProofTrees) {
     NodeTree tree;
     Node arrow{NodeKind::cdarrow,
                {1, 2},
-               {{QStringLiteral("dir"), QStringLiteral("right")}},
-               {{QStringLiteral("a"), kNoNode}, {QStringLiteral("b"), kNoNode}}};
+               {{Key::dir, QStringLiteral("right")}},
+               {{Key::a, kNoNode}, {Key::b, kNoNode}}};
     const NodeId right = tree.add(std::move(arrow));
     ASSERT_NE(right, kNoNode);
     ArrayBody body;

@@ -38,11 +38,11 @@ inline double constant(otf::MathConstant c) {
 }
 
 // The props of an array node of the given environment and kind, every other one none.
-inline std::vector<std::pair<QString, PropValue>> arrayProps(const QString& env, const QString& kind) {
-    std::vector<std::pair<QString, PropValue>> props;
-    for (const char* k : {"env", "kind", "cols", "left", "right", "style", "stretch", "incomplete",
-                          "container", "pos", "colsep", "jot"})
-        props.emplace_back(QString::fromLatin1(k), PropValue());
+inline std::vector<Prop> arrayProps(const QString& env, const QString& kind) {
+    std::vector<Prop> props;
+    for (Key k : {Key::env, Key::kind, Key::cols, Key::left, Key::right, Key::style, Key::stretch,
+                  Key::incomplete, Key::container, Key::pos, Key::colsep, Key::jot})
+        props.emplace_back(k, PropValue());
     props[0].second = env;
     props[1].second = kind;
     props[7].second = false;

@@ -55,7 +55,7 @@ TEST(CdArrows, RowsOfObjectsAndArrows) {
     ASSERT_TRUE(a);
     bool cd = false;
     for (const auto& [k, v] : a->props)
-        if (k == u"kind") cd = std::holds_alternative<QString>(v) && std::get<QString>(v) == u"cd";
+        if (k == Key::kind) cd = std::holds_alternative<QString>(v) && std::get<QString>(v) == u"cd";
     EXPECT_TRUE(cd);
     auto sym = [](const char* c) { return QStringLiteral("(row (sym text=\"%1\" atom=\"ord\"))").arg(c); };
     EXPECT_EQ(rowsOf(r), (QStringList{sym("A") + " right(" + sym("f") + "|) " + sym("B"),

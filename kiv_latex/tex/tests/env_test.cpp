@@ -30,7 +30,7 @@ QString colsOf(const QString& preamble) {
     const Node* a = firstArray(r);
     if (!a) return "<no array>";
     for (const auto& [k, v] : a->props)
-        if (k == u"cols") return std::holds_alternative<QString>(v) ? std::get<QString>(v) : QString();
+        if (k == Key::cols) return std::holds_alternative<QString>(v) ? std::get<QString>(v) : QString();
     return QString();
 }
 
@@ -178,7 +178,7 @@ TEST(Environments, ColumnPreambles) {
     const auto colsAfter = [](const QString& defs, const QString& preamble) {
         const ParseResult r = parseLatex(defs + "\\begin{array}" + preamble + "x\\end{array}");
         for (const auto& [k, v] : firstArray(r)->props)
-            if (k == u"cols") return std::get<QString>(v);
+            if (k == Key::cols) return std::get<QString>(v);
         return QString();
     };
     EXPECT_EQ(colsAfter(R"(\newcolumntype{L}{>{$}l<{$}})", "{L}"), ">{$}l<{$}");

@@ -6,8 +6,15 @@
 #include "kiv_latex/tex/node_tree.h"
 
 using tovik::latex::InlineList;
+using tovik::latex::Key;
+using tovik::latex::Prop;
 using tovik::latex::PropList;
 using tovik::latex::PropValue;
+
+// Moved by its bytes, as Qt's values are: the lists below then take the byte-copy path with
+// elements that own memory, where a lost or doubled element shows.
+template <>
+struct tovik::latex::IsRelocatable<std::pair<QString, PropValue>> : std::true_type {};
 
 namespace {
 
@@ -79,8 +86,7 @@ TEST(InlineList, AppendingOwnElementWhileGrowing) {
 }
 
 TEST(InlineList, TakesAVectorsElements) {
-    std::vector<std::pair<QString, PropValue>> v{{QStringLiteral("a"), text(1)},
-                                                 {QStringLiteral("b"), false}};
+    std::vector<Prop> v{{Key::a, text(1)}, {Key::b, false}};
     const PropList l(std::move(v));
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(std::get<QString>(l[0].second), text(1));

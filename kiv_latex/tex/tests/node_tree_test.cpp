@@ -9,12 +9,12 @@ namespace {
 NodeId sym(NodeTree& t, const QString& text, int start) {
     return t.add({NodeKind::sym,
                   {start, start + 1},
-                  {{"text", text}, {"atom", QString("ord")}, {"cmd", {}}, {"variant", false}},
+                  {{Key::text, text}, {Key::atom, QString("ord")}, {Key::cmd, {}}, {Key::variant, false}},
                   {}});
 }
 NodeId row(NodeTree& t, std::vector<NodeId> kids, SourceSpan span) {
-    Node n{NodeKind::row, span, {{"braced", false}, {"incomplete", false}}, {}};
-    for (NodeId k : kids) n.childSlots.emplace_back(QString(), k);
+    Node n{NodeKind::row, span, {{Key::braced, false}, {Key::incomplete, false}}, {}};
+    for (NodeId k : kids) n.childSlots.emplace_back(Key::none, k);
     return t.add(std::move(n));
 }
 }  // namespace
@@ -38,34 +38,41 @@ TEST(NodeTree, DumpAndQuoting) {
         EXPECT_EQ(NodeTree::quote(text), expected) << text.toStdString();
     NodeTree s;
     const NodeId base = sym(s, "x", 0), sup = sym(s, "2", 2);
-    const NodeId sc =
-        s.add({NodeKind::scripts,
-               {0, 3},
-               {},
-               {{"presub", kNoNode}, {"presup", kNoNode}, {"base", base}, {"sub", kNoNode}, {"sup", sup}}});
+    const NodeId sc = s.add({NodeKind::scripts,
+                             {0, 3},
+                             {},
+                             {{Key::presub, kNoNode},
+                              {Key::presup, kNoNode},
+                              {Key::base, base},
+                              {Key::sub, kNoNode},
+                              {Key::sup, sup}}});
     EXPECT_EQ(s.dump(sc), "(scripts base:(sym text=\"x\" atom=\"ord\") sup:(sym text=\"2\" atom=\"ord\"))");
     EXPECT_EQ(s.children(sc), (std::vector<NodeId>{base, sup}));
     NodeTree v;
     const NodeId sp =
         v.add({NodeKind::space,
                {0, 1},
-               {{"width", Dimension{1.5, LengthUnit::pt}}, {"kind", {}}, {"cmd", QString("\\,")}},
+               {{Key::width, Dimension{1.5, LengthUnit::pt}}, {Key::kind, {}}, {Key::cmd, QString("\\,")}},
                {}});
     EXPECT_EQ(v.dump(sp), "(space width=1.5pt cmd=\"\\\\,\")");
-    const NodeId acc =
-        v.add({NodeKind::accent,
-               {0, 1},
-               {{"accent", QString("^")}, {"stretchy", true}, {"under", false}, {"cmd", {}}, {"skew", 0.25}},
-               {{"", sp}}});
+    const NodeId acc = v.add({NodeKind::accent,
+                              {0, 1},
+                              {{Key::accent, QString("^")},
+                               {Key::stretchy, true},
+                               {Key::under, false},
+                               {Key::cmd, {}},
+                               {Key::skew, 0.25}},
+                              {{Key::none, sp}}});
     EXPECT_EQ(v.dump(acc), "(accent accent=\"^\" stretchy skew=0.25 (space width=1.5pt cmd=\"\\\\,\"))");
-    const NodeId col = v.add({NodeKind::color, {0, 1}, {{"color", LatexColor{0x80FF0000}}}, {{"", sp}}});
+    const NodeId col =
+        v.add({NodeKind::color, {0, 1}, {{Key::color, LatexColor{0x80FF0000}}}, {{Key::none, sp}}});
     EXPECT_TRUE(v.dump(col).startsWith("(color color=#ff000080 (space"));
-    const NodeId sz = v.add({NodeKind::size, {0, 1}, {{"size", qint64(3)}}, {{"", sp}}});
+    const NodeId sz = v.add({NodeKind::size, {0, 1}, {{Key::size, qint64(3)}}, {{Key::none, sp}}});
     EXPECT_TRUE(v.dump(sz).startsWith("(size size=3 "));
     // Props or slots that are not the class's are refused.
-    EXPECT_EQ(v.add({NodeKind::space, {0, 1}, {{"width", {}}}, {}}), kNoNode);
-    EXPECT_EQ(v.add({NodeKind::sqrt, {0, 1}, {}, {{"body", sp}, {"index", kNoNode}}}), kNoNode);
-    EXPECT_EQ(v.add({NodeKind::sqrt, {0, 1}, {}, {{"index", kNoNode}, {"body", 999}}}), kNoNode);
+    EXPECT_EQ(v.add({NodeKind::space, {0, 1}, {{Key::width, {}}}, {}}), kNoNode);
+    EXPECT_EQ(v.add({NodeKind::sqrt, {0, 1}, {}, {{Key::body, sp}, {Key::index, kNoNode}}}), kNoNode);
+    EXPECT_EQ(v.add({NodeKind::sqrt, {0, 1}, {}, {{Key::index, kNoNode}, {Key::body, 999}}}), kNoNode);
     EXPECT_EQ(realText(1), "1.0");
     EXPECT_EQ(realText(1e-7), "1e-7");
     EXPECT_EQ(realText(1e21), "1e+21");
@@ -90,9 +97,33 @@ TEST(NodeTree, IdsAndDeepTreesWithoutRecursion) {
 
 namespace {
 NodeId textgroup(NodeTree& t, NodeId body, int start) {
-    return t.add({NodeKind::textgroup, {start, start + 1}, {{"cmd", {}}}, {{"", body}}});
+    return t.add({NodeKind::textgroup, {start, start + 1}, {{Key::cmd, {}}}, {{Key::none, body}}});
 }
 }  // namespace
+
+// Names made from indices print as they read in a dump, past any size kept in a table, and a name
+// made of one index differs from the fixed name and from the other forms.
+TEST(NodeTree, SlotNamesOfBodies) {
+    const std::pair<SlotName, const char*> cases[] = {
+        {SlotName(), ""},
+        {SlotName(Key::presub), "presub"},
+        {SlotName::cell(0, 0), "r0c0"},
+        {SlotName::cell(70, 20), "r70c20"},
+        {SlotName::cell(99999, 3), "r99999c3"},
+        {SlotName::rowTag(64), "r64tag"},
+        {SlotName::label(2, 11), "a2l11"},
+        {SlotName::step(SlotName::Form::stepLeft, 7), "s7left"},
+        {SlotName::step(SlotName::Form::stepBefore, 7), "s7before"},
+        {SlotName::step(SlotName::Form::step, 7), "s7"},
+        {SlotName::step(SlotName::Form::stepRight, 123456), "s123456right"},
+    };
+    for (const auto& [name, text] : cases) EXPECT_EQ(name.text(), QString::fromLatin1(text)) << text;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        for (size_t j = 0; j < std::size(cases); ++j)
+            EXPECT_EQ(cases[i].first == cases[j].first, i == j) << cases[i].second << " " << cases[j].second;
+    EXPECT_FALSE(SlotName::rowTag(3) == SlotName::cell(3, 0));
+    EXPECT_FALSE(SlotName::step(SlotName::Form::step, 1) == SlotName(Key::braced));
+}
 
 TEST(NodeTree, DiagramSlotsDumpAndColumns) {
     NodeTree t;
@@ -116,7 +147,7 @@ TEST(NodeTree, DiagramSlotsDumpAndColumns) {
     const NodeId d = t.addDiagram({0, 9}, body, true);
     ASSERT_NE(d, kNoNode);
     QStringList names;
-    for (const auto& [name, child] : t.node(d).childSlots) names << name;
+    for (const auto& [name, child] : t.node(d).childSlots) names << name.text();
     EXPECT_EQ(names, QStringList({"r0c0", "r0c1", "r2c0", "a1l0", "a1l1"}));
     EXPECT_EQ(t.children(d), (std::vector<NodeId>{a, b, c, f, f}));
     EXPECT_EQ(t.dump(d),
@@ -160,8 +191,8 @@ TEST(NodeTree, ProofTreeStepsSlotsAndDump) {
     ASSERT_NE(p, kNoNode);
     const auto& ps = t.node(p).childSlots;
     ASSERT_EQ(ps.size(), 12u);
-    EXPECT_EQ(ps[8].first, "s2left");
-    EXPECT_EQ(ps[10].first, "s2");
+    EXPECT_EQ(ps[8].first.text(), "s2left");
+    EXPECT_EQ(ps[10].first.text(), "s2");
     EXPECT_EQ(ps[10].second, c);
     EXPECT_EQ(t.children(p), (std::vector<NodeId>{a, b, label, before, c}));
     EXPECT_EQ(
@@ -223,18 +254,18 @@ TEST(NodeTree, NestedBodiesKeepTheirFormsAndIds) {
     ab.rows.push_back({});
     ab.rows[0].cells = {dg};
     const NodeId arr = n.addArray({0, 1},
-                                  {{"env", QString("matrix")},
-                                   {"kind", QString("matrix")},
-                                   {"cols", {}},
-                                   {"left", {}},
-                                   {"right", {}},
-                                   {"style", {}},
-                                   {"stretch", {}},
-                                   {"incomplete", false},
-                                   {"container", {}},
-                                   {"pos", {}},
-                                   {"colsep", {}},
-                                   {"jot", {}}},
+                                  {{Key::env, QString("matrix")},
+                                   {Key::kind, QString("matrix")},
+                                   {Key::cols, {}},
+                                   {Key::left, {}},
+                                   {Key::right, {}},
+                                   {Key::style, {}},
+                                   {Key::stretch, {}},
+                                   {Key::incomplete, false},
+                                   {Key::container, {}},
+                                   {Key::pos, {}},
+                                   {Key::colsep, {}},
+                                   {Key::jot, {}}},
                                   ab);
     ASSERT_NE(arr, kNoNode);
     EXPECT_EQ(n.dump(arr),
