@@ -195,6 +195,19 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
         test::spinUntil([&] { return dialog->fullWindowPage() && dialog->fullWindowPage()->isVisible(); }));
     test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
     shot(window.get(), "07-full-window");
+    // The page covers the window through a later resize too (the desktop grants full screen
+    // after the page is shown).
+    {
+        QWidget* full = dialog->fullWindowPage();
+        const QSize was = window->size();
+        for (const QSize to : {QSize(1200, 820), was}) {
+            window->resize(to);
+            test::settle();
+            ASSERT_NE(ui::ModalRoute::of(full), nullptr);
+            EXPECT_EQ(full->size(), ui::ModalRoute::of(full)->size());
+            EXPECT_EQ(full->width(), window->width());
+        }
+    }
     ui::popRoute(dialog->fullWindowPage());
     ASSERT_TRUE(test::spinUntil([&] { return !dialog->fullWindowPage(); }));
     ui::popRoute(dialog);

@@ -345,10 +345,9 @@ void ImagineVideoPlayerDialog::openFullWindow() {
         delete page;
         return;
     }
-    if (QWidget* host = route->parentWidget()) {
-        page->setFixedSize(host->size());
-        route->relayout();
-    }
+    // The route fills its host with the page, now and on every resize of the window (full screen
+    // is granted later).
+    route->relayout();
     page->stage()->scheduleHideControls();
     auto completion = route->completion();
     auto run = [](ImagineVideoPlayerDialog* self, LifetimeGuard::Token alive,
