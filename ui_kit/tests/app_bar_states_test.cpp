@@ -22,6 +22,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -225,6 +226,27 @@ TEST(TovikErrorWidget, DefaultsAndButtons) {
 
     auto* page = w.add(new TovikPageError({.title = "Failed to load workspace"}));
     EXPECT_EQ(page->errorWidget()->secondaryButton(), nullptr);
+}
+
+// The error centred in a page's place, its message wrapping onto two lines: it shows whole, with
+// room to spare around it, and does not scroll.
+TEST(TovikErrorWidget, CentredWithAWrappingMessageShowsWholeWithoutScrolling) {
+    for (const QSize size : {QSize(1000, 700), QSize(520, 600)}) {
+        SCOPED_TRACE(size.width());
+        test_support::ThemedWindow w(size.width(), size.height());
+        QWidget* holder = w.add(TovikErrorWidget::centred({.title = "Something went wrong",
+                                                           .message = "The service is down for maintenance.",
+                                                           .retry = [] {}},
+                                                          QStringLiteral("coins-error")));
+        auto* error = holder->findChild<TovikErrorWidget*>(QStringLiteral("coins-error"));
+        ASSERT_NE(error, nullptr);
+        auto* area = error->findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << "a scroll bar beside a short error";
+        QWidget* retry = error->retryButton();
+        const QRect shown(retry->mapTo(area->viewport(), QPoint()), retry->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(shown)) << "the retry button is cut";
+    }
 }
 
 // A connectivity service whose restorations the test sends.

@@ -12,6 +12,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -81,10 +82,18 @@ QWidget* TovikErrorWidget::centred(Options options, const QString& objectName) {
     auto* e = new TovikErrorWidget(std::move(options));
     e->setObjectName(objectName);
     e->setMaximumWidth(440);
+    e->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* holder = new QWidget;
     auto* l = ui::vbox(holder, 0);
     l->addStretch();
-    l->addWidget(e, 0, Qt::AlignHCenter);
+    // Centred by a row rather than by the item's alignment: a column asks an aligned item's height
+    // for the column's whole width but gives it only its hint's width, where the message wraps onto
+    // more lines, so it scrolled in a box too short for it, its buttons cut.
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(e, 100);
+    row->addStretch(1);
+    l->addLayout(row);
     l->addStretch();
     return holder;
 }

@@ -300,12 +300,7 @@ class DealsLayout : public QWidget {
                 o.retry = [cubit = _cubit] { cubit->loadDeals(); };
                 o.secondaryLabel = QStringLiteral("Go Back");
                 o.secondaryAction = [] { leave(); };
-                auto* e = new ui::TovikErrorWidget(o);
-                e->setObjectName(QStringLiteral("deals-error"));
-                e->setMaximumWidth(440);
-                c->addStretch();
-                c->addWidget(e, 0, Qt::AlignHCenter);
-                c->addStretch();
+                c->addWidget(ui::TovikErrorWidget::centred(o, QStringLiteral("deals-error")), 1);
                 setContent(content);
                 return;
             }
