@@ -1234,14 +1234,18 @@ TEST_F(BootFixture, TheSettingsDialogFollowsAThemeSwitchOnBothTabs) {
 // A theme switch while the Bitbucket Server form is open over the settings, half filled in after a
 // refusal: its texts take the new theme's colours (they kept the earlier ones, dark on the dark
 // ground) and the address, the token and the refusal stay.
-TEST_F(BootFixture, TheBitbucketServerFormFollowsAThemeSwitchKeepingWhatWasTyped) {
-    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
-    window->resize(1280, 800);
-    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
-    ASSERT_NE(view, nullptr);
+namespace {
+
+rovivod_ai::BitbucketServerConnectDialog* bitbucketServerFormIn(QWidget* window) {
+    QWidget* shown = shownDialog(window);
+    return shown ? shown->findChild<rovivod_ai::BitbucketServerConnectDialog*>() : nullptr;
+}
+
+// Opens the connectors' settings and the Bitbucket Server form from its card.
+void openTheBitbucketServerForm(BootFixture& f, rovivod_ai::OperatorWorkspaceView* view) {
     view->openSettings(true);
-    const auto settings = [&] { return visible<rovivod_ai::RovivodSettingsDialog>(window.get()); };
-    ASSERT_TRUE(test::spinUntil([&] { return shownDialog(window.get()) && settings(); }));
+    const auto settings = [&] { return visible<rovivod_ai::RovivodSettingsDialog>(f.window.get()); };
+    ASSERT_TRUE(test::spinUntil([&] { return shownDialog(f.window.get()) && settings(); }));
     const auto content = [&] { return settings()->findChild<rovivod_ai::ConnectorsSettingsContent*>(); };
     rovivod_ai::ConnectorCard* card = nullptr;
     ASSERT_TRUE(test::spinUntil(
@@ -1253,11 +1257,19 @@ TEST_F(BootFixture, TheBitbucketServerFormFollowsAThemeSwitchKeepingWhatWasTyped
         },
         std::chrono::seconds(15)));
     card->actionButton()->click();
-    const auto form = [&] {
-        QWidget* shown = shownDialog(window.get());
-        return shown ? shown->findChild<rovivod_ai::BitbucketServerConnectDialog*>() : nullptr;
-    };
-    ASSERT_TRUE(test::spinUntil([&] { return form() != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return bitbucketServerFormIn(f.window.get()) != nullptr; }));
+}
+
+}  // namespace
+
+TEST_F(BootFixture, TheBitbucketServerFormFollowsAThemeSwitchKeepingWhatWasTyped) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(1280, 800);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(openTheBitbucketServerForm(*this, view));
+    const auto settings = [&] { return visible<rovivod_ai::RovivodSettingsDialog>(window.get()); };
+    const auto form = [&] { return bitbucketServerFormIn(window.get()); };
     QTest::keyClicks(form()->urlField()->editor(), QStringLiteral("http://code.example.test"));
     QTest::keyClicks(form()->tokenField()->editor(), QStringLiteral("bad-token"));
     test::runSync(form()->submit());
@@ -1751,6 +1763,36 @@ TEST_F(BootFixture, TheAgentDialogTakesTheNameAsTypedOnOpening) {
         ASSERT_TRUE(sent.has_value()) << c.path;
         EXPECT_EQ(sent->value("agent_name", ""), c.name);
     }
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+// The Bitbucket Server form by the keyboard: Enter in the address goes on to the token (it did
+// nothing), and Enter there connects.
+TEST_F(BootFixture, TheBitbucketServerFormGoesFromTheAddressToTheTokenOnEnter) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(800, 600);
+    window->activateWindow();
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(openTheBitbucketServerForm(*this, view));
+    test::settle();
+    rovivod_ai::BitbucketServerConnectDialog* form = bitbucketServerFormIn(window.get());
+    form->urlField()->editor()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), form->urlField()->editor());
+    QTest::keyClicks(form->urlField()->editor(), QStringLiteral("https://code.example.test"));
+    QTest::keyClick(form->urlField()->editor(), Qt::Key_Return);
+    test::settle();
+    ASSERT_EQ(QApplication::focusWidget(), form->tokenField()->editor());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("good-token"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(test::spinUntil([&] { return bitbucketServerFormIn(window.get()) == nullptr; }, std::chrono::seconds(10)));
+    std::optional<Json> sent;
+    for (const backend::BackendRequest& r : backend.requests())
+        if (r.path == QLatin1String("/api/agent/connectors/bitbucket-server")) sent = r.json;
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->value("server_url", ""), "https://code.example.test");
+    EXPECT_EQ(sent->value("pat", ""), "good-token");
+    ui::popRoute(shownDialog(window.get()));
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 

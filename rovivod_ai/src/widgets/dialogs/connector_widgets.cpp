@@ -672,6 +672,10 @@ void BitbucketServerConnectDialog::build() {
     uo.onChanged = [self](const QString&) {
         if (self) self->_error->hide(), self->render();
     };
+    // Enter in the address goes on to the token, as a form's "next" does.
+    uo.onFieldSubmitted = [self](const QString&) {
+        if (self && self->_token) self->_token->editor()->setFocus(Qt::TabFocusReason);
+    };
     _url = new ui::TovikInputField(uo, body);
     c->addWidget(_url);
     _insecure = chat::chatText(
