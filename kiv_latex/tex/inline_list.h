@@ -97,6 +97,16 @@ class InlineList {
         }
         return growAndEmplace(std::forward<A>(args)...);
     }
+    // Room for n more elements past the end, counted in the size at once: the caller constructs
+    // every one of them in place before the list is used again, with constructors that do not
+    // throw. For builders that know their count, which then check the room once, not per element.
+    T* extendUninitialized(size_t n) {
+        if (_size + n > _cap) [[unlikely]]
+            reserve(std::max<size_t>(_size + n, size_t(_cap) * 2));
+        T* at = _data + _size;
+        _size += std::uint32_t(n);
+        return at;
+    }
     void push_back(const T& t) { emplace_back(t); }
     void push_back(T&& t) { emplace_back(std::move(t)); }
     void clear() {

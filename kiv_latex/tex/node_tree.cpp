@@ -547,12 +547,6 @@ bool NodeTree::Walker::next(Event& out) {
 
 namespace {
 
-// A prop made in place: no temporary name or value is moved into the list and dropped.
-template <typename... A>
-void putProp(Node& n, Key name, A&&... value) {
-    n.props.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
-                         std::forward_as_tuple(std::forward<A>(value)...));
-}
 // The class names a sym prints, by class: a copy of a literal, without a call and a temporary each.
 const std::array<QString, 8> kAtomNames = [] {
     std::array<QString, 8> a;
@@ -566,32 +560,36 @@ const std::array<QString, 8> kAtomNames = [] {
 void fillRow(Node& n, const NodeId* children, size_t count, SourceSpan span, bool braced, bool incomplete) {
     n.kind = NodeKind::row;
     n.span = span;
-    putProp(n, Key::braced, braced);
-    putProp(n, Key::incomplete, incomplete);
-    n.childSlots.reserve(count);
-    for (size_t i = 0; i < count; ++i) n.childSlots.emplace_back(Key::none, children[i]);
+    Prop* p = n.props.extendUninitialized(2);
+    new (p) Prop(Key::braced, braced);
+    new (p + 1) Prop(Key::incomplete, incomplete);
+    auto* slot = n.childSlots.extendUninitialized(count);
+    for (size_t i = 0; i < count; ++i) new (slot + i) std::pair<SlotName, NodeId>(Key::none, children[i]);
 }
 void fillSym(Node& n, const QString& text, AtomType atom, SourceSpan span, const QString& cmd, bool variant) {
     n.kind = NodeKind::sym;
     n.span = span;
-    putProp(n, Key::text, std::in_place_type<QString>, text);
-    putProp(n, Key::atom, std::in_place_type<QString>, kAtomNames[size_t(atom)]);
+    Prop* p = n.props.extendUninitialized(4);
+    new (p) Prop(std::piecewise_construct, std::forward_as_tuple(Key::text),
+                 std::forward_as_tuple(std::in_place_type<QString>, text));
+    new (p + 1) Prop(std::piecewise_construct, std::forward_as_tuple(Key::atom),
+                     std::forward_as_tuple(std::in_place_type<QString>, kAtomNames[size_t(atom)]));
     if (cmd.isEmpty())
-        putProp(n, Key::cmd);
+        new (p + 2) Prop(Key::cmd, PropValue());
     else
-        putProp(n, Key::cmd, std::in_place_type<QString>, cmd);
-    putProp(n, Key::variant, std::in_place_type<bool>, variant);
+        new (p + 2) Prop(std::piecewise_construct, std::forward_as_tuple(Key::cmd),
+                         std::forward_as_tuple(std::in_place_type<QString>, cmd));
+    new (p + 3) Prop(std::piecewise_construct, std::forward_as_tuple(Key::variant),
+                     std::forward_as_tuple(std::in_place_type<bool>, variant));
 }
 void fillScripts(Node& n, NodeId base, NodeId sub, NodeId sup, SourceSpan span, NodeId presub,
                  NodeId presup) {
     n.kind = NodeKind::scripts;
     n.span = span;
-    n.childSlots.reserve(5);
-    n.childSlots.emplace_back(Key::presub, presub);
-    n.childSlots.emplace_back(Key::presup, presup);
-    n.childSlots.emplace_back(Key::base, base);
-    n.childSlots.emplace_back(Key::sub, sub);
-    n.childSlots.emplace_back(Key::sup, sup);
+    auto* slot = n.childSlots.extendUninitialized(5);
+    const std::pair<SlotName, NodeId> named[] = {
+        {Key::presub, presub}, {Key::presup, presup}, {Key::base, base}, {Key::sub, sub}, {Key::sup, sup}};
+    std::uninitialized_copy(std::begin(named), std::end(named), slot);
 }
 
 }  // namespace

@@ -62,6 +62,15 @@ TEST(InlineList, BehavesAsAVectorOnBothSidesOfItsCapacity) {
         EXPECT_TRUE(moved.empty());
         moved.emplace_back(text(7), PropValue(qint64(7)));
         EXPECT_EQ(moved.front().first, text(7));
+
+        // Room made at once and filled in place, from inside the inline room and past it.
+        auto* room = moved.extendUninitialized(size_t(n));
+        std::vector<std::pair<QString, PropValue>> extended{moved.front()};
+        for (int i = 0; i < n; ++i) {
+            new (room + i) std::pair<QString, PropValue>(text(100 + i), PropValue(text(i)));
+            extended.emplace_back(text(100 + i), PropValue(text(i)));
+        }
+        EXPECT_EQ(contents(moved), extended);
     }
 }
 
