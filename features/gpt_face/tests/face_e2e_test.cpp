@@ -5,6 +5,7 @@
 #include "core/permissions/app_pickers.h"
 #include "core/services/platform_share.h"
 #include "features/gpt_face/presentation/pages/gpt_face_page.h"
+#include "features/gpt_face/presentation/widgets/face_look.h"
 #include "features/gpt_face/presentation/widgets/gpt_face_stepper_header.h"
 #include "features/gpt_face/tests/face_fakes.h"
 #include "features/routes/tests/boot_fixture.h"
@@ -143,10 +144,15 @@ TEST_F(FaceE2e, ASelfieThroughTheStepsToALookWithProducts) {
         return img && img->phase() == ui::TovikNetworkImage::Phase::loaded;
     }));
     shot(window.get(), "07-look-expanded");
-    // The save control over the picture: "Download Look" 150 px wide here, "Save Look" 120 in one
-    // column.
-    ASSERT_NE(shown<QWidget>(QStringLiteral("face-save-look")), nullptr);
-    EXPECT_EQ(shown<QWidget>(QStringLiteral("face-save-look"))->width(), 150);
+    // The save control over the picture shows its whole caption in both layouts.
+    const auto showsWholeCaption = [&](const QString& caption) {
+        auto* save = shown<QWidget>(QStringLiteral("face-save-look"));
+        if (!save) return false;
+        std::unique_ptr<QWidget> natural(gpt_face::button(true, caption, {}, ui::TovikAppButtonSize::medium,
+                                                          gpt_face::glyph::downloadRounded));
+        return save->width() >= natural->sizeHint().width();
+    };
+    EXPECT_TRUE(showsWholeCaption(QStringLiteral("Download Look")));
     // "Download Look" asks where through the save dialog: a cancel says nothing, a name chosen gets
     // the look as a JPEG under it and says so.
     for (const bool accept : {false, true}) {
@@ -200,8 +206,7 @@ TEST_F(FaceE2e, ASelfieThroughTheStepsToALookWithProducts) {
         return img && img->phase() == ui::TovikNetworkImage::Phase::loaded;
     }));
     shot(window.get(), "08-look-compact");
-    ASSERT_NE(shown<QWidget>(QStringLiteral("face-save-look")), nullptr);
-    EXPECT_EQ(shown<QWidget>(QStringLiteral("face-save-look"))->width(), 120);
+    EXPECT_TRUE(showsWholeCaption(QStringLiteral("Save Look")));
 
     press(QStringLiteral("face-redesign"));
     EXPECT_EQ(title(), "Upload your selfie");

@@ -49,10 +49,12 @@ GptFaceResultView::GptFaceResultView(const std::shared_ptr<GptFaceCubit>& c, con
     ibl->addWidget(image);
     if (io.src.trimmed().isEmpty())  // reported after this frame, and only while the view stands
         QTimer::singleShot(0, w, [c] { c->markResultImageFailed(); });
+    // 20 px wider than the 150 and 120 the design draws: in our font the icon and the caption
+    // need that much, and a save control cut to "Download L..." reads as broken.
     auto* save = button(
         true, expanded ? QStringLiteral("Download Look") : QStringLiteral("Save Look"),
         [c] { c->downloadResultImage(); }, ui::TovikAppButtonSize::medium,
-        s.isDownloading ? glyph::downloading : glyph::downloadRounded, std::nullopt, expanded ? 150 : 120);
+        s.isDownloading ? glyph::downloading : glyph::downloadRounded, std::nullopt, expanded ? 170 : 140);
     save->setObjectName(QStringLiteral("face-save-look"));
     imageBox->setCorner(save, true);
     icl->addWidget(imageBox);
