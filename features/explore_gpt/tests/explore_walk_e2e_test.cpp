@@ -1,8 +1,8 @@
 // Every assistant as a person reaches it: each card of the explore page opens a page of its own and
-// back returns to the cards, at the window's smallest size and wide, in both themes. Pictures of
-// each page go to <build>/screenshots/explore-walk.
-#include "core/theme/theme_cubit.h"
+// back returns to the cards, at the window's smallest size and wide, light, dark and Blue Haze.
+// Pictures of each page go to <build>/screenshots/explore-walk.
 #include "core/theme/app_themes.h"
+#include "core/theme/theme_cubit.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/signed_in_walkthrough.h"
@@ -33,8 +33,9 @@ struct ExploreWalk : BootFixture {
 
 TEST_F(ExploreWalk, EveryCardOpensItsAssistant) {
     bootSignedIn(*this, QSize(800, 600));
-    for (const auto& [theme, themeName] : {std::pair{core::AppThemeType::light, "light"},
-                                           std::pair{core::AppThemeType::dark, "dark"}}) {
+    for (const auto& [theme, themeName] :
+         {std::pair{core::AppThemeType::light, "light"}, std::pair{core::AppThemeType::dark, "dark"},
+          std::pair{core::AppThemeType::blueHaze, "haze"}}) {
         test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
         for (const QSize size : {QSize(800, 600), QSize(1280, 800)}) {
             window->resize(size);
@@ -57,7 +58,8 @@ TEST_F(ExploreWalk, EveryCardOpensItsAssistant) {
                 if (id == QLatin1String("gpt_drive")) {
                     // The drive's card asks which section first.
                     test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
-                    test::saveShot(window.get(), QStringLiteral("explore-walk"), at + QStringLiteral("-drive-sections"));
+                    test::saveShot(window.get(), QStringLiteral("explore-walk"),
+                                   at + QStringLiteral("-drive-sections"));
                     QAbstractButton* mine = test::buttonOf(window.get(), QStringLiteral("My Drive"));
                     ASSERT_NE(mine, nullptr);
                     mine->click();
@@ -69,7 +71,8 @@ TEST_F(ExploreWalk, EveryCardOpensItsAssistant) {
                 test::spinUntil([] { return false; }, std::chrono::milliseconds(500));  // its pictures
                 test::saveShot(window.get(), QStringLiteral("explore-walk"), at + u'-' + id);
                 core::AppRouter::router()->pop();
-                ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/explore-gpt"; }));
+                ASSERT_TRUE(
+                    test::spinUntil([] { return core::AppRouter::router()->location() == "/explore-gpt"; }));
             }
             EXPECT_EQ(opened.size(), ids.size());
             core::AppRouter::router()->pop();
@@ -89,11 +92,16 @@ TEST_F(ExploreWalk, AnOpenAssistantTakesANewTheme) {
         const char* route;
         const char* heading;
     } pages[] = {
-        {"/style-gpt", "Who are we styling today?"}, {"/music-gpt", "Live Studio Player"},
-        {"/face-gpt", "Upload your selfie"},         {"/astrology-gpt", "Insights & Result"},
-        {"/doctor-gpt", "Diagnostic Insights"},      {"/design-gpt", "AI Home Design"},
-        {"/improve-image-gpt", "Background Cutout"}, {"/stock", "Market Snapshot"},
-        {"/imagine-gpt", "Showcase"},                {"/imagine-gpt", "Your Creations"},
+        {"/style-gpt", "Who are we styling today?"},
+        {"/music-gpt", "Live Studio Player"},
+        {"/face-gpt", "Upload your selfie"},
+        {"/astrology-gpt", "Insights & Result"},
+        {"/doctor-gpt", "Diagnostic Insights"},
+        {"/design-gpt", "AI Home Design"},
+        {"/improve-image-gpt", "Background Cutout"},
+        {"/stock", "Market Snapshot"},
+        {"/imagine-gpt", "Showcase"},
+        {"/imagine-gpt", "Your Creations"},
     };
     // The pixels of the window near `ink` where the heading `text` stands (-1: no such heading).
     const auto inkOf = [&](const QString& text, const QColor& ink) {
@@ -102,7 +110,8 @@ TEST_F(ExploreWalk, AnOpenAssistantTakesANewTheme) {
             auto* label = qobject_cast<QLabel*>(w);
             auto* tovik = dynamic_cast<ui::TovikText*>(w);
             if ((label && label->text() == text) || (tovik && tovik->text() == text)) {
-                const QImage shown = window->grab(QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size())).toImage();
+                const QImage shown =
+                    window->grab(QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size())).toImage();
                 int n = 0;
                 qint64 lightness = 0;
                 for (int y = 0; y < shown.height(); ++y)

@@ -248,7 +248,8 @@ TEST_F(FaceE2e, ASkinToneTileTakesAClickOnItsMiddle) {
 }
 
 // Wide, the step stands centred under the fixed header whether the list's scroll bar shows or not
-// (the bar narrowed the list on the right only, so the step stood 7 px left of the header).
+// (the bar narrowed the list on the right only, so the step stood 7 px left of the header), and
+// the action bar under the list.
 TEST_F(FaceE2e, TheStepStandsCentredUnderItsHeader) {
     ASSERT_NO_FATAL_FAILURE(openWithSelfie());
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("face-history-tile") != nullptr; }));
@@ -264,6 +265,13 @@ TEST_F(FaceE2e, TheStepStandsCentredUnderItsHeader) {
         ASSERT_TRUE(header && card);
         const auto centre = [&](QWidget* w) { return w->mapTo(window.get(), w->rect().center()).x(); };
         EXPECT_NEAR(centre(card), centre(header), 1);
+        // The action bar stands under the list, whole in the window however long the step is.
+        QWidget* bar = shown<QWidget>(QStringLiteral("face-action-bar"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_FALSE(scroll->isAncestorOf(bar));
+        const QRect barRect(bar->mapTo(window.get(), QPoint()), bar->size());
+        EXPECT_TRUE(window->rect().contains(barRect)) << barRect.y() << "+" << barRect.height();
+        EXPECT_NEAR(centre(bar), centre(header), 1);
         test::saveShot(window.get(), QStringLiteral("face"), QStringLiteral("centred-%1").arg(height));
     }
 }

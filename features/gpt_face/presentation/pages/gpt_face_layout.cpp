@@ -68,7 +68,6 @@ void GptFaceLayout::apply(const GptFaceState& s) {
     QWidget* content = makeFaceStepContent(_c, s, _expanded, this);
     _slot = new FaceStepSlot(content ? content : new GptFaceResultView(_c, s, _expanded, this));
     bl->addWidget(_slot);
-    if (_expanded && s.currentStep < kFaceResultStep) bl->addWidget(makeFaceActionBar(_c, s, true, this));
     bl->addSpacing(24);
     bl->addStretch();
     pl->addStretch();
@@ -91,8 +90,21 @@ void GptFaceLayout::apply(const GptFaceState& s) {
         _outer->addWidget(fixed);
     }
     _outer->addWidget(scroll, 1);
-    if (!_expanded && s.currentStep < kFaceResultStep)
-        _outer->addWidget(makeFaceActionBar(_c, s, false, this));
+    // The action bar stays in sight under the list: across the bottom when compact, wide a card
+    // as wide as the step.
+    if (s.currentStep < kFaceResultStep) {
+        QWidget* actions = makeFaceActionBar(_c, s, _expanded, this);
+        if (_expanded) {
+            auto* under = new QWidget;
+            auto* ul = ui::hbox(under, 0, QMargins(16, 8, 16, 16));
+            actions->setMaximumWidth(760);
+            ul->addStretch();
+            ul->addWidget(actions, 100);
+            ul->addStretch();
+            actions = under;
+        }
+        _outer->addWidget(actions);
+    }
     if (!left.isNull()) {
         _leaving = left;
         _fade.start(_slot->content(), _slot->showLeaving(_leaving));
