@@ -19,6 +19,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -110,6 +111,12 @@ Run streamThrough(View* md, const QString& text, bool frames, bool render) {
         area.setWidget(md);
         area.resize(width, 200);
         area.show();
+        // Painted only once the window system has exposed the window: until then a repaint
+        // draws nothing, and the steps would be timed without their paint.
+        QElapsedTimer wait;
+        wait.start();
+        while (!(area.windowHandle() && area.windowHandle()->isExposed()) && wait.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     QImage canvas(width, 200, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> steps;
@@ -168,38 +175,47 @@ int main(int argc, char** argv) {
     const QString one = answer(kb * 1024, 20, 30), two = answer(2 * kb * 1024, 40, 60);
     // md_stream --render: the view drawn hidden with QWidget::render instead (for comparison).
     // --rounds N: the two sizes streamed in N alternating rounds, each keeping its best (a shared
-    // machine: one busy moment would otherwise decide the growth).
-    bool render = false;
+    // machine: one busy moment would otherwise decide the growth). --plain, --streaming: that row alone.
+    bool render = false, plain = true, streaming = true;
     int rounds = 5;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--render") == 0) render = true;
+        if (std::strcmp(argv[i], "--plain") == 0) streaming = false;
+        if (std::strcmp(argv[i], "--streaming") == 0) plain = false;
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[i + 1]));
     }
     const auto total = [](const Run& r) { return r.totalMs; };
     const auto shown = [](const Run& r) { return r.shownCpuMs; };
-    Run a = stream(one, render), b = stream(two, render);
-    for (int r = 1; r < rounds; ++r) {
-        a = best(a, stream(one, render), total);
-        b = best(b, stream(two, render), total);
+    bool met = true;
+    if (plain) {
+        Run a = stream(one, render), b = stream(two, render);
+        for (int r = 1; r < rounds; ++r) {
+            a = best(a, stream(one, render), total);
+            b = best(b, stream(two, render), total);
+        }
+        const double ratio = b.totalMs / a.totalMs;
+        std::printf("50 KB:  %d steps  total %.0f ms  median step %.2f ms\n", a.steps, a.totalMs, a.medianMs);
+        std::printf("100 KB: %d steps  total %.0f ms  median step %.2f ms\n", b.steps, b.totalMs, b.medianMs);
+        std::printf("time ratio 100 KB / 50 KB %.2f (goal <= 2.2), median step %.2f ms (goal < 4), best of %d rounds\n",
+                    ratio, a.medianMs, rounds);
+        met = met && ratio <= 2.2 && a.medianMs < 4;
     }
-    const double ratio = b.totalMs / a.totalMs;
-    std::printf("50 KB:  %d steps  total %.0f ms  median step %.2f ms\n", a.steps, a.totalMs, a.medianMs);
-    std::printf("100 KB: %d steps  total %.0f ms  median step %.2f ms\n", b.steps, b.totalMs, b.medianMs);
-    std::printf("time ratio 100 KB / 50 KB %.2f (goal <= 2.2), median step %.2f ms (goal < 4), best of %d rounds\n",
-                ratio, a.medianMs, rounds);
-    Run sa = streamStreaming(one, render), sb = streamStreaming(two, render);
-    for (int r = 1; r < rounds; ++r) {
-        sa = best(sa, streamStreaming(one, render), shown);
-        sb = best(sb, streamStreaming(two, render), shown);
+    if (streaming) {
+        Run sa = streamStreaming(one, render), sb = streamStreaming(two, render);
+        for (int r = 1; r < rounds; ++r) {
+            sa = best(sa, streamStreaming(one, render), shown);
+            sb = best(sb, streamStreaming(two, render), shown);
+        }
+        const double sratio = sb.shownCpuMs / sa.shownCpuMs;
+        for (const auto& [name, s] : {std::pair{"50 KB: ", sa}, std::pair{"100 KB:", sb}}) {
+            std::printf("streaming %s %d steps  to the last step %.0f ms (%d of %d blocks shown)  median step %.2f ms"
+                        "  all shown after %.0f ms of processor time\n",
+                        name, s.steps, s.totalMs, s.shownAtLastStep, s.blocks, s.medianMs, s.shownCpuMs);
+        }
+        std::printf("streaming time ratio 100 KB / 50 KB %.2f (goal <= 2.2), median step %.2f ms (goal < 4), best of %d rounds\n",
+                    sratio, sa.medianMs, rounds);
+        std::printf("  (to the last step, not a goal: %.2f)\n", sb.totalMs / sa.totalMs);
+        met = met && sratio <= 2.2 && sa.medianMs < 4;
     }
-    const double sratio = sb.shownCpuMs / sa.shownCpuMs;
-    for (const auto& [name, s] : {std::pair{"50 KB: ", sa}, std::pair{"100 KB:", sb}}) {
-        std::printf("streaming %s %d steps  to the last step %.0f ms (%d of %d blocks shown)  median step %.2f ms"
-                    "  all shown after %.0f ms of processor time\n",
-                    name, s.steps, s.totalMs, s.shownAtLastStep, s.blocks, s.medianMs, s.shownCpuMs);
-    }
-    std::printf("streaming time ratio 100 KB / 50 KB %.2f (goal <= 2.2), median step %.2f ms (goal < 4), best of %d rounds\n",
-                sratio, sa.medianMs, rounds);
-    std::printf("  (to the last step, not a goal: %.2f)\n", sb.totalMs / sa.totalMs);
-    return ratio <= 2.2 && a.medianMs < 4 && sratio <= 2.2 && sa.medianMs < 4 ? 0 : 1;
+    return met ? 0 : 1;
 }
