@@ -13,6 +13,7 @@
 #include "platform/locator/service_locator.h"
 #include "platform/webengine/chromium_flags.h"
 #include "rovivod_ai/src/domain/browser/browser_session_manager.h"
+#include "rovivod_ai/src/presentation/bloc/conversation_rules.h"
 #include "rovivod_ai/src/domain/browser/connector_browser_auth.h"
 #include "rovivod_ai/src/presentation/cubit/connectors_cubit.h"
 #include "rovivod_ai/src/presentation/cubit/roster_panel_cubit.h"
@@ -1793,6 +1794,33 @@ TEST_F(BootFixture, TheBitbucketServerFormGoesFromTheAddressToTheTokenOnEnter) {
     EXPECT_EQ(sent->value("server_url", ""), "https://code.example.test");
     EXPECT_EQ(sent->value("pat", ""), "good-token");
     ui::popRoute(shownDialog(window.get()));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+// Tab in the schedule's instructions goes on to the next control (it typed a tab character into
+// the text and kept the focus: the keyboard could not leave the field).
+TEST_F(BootFixture, TabLeavesTheScheduleInstructions) {
+    QAbstractButton* edit = aScheduleButton(*this, "scheduleEdit");
+    ASSERT_NE(edit, nullptr);
+    window->activateWindow();
+    edit->click();
+    const auto form = [&] {
+        QWidget* shown = shownDialog(window.get());
+        return shown ? shown->findChild<rovivod_ai::ScheduleTaskDialog*>() : nullptr;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return form() != nullptr; }));
+    test::settle();
+    QWidget* instructions = form()->instructionsField()->editor();
+    instructions->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), instructions);
+    const QString before = form()->instructionsField()->text();
+    QTest::keyClick(instructions, Qt::Key_Tab);
+    test::settle();
+    EXPECT_NE(QApplication::focusWidget(), instructions);
+    EXPECT_TRUE(form()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(form()->instructionsField()->text(), before);
+    ui::popRoute(shownDialog(window.get()));
+    ASSERT_TRUE(test::spinUntil([&] { return shownDialog(window.get()) == nullptr; }));
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 

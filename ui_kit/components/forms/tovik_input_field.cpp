@@ -67,6 +67,9 @@ TovikInputField::TovikInputField(Options o, QWidget* parent) : QWidget(parent), 
         _plain->setFrameShape(QFrame::NoFrame);
         _plain->setPlaceholderText(_options.hintText.value_or(QString()));
         _plain->setReadOnly(_options.readOnly);
+        // Tab moves on to the next field, as in a one-line field; a form's text never wants a tab
+        // character, and without it the keyboard could not leave the field.
+        _plain->setTabChangesFocus(true);
         _plain->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         // Lines wrap at the field's width, a word longer than it too: nothing to scroll sideways.
         _plain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
