@@ -8,6 +8,8 @@
 #include "testing/helpers/saved_files.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/public/theme_of.h"
+#include "ui_kit/src/widgets/round_panel.h"
 
 #include <QDir>
 #include <QLabel>
@@ -156,6 +158,36 @@ TEST_F(DesignE2e, TheEmptyStudioShowsItsWholeNoteWideAndNarrow) {
         ASSERT_NE(label, nullptr);
         EXPECT_GE(label->height(), label->heightForWidth(label->width()));
     }
+}
+
+// Each featured workflow card carries its badge on a rounded white pill with a green dot, and the
+// round forward arrow beside its title, in the smallest window and wide.
+TEST_F(DesignE2e, AFeaturedWorkflowShowsItsBadgePillAndItsArrow) {
+    ASSERT_NO_FATAL_FAILURE(open("/design-gpt", QSize(800, 600), [&] {
+        return buttonOf(page, QStringLiteral("Interior Design")) != nullptr;
+    }));
+    for (const int width : {800, 1280}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 800);
+        test::settle();
+        QAbstractButton* card = buttonOf(page, QStringLiteral("Garden Design"));
+        ASSERT_NE(card, nullptr);
+        auto* badge = card->findChild<ui::RoundPanel*>(QStringLiteral("design-workflow-badge"));
+        ASSERT_NE(badge, nullptr);
+        auto* dot = badge ? badge->findChild<ui::RoundPanel*>(QStringLiteral("design-chip-dot")) : nullptr;
+        auto* go = card->findChild<ui::RoundPanel*>(QStringLiteral("design-workflow-go"));
+        ASSERT_TRUE(badge && dot && go);
+        EXPECT_EQ(badge->style().radius, 16);
+        EXPECT_EQ(dot->fill(), QColor(0x10, 0xB9, 0x81));
+        EXPECT_EQ(go->size(), QSize(44, 44));
+        EXPECT_EQ(go->fill(), ui::schemeOf(page).primary);
+        // Inside the card, at its bottom right.
+        const QRect inCard(go->mapTo(card, QPoint()), go->size());
+        EXPECT_TRUE(card->rect().contains(inCard));
+        EXPECT_GT(inCard.center().x(), card->width() / 2);
+        EXPECT_GT(inCard.center().y(), card->height() / 2);
+    }
+    test::saveShot(window.get(), QStringLiteral("design"), QStringLiteral("featured-1280"));
 }
 
 // The page wears the tall header with its inset round back button, as the other assistants'

@@ -114,7 +114,7 @@ TEST_F(DesignPage, InspirationCountsFiltersAndOpensTheViewer) {
     show(1100, 900);
     auto* count = find<QLabel>("design-styles-count");
     ASSERT_NE(count, nullptr);
-    EXPECT_EQ(count->text(), "● 8 Styles Active");
+    EXPECT_EQ(count->text(), "8 Styles Active");  // after its green dot
     EXPECT_EQ(page->findChildren<QWidget*>("design-aesthetic").size(), 8);
     waitPictures();
     shoot("design-01-inspiration");

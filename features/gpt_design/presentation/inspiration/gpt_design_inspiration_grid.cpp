@@ -11,6 +11,7 @@
 #include "features/assistant_kit/presentation/widgets/photo_drop_target.h"
 #include "features/assistant_kit/presentation/widgets/photo_motion.h"
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
+#include "platform/paint/color_alpha.h"
 #include "platform/paint/color_mix.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -19,6 +20,7 @@
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/round_panel.h"
 
 #include <QCheckBox>
 #include <QGraphicsDropShadowEffect>
@@ -94,18 +96,43 @@ QWidget* GptDesignInspirationGrid::inspiration(const GptDesignState& s) {
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* tc = new QVBoxLayout(text);
         tc->setContentsMargins(16, 14, 16, 16);
-        auto* badge = assistant_kit::plainLabel(QStringLiteral("● ") + f.badge, 0.85, QFont::Medium);
-        badge->setWordWrap(false);
-        badge->setStyleSheet(QStringLiteral(
-            "QLabel{background:rgba(255,255,255,230);color:black;border-radius:12px;padding:3px 10px}"));
+        QWidget* badge = dotChip(f.badge, {.fill = QColor(255, 255, 255, 230),
+                                           .border = QColor(Qt::transparent),
+                                           .dot = kChipGreen,
+                                           .ink = Qt::black,
+                                           .radius = 16,
+                                           .dotSize = 6,
+                                           .scale = 0.85,
+                                           .weight = QFont::Medium,
+                                           .padding = QMargins(10, 3, 10, 3)});
+        badge->setObjectName(QStringLiteral("design-workflow-badge"));
         tc->addWidget(badge, 0, Qt::AlignLeft);
         tc->addStretch(1);
+        // The title and its line, and beside them the round forward arrow on a primary glow.
+        auto* foot = new QHBoxLayout;
+        foot->setSpacing(12);
+        auto* words = new QVBoxLayout;
+        words->setSpacing(4);
         auto* title = heading(f.title, 1.25);
         title->setStyleSheet(QStringLiteral("color:white"));
-        tc->addWidget(title);
+        words->addWidget(title);
         auto* line = assistant_kit::plainLabel(f.text, 0.9, QFont::Light);
         line->setStyleSheet(QStringLiteral("color:rgba(255,255,255,180)"));
-        tc->addWidget(line);
+        words->addWidget(line);
+        foot->addLayout(words, 1);
+        const QColor primary = schemeOf(_page).primary;
+        auto* go = new ui::RoundPanel(primary, QColor(Qt::transparent), 22);
+        go->setObjectName(QStringLiteral("design-workflow-go"));
+        go->setFixedSize(44, 44);
+        ui::hbox(go)->addWidget(new ui::GlyphView(glyph::arrowForwardRounded, 20, Qt::white), 0,
+                                Qt::AlignCenter);
+        auto* glow = new QGraphicsDropShadowEffect(go);
+        glow->setColor(paint::withAlpha(primary, 0.4));
+        glow->setBlurRadius(10);
+        glow->setOffset(0, 4);
+        go->setGraphicsEffect(glow);
+        foot->addWidget(go, 0, Qt::AlignBottom);
+        tc->addLayout(foot);
         g->addWidget(text, 0, 0);
         QObject::connect(b, &QPushButton::clicked, b,
                          [cubit, c = f.category] { cubit->selectCategory(c, true); });
@@ -122,13 +149,17 @@ QWidget* GptDesignInspirationGrid::inspiration(const GptDesignState& s) {
     const QList<InspirationItemEntity> items = s.filteredInspirations();
     auto* head2 = new QHBoxLayout;
     head2->addWidget(heading(QStringLiteral("Explore Decoration Inspiration"), 1.05), 1);
-    auto* count =
-        assistant_kit::plainLabel(QStringLiteral("● %1 Styles Active").arg(items.size()), 0.85, QFont::Bold);
-    count->setObjectName(QStringLiteral("design-styles-count"));
-    count->setWordWrap(false);
-    count->setStyleSheet(
-        QStringLiteral("QLabel{background:%1;border:1px solid %2;border-radius:12px;padding:4px 10px}")
-            .arg(css(schemeOf(_page).surfaceContainerLow), css(schemeOf(_page).outlineVariant)));
+    QWidget* count = dotChip(QStringLiteral("%1 Styles Active").arg(items.size()),
+                             {.fill = schemeOf(_page).surfaceContainerLow,
+                              .border = schemeOf(_page).outlineVariant,
+                              .dot = kChipGreen,
+                              .ink = schemeOf(_page).onSurface,
+                              .radius = 12,
+                              .dotSize = 6,
+                              .scale = 0.85,
+                              .weight = QFont::Bold,
+                              .padding = QMargins(10, 4, 10, 4),
+                              .textName = QStringLiteral("design-styles-count")});
     head2->addWidget(count);
     col->addLayout(head2);
     const bool interior = s.selectedInspirationCategory.contains(QLatin1String("Internal")) ||
@@ -202,12 +233,18 @@ QWidget* GptDesignInspirationGrid::inspiration(const GptDesignState& s) {
         auto* oc = new QVBoxLayout(over);
         oc->setContentsMargins(8, 8, 10, 10);
         const bool ext = item.category.toLower().contains(QLatin1String("exterior"));
-        auto* chip = assistant_kit::plainLabel(
-            ext ? QStringLiteral("● Exterior") : QStringLiteral("● Interior"), 0.75, QFont::Medium);
-        chip->setWordWrap(false);
-        chip->setStyleSheet(QStringLiteral(
-            "QLabel{background:rgba(0,0,0,140);color:white;border-radius:9px;padding:2px 8px}"));
-        oc->addWidget(chip, 0, Qt::AlignLeft);
+        // The kind of space: amber outdoors, rose inside.
+        oc->addWidget(dotChip(ext ? QStringLiteral("Exterior") : QStringLiteral("Interior"),
+                              {.fill = QColor(0, 0, 0, 140),
+                               .border = QColor(Qt::transparent),
+                               .dot = ext ? QColor(QRgb(0xF59E0B)) : QColor(QRgb(0xF43F5E)),
+                               .ink = Qt::white,
+                               .radius = 10,
+                               .dotSize = 5,
+                               .scale = 0.75,
+                               .weight = QFont::Medium,
+                               .padding = QMargins(8, 2, 8, 2)}),
+                      0, Qt::AlignLeft);
         oc->addStretch(1);
         auto* title = assistant_kit::plainLabel(item.title, 0.95, QFont::DemiBold);
         title->setWordWrap(false);

@@ -16,7 +16,9 @@
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/round_panel.h"
 
 #include <QCheckBox>
 #include <QGraphicsDropShadowEffect>
@@ -55,6 +57,21 @@ QLabel* muted(const QString& text, const QWidget* themed, double scale) {
     auto* l = assistant_kit::plainLabel(text, scale, QFont::Light);
     l->setStyleSheet(QStringLiteral("color:%1").arg(css(schemeOf(themed).onSurfaceVariant)));
     return l;
+}
+
+QWidget* dotChip(const QString& text, const DotChip& look) {
+    auto* chip = new ui::RoundPanel(look.fill, look.border, look.radius);
+    auto* row = ui::hbox(chip, 6, look.padding);
+    auto* dot = new ui::RoundPanel(look.dot, QColor(Qt::transparent), look.dotSize / 2.0);
+    dot->setObjectName(QStringLiteral("design-chip-dot"));
+    dot->setFixedSize(look.dotSize, look.dotSize);
+    row->addWidget(dot, 0, Qt::AlignVCenter);
+    auto* label = assistant_kit::plainLabel(text, look.scale, look.weight);
+    label->setObjectName(look.textName);
+    label->setWordWrap(false);
+    label->setStyleSheet(QStringLiteral("color:%1").arg(css(look.ink)));
+    row->addWidget(label);
+    return chip;
 }
 
 QPushButton* pill(const QString& text, bool selected, const QWidget* themed, const QColor& accent) {

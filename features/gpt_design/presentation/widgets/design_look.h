@@ -30,6 +30,7 @@ namespace glyph = ui::MaterialIcons;
 inline const QColor kAccent(QRgb(0xE11D48));
 inline const QColor kGreen(QRgb(0x198754));
 inline const QColor kRed(QRgb(0xDC3545));
+inline const QColor kChipGreen(QRgb(0x10B981));  // the dot of a chip that says something is live
 
 // A pill's colours and border; a selection change glides between two of them.
 struct PillLook {
@@ -50,6 +51,20 @@ QLabel* muted(const QString& text, const QWidget* themed, double scale = 0.9);
 QPushButton* pill(const QString& text, bool selected, const QWidget* themed, const QColor& accent = QColor());
 
 QWidget* card(const QWidget* themed, const QString& name, int radius = 16);
+
+// A rounded chip with a dot before its text (the workflow badges, the styles count, a picture's
+// kind): `fill` with a 1 px `border` (none when transparent) and `radius`, a `dotSize` px dot of
+// `dot`, then the text, named `textName`, in `ink`.
+struct DotChip {
+    QColor fill, border, dot, ink;
+    double radius;
+    int dotSize;
+    double scale;
+    int weight;
+    QMargins padding;
+    QString textName = {};
+};
+QWidget* dotChip(const QString& text, const DotChip& look);
 
 QColor hueOf(const QString& name, int s = 120, int v = 210);
 
