@@ -188,6 +188,16 @@ TEST_F(DesignE2e, AFeaturedWorkflowShowsItsBadgePillAndItsArrow) {
         EXPECT_GT(inCard.center().y(), card->height() / 2);
     }
     test::saveShot(window.get(), QStringLiteral("design"), QStringLiteral("featured-1280"));
+    // The room pills are round at their ends: a corner shows the page behind it, not the pill's
+    // border (a corner radius past half a pill's height drew it square).
+    const QImage seen = window->grab().toImage();
+    for (const QString& room : {QStringLiteral("Living Room"), QStringLiteral("Bedroom")}) {
+        QAbstractButton* p = buttonOf(page, room);
+        ASSERT_NE(p, nullptr);
+        const QPoint corner = p->mapTo(window.get(), QPoint(0, 0)) * seen.devicePixelRatio();
+        const QPoint beside = corner - QPoint(2, 0);
+        EXPECT_EQ(seen.pixelColor(corner), seen.pixelColor(beside)) << room.toStdString();
+    }
 }
 
 // The page wears the tall header with its inset round back button, as the other assistants'

@@ -86,6 +86,9 @@ QPushButton* pill(const QString& text, bool selected, const QWidget* themed, con
         QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:16px;"
                        "padding:7px 14px}QPushButton:checked{background:%4;color:white;border:1px solid %4}")
             .arg(css(s.surfaceContainerLow), css(s.onSurface), css(s.outlineVariant), css(fill)));
+    // A style sheet draws a corner radius past half the height as no radius at all: at least
+    // twice the radius high, the pill keeps its round ends.
+    b->setMinimumHeight(32);
     return b;
 }
 
