@@ -278,6 +278,16 @@ int MarkdownParagraph::naturalWidth() const {
     // Asked by every size hint above the paragraph; it takes two layouts, so it is kept until the
     // content or a child's size changes.
     if (_naturalWidth >= 0) return _naturalWidth;
+    // Text without embedded widgets, laid out at some width without a line that wrapped, lies as
+    // it would unbounded: its widest line is the natural width. A streamed paragraph grows on every
+    // step and was laid out three times a step for it; embedded widgets size to the width.
+    if (_children.empty() && _laidWidth > 0) {
+        const double ideal = _doc->idealWidth();
+        bool wrapped = false;
+        for (QTextBlock b = _doc->begin(); b.isValid() && !wrapped; b = b.next())
+            wrapped = b.layout() && b.layout()->lineCount() > 1;
+        if (!wrapped) return _naturalWidth = int(std::ceil(ideal));
+    }
     const double keep = _laidWidth;
     _layoutAt(-1);
     _naturalWidth = int(std::ceil(_doc->idealWidth()));

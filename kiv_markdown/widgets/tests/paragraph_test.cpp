@@ -117,6 +117,43 @@ TEST(Paragraph, InlineCodeGetsARunAndWrapsIntoOneBoxPerLine) {
     EXPECT_EQ(run.style->radius, 4.0);
 }
 
+TEST(Paragraph, TheNaturalWidthIsTheSameWhetherOrNotTheTextWasLaidOutNarrowerFirst) {
+    // A paragraph laid out at a width where no line wraps takes its natural width from that
+    // layout; one laid out at no width, or wrapped, or holding widgets lays itself out unbounded.
+    const char16_t* const texts[] = {
+        u"short",
+        u"**bold**, *italic*, `code` and a [link](https://example.com/a) in one line",
+        u"a paragraph long enough to wrap at six hundred pixels: it goes on with ordinary words and then "
+        u"some more of them until the line is full and another one begins below it",
+        u"a hard break  \nbetween two lines, the second one the longer of the two",
+        u"漢字とかなの混じった一行、そして English words after it",
+        u"שלום עולם and then some left-to-right words",
+        u"a formula \\(\\frac{a}{b}\\) inside the line",
+        u"trailing blanks after the words   ",
+    };
+    for (const char16_t* text : texts) {
+        const QString markdown = QString::fromUtf16(text);
+        GptMarkdown fresh(markdown, options());
+        GptMarkdown laid(markdown, options());
+        show(laid, 600);
+        MarkdownParagraph* a = firstParagraph(fresh);
+        MarkdownParagraph* b = firstParagraph(laid);
+        ASSERT_TRUE(a && b) << markdown.toStdString();
+        EXPECT_EQ(b->naturalWidth(), a->naturalWidth()) << markdown.toStdString();
+        EXPECT_EQ(b->heightForWidth(600), a->heightForWidth(600)) << markdown.toStdString();
+    }
+    // A streamed paragraph that grows in place, asked after each step.
+    const QString whole = QString::fromUtf16(texts[2]);
+    GptMarkdown grown(QString(), options());
+    show(grown, 600);
+    for (qsizetype n = 7; n <= whole.size(); n += 7) {
+        grown.setText(whole.left(n));
+        grown.resize(600, grown.heightForWidth(600));
+        GptMarkdown fresh(whole.left(n), options());
+        EXPECT_EQ(firstParagraph(grown)->naturalWidth(), firstParagraph(fresh)->naturalWidth()) << n;
+    }
+}
+
 TEST(Paragraph, WidgetsInARightToLeftRunSitInVisualOrder) {
     // Two formulas inside one Hebrew run: the first in reading order sits to the right.
     GptMarkdown rtl(u"Hi \u05D0\u05D1 \\(x\\) \u05D2\u05D3 \\(y\\) \u05D4\u05D5 end"_qs, options());
