@@ -990,14 +990,26 @@ TEST_F(BootFixture, TheIndexingCountStaysReadableBesideItsButtons) {
 // Stop while a permission card waits: the card goes, the reply ends stopped ("Reply stopped.",
 // "Stopped by user") and the composer takes a message again (it kept its stop button while the
 // service's stream went on waiting for the tool).
+namespace {
+
+// Boots at 800x600 and asks to read notes made in `dir`: the view once the card waits, else none.
+rovivod_ai::OperatorWorkspaceView* aCardWaitingAt800(BootFixture& f, const QTemporaryDir& dir) {
+    bootIntoTheApp(f, true);
+    if (::testing::Test::HasFatalFailure()) return nullptr;
+    f.window->resize(800, 600);
+    rovivod_ai::OperatorWorkspaceView* view = askToReadNotesIn(f, dir);
+    const bool waits =
+        view && test::spinUntil([&] { return cardAnswer(view, QStringLiteral("Allow once")) != nullptr; },
+                                std::chrono::seconds(15));
+    return waits ? view : nullptr;
+}
+
+}  // namespace
+
 TEST_F(BootFixture, AStopWhileACardWaitsEndsTheReply) {
-    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
-    window->resize(800, 600);
     QTemporaryDir notes;
-    rovivod_ai::OperatorWorkspaceView* view = askToReadNotesIn(*this, notes);
+    rovivod_ai::OperatorWorkspaceView* view = aCardWaitingAt800(*this, notes);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(test::spinUntil([&] { return cardAnswer(view, QStringLiteral("Allow once")) != nullptr; },
-                                std::chrono::seconds(15)));
     ASSERT_TRUE(view->composer()->isResponding());
     emit view->composer()->stopRequested();
     ASSERT_TRUE(test::spinUntil([&] { return !view->composer()->isResponding(); }, std::chrono::seconds(10)));
@@ -1821,6 +1833,38 @@ TEST_F(BootFixture, TabLeavesTheScheduleInstructions) {
     EXPECT_EQ(form()->instructionsField()->text(), before);
     ui::popRoute(shownDialog(window.get()));
     ASSERT_TRUE(test::spinUntil([&] { return shownDialog(window.get()) == nullptr; }));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+// A card answered as the reply is stopped (the click lands before the card leaves the screen):
+// the answer is ignored. It was taken for a card of the local permission demo, whose canned reply
+// ("Found 6 PDF file(s) in your Downloads directory: ...") then stood in the chat.
+TEST_F(BootFixture, ACardAnsweredAsTheReplyStopsAddsNothing) {
+    QTemporaryDir notes;
+    rovivod_ai::OperatorWorkspaceView* view = aCardWaitingAt800(*this, notes);
+    ASSERT_NE(view, nullptr);
+    QPointer<QPushButton> once = cardAnswer(view, QStringLiteral("Allow once"));
+    emit view->composer()->stopRequested();
+    ASSERT_FALSE(once.isNull());
+    QTest::mouseClick(once, Qt::LeftButton, {}, once->rect().center());
+    ASSERT_TRUE(test::spinUntil([&] { return !view->composer()->isResponding(); }, std::chrono::seconds(10)));
+    const auto* s = std::get_if<rovivod_ai::RovivodAiLoaded>(&view->bloc().state());
+    ASSERT_NE(s, nullptr);
+    // Long enough for a canned reply to come (the demo answers after 800 ms).
+    test::spinUntil(
+        [&] {
+            s = std::get_if<rovivod_ai::RovivodAiLoaded>(&view->bloc().state());
+            return s && s->currentMessages().size() > 2;
+        },
+        std::chrono::seconds(2));
+    const QList<rovivod_ai::ChatMessage> shown = s->currentMessages();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.last().text, QStringLiteral("Reply stopped."));
+    EXPECT_TRUE(shown.last().stopped.value_or(false));
+    EXPECT_EQ(view->feed()->findChild<rovivod_ai::chat::AgentPermissionCard*>(), nullptr);
+    for (const backend::BackendRequest& r : backend.requests())
+        EXPECT_FALSE(r.path.endsWith(QStringLiteral("/tool-result"))) << "nothing ran";
+    appShot(window.get(), QStringLiteral("26-card-answered-as-the-reply-stops"));
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 

@@ -371,7 +371,9 @@ void RovivodAiBloc::completeToolWait(const RunPtr& run) {
 void RovivodAiBloc::abandonApprovals(const RunPtr& run) {
     for (const QString& id : std::as_const(run->pendingApprovalIds)) {
         if (auto waiter = _permissionWaiters.take(id)) waiter->complete(std::nullopt);
-        _toolPermissionCardIds.remove(id);
+        // The id stays a tool card's: an answer that still reaches the abandoned card (clicked as
+        // the run stopped) is ignored, not taken for a card of the local permission demo, whose
+        // canned reply then stood in the chat.
         _permissionCardToolNames.remove(id);
         if (auto waiter = _folderChoiceWaiters.take(id)) waiter->complete(std::nullopt);
     }
