@@ -210,8 +210,10 @@ function(tovik_add_tests target)
   endforeach()
 endfunction()
 
-# tovik_add_app_tests(): the binary app_tests of the tests that tovik_add_tests(... APP ...) gathered,
-# each folder's sources batched apart. Called once, after the features.
+# tovik_add_app_tests(): the binary app_tests of the tests that tovik_add_tests(... APP ...) gathered.
+# Called once, after the features. Its sources batch across features like any target's: each test
+# of the whole application reads the same start-up, test helpers and stand-in, and a feature's one
+# test compiled alone repeated all of that (nine assistants' tests: 68 s of CPU alone, 30 s as one).
 function(tovik_add_app_tests)
   get_property(sources GLOBAL PROPERTY TOVIK_APP_TEST_SOURCES)
   get_property(deps GLOBAL PROPERTY TOVIK_APP_TEST_DEPS)
@@ -221,7 +223,6 @@ function(tovik_add_app_tests)
   list(APPEND deps tovik_app_boot tovik_testing_helpers tovik_backend_lib)
   list(REMOVE_DUPLICATES deps)
   tovik_add_tests(app_tests GUI SOURCES ${sources} DEPS ${deps} ENVIRONMENT TOVIK_NO_DESKTOP_SETTINGS=1)
-  set_target_properties(app_tests PROPERTIES TOVIK_UNITY_BY_FOLDER ON)
 endfunction()
 
 # tovik_add_benchmark(<target> SOURCES ... [DEPS ...]); built only with TOVIK_BENCH.

@@ -89,8 +89,6 @@ function(_tovik_unity_batches targets)
     set(batch "")
     set(count 0)
     set(added "")
-    get_target_property(by_folder ${target} TOVIK_UNITY_BY_FOLDER)
-    set(batch_key "")
     # moc's output for the target's headers (AUTOMOC's one file of them) joins its last batch, which
     # has read most of those headers already: on its own it was one more compile per target, with
     # the precompiled header's fixed cost and the headers parsed again. The batch waits for moc, as
@@ -125,16 +123,6 @@ function(_tovik_unity_batches targets)
             endif()
           endforeach()
         endif()
-      endif()
-      # A target that gathers the sources of several folders (TOVIK_UNITY_BY_FOLDER, e.g. app_tests)
-      # batches each folder's apart: one compile then reads one feature's headers, not every one's.
-      if(take AND by_folder)
-        file(RELATIVE_PATH rel_path ${PROJECT_SOURCE_DIR} ${path})
-        string(REGEX MATCH "^[^/]+/[^/]+" key "${rel_path}")
-        if(batch AND NOT key STREQUAL batch_key)
-          _tovik_unity_flush()
-        endif()
-        set(batch_key "${key}")
       endif()
       # A full batch is written when the next source comes, so that the last one is still open
       # for the moc output at the end.
