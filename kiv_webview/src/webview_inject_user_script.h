@@ -11,6 +11,10 @@ enum class ScriptInjectTime { LOAD_START, LOAD_END };
 struct UserScript {
     QString source;
     ScriptInjectTime injectTime = ScriptInjectTime::LOAD_END;
+    // An expression the page answers true for when it already holds what `source` installs (and
+    // `source` would change nothing): then only that small question goes to the page, not the
+    // script. Empty: the script is always sent.
+    QString presentWhen = {};
 };
 
 class InjectUserScripts {

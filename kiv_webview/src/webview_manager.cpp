@@ -306,6 +306,17 @@ QCoro::Task<void> WebviewManager::injectUserScripts(qint64 browserId, bool atLoa
         if (!alive) co_return;
         auto c = controllerFor(browserId);
         if (!c) continue;
+        // The bridge is some 40 kB: compiling it on the page's thread at every load start and end
+        // held up the page's own load by about 10 ms, where the document nearly always has it.
+        if (!script.presentWhen.isEmpty()) {
+            const QVariant present = co_await c->evaluateJavascript(
+                QStringLiteral("(function(){try{return (") + script.presentWhen +
+                QStringLiteral(")===true;}catch(e){return false;}})()"));
+            if (!alive) co_return;
+            if (present.typeId() == QMetaType::Bool && present.toBool()) continue;
+            c = controllerFor(browserId);
+            if (!c) continue;
+        }
         co_await c->executeJavaScript(script.source);
     }
 }

@@ -175,6 +175,45 @@ TEST_F(ManagerTest, LoadEventsUpdateTheControllerAndRunUserScriptsFirst) {
     EXPECT_EQ(fake.callsOf("executeJavaScript").value(0).arguments.toList().value(1), "start();");
 }
 
+TEST_F(ManagerTest, AScriptThePageAlreadyHoldsIsNotSentAgain) {
+    // What the page answers the presence question: only a true skips the script.
+    const struct {
+        const char* name;
+        QVariant answer;
+        bool sent;
+    } cases[] = {{"true", QVariant(true), false},
+                 {"false", QVariant(false), true},
+                 {"nothing (a failed script)", QVariant(), true},
+                 {"the text true", QVariant("true"), true}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Recorded seen;
+        auto c = fake.createdController(
+            "https://a.test/",
+            InjectUserScripts({{"install();", ScriptInjectTime::LOAD_START, "window.has === 1"},
+                               {"install();", ScriptInjectTime::LOAD_END, "window.has === 1"}}));
+        c->listener = seen.listener();
+        const qint64 id = *c->browserId();
+        fake.answers["evaluateJavascript"] = [&](const QVariant& a) {
+            seen.events << "ask:" + a.toList().value(1).toString();
+            return row.answer;
+        };
+        fake.answers["executeJavaScript"] = [&](const QVariant& a) {
+            seen.events << "js:" + a.toList().value(1).toString();
+            return QVariant();
+        };
+        fake.event("onLoadStart", m({{"browserId", id}, {"urlId", "u"}, {"loadRequest", 1}}));
+        fake.event("onLoadEnd", m({{"browserId", id}, {"urlId", "u"}, {"httpStatus", 200}, {"loadRequest", 1}}));
+        const QString ask = "ask:(function(){try{return (window.has === 1)===true;}catch(e){return false;}})()";
+        const QStringList expected =
+            row.sent ? QStringList{"start:u:1", ask, "js:install();", ask, "js:install();", "end:u:200:1"}
+                     : QStringList{"start:u:1", ask, ask, "end:u:200:1"};
+        EXPECT_EQ(seen.events, expected);
+        fake.answers.erase("evaluateJavascript");
+        fake.answers.erase("executeJavaScript");
+    }
+}
+
 TEST_F(ManagerTest, MalformedRequiredKeysFailTheCallAndUnknownBrowsersAreIgnored) {
     auto c = fake.createdController();
     const qint64 id = *c->browserId();

@@ -63,16 +63,21 @@ const QString& bridgeMissingAnswer() {
     return answer;
 }
 
-std::optional<QString> leanOperationScript(const QString& script) {
+const QString& bridgePresentCheck() {
     // The bridge marks its document with its version; the page's own world cannot set that mark in
     // the application's world.
     static const QString check = [] {
         const auto found =
             QRegularExpression(QStringLiteral("var VERSION = (\\d+);")).match(pageBridgeScript());
         if (!found.hasMatch()) qFatal("kiv_webview: the bridge lost its version");
-        return QStringLiteral("(function(){\nif (window.__rovivodAiBridgeVersion !== ") + found.captured(1) +
-               QStringLiteral(") return '") + bridgeMissingAnswer() + QStringLiteral("';\n");
+        return QStringLiteral("window.__rovivodAiBridgeVersion === ") + found.captured(1);
     }();
+    return check;
+}
+
+std::optional<QString> leanOperationScript(const QString& script) {
+    static const QString check = QStringLiteral("(function(){\nif (!(") + bridgePresentCheck() +
+                                 QStringLiteral(")) return '") + bridgeMissingAnswer() + QStringLiteral("';\n");
     if (!script.startsWith(operationHead())) return std::nullopt;
     return check + script.mid(operationHead().size());
 }

@@ -10,6 +10,9 @@ namespace tovik::kiv_webview {
 
 // The bridge text; evaluating it any number of times installs the helpers once per document.
 const QString& pageBridgeScript();
+// An expression, true in a document that holds this bridge already (the bridge's text would do
+// nothing there).
+const QString& bridgePresentCheck();
 // The fetch/XHR counter of the page's own world.
 const QString& pageNetTrackerScript();
 // One expression answering the JSON text of the page's address, title, ready state, viewport and

@@ -210,8 +210,10 @@ QCoro::Task<bool> BrowserAutomationSession::initializeOnce(std::optional<Adopted
     if (!started || !_runtime->isAvailable() || _disposed) co_return false;
 
     kiv_webview::InjectUserScripts scripts(
-        {{kiv_webview::pageBridgeScript(), kiv_webview::ScriptInjectTime::LOAD_START},
-         {kiv_webview::pageBridgeScript(), kiv_webview::ScriptInjectTime::LOAD_END}});
+        {{kiv_webview::pageBridgeScript(), kiv_webview::ScriptInjectTime::LOAD_START,
+          kiv_webview::bridgePresentCheck()},
+         {kiv_webview::pageBridgeScript(), kiv_webview::ScriptInjectTime::LOAD_END,
+          kiv_webview::bridgePresentCheck()}});
     // A controller left from a failed creation goes first, so that its late browser never becomes
     // a second one of this tab.
     if (auto old = std::exchange(_controller, nullptr)) kiv_webview::runDetached(old->dispose(), "old tab");
