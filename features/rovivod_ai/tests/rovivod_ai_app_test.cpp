@@ -30,6 +30,7 @@
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
 #include "rovivod_ai/src/widgets/chat/reply_strips.h"
+#include "rovivod_ai/src/widgets/chat/user_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/welcome_views.h"
 #include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 #include "rovivod_ai/src/widgets/dialogs/agent_design_dialog.h"
@@ -48,6 +49,7 @@
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/tovik_spinner.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QDir>
@@ -1865,6 +1867,41 @@ TEST_F(BootFixture, ACardAnsweredAsTheReplyStopsAddsNothing) {
     for (const backend::BackendRequest& r : backend.requests())
         EXPECT_FALSE(r.path.endsWith(QStringLiteral("/tool-result"))) << "nothing ran";
     appShot(window.get(), QStringLiteral("26-card-answered-as-the-reply-stops"));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+// A file the service would not take (or one gone before it went up): the reply says why and the
+// file in the sent message no longer shows as going up (it kept the upload spinner for good).
+TEST_F(BootFixture, AFileThatDidNotGoUpStopsShowingAsGoingUp) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(800, 600);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    QTemporaryDir dir;
+    const QString file = notesIn(dir);
+    ASSERT_FALSE(file.isEmpty());
+    backend.enqueue("POST", "/api/agent/files",
+                    backend::BackendResponse::json({{"message", "Upload refused: storage full."}}, 507));
+    view->composer()->addFiles({file});
+    test::settle();
+    view->composer()->field()->setFocus();
+    QTest::keyClicks(view->composer()->field(), QStringLiteral("Summarise this"));
+    QTest::keyClick(view->composer()->field(), Qt::Key_Return);
+    ASSERT_TRUE(test::spinUntil([&] { return view->composer()->isResponding(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(test::spinUntil([&] { return !view->composer()->isResponding(); }, std::chrono::seconds(10)));
+    test::settle();
+    const auto* s = std::get_if<rovivod_ai::RovivodAiLoaded>(&view->bloc().state());
+    ASSERT_NE(s, nullptr);
+    const QList<rovivod_ai::ChatMessage> shown = s->currentMessages();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].text, QStringLiteral("Upload refused: storage full."));
+    ASSERT_EQ(shown[0].attachments.size(), 1);
+    EXPECT_EQ(shown[0].attachments[0].uploadStatus, rovivod_ai::AttachmentUploadStatus::error);
+    auto* sent = qobject_cast<rovivod_ai::chat::UserMessageBubble*>(view->feed()->bubbles().first());
+    ASSERT_NE(sent, nullptr);
+    for (const ui::TovikSpinner* spinner : sent->findChildren<ui::TovikSpinner*>())
+        EXPECT_FALSE(spinner->isVisible()) << "the file still shows as going up";
+    appShot(window.get(), QStringLiteral("27-a-file-that-did-not-go-up"));
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 

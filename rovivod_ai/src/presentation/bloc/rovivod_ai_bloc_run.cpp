@@ -235,6 +235,26 @@ QCoro::Task<void> RovivodAiBloc::driveUserMessage(Life life, QList<ComposerAttac
         error = std::current_exception();
     }
     if (gone(life, this)) co_return;
+    if (error && !sent && !attachments.isEmpty()) {
+        // The files that did not go up show their failure mark, not an upload that never ends.
+        const QString agentId = run->agentId;
+        apply(run, [agentId, userMessageId](const RovivodAiLoaded& s) -> std::optional<RovivodAiLoaded> {
+            QList<ChatMessage> list = s.agentConversations.value(agentId);
+            for (ChatMessage& m : list) {
+                if (m.id != userMessageId) continue;
+                QList<ComposerAttachment> marked = m.attachments;
+                for (ComposerAttachment& a : marked)
+                    if (a.uploadStatus == AttachmentUploadStatus::uploading)
+                        a.uploadStatus = AttachmentUploadStatus::error;
+                if (marked == m.attachments) return std::nullopt;
+                m = m.copyWith({.attachments = marked});
+                RovivodAiLoaded next = s;
+                next.agentConversations.insert(agentId, list);
+                return next;
+            }
+            return std::nullopt;
+        });
+    }
     if (error) {
         auto handling = handleDriveError(life, run, error, placeholderId, *runId, sent);
         co_await handling;
