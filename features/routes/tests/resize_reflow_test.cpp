@@ -211,6 +211,23 @@ TEST_F(ResizeReflow, TheAccountPagesGiveEveryFieldAndTextItsHeight) {
     }
 }
 
+// The shell's own pages, each kept on screen while the window narrows to its smallest width and
+// widens again. (Not yet among them: the spaces list, whose other layout starts with an empty
+// field, and coins, whose other layout starts its field empty.)
+TEST_F(ResizeReflow, TheShellsPages) {
+    start();
+    for (const char* route : {"/home", "/library", "/deals", "/settings-main",
+                              "/settings-main/billing", "/settings-main/contact", "/history-search"}) {
+        SCOPED_TRACE(route);
+        window->resize(1280, 820);
+        core::AppRouter::router()->go(QString::fromLatin1(route));
+        test::settle();
+        QTest::qWait(400);
+        test::settle();
+        walk(QString::fromLatin1(route).mid(1).replace(u'/', u'-'), {1280, 800, 1280});
+    }
+}
+
 TEST_F(ResizeReflow, AnAssistantWithAForm) {
     start();
     core::AppRouter::router()->push(QStringLiteral("/music-gpt"));

@@ -48,6 +48,8 @@ LibraryLayout::LibraryLayout(std::shared_ptr<LibraryCubit> cubit, bool compact, 
     if (parent) setParent(parent);
     setObjectName(compact ? QStringLiteral("library-compact") : QStringLiteral("library-expanded"));
     _text = new QTextDocument(this);
+    // A layout made anew (the window crossed to the other size) keeps what was typed.
+    _text->setPlainText(_cubit->state().promptText);
     auto* outer = ui::vbox(this, 0);
     if (compact) {
         ui::TovikAppBar::Options bar;
@@ -144,11 +146,15 @@ prompt_bar::HomePromptBar::Settings LibraryLayout::promptSettings(const LibraryS
 
 void LibraryLayout::syncPrompt(const LibraryState& s) {
     if (auto* bar = qobject_cast<prompt_bar::HomePromptBar*>(_prompt)) bar->setSettings(promptSettings(s));
+    // The text the state holder holds now, not the one of the state delivered: states reach the
+    // page a turn after the keys that made them, so with two keys in one turn the field was set
+    // back to the older text, which it reported again, and the field replayed its keys for ever.
+    const QString want = _cubit->state().promptText;
     const QString shown = _text->toPlainText();
-    if (s.promptText.isEmpty() && !shown.isEmpty()) {
+    if (want.isEmpty() && !shown.isEmpty()) {
         _text->clear();
-    } else if (!s.promptText.isEmpty() && s.promptText != shown) {
-        _text->setPlainText(s.promptText);
+    } else if (!want.isEmpty() && want != shown) {
+        _text->setPlainText(want);
         if (auto* bar = qobject_cast<prompt_bar::HomePromptBar*>(_prompt); bar && bar->composer()) {
             QTextCursor end(_text);
             end.movePosition(QTextCursor::End);
