@@ -251,3 +251,73 @@ TEST(MascotPainter, EyesStayOnTheBodyWithinTheLookLimit) {
         }
     }
 }
+
+namespace {
+
+// Paints a backdrop that is not one colour under the avatar: four fields, and a dot over its corner
+// in `dot`'s colour. (No gradient: the raster engine's gradient steps from where a clipped span
+// starts, one level apart between two clips.)
+class Backdrop final : public QWidget {
+  public:
+    QColor dot = Qt::red;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0x20, 0x60, 0xc0));
+        p.fillRect(QRect(45, 0, width() - 45, height()), QColor(0xf0, 0xe0, 0x30));
+        p.fillRect(QRect(0, 38, width(), 20), QColor(20, 200, 90, 120));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(dot);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(58, 22), 12, 12);
+    }
+};
+
+// The window's picture with the avatar painted over what the window paints beneath it now.
+QImage composed(QWidget& window, RevevAvatar& avatar) {
+    avatar.backdropChanged();
+    return window.grab().toImage();
+}
+
+}  // namespace
+
+// The avatar paints its frames over a copy of what lies beneath it; the window shows the same
+// pixels as when everything beneath is repainted, also after that changes or the avatar moves.
+TEST(RevevAvatar, FramesOverTheKeptBackdropLookAsOverTheWindow) {
+    // A still clock: every frame is the same, so pictures taken frames apart compare.
+    RevevController c(std::nullopt, RevevPredefinedColor::green, RevevShape::clover, RevevState::thinking,
+                      [] { return 1.25; });
+    Backdrop window;
+    window.resize(120, 90);
+    RevevAvatar avatar(&c, 40, &window);
+    avatar.move(20, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto settled = [&] { return QTest::qWaitFor([&] { return avatar.paintsOverKeptBackdrop(); }, 1000); };
+
+    ASSERT_TRUE(settled());
+    const int before = avatar.framesPainted();
+    QTest::qWait(80);
+    EXPECT_GT(avatar.framesPainted(), before);  // it goes on animating over the copy
+    EXPECT_TRUE(avatar.paintsOverKeptBackdrop());
+    const QImage kept = window.grab().toImage();
+    EXPECT_EQ(kept, composed(window, avatar));
+
+    // Repainted beneath it: the next frames show the new dot.
+    ASSERT_TRUE(settled());
+    window.dot = Qt::black;
+    window.update();
+    QTest::qWait(80);
+    ASSERT_TRUE(settled());
+    const QImage recoloured = window.grab().toImage();
+    EXPECT_NE(recoloured, kept);
+    EXPECT_EQ(recoloured, composed(window, avatar));
+
+    // Moved over another part of the gradient.
+    ASSERT_TRUE(settled());
+    avatar.move(50, 30);
+    QTest::qWait(80);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(window.grab().toImage(), composed(window, avatar));
+}

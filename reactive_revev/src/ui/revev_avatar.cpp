@@ -2,6 +2,8 @@
 
 #include "reactive_revev/src/ui/mascot_painter.h"
 
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -51,12 +53,102 @@ void RevevAvatar::setAvatarSize(double size) {
 
 void RevevAvatar::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    watchAncestors();
+    backdropChanged();  // shown somewhere else, perhaps over something else
     _ticker.start(frameInterval());
 }
 
 void RevevAvatar::hideEvent(QHideEvent* event) {
     _ticker.stop();
     QWidget::hideEvent(event);
+}
+
+void RevevAvatar::backdropChanged() {
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    update();
+}
+
+// From inside a paint of the window: the change waits for the next frame.
+void RevevAvatar::backdropChangedLater() {
+    if (_backdropCheckPosted) return;
+    _backdropCheckPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _backdropCheckPosted = false;
+            backdropChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+void RevevAvatar::watchAncestors() {
+    for (const auto& ancestor : _ancestors)
+        if (ancestor) ancestor->removeEventFilter(this);
+    _ancestors.clear();
+    for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        w->installEventFilter(this);
+        _ancestors.emplace_back(w);
+    }
+}
+
+bool RevevAvatar::event(QEvent* event) {
+    // Its own move, resize or new parent changes what lies beneath it as an ancestor's would.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::ParentChange) eventFilter(this, event);
+    return QWidget::event(event);
+}
+
+bool RevevAvatar::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Paint: {
+            // Painted around the avatar, maybe beneath it too: the window leaves out an opaque
+            // widget's square, so the next frame looks again.
+            if (!paintsOverKeptBackdrop()) break;
+            auto* behind = static_cast<QWidget*>(watched);
+            if (!behind->isAncestorOf(this)) break;
+            const QRect around = QRect(mapTo(behind, QPoint()), size()).adjusted(-1, -1, 1, 1);
+            if (static_cast<QPaintEvent*>(event)->region().intersects(around)) backdropChangedLater();
+            break;
+        }
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::HoverEnter:
+        case QEvent::HoverLeave:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+        case QEvent::EnabledChange:
+        case QEvent::LayoutDirectionChange:
+            if (paintsOverKeptBackdrop()) backdropChanged();
+            break;
+        case QEvent::ParentChange:
+            watchAncestors();
+            backdropChanged();
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+// Called before the mascot is drawn in a frame the window painted beneath the avatar: when that
+// covered all of it that shows, the pixels there are what lies beneath it, kept for the frames after.
+void RevevAvatar::keepBackdrop(QPainter& painter, const QRegion& painted) {
+    if (!(visibleRegion() - painted).isEmpty()) return;  // only a part repainted: no copy
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    // A grab or a render into a picture: the window's own pixels are elsewhere.
+    if (!device || device->devType() != QInternal::Image) return;
+    const QTransform& toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale) return;
+    // What lies outside the window or a scrolled list's edge is never shown over.
+    _backdrop = static_cast<const QImage*>(device)->copy(toDevice.mapRect(QRectF(rect())).toAlignedRect());
+    _backdrop.setDevicePixelRatio(toDevice.m11());
+    _backdropAt = mapTo(window(), QPoint());
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
 QColor RevevAvatar::shownColor() {
@@ -87,13 +179,21 @@ QColor RevevAvatar::currentColor() {
     return shownColor();
 }
 
-void RevevAvatar::paintEvent(QPaintEvent*) {
+void RevevAvatar::paintEvent(QPaintEvent* event) {
     if (!_controller || !isVisible()) {
         return;
     }
     const BotFrame frame =
         _controller->engine().sample(_controller->elapsed(), MascotEngine::FrameTexts::omitted);
     QPainter painter(this);
+    if (paintsOverKeptBackdrop()) {
+        if (_backdrop.isNull() || _backdropAt != mapTo(window(), QPoint())) backdropChangedLater();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRectF(rect()), _backdrop);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else {
+        keepBackdrop(painter, event->region());
+    }
     MascotPainter(frame, currentColor()).paint(painter, QSizeF(width(), height()));
     ++_framesPainted;
 }

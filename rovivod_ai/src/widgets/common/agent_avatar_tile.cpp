@@ -17,7 +17,10 @@ AgentAvatarTile::AgentAvatarTile(AgentAvatarInputs inputs, int edge, double radi
 void AgentAvatarTile::setInputs(const AgentAvatarInputs& inputs) {
     const bool recolour = inputs.color != _avatar->inputs().color;
     _avatar->setInputs(inputs);
-    if (recolour) update();
+    if (recolour) {
+        _avatar->backdropChanged();  // the tint beneath it
+        update();
+    }
 }
 
 void AgentAvatarTile::paintEvent(QPaintEvent*) {

@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/widgets/common/agent_avatar_widget.h"
 
+#include "core/theme/theme_scope.h"
 #include "reactive_revev/src/ui/revev_avatar.h"
 
 #include <QCoreApplication>
@@ -170,6 +171,16 @@ AgentAvatarWidget::~AgentAvatarWidget() {
     delete _view;  // the view goes before the controller it samples
     _view = nullptr;
     _controller->dispose();
+}
+
+void AgentAvatarWidget::backdropChanged() {
+    _view->backdropChanged();
+}
+
+bool AgentAvatarWidget::event(QEvent* event) {
+    // A new theme repaints everything behind the mascot.
+    if (event->type() == core::ThemeScope::themeChangedEvent()) _view->backdropChanged();
+    return QWidget::event(event);
 }
 
 void AgentAvatarWidget::setInputs(AgentAvatarInputs next) {

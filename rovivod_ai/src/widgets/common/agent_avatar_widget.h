@@ -63,6 +63,11 @@ class AgentAvatarWidget : public QWidget {
     void setInputs(AgentAvatarInputs inputs);
     const AgentAvatarInputs& inputs() const { return _inputs; }
     reactive_revev::RevevController& controller() { return *_controller; }
+    // What lies beneath the mascot is about to be painted differently (see RevevAvatar).
+    void backdropChanged();
+
+  protected:
+    bool event(QEvent* event) override;
 
   private:
     void transition(AgentActionState from, AgentActionState to);

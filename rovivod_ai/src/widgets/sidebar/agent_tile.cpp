@@ -44,6 +44,7 @@ void AgentTile::setInputs(const AgentTileInputs& inputs) {
     _inputs = inputs;
     _avatar->setInputs(avatarInputs(_inputs));
     setText(_inputs.agent.name);
+    _avatar->avatar()->backdropChanged();  // selection and badges are painted beneath it
     update();
 }
 

@@ -193,6 +193,7 @@ UserProfileTile::~UserProfileTile() {
 }
 
 void UserProfileTile::setBackground(std::optional<QColor> background) {
+    if (background == _background) return;
     _background = background;
     _circle->_onSurface = background.has_value();
     static_cast<ConnectAppsPill*>(_pill)->_onSurface = background.has_value();
@@ -376,6 +377,9 @@ void AgentRosterSidebar::paintEvent(QPaintEvent*) {
 }
 
 void AgentRosterSidebar::setBackground(std::optional<QColor> background) {
+    // The workspace sets it on every state it shows (each step of a reply): repainting the whole
+    // roster for an unchanged colour cost the chat a frame each time.
+    if (background == _background) return;
     _background = background;
     _userTile->setBackground(background);
     update();
