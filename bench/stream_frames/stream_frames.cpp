@@ -25,7 +25,9 @@
 #include "features/razaravev/presentation/chat/cubit/razaravev_thread_cubit.h"
 #include "features/razaravev/presentation/chat/pages/razaravev_chat_page.h"
 #include "features/razaravev/presentation/chat/widgets/razaravev_answer_workspace.h"
+#include "core/theme/theme_cubit.h"
 #include "features/razaravev/presentation/chat/widgets/razaravev_prompt_field.h"
+#include "platform/locator/service_locator.h"
 #include "platform/json/json.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
 #include "rovivod_ai/src/views/operator_workspace_view.h"
@@ -41,6 +43,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
+#include <QtGui/QScreen>
 #include <QtGui/QWheelEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QAbstractButton>
@@ -54,6 +57,7 @@
 #include <QCoroTimer>
 
 #include <cstdio>
+#include <map>
 #include <numeric>
 #include <ctime>
 #include <vector>
@@ -93,6 +97,8 @@ class TimedApp final : public QApplication {
     std::function<void(double)> onFrame;
     double slowOver = 0;
     std::vector<SlowEvent> slow;
+    long widgetPaints = 0;  // with `slowOver`: every widget's paint, to tell how much a frame repaints
+    std::map<QByteArray, long> paintsBy;  // and by class
 
     bool notify(QObject* receiver, QEvent* e) override {
         const bool frame = top && e->type() == QEvent::UpdateRequest &&
@@ -120,6 +126,8 @@ class TimedApp final : public QApplication {
         if (paint) {
             paintsMs += nowMs() - p0;
             ++paintCount;
+            ++widgetPaints;
+            ++paintsBy[receiver->metaObject()->className()];
         }
         if (paint && nowMs() - p0 > 0.3) {
             const QRect box = static_cast<QPaintEvent*>(e)->rect();
@@ -471,6 +479,8 @@ int main(int argc, char** argv) {
         recordStart = nowMs();
         marker->recording = true;
         marker->lastTick = 0;
+        const long paintsBefore = app.widgetPaints;
+        app.paintsBy.clear();
         QTimer wheel;
         int ticks = 0;
         if (scroll) {
@@ -491,6 +501,15 @@ int main(int argc, char** argv) {
         marker->recording = false;
         row.ticks = marker->ticks;
         if (app.slowOver > 0) {
+            std::printf("    %.1f widgets painted a frame\n",
+                        row.gaps.empty() ? 0.0 : double(app.widgetPaints - paintsBefore) / double(row.gaps.size()));
+            std::vector<std::pair<long, QByteArray>> by;
+            for (const auto& [name, n] : app.paintsBy) by.push_back({n, name});
+            std::sort(by.rbegin(), by.rend());
+            std::printf("     most painted:");
+            for (size_t k = 0; k < std::min<size_t>(8, by.size()); ++k)
+                std::printf(" %s %.1f", by[k].second.constData(), double(by[k].first) / double(row.gaps.size()));
+            std::printf("\n");
             // The ten longest gaps, each with the events over a millisecond that ran in it.
             std::vector<size_t> order(row.gaps.size());
             std::iota(order.begin(), order.end(), size_t(0));
@@ -588,8 +607,27 @@ int main(int argc, char** argv) {
                 },
                 thinking, [agent] { return agent->feed()->viewport(); }, scroll);
         };
-        send(u"Write the quarterly report"_s, "agent chat: streaming", false);
-        send(u"And the yearly one"_s, "agent chat: streaming, scrolled", true);
+        // TOVIK_FRAMES_SHOTS=<folder>: instead of the rows, the screen while the agent thinks, in
+        // each theme (agent-thinking-<theme>.png), to compare what the window shows.
+        if (const QString shots = qEnvironmentVariable("TOVIK_FRAMES_SHOTS"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            emit agent->composer()->sendRequested(u"Write the quarterly report"_s, {});
+            test::spinUntil(thinking, std::chrono::seconds(10));
+            const std::pair<const char*, core::AppThemeType> themes[] = {
+                {"light", core::AppThemeType::light},
+                {"dark", core::AppThemeType::dark},
+                {"blue-haze", core::AppThemeType::blueHaze}};
+            for (const auto& [themeName, theme] : themes) {
+                test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
+                test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
+                window->screen()->grabWindow(0).save(u"%1/agent-thinking-%2.png"_s.arg(shots, themeName));
+            }
+            test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
+            test::spinUntil([&] { return !thinking(); }, std::chrono::seconds(120));
+        } else {
+            send(u"Write the quarterly report"_s, "agent chat: streaming", false);
+            send(u"And the yearly one"_s, "agent chat: streaming, scrolled", true);
+        }
     }
 
     // The research thread: asked from its prompt field, read until the run is done.
