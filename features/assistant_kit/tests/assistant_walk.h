@@ -9,6 +9,7 @@
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/public/tovik_round_buttons.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QSize>
 #include <QTemporaryDir>
@@ -25,6 +26,14 @@ struct DropCase {
     qint64 size;
     const char* refusal;
 };
+
+// True when the window, as drawn now, shows at `w`'s top left corner what it shows just left of
+// it: a pill or badge drawn with round ends, not a square one.
+inline bool roundAtItsCorner(QWidget* window, const QWidget* w) {
+    const QImage seen = window->grab().toImage();
+    const QPoint corner = w->mapTo(window, QPoint(0, 0)) * seen.devicePixelRatio();
+    return seen.pixelColor(corner) == seen.pixelColor(corner - QPoint(2, 0));
+}
 
 template <class Page>
 struct AssistantWalk : app::BootFixture {

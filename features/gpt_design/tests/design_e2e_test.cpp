@@ -54,6 +54,9 @@ TEST_F(DesignE2e, RedesignARoomFromItsRoute) {
         dropPicture(QStringLiteral("design-uploader"), QStringLiteral("yard.png"), 17, 640));
     ASSERT_TRUE(page->cubit().state().selectedImageFile);
     shot(window.get(), QStringLiteral("app-design-03-studio"));
+    auto* ready = test::shownNamed(page, QStringLiteral("design-photo-ready"));
+    ASSERT_NE(ready, nullptr);
+    EXPECT_TRUE(assistant_kit::roundAtItsCorner(window.get(), ready));
     QList<double> progress;
     auto progressSeen = page->cubit().stream().listen([&](const GptDesignState& st) {
         if (st.uploadProgress) progress.append(*st.uploadProgress);
@@ -188,15 +191,12 @@ TEST_F(DesignE2e, AFeaturedWorkflowShowsItsBadgePillAndItsArrow) {
         EXPECT_GT(inCard.center().y(), card->height() / 2);
     }
     test::saveShot(window.get(), QStringLiteral("design"), QStringLiteral("featured-1280"));
-    // The room pills are round at their ends: a corner shows the page behind it, not the pill's
-    // border (a corner radius past half a pill's height drew it square).
-    const QImage seen = window->grab().toImage();
+    // The room pills are round at their ends (a corner radius past half a pill's height drew it
+    // square).
     for (const QString& room : {QStringLiteral("Living Room"), QStringLiteral("Bedroom")}) {
         QAbstractButton* p = buttonOf(page, room);
         ASSERT_NE(p, nullptr);
-        const QPoint corner = p->mapTo(window.get(), QPoint(0, 0)) * seen.devicePixelRatio();
-        const QPoint beside = corner - QPoint(2, 0);
-        EXPECT_EQ(seen.pixelColor(corner), seen.pixelColor(beside)) << room.toStdString();
+        EXPECT_TRUE(assistant_kit::roundAtItsCorner(window.get(), p)) << room.toStdString();
     }
 }
 

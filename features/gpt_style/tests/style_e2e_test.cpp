@@ -228,6 +228,10 @@ TEST_F(StyleE2e, StyleWizardFromPersonaToALookWithProducts) {
     }));
     test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
     shot(window.get(), "style-07-full-screen");
+    // The zoom hint is a pill with round ends.
+    auto* hint = test::firstShown<QWidget>(viewer, QStringLiteral("style-zoom-hint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(assistant_kit::roundAtItsCorner(window.get(), hint));
     ui::popRoute(viewer);
     ASSERT_TRUE(
         test::spinUntil([&] { return !test::firstShown<GptStyleFullscreenImageViewer>(window.get()); }));

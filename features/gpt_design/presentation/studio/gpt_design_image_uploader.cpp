@@ -140,9 +140,11 @@ QWidget* GptDesignImageUploader::uploader(const GptDesignState& s) {
         oc->addStretch(1);
     } else {
         auto* ready = assistant_kit::plainLabel(QStringLiteral("✓ Photo Ready"), 0.85, QFont::DemiBold);
+        ready->setObjectName(QStringLiteral("design-photo-ready"));
         ready->setWordWrap(false);
         ready->setStyleSheet(QStringLiteral(
             "QLabel{background:rgba(0,0,0,150);color:white;border-radius:10px;padding:3px 10px}"));
+        ready->setMinimumHeight(20);  // twice the radius, or the style sheet draws it square
         oc->addWidget(ready, 0, Qt::AlignLeft | Qt::AlignTop);
         oc->addStretch(1);
         auto* actions = new QHBoxLayout;

@@ -71,6 +71,7 @@ GptStyleFullscreenImageViewer::GptStyleFullscreenImageViewer(std::shared_ptr<Gpt
     hint->setStyleSheet(
         QStringLiteral("#style-zoom-hint{background:rgba(0,0,0,153);color:rgba(255,255,255,178);"
                        "border-radius:14px;padding:6px 14px}"));
+    hint->setMinimumHeight(28);  // twice the radius, or the style sheet draws it square
     stack->addWidget(hint, 0, Qt::AlignHCenter);
     connect(download, &QPushButton::clicked, this, [this] {
         if (!_cubit->state().isDownloading) (void)_cubit->downloadLookImage();
