@@ -50,9 +50,12 @@ ShimmerProvider::ShimmerProvider(QWidget* child, QWidget* parent)
 }
 
 ShimmerProvider::~ShimmerProvider() {
-    // Placeholders below unregister while the cubit still exists; then it closes.
+    // Placeholders below unregister while the cubit still exists; then it closes. Every child
+    // goes here, not only the one given: a provider made without one holds its placeholders as
+    // plain children, which ~QWidget would delete after the cubit.
     delete _child;
     _child = nullptr;
+    while (auto* w = findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete w;
     _cubit->close();
 }
 

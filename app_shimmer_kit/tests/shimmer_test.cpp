@@ -41,6 +41,24 @@ TEST(ShimmerTest, OneSweepRunsExactlyWhilePlaceholdersAreShown) {
     EXPECT_EQ(cubit.state().activeShimmerCount, 0);
 }
 
+// A provider made without a child holds its placeholders as plain children: they unregister
+// while the provider, and so its cubit, still exist (~QWidget would delete them after it).
+TEST(ShimmerTest, PlaceholdersHeldAsPlainChildrenGoWhileTheirProviderStands) {
+    QWidget root;
+    auto* provider = new ShimmerProvider(nullptr, &root);
+    auto* layout = new QVBoxLayout(provider);
+    auto* box = new AppShimmer({.width = 40, .height = 10});
+    layout->addWidget(box);
+    root.show();
+    ASSERT_EQ(provider->cubit().state().activeShimmerCount, 1);
+    QObject* asObject = provider;
+    bool wentWithTheProvider = false;
+    QObject::connect(box, &QObject::destroyed,
+                     [&] { wentWithTheProvider = qobject_cast<ShimmerProvider*>(asObject) != nullptr; });
+    delete provider;
+    EXPECT_TRUE(wentWithTheProvider);
+}
+
 TEST(ShimmerTest, BackgroundFreezesTheBandAndResumeContinues) {
     ShimmerCubit cubit;
     EXPECT_EQ(cubit.slidePercent(), -0.5);  // no controller yet
