@@ -15,6 +15,7 @@
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/flow_layout.h"
 #include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +245,28 @@ TEST(CardTest, AQuickTapSinksFullyThenSpringsBack) {
     card->setOnTap(nullptr);
     ASSERT_TRUE(test::spinUntil([&] { return card->pressValue() == 0.0; }));
     EXPECT_EQ(card->focusPolicy(), Qt::NoFocus);
+}
+
+// A tap is a left release inside the widget, also one a child passes on; another button, or a
+// press dragged off the widget before it is let go, is none.
+TEST(TapFilterTest, OnlyALeftReleaseInsideTaps) {
+    Window w;
+    int taps = 0;
+    auto* box = new QWidget(w.page);
+    box->setGeometry(10, 10, 200, 100);
+    auto* child = new QWidget(box);
+    child->setGeometry(20, 20, 40, 40);
+    box->installEventFilter(new TapFilter(box, [&] { ++taps; }));
+    w.page->show();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(150, 50));
+    EXPECT_EQ(taps, 1);
+    QTest::mouseClick(child, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(taps, 2);
+    QTest::mouseClick(box, Qt::RightButton, {}, QPoint(150, 50));
+    EXPECT_EQ(taps, 2);
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(150, 50));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(260, 50));
+    EXPECT_EQ(taps, 2);
 }
 
 // With the desktop's animations off a press shows the card sunk at once and the release shows it

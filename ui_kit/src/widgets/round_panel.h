@@ -18,7 +18,8 @@ class RoundPanel : public TovikPanel {
     QColor fill() const { return style().fill.value_or(QColor()); }
 };
 
-// Runs an action on every mouse release over the widget it filters, and lets the event on.
+// Runs an action on a left release inside the widget it filters (a press dragged off the widget
+// and let go there, or another button, is no tap), and lets the event on.
 class TapFilter : public QObject {
   public:
     TapFilter(QObject* parent, std::function<void()> onTap) : QObject(parent), _onTap(std::move(onTap)) {}

@@ -3,6 +3,7 @@
 #include "core/theme/theme_scope.h"
 #include "features/gpt_drive/presentation/widgets/drive_glyphs.h"
 #include "platform/paint/smooth_painter.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QDragEnterEvent>
@@ -15,8 +16,9 @@ namespace tovik::gpt_drive {
 
 GptDriveDropZone::GptDriveDropZone(std::function<void(QStringList)> onFiles, std::function<void()> onTap,
                                    QWidget* parent)
-    : QWidget(parent), _onFiles(std::move(onFiles)), _onTap(std::move(onTap)) {
+    : QWidget(parent), _onFiles(std::move(onFiles)) {
     setObjectName(QStringLiteral("drive-drop-zone"));
+    if (onTap) installEventFilter(new ui::TapFilter(this, std::move(onTap)));
     setAcceptDrops(true);
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(150);
@@ -67,10 +69,6 @@ void GptDriveDropZone::paintEvent(QPaintEvent*) {
     p.setPen(scheme.onSurfaceVariant);
     p.drawText(QRectF(0, 108, width(), 20), Qt::AlignCenter,
                QStringLiteral("Supports all file types up to 10 GB"));
-}
-
-void GptDriveDropZone::mouseReleaseEvent(QMouseEvent* e) {
-    if (rect().contains(e->position().toPoint()) && _onTap) _onTap();
 }
 
 void GptDriveDropZone::dragEnterEvent(QDragEnterEvent* e) {

@@ -6,7 +6,6 @@
 #include <functional>
 
 class QMimeData;
-class QMouseEvent;
 class QDragEnterEvent;
 class QDragLeaveEvent;
 class QDropEvent;
@@ -25,14 +24,12 @@ class GptDriveDropZone : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
     void dragEnterEvent(QDragEnterEvent*) override;
     void dragLeaveEvent(QDragLeaveEvent*) override;
     void dropEvent(QDropEvent*) override;
 
   private:
     std::function<void(QStringList)> _onFiles;
-    std::function<void()> _onTap;
     bool _dragging = false;
 };
 

@@ -5,6 +5,7 @@
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QHBoxLayout>
@@ -34,6 +35,7 @@ ImagineVideoStage::ImagineVideoStage(ImaginePlayer* player, Options options, QWi
     : QWidget(parent), _player(player), _o(std::move(options)) {
     setObjectName(_o.fullWindow ? QStringLiteral("imagine-page-stage") : QStringLiteral("imagine-stage"));
     setMouseTracking(true);
+    installEventFilter(new ui::TapFilter(this, [this] { toggleControls(); }));
     setMinimumHeight(_o.fullWindow ? 200 : 250);
     _hide.setSingleShot(true);
     _hide.setInterval(kHideAfter);
@@ -254,10 +256,6 @@ void ImagineVideoStage::toggleMute() {
     if (!_player) return;
     setMuted(!_muted);
     _player->setVolume(_muted ? 0 : 1);
-}
-
-void ImagineVideoStage::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) toggleControls();
 }
 
 void ImagineVideoStage::mouseMoveEvent(QMouseEvent*) {

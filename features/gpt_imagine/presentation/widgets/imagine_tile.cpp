@@ -9,6 +9,7 @@
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/layout/tovik_masonry_grid.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QFileInfo>
@@ -16,7 +17,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -67,6 +67,7 @@ ImagineTile::ImagineTile(ImagineTileOptions options, QWidget* parent)
     : QWidget(parent), _o(std::move(options)) {
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(_o.title.isEmpty() ? _o.subtitle : _o.title);
+    if (_o.onTap) installEventFilter(new ui::TapFilter(this, _o.onTap));
     if (_o.rendering) {
         _loader = ui::TovikLottie::videoLoader(this);
         _loader->setFixedSize(72, 72);
@@ -98,10 +99,6 @@ void ImagineTile::load() {
                                        _failed = _picture.isNull();
                                        update();
                                    });
-}
-
-void ImagineTile::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && _o.onTap) _o.onTap();
 }
 
 void ImagineTile::paintEvent(QPaintEvent*) {

@@ -7,12 +7,12 @@
 #include "platform/paint/color_mix.h"
 #include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -49,7 +49,8 @@ class ImproveHistoryTile final : public QWidget {
   public:
     ImproveHistoryTile(const ImproveImageHistoryItemEntity& e, bool active, std::function<void()> open,
                        std::function<void()> remove)
-        : _open(std::move(open)), _active(active) {
+        : _active(active) {
+        if (open) installEventFilter(new ui::TapFilter(this, std::move(open)));
         setObjectName(QStringLiteral("improve-history-tile"));
         setAccessibleName(e.id);
         setCursor(Qt::PointingHandCursor);
@@ -84,13 +85,9 @@ class ImproveHistoryTile final : public QWidget {
         p.setBrush(s.surfaceContainerLow);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 14, 14);
     }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && _open) _open();
-    }
     void resizeEvent(QResizeEvent*) override { setMinimumHeight(0); }
 
   private:
-    std::function<void()> _open;
     bool _active;
     assistant_kit::PictureView* _picture;
     ImproveToolType _tool = ImproveToolType::removeBackground;
