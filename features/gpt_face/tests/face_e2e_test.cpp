@@ -153,6 +153,14 @@ TEST_F(FaceE2e, ASelfieThroughTheStepsToALookWithProducts) {
         return save->width() >= natural->sizeHint().width();
     };
     EXPECT_TRUE(showsWholeCaption(QStringLiteral("Download Look")));
+    // Each button's icons stand at its size's icon size: 16 on the medium save control, 18 on the
+    // large redesign button.
+    const auto iconOf = [&](const char* name) {
+        auto* b = shown<ui::TovikAppButton>(QString::fromLatin1(name));
+        return b ? b->options().prefix.sizeOr(b->iconSize()) : 0.0;
+    };
+    EXPECT_EQ(iconOf("face-save-look"), 16);
+    EXPECT_EQ(iconOf("face-redesign"), 18);
     // "Download Look" asks where through the save dialog: a cancel says nothing, a name chosen gets
     // the look as a JPEG under it and says so.
     for (const bool accept : {false, true}) {

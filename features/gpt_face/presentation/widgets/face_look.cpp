@@ -25,8 +25,9 @@ ui::TovikAppButton* button(bool filled, const QString& text, std::function<void(
         o.labelColor = kFaceAccent;
         o.outlineColor = kFaceAccent;
     }
-    if (prefix) o.prefix = ui::TovikIcon::material(*prefix).withSize(18).withColor(ink);
-    if (suffix) o.suffix = ui::TovikIcon::material(*suffix).withSize(18).withColor(ink);
+    // The icons take the size's own icon size from the button.
+    if (prefix) o.prefix = ui::TovikIcon::material(*prefix).withColor(ink);
+    if (suffix) o.suffix = ui::TovikIcon::material(*suffix).withColor(ink);
     return filled ? ui::TovikAppButton::elevated(text, std::move(action), o)
                   : ui::TovikAppButton::outlined(text, std::move(action), o);
 }
