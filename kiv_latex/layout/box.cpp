@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <new>
 
+#include "kiv_latex/layout/block_pool_p.h"
+
 namespace tovik::latex::layout {
 
 using detail::BoxRep;
 using detail::BoxRepPtr;
+using detail::giveBlock;
+using detail::takeBlock;
 
 namespace {
 
@@ -46,8 +50,14 @@ struct PartsRep : BoxRep {
 };
 static_assert(sizeof(PartsRep) % alignof(Part) == 0);
 
+// Records are made in the pool's blocks (block_pool_p.h) and given back by destroy().
+template <typename R>
+R* newRep() {
+    return new (takeBlock(sizeof(R))) R();
+}
+
 PartsRep* newParts(size_t n) {
-    void* mem = ::operator new(sizeof(PartsRep) + n * sizeof(Part));
+    void* mem = takeBlock(sizeof(PartsRep) + n * sizeof(Part));
     auto* r = new (mem) PartsRep();
     r->kind = BoxRep::Kind::parts;
     r->partCount = n;
@@ -57,13 +67,13 @@ PartsRep* newParts(size_t n) {
 BoxRepPtr listOf(Items items) {
     if (items.empty()) return {};
     if (items.size() == 1) {
-        auto* r = new OneRep();
+        auto* r = newRep<OneRep>();
         r->kind = BoxRep::Kind::one;
         r->count = 1;
         r->item = std::move(items.front());
         return BoxRepPtr(r);
     }
-    auto* r = new ListRep();
+    auto* r = newRep<ListRep>();
     r->count = items.size();
     r->items = std::move(items);
     return BoxRepPtr(r);
@@ -215,17 +225,24 @@ const Items& itemsOf(const BoxRep* rep) {
 
 void detail::destroy(const BoxRep* rep) {
     switch (rep->kind) {
-        case BoxRep::Kind::one:
-            delete static_cast<const OneRep*>(rep);
+        case BoxRep::Kind::one: {
+            auto* r = const_cast<OneRep*>(static_cast<const OneRep*>(rep));
+            r->~OneRep();
+            giveBlock(r, sizeof(OneRep));
             return;
-        case BoxRep::Kind::list:
-            delete static_cast<const ListRep*>(rep);
+        }
+        case BoxRep::Kind::list: {
+            auto* r = const_cast<ListRep*>(static_cast<const ListRep*>(rep));
+            r->~ListRep();
+            giveBlock(r, sizeof(ListRep));
             return;
+        }
         case BoxRep::Kind::parts: {
             auto* r = const_cast<PartsRep*>(static_cast<const PartsRep*>(rep));
-            for (size_t i = 0; i < r->partCount; ++i) r->parts()[i].~Part();
+            const size_t n = r->partCount;
+            for (size_t i = 0; i < n; ++i) r->parts()[i].~Part();
             r->~PartsRep();
-            ::operator delete(static_cast<void*>(r));
+            giveBlock(r, sizeof(PartsRep) + n * sizeof(Part));
             return;
         }
     }
@@ -242,7 +259,7 @@ Box::Box(double width, double height, double depth, Items items, double italicCo
 Box Box::single(double width, double height, double depth, DisplayItem item, double italicCorrection,
                 double accentShift) {
     Box b(width, height, depth, Items(), italicCorrection, accentShift);
-    auto* r = new OneRep();
+    auto* r = newRep<OneRep>();
     r->kind = BoxRep::Kind::one;
     r->count = 1;
     r->item = std::move(item);

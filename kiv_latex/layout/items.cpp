@@ -1,5 +1,6 @@
 #include "kiv_latex/layout/items.h"
 
+#include "kiv_latex/layout/block_pool_p.h"
 #include "kiv_latex/otf/math_font.h"
 #include "kiv_latex/tex/parse_latex.h"
 
@@ -18,6 +19,13 @@ struct ItemInfo::Data {
 };
 
 namespace {
+// Each glyph has its info: the record and its count share one of the pool's blocks.
+template <typename... A>
+std::shared_ptr<ItemInfo::Data> newData(A&&... a) {
+    return std::allocate_shared<ItemInfo::Data>(detail::PoolAllocator<ItemInfo::Data>(),
+                                                std::forward<A>(a)...);
+}
+
 const std::shared_ptr<ItemInfo::Data>& noInfo() {
     static const auto d = std::make_shared<ItemInfo::Data>();
     return d;
@@ -27,7 +35,7 @@ const std::shared_ptr<ItemInfo::Data>& noInfo() {
 ItemInfo::ItemInfo() : _d(noInfo()) {}
 
 ItemInfo ItemInfo::forNode(std::shared_ptr<const ParseResult> result, NodeId node, SourceSpan span) {
-    auto d = std::make_shared<Data>();
+    auto d = newData();
     d->span = span;
     d->result = std::move(result);
     d->node = node;
@@ -36,7 +44,7 @@ ItemInfo ItemInfo::forNode(std::shared_ptr<const ParseResult> result, NodeId nod
 }
 
 ItemInfo ItemInfo::forSpan(SourceSpan span) {
-    auto d = std::make_shared<Data>();
+    auto d = newData();
     d->span = span;
     d->idDone = true;
     return ItemInfo(std::move(d));
@@ -65,19 +73,19 @@ std::optional<int> ItemInfo::island() const {
 }
 
 ItemInfo ItemInfo::withSpan(SourceSpan span) const {
-    auto d = std::make_shared<Data>(*_d);
+    auto d = newData(*_d);
     d->span = span;
     return ItemInfo(std::move(d));
 }
 
 ItemInfo ItemInfo::withIsland(int island) const {
-    auto d = std::make_shared<Data>(*_d);
+    auto d = newData(*_d);
     d->island = island;
     return ItemInfo(std::move(d));
 }
 
 ItemInfo ItemInfo::wrap(const std::optional<QString>& addClass, const std::optional<QString>& link) const {
-    auto d = std::make_shared<Data>(*_d);
+    auto d = newData(*_d);
     if (addClass) d->classes.append(*addClass);
     if (link) d->link = link;
     return ItemInfo(std::move(d));

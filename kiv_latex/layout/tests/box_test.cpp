@@ -1,6 +1,8 @@
 // Boxes and items: combining, moving, decorating, and the deferred node id.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "kiv_latex/layout/box.h"
 #include "kiv_latex/tex/parse_latex.h"
 
@@ -170,4 +172,32 @@ TEST(Box, NodeIdIsDeferredAndNoneOutsideTheTree) {
     EXPECT_EQ(info.nodeId(), QString("sym@0:1"));
     EXPECT_FALSE(ItemInfo::forNode(result, 999, {0, 1}).nodeId().has_value());
     EXPECT_FALSE(ItemInfo::forSpan({0, 1}).nodeId().has_value());
+}
+
+TEST(Box, BoxesOutliveTheThreadThatMadeThemAndAreFreedOnAnother) {
+    // Records of every kind and of sizes past the kept blocks' largest, made on a thread that ends.
+    auto make = [] {
+        std::vector<Box> boxes;
+        for (int n = 1; n <= 24; ++n) {
+            std::vector<Box> row;
+            for (int k = 0; k < n; ++k) row.push_back(Box::single(1, 1, 0, rect(k)));
+            boxes.push_back(Box::hbox(std::move(row)).island(n));
+        }
+        return boxes;
+    };
+    std::vector<Box> made;
+    std::thread([&] { made = make(); }).join();
+    auto check = [](const std::vector<Box>& boxes) {
+        for (size_t n = 1; n <= boxes.size(); ++n) {
+            const Items& items = boxes[n - 1].items();
+            ASSERT_EQ(items.size(), n);
+            EXPECT_EQ(std::get<RectItem>(items.back()).x, 2.0 * double(n - 1));
+            EXPECT_EQ(itemBase(items.back()).info.island(), int(n));
+        }
+    };
+    check(made);
+    made.clear();  // their blocks join this thread's lists
+    check(make());
+    std::thread([given = make()]() mutable { given.clear(); }).join();  // freed where they were not made
+    check(make());
 }
