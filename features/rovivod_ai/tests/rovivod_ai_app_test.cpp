@@ -1906,3 +1906,47 @@ TEST_F(BootFixture, AFileThatDidNotGoUpStopsShowingAsGoingUp) {
 }
 
 }  // namespace tovik::app
+
+namespace tovik::app {
+
+// A reply that failed after a few words keeps the whole error under them: the answer card took
+// the width of the short answer and the wrapped error showed a line and a half, cut. An error
+// longer than the column wraps inside it, whole.
+TEST_F(BootFixture, AFailedShortReplyShowsItsWholeError) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(800, 600);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    const QString errors[] = {
+        QStringLiteral("The model is overloaded. Try again in a minute."),
+        QStringLiteral("The model is overloaded and every replica of it is busy with other work right "
+                       "now, so the reply ended here. Try again in a minute or pick another model.")};
+    for (const QString& said : errors) {
+        backend.enqueue("POST", "/api/agent/agents/:id/messages",
+                        backend::BackendResponse::events(
+                            backend::StreamScript()
+                                .jsonEvent("started", {{"runId", "run_e1"}})
+                                .jsonEvent("message", {{"text", "Half of the answer"}})
+                                .jsonEvent("error", {{"message", said.toStdString()}})));
+        emit view->composer()->sendRequested(QStringLiteral("Tell me"), {});
+        QLabel* error = nullptr;
+        ASSERT_TRUE(test::spinUntil(
+            [&] {
+                const auto bubbles = view->feed()->bubbles();
+                auto* reply = bubbles.isEmpty()
+                                  ? nullptr
+                                  : qobject_cast<rovivod_ai::chat::AgentMessageBubble*>(bubbles.last());
+                error = reply ? reply->findChild<QLabel*>(QStringLiteral("replyError")) : nullptr;
+                return error && error->isVisible() && error->text() == said &&
+                       !view->composer()->isResponding();
+            },
+            std::chrono::seconds(10)));
+        test::settle();
+        appShot(window.get(), QStringLiteral("28-a-failed-short-reply"));
+        EXPECT_GE(error->height(), error->heightForWidth(error->width())) << "the error is cut";
+        EXPECT_LE(error->geometry().bottom(), error->parentWidget()->height() - 1) << "past the card";
+    }
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+}  // namespace tovik::app

@@ -172,6 +172,7 @@ void AgentMessageBubble::rebuildForTheme() {
         _answerCard->deleteLater();
         _answerCard = nullptr;
         _content = nullptr;
+        _errorLine = nullptr;
         _selectionArea = nullptr;
         _selection.clear();
         _answerRefresh = nullptr;
@@ -192,6 +193,15 @@ void AgentMessageBubble::applyWidth() {
         constexpr int around = 2 * kAnswerCardPadding + kAnswerMenuGap + kAnswerMenuSize;
         _content->setMaximumWidth(std::max(0, column - around));
         _selectionArea->setMaximumWidth(_content->maximumWidth());
+        // The card hugs a short answer; the error under it widens it up to the column. Narrower,
+        // the error wrapped inside a card the column had measured at its own width, and its
+        // second line was cut.
+        if (_errorLine) {
+            const int line = _errorLine->text().isEmpty()
+                                 ? 0
+                                 : _errorLine->fontMetrics().horizontalAdvance(_errorLine->text()) + 1;
+            _errorLine->setMinimumWidth(std::min(line, _content->maximumWidth()));
+        }
     }
 }
 
@@ -349,6 +359,7 @@ QWidget* AgentMessageBubble::buildAnswerCard() {
     auto* error = plainLabel(QString(), 11, scheme.error, card);
     error->setObjectName(u"replyError"_s);
     inner->addWidget(error);
+    _errorLine = error;
     row->addWidget(card, 1);
     auto* actions = messageActionsButton(host);
     connect(actions, &QToolButton::clicked, this, [this, actions] {
@@ -373,6 +384,7 @@ QWidget* AgentMessageBubble::buildAnswerCard() {
         stoppedBy->setVisible(_message.stopped.value_or(false));
         error->setText(_message.error.value_or(QString()));
         error->setVisible(!error->text().isEmpty());
+        applyWidth();
         const bool showsActions = replyHasText(_message) && !only;
         actions->setVisible(showsActions);
         card->setMaximumWidth(only ? 220 : QWIDGETSIZE_MAX);

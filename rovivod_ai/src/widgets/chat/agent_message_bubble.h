@@ -112,6 +112,7 @@ class AgentMessageBubble : public QWidget {
     QVBoxLayout* _column;
     QWidget* _answerCard = nullptr;
     AgentStreamHtmlContent* _content = nullptr;
+    QLabel* _errorLine = nullptr;
     markdown::SelectionArea* _selectionArea = nullptr;
     QString _selection;
     QList<QWidget*> _extras;
