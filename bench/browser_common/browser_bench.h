@@ -67,6 +67,8 @@ struct Summary {
     double median = 0;
     double firstTenth = 0;
     double lastTenth = 0;
+    double p10 = 0;
+    double p90 = 0;
 };
 
 inline Summary summarise(std::vector<double> times) {
@@ -77,6 +79,8 @@ inline Summary summarise(std::vector<double> times) {
     s.lastTenth = std::accumulate(times.end() - tenth, times.end(), 0.0) / double(tenth);
     std::sort(times.begin(), times.end());
     s.median = times[times.size() / 2];
+    s.p10 = times[times.size() / 10];
+    s.p90 = times[times.size() * 9 / 10];
     return s;
 }
 
@@ -100,38 +104,105 @@ std::vector<double> timeRuns(int warmUp, int count, F&& once) {
     return times;
 }
 
-// Runs `node` with `arguments` and reads the times it prints ({"times": [...]}, microseconds);
-// nothing when it fails. Events keep running while the peer works: the stand-in serves from its own
-// thread, and the application's own browser stays idle.
-inline std::optional<std::vector<double>> runPeer(const QStringList& arguments) {
-    QProcess peer;
-    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral("node"), arguments);
-    QEventLoop waiting;
-    QObject::connect(&peer, &QProcess::finished, &waiting, &QEventLoop::quit);
-    if (peer.state() != QProcess::NotRunning) waiting.exec();
-    const auto parsed = json::parse(peer.readAllStandardOutput());
-    if (peer.exitCode() != 0 || !parsed || !parsed->contains("times")) return std::nullopt;
-    std::vector<double> times;
-    for (const auto& t : (*parsed)["times"]) times.push_back(t.get<double>());
-    return times;
+// The peer's node process, kept between its turns (browser_common/peer.js): each turn asks it for
+// a number of timed steps and reads their times (microseconds). Events keep running while it works:
+// the stand-in serves from its own thread, and the application's own browser stays idle.
+class PeerProcess {
+  public:
+    // Starts `node` with `arguments` and waits until the peer is warm; false when it fails.
+    bool start(const QStringList& arguments) {
+        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        _process.start(QStringLiteral("node"), arguments);
+        const auto ready = readLine();
+        return ready && ready->value("ready", false);
+    }
+    // `count` timed steps of the peer; nothing when it failed.
+    std::optional<std::vector<double>> turn(int count) {
+        _process.write(QByteArray::number(count) + '\n');
+        const auto answer = readLine();
+        if (!answer || !answer->contains("times")) return std::nullopt;
+        std::vector<double> times;
+        for (const auto& t : (*answer)["times"]) times.push_back(t.get<double>());
+        if (int(times.size()) != count) return std::nullopt;
+        return times;
+    }
+    ~PeerProcess() {
+        if (_process.state() == QProcess::NotRunning) return;
+        _process.closeWriteChannel();
+        if (!_process.waitForFinished(30000)) _process.kill();
+        _process.waitForFinished(5000);
+    }
+
+  private:
+    std::optional<Json> readLine() {
+        while (!_process.canReadLine() && _process.state() != QProcess::NotRunning) {
+            QEventLoop waiting;
+            QObject::connect(&_process, &QProcess::readyReadStandardOutput, &waiting, &QEventLoop::quit);
+            QObject::connect(&_process, &QProcess::finished, &waiting, &QEventLoop::quit);
+            if (_process.canReadLine() || _process.state() == QProcess::NotRunning) break;
+            waiting.exec();
+        }
+        if (!_process.canReadLine()) return std::nullopt;
+        return json::parse(_process.readLine());
+    }
+    QProcess _process;
+};
+
+struct Turns {
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    std::vector<double> ourTurnMedians;
+    std::vector<double> theirTurnMedians;
+};
+
+inline double medianOf(std::vector<double> times) {
+    if (times.empty()) return 0;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
-// Prints both summaries and the goals (`what`'s median at most `goal` times the peer's, our last
-// tenth at most 1.5 times our first); whether both are met.
-inline bool reportAgainstPeer(const char* what, const std::vector<double>& ours, const std::vector<double>& theirs,
-                              double goal = 1.0) {
+// `warmUp` untimed runs of `once`, then `count` timed runs of it and `count` of the peer's, in
+// turns of `turn` each, ours first: both meet the same load of the machine. Nothing when the peer
+// failed.
+template <typename F>
+std::optional<Turns> timeInTurns(int warmUp, int count, int turn, F&& once, PeerProcess& peer) {
+    for (int i = 0; i < warmUp; ++i) once();
+    Turns out;
+    for (int done = 0; done < count; done += turn) {
+        const int n = std::min(turn, count - done);
+        const std::vector<double> ours = timeRuns(0, n, once);
+        const auto theirs = peer.turn(n);
+        if (!theirs) return std::nullopt;
+        out.ours.insert(out.ours.end(), ours.begin(), ours.end());
+        out.theirs.insert(out.theirs.end(), theirs->begin(), theirs->end());
+        out.ourTurnMedians.push_back(medianOf(ours));
+        out.theirTurnMedians.push_back(medianOf(*theirs));
+    }
+    return out;
+}
+
+// Prints both summaries, the spread of each side's turns and the goals (`what`'s median at most
+// `goal` times the peer's, our last tenth at most 1.5 times our first); whether both are met.
+inline bool reportAgainstPeer(const char* what, const Turns& turns, double goal = 1.0) {
+    const std::vector<double>& ours = turns.ours;
     const Summary a = summarise(ours);
-    const Summary b = summarise(theirs);
+    const Summary b = summarise(turns.theirs);
     const bool medianOk = a.median <= goal * b.median;
     const bool steadyOk = a.lastTenth <= 1.5 * a.firstTenth;
-    std::printf("ours        median %8.0f us   first tenth %8.0f us   last tenth %8.0f us\n", a.median,
-                a.firstTenth, a.lastTenth);
-    std::printf("puppeteer   median %8.0f us   first tenth %8.0f us   last tenth %8.0f us\n", b.median,
-                b.firstTenth, b.lastTenth);
-    std::printf("%s %.2fx the peer's (goal at most %.2g: %s); last tenth %.2fx the first (goal at most 1.5: %s)\n",
-                what, a.median / std::max(1.0, b.median), goal, medianOk ? "ok" : "missed",
-                a.lastTenth / std::max(1.0, a.firstTenth), steadyOk ? "ok" : "missed");
+    const auto line = [](const char* who, const Summary& s, std::vector<double> turnMedians) {
+        std::sort(turnMedians.begin(), turnMedians.end());
+        std::printf(
+            "%-11s median %8.0f us   first tenth %8.0f us   last tenth %8.0f us   p10 %8.0f us   p90 %8.0f us"
+            "   turns' medians %8.0f to %8.0f us\n",
+            who, s.median, s.firstTenth, s.lastTenth, s.p10, s.p90,
+            turnMedians.empty() ? 0.0 : turnMedians.front(), turnMedians.empty() ? 0.0 : turnMedians.back());
+    };
+    line("ours", a, turns.ourTurnMedians);
+    line("puppeteer", b, turns.theirTurnMedians);
+    std::printf(
+        "%s %.2fx the peer's (goal at most %.2g: %s); last tenth %.2fx the first (goal at most 1.5: %s)\n",
+        what, a.median / std::max(1.0, b.median), goal, medianOk ? "ok" : "missed",
+        a.lastTenth / std::max(1.0, a.firstTenth), steadyOk ? "ok" : "missed");
     return medianOk && steadyOk;
 }
 

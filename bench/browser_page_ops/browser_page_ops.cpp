@@ -1,7 +1,8 @@
 // Page operations through the agent's browser driver, round after round: the stand-in's 300-field
 // form opened, its interactive elements listed, three fields filled, a button clicked (resolved,
 // judged and acted on as the click tool does) and a wait for what the click shows. The same round
-// then goes through puppeteer-core driving chromium (peer.js), in the same run.
+// goes through puppeteer-core driving chromium (peer.js) in the same run, in turns of ten rounds
+// with ours, so that both meet the same load of the machine.
 //
 // browser_page_ops --rounds N --peer DIR --peer-script peer.js --chromium PATH
 // Prints both medians and tenths; exits 1 when a goal is missed: our median round above 0.7 times the peer's,
@@ -81,7 +82,13 @@ int main(int argc, char** argv) {
             std::exit(1);
         }
     };
-    const std::vector<double> ours = timeRuns(5, rounds, round);
+    // The peer's browser starts and warms up before the first turn, while ours is idle.
+    PeerProcess peer;
+    if (!peer.start(
+            {argument(args, "--peer-script"), argument(args, "--peer"), argument(args, "--chromium"), url}))
+        fail("the peer did not start");
+    const auto turns = timeInTurns(5, rounds, 10, round, peer);
+    if (!turns) fail("the peer did not run");
     // What the last round left in the page: the three values and the shown answer.
     const Json left = run(sessions->activeAutomationForAgent(agent)->evaluateJson(
         QStringLiteral("JSON.stringify({values:['f1','f150','f299'].map(function(id){return "
@@ -91,16 +98,8 @@ int main(int argc, char** argv) {
     if (left.value("values", Json()) != expected || left.value("done", std::string()) != "block")
         fail("the page does not hold what the round did");
 
-    // The peer, through the same steps on the same page while the stand-in still serves it.
-    const auto theirs = runPeer({argument(args, "--peer-script"), argument(args, "--peer"), argument(args, "--chromium"),
-                                 url, QString::number(rounds)});
-    if (!theirs) {
-        std::fprintf(stderr, "browser_page_ops: the peer did not run\n");
-        return 1;
-    }
-
     std::printf("rounds %d on a 300-field form: open, DOM, 3 fills, click, wait\n", rounds);
-    const bool ok = reportAgainstPeer("round", ours, *theirs, 0.7);
+    const bool ok = reportAgainstPeer("round", *turns, 0.7);
     sessions->dispose();
     return ok ? 0 : 1;
 }

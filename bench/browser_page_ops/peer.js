@@ -1,12 +1,12 @@
 // The peer: puppeteer-core drives chromium through the same round on the same page (open, list the
-// interactive elements, fill three fields, click, wait) and prints the per-round times in
-// microseconds as one JSON line.
-// node peer.js <peer folder> <chromium> <url> <rounds>
+// interactive elements, fill three fields, click, wait), in the turns the bench asks for
+// (browser_common/peer.js).
+// node peer.js <peer folder> <chromium> <url>
 const path = require('path');
 const { timePeer } = require(path.join(__dirname, '..', 'browser_common', 'peer.js'));
-const [peerDir, chromium, url, roundsText] = process.argv.slice(2);
+const [peerDir, chromium, url] = process.argv.slice(2);
 
-timePeer(peerDir, chromium, 5, Number(roundsText), async (page) => {
+timePeer(peerDir, chromium, 5, async (page) => {
   await page.setViewport({ width: 960, height: 700 });
   const fill = (selector, value) => page.$eval(selector, (el, v) => {
     el.focus();

@@ -1,7 +1,8 @@
 // Page-script round trips through an agent tab: the stand-in's test site, one tab over the native
 // side on Qt WebEngine in this process, N calls of one bridge-carrying operation script through
-// evaluateJson (script sent, run in the page, JSON answer decoded), each timed. The same script then
-// goes N times through puppeteer-core driving chromium (peer.js), in the same run.
+// evaluateJson (script sent, run in the page, JSON answer decoded), each timed. The same script
+// goes N times through puppeteer-core driving chromium (peer.js) in the same run, in turns of a
+// hundred calls with ours, so that both meet the same load of the machine.
 //
 // browser_script_roundtrip --calls N --peer DIR --peer-script peer.js --chromium PATH
 // Prints both medians and tenths; exits 1 when a goal is missed: our median above the peer's, or our
@@ -53,23 +54,25 @@ int main(int argc, char** argv) {
             std::exit(1);
         }
     };
-    const std::vector<double> ours = timeRuns(20, calls, once);
-
-    // The peer, with the same script on the same page while the stand-in still serves it.
+    // The peer gets the same script on the same page; its browser starts and warms up before the
+    // first turn, while ours is idle.
     QTemporaryDir scratch;
     QFile scriptFile(scratch.filePath("script.js"));
     if (!scriptFile.open(QIODevice::WriteOnly)) return 1;
     scriptFile.write(script.toUtf8());
     scriptFile.close();
-    const auto theirs = runPeer({argument(args, "--peer-script"), argument(args, "--peer"), argument(args, "--chromium"),
-                                 url, scriptFile.fileName(), QString::number(calls)});
-    if (!theirs) {
+    PeerProcess peer;
+    const auto turns = peer.start({argument(args, "--peer-script"), argument(args, "--peer"),
+                                   argument(args, "--chromium"), url, scriptFile.fileName()})
+                           ? timeInTurns(20, calls, 100, once, peer)
+                           : std::nullopt;
+    if (!turns) {
         std::fprintf(stderr, "browser_script_roundtrip: the peer did not run\n");
         return 1;
     }
 
     std::printf("calls %d, script %lld characters\n", calls, qint64(script.size()));
-    const bool ok = reportAgainstPeer("median", ours, *theirs);
+    const bool ok = reportAgainstPeer("median", *turns);
     sessions.dispose();
     return ok ? 0 : 1;
 }

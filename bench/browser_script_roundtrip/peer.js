@@ -1,12 +1,12 @@
-// The peer: puppeteer-core drives chromium through the same calls on the same page and prints the
-// per-call times in microseconds as one JSON line.
-// node peer.js <peer folder> <chromium> <url> <script file> <calls>
+// The peer: puppeteer-core drives chromium through the same calls on the same page, in the turns
+// the bench asks for (browser_common/peer.js).
+// node peer.js <peer folder> <chromium> <url> <script file>
 const path = require('path');
 const fs = require('fs');
 const { timePeer } = require(path.join(__dirname, '..', 'browser_common', 'peer.js'));
-const [peerDir, chromium, url, scriptFile, callsText] = process.argv.slice(2);
+const [peerDir, chromium, url, scriptFile] = process.argv.slice(2);
 
-timePeer(peerDir, chromium, 20, Number(callsText), async (page) => {
+timePeer(peerDir, chromium, 20, async (page) => {
   const script = fs.readFileSync(scriptFile, 'utf8');
   await page.goto(url, { waitUntil: 'load' });
   return async () => {
