@@ -1,7 +1,10 @@
 // A reply's list of entries: only its objects are read, in order, and anything that is no list
-// reads as no entries; what a removal's reply says under each server's rule.
+// reads as no entries; what a removal's reply says under each server's rule; a record's members
+// read from the first of their keys.
 #include "features/assistant_kit/data/reply_lists.h"
 #include "features/assistant_kit/data/reply_fields.h"
+#include "features/assistant_kit/data/reply_records.h"
+#include "features/assistant_kit/tests/case_table.h"
 #include "features/assistant_kit/tests/removal_replies.h"
 
 #include <gtest/gtest.h>
@@ -37,4 +40,27 @@ TEST(DeletedReply, StatusTextAndCodeUnderEachRule) {
         EXPECT_EQ(deletedIn(j, {.anyCase = false}), r.exact) << r.reply;
         EXPECT_EQ(deletedIn(j, {.anyNumber = true}), r.anyNumber) << r.reply;
     }
+}
+
+namespace {
+struct Renamed {
+    std::optional<QString> id, name;
+};
+constexpr std::tuple kRenamedMembers{replyMember({"Id", "id", "ID"}, &Renamed::id),
+                                     replyMember("name", &Renamed::name)};
+}  // namespace
+
+TEST(ReplyRecords, AMemberReadsTheFirstOfItsKeysThatHoldsAValue) {
+    const Cases<const char*, std::optional<QString>> cases = {
+        {R"({"Id": "a", "id": "b"})", QStringLiteral("a")},
+        {R"({"Id": null, "id": "b"})", QStringLiteral("b")},  // a null is passed over
+        {R"({"ID": 7})", QStringLiteral("7")},
+        {R"({"Id": ""})", QString()},  // an empty text is a value
+        {R"({"name": "x"})", std::nullopt},
+    };
+    for (const auto& [reply, id] : cases)
+        EXPECT_EQ(readRecord<Renamed>(Json::parse(reply), kRenamedMembers).id, id) << reply;
+    // Written back under the first key only.
+    EXPECT_EQ(writeRecord(Renamed{QStringLiteral("a"), std::nullopt}, kRenamedMembers),
+              Json::parse(R"({"Id": "a", "name": null})"));
 }

@@ -6,6 +6,7 @@
 #include "features/assistant_kit/data/identity_form.h"
 #include "features/assistant_kit/data/reply_fields.h"
 #include "features/assistant_kit/data/reply_lists.h"
+#include "features/assistant_kit/data/reply_records.h"
 #include "platform/json/json_getters.h"
 #include "platform/text/trim.h"
 
@@ -16,14 +17,49 @@
 namespace tovik::gpt_music {
 namespace {
 
-using assistant_kit::firstText;
-
+using assistant_kit::replyMember;
 using core::FormFields;
 
-std::optional<QString> trimmedAddress(const std::optional<QString>& s) {
-    if (!s) return s;
-    return upgradedAddress(*s);
-}
+// Media addresses, trimmed and upgraded to https.
+struct AddressCodec {
+    static std::optional<QString> read(const Json& map, const char* key) {
+        std::optional<QString> s = json::findText(map, key);
+        if (s) s = upgradedAddress(*s);
+        return s;
+    }
+    static Json write(const std::optional<QString>& s) { return assistant_kit::textOrNull(s); }
+};
+
+using Queue = MusicQueueReply;
+constexpr std::tuple kQueueMembers{replyMember({"TaskId", "task_id"}, &Queue::taskId),
+                                   replyMember("error", &Queue::error),
+                                   replyMember({"response", "message"}, &Queue::response)};
+
+using Lyrics = LyricsReply;
+constexpr std::tuple kLyricsMembers{replyMember({"CoverImg", "coverImg"}, &Lyrics::coverImage),
+                                    replyMember({"Result", "result"}, &Lyrics::result),
+                                    replyMember({"TaskId", "task_id"}, &Lyrics::taskId),
+                                    replyMember({"Title", "title"}, &Lyrics::title),
+                                    replyMember("error", &Lyrics::error),
+                                    replyMember({"response", "message"}, &Lyrics::response)};
+
+using Audio = AudioUrlReply;
+constexpr std::tuple kAudioMembers{replyMember("status", &Audio::status),
+                                   replyMember({"Task_Id", "TaskId", "task_id"}, &Audio::taskId),
+                                   replyMember({"coverthumb", "coverThumb"}, &Audio::coverThumb),
+                                   replyMember({"Audiourl", "audio_url"}, &Audio::audioUrl),
+                                   replyMember({"CoverImg", "coverImg"}, &Audio::coverImage)};
+
+using Item = MusicHistoryItemEntity;
+constexpr std::tuple kItemMembers{
+    replyMember({"taskid", "TaskId", "task_id"}, &Item::taskId),
+    replyMember<AddressCodec>({"coverThumb", "coverthumb", "cover_thumb", "coverImg", "CoverImg"},
+                              &Item::coverUrl),
+    replyMember<AddressCodec>({"audiourl", "Audiourl", "audio_url", "audioUrl", "audio", "Audio"},
+                              &Item::audioUrl),
+    replyMember({"mType", "type", "m_type"}, &Item::type),
+    replyMember({"prompt", "title", "Title"}, &Item::title),
+    replyMember({"uploaded_at", "uploadedAt", "created_at"}, &Item::uploadedAt)};
 
 }  // namespace
 
@@ -101,41 +137,22 @@ bool LyricsReply::hasError() const {
 }
 
 MusicQueueReply readQueueReply(const Json& reply) {
-    const Json m = core::jsonMap(reply);
-    return {firstText(m, {"TaskId", "task_id"}), firstText(m, {"error"}),
-            firstText(m, {"response", "message"})};
+    return assistant_kit::readRecord<Queue>(core::jsonMap(reply), kQueueMembers);
 }
 
 LyricsReply readLyricsReply(const Json& reply) {
-    const Json m = core::jsonMap(reply);
-    return {firstText(m, {"CoverImg", "coverImg"}),
-            firstText(m, {"Result", "result"}),
-            firstText(m, {"TaskId", "task_id"}),
-            firstText(m, {"Title", "title"}),
-            firstText(m, {"error"}),
-            firstText(m, {"response", "message"})};
+    return assistant_kit::readRecord<Lyrics>(core::jsonMap(reply), kLyricsMembers);
 }
 
 AudioUrlReply readAudioUrlReply(const Json& reply) {
-    const Json m = core::jsonMap(reply);
-    return {firstText(m, {"status"}), firstText(m, {"Task_Id", "TaskId", "task_id"}),
-            firstText(m, {"coverthumb", "coverThumb"}), firstText(m, {"Audiourl", "audio_url"}),
-            firstText(m, {"CoverImg", "coverImg"})};
+    return assistant_kit::readRecord<Audio>(core::jsonMap(reply), kAudioMembers);
 }
 
 QList<MusicHistoryItemEntity> readHistory(const Json& reply) {
     const Json m = core::jsonMap(reply);
     return assistant_kit::readObjects(json::member(m, "data"), [](const Json& item) {
-        MusicHistoryItemEntity e;
+        Item e = assistant_kit::readRecord<Item>(item, kItemMembers);
         e.id = assistant_kit::wholeNumberOf(item, "id").value_or(0);
-        e.taskId = firstText(item, {"taskid", "TaskId", "task_id"});
-        e.coverUrl = trimmedAddress(
-            firstText(item, {"coverThumb", "coverthumb", "cover_thumb", "coverImg", "CoverImg"}));
-        e.audioUrl = trimmedAddress(
-            firstText(item, {"audiourl", "Audiourl", "audio_url", "audioUrl", "audio", "Audio"}));
-        e.type = firstText(item, {"mType", "type", "m_type"});
-        e.title = firstText(item, {"prompt", "title", "Title"});
-        e.uploadedAt = firstText(item, {"uploaded_at", "uploadedAt", "created_at"});
         e.tool = resolveTool(e.type);
         return e;
     });
