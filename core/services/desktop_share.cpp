@@ -18,16 +18,30 @@
 
 #include <QCoroSignal>
 
+#include <stdexcept>
+
 namespace tovik::core {
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes) {
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    auto failed = [&] {
+        if (error) *error = file.errorString();
         return false;
+    };
+    // Unbuffered, so that a disk that takes only part of the bytes shows in the write's count:
+    // a buffered short write on the flush went unnoticed, and the commit put the cut file in the
+    // place of the one that was there.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return failed();
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            const bool none = failed();
+            file.cancelWriting();
+            return none;
+        }
+        done += n;
     }
-    return file.commit();
+    return file.commit() || failed();
 }
 
 namespace {
@@ -105,10 +119,16 @@ QCoro::Task<QString> DesktopShareSheet::share(ShareContent content, std::optiona
             }
             const QString suffix = QFileInfo(f).suffix();
             DesktopSaveFileDialog dialog;
-            auto saving = dialog.save(QObject::tr("Save File"),
-                                      QFileInfo(f).completeBaseName() + QLatin1Char('.') + suffix, suffix,
-                                      in.readAll());
-            const std::optional<QString> path = co_await saving;
+            std::optional<QString> path;
+            try {
+                auto saving = dialog.save(QObject::tr("Save File"),
+                                          QFileInfo(f).completeBaseName() + QLatin1Char('.') + suffix, suffix,
+                                          in.readAll());
+                path = co_await saving;
+            } catch (const std::exception&) {
+                all = false;  // not written: the share reports it unavailable
+                continue;
+            }
             if (!path) co_return QStringLiteral("dismissed");
         }
         co_return all ? QStringLiteral("success") : QStringLiteral("unavailable");
@@ -143,7 +163,10 @@ QCoro::Task<std::optional<QString>> DesktopSaveFileDialog::save(QString title, Q
     const int result = co_await qCoro(dialog, &QFileDialog::finished);
     if (!guard || result != QDialog::Accepted || guard->selectedFiles().isEmpty()) co_return std::nullopt;
     const QString path = guard->selectedFiles().constFirst();
-    if (!writeFileAtomically(path, bytes)) co_return std::nullopt;
+    QString why;
+    if (!writeFileAtomically(path, bytes, &why))
+        throw std::runtime_error(
+            QStringLiteral("Could not save %1: %2").arg(QFileInfo(path).fileName(), why).toStdString());
     co_return std::optional<QString>(path);
 }
 

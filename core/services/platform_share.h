@@ -36,12 +36,15 @@ class UrlLauncher {
 class SaveFileDialog {
   public:
     virtual ~SaveFileDialog() = default;
-    // The chosen path with the bytes written there, or none when cancelled.
+    // The chosen path with the bytes written there, or none when cancelled. Raises
+    // std::runtime_error, naming the file and the reason, when the bytes could not be written
+    // (a full disk): that is no cancel, and the person must hear of it.
     virtual QCoro::Task<std::optional<QString>> save(QString title, QString suggestedName, QString suffix,
                                                      QByteArray bytes) = 0;
 };
 
-// Writes through a temporary file and a rename; false when it could not.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+// Writes through a temporary file and a rename; false when it could not, with the reason in
+// `error` when given. A file already at `path` stays whole when the write fails.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 }  // namespace tovik::core

@@ -1,0 +1,125 @@
+// The answer when the network or the disk fails, as a person meets it in the whole application
+// against the stand-in: each failure says what happened, keeps what was typed and what was
+// stored, and the next step works.
+#include "core/routes/app_router.h"
+#include "features/answer/presentation/answer_actions_cubit.h"
+#include "features/answer/presentation/answer_cubit.h"
+#include "features/answer/views/answer_page.h"
+#include "features/answer/views/answer_turn_view.h"
+#include "features/answer/widgets/answer_actions.h"
+#include "features/answer/widgets/answer_turn_cards.h"
+#include "features/prompt_bar/public/answer_prompt.h"
+#include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/app_walkthrough.h"
+#include "ui_kit/components/app_bar/tovik_action_menu.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+namespace tovik::app {
+namespace {
+
+using backend::BackendResponse;
+using backend::StreamScript;
+
+// A disk with no room left, for this process: every write that would make a file longer than
+// `bytes` fails (EFBIG, SIGXFSZ ignored) until the scope ends.
+struct FullDisk {
+    rlimit before{};
+    explicit FullDisk(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &before);
+        rlimit now = before;
+        now.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &now);
+    }
+    ~FullDisk() { setrlimit(RLIMIT_FSIZE, &before); }
+};
+
+struct AnswerFailures : BootFixture {
+    answer::AnswerPage* page = nullptr;
+
+    void ask(const QString& query) {
+        prompt_bar::AnswerPrompt p;
+        p.query = query;
+        core::AppRouter::router()->go("/answer", p);
+        ASSERT_TRUE(
+            test::spinUntil([&] { return (page = test::firstShown<answer::AnswerPage>(window.get())) != nullptr; }));
+    }
+    const answer::AnswerEntry& last() { return page->cubit().state().turns.last(); }
+    bool lastIs(answer::AnswerEntryStatus s) { return !page->cubit().state().turns.isEmpty() && last().status == s; }
+    QPlainTextEdit* editor() { return page->followUpField()->findChild<QPlainTextEdit*>(); }
+};
+
+// An exported answer that the disk cannot take said nothing (a failed write read as a cancelled
+// dialog); it now says so, leaves the file that was there whole, and saves once there is room.
+TEST_F(AnswerFailures, AnExportTheDiskCannotTakeSaysSoAndKeepsTheFileThatWasThere) {
+    bootShown({800, 600});
+    signIn();
+    ASSERT_NO_FATAL_FAILURE(ask(QStringLiteral("Quiet beaches near Porto")));
+    ASSERT_TRUE(test::spinUntil([&] { return lastIs(answer::AnswerEntryStatus::done); }, std::chrono::seconds(20)));
+    answer::AnswerActions* bar = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        bar = test::firstShown<answer::AnswerActions>(page);
+        return bar && bar->isRevealed();
+    }));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("answer.txt"));
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier export");
+    }
+    auto saveInto = [&] {
+        ui::TovikActionMenu* menu = bar->downloadMenu();
+        ASSERT_NE(menu, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rect().center());
+        ASSERT_NE(menu->popup(), nullptr);
+        menu->popup()->choose(2);  // "Text"
+        QFileDialog* dialog = test::openedFileDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);  // replacing it was chosen
+        dialog->setDirectory(dir.path());
+        dialog->selectFile(QStringLiteral("answer.txt"));
+        static_cast<QDialog*>(dialog)->accept();
+        ASSERT_TRUE(test::spinUntil([&] { return !bar->cubit().state().isDownloading; }));
+    };
+
+    {
+        FullDisk full(8);
+        ASSERT_NO_FATAL_FAILURE(saveInto());
+    }
+    ui::TovikSnackBar* shown = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (shown = ui::TovikSnackBar::current(bar)) != nullptr; }))
+        << "a write that failed said nothing";
+    EXPECT_EQ(shown->message(), QStringLiteral("Cannot download document at the moment"));
+    test::saveShot(window.get(), QStringLiteral("answer-failures"), QStringLiteral("export-disk-full"));
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("an earlier export"));
+    kept.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("answer.txt")})
+        << "no half-written file left beside it";
+
+    // With room again the same export saves.
+    ASSERT_NO_FATAL_FAILURE(saveInto());
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* s = ui::TovikSnackBar::current(bar);
+        return s && s->message() == QStringLiteral("File saved successfully");
+    }));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("document answer.txt"));
+}
+
+}  // namespace
+}  // namespace tovik::app
