@@ -31,6 +31,7 @@ class ReplyKeys {
     }
     const char* first() const { return _keys[0]; }
     const char* presentIn(const Json& map) const {
+        if (_count == 1) return _keys[0];  // no second look-up for the common case
         for (std::size_t i = 0; i < _count; ++i)
             if (const Json* v = json::member(map, _keys[i]); v && !v->is_null()) return _keys[i];
         return _keys[0];
