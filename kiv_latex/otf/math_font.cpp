@@ -105,12 +105,22 @@ std::optional<StretchInfo> MathFont::stretch(const GlyphConstruction* c) const {
     return info;
 }
 
-std::optional<StretchInfo> MathFont::verticalStretch(int glyph) {
-    return stretch(_math->verticalConstruction(glyph));
+const StretchInfo* MathFont::kept(std::unordered_map<int, std::optional<StretchInfo>>& made, int glyph,
+                                  bool vertical) {
+    auto it = made.find(glyph);
+    if (it == made.end())
+        it = made.emplace(glyph, stretch(vertical ? _math->verticalConstruction(glyph)
+                                                  : _math->horizontalConstruction(glyph)))
+                 .first;
+    return it->second ? &*it->second : nullptr;
 }
 
-std::optional<StretchInfo> MathFont::horizontalStretch(int glyph) {
-    return stretch(_math->horizontalConstruction(glyph));
+const StretchInfo* MathFont::verticalStretch(int glyph) {
+    return kept(_verticalStretch, glyph, true);
+}
+
+const StretchInfo* MathFont::horizontalStretch(int glyph) {
+    return kept(_horizontalStretch, glyph, false);
 }
 
 double MathFont::kernAt(int glyph, MathKernCorner corner, double height) {
@@ -122,9 +132,11 @@ double MathFont::kernAt(int glyph, MathKernCorner corner, double height) {
 }
 
 int MathFont::scriptVariant(int glyph, int level) {
-    const auto gsub = _font->gsub();
-    if (!gsub) return glyph;
-    const SubstitutionMap& map = gsub->feature(QStringLiteral("ssty"));
+    if (!_ssty) {
+        const auto gsub = _font->gsub();
+        _ssty = gsub ? gsub->feature(QStringLiteral("ssty")) : SubstitutionMap();
+    }
+    const SubstitutionMap& map = *_ssty;
     auto it = map.find(glyph);
     if (it == map.end() || it->second.empty() || level <= 0) return glyph;
     const auto& list = it->second;

@@ -57,8 +57,9 @@ class MathFont : public std::enable_shared_from_this<MathFont> {
     double constant(QStringView name) const;
     double xHeight();
     double minConnectorOverlap();
-    std::optional<StretchInfo> verticalStretch(int glyph);
-    std::optional<StretchInfo> horizontalStretch(int glyph);
+    // The glyph's construction, none without one; made on the first request and kept with the font.
+    const StretchInfo* verticalStretch(int glyph);
+    const StretchInfo* horizontalStretch(int glyph);
     // height in em; 0 without kern data.
     double kernAt(int glyph, MathKernCorner corner, double height);
     // The "ssty" alternate for script level 1 or 2; the glyph itself without one.
@@ -70,6 +71,8 @@ class MathFont : public std::enable_shared_from_this<MathFont> {
              std::shared_ptr<MathFont> base);
     GlyphMetrics measure(int glyph);
     std::optional<StretchInfo> stretch(const GlyphConstruction* construction) const;
+    const StretchInfo* kept(std::unordered_map<int, std::optional<StretchInfo>>& made, int glyph,
+                            bool vertical);
 
     std::shared_ptr<OpenTypeFont> _font;
     std::shared_ptr<MathTable> _math;
@@ -81,6 +84,10 @@ class MathFont : public std::enable_shared_from_this<MathFont> {
     static constexpr size_t kRecentMetrics = 256;
     std::array<std::pair<int, const GlyphMetrics*>, kRecentMetrics> _recentMetrics{};
     std::optional<double> _xHeight, _minConnectorOverlap;
+    // Delimiters and arrows ask for the same few constructions again and again.
+    std::unordered_map<int, std::optional<StretchInfo>> _verticalStretch, _horizontalStretch;
+    // The "ssty" alternates, read once: every glyph of a script is looked up in them.
+    std::optional<std::unordered_map<int, std::vector<int>>> _ssty;
 };
 
 // The complete embedded font files, read in place.
