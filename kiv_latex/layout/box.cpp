@@ -21,6 +21,10 @@ const Items& noItems() {
 
 // One item; its flat list only when asked for.
 struct OneRep : BoxRep {
+    explicit OneRep(DisplayItem&& i) : item(std::move(i)) {
+        kind = Kind::one;
+        count = 1;
+    }
     DisplayItem item;
     mutable std::optional<Items> flat;
 };
@@ -51,9 +55,9 @@ struct PartsRep : BoxRep {
 static_assert(sizeof(PartsRep) % alignof(Part) == 0);
 
 // Records are made in the pool's blocks (block_pool_p.h) and given back by destroy().
-template <typename R>
-R* newRep() {
-    return new (takeBlock(sizeof(R))) R();
+template <typename R, typename... A>
+R* newRep(A&&... a) {
+    return new (takeBlock(sizeof(R))) R(std::forward<A>(a)...);
 }
 
 PartsRep* newParts(size_t n) {
@@ -67,11 +71,7 @@ PartsRep* newParts(size_t n) {
 BoxRepPtr listOf(Items items) {
     if (items.empty()) return {};
     if (items.size() == 1) {
-        auto* r = newRep<OneRep>();
-        r->kind = BoxRep::Kind::one;
-        r->count = 1;
-        r->item = std::move(items.front());
-        return BoxRepPtr(r);
+        return BoxRepPtr(newRep<OneRep>(std::move(items.front())));
     }
     auto* r = newRep<ListRep>();
     r->count = items.size();
@@ -258,12 +258,13 @@ Box::Box(double width, double height, double depth, Items items, double italicCo
 
 Box Box::single(double width, double height, double depth, DisplayItem item, double italicCorrection,
                 double accentShift) {
-    Box b(width, height, depth, Items(), italicCorrection, accentShift);
-    auto* r = newRep<OneRep>();
-    r->kind = BoxRep::Kind::one;
-    r->count = 1;
-    r->item = std::move(item);
-    b._rep = BoxRepPtr(r);
+    Box b;
+    b._width = width;
+    b._height = height;
+    b._depth = depth;
+    b._italic = italicCorrection;
+    b._accentShift = accentShift;
+    b._rep = BoxRepPtr(newRep<OneRep>(std::move(item)));
     return b;
 }
 

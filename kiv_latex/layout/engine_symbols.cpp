@@ -115,7 +115,7 @@ Box Engine::_symbolOf(const QString& text, AtomType atom, const ItemInfo& i, Sou
     const char32_t first = firstCodePoint(text);
     if (!text.isEmpty() && text.size() == (first > 0xFFFF ? 2 : 1)) {
         if (isIgnorable(first)) return Box();
-        if (auto b = _glyphOf(first, atom, i, span, ctx)) return *b;
+        if (auto b = _glyphOf(first, atom, i, span, ctx)) return std::move(*b);
         return _unsupported(text, i, ctx);
     }
     const std::vector<char32_t> cps = codePoints(text);
@@ -146,7 +146,9 @@ std::optional<Box> Engine::_glyphOf(char32_t cp, AtomType atom, const ItemInfo& 
     if (g) {
         if (ctx.style == MathStyle::script) g = _font->scriptVariant(g, 1);
         if (ctx.style == MathStyle::scriptScript) g = _font->scriptVariant(g, 2);
-        return _stretcher.glyphBox(g, i, ctx.scale(), mirror).decorate(ctx.color);
+        Box b = _stretcher.glyphBox(g, i, ctx.scale(), mirror);
+        if (ctx.color) b = b.decorate(ctx.color);
+        return b;
     }
     if (auto drawn = _synthetic(cp, ctx, i)) return drawn;
     if (_font == _stixTwo() || scriptOf(cp) != 0) return _substitute(cp, atom, i, span, ctx);

@@ -26,13 +26,13 @@ std::shared_ptr<ItemInfo::Data> newData(A&&... a) {
                                                 std::forward<A>(a)...);
 }
 
-const std::shared_ptr<ItemInfo::Data>& noInfo() {
-    static const auto d = std::make_shared<ItemInfo::Data>();
+// What an info without a record reads as (no span, no id): a default info holds no record, so
+// that the many items made before their info is set cost no count.
+const ItemInfo::Data& noInfo() {
+    static const ItemInfo::Data d;
     return d;
 }
 }  // namespace
-
-ItemInfo::ItemInfo() : _d(noInfo()) {}
 
 ItemInfo ItemInfo::forNode(std::shared_ptr<const ParseResult> result, NodeId node, SourceSpan span) {
     auto d = newData();
@@ -51,10 +51,11 @@ ItemInfo ItemInfo::forSpan(SourceSpan span) {
 }
 
 const std::optional<SourceSpan>& ItemInfo::span() const {
-    return _d->span;
+    return _d ? _d->span : noInfo().span;
 }
 
 std::optional<QString> ItemInfo::nodeId() const {
+    if (!_d) return std::nullopt;
     if (!_d->idDone) {
         _d->idDone = true;
         _d->id = _d->result->findId(_d->node);
@@ -63,29 +64,29 @@ std::optional<QString> ItemInfo::nodeId() const {
 }
 
 const QStringList& ItemInfo::classes() const {
-    return _d->classes;
+    return _d ? _d->classes : noInfo().classes;
 }
 const std::optional<QString>& ItemInfo::link() const {
-    return _d->link;
+    return _d ? _d->link : noInfo().link;
 }
 std::optional<int> ItemInfo::island() const {
-    return _d->island;
+    return _d ? _d->island : std::nullopt;
 }
 
 ItemInfo ItemInfo::withSpan(SourceSpan span) const {
-    auto d = newData(*_d);
+    auto d = newData(_d ? *_d : noInfo());
     d->span = span;
     return ItemInfo(std::move(d));
 }
 
 ItemInfo ItemInfo::withIsland(int island) const {
-    auto d = newData(*_d);
+    auto d = newData(_d ? *_d : noInfo());
     d->island = island;
     return ItemInfo(std::move(d));
 }
 
 ItemInfo ItemInfo::wrap(const std::optional<QString>& addClass, const std::optional<QString>& link) const {
-    auto d = newData(*_d);
+    auto d = newData(_d ? *_d : noInfo());
     if (addClass) d->classes.append(*addClass);
     if (link) d->link = link;
     return ItemInfo(std::move(d));

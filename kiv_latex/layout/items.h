@@ -28,7 +28,7 @@ namespace tovik::latex::layout {
 // one stretched construction by it, see sameAs).
 class ItemInfo {
   public:
-    ItemInfo();  // no span, no id
+    ItemInfo() = default;  // no span, no id; every such info is the same as every other
     // An info for a node of the parse result; its id is computed on the first nodeId() call.
     static ItemInfo forNode(std::shared_ptr<const ParseResult> result, NodeId node, SourceSpan span);
     static ItemInfo forSpan(SourceSpan span);
