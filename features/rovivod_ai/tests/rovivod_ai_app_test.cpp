@@ -1950,3 +1950,54 @@ TEST_F(BootFixture, AFailedShortReplyShowsItsWholeError) {
 }
 
 }  // namespace tovik::app
+namespace tovik::app {
+
+// A long snippet in the right panel's recent agents ends in an ellipsis inside the panel: it ran
+// past the panel's edge, cut in the middle of a word.
+TEST_F(BootFixture, ARecentAgentsLongSnippetEndsInAnEllipsis) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(1280, 800);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return view->sidebar()->visibleTiles().size() >= 2; },
+                                std::chrono::seconds(10)));
+    const auto choose = [&](int tile) {
+        rovivod_ai::AgentTile* t = view->sidebar()->visibleTiles()[tile];
+        const QString id = t->inputs().agent.id;
+        QTest::mouseClick(t, Qt::LeftButton, {}, t->rect().center());
+        return test::spinUntil(
+            [&] {
+                const auto* s = std::get_if<rovivod_ai::RovivodAiLoaded>(&view->bloc().state());
+                return s && s->selectedAgentId == id && !s->isLoadingMessages;
+            },
+            std::chrono::seconds(10));
+    };
+    ASSERT_TRUE(choose(1));
+    emit view->composer()->sendRequested(QStringLiteral("Hello other agent"), {});
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            const auto* s = std::get_if<rovivod_ai::RovivodAiLoaded>(&view->bloc().state());
+            return s && s->currentMessages().size() == 2 && !view->composer()->isResponding();
+        },
+        std::chrono::seconds(10)));
+    // The agent that replied is now first in the roster: the first agent is second.
+    ASSERT_TRUE(choose(1));
+    test::settle();
+    appShot(window.get(), QStringLiteral("29-recent-agents-long-snippet"));
+    rovivod_ai::AgentWorkspaceRightPanel* panel = view->rightPanel();
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_FALSE(panel->agentRows().isEmpty());
+    QWidget* row = panel->agentRows().first();
+    EXPECT_EQ(row->accessibleName(), QStringLiteral("Agent 2"));
+    auto* snippet = row->findChild<ui::TovikText*>(QStringLiteral("recent-agent-snippet"));
+    ASSERT_NE(snippet, nullptr);
+    EXPECT_TRUE(snippet->text().startsWith(QStringLiteral("You said: Hello other agent")));
+    const QStringList lines = snippet->shownLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(QChar(0x2026))) << lines[0].toStdString();
+    EXPECT_LE(ui::textWidth(lines[0], snippet->style()), snippet->width());
+    EXPECT_LE(snippet->mapTo(panel, QPoint(snippet->width(), 0)).x(), panel->width());
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+}  // namespace tovik::app

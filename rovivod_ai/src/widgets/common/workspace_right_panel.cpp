@@ -4,9 +4,11 @@
 #include "platform/paint/color_alpha.h"
 #include "rovivod_ai/src/presentation/workspace/workspace_panel_rules.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
+#include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_tile.h"
 #include "rovivod_ai/src/widgets/common/raised_card.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
+#include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -119,26 +121,17 @@ class RecentAgentRow : public QAbstractButton {
         row->addWidget(_tile);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        auto* name = new QLabel(agent.name, this);
-        name->setTextFormat(Qt::PlainText);
-        QFont nf = name->font();
-        nf.setPixelSize(12);
-        nf.setWeight(QFont::DemiBold);
-        name->setFont(nf);
-        auto* snippet = _snippet =
-            new QLabel(agent.snippet.isEmpty() ? QStringLiteral("Active agent") : agent.snippet, this);
-        snippet->setTextFormat(Qt::PlainText);
-        snippet->setObjectName(QStringLiteral("recent-agent-snippet"));
-        QFont sf = snippet->font();
-        sf.setPixelSize(11);
-        snippet->setFont(sf);
-        restyle();
-        for (QLabel* l : {name, snippet}) {
+        // One line each, cut with an ellipsis: a long snippet ran past the panel's edge.
+        auto* name = chat::chatText(agent.name, nameStyle(), 1, this);
+        _snippet = chat::chatText(agent.snippet.isEmpty() ? QStringLiteral("Active agent") : agent.snippet,
+                                  snippetStyle(), 1, this);
+        _snippet->setObjectName(QStringLiteral("recent-agent-snippet"));
+        for (QWidget* l : {static_cast<QWidget*>(name), static_cast<QWidget*>(_snippet)}) {
             l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
         texts->addWidget(name);
-        texts->addWidget(snippet);
+        texts->addWidget(_snippet);
         row->addLayout(texts, 1);
     }
     const AgentItem& agent() const { return _agent; }
@@ -151,15 +144,22 @@ class RecentAgentRow : public QAbstractButton {
     }
 
   private:
+    // The name in the theme's text colour (none of its own), the snippet dimmed.
+    ui::AppTextStyle nameStyle() const {
+        ui::AppTextStyle style = chat::chatTextStyle(this, 12, 600, QColor());
+        style.color.reset();
+        return style;
+    }
+    ui::AppTextStyle snippetStyle() const {
+        return chat::chatTextStyle(this, 11, 400, core::ThemeScope::refOf(this)->scheme.onSurfaceVariant);
+    }
     void restyle() {
-        QPalette sp = _snippet->palette();
-        sp.setColor(QPalette::WindowText, core::ThemeScope::refOf(this)->scheme.onSurfaceVariant);
-        _snippet->setPalette(sp);
+        if (_snippet) _snippet->setStyle(snippetStyle());
     }
 
     AgentItem _agent;
     AgentAvatarTile* _tile;
-    QLabel* _snippet = nullptr;
+    ui::TovikText* _snippet = nullptr;
 };
 
 }  // namespace
