@@ -4,6 +4,7 @@
 #include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QEvent>
@@ -115,7 +116,10 @@ TovikInputField::TovikInputField(Options o, QWidget* parent) : QWidget(parent), 
     column->addWidget(_errorLabel);
     _last = _options.text;
     setEnabled(_options.enabled);
-    if (_options.autofocus) editorWidget->setFocus();
+    if (_options.autofocus) {
+        editorWidget->setFocus();
+        ModalRoute::focusOnOpen(editorWidget);  // in a dialog, the request above does not last
+    }
     if (_options.autovalidateMode == AutovalidateMode::always) validate();
     restyle();
 }

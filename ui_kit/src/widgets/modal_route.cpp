@@ -83,6 +83,12 @@ ModalRoute::ModalRoute(QWidget* host, QWidget* content, Options options)
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::StrongFocus);
     _previousFocus = QApplication::focusWidget();
+    // A content built hidden inside an active window takes the application's focus at once; it is
+    // what the content asked for, and what had the focus before is lost.
+    if (_content && _previousFocus && _content->isAncestorOf(_previousFocus)) {
+        _askedFocus = _previousFocus;
+        _previousFocus = nullptr;
+    }
     host->installEventFilter(this);
     setGeometry(host->rect());
     if (_content) {
@@ -114,16 +120,46 @@ ModalRoute::ModalRoute(QWidget* host, QWidget* content, Options options)
         _progress = 0;
         _enter->start(QAbstractAnimation::DeleteWhenStopped);
     }
-    // Focus moves into the content (its first focusable widget), else onto the route.
-    QTimer::singleShot(0, this, [this] {
-        QWidget* target = _content ? _content->nextInFocusChain() : nullptr;
-        if (_content && _content->focusPolicy() != Qt::NoFocus) target = _content;
-        if (target && (target == _content || _content->isAncestorOf(target)) &&
-            target->focusPolicy() != Qt::NoFocus)
-            target->setFocus(Qt::PopupFocusReason);
-        else
-            setFocus(Qt::PopupFocusReason);
-    });
+    QTimer::singleShot(0, this, [this] { focusContent(); });
+}
+
+namespace {
+const char* const kFocusOnOpen = "tovikFocusOnOpen";
+
+bool canTakeFocus(const QWidget* w) {
+    return w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
+}
+}  // namespace
+
+void ModalRoute::focusOnOpen(QWidget* widget) {
+    if (widget) widget->setProperty(kFocusOnOpen, true);
+}
+
+// The focus moves into the content once it shows: to what the content asked for, else its first
+// focusable widget, else onto the route.
+void ModalRoute::focusContent() {
+    if (_closing) return;
+    const auto inside = [this](const QWidget* w) {
+        return w && _content && (w == _content || _content->isAncestorOf(w));
+    };
+    // Given by the content itself after it showed.
+    if (QWidget* now = QApplication::focusWidget(); inside(now) && canTakeFocus(now)) return;
+    QWidget* target = inside(_askedFocus) && canTakeFocus(_askedFocus) ? _askedFocus.data() : nullptr;
+    if (!target && _content) {
+        for (QWidget* w : _content->findChildren<QWidget*>())
+            if (w->property(kFocusOnOpen).toBool() && canTakeFocus(w)) {
+                target = w;
+                break;
+            }
+    }
+    if (!target && _content) {
+        QWidget* first = _content->focusPolicy() != Qt::NoFocus ? _content : _content->nextInFocusChain();
+        if (inside(first) && first->focusPolicy() != Qt::NoFocus) target = first;
+    }
+    if (target)
+        target->setFocus(Qt::PopupFocusReason);
+    else
+        setFocus(Qt::PopupFocusReason);
 }
 
 ModalRoute::~ModalRoute() {

@@ -78,6 +78,10 @@ class ModalRoute : public QWidget {
     static ModalRoute* push(QWidget* context, QWidget* content, Options options);
     // The route holding `widget`, or null.
     static ModalRoute* of(const QWidget* widget);
+    // Marks `widget` to take the focus when the route holding it opens (a field's autofocus). A
+    // focus asked for while the content is built does not last: a hidden tree records none, and
+    // moving the content into the route clears what it had.
+    static void focusOnOpen(QWidget* widget);
     static QList<ModalRoute*> routesOf(QWidget* host);
 
     void close(std::optional<std::any> value = std::nullopt);
@@ -102,12 +106,14 @@ class ModalRoute : public QWidget {
 
   private:
     ModalRoute(QWidget* host, QWidget* content, Options options);
+    void focusContent();
 
     QPointer<QWidget> _host;
     QWidget* _content;
     Options _options;
     std::shared_ptr<RouteCompletion> _completion;
     QPointer<QWidget> _previousFocus;
+    QPointer<QWidget> _askedFocus;
     QVariantAnimation* _enter = nullptr;
     double _progress = 1;
     class EnterEffect* _enterEffect = nullptr;

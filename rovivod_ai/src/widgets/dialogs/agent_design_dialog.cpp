@@ -362,14 +362,6 @@ void AgentDesignDialog::build(const QString& name) {
 }
 
 bool AgentDesignDialog::event(QEvent* event) {
-    // The name field takes the focus on opening: after the route has moved the focus into its
-    // content (which, made before it was shown, lost the field's own request).
-    if (event->type() == QEvent::Show && !_focusedOnOpen) {
-        _focusedOnOpen = true;
-        QTimer::singleShot(0, this, [this] {
-            if (_name && _name->isEnabled()) _name->editor()->setFocus(Qt::OtherFocusReason);
-        });
-    }
     // The dialog's parts take their colours when made: a theme change makes them anew, once every
     // widget heard of it. The choices live in the state holder; the name typed so far is carried over.
     if (event->type() == core::ThemeScope::themeChangedEvent())

@@ -86,7 +86,6 @@ class AgentDesignDialog : public QWidget {
     QLabel* _stageChip;
     QList<class DesignChip*> _looks;
     ui::TovikInputField* _name;
-    bool _focusedOnOpen = false;
     QLabel* _nameError;
     QLabel* _shapeBadge;
     QList<class DesignShapeTile*> _shapes;

@@ -1,0 +1,206 @@
+// The dialogs as the keyboard meets them, in the whole application against the stand-in: a dialog
+// whose field takes the focus opens with it there (what a person types lands in it; the drive's
+// and the spaces' opened on their frame), any other with the focus inside it; Tab and Shift+Tab
+// stay inside the dialog; Escape closes it and the focus goes back to the control that had it.
+#include "core/routes/app_router.h"
+#include "features/coins/presentation/widgets/coins_cards.h"
+#include "features/gpt_drive/presentation/pages/gpt_drive_layout.h"
+#include "features/gpt_drive/presentation/pages/gpt_drive_page.h"
+#include "sidebar/ui/desktop/desktop_window.h"
+#include "sidebar/ui/desktop/keyboard_walk.h"
+#include "testing/helpers/page_probe.h"
+#include "testing/helpers/signed_in_walkthrough.h"
+#include "ui_kit/components/app_bar/tovik_action_menu.h"
+#include "ui_kit/components/dialogs/tovik_share_link_dialog.h"
+#include "ui_kit/components/feedback/tovik_busy_overlay.h"
+#include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/src/widgets/modal_route.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
+
+namespace tovik::app {
+namespace {
+
+std::string nameOf(const QWidget* w) {
+    if (!w) return "(none)";
+    QString name =
+        w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty())
+        name += u' ' + b->text();
+    if (w->parentWidget()) name += QStringLiteral(" in ") + QString::fromStdString(nameOf(w->parentWidget()));
+    return name.toStdString();
+}
+
+struct DialogsByKeyboard : BootFixture {
+    void page(const char* route, const char* shows) {
+        core::AppRouter::router()->go(route);
+        ASSERT_TRUE(test::spinUntil([&] { return test::shownNamed(window.get(), shows) != nullptr; }))
+            << route;
+        test::settle();
+    }
+    void click(const QString& name) {
+        QAbstractButton* b = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            return (b = test::firstShown<QAbstractButton>(window.get(), name));
+        })) << name.toStdString();
+        // As a person tabbing to it: the button holds the focus when the dialog opens.
+        b->setFocus(Qt::TabFocusReason);
+        opener = b;
+        b->click();
+    }
+    QPointer<QWidget> opener;  // what held the focus when the last dialog opened
+    // The topmost route that shows and is not on its way out, once its entrance has ended.
+    ui::ModalRoute* shownRoute() {
+        ui::ModalRoute* route = nullptr;
+        test::spinUntil([&] {
+            route = nullptr;
+            for (auto* r : window->findChildren<ui::ModalRoute*>())
+                if (r->isVisible() && !r->isClosing()) route = r;
+            return route != nullptr;
+        });
+        test::settle();
+        QTest::qWait(250);
+        test::settle();
+        return route;
+    }
+    bool noRouteShown() {
+        return test::spinUntil([&] { return test::firstShown<ui::ModalRoute>(window.get()) == nullptr; });
+    }
+    // Gives the focus to the page's first control, as a person tabbing to the opener would.
+    QWidget* focusAnOpener() {
+        const QList<QWidget*> stops = sidebar::tabStops(window.get());
+        if (stops.isEmpty()) return nullptr;
+        stops.first()->setFocus(Qt::TabFocusReason);
+        test::settle();
+        return QApplication::focusWidget();
+    }
+    void walk(QSize size);
+};
+
+struct Dialog {
+    const char* name;
+    const char* field;            // the field that holds the focus when the dialog opens, if any
+    std::function<void()> reach;  // the page the dialog opens over
+    std::function<void()> open;
+};
+
+void DialogsByKeyboard::walk(QSize size) {
+    bootSignedIn(*this, size);
+    window->activateWindow();
+    const auto drive = [&] { return test::firstShown<gpt_drive::GptDrivePage>(window.get()); };
+    // The first conversation's menu in the sidebar, its entry at `row` chosen.
+    const auto historyAction = [&](int row) {
+        auto* menu = test::firstShown<ui::TovikActionMenu>(window.get(), "history-menu");
+        ASSERT_NE(menu, nullptr);
+        menu->setFocus(Qt::TabFocusReason);
+        opener = menu;
+        menu->open();
+        test::settle();
+        menu->popup()->choose(row);
+    };
+    const auto toDrive = [&] {
+        page("/gpt-drive", "drive-header");
+        ASSERT_TRUE(test::spinUntil([&] { return !drive()->cubit().state().isLoading; }));
+        test::settle();
+    };
+    const Dialog dialogs[] = {
+        {"drive-new-folder", "drive-new-folder-field", toDrive,
+         [&] { drive()->currentLayout()->newFolder(); }},
+        {"drive-share", "drive-share-field", toDrive,
+         [&] {
+             gpt_drive::DriveFileEntity file;
+             file.id = QStringLiteral("f1");
+             file.fileName = QStringLiteral("notes.txt");
+             drive()->currentLayout()->callbacks().shareFile(file);
+         }},
+        {"new-space", "space-title-field", [&] { page("/space", "space-search"); },
+         [&] {
+             if (test::firstShown<QAbstractButton>(window.get(), "space-new")) {
+                 click("space-new");
+                 return;
+             }
+             QWidget* card = nullptr;
+             ASSERT_TRUE(test::spinUntil(
+                 [&] { return (card = test::firstShown<QWidget>(window.get(), "space-create-card")); }));
+             test::pressAndRelease(card, QPointF(card->width() / 2.0, card->height() / 2.0));
+         }},
+        {"drive-delete", nullptr, toDrive,
+         [&] {
+             gpt_drive::DriveFileEntity file;
+             file.id = QStringLiteral("f1");
+             file.fileName = QStringLiteral("notes.txt");
+             drive()->currentLayout()->callbacks().deleteFile(file);
+         }},
+        {"sign-out", nullptr, [&] { page("/settings-main", "settings-nav-general"); },
+         [&] {
+             click("settings-nav-general");
+             click("settings-sign-out");
+         }},
+        {"delete-chat", nullptr, [&] { page("/home", "history-menu"); }, [&] { historyAction(2); }},
+        {"chat-share", nullptr, [&] { page("/home", "history-menu"); },
+         [&] {
+             historyAction(0);
+             ASSERT_TRUE(
+                 test::spinUntil([&] { return test::firstShown<ui::TovikShareLinkDialog>(window.get()); }));
+             ASSERT_TRUE(test::spinUntil([&] { return !ui::TovikBusyOverlay::isShown(); }));
+         }},
+        {"coins-info", nullptr, [&] { page("/coins", "coins-page"); },
+         [&] { coins::showCoinsInfoDialog(test::shownNamed(window.get(), "coins-page")); }},
+        {"about", nullptr, [&] { page("/home", "history-menu"); },
+         [&] { sidebar::AppDesktopMenuActions::onAbout(window.get()); }},
+    };
+    for (const Dialog& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        ASSERT_NO_FATAL_FAILURE(d.reach());
+        opener = focusAnOpener();
+        ASSERT_NE(opener, nullptr);
+        ASSERT_NO_FATAL_FAILURE(d.open());
+        ui::ModalRoute* route = shownRoute();
+        ASSERT_NE(route, nullptr);
+        ui::TovikInputField* field = nullptr;
+        if (d.field) {
+            field = test::firstShown<ui::TovikInputField>(route, d.field);
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), field->editor());
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Abc"));
+            EXPECT_EQ(field->text(), QStringLiteral("Abc"));
+        } else {
+            EXPECT_TRUE(QApplication::focusWidget() == route ||
+                        route->isAncestorOf(QApplication::focusWidget()))
+                << nameOf(QApplication::focusWidget());
+        }
+        test::saveShot(window.get(), QStringLiteral("dialogs-keyboard-%1").arg(size.width()),
+                       QString::fromLatin1(d.name));
+        // Tab and Shift+Tab go round the dialog's controls and never leave it.
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), i < 6 ? Qt::Key_Tab : Qt::Key_Backtab,
+                            i < 6 ? Qt::NoModifier : Qt::ShiftModifier);
+            ASSERT_TRUE(route->isAncestorOf(QApplication::focusWidget()))
+                << i << " " << nameOf(QApplication::focusWidget());
+        }
+        // Escape closes the dialog; the focus goes back to what held it before (or, where the
+        // list under it was made anew meanwhile, to the same control of the new one).
+        if (field) field->editor()->setFocus();
+        const std::string openerName = nameOf(opener);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(noRouteShown());
+        test::settle();
+        EXPECT_EQ(nameOf(QApplication::focusWidget()), openerName);
+    }
+}
+
+TEST_F(DialogsByKeyboard, EachDialogTakesTheFocusKeepsTabAndClosesOnEscape) {
+    walk({1280, 800});
+}
+
+TEST_F(DialogsByKeyboard, EachDialogTakesTheFocusKeepsTabAndClosesOnEscapeAtTheSmallestWindow) {
+    walk({800, 600});
+}
+
+}  // namespace
+}  // namespace tovik::app
