@@ -8,6 +8,7 @@
 #include "features/gpt_drive/presentation/pages/gpt_drive_page.h"
 #include "sidebar/ui/desktop/desktop_window.h"
 #include "sidebar/ui/desktop/keyboard_walk.h"
+#include "testing/helpers/modal_probe.h"
 #include "testing/helpers/page_probe.h"
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
@@ -57,12 +58,7 @@ struct DialogsByKeyboard : BootFixture {
     // The topmost route that shows and is not on its way out, once its entrance has ended.
     ui::ModalRoute* shownRoute() {
         ui::ModalRoute* route = nullptr;
-        test::spinUntil([&] {
-            route = nullptr;
-            for (auto* r : window->findChildren<ui::ModalRoute*>())
-                if (r->isVisible() && !r->isClosing()) route = r;
-            return route != nullptr;
-        });
+        test::spinUntil([&] { return (route = test::topRoute(window.get())) != nullptr; });
         test::settle();
         QTest::qWait(250);
         test::settle();

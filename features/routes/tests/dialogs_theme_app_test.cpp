@@ -14,6 +14,7 @@
 #include "features/library/presentation/pages/library_page.h"
 #include "features/library/presentation/widgets/detail/library_detail_view.h"
 #include "sidebar/ui/desktop/desktop_window.h"
+#include "testing/helpers/modal_probe.h"
 #include "testing/helpers/page_probe.h"
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "testing/helpers/text_contrast.h"
@@ -53,12 +54,7 @@ struct DialogsFollowTheTheme : BootFixture {
     // The topmost route that shows and is not on its way out.
     ui::ModalRoute* shownRoute() {
         ui::ModalRoute* route = nullptr;
-        test::spinUntil([&] {
-            route = nullptr;
-            for (auto* r : window->findChildren<ui::ModalRoute*>())
-                if (r->isVisible() && !r->isClosing()) route = r;
-            return route != nullptr;
-        });
+        test::spinUntil([&] { return (route = test::topRoute(window.get())) != nullptr; });
         return route;
     }
     // The dialog as drawn.
