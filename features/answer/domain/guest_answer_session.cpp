@@ -2,6 +2,8 @@
 
 #include "platform/text/trim.h"
 
+#include <utility>
+
 namespace tovik::answer {
 
 QString GuestAnswerSession::ensure() {
@@ -46,6 +48,13 @@ QList<QString> GuestAnswerSession::takeLimitedChatIds() {
     QList<QString> ids = _limitedChatIds;
     _limitedChatIds.clear();
     return ids;
+}
+
+QString GuestAnswerSession::takeDraft(const QString& chatId) {
+    if (chatId.trimmed().isEmpty() || chatId.trimmed() != _draftChatId.trimmed()) return QString();
+    QString draft = std::exchange(_draft, QString());
+    _draftChatId.clear();
+    return draft;
 }
 
 bool GuestAnswerSession::takeAnswerAfterLogin() {

@@ -24,8 +24,19 @@ class GuestAnswerSession {
     bool canAssign() const { return !_chatId.isEmpty() && !_tempSessionId.isEmpty(); }
     QList<QString> takeLimitedChatIds();
     void holdAnswerAfterLogin() { _answerAfterLogin = true; }
-    void clearAnswerAfterLogin() { _answerAfterLogin = false; }
+    void clearAnswerAfterLogin() {
+        _answerAfterLogin = false;
+        _draft.clear();
+        _draftChatId.clear();
+    }
     bool takeAnswerAfterLogin();
+    // What the guest had typed and not sent when sent to sign in, for the page that reopens their
+    // chat after it: the page they left goes with the sign-in.
+    void holdDraft(const QString& chatId, const QString& text) {
+        _draftChatId = chatId;
+        _draft = text;
+    }
+    QString takeDraft(const QString& chatId);
 
     const QString& tempSessionId() const { return _tempSessionId; }
     const QString& chatId() const { return _chatId; }
@@ -45,6 +56,8 @@ class GuestAnswerSession {
     QString _lastPromptChatId;
     QList<QString> _limitedChatIds;
     bool _answerAfterLogin = false;
+    QString _draft;
+    QString _draftChatId;
 };
 
 }  // namespace tovik::answer

@@ -23,6 +23,7 @@
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
 
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -93,6 +94,36 @@ TEST_F(AnswerWalk, AGuestsAnsweredQuestionReopensWithItsAnswerAfterTheSignIn) {
     EXPECT_FALSE(turns[0].html.isEmpty());
     EXPECT_FALSE(turns[0].sources.isEmpty());
     EXPECT_TRUE(core::UserProvider::isLoggedIn());
+}
+
+// A follow-up typed and not sent is still in the field when the guest's chat reopens after the
+// sign-in (the reopened chat is a new page, and the text was lost with the old one), and sends
+// into that chat.
+TEST_F(AnswerWalk, AFollowUpTypedAndNotSentIsThereWhenTheChatReopensAfterTheSignIn) {
+    bootShown({800, 600});
+    answer::AnswerPage* page = asked(question);
+    ASSERT_NE(page, nullptr);
+    const QString chatId = page->cubit().state().chatId;
+    auto* editor = page->followUpField()->findChild<QPlainTextEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    const QString typed = QStringLiteral("And which one is best for families?");
+    QTest::keyClicks(editor, typed);
+
+    ASSERT_NO_FATAL_FAILURE(signInFromAndBackTo(page->getStartedButton(), chatId));
+    page = finishedPage(chatId);
+    ASSERT_NE(page, nullptr);
+    editor = page->followUpField()->findChild<QPlainTextEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->toPlainText(), typed);
+    test::saveShot(window.get(), QStringLiteral("answer-walk"), QStringLiteral("guest-draft-after-sign-in"));
+    // Sent from there, it is asked in the chat the guest had.
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return page->cubit().state().turns.size() == 2 && !page->cubit().state().isAnswering(); },
+        std::chrono::seconds(20)));
+    EXPECT_EQ(page->cubit().state().turns.last().prompt.query, typed);
+    EXPECT_EQ(page->cubit().state().chatId, chatId);
 }
 
 // A chat is listed and found under its first question, also after a follow-up (the history named it

@@ -9,6 +9,7 @@
 #include "features/answer/presentation/answer_view_cubits.h"
 #include "features/answer/public/answer_history_hooks.h"
 #include "features/answer/public/answer_route.h"
+#include "features/answer/public/guest_answer_session.h"
 #include "features/answer/views/answer_page_chrome.h"
 #include "features/answer/views/answer_pin_scroll.h"
 #include "features/answer/views/answer_turn_view.h"
@@ -141,9 +142,7 @@ AnswerPage::AnswerPage(prompt_bar::AnswerPrompt prompt, std::function<void()> on
         _menuButton = trigger;
     }
     // The home screen's button, with the page's own way to sign in.
-    _getStarted = routes::getStartedButton([this] {
-        if (_deps.openLogin) _deps.openLogin();
-    });
+    _getStarted = routes::getStartedButton([this] { openLogin(); });
     _getStarted->setParent(_appBar);
 
     // The floating actions.
@@ -180,8 +179,13 @@ AnswerPage::AnswerPage(prompt_bar::AnswerPrompt prompt, std::function<void()> on
     o.onSubmit = [this](prompt_bar::AnswerPrompt p) { submit(std::move(p)); };
     o.onStop = [this] { _cubit->stop(); };
     o.signedIn = _deps.signedIn;
-    if (_deps.openLogin) o.openLogin = _deps.openLogin;
+    if (_deps.openLogin) o.openLogin = [this] { openLogin(); };
     _field = new prompt_bar::HomePromptBar(o, this);
+    // A chat reopened after the guest's sign-in gets back what they had typed here.
+    if (_prompt.chatId && locator().isRegistered<GuestAnswerSession>()) {
+        const QString draft = locator().get<GuestAnswerSession>()->takeDraft(*_prompt.chatId);
+        if (!draft.isEmpty()) _text->setPlainText(draft);
+    }
 
     _rail = new AnswerPromptRail(
         {}, [this](int i) { scrollToTurn(i); }, this);
@@ -305,9 +309,7 @@ void AnswerPage::syncTurns(const AnswerState& state) {
     AnswerTurnCallbacks cb;
     cb.onAsk = [this](const QString& q) { ask(q); };
     cb.onOpenReport = [this](int id, const QString& title) { openReport(id, title); };
-    cb.onLogin = [this] {
-        if (_deps.openLogin) _deps.openLogin();
-    };
+    cb.onLogin = [this] { openLogin(); };
     cb.onRetry = [this](int id) { _cubit->retry(id); };
     cb.onLikeStatus = [this](int id, int s) { _cubit->setTurnLikeStatus(id, s); };
     cb.onOpenSources = [this](int id, AnswerMediaTab tab) {
@@ -464,6 +466,15 @@ void AnswerPage::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), s.background.isValid() ? s.background : s.surface);
     if (_report && width() >= 840)
         p.fillRect(QRect(width() / 2, 0, 1, height()), paint::scaleAlpha(outlineVariantOf(s), 0.45));
+}
+
+void AnswerPage::openLogin() {
+    if (!_deps.openLogin) return;
+    // The sign-in reopens the chat in a new page: what was typed and not sent goes along.
+    const QString typed = _text->toPlainText();
+    if (!typed.trimmed().isEmpty() && locator().isRegistered<GuestAnswerSession>())
+        locator().get<GuestAnswerSession>()->holdDraft(_cubit->state().chatId, typed);
+    _deps.openLogin();
 }
 
 QWidget* makeAnswerPage(prompt_bar::AnswerPrompt prompt, std::function<void()> onHistoryChanged,

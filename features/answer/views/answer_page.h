@@ -80,6 +80,8 @@ class AnswerPage : public QWidget {
     void share();
     void deleteAnswer();
     void leave();
+    // Sends a guest to sign in, keeping what they typed for the chat's page afterwards.
+    void openLogin();
 
     static bool showPromptRail(int turns, double width) { return turns >= 2 && width >= 1012; }
 
