@@ -202,11 +202,15 @@ Box Engine::rowOf(NodeId id, const LayoutContext& ctx) {
 
 Atom Engine::_makeAtom(Box box, AtomType type, const LayoutContext& ctx) const {
     Atom a;
+    _fillAtom(a, std::move(box), type, ctx);
+    return a;
+}
+
+void Engine::_fillAtom(Atom& a, Box box, AtomType type, const LayoutContext& ctx) const {
     a.box = std::move(box);
     a.type = type;
     a.style = ctx.style;
     a.scale = ctx.scale();
-    return a;
 }
 
 void Engine::_rowPieces(const NodeId* nodes, size_t count, const LayoutContext& ctx, Pieces& out) {
@@ -390,113 +394,117 @@ void Engine::_pieces(NodeId id, const LayoutContext& ctx, Pieces& out) {
         out.push_back(Glue{_textNode(id, ctx), {}, {}});
         return;
     }
-    out.push_back(_atomFor(id, ctx));
+    // Made in its place: an atom is large, and moving it in was a good part of a symbol's cost.
+    _atomFor(id, ctx, std::get<Atom>(out.emplace_back(std::in_place_type<Atom>)));
 }
 
-Atom Engine::_atomFor(NodeId id, const LayoutContext& ctx) {
+void Engine::_atomFor(NodeId id, const LayoutContext& ctx, Atom& a) {
     const Node& n = node(id);
     switch (n.kind) {
         case NodeKind::sym: {
-            const fields::Sym s = fields::sym(n);
             // A node repeated in one row (the dots of a fill) is laid out once.
             if (!_lastSymbol || _lastSymbol->node != id || !sameContext(_lastSymbol->ctx, ctx))
                 _lastSymbol = LastSymbol{id, ctx, _symbol(id, ctx)};
-            Atom a = _makeAtom(_lastSymbol->box, _symbolAtom(id), ctx);
+            _fillAtom(a, _lastSymbol->box, _symbolAtom(id), ctx);
             a.isSymbol = true;
-            a.text = s.text;
+            if (const QString* text = fields::symText(n))
+                a.text = *text;
+            else
+                a.text = QString();
             a.depthDelta = a.type == AtomType::open ? 1 : a.type == AtomType::close ? -1 : 0;
-            return a;
+            return;
         }
         case NodeKind::scripts: {
-            Atom a = _scripts(id, ctx);
+            a = _scripts(id, ctx);
             const NodeId base = fields::scripts(n).base;
             if (has(base) && node(base).kind == NodeKind::sym) {
-                const AtomType t = fields::sym(node(base)).atom;
+                const AtomType t = fields::symAtom(node(base));
                 a.depthDelta = t == AtomType::open ? 1 : t == AtomType::close ? -1 : 0;
             }
-            return a;
+            return;
         }
         case NodeKind::frac: {
-            Atom a = _makeAtom(_frac(id, ctx), AtomType::inner, ctx);
+            _fillAtom(a, _frac(id, ctx), AtomType::inner, ctx);
             if (_breakable) a.refit = [this, id, ctx](double width) { return _fracFit(id, ctx, width); };
-            return a;
+            return;
         }
         case NodeKind::op:
-            return _makeAtom(_op(id, ctx), AtomType::op, ctx);
+            return _fillAtom(a, _op(id, ctx), AtomType::op, ctx);
         case NodeKind::sqrt:
-            return _makeAtom(_sqrt(id, ctx), AtomType::ord, ctx);
+            return _fillAtom(a, _sqrt(id, ctx), AtomType::ord, ctx);
         case NodeKind::overunder: {
             const fields::OverUnder o = fields::overunder(n);
-            return _makeAtom(_overUnder(id, ctx), o.atom ? *o.atom : typeOf(o.base), ctx);
+            return _fillAtom(a, _overUnder(id, ctx), o.atom ? *o.atom : typeOf(o.base), ctx);
         }
         case NodeKind::enclose:
-            return _makeAtom(_enclose(id, ctx), typeOf(id), ctx);
+            return _fillAtom(a, _enclose(id, ctx), typeOf(id), ctx);
         case NodeKind::leftright:
-            return _makeAtom(_leftRight(id, ctx), AtomType::inner, ctx);
+            return _fillAtom(a, _leftRight(id, ctx), AtomType::inner, ctx);
         case NodeKind::delimsize: {
             const AtomType t = fields::delimsize(n).atom;
-            Atom a = _makeAtom(_delimSize(id, ctx), t, ctx);
+            _fillAtom(a, _delimSize(id, ctx), t, ctx);
             a.depthDelta = t == AtomType::open ? 1 : t == AtomType::close ? -1 : 0;
-            return a;
+            return;
         }
         case NodeKind::middle:
-            return _makeAtom(_delimiter(fields::middle(n).delim, ctx, info(id), ctx.scale()), AtomType::ord,
-                             ctx);
+            return _fillAtom(a, _delimiter(fields::middle(n).delim, ctx, info(id), ctx.scale()),
+                             AtomType::ord, ctx);
         case NodeKind::accent:
-            return _makeAtom(_accent(id, ctx), AtomType::ord, ctx);
+            return _fillAtom(a, _accent(id, ctx), AtomType::ord, ctx);
         case NodeKind::brace:
-            return _makeAtom(_brace(id, ctx), AtomType::op, ctx);
+            return _fillAtom(a, _brace(id, ctx), AtomType::op, ctx);
         case NodeKind::overline:
         case NodeKind::underline:
-            return _makeAtom(_line(id, ctx), AtomType::ord, ctx);
+            return _fillAtom(a, _line(id, ctx), AtomType::ord, ctx);
         case NodeKind::xarrow:
-            return _makeAtom(_extArrow(id, ctx), AtomType::rel, ctx);
+            return _fillAtom(a, _extArrow(id, ctx), AtomType::rel, ctx);
         case NodeKind::array:
-            return _makeAtom(_array(id, ctx), AtomType::ord, ctx);
+            return _fillAtom(a, _array(id, ctx), AtomType::ord, ctx);
         case NodeKind::cdarrow:
-            return _makeAtom(_cdArrow(id, ctx, 2.5 * ctx.scale()), AtomType::rel, ctx);
+            return _fillAtom(a, _cdArrow(id, ctx, 2.5 * ctx.scale()), AtomType::rel, ctx);
         case NodeKind::tikzcd:
-            return _makeAtom(_diagram(id, ctx), AtomType::ord, ctx);
+            return _fillAtom(a, _diagram(id, ctx), AtomType::ord, ctx);
         case NodeKind::prooftree:
-            return _makeAtom(_proofTree(id, ctx), AtomType::ord, ctx);
+            return _fillAtom(a, _proofTree(id, ctx), AtomType::ord, ctx);
         case NodeKind::tag:
-            return _makeAtom(_tagBox(id, ctx), AtomType::ord, ctx);
+            return _fillAtom(a, _tagBox(id, ctx), AtomType::ord, ctx);
         case NodeKind::multirow:
         case NodeKind::multicolumn:
-            return _makeAtom(nodeBox(fields::body(n), ctx), AtomType::ord, ctx);
+            return _fillAtom(a, nodeBox(fields::body(n), ctx), AtomType::ord, ctx);
         case NodeKind::atomClass: {
             const fields::AtomClass c = fields::atomClass(n);
-            return _makeAtom(nodeBox(c.body, ctx), c.atom, ctx);
+            return _fillAtom(a, nodeBox(c.body, ctx), c.atom, ctx);
         }
         case NodeKind::textgroup:
-            return _makeAtom(_textGroup(fields::textgroup(n).body, ctx.textModeHere()), AtomType::ord, ctx);
+            return _fillAtom(a, _textGroup(fields::textgroup(n).body, ctx.textModeHere()), AtomType::ord,
+                             ctx);
         case NodeKind::text:
         case NodeKind::verb:
-            return _makeAtom(_textNode(id, ctx), AtomType::ord, ctx);
+            return _fillAtom(a, _textNode(id, ctx), AtomType::ord, ctx);
         case NodeKind::vcenter:
-            return _makeAtom(_centerOnAxis(nodeBox(fields::body(n), ctx), ctx), AtomType::ord, ctx);
+            return _fillAtom(a, _centerOnAxis(nodeBox(fields::body(n), ctx), ctx), AtomType::ord, ctx);
         case NodeKind::raise:
-            return _makeAtom(_raise(id, ctx), AtomType::ord, ctx);
+            return _fillAtom(a, _raise(id, ctx), AtomType::ord, ctx);
         case NodeKind::smash:
-            return _makeAtom(_smash(id, ctx), AtomType::ord, ctx);
+            return _fillAtom(a, _smash(id, ctx), AtomType::ord, ctx);
         case NodeKind::reflect:
-            return _makeAtom(_reflect(nodeBox(fields::reflect(n).body, ctx)), AtomType::ord, ctx);
+            return _fillAtom(a, _reflect(nodeBox(fields::reflect(n).body, ctx)), AtomType::ord, ctx);
         case NodeKind::lap:
-            return _makeAtom(_lap(id, ctx), AtomType::ord, ctx);
+            return _fillAtom(a, _lap(id, ctx), AtomType::ord, ctx);
         case NodeKind::phantom:
-            return _makeAtom(_phantom(id, ctx), AtomType::ord, ctx);
+            return _fillAtom(a, _phantom(id, ctx), AtomType::ord, ctx);
         case NodeKind::rule:
-            return _makeAtom(_rule(id, ctx), AtomType::ord, ctx);
+            return _fillAtom(a, _rule(id, ctx), AtomType::ord, ctx);
         case NodeKind::graphics:
-            return _makeAtom(_graphics(id, ctx), AtomType::ord, ctx);
+            return _fillAtom(a, _graphics(id, ctx), AtomType::ord, ctx);
         case NodeKind::ref:
-            return _makeAtom(_ref(id, ctx), AtomType::ord, ctx);
+            return _fillAtom(a, _ref(id, ctx), AtomType::ord, ctx);
         case NodeKind::error:
-            return _makeAtom(_error(id, ctx), AtomType::ord, ctx);
+            return _fillAtom(a, _error(id, ctx), AtomType::ord, ctx);
         case NodeKind::row:
-            return _makeAtom(rowOf(id, ctx), AtomType::ord, ctx);
+            return _fillAtom(a, rowOf(id, ctx), AtomType::ord, ctx);
         default:
-            return _makeAtom(Box(), AtomType::ord, ctx);  // incomplete input takes no room
+            return _fillAtom(a, Box(), AtomType::ord, ctx);  // incomplete input takes no room
     }
 }
 

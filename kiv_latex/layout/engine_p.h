@@ -95,13 +95,15 @@ class Engine {
     // The row with an empty ordinary atom before its first node.
     Box _rowAfterOrd(const NodeId* nodes, size_t count, const LayoutContext& ctx);
     void _pieces(NodeId node, const LayoutContext& ctx, Pieces& out);
-    Atom _atomFor(NodeId node, const LayoutContext& ctx);
+    // The node's atom, into a (a fresh atom).
+    void _atomFor(NodeId node, const LayoutContext& ctx, Atom& a);
     Box _assemble(Pieces& pieces, const LayoutContext& ctx);
     double _classScale(const QString& classes) const;
     Box _space(NodeId node, const LayoutContext& ctx);
     void _decorateFrom(Pieces& pieces, size_t start, const std::optional<QString>& cls,
                        const std::optional<QString>& link);
     Atom _makeAtom(Box box, AtomType type, const LayoutContext& ctx) const;
+    void _fillAtom(Atom& a, Box box, AtomType type, const LayoutContext& ctx) const;
 
     // Lines, tags and numbers (engine_lines.cpp).
     double _vspaceIn(const NodeId* nodes, size_t count);

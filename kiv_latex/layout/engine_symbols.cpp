@@ -91,11 +91,14 @@ bool hasDirection(char32_t c, AtomType atom) {
 }
 
 AtomType Engine::_symbolAtom(NodeId id) {
-    const fields::Sym s = fields::sym(node(id));
-    if (s.atom != AtomType::ord || s.cmd || s.text.isEmpty() || s.text.at(0).unicode() < 0x3000)
-        return s.atom;
-    if (auto w = wideAtom(firstCodePoint(s.text))) return *w;
-    return s.atom;
+    const Node& n = node(id);
+    const AtomType atom = fields::symAtom(n);
+    const QString* text = fields::symText(n);
+    if (atom != AtomType::ord || fields::symHasCmd(n) || !text || text->isEmpty() ||
+        text->at(0).unicode() < 0x3000)
+        return atom;
+    if (auto w = wideAtom(firstCodePoint(*text))) return *w;
+    return atom;
 }
 
 otf::MathFont* Engine::_stixTwo() {
@@ -105,8 +108,10 @@ otf::MathFont* Engine::_stixTwo() {
 
 Box Engine::_symbol(NodeId id, const LayoutContext& ctx) {
     const Node& n = node(id);
-    const fields::Sym s = fields::sym(n);
-    return _symbolOf(s.text, s.atom, info(id), n.span, ctx);
+    // Read in place: a symbol's layout makes no nodes, so the tree holding the text stays as it is.
+    static const QString none;
+    const QString* text = fields::symText(n);
+    return _symbolOf(text ? *text : none, fields::symAtom(n), info(id), n.span, ctx);
 }
 
 Box Engine::_symbolOf(const QString& text, AtomType atom, const ItemInfo& i, SourceSpan span,

@@ -85,6 +85,10 @@ inline const QString* symText(const Node& n) {
 inline bool symHasCmd(const Node& n) {
     return detail::get<QString>(n, 2) != nullptr;
 }
+inline AtomType symAtom(const Node& n) {
+    const QString* a = detail::get<QString>(n, 1);
+    return a ? atomFromName(*a) : AtomType::ord;
+}
 
 struct Text {
     QString text;
