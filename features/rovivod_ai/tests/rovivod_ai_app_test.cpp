@@ -2001,3 +2001,40 @@ TEST_F(BootFixture, ARecentAgentsLongSnippetEndsInAnEllipsis) {
 }
 
 }  // namespace tovik::app
+
+namespace tovik::app {
+
+// A conversation opened again shows a reply as it ended: its sources, artifact and follow-ups
+// beside the text, and the roster the reply's words in place of "New conversation".
+TEST_F(BootFixture, AConversationOpenedAgainShowsTheReplyWhole) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    QPointer<rovivod_ai::OperatorWorkspaceView> view = chatWithAReply(*this);
+    ASSERT_NE(view, nullptr);
+    core::AppRouter::router()->go("/home");
+    ASSERT_TRUE(test::spinUntil([&] { return view.isNull(); }, std::chrono::seconds(10)));
+    view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    rovivod_ai::chat::AgentMessageBubble* reply = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            const auto bubbles = view->feed()->bubbles();
+            reply = bubbles.size() == 2 ? qobject_cast<rovivod_ai::chat::AgentMessageBubble*>(bubbles.last())
+                                        : nullptr;
+            return reply != nullptr;
+        },
+        std::chrono::seconds(10)));
+    test::settle();
+    appShot(window.get(), QStringLiteral("30-a-conversation-opened-again"));
+    using rovivod_ai::chat::BubbleItem;
+    for (const BubbleItem item : {BubbleItem::answerCard, BubbleItem::webSources, BubbleItem::artifacts,
+                                  BubbleItem::followUps})
+        EXPECT_TRUE(reply->items().contains(item)) << int(item);
+    EXPECT_EQ(reply->message().followUps, (QStringList{QStringLiteral("Tell me more"), QStringLiteral("What else?")}));
+    ASSERT_FALSE(view->sidebar()->visibleTiles().isEmpty());
+    const rovivod_ai::AgentTile* tile = view->sidebar()->visibleTiles().first();
+    EXPECT_EQ(tile->inputs().agent.name, QStringLiteral("Research Assistant"));
+    EXPECT_EQ(tile->inputs().agent.snippet, QStringLiteral("You said: Hello there. Here is what I found."));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+}  // namespace tovik::app

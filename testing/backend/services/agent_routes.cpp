@@ -184,6 +184,27 @@ void seed(AgentService& svc) {
                           {"next_run_at", s(nextDaily(QStringLiteral("09:00")))}});
 }
 
+// What a reopened conversation shows of a reply beside its text: the sources, artifacts and
+// follow-up questions its run streamed.
+void keepReplyParts(const Json& steps, Json& answer) {
+    Json sources = Json::array(), artifacts = Json::array(), followUps = Json::array();
+    for (const Json& step : steps) {
+        if (!step.is_object()) continue;
+        const std::string event = step.value("event", "");
+        const Json data = step.value("data", Json::object());
+        if (event == "sources") {
+            sources.push_back(data);
+        } else if (event == "artifacts" && data.contains("artifacts") && data["artifacts"].is_array()) {
+            for (const Json& a : data["artifacts"]) artifacts.push_back(a);
+        } else if (event == "follow_ups" && data.contains("questions") && data["questions"].is_array()) {
+            followUps = data["questions"];
+        }
+    }
+    if (!sources.empty()) answer["sources"] = sources;
+    if (!artifacts.empty()) answer["artifacts"] = artifacts;
+    if (!followUps.empty()) answer["follow_ups"] = followUps;
+}
+
 BackendResponse replyStream(Backend& backend, const std::shared_ptr<AgentService>& service,
                             const QString& agentId, const QString& text) {
     AgentService& svc = *service;
@@ -238,12 +259,20 @@ BackendResponse replyStream(Backend& backend, const std::shared_ptr<AgentService
                          {"role", "user"},
                          {"content", s(text)},
                          {"createdAt", s(isoNowText())}});
-        const Json answer{{"id", s(svc.nextId("msg_"))},
-                          {"role", "assistant"},
-                          {"content", s(reply)},
-                          {"runId", s(run)},
-                          {"createdAt", s(isoNowText())}};
+        Json answer{{"id", s(svc.nextId("msg_"))},
+                    {"role", "assistant"},
+                    {"content", s(reply)},
+                    {"runId", s(run)},
+                    {"createdAt", s(isoNowText())}};
+        keepReplyParts(steps, answer);
         list.append(answer);
+        // The roster's entry shows the conversation's latest words, as the service's does.
+        const QString latest = reply.trimmed().isEmpty() ? text : reply;
+        for (Json& agent : svc.agents)
+            if (agent["id"] == s(agentId)) {
+                agent["title"] = s(QString(latest).remove(QRegularExpression(QStringLiteral("[*_`#~]"))).simplified().left(120));
+                agent["updatedAt"] = s(isoNowText());
+            }
         if (const int reads = script.value("activeReads", 0); reads > 0) {
             Json final = answer;
             final["content"] = script.value("finalReply", "");
