@@ -12,6 +12,7 @@
 #include "testing/helpers/page_probe.h"
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
+#include "ui_kit/components/country/tovik_country_picker.h"
 #include "ui_kit/components/dialogs/tovik_share_link_dialog.h"
 #include "ui_kit/components/feedback/tovik_busy_overlay.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
@@ -83,6 +84,7 @@ struct Dialog {
     const char* field;            // the field that holds the focus when the dialog opens, if any
     std::function<void()> reach;  // the page the dialog opens over
     std::function<void()> open;
+    const char* enterGoesTo = nullptr;  // the field that Enter in the first one moves on to
 };
 
 void DialogsByKeyboard::walk(QSize size) {
@@ -124,6 +126,12 @@ void DialogsByKeyboard::walk(QSize size) {
              ASSERT_TRUE(test::spinUntil(
                  [&] { return (card = test::firstShown<QWidget>(window.get(), "space-create-card")); }));
              test::pressAndRelease(card, QPointF(card->width() / 2.0, card->height() / 2.0));
+         },
+         "space-description-field"},
+        {"country-picker", "country-search", [&] { page("/settings-main/contact", "contact-first-name"); },
+         [&] {
+             (void)ui::TovikCountryPicker::show(test::shownNamed(window.get(), "contact-first-name"),
+                                                std::nullopt);
          }},
         {"drive-delete", nullptr, toDrive,
          [&] {
@@ -158,13 +166,22 @@ void DialogsByKeyboard::walk(QSize size) {
         ASSERT_NO_FATAL_FAILURE(d.open());
         ui::ModalRoute* route = shownRoute();
         ASSERT_NE(route, nullptr);
-        ui::TovikInputField* field = nullptr;
+        QWidget* field = nullptr;
         if (d.field) {
-            field = test::firstShown<ui::TovikInputField>(route, d.field);
-            ASSERT_NE(field, nullptr);
-            EXPECT_EQ(QApplication::focusWidget(), field->editor());
+            QWidget* named = test::firstShown<QWidget>(route, d.field);
+            ASSERT_NE(named, nullptr);
+            auto* input = qobject_cast<ui::TovikInputField*>(named);
+            field = input ? input->editor() : named;
+            EXPECT_EQ(QApplication::focusWidget(), field) << nameOf(QApplication::focusWidget());
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Abc"));
-            EXPECT_EQ(field->text(), QStringLiteral("Abc"));
+            EXPECT_EQ(input ? input->text() : field->property("text").toString(), QStringLiteral("Abc"));
+            if (d.enterGoesTo) {
+                QTest::keyClick(field, Qt::Key_Return);
+                auto* next = test::firstShown<ui::TovikInputField>(route, d.enterGoesTo);
+                ASSERT_NE(next, nullptr);
+                EXPECT_EQ(QApplication::focusWidget(), next->editor()) << nameOf(QApplication::focusWidget());
+                EXPECT_FALSE(route->isClosing());
+            }
         } else {
             EXPECT_TRUE(QApplication::focusWidget() == route ||
                         route->isAncestorOf(QApplication::focusWidget()))
@@ -181,7 +198,7 @@ void DialogsByKeyboard::walk(QSize size) {
         }
         // Escape closes the dialog; the focus goes back to what held it before (or, where the
         // list under it was made anew meanwhile, to the same control of the new one).
-        if (field) field->editor()->setFocus();
+        if (field) field->setFocus();
         const std::string openerName = nameOf(opener);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         ASSERT_TRUE(noRouteShown());

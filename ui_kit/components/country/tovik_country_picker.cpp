@@ -69,6 +69,7 @@ TovikCountryPicker::TovikCountryPicker(std::optional<CountryInfo> country,
     : QWidget(parent), _country(std::move(country)), _onPick(std::move(onPick)) {
     auto* column = ui::vbox(this, 12, QMargins(16, 16, 16, 8));
     _query = new QLineEdit(this);
+    _query->setObjectName(QStringLiteral("country-search"));
     _query->setPlaceholderText(QStringLiteral("Search country or code"));
     _query->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     _query->setClearButtonEnabled(true);
@@ -93,6 +94,7 @@ TovikCountryPicker::TovikCountryPicker(std::optional<CountryInfo> country,
     onQueryChanged();
     restyle();
     _query->setFocus();
+    ModalRoute::focusOnOpen(_query);
 }
 
 void TovikCountryPicker::onQueryChanged() {

@@ -82,6 +82,11 @@ QCoro::Task<void> showCreateOrUpdateSpaceDialog(QWidget* context, SpaceSubmit on
         t.text = title;
         t.hintText = QStringLiteral("e.g. AI Research Team");
         t.autofocus = true;
+        // Enter in the title goes on to the description, as the form's next field.
+        auto next = std::make_shared<QPointer<ui::TovikInputField>>();
+        t.onFieldSubmitted = [next](const QString&) {
+            if (*next) (*next)->editor()->setFocus(Qt::TabFocusReason);
+        };
         t.validator = [](const QString& v) -> std::optional<QString> {
             if (text::trim(v).isEmpty()) return QStringLiteral("Space title is required");
             return std::nullopt;
@@ -104,6 +109,7 @@ QCoro::Task<void> showCreateOrUpdateSpaceDialog(QWidget* context, SpaceSubmit on
         auto* descriptionField =
             area(description, QStringLiteral("A collaborative space for discussing latest insights..."),
                  QStringLiteral("space-description-field"));
+        *next = descriptionField;
         col->addWidget(descriptionField);
         col->addWidget(label(QStringLiteral("<b>Custom Instructions</b> (Optional)"), content));
         col->addWidget(label(
