@@ -121,5 +121,52 @@ TEST_F(AnswerFailures, AnExportTheDiskCannotTakeSaysSoAndKeepsTheFileThatWasTher
     EXPECT_EQ(kept.readAll(), QByteArray("document answer.txt"));
 }
 
+// The network gone while an answer streams: the turn tries again every five seconds and says so,
+// gives up after three tries in the system's words with a retry, keeps what was typed, and once
+// the network is back the retry and the next question are answered.
+TEST_F(AnswerFailures, TheNetworkGoneMidAnswerSaysSoAndTheRetryAnswersOnceItIsBack) {
+    bootShown({1280, 820});
+    StreamScript begun;
+    begun.event("ChatHistoryId", QStringLiteral("chat-gone"));
+    begun.jsonEvent("message", Json("<p>The first words of an answer"));
+    begun.gate("never");
+    backend.enqueue("GET", "/search", BackendResponse::events(begun));
+    ASSERT_NO_FATAL_FAILURE(ask(QStringLiteral("Quiet beaches near Porto")));
+    ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().turns.isEmpty() && !last().html.isEmpty(); }));
+    auto* field = editor();
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("typed meanwhile"));
+
+    const quint16 port = backend.port();
+    backend.stop();
+    ASSERT_TRUE(test::spinUntil([&] { return last().reconnectAttempt == 1; }));
+    ASSERT_TRUE(test::spinUntil([&] { return lastIs(answer::AnswerEntryStatus::failed); }, std::chrono::seconds(30)));
+    answer::AnswerTurnNotice* notice = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        QWidget* turn = page->turnView(last().id);
+        return turn && (notice = test::firstShown<answer::AnswerTurnNotice>(turn)) != nullptr;
+    }));
+    ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().showPromptStop(); }));
+    test::saveShot(window.get(), QStringLiteral("answer-failures"), QStringLiteral("network-gone"));
+    EXPECT_TRUE(notice->isError());
+    EXPECT_TRUE(notice->hasRetry());
+    EXPECT_FALSE(notice->message().trimmed().isEmpty());
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("typed meanwhile"));
+    EXPECT_TRUE(page->cubit().state().chatId.isEmpty()) << "the unfinished chat is not kept";
+
+    ASSERT_EQ(backend.listen(port), port);
+    auto* retry = test::firstShown<QWidget>(notice, QStringLiteral("retry"));
+    ASSERT_NE(retry, nullptr);
+    QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+    ASSERT_TRUE(test::spinUntil([&] { return lastIs(answer::AnswerEntryStatus::done); }, std::chrono::seconds(20)));
+    EXPECT_EQ(page->cubit().state().turns.size(), 1);
+    QTest::keyClick(editor(), Qt::Key_Return);
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return page->cubit().state().turns.size() == 2 && lastIs(answer::AnswerEntryStatus::done); },
+        std::chrono::seconds(20)));
+    EXPECT_EQ(last().prompt.query, QStringLiteral("typed meanwhile"));
+}
+
 }  // namespace
 }  // namespace tovik::app
