@@ -11,6 +11,7 @@
 #include "features/prompt_bar/public/answer_prompt.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
+#include "testing/helpers/full_disk.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 
@@ -21,29 +22,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/resource.h>
-
-#include <csignal>
-
 namespace tovik::app {
 namespace {
 
 using backend::BackendResponse;
 using backend::StreamScript;
-
-// A disk with no room left, for this process: every write that would make a file longer than
-// `bytes` fails (EFBIG, SIGXFSZ ignored) until the scope ends.
-struct FullDisk {
-    rlimit before{};
-    explicit FullDisk(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &before);
-        rlimit now = before;
-        now.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &now);
-    }
-    ~FullDisk() { setrlimit(RLIMIT_FSIZE, &before); }
-};
 
 struct AnswerFailures : BootFixture {
     answer::AnswerPage* page = nullptr;
@@ -96,7 +79,7 @@ TEST_F(AnswerFailures, AnExportTheDiskCannotTakeSaysSoAndKeepsTheFileThatWasTher
     };
 
     {
-        FullDisk full(8);
+        test::FullDisk full(8);
         ASSERT_NO_FATAL_FAILURE(saveInto());
     }
     ui::TovikSnackBar* shown = nullptr;
