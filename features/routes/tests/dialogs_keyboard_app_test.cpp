@@ -6,16 +6,20 @@
 #include "features/coins/presentation/widgets/coins_cards.h"
 #include "features/gpt_drive/presentation/pages/gpt_drive_layout.h"
 #include "features/gpt_drive/presentation/pages/gpt_drive_page.h"
+#include "features/library/presentation/pages/library_layout.h"
+#include "features/library/presentation/pages/library_page.h"
 #include "sidebar/ui/desktop/desktop_window.h"
 #include "sidebar/ui/desktop/keyboard_walk.h"
 #include "testing/helpers/modal_probe.h"
 #include "testing/helpers/page_probe.h"
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
+#include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/country/tovik_country_picker.h"
 #include "ui_kit/components/dialogs/tovik_share_link_dialog.h"
 #include "ui_kit/components/feedback/tovik_busy_overlay.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/prompt/tovik_prompt_field.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QAbstractButton>
@@ -76,6 +80,17 @@ struct DialogsByKeyboard : BootFixture {
         test::settle();
         return QApplication::focusWidget();
     }
+    // "New Space" on the wide list, the "Create a Space" card on the narrow one.
+    void openNewSpace() {
+        if (test::firstShown<QAbstractButton>(window.get(), "space-new")) {
+            click("space-new");
+            return;
+        }
+        QWidget* card = nullptr;
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return (card = test::firstShown<QWidget>(window.get(), "space-create-card")); }));
+        test::pressAndRelease(card, QPointF(card->width() / 2.0, card->height() / 2.0));
+    }
     void walk(QSize size);
 };
 
@@ -116,17 +131,7 @@ void DialogsByKeyboard::walk(QSize size) {
              file.fileName = QStringLiteral("notes.txt");
              drive()->currentLayout()->callbacks().shareFile(file);
          }},
-        {"new-space", "space-title-field", [&] { page("/space", "space-search"); },
-         [&] {
-             if (test::firstShown<QAbstractButton>(window.get(), "space-new")) {
-                 click("space-new");
-                 return;
-             }
-             QWidget* card = nullptr;
-             ASSERT_TRUE(test::spinUntil(
-                 [&] { return (card = test::firstShown<QWidget>(window.get(), "space-create-card")); }));
-             test::pressAndRelease(card, QPointF(card->width() / 2.0, card->height() / 2.0));
-         },
+        {"new-space", "space-title-field", [&] { page("/space", "space-search"); }, [&] { openNewSpace(); },
          "space-description-field"},
         {"country-picker", "country-search", [&] { page("/settings-main/contact", "contact-first-name"); },
          [&] {
@@ -155,6 +160,41 @@ void DialogsByKeyboard::walk(QSize size) {
          }},
         {"coins-info", nullptr, [&] { page("/coins", "coins-page"); },
          [&] { coins::showCoinsInfoDialog(test::shownNamed(window.get(), "coins-page")); }},
+        {"library-viewer", nullptr, [&] { page("/library", "library-page"); },
+         [&] {
+             auto* library = test::firstShown<library::LibraryPage>(window.get());
+             ASSERT_TRUE(test::spinUntil([&] { return !library->cubit().state().allCreations.isEmpty(); }));
+             library->currentLayout()->openCreation(0);
+         }},
+        {"prompt-filters", nullptr, [&] { page("/home", "history-menu"); },
+         [&] {
+             auto* field = test::firstShown<ui::TovikPromptField>(window.get());
+             ASSERT_NE(field, nullptr);
+             field->openFilters();
+         }},
+        {"space-share", nullptr, [&] { page("/space", "space-search"); },
+         [&] {
+             if (!test::firstShown<QWidget>(window.get(), "space-card")) {
+                 ASSERT_NO_FATAL_FAILURE(openNewSpace());
+                 auto* title = test::firstShown<ui::TovikInputField>(window.get(), "space-title-field");
+                 ASSERT_NE(title, nullptr);
+                 title->setText(QStringLiteral("Lisbon trip"));
+                 click("space-dialog-submit");
+                 ASSERT_TRUE(noRouteShown());
+             }
+             QWidget* card = nullptr;
+             ASSERT_TRUE(test::spinUntil(
+                 [&] { return (card = test::firstShown<QWidget>(window.get(), "space-card")); }));
+             if (qobject_cast<ui::TovikCard*>(card)) {
+                 test::pressAndRelease(card, QPointF(card->width() / 2.0, card->height() / 2.0));
+             } else {
+                 QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10),
+                                     card->mapToGlobal(QPointF(10, 10)), Qt::LeftButton, Qt::NoButton,
+                                     Qt::NoModifier);
+                 QApplication::sendEvent(card, &release);
+             }
+             click("space-detail-share");
+         }},
         {"about", nullptr, [&] { page("/home", "history-menu"); },
          [&] { sidebar::AppDesktopMenuActions::onAbout(window.get()); }},
     };
