@@ -12,6 +12,7 @@ std::shared_ptr<const MathLayout> Engine::_layoutUnbroken() {
     std::vector<std::optional<Dimension>> gaps;
     const NodeId root = _result->root();
     const Children kids = has(root) ? childrenOf(root) : Children();
+    lines.back().reserve(kids.size());  // most formulas are one line
     for (NodeId k : kids) {
         if (node(k).kind != NodeKind::newline) {
             lines.back().push_back(k);
@@ -27,10 +28,15 @@ std::shared_ptr<const MathLayout> Engine::_layoutUnbroken() {
         }
         lines.emplace_back();
     }
-    std::vector<Box> boxes;
-    boxes.reserve(lines.size());
-    for (const auto& line : lines) boxes.push_back(_rowWithNumbers(line, ctx));
-    Box rootBox = boxes.size() == 1 ? boxes.front() : _stackLines(boxes, gaps, ctx);
+    Box rootBox;
+    if (lines.size() == 1) {
+        rootBox = _rowWithNumbers(lines.front(), ctx);
+    } else {
+        std::vector<Box> boxes;
+        boxes.reserve(lines.size());
+        for (const auto& line : lines) boxes.push_back(_rowWithNumbers(line, ctx));
+        rootBox = _stackLines(boxes, gaps, ctx);
+    }
     const double last = _vspaceIn(lines.back().data(), lines.back().size());
     if (last > 0) rootBox = rootBox.withSize(rootBox.depth() + last * ctx.scale());
     if (has(_result->tag()))
@@ -49,7 +55,9 @@ double Engine::_vspaceIn(const NodeId* nodes, size_t count) {
     double total = 0;
     const LayoutContext& ctx = rootContext();
     // Rows, text groups, font and colour switches are looked into; nothing else is.
-    std::vector<NodeId> stack(nodes, nodes + count);
+    InlineList<NodeId, 16> stack;
+    stack.reserve(count);
+    for (size_t i = 0; i < count; ++i) stack.push_back(nodes[i]);
     while (!stack.empty()) {
         const NodeId id = stack.back();
         stack.pop_back();
@@ -104,7 +112,9 @@ Box Engine::_rowWithNumbers(const std::vector<NodeId>& line, const LayoutContext
 
 QSet<NodeId> Engine::_topLevelArrays(const std::vector<NodeId>& line) {
     QSet<NodeId> out;
-    std::vector<NodeId> stack(line.rbegin(), line.rend());
+    InlineList<NodeId, 16> stack;
+    stack.reserve(line.size());
+    for (auto it = line.rbegin(); it != line.rend(); ++it) stack.push_back(*it);
     while (!stack.empty()) {
         const NodeId id = stack.back();
         stack.pop_back();

@@ -109,6 +109,7 @@ class InlineList {
     }
     void push_back(const T& t) { emplace_back(t); }
     void push_back(T&& t) { emplace_back(std::move(t)); }
+    void pop_back() { std::destroy_at(_data + --_size); }
     void clear() {
         std::destroy(_data, _data + _size);
         _size = 0;

@@ -71,6 +71,12 @@ TEST(InlineList, BehavesAsAVectorOnBothSidesOfItsCapacity) {
             extended.emplace_back(text(100 + i), PropValue(text(i)));
         }
         EXPECT_EQ(contents(moved), extended);
+        // Taken off the end as a stack is, down to empty.
+        while (!moved.empty()) {
+            moved.pop_back();
+            extended.pop_back();
+            EXPECT_EQ(contents(moved), extended);
+        }
     }
 }
 
