@@ -82,13 +82,26 @@ std::optional<QString> leanOperationScript(const QString& script) {
     return check + script.mid(operationHead().size());
 }
 
-const QString& pageInformationScript() {
-    // In parentheses: the file opens with a comment line, and a bare "return" before a line
-    // break would return nothing.
-    static const QString text = operationScript(
-        {}, QStringLiteral("return (") + readResource(":/kiv_webview/bridge/page_information.js").trimmed() +
-                QStringLiteral("\n);"));
+namespace {
+// In parentheses: the file opens with a comment line, and a bare "return" before a line break
+// would return nothing.
+const QString& pageInformationExpression() {
+    static const QString text = QStringLiteral("(") +
+                                readResource(":/kiv_webview/bridge/page_information.js").trimmed() +
+                                QStringLiteral("\n)");
     return text;
+}
+}  // namespace
+
+const QString& pageInformationScript() {
+    static const QString text = operationScript({}, QStringLiteral("return ") + pageInformationExpression() + u';');
+    return text;
+}
+
+QString pageInformationScriptWith(const QString& name, const QString& expression) {
+    return operationScript({}, QStringLiteral("var read = JSON.parse(") + pageInformationExpression() +
+                                   QStringLiteral(");\nread.") + name + QStringLiteral(" = (") +
+                                   expression + QStringLiteral(");\nreturn JSON.stringify(read);"));
 }
 
 }  // namespace tovik::kiv_webview

@@ -18,6 +18,9 @@ const QString& pageNetTrackerScript();
 // One expression answering the JSON text of the page's address, title, ready state, viewport and
 // meta tags, with the bridge at its head.
 const QString& pageInformationScript();
+// The same reading with one member more: `name` (a plain identifier), the value of `expression`
+// in the page.
+QString pageInformationScriptWith(const QString& name, const QString& expression);
 // One expression: the bridge, then `declarations` (constants of the operation's arguments), then
 // `body`, which returns the JSON text of the answer.
 QString operationScript(const QString& declarations, const QString& body);

@@ -588,6 +588,7 @@ QString BrowserAutomationSession::normalizeUrl(const QString& address) {
 
 QCoro::Task<BrowserAutomationSession::Settle> BrowserAutomationSession::awaitSettledLoad() {
     auto self = shared_from_this();
+    _settledReading.reset();
     if (!_controller) co_return Settle::settled;
     const auto start = now();
     const auto remaining = [&] { return kSettleBudget - (now() - start); };
@@ -616,7 +617,10 @@ QCoro::Task<BrowserAutomationSession::Settle> BrowserAutomationSession::awaitSet
                     if (authChallengeForCurrentUrl()) co_return Settle::httpAuth;
                 }
             }
-            if (_pendingLoad && !_pendingLoad->isCompleted()) continue;
+            if (_pendingLoad && !_pendingLoad->isCompleted()) {
+                _settledReading.reset();
+                continue;
+            }
             co_return Settle::settled;
         }
         if (now() - start < 400ms && remaining() > 0ms) {
@@ -703,10 +707,14 @@ QCoro::Task<void> BrowserAutomationSession::confirmWithinDocument(QString addres
 QCoro::Task<bool> BrowserAutomationSession::documentIsLeaving() {
     auto self = shared_from_this();
     if (!hasLiveController()) co_return false;
-    const Json answer = co_await evaluateJson(QStringLiteral(
-        "JSON.stringify({leaving:!!(window.__rovivodAiLeft||(window.__rovivodAiNet&&window.__rovivodAiNet.leaving))})"));
+    static const QString reading = kiv_webview::pageInformationScriptWith(
+        QStringLiteral("leaving"),
+        QStringLiteral("!!(window.__rovivodAiLeft||(window.__rovivodAiNet&&window.__rovivodAiNet.leaving))"));
+    Json answer = co_await evaluateJson(reading);
     const auto it = answer.find("leaving");
-    co_return it != answer.end() && it->is_boolean() && it->get<bool>();
+    const bool leaving = it != answer.end() && it->is_boolean() && it->get<bool>();
+    if (!leaving && !answer.contains("error")) _settledReading = std::move(answer);
+    co_return leaving;
 }
 
 BrowserOpenResult BrowserAutomationSession::settledOpenResult(const QString& requested) const {
@@ -760,7 +768,11 @@ QCoro::Task<BrowserOpenResult> BrowserAutomationSession::afterSettle(QString tar
         changed();
         co_return httpAuthOpenResult(target);
     }
-    const Json info = co_await evaluateJson(kiv_webview::pageInformationScript());
+    // The settle's last reading is the page's when no load came after it: one script less an open.
+    // (Not a conditional expression: GCC mishandles a co_await inside one.)
+    std::optional<Json> read = std::exchange(_settledReading, std::nullopt);
+    if (!read) read = co_await evaluateJson(kiv_webview::pageInformationScript());
+    const Json& info = *read;
     const auto u = textMember(info, "url");
     _url = u ? *u : target;
     if (const auto t = textMember(info, "title")) _title = *t;

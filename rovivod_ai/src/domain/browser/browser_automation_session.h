@@ -135,7 +135,8 @@ class BrowserAutomationSession : public std::enable_shared_from_this<BrowserAuto
     QCoro::Task<Settle> awaitSettledLoad();
     // What is left of the window after a load end in which a further load is waited for.
     QCoro::Task<std::chrono::milliseconds> settleWindowLeft();
-    // Whether the page began to leave its document (a load the engine may not have reported yet).
+    // Whether the page began to leave its document (a load the engine may not have reported yet);
+    // the same script reads the page information, kept for the open's answer when it does not.
     QCoro::Task<bool> documentIsLeaving();
     QCoro::Task<BrowserOpenResult> afterSettle(QString target);
     QCoro::Task<void> readPageInformation();
@@ -168,6 +169,8 @@ class BrowserAutomationSession : public std::enable_shared_from_this<BrowserAuto
     // The latest end was a move within the document: nothing loaded, so nothing is left to settle.
     bool _endedWithinDocument = false;
     QString _settlingFor;
+    // The page information read as the settle ended, when nothing loaded after it.
+    std::optional<Json> _settledReading;
     // When the latest navigation was asked for, on the tab's clock.
     std::optional<std::chrono::milliseconds> _navigationRequestedAt;
     QString _loadState = QStringLiteral("complete");
