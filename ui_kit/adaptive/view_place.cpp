@@ -4,10 +4,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHash>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace tovik::ui {
 namespace {
@@ -41,9 +46,34 @@ QList<std::pair<QString, QWidget*>> focusKeyed(const QWidget* root) {
     return out;
 }
 
+// Where a text field's caret stands, -1 for any other control.
+int caretOf(const QWidget* w) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(w)) return line->cursorPosition();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w)) return plain->textCursor().position();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(w)) return rich->textCursor().position();
+    return -1;
+}
+
+// A field made anew holds the state's text with its caret at the start: typing would go on in
+// front of what was typed.
+void setCaret(QWidget* w, int caret) {
+    if (caret < 0) return;
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        line->setCursorPosition(std::min(caret, int(line->text().size())));
+        return;
+    }
+    const auto place = [caret](auto* edit) {
+        QTextCursor c = edit->textCursor();
+        c.setPosition(std::min(caret, edit->document()->characterCount() - 1));
+        edit->setTextCursor(c);
+    };
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) place(plain);
+    if (auto* rich = qobject_cast<QTextEdit*>(w)) place(rich);
+}
+
 // Gives the focus back to the new view's control in the old one's place, when the control that had
 // it went with the old view (or was hidden). Until the new control shows, it cannot take it.
-bool restoreFocus(QWidget* root, const QString& key, const QPointer<QWidget>& was) {
+bool restoreFocus(QWidget* root, const QString& key, const QPointer<QWidget>& was, int caret) {
     if (was && was->isVisible()) return true;
     // A control of the new view that took the focus meanwhile keeps it.
     if (QWidget* now = QApplication::focusWidget(); now && root->isAncestorOf(now)) return true;
@@ -51,6 +81,7 @@ bool restoreFocus(QWidget* root, const QString& key, const QPointer<QWidget>& wa
         if (k == key) {
             if (!w->isVisible()) return false;
             w->setFocus(Qt::OtherFocusReason);
+            setCaret(w, caret);
             return true;
         }
     return true;
@@ -58,9 +89,11 @@ bool restoreFocus(QWidget* root, const QString& key, const QPointer<QWidget>& wa
 
 // A control shown a few turns of the loop later (a pane a page fills once it is laid out) takes
 // the focus when it shows.
-void focusWhenShown(const QPointer<QWidget>& root, const QString& key, const QPointer<QWidget>& was, int tries) {
-    if (!root || restoreFocus(root, key, was) || tries <= 0) return;
-    QTimer::singleShot(0, root, [root, key, was, tries] { focusWhenShown(root, key, was, tries - 1); });
+void focusWhenShown(const QPointer<QWidget>& root, const QString& key, const QPointer<QWidget>& was,
+                    int caret, int tries) {
+    if (!root || restoreFocus(root, key, was, caret) || tries <= 0) return;
+    QTimer::singleShot(0, root,
+                       [root, key, was, caret, tries] { focusWhenShown(root, key, was, caret, tries - 1); });
 }
 
 bool isScrollArea(const QWidget* w) {
@@ -81,11 +114,13 @@ ViewPlace ViewPlace::of(const QWidget* root) {
         const QPoint value(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
         if (!value.isNull()) p._scrolls.append({key, value});
     }
-    for (const auto& [key, w] : keyed(root, keepsPlace)) p._parts.append({key, dynamic_cast<KeepsPlace*>(w)->place()});
+    for (const auto& [key, w] : keyed(root, keepsPlace))
+        p._parts.append({key, dynamic_cast<KeepsPlace*>(w)->place()});
     if (QWidget* focused = QApplication::focusWidget(); focused && root->isAncestorOf(focused)) {
         for (const auto& [key, w] : focusKeyed(root))
             if (w == focused) p._focusKey = key;
         p._focused = focused;
+        p._caret = caretOf(focused);
     }
     return p;
 }
@@ -103,10 +138,12 @@ void ViewPlace::restore(QWidget* root) const {
     const QList<Scroll> scrolls = _scrolls;
     const QString focusKey = _focusKey;
     const QPointer<QWidget> focused = _focused;
-    const auto apply = [scrolls, focusKey, focused](QWidget* at) {
-        bool focusDone = focusKey.isEmpty() || restoreFocus(at, focusKey, focused);
+    const int caret = _caret;
+    const auto apply = [scrolls, focusKey, focused, caret](QWidget* at) {
+        bool focusDone = focusKey.isEmpty() || restoreFocus(at, focusKey, focused, caret);
         QHash<QString, QAbstractScrollArea*> areas;
-        for (const auto& [key, w] : keyed(at, isScrollArea)) areas.insert(key, static_cast<QAbstractScrollArea*>(w));
+        for (const auto& [key, w] : keyed(at, isScrollArea))
+            areas.insert(key, static_cast<QAbstractScrollArea*>(w));
         for (const Scroll& s : scrolls)
             if (QAbstractScrollArea* area = areas.value(s.key)) {
                 area->horizontalScrollBar()->setValue(s.value.x());
@@ -117,8 +154,8 @@ void ViewPlace::restore(QWidget* root) const {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const bool focusDone = apply(root);
     if (_scrolls.isEmpty() && focusDone) return;
-    QTimer::singleShot(0, root, [at = QPointer<QWidget>(root), apply, focusKey, focused] {
-        if (at && !apply(at)) focusWhenShown(at, focusKey, focused, 8);
+    QTimer::singleShot(0, root, [at = QPointer<QWidget>(root), apply, focusKey, focused, caret] {
+        if (at && !apply(at)) focusWhenShown(at, focusKey, focused, caret, 8);
     });
 }
 

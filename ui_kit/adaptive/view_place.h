@@ -22,7 +22,7 @@ class KeepsPlace {
 // Where a person had got to in a view: how far each scroll area was scrolled, what each KeepsPlace
 // part held and which control had the keyboard focus. Taken from a view before it is made anew and
 // given to the new one, each part matched by its object name and its order among the parts of that
-// name (the focused control also by its class).
+// name (the focused control also by its class; a text field's caret goes with it).
 class ViewPlace {
   public:
     static ViewPlace of(const QWidget* root);
@@ -44,6 +44,7 @@ class ViewPlace {
     // The control inside the view that had the focus, and its key among the new view's widgets.
     QString _focusKey;
     QPointer<QWidget> _focused;
+    int _caret = -1;  // the focused text field's caret, -1 for a control without one
 };
 
 }  // namespace tovik::ui

@@ -2,6 +2,8 @@
 // sample question answered, the result copied, a blood report PDF dropped and analysed, a record
 // downloaded into a private Downloads folder and deleted, and the compact layout with its records
 // sheet. Pictures of each stage go to $TOVIK_SHOTS_DIR (else <build>/screenshots/doctor).
+#include "core/theme/app_themes.h"
+#include "core/theme/theme_cubit.h"
 #include "features/assistant_kit/tests/confirm_walk.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
@@ -223,6 +225,27 @@ TEST_F(DoctorE2e, KeystrokesArrivingTogetherKeepTheirOrder) {
     QTest::keyClicks(field->editor(), QStringLiteral(" three days"));
     test::settle();
     EXPECT_EQ(field->text().toStdString(), "Headache for three days");
+}
+
+// A theme chosen while the person types (the system's own switch at dusk) makes the page anew:
+// the question keeps its text, the focus and the cursor at its end, so typing goes on in place.
+TEST_F(DoctorE2e, TypingGoesOnInPlaceAcrossAThemeChange) {
+    bootSignedIn(*this, QSize(1200, 860));
+    core::AppRouter::router()->push(QStringLiteral("/doctor-gpt"));
+    const auto field = [&] { return shown<ui::TovikInputField>(QStringLiteral("doctor-prompt")); };
+    ASSERT_TRUE(test::spinUntil([&] { return field() != nullptr; }));
+    window->activateWindow();
+    field()->editor()->setFocus();
+    QTest::keyClicks(field()->editor(), QStringLiteral("Headache for"));
+    test::settle();
+    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::dark));
+    test::settle();
+    ASSERT_NE(field(), nullptr);
+    EXPECT_TRUE(field()->editor()->hasFocus());
+    QTest::keyClicks(field()->editor(), QStringLiteral(" three days"));
+    test::settle();
+    EXPECT_EQ(field()->text().toStdString(), "Headache for three days");
+    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
 }
 
 // and no text on the page cuts a word across lines.
