@@ -126,6 +126,27 @@ TEST_F(AnswerWalk, AFollowUpTypedAndNotSentIsThereWhenTheChatReopensAfterTheSign
     EXPECT_EQ(page->cubit().state().chatId, chatId);
 }
 
+// Behind the follow-up field the page shows the theme's page ground, as under the thread (it showed
+// the scheme's background: a darker band in the dark themes, a white one in the light theme).
+TEST_F(AnswerWalk, TheGroundBehindTheFollowUpFieldIsThePagesInEachTheme) {
+    bootShown({800, 600});
+    answer::AnswerPage* page = asked(question);
+    ASSERT_NE(page, nullptr);
+    for (const auto type : {core::AppThemeType::light, core::AppThemeType::dark, core::AppThemeType::blueHaze}) {
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(type));
+        test::settle();
+        const QColor ground = ui::themeOf(page).pageBackground;
+        const QImage shot = window->grab().toImage();
+        const QWidget* field = page->followUpField();
+        // Beside the field, left of it, half way down: nothing is drawn there but the page.
+        const QPoint beside = field->mapTo(window.get(), QPoint(-8, field->height() / 2));
+        ASSERT_GE(beside.x(), 0);
+        EXPECT_EQ(shot.pixelColor(beside).name(), ground.name()) << "theme " << int(type);
+        test::saveShot(window.get(), QStringLiteral("answer-walk"),
+                       QStringLiteral("follow-up-ground-%1").arg(int(type)));
+    }
+}
+
 // A chat is listed and found under its first question, also after a follow-up (the history named it
 // after the latest question, so a search for the first one found nothing), and reopens with both turns.
 TEST_F(AnswerWalk, AChatWithAFollowUpIsFoundUnderItsFirstQuestionAndReopensWhole) {

@@ -463,7 +463,10 @@ void AnswerPage::resizeEvent(QResizeEvent*) {
 void AnswerPage::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const auto& s = ui::schemeOf(this);
-    p.fillRect(rect(), s.background.isValid() ? s.background : s.surface);
+    // The theme's page ground, as under the thread: the scheme's own background (#121212 in both
+    // dark themes) showed as a band behind the follow-up field.
+    const QColor page = ui::themeOf(this).pageBackground;
+    p.fillRect(rect(), page.isValid() ? page : s.background.isValid() ? s.background : s.surface);
     if (_report && width() >= 840)
         p.fillRect(QRect(width() / 2, 0, 1, height()), paint::scaleAlpha(outlineVariantOf(s), 0.45));
 }
