@@ -1388,6 +1388,27 @@ TEST_F(BootFixture, TheScheduleDialogFollowsAThemeSwitchKeepingWhatWasTyped) {
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 
+// Enter in the schedule's name goes on to its instructions and leaves the dialog open (it did
+// nothing, so a person typing the name and pressing Enter stayed in the field).
+TEST_F(BootFixture, EnterInTheScheduleNameGoesOnToItsInstructions) {
+    QAbstractButton* edit = aScheduleButton(*this, "scheduleEdit");
+    ASSERT_NE(edit, nullptr);
+    edit->click();
+    const auto form = [&] {
+        QWidget* shown = shownDialog(window.get());
+        return shown ? shown->findChild<rovivod_ai::ScheduleTaskDialog*>() : nullptr;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return form() != nullptr; }));
+    test::settle();
+    form()->nameField()->editor()->setFocus();
+    QTest::keyClick(form()->nameField()->editor(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form()->instructionsField()->editor());
+    ASSERT_NE(shownDialog(window.get()), nullptr);
+    ui::popRoute(shownDialog(window.get()));
+    ASSERT_TRUE(test::spinUntil([&] { return shownDialog(window.get()) == nullptr; }));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
 // A theme switch while the first-run view shows (no agent yet): its title, line and capability
 // cards take the new theme's colours (they kept the light ones: the title dark on the dark ground,
 // the cards white).

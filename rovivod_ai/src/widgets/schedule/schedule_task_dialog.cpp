@@ -74,6 +74,8 @@ ScheduleTaskDialog::ScheduleTaskDialog(std::shared_ptr<ScheduleTaskFormCubit> fo
     ui::TovikInputField::Options name;
     name.text = task ? task->name : QString();
     name.hintText = u"Name"_s;
+    // Enter in the name goes on to the instructions, the form's next field.
+    name.onFieldSubmitted = [this](const QString&) { _instructions->editor()->setFocus(Qt::TabFocusReason); };
     _name = new ui::TovikInputField(std::move(name), this);
     _name->setObjectName(u"scheduleName"_s);
     column->addWidget(_name);
