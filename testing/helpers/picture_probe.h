@@ -41,4 +41,12 @@ inline int pixelsNear(QWidget* widget, const QColor& colour, int tolerance = 24)
     return count;
 }
 
+// True when the window, as drawn now, shows at `w`'s top left corner what it shows just left of
+// it: a pill or badge drawn with round ends, not a square one.
+inline bool roundAtItsCorner(QWidget* window, const QWidget* w) {
+    const QImage seen = window->grab().toImage();
+    const QPoint corner = w->mapTo(window, QPoint(0, 0)) * seen.devicePixelRatio();
+    return seen.pixelColor(corner) == seen.pixelColor(corner - QPoint(2, 0));
+}
+
 }  // namespace tovik::test

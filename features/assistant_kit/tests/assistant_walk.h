@@ -3,6 +3,7 @@
 // a given size, signed in, its page opened by route and shown with its first content; a picture
 // dropped on it as a person drags one from the file manager.
 #include "testing/backend/services/default_routes.h"
+#include "testing/helpers/picture_probe.h"
 #include "testing/helpers/saved_files.h"
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
@@ -27,13 +28,7 @@ struct DropCase {
     const char* refusal;
 };
 
-// True when the window, as drawn now, shows at `w`'s top left corner what it shows just left of
-// it: a pill or badge drawn with round ends, not a square one.
-inline bool roundAtItsCorner(QWidget* window, const QWidget* w) {
-    const QImage seen = window->grab().toImage();
-    const QPoint corner = w->mapTo(window, QPoint(0, 0)) * seen.devicePixelRatio();
-    return seen.pixelColor(corner) == seen.pixelColor(corner - QPoint(2, 0));
-}
+using test::roundAtItsCorner;
 
 template <class Page>
 struct AssistantWalk : app::BootFixture {

@@ -243,3 +243,50 @@ TEST_F(BootFixture, LibraryAThemeSwitchKeepsTheGridOfAllCreations) {
 }
 
 }  // namespace tovik::app
+
+namespace tovik::app {
+
+// The count beside "Your creations" stands on a pill with round ends in the overview and in the
+// grid of all creations, at either width and in each theme (its style sheet radius of 9 at 17 px
+// high drew it square in the grid's header).
+TEST_F(BootFixture, LibraryTheCountOfCreationsKeepsItsRoundEnds) {
+    const test::Shots shot{.folder = QStringLiteral("library")};
+    bootSignedIn(*this, QSize(1280, 820));
+    core::LocalStore::featureIntros().setValue(Json{{"is_library_introduced", true}});
+    auto theme = locator().get<core::ThemeCubit>();
+    core::AppRouter::router()->go("/library");
+    for (const auto t : {core::AppThemeType::light, core::AppThemeType::blueHaze, core::AppThemeType::dark}) {
+        test::runSync(theme->setTheme(t));
+        for (const int width : {1280, 800, -1280}) {  // negative: the grid of all creations
+            if (width < 0) {
+                window->resize(-width, 820);
+                QAbstractButton* seeAll = nullptr;
+                ASSERT_TRUE(test::spinUntil([&] {
+                    return (seeAll = test::firstShown<QAbstractButton>(window.get(), QStringLiteral("library-see-all")));
+                }));
+                seeAll->click();
+                ASSERT_TRUE(test::spinUntil([&] {
+                    auto* layout = test::firstShown<library::LibraryLayout>(window.get());
+                    return layout && layout->viewMode() == library::LibraryDesktopViewMode::allCreations &&
+                           !layout->isCrossFading();
+                }));
+            }
+            SCOPED_TRACE(std::to_string(int(t)) + " at " + std::to_string(width));
+            window->resize(std::abs(width), 820);
+            const auto pill = [&] { return test::firstShown<QWidget>(window.get(), QStringLiteral("library-count")); };
+            ASSERT_TRUE(test::spinUntil([&] { return pill() != nullptr; }));
+            test::settle();
+            QTest::qWait(50);
+            test::settle();
+            ASSERT_NE(pill(), nullptr);
+            shot(window.get(), QStringLiteral("count-%1-%2").arg(int(t)).arg(width));
+            EXPECT_TRUE(test::roundAtItsCorner(window.get(), pill()));
+        }
+        core::AppRouter::router()->go("/home");
+        test::settle();
+        core::AppRouter::router()->go("/library");
+    }
+    test::runSync(theme->setTheme(core::AppThemeType::light));
+}
+
+}  // namespace tovik::app

@@ -549,6 +549,47 @@ TEST_F(SpacesE2e, ALongTitleKeepsThePageInsideTheWindow) {
     }
 }
 
+// The list's pills keep their round ends at either width and in each theme, with a 200-character
+// name beside them: the count pill and the visibility pill stood square (a style sheet radius
+// past half the height is drawn as none).
+TEST_F(SpacesE2e, ThePillsKeepTheirRoundEndsAtEitherWidthInEachTheme) {
+    const test::Shots shot{.folder = QStringLiteral("spaces")};
+    bootWideAs(QStringLiteral("demo@tovik.test"));
+    core::LocalStore::featureIntros().setValue(Json{{"is_space_introduced", true}});
+    SpacePage* page = openList();
+    ASSERT_NE(page, nullptr);
+    const QString name = QStringLiteral("A very long space name ").repeated(9).left(200);
+    page->bloc().add(space::CreateSpaceEvent{name, QStringLiteral("Notes."), std::nullopt});
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto* l = std::get_if<SpaceLoaded>(&page->bloc().state());
+        return l && l->spaces.size() == 1 && !l->isSubmitting;
+    }));
+    auto theme = locator().get<core::ThemeCubit>();
+    for (const auto t : {core::AppThemeType::light, core::AppThemeType::blueHaze, core::AppThemeType::dark}) {
+        test::runSync(theme->setTheme(t));
+        for (const int width : {1280, 800}) {
+            SCOPED_TRACE(std::to_string(int(t)) + " at " + std::to_string(width));
+            window->resize(width, 820);
+            test::settle();
+            QTest::qWait(50);
+            test::settle();
+            shot(window.get(), QStringLiteral("pills-%1-%2").arg(int(t)).arg(width));
+            // The count pill stands in the wide layout's header only.
+            const QStringList pills = width == 1280
+                                          ? QStringList{QStringLiteral("space-count-pill"), QStringLiteral("space-visibility")}
+                                          : QStringList{QStringLiteral("space-visibility")};
+            for (const QString& pill : pills) {
+                QWidget* w = test::shownNamed(window.get(), pill);
+                ASSERT_NE(w, nullptr) << pill.toStdString();
+                EXPECT_TRUE(test::roundAtItsCorner(window.get(), w)) << pill.toStdString();
+            }
+            for (auto* area : page->findChildren<QScrollArea*>())
+                if (area->isVisible()) EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+        }
+    }
+    test::runSync(theme->setTheme(core::AppThemeType::light));
+}
+
 }  // namespace
 }  // namespace tovik::app
 

@@ -17,6 +17,7 @@
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
+#include "ui_kit/public/tovik_panel.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -217,11 +218,10 @@ QWidget* SpacePage::buildWide() {
     titleRow->setSpacing(12);
     titleRow->addWidget(heading(QStringLiteral("Spaces"), ui::TovikPageHeading::titleStyle(this, true),
                                 c.onSurface, content));
-    auto* pill = new QFrame(content);
+    // A panel, not a style sheet: its radius is held to half its height (a sheet's would draw square).
+    auto* pill = new ui::TovikPanel(
+        ui::TovikPanel::Style{.fill = QColor(Qt::transparent), .border = c.outlineVariant, .radius = 12}, content);
     pill->setObjectName(QStringLiteral("space-count-pill"));
-    pill->setStyleSheet(
-        QStringLiteral("QFrame#space-count-pill { border: 1px solid %1; border-radius: 12px; }")
-            .arg(paint::argbName(c.outlineVariant)));
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* pillRow = ui::hbox(pill, 6, QMargins(10, 3, 10, 3));
     auto* dot = new QFrame(pill);

@@ -10,6 +10,7 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_panel.h"
 #include "ui_kit/src/theme/card_color.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -83,13 +84,12 @@ class HoverFrame : public QFrame {
 QWidget* visibilityPill(const SpaceEntity& space, QWidget* parent) {
     const auto& c = ui::schemeOf(parent);
     const QColor ink = space.isPublic ? c.primary : c.onSurfaceVariant;
-    auto* pill = new QFrame(parent);
+    // A panel keeps its ends round at any type scale; a style sheet radius past half the height draws square.
+    const QColor tint = space.isPublic ? paint::scaleAlpha(c.primary, 0.10) : paint::scaleAlpha(c.outlineVariant, 0.35);
+    auto* pill = new ui::TovikPanel(
+        ui::TovikPanel::Style{.fill = tint, .border = QColor(Qt::transparent), .radius = 10}, parent);
     pill->setObjectName(QStringLiteral("space-visibility"));
     pill->setAttribute(Qt::WA_TransparentForMouseEvents);
-    pill->setStyleSheet(
-        QStringLiteral("QFrame#space-visibility { background: %1; border-radius: 10px; border: none; }")
-            .arg(space.isPublic ? paint::argbName(c.primary, 0.10)
-                                : paint::argbName(c.outlineVariant, 0.35)));
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = ui::hbox(pill, 4, QMargins(8, 3, 9, 3));
     row->addWidget(

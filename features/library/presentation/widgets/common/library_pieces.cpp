@@ -3,7 +3,9 @@
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_mix.h"
 #include "platform/paint/smooth_painter.h"
+#include "ui_kit/public/tovik_panel.h"
 #include "ui_kit/public/tovik_styled_text.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QLabel>
@@ -28,13 +30,18 @@ QLabel* wrappedLabel(const QString& t, int px, int weight, const QColor& color, 
     return l;
 }
 
-QLabel* countBadge(int count, QWidget* parent) {
+QWidget* countBadge(int count, QWidget* parent) {
     const auto& scheme = core::ThemeScope::of(parent).scheme;
-    auto* badge = label(QString::number(count), 12, 700, scheme.onPrimary, parent);
+    // The panel keeps its ends round whatever height the type scale gives the count; a style
+    // sheet radius past half the height would draw it square.
+    auto* pill = new ui::TovikPanel(
+        ui::TovikPanel::Style{.fill = scheme.primary, .border = QColor(Qt::transparent), .radius = 9}, parent);
+    pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    pill->setObjectName(QStringLiteral("library-count"));  // the pill and its count share the name
+    auto* badge = label(QString::number(count), 12, 700, scheme.onPrimary, pill);
     badge->setObjectName(QStringLiteral("library-count"));
-    badge->setStyleSheet(QStringLiteral("#library-count{background:%1;border-radius:9px;padding:1px 8px;}")
-                             .arg(scheme.primary.name()));
-    return badge;
+    ui::hbox(pill, 0, QMargins(8, 1, 8, 1))->addWidget(badge);
+    return pill;
 }
 
 QWidget* brokenPicture(QWidget* parent, const std::optional<QString>& prompt) {

@@ -15,8 +15,8 @@ namespace tovik::library {
 QLabel* label(const QString& t, int px, int weight, const QColor& color, QWidget* parent);
 // The same, wrapping its words.
 QLabel* wrappedLabel(const QString& t, int px, int weight, const QColor& color, QWidget* parent);
-// The count of creations on a primary pill, named "library-count".
-QLabel* countBadge(int count, QWidget* parent);
+// The count of creations on a primary pill; the pill and the count's label are named "library-count".
+QWidget* countBadge(int count, QWidget* parent);
 // What a picture that did not load shows: the broken-image icon and, when there is one, the prompt.
 QWidget* brokenPicture(QWidget* parent, const std::optional<QString>& prompt);
 // A selection border `t` of the way from 1 px in the outline colour to 2 px of `to`, inside the
