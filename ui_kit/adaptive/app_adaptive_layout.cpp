@@ -67,21 +67,31 @@ void AppAdaptiveLayout::choose() {
     _built = wanted;
     // What the person typed stays, across a width switch as across a theme change: each named
     // field of the new view that its builder left empty takes the text of the old view's field of
-    // that name.
-    QHash<QString, QString> typed;
+    // that name. A text whose field the new view does not show waits for a later view that has
+    // it (an address typed in the wide form, kept through a narrow one that shows another tab).
+    QHash<QString, QString> typed = std::exchange(_waiting, {});
     if (_child)
-        for (auto* f : _child->findChildren<TovikInputField*>())
-            if (!f->objectName().isEmpty() && !f->text().isEmpty()) typed.insert(f->objectName(), f->text());
+        for (auto* f : _child->findChildren<TovikInputField*>()) {
+            if (f->objectName().isEmpty()) continue;
+            if (f->text().isEmpty())
+                typed.remove(f->objectName());
+            else
+                typed.insert(f->objectName(), f->text());
+        }
     delete _child;
     _child = *wanted ? (*wanted)() : nullptr;
     if (_child) {
         _child->setParent(this);
-        for (auto* f : _child->findChildren<TovikInputField*>())
-            if (const auto it = typed.constFind(f->objectName()); it != typed.cend() && f->text().isEmpty())
-                f->setText(*it);
+        for (auto* f : _child->findChildren<TovikInputField*>()) {
+            const auto it = typed.constFind(f->objectName());
+            if (it == typed.cend()) continue;
+            if (f->text().isEmpty()) f->setText(*it);
+            typed.erase(it);
+        }
         _child->setGeometry(rect());
         _child->show();
     }
+    _waiting = std::move(typed);
 }
 
 }  // namespace tovik::ui

@@ -2,6 +2,7 @@
 
 #include "ui_kit/adaptive/app_window_size.h"
 
+#include <QHash>
 #include <QWidget>
 #include <functional>
 
@@ -10,7 +11,8 @@ namespace tovik::ui {
 // Shows one of up to three layouts by the width its parent gives it (not the window's):
 // compact below 600, medium (or expanded when there is no medium) below 840, else expanded.
 // Only the chosen layout exists (built once the widget has its size); crossing a bound builds the
-// new one and drops the old, whose named input fields hand their texts to the new one's.
+// new one and drops the old, whose named input fields hand their texts to the new one's (or, when
+// it has no field of that name, to the next layout built that has one).
 class AppAdaptiveLayout : public QWidget {
     Q_OBJECT
   public:
@@ -43,6 +45,7 @@ class AppAdaptiveLayout : public QWidget {
     bool _builtOnce = false;
     const Builder* _built = nullptr;
     QWidget* _child = nullptr;
+    QHash<QString, QString> _waiting;  // typed texts whose field the shown layout lacks, by field name
     bool _rebuildOnTheme = false;
     int _expandedFrom = 0;
 };

@@ -13,6 +13,7 @@
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/signed_in_walkthrough.h"
+#include "ui_kit/components/forms/tovik_input_field.h"
 
 #include <QAbstractScrollArea>
 #include <QDir>
@@ -213,10 +214,10 @@ TEST_F(ResizeReflow, TheAccountPagesGiveEveryFieldAndTextItsHeight) {
 
 // The shell's own pages, each kept on screen while the window narrows to its smallest width and
 // widens again. (Not yet among them: the spaces list, whose other layout starts with an empty
-// field, and coins, whose other layout starts its field empty.)
+// field.) Coins is walked on its referrals tab, which both of its layouts show.
 TEST_F(ResizeReflow, TheShellsPages) {
     start();
-    for (const char* route : {"/home", "/library", "/deals", "/settings-main",
+    for (const char* route : {"/home", "/library", "/deals", "/coins?tab=referrals", "/settings-main",
                               "/settings-main/billing", "/settings-main/contact", "/history-search"}) {
         SCOPED_TRACE(route);
         window->resize(1280, 820);
@@ -226,6 +227,31 @@ TEST_F(ResizeReflow, TheShellsPages) {
         test::settle();
         walk(QString::fromLatin1(route).mid(1).replace(u'/', u'-'), {1280, 800, 1280});
     }
+}
+
+// An address typed into the coins' invitation at 1280 waits through the narrow layout, which shows
+// the transactions tab and no field for it, and is in the field again once the window is wide.
+TEST_F(ResizeReflow, CoinsKeepsATypedAddressThroughTheNarrowLayout) {
+    start();
+    window->resize(1280, 820);
+    core::AppRouter::router()->go(QStringLiteral("/coins"));
+    const auto field = [&] {
+        return test::firstShown<ui::TovikInputField>(window.get(), QStringLiteral("coins-invite-email"));
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return field() != nullptr; }));
+    field()->setFocus();
+    QTest::keyClicks(field()->editor(), QStringLiteral("friend@example.com"));
+    ASSERT_EQ(field()->text(), QStringLiteral("friend@example.com"));
+    for (const int w : {800, 1280}) {
+        SCOPED_TRACE(w);
+        window->resize(w, 820);
+        test::settle();
+        QTest::qWait(50);
+        test::settle();
+        test::saveShotAsIs(window.get(), QStringLiteral("resize"), QStringLiteral("coins-address-%1").arg(w));
+    }
+    ASSERT_NE(field(), nullptr);
+    EXPECT_EQ(field()->text(), QStringLiteral("friend@example.com"));
 }
 
 TEST_F(ResizeReflow, AnAssistantWithAForm) {
