@@ -1,18 +1,30 @@
-// Failures as a person meets them, in the whole application against the stand-in: a page whose
-// load the service refuses says so in the service's words, whole, with its way on.
+// Failures and empty replies as a person meets them, in the whole application against the
+// stand-in: a page whose load the service refuses says so in the service's words, whole, with its
+// way on; a page with nothing to list says so, whole.
 #include "core/routes/app_router.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
+#include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
+#include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QAbstractButton>
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 
 namespace tovik::app {
 namespace {
 
-struct FailuresApp : PersonFixture {};
+struct FailuresApp : PersonFixture {
+    // Opens `route` from home, the stand-in answering its next request to `path` with `reply`.
+    void openAnswered(const char* route, const char* path, backend::BackendResponse reply) {
+        core::AppRouter::router()->go("/home");
+        test::settle();
+        backend.enqueue("*", QString::fromLatin1(path), std::move(reply));
+        core::AppRouter::router()->go(route);
+    }
+};
 
 // The stand-in answers a page's first load with 500; the error shows whole (no scroll bar beside
 // it, its buttons inside the window) and "Try Again" loads the page.
@@ -30,11 +42,8 @@ TEST_F(FailuresApp, AServerErrorShowsWholeAndTryAgainLoadsThePage) {
         window->resize(size);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.route) + " at " + std::to_string(size.width()));
-            core::AppRouter::router()->go("/home");
-            test::settle();
-            backend.enqueue("*", QString::fromLatin1(c.path),
-                            backend::BackendResponse::json({{"message", "The service is down for maintenance."}}, 500));
-            core::AppRouter::router()->go(c.route);
+            openAnswered(c.route, c.path,
+                         backend::BackendResponse::json({{"message", "The service is down for maintenance."}}, 500));
             ui::TovikErrorWidget* error = nullptr;
             ASSERT_TRUE(test::spinUntil([&] { return (error = shown<ui::TovikErrorWidget>(c.error)) != nullptr; }));
             test::settle();
@@ -55,6 +64,66 @@ TEST_F(FailuresApp, AServerErrorShowsWholeAndTryAgainLoadsThePage) {
             static_cast<QAbstractButton*>(error->retryButton())->click();
             EXPECT_TRUE(test::spinUntil([&] { return shown<ui::TovikErrorWidget>(c.error) == nullptr; }))
                 << "Try Again did not load the page";
+        }
+    }
+}
+
+// The stand-in answers each page's load with an empty list. Each empty view gets the height its
+// lines need at the width it is given (one centred by its item's alignment got the height of its
+// text at the column's whole width, one line short where the message wraps).
+TEST_F(FailuresApp, AnEmptyListSaysSoWholeAtEitherWidth) {
+    struct Case {
+        const char* route;
+        const char* path;
+        Json reply;
+        const char* empty;
+    };
+    const Case cases[] = {
+        {"/coins", "/app/get_coins_data",
+         Json{{"success", true},
+              {"data",
+               {{"available_coins", 0},
+                {"redeemable", 0},
+                {"approved", 0},
+                {"redeemed", 0},
+                {"joining_bonus", 0},
+                {"coins_history", Json::array()}}}},
+         "coins-empty"},
+        {"/deals", "/app/dealsData",
+         Json{{"status", true},
+              {"response", {{"deals", Json::object()}, {"categories", Json::array({"All Categories"})}}}},
+         "deals-empty"},
+        {"/settings-main/billing", "/app/get-billing-information",
+         Json{{"status", true}, {"response", Json::array()}}, "billing-empty"},
+        {"/settings-main/history-payout", "/app/historyPayout",
+         Json{{"status", true},
+              {"response", {{"app_cashback_withdrawal", Json::array()}, {"all_cashback", Json::array()}}}},
+         "history-empty"},
+    };
+    ASSERT_NO_FATAL_FAILURE(bootShown({1280, 800}));
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    for (const QSize size : {QSize(1280, 800), QSize(800, 600)}) {
+        window->resize(size);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.route) + " at " + std::to_string(size.width()));
+            openAnswered(c.route, c.path, backend::BackendResponse::json(c.reply));
+            // The empty view, or the one line a wide table shows in its place (billing).
+            QWidget* empty = nullptr;
+            ASSERT_TRUE(test::spinUntil(
+                [&] { return (empty = test::shownNamed(window.get(), QString::fromLatin1(c.empty))) != nullptr; }));
+            test::settle();
+            empty = test::shownNamed(window.get(), QString::fromLatin1(c.empty));
+            ASSERT_NE(empty, nullptr);
+            test::saveShot(window.get(), QStringLiteral("empty-states"),
+                           QString::fromLatin1(c.empty) + u'-' + QString::number(size.width()));
+            const int needs = empty->layout() ? empty->layout()->totalHeightForWidth(empty->width())
+                                              : empty->heightForWidth(empty->width());
+            EXPECT_GE(empty->height(), needs) << "the view is shorter than its lines";
+            if (auto* view = qobject_cast<ui::TovikEmptyWidget*>(empty))
+                for (ui::TovikText* t : {view->titleText(), view->messageText()}) {
+                    ASSERT_NE(t, nullptr);
+                    EXPECT_GE(t->height(), t->heightForWidth(t->width())) << t->text().toStdString();
+                }
         }
     }
 }

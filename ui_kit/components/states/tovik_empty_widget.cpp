@@ -7,6 +7,7 @@
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QPainter>
 
@@ -85,6 +86,18 @@ TovikEmptyWidget::TovikEmptyWidget(Options o, QWidget* parent) : QWidget(parent)
 
 QWidget* TovikEmptyWidget::toSliver(QWidget* view) {
     return new FillRemaining(view);
+}
+
+QWidget* TovikEmptyWidget::centred(TovikEmptyWidget* view, int maxWidth) {
+    view->setMaximumWidth(maxWidth);
+    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(view, 100);
+    row->addStretch(1);
+    return holder;
 }
 
 void TovikEmptyWidget::restyle() {

@@ -31,6 +31,10 @@ class TovikEmptyWidget : public QWidget {
     // The view as the last entry of a scrolling column: it fills the height the entries above
     // leave (centred in it) and takes only its own height below a long list.
     static QWidget* toSliver(QWidget* view);
+    // The view (at most `maxWidth` wide) centred across the width it is given, by a row of
+    // stretches: a column asks an item centred by its alignment for its height at the column's
+    // whole width but gives it only its hint's width, where the message wraps onto more lines.
+    static QWidget* centred(TovikEmptyWidget* view, int maxWidth = 420);
 
     TovikText* titleText() const { return _title; }
     TovikText* messageText() const { return _message; }  // null when the message is empty

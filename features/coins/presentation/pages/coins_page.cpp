@@ -83,8 +83,7 @@ QWidget* noTransactions() {
     o.icon = ui::TovikIcon::material(ui::MaterialIcons::receipt);
     auto* empty = new ui::TovikEmptyWidget(o);
     empty->setObjectName(QStringLiteral("coins-empty"));
-    empty->setMaximumWidth(420);
-    return empty;
+    return ui::TovikEmptyWidget::centred(empty);
 }
 
 QWidget* placeholder(bool compact) {
@@ -265,7 +264,7 @@ class CoinsLayout : public QWidget {
         auto* c = ui::vbox(tab, 14);
         if (s.selectedTab == CoinsTab::transactions) {
             for (const auto& t : s.transactions) c->addWidget(coinsTransactionCard(t, false));
-            if (s.transactions.isEmpty()) c->addWidget(noTransactions(), 0, Qt::AlignHCenter);
+            if (s.transactions.isEmpty()) c->addWidget(noTransactions());
         } else {
             _referral = new CoinsReferralCard(_cubit, false);
             c->addWidget(_referral);
@@ -304,7 +303,7 @@ class CoinsLayout : public QWidget {
         line->setFixedHeight(1);
         c->addWidget(line);
         for (const auto& t : s.transactions) c->addWidget(coinsTransactionCard(t, true));
-        if (s.transactions.isEmpty()) c->addWidget(noTransactions(), 0, Qt::AlignHCenter);
+        if (s.transactions.isEmpty()) c->addWidget(noTransactions());
         return panel;
     }
 

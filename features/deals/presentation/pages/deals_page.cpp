@@ -167,11 +167,10 @@ QWidget* emptyState(bool filtersOn) {
     o.icon = ui::TovikIcon::material(0xe54e);  // local_offer
     auto* e = new ui::TovikEmptyWidget(o);
     e->setObjectName(QStringLiteral("deals-empty"));
-    e->setMaximumWidth(420);
     auto* holder = new QWidget;
     auto* l = ui::vbox(holder);
     l->addStretch();
-    l->addWidget(e, 0, Qt::AlignHCenter);
+    l->addWidget(ui::TovikEmptyWidget::centred(e));
     l->addStretch();
     return holder;
 }

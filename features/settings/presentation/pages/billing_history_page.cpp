@@ -188,9 +188,8 @@ QWidget* cards(const QList<BillingInvoice>& invoices, const Actions& a) {
         o.message = QStringLiteral("Invoices will appear here once billing activity occurs.");
         auto* empty = new ui::TovikEmptyWidget(o);
         empty->setObjectName(QStringLiteral("billing-empty"));
-        empty->setMaximumWidth(420);
         auto* panel = new ui::TovikPanel(ui::TovikPanel::Style{.radius = core::tokens::radius::xl});
-        ui::vbox(panel)->addWidget(empty, 0, Qt::AlignHCenter);
+        ui::vbox(panel)->addWidget(ui::TovikEmptyWidget::centred(empty));
         return panel;
     }
     auto* w = new QWidget;

@@ -160,10 +160,10 @@ QWidget* noPurchases(bool card) {
     o.message = QStringLiteral("Purchases eligible for cashback will appear here.");
     auto* empty = new ui::TovikEmptyWidget(o);
     empty->setObjectName(QStringLiteral("history-empty"));
-    empty->setMaximumWidth(420);
-    if (!card) return empty;
+    QWidget* centred = ui::TovikEmptyWidget::centred(empty);
+    if (!card) return centred;
     auto* panel = new ui::TovikPanel(ui::TovikPanel::Style{.radius = core::tokens::radius::xl});
-    ui::vbox(panel)->addWidget(empty, 0, Qt::AlignHCenter);
+    ui::vbox(panel)->addWidget(centred);
     return panel;
 }
 
@@ -228,7 +228,7 @@ QWidget* entryTable(const QList<CashbackItem>& items) {
     }
     c->addWidget(header);
     c->addWidget(hair());
-    if (items.isEmpty()) c->addWidget(noPurchases(false), 0, Qt::AlignHCenter);
+    if (items.isEmpty()) c->addWidget(noPurchases(false));
     for (int i = 0; i < items.size(); ++i) {
         if (i > 0) c->addWidget(hair());
         const CashbackItem& item = items[i];
