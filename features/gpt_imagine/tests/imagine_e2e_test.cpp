@@ -149,8 +149,11 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
     EXPECT_TRUE(creationTile()->options().playMark);
     shot(window.get(), "04-ready");
 
-    // The clip plays in the dialog.
-    page->currentLayout()->openCreation(page->cubit().state().creationsList[0]);
+    // The clip plays in the dialog a left click on its tile opens; a right click opens nothing.
+    QTest::mouseClick(creationTile(), Qt::RightButton);
+    test::settle();
+    EXPECT_EQ(test::firstShown<ImagineVideoPlayerDialog>(window.get()), nullptr);
+    QTest::mouseClick(creationTile(), Qt::LeftButton);
     ImagineVideoPlayerDialog* dialog = nullptr;
     ASSERT_TRUE(test::spinUntil(
         [&] { return (dialog = test::firstShown<ImagineVideoPlayerDialog>(window.get())) != nullptr; }));
