@@ -390,7 +390,7 @@ QWidget* IncrementalMdView::_buildSegment(int i) {
     };
     if (visible < s + n) {
         QWidget* w = place(applyReveal(visible - s, *_segmentSpans[std::size_t(i)]));
-        _partial.push_back({i, _segments[i], w});
+        _partial.push_back({i, _segments[i], w, _segmentSpans[std::size_t(i)], visible});
         return w;
     }
     const Key key{i, _segments[i]};
@@ -424,6 +424,21 @@ void IncrementalMdView::_build() {
         return _segmentStarts[std::size_t(i)] + _segmentCounts[std::size_t(i)] <= visible;
     };
     std::size_t keep = std::size_t(std::partition_point(built, unchanged, whole) - built);
+    // The block being revealed stays as it is while its segment, its spans and the characters
+    // revealed are those it was built with: text arriving past the reveal changes none of them,
+    // and would otherwise build it again on every step.
+    if (keep < _builtSegments.size() && keep < children().size()) {
+        const auto same = std::find_if(_oldPartial.begin(), _oldPartial.end(), [&](const Partial& p) {
+            return p.widget == children()[keep] && p.index == _builtSegments[keep] &&
+                   p.index < std::min(_changedFrom, shown) && p.visible == visible &&
+                   p.spans == _segmentSpans[std::size_t(p.index)] && p.text == _segments[p.index];
+        });
+        if (same != _oldPartial.end()) {
+            _partial.push_back(std::move(*same));
+            _oldPartial.erase(same);
+            ++keep;
+        }
+    }
     for (const Partial& p : _oldPartial) {
         // The child of a partly revealed segment is built again (usually the last).
         const auto at = std::lower_bound(_builtSegments.begin(), _builtSegments.end(), p.index);

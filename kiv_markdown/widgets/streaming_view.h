@@ -109,6 +109,8 @@ class IncrementalMdView : public MdColumn {
         int index;
         QString text;  // the segment's text when the widget was made
         QWidget* widget;
+        std::shared_ptr<const SpanList> spans;  // the segment's spans then
+        int visible;                            // the characters revealed then
     };
     std::vector<Partial> _partial;     // widgets of partly revealed segments
     std::vector<Partial> _oldPartial;  // the last frame's, while a frame is built

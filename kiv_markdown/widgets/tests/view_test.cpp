@@ -170,6 +170,47 @@ TEST(StreamingView, ARevealedParagraphGrowsInPlaceFrameByFrameAndEndsAsAOneShotR
     EXPECT_EQ(render(streamed, 500), render(once, 500));
 }
 
+// Text arriving past the reveal leaves the block being revealed as it is (an answer's steps come
+// much faster than frames); the frames that follow reveal it on, and it ends as the one-shot render.
+TEST(StreamingView, TextArrivingPastTheRevealLeavesTheBlockBeingRevealedAlone) {
+    QString paragraph = u"A formula \\(a^2 + b^2\\) early, then words"_qs;
+    while (paragraph.size() < 3000) paragraph += u" and more words of the same sentence"_qs;
+    QString list;
+    for (int k = 0; list.size() < 3000; ++k) list += u"- item %1 with *emphasis* and a few words\n"_qs.arg(k);
+    GptMarkdownConfig config;
+    config.render = test::lightLook();
+    config.style.fontSize = 15;
+    for (const QString& block : {paragraph, list}) {
+        SCOPED_TRACE(block.left(20).toStdString());
+        IncrementalMdView streamed(config, {.streaming = true});
+        streamed.resize(500, 100);
+        streamed.setText(u"Intro."_qs);
+        QString text = u"Intro.\n\n"_qs + block + u"\n\n"_qs;
+        streamed.setText(text);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return streamed.children().size() == 2; }, 2000));
+        QWidget* const shown = streamed.children().back();
+        const auto* p = qobject_cast<MarkdownParagraph*>(shown);
+        const QString shownText = p ? p->text() : QString();
+        const long long builds = streamed.widgetBuilds(), updates = streamed.inPlaceUpdates();
+        for (int k = 0; k < 20; ++k) {
+            text += u"Paragraph %1, which the reveal has not reached.\n\n"_qs.arg(k);
+            streamed.setText(text);
+        }
+        ASSERT_EQ(streamed.children().size(), 2u);
+        EXPECT_EQ(streamed.children().back(), shown);
+        EXPECT_EQ(streamed.widgetBuilds(), builds);
+        EXPECT_EQ(streamed.inPlaceUpdates(), updates);
+        if (p) {
+            EXPECT_EQ(p->text(), shownText);
+            EXPECT_LT(shownText.size(), paragraph.size() - 10);  // still part way
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !streamed.revealing(); }, 10000));
+        IncrementalMdView once(config, {});
+        once.setText(text);
+        EXPECT_EQ(render(streamed, 500), render(once, 500));
+    }
+}
+
 // A code block that grows while the answer streams is one code field from update to update (its
 // code set in place, not a new field each time), and ends as the one-shot render shows it.
 TEST(StreamingView, AGrowingCodeBlockKeepsItsCodeField) {
