@@ -67,9 +67,8 @@ void GptMarkdown::setText(const QString& text) {
     // carriage returns (those at the ends are trimmed away as line breaks would be). The text is
     // then not copied, trimmed or searched whole on every step.
     const QStringView t = trimmedView(text);
-    const QString& shown = _view->text();
-    const qsizetype n = shown.size();
-    if (t.size() >= n && t.first(n) == QStringView(shown) && !t.sliced(n).contains(u'\r'))
+    const qsizetype n = _view->text().size();
+    if (_view->extendsText(t) && !t.sliced(n).contains(u'\r'))
         _view->appendText(t.sliced(n));
     else
         _view->setText(normalizeMarkdownSource(text).text);

@@ -7,6 +7,7 @@
 
 #include <QtGui/QAccessible>
 
+#include <cstring>
 #include <limits>
 
 namespace tovik::markdown {
@@ -82,13 +83,19 @@ void IncrementalMdView::setConfig(GptMarkdownConfig config) {
     }
 }
 
-void IncrementalMdView::setText(const QString& next) {
-    // Compared only as far as it must be: texts of other lengths are not equal, and a growth is
-    // told by its start alone.
+bool IncrementalMdView::extendsText(QStringView next) const {
+    // Every step of a streamed answer compares its whole length, so as raw code units: memcmp
+    // reads them about twice as fast as QStringView's equality, which tells the same.
     const qsizetype had = _text.size();
-    const bool same = next.size() == had && (next.constData() == _text.constData() || next == _text);
-    if (same || (next.size() > had && QStringView(next).first(had) == QStringView(_text))) {
-        _grow(QStringView(next).sliced(had));
+    if (next.size() < had) return false;
+    return had == 0 || next.data() == _text.constData() ||
+           std::memcmp(next.data(), _text.constData(), std::size_t(had) * sizeof(QChar)) == 0;
+}
+
+void IncrementalMdView::setText(const QString& next) {
+    // A growth is told by its start alone (the same text is a growth by nothing).
+    if (extendsText(next)) {
+        _grow(QStringView(next).sliced(_text.size()));
         return;
     }
     _noDefinitionsUpTo = 0;

@@ -35,6 +35,8 @@ class IncrementalMdView : public MdColumn {
     void appendText(QStringView more);
     void setConfig(GptMarkdownConfig config);
     const QString& text() const { return _text; }
+    // Whether `next` starts with the view's text (is it, or a growth of it).
+    bool extendsText(QStringView next) const;
 
     // What the view shows now, and the work it did (for tests and benchmarks).
     const QStringList& segments() const { return _segments; }

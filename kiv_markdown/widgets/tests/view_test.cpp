@@ -570,6 +570,10 @@ TEST(GptMarkdown, AStreamedTextEndsAsTheWholeTextAndIsNotHeldFromTheCaller) {
         {u"  lead"_qs, u"  lead\r\n"_qs, u"  lead\r\n\r\nmore"_qs, u"  lead\r\n\r\nmore  "_qs},
         {u"first draft"_qs, u"first draft\n\nx"_qs, u"second"_qs, u"second\n\n- item"_qs},
         {u"x"_qs, u"x\n"_qs, u""_qs, u"\n\ny"_qs},
+        // Longer or as long, but not a growth: a unit changed at the start, inside, or last.
+        {u"draft one"_qs, u"Draft one and more"_qs},
+        {u"one two three"_qs, u"one tw0 three and more"_qs},
+        {u"the same size"_qs, u"the same sizE"_qs},
     };
     for (const auto& steps : streams) {
         GptMarkdown md(QString(), options);
