@@ -2059,3 +2059,47 @@ TEST_F(BootFixture, AConversationOpenedAgainShowsTheReplyWhole) {
 }
 
 }  // namespace tovik::app
+
+namespace tovik::app {
+
+// An agent with a long name: the empty composer's hint ("Message <name>...") wraps at 800 wide
+// and the field is as tall as it, so the hint shows whole (its second line was cut in half);
+// wider, it is one line again.
+TEST_F(BootFixture, TheComposersHintShowsWholeForALongAgentName) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(800, 600);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    auto created = std::make_shared<Completer<rovivod_ai::AgentItem>>();
+    view->bloc().add(rovivod_ai::CustomAgentCreated(QStringLiteral("Quarterly Financial Reconciliation Assistant For Europe"),
+                                                    rovivod_ai::AgentAvatarShape::pebble, 0xFF3B82F6, created));
+    test::runSync(created->future());
+    QPlainTextEdit* field = view->composer()->field();
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return field->placeholderText().contains(QStringLiteral("Quarterly Financial")); },
+        std::chrono::seconds(10)));
+    const auto hintLines = [&] {
+        const QFontMetrics m(field->font());
+        const int room = field->viewport()->width() - int(2 * field->document()->documentMargin());
+        return m.boundingRect(QRect(0, 0, room, 1 << 20), Qt::TextWordWrap, field->placeholderText()).height() /
+               m.lineSpacing();
+    };
+    // The field's height for one line: that of the short hint of a wide window.
+    const auto settleAt = [&](QSize size) {
+        window->resize(size);
+        test::settle();
+        appShot(window.get(), QStringLiteral("31-a-long-agent-name-%1").arg(size.width()));
+    };
+    settleAt(QSize(1280, 800));
+    ASSERT_EQ(hintLines(), 1);
+    const int oneLine = field->height();
+    const int lineSpacing = QFontMetrics(field->font()).lineSpacing();
+    settleAt(QSize(800, 600));
+    ASSERT_GE(hintLines(), 2) << "the hint no longer wraps: the case is gone";
+    EXPECT_GE(field->height(), oneLine + (hintLines() - 1) * lineSpacing) << "the hint is cut";
+    settleAt(QSize(1280, 800));
+    EXPECT_EQ(field->height(), oneLine) << "one line again in a wide window";
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+}  // namespace tovik::app

@@ -25,9 +25,11 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
@@ -362,8 +364,19 @@ void MessageComposer::onSpeechState(bool listening, bool failure, const QString&
 }
 
 void MessageComposer::fitFieldHeight() {
-    // One line that grows with the text up to seven, scrolling beyond.
-    const int lines = std::clamp(int(_field->document()->size().height()), 1, 7);
+    // One line that grows with the text up to seven, scrolling beyond. An empty field is as tall
+    // as its hint: a long agent name wrapped it to a second line, cut in half.
+    int lines = int(_field->document()->size().height());
+    if (_field->document()->isEmpty() && !_field->placeholderText().isEmpty()) {
+        const int room = _field->contentsRect().width() - int(_field->document()->documentMargin() * 2);
+        if (room > 0) {
+            const QFontMetrics metrics(_field->font());
+            const QRect hint = metrics.boundingRect(QRect(0, 0, room, 1 << 20), Qt::TextWordWrap,
+                                                    _field->placeholderText());
+            lines = std::max(lines, (hint.height() + metrics.lineSpacing() - 1) / metrics.lineSpacing());
+        }
+    }
+    lines = std::clamp(lines, 1, 7);
     const int margins = int(_field->document()->documentMargin() * 2) + _field->contentsMargins().top() +
                         _field->contentsMargins().bottom();
     _field->setFixedHeight(QFontMetrics(_field->font()).lineSpacing() * lines + margins + 8);
@@ -415,9 +428,13 @@ QString MessageComposer::notice() const {
 }
 
 void MessageComposer::refresh() {
-    _field->setPlaceholderText(isListening()          ? u"Listening..."_s
-                               : _agentName.isEmpty() ? u"Add a message, or hit send"_s
-                                                      : u"Message "_s + _agentName + u"..."_s);
+    const QString hint = isListening()          ? u"Listening..."_s
+                         : _agentName.isEmpty() ? u"Add a message, or hit send"_s
+                                                : u"Message "_s + _agentName + u"..."_s;
+    if (hint != _field->placeholderText()) {
+        _field->setPlaceholderText(hint);
+        fitFieldHeight();
+    }
     _voice->setVisible(offersDictation() && !_responding);
     const bool enabled = !text::trim(text()).isEmpty() || !_attachments.isEmpty();
     if (_responding) {
@@ -551,6 +568,10 @@ bool MessageComposer::eventFilter(QObject* watched, QEvent* event) {
         _focusLook->setEndValue(target);
         _focusLook->start();
     }
+    // The hint wraps anew at another width.
+    if (watched == _field && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(event)->oldSize().width() != _field->width())
+        fitFieldHeight();
     if (watched == _field && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
