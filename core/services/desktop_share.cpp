@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
 
@@ -21,28 +20,6 @@
 #include <stdexcept>
 
 namespace tovik::core {
-
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    auto failed = [&] {
-        if (error) *error = file.errorString();
-        return false;
-    };
-    // Unbuffered, so that a disk that takes only part of the bytes shows in the write's count:
-    // a buffered short write on the flush went unnoticed, and the commit put the cut file in the
-    // place of the one that was there.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return failed();
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            const bool none = failed();
-            file.cancelWriting();
-            return none;
-        }
-        done += n;
-    }
-    return file.commit() || failed();
-}
 
 namespace {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/storage/new_file_writer.h"  // writeFileAtomically
+
 #include <QByteArray>
 #include <QRect>
 #include <QString>
@@ -42,9 +44,5 @@ class SaveFileDialog {
     virtual QCoro::Task<std::optional<QString>> save(QString title, QString suggestedName, QString suffix,
                                                      QByteArray bytes) = 0;
 };
-
-// Writes through a temporary file and a rename; false when it could not, with the reason in
-// `error` when given. A file already at `path` stays whole when the write fails.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 }  // namespace tovik::core

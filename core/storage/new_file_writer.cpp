@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -138,6 +139,30 @@ std::optional<QString> writeNewFile(const QString& folder, const QString& fileNa
     NewFileWriter file(folder);
     if (!file.open() || !file.write(bytes)) return std::nullopt;
     return file.commit(fileName);
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error,
+                         std::optional<QFileDevice::Permissions> permissions) {
+    QSaveFile file(path);
+    auto failed = [&] {
+        if (error) *error = file.errorString();
+        return false;
+    };
+    // Unbuffered, so that a disk that takes only part of the bytes shows in the write's count:
+    // a buffered short write on the flush went unnoticed, and the commit put the cut file in the
+    // place of the one that was there.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return failed();
+    if (permissions) file.setPermissions(*permissions);
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            const bool none = failed();
+            file.cancelWriting();
+            return none;
+        }
+        done += n;
+    }
+    return file.commit() || failed();
 }
 
 }  // namespace tovik::core

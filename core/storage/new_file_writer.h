@@ -1,6 +1,7 @@
 #pragma once
 // Saving a new file next to the user's own without ever replacing one of them.
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 #include <optional>
@@ -48,5 +49,11 @@ class NewFileWriter {
 
 // NewFileWriter for bytes in memory: the path written, or none.
 std::optional<QString> writeNewFile(const QString& folder, const QString& fileName, const QByteArray& bytes);
+
+// Writes through a temporary file and a rename; false when it could not, with the reason in
+// `error` when given. A file already at `path` stays whole when the write fails. `permissions`,
+// when given, are the new file's from its first byte.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                         std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
 }  // namespace tovik::core

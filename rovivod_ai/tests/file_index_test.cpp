@@ -5,6 +5,7 @@
 #include "rovivod_ai/tests/local_test_support.h"
 
 #include "platform/json/json.h"
+#include "testing/helpers/full_disk.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -295,6 +296,24 @@ TEST_F(FileIndexTest, AKillDuringTheWriteLeavesTheIndexReadable) {
     }
     reopen();
     EXPECT_EQ(runSync(index->grantedFolderSummary(root)).fileCount, 3000);
+}
+
+// A disk too full for the new index keeps the one written before whole (the cut copy took its
+// place, and the next launch found no index), and the run fails rather than reporting it saved.
+TEST_F(FileIndexTest, AFullDiskKeepsTheIndexWrittenBefore) {
+    smallTree(root);
+    indexNow();
+    const QByteArray before = readAll(indexFile);
+    ASSERT_TRUE(tovik::json::parse(before));
+    writeFile(root + "/later.txt", "later");
+    {
+        tovik::test::FullDisk full(16);
+        EXPECT_ANY_THROW(runSync(index->indexGrantedFolder(root, true, {})));
+        tovik::test::settle();
+    }
+    EXPECT_EQ(readAll(indexFile), before);
+    EXPECT_EQ(QDir(QFileInfo(indexFile).path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(indexFile).fileName()});
 }
 
 TEST_F(FileIndexTest, PauseResumeAndCancel) {

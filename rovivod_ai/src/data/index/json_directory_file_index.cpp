@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/data/index/json_directory_file_index.h"
 
+#include "core/storage/new_file_writer.h"
 #include "platform/async/pool_task.h"
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
@@ -24,7 +25,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -344,11 +344,9 @@ struct JsonDirectoryFileIndex::Private {
         // Our own state: readable by the user alone.
         QFile::setPermissions(folder,
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly)) throw std::runtime_error("Cannot write the index file.");
-        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const QByteArray bytes = json::dumpUtf8(root, 2);
-        if (out.write(bytes) != bytes.size() || !out.commit())
+        // Whole or not at all: a disk that takes only part of it keeps the index written before.
+        if (!core::writeFileAtomically(file, json::dumpUtf8(root, 2), nullptr,
+                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             throw std::runtime_error("Cannot write the index file.");
     }
 
