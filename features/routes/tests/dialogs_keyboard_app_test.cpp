@@ -207,6 +207,7 @@ void DialogsByKeyboard::walk(QSize size) {
         ui::ModalRoute* route = shownRoute();
         ASSERT_NE(route, nullptr);
         QWidget* field = nullptr;
+        QWidget* escapeFrom = nullptr;  // the field Escape is pressed in
         if (d.field) {
             QWidget* named = test::firstShown<QWidget>(route, d.field);
             ASSERT_NE(named, nullptr);
@@ -221,6 +222,7 @@ void DialogsByKeyboard::walk(QSize size) {
                 ASSERT_NE(next, nullptr);
                 EXPECT_EQ(QApplication::focusWidget(), next->editor()) << nameOf(QApplication::focusWidget());
                 EXPECT_FALSE(route->isClosing());
+                escapeFrom = next->editor();  // a field of several lines: Escape passes it too
             }
         } else {
             EXPECT_TRUE(QApplication::focusWidget() == route ||
@@ -238,7 +240,7 @@ void DialogsByKeyboard::walk(QSize size) {
         }
         // Escape closes the dialog; the focus goes back to what held it before (or, where the
         // list under it was made anew meanwhile, to the same control of the new one).
-        if (field) field->setFocus();
+        if (field) (escapeFrom ? escapeFrom : field)->setFocus();
         const std::string openerName = nameOf(opener);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         ASSERT_TRUE(noRouteShown());

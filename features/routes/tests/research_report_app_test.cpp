@@ -13,6 +13,9 @@
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
 
 namespace tovik::app {
 namespace {
@@ -37,6 +40,7 @@ struct ResearchReportApp : BootFixture {
         test::settle();
     }
     // Opens the report from the turn's card, by its "Expand" button.
+    // As a person tabbing to it and pressing Enter: the button holds the focus when it opens.
     void openFromTheCard() {
         auto* card = window->findChild<answer::AnswerExpandableCard*>();
         ASSERT_NE(card, nullptr) << "a deep-research turn shows its report card";
@@ -45,9 +49,12 @@ struct ResearchReportApp : BootFixture {
         for (auto* b : card->findChildren<QAbstractButton*>())
             if (b->toolTip() == u"Expand") expand = b;
         ASSERT_NE(expand, nullptr);
+        expand->setFocus(Qt::TabFocusReason);
+        opener = expand;
         expand->click();
         test::settle();
     }
+    QPointer<QWidget> opener;
     answer::AnswerDeepResearchPanel* shownPanel() {
         for (auto* p : window->findChildren<answer::AnswerDeepResearchPanel*>())
             if (p->isVisible()) return p;
@@ -95,6 +102,35 @@ TEST_F(ResearchReportApp, TheNarrowReportFillsTheWindowUnderTheMenuBarAndFollows
     test::settle();
     ASSERT_NO_FATAL_FAILURE(expectTheDialogFillsItsHost("back at 800x600"));
     test::saveShot(window.get(), QStringLiteral("research-report"), QStringLiteral("800-after-resize"));
+}
+
+// The narrow report's dialog by keyboard: the focus is inside it once it opens, Tab and Shift+Tab
+// stay inside, Escape closes it and the focus goes back to the card's "Expand".
+TEST_F(ResearchReportApp, TheNarrowReportKeepsTheKeyboardInsideAndClosesOnEscape) {
+    ASSERT_NO_FATAL_FAILURE(askForResearch(QSize(800, 600)));
+    window->activateWindow();
+    ASSERT_NO_FATAL_FAILURE(openFromTheCard());
+    auto* panel = shownPanel();
+    ASSERT_NE(panel, nullptr);
+    ui::ModalRoute* route = ui::ModalRoute::of(panel);
+    ASSERT_NE(route, nullptr);
+    QTest::qWait(250);  // the entrance ends
+    test::settle();
+    const auto inside = [&] {
+        QWidget* f = QApplication::focusWidget();
+        return f == route || route->isAncestorOf(f);
+    };
+    EXPECT_TRUE(inside());
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), i < 4 ? Qt::Key_Tab : Qt::Key_Backtab,
+                        i < 4 ? Qt::NoModifier : Qt::ShiftModifier);
+        ASSERT_TRUE(inside()) << i;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(test::spinUntil([&] { return shownPanel() == nullptr; }));
+    test::settle();
+    ASSERT_TRUE(opener);
+    EXPECT_EQ(QApplication::focusWidget(), opener.data());
 }
 
 TEST_F(ResearchReportApp, TheWideReportStandsBesideTheThreadInEachTheme) {
