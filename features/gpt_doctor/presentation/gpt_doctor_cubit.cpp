@@ -1,10 +1,10 @@
 #include "features/gpt_doctor/presentation/gpt_doctor_cubit.h"
 
+#include "core/storage/new_file_writer.h"
 #include "platform/text/trim.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace tovik::gpt_doctor {
@@ -305,9 +305,9 @@ QCoro::Task<bool> GptDoctorCubit::downloadHistory(qint64 id) {
     };
     if (!bytes || bytes->isEmpty()) co_return finish(false, QStringLiteral("Unable to download report."));
     const QString folder = _seams.downloadsFolder();
-    QSaveFile file(QDir(folder).filePath(recordFileName(QString::number(id))));
-    const bool written = !folder.isEmpty() && QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) &&
-                         file.write(*bytes) == bytes->size() && file.commit();
+    // Whole or not at all: a disk that takes part of it keeps the report saved before.
+    const bool written = !folder.isEmpty() && QDir().mkpath(folder) &&
+                         core::writeFileAtomically(QDir(folder).filePath(recordFileName(QString::number(id))), *bytes);
     if (!written) co_return finish(false, QStringLiteral("Failed to write downloaded file."));
     co_return finish(true, QStringLiteral("Report downloaded successfully."));
 }

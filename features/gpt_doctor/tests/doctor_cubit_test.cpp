@@ -3,6 +3,7 @@
 // after the page went.
 #include "features/gpt_doctor/tests/doctor_fakes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/full_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -215,6 +216,22 @@ TEST_F(DoctorCubitTest, DownloadsGoIntoDownloadsUnderTheRecordsId) {
     EXPECT_EQ(s().errorMessage, QStringLiteral("Failed to write downloaded file."));
     // Only letters, digits, "-" and "_" of an id make the name.
     EXPECT_EQ(GptDoctorCubit::recordFileName(QStringLiteral("../../etc/x\r\n7")), QStringLiteral("medical_report_etcx7.pdf"));
+}
+
+// A report the disk cannot take: the download says it failed and the report saved before stays
+// whole (the cut file took its place, and the download said it was saved).
+TEST_F(DoctorCubitTest, AReportTheDiskCannotTakeFailsAndKeepsTheOneSavedBefore) {
+    ASSERT_TRUE(test::runSync(cubit->downloadHistory(42)));
+    const QString path = QDir(downloads).filePath(QStringLiteral("medical_report_42.pdf"));
+    repo->pdf = QByteArray("%PDF-1.4 a newer report");
+    {
+        test::FullDisk full(8);
+        EXPECT_FALSE(test::runSync(cubit->downloadHistory(42)));
+    }
+    EXPECT_EQ(s().errorMessage, QStringLiteral("Failed to write downloaded file."));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 record"));
 }
 
 TEST_F(DoctorCubitTest, DeletingAndFiltering) {
