@@ -20,6 +20,7 @@
 #include "ui_kit/components/feedback/tovik_busy_overlay.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/prompt/tovik_prompt_field.h"
+#include "ui_kit/src/widgets/focus_ring.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QAbstractButton>
@@ -214,6 +215,9 @@ void DialogsByKeyboard::walk(QSize size) {
             auto* input = qobject_cast<ui::TovikInputField*>(named);
             field = input ? input->editor() : named;
             EXPECT_EQ(QApplication::focusWidget(), field) << nameOf(QApplication::focusWidget());
+            // A field shows its focus by its own outline; the window's ring around its editor, inside
+            // that outline, cut through it.
+            if (input) EXPECT_EQ(window->findChild<ui::FocusRing*>()->target(), nullptr);
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Abc"));
             EXPECT_EQ(input ? input->text() : field->property("text").toString(), QStringLiteral("Abc"));
             if (d.enterGoesTo) {

@@ -4,6 +4,7 @@
 #include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/focus_ring.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
@@ -102,6 +103,9 @@ TovikInputField::TovikInputField(Options o, QWidget* parent) : QWidget(parent), 
     editorWidget->setInputMethodHints(hintsFor(_options.keyboardType));
     if (_line) _line->setContentsMargins(0, pad.top(), 0, pad.bottom());
     editorWidget->installEventFilter(this);
+    // The outline turns primary while the field has the focus: the window's ring around the
+    // editor, inside that outline, only cut through it.
+    FocusRing::setDrawsOwnFocusRing(editorWidget);
     row->addWidget(editorWidget, 1);
     if (_options.suffix) {
         row->addSpacing(8);
