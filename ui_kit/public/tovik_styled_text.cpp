@@ -1,5 +1,7 @@
 #include "ui_kit/public/tovik_styled_text.h"
 
+#include "ui_kit/public/tovik_elided_label.h"
+
 #include <QLabel>
 
 namespace tovik::ui {
@@ -14,15 +16,32 @@ TovikText* styledText(const QString& text, double size, int weight, const QColor
     return new TovikText(text, style, o, parent);
 }
 
-QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent,
-                    LabelOptions options) {
-    auto* l = new QLabel(parent);
+namespace {
+
+// Plain `text` in `font` and `color` (the label's palette, so it reads like any label).
+template <class Label>
+Label* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* l = new Label(parent);
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
     l->setFont(font);
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, color);
     l->setPalette(pal);
+    return l;
+}
+
+}  // namespace
+
+TovikElidedLabel* elidedLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* l = plainLabel<TovikElidedLabel>(text, font, color, parent);
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return l;
+}
+
+QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent,
+                    LabelOptions options) {
+    QLabel* l = plainLabel<QLabel>(text, font, color, parent);
     l->setWordWrap(options.wrap);
     if (options.wrap && options.maxLines > 0)
         l->setMaximumHeight(QFontMetrics(font).lineSpacing() * options.maxLines + 2);

@@ -20,6 +20,7 @@
 #include "ui_kit/components/dialogs/tovik_feature_intro_dialog.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_elided_label.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
@@ -551,7 +552,8 @@ TEST_F(SpacesE2e, ALongTitleKeepsThePageInsideTheWindow) {
 
 // The list's pills keep their round ends at either width and in each theme, with a 200-character
 // name beside them: the count pill and the visibility pill stood square (a style sheet radius
-// past half the height is drawn as none).
+// past half the height is drawn as none). The name keeps one line and ends in an ellipsis (it was
+// cut off mid-letter).
 TEST_F(SpacesE2e, ThePillsKeepTheirRoundEndsAtEitherWidthInEachTheme) {
     const test::Shots shot{.folder = QStringLiteral("spaces")};
     bootWideAs(QStringLiteral("demo@tovik.test"));
@@ -585,6 +587,10 @@ TEST_F(SpacesE2e, ThePillsKeepTheirRoundEndsAtEitherWidthInEachTheme) {
             }
             for (auto* area : page->findChildren<QScrollArea*>())
                 if (area->isVisible()) EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+            auto* title = dynamic_cast<ui::TovikElidedLabel*>(test::shownNamed(window.get(), QStringLiteral("space-title")));
+            ASSERT_NE(title, nullptr) << "the name is not drawn as one elided line";
+            EXPECT_EQ(title->text(), name);
+            EXPECT_TRUE(title->shownText().endsWith(QChar(0x2026))) << title->shownText().toStdString();
         }
     }
     test::runSync(theme->setTheme(core::AppThemeType::light));

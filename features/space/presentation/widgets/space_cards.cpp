@@ -10,6 +10,7 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/public/theme_of.h"
+#include "ui_kit/public/tovik_elided_label.h"
 #include "ui_kit/public/tovik_panel.h"
 #include "ui_kit/src/theme/card_color.h"
 #include "ui_kit/src/widgets/material_icons.h"
@@ -101,22 +102,16 @@ QWidget* visibilityPill(const SpaceEntity& space, QWidget* parent) {
 }
 
 QWidget* ageLine(const SpaceEntity& space, const QDateTime& now, QWidget* parent) {
-    auto* l = ui::styledLabel(QStringLiteral("Updated ") + space.formattedTimeAgo(now),
-                              ui::sizedFont(parent->font(), 12, 400), ui::schemeOf(parent).onSurfaceVariant,
-                              parent, {.wrap = false});
+    auto* l = ui::elidedLabel(QStringLiteral("Updated ") + space.formattedTimeAgo(now),
+                              ui::sizedFont(parent->font(), 12, 400), ui::schemeOf(parent).onSurfaceVariant, parent);
     l->setObjectName(QStringLiteral("space-age"));
-    l->setMinimumWidth(0);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return l;
 }
 
 QLabel* titleLine(const QString& title, int size, QWidget* parent) {
-    auto* l = ui::styledLabel(title, ui::sizedFont(parent->font(), size, 600), ui::schemeOf(parent).onSurface,
-                              parent, {.wrap = false});
+    // One line ending in an ellipsis where the card cuts it; readers get the whole name.
+    auto* l = ui::elidedLabel(title, ui::sizedFont(parent->font(), size, 600), ui::schemeOf(parent).onSurface, parent);
     l->setObjectName(QStringLiteral("space-title"));
-    // One line: the label keeps its full text for readers and is cut to its width when painted.
-    l->setMinimumWidth(0);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return l;
 }
 

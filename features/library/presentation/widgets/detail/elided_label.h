@@ -1,25 +1,14 @@
 #pragma once
 // The detail view's title line.
-#include <QLabel>
-#include <QPainter>
+#include "ui_kit/public/tovik_elided_label.h"
 
 namespace tovik::library {
 
-// One line that ends in an ellipsis when it does not fit; text() keeps the whole text.
-class ElidedLabel : public QLabel {
+// One line that ends in an ellipsis when it does not fit, asking for no width of its own.
+class ElidedLabel : public ui::TovikElidedLabel {
   public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    using ui::TovikElidedLabel::TovikElidedLabel;
     QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setFont(font());
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter,
-                   fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
-    }
 };
 
 // A filled circle in the on-surface colour with a 20 px icon in the surface colour; the label is
