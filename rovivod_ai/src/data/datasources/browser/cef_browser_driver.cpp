@@ -329,7 +329,7 @@ QCoro::Task<BrowserGetDomResult> CefBrowserDriver::getDom(QString agentId, int d
     auto running = visibleScript(agentId, QStringLiteral("Inspecting DOM"), script);
     Json answer = co_await running;
     if (!answer.contains("dom") || !answer["dom"].is_object()) answer["dom"] = Json::object();
-    answer["dom"] = _policy->sanitizeDomMap(answer["dom"]);
+    answer["dom"] = _policy->sanitizeDomMap(std::move(answer["dom"]));
     co_return BrowserGetDomResult::fromJson(answer);
 }
 

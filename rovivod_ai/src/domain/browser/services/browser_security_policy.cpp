@@ -177,34 +177,26 @@ bool isPasswordNode(const Json& node) {
     return name.contains(QLatin1String("password")) || name.contains(QLatin1String("passwd"));
 }
 
-Json sanitizeValue(const std::string& key, const Json& value, const Json& holder);
-
-Json sanitizeMap(const Json& map) {
-    if (!map.is_object()) return map;
-    Json out = Json::object();
-    for (auto it = map.begin(); it != map.end(); ++it)
-        out[it.key()] = sanitizeValue(it.key(), it.value(), map);
-    return out;
-}
-
-Json sanitizeValue(const std::string& key, const Json& value, const Json& holder) {
-    const bool password = isPasswordNode(holder);
-    if (password && (key == "value" || key == "defaultValue" || key == "text"))
-        return json::toStdString(BrowserSecurityPolicy::kRedacted);
-    if (value.is_object()) {
-        if (key == "attributes" && password) {
-            Json copy = value;
-            if (copy.contains("value")) copy["value"] = json::toStdString(BrowserSecurityPolicy::kRedacted);
-            return copy;
+// In place: a listing of a few hundred elements is sanitised without a copy of each node, and each
+// node is judged a password field once, before any of its members changes.
+void sanitizeMap(Json& map) {
+    if (!map.is_object()) return;
+    const bool password = isPasswordNode(map);
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        const std::string& key = it.key();
+        Json& value = it.value();
+        if (password && (key == "value" || key == "defaultValue" || key == "text")) {
+            value = json::toStdString(BrowserSecurityPolicy::kRedacted);
+        } else if (value.is_object()) {
+            if (key != "attributes" || !password)
+                sanitizeMap(value);
+            else if (value.contains("value"))
+                value["value"] = json::toStdString(BrowserSecurityPolicy::kRedacted);
+        } else if (value.is_array()) {
+            for (Json& element : value)
+                if (element.is_object()) sanitizeMap(element);
         }
-        return sanitizeMap(value);
     }
-    if (value.is_array()) {
-        Json out = Json::array();
-        for (const auto& element : value) out.push_back(element.is_object() ? sanitizeMap(element) : element);
-        return out;
-    }
-    return value;
 }
 
 }  // namespace
@@ -388,8 +380,9 @@ bool BrowserSecurityPolicy::isPasswordTarget(const QString& selector, const QStr
            s.contains(QLatin1String("passcode"));
 }
 
-Json BrowserSecurityPolicy::sanitizeDomMap(const Json& map) const {
-    return sanitizeMap(map);
+Json BrowserSecurityPolicy::sanitizeDomMap(Json map) const {
+    sanitizeMap(map);
+    return map;
 }
 
 QString BrowserSecurityPolicy::wrapUntrustedWebContent(const QString& content, const QString& type,

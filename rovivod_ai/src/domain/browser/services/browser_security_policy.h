@@ -87,7 +87,7 @@ class BrowserSecurityPolicy {
         const QString& destination, const QString& fileName, const QString& url,
         const std::optional<QString>& allowedDownloadsRoot) const;
     bool isPasswordTarget(const QString& selector, const QString& label = QString()) const;
-    Json sanitizeDomMap(const Json& map) const;
+    Json sanitizeDomMap(Json map) const;
     QString wrapUntrustedWebContent(const QString& content, const QString& type, const QString& source) const;
     // The wrapper's escaping and marking without the wrapper, for page text in short messages
     // (titles, link texts, matches, attribute values).
