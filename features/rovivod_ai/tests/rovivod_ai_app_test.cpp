@@ -1976,7 +1976,7 @@ namespace tovik::app {
 
 // A reply that failed after a few words keeps the whole error under them: the answer card took
 // the width of the short answer and the wrapped error showed a line and a half, cut. An error
-// longer than the column wraps inside it, whole.
+// longer than the column wraps inside it, whole, a long address in it too (it ran past the edge).
 TEST_F(BootFixture, AFailedShortReplyShowsItsWholeError) {
     ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
     window->resize(800, 600);
@@ -1985,7 +1985,8 @@ TEST_F(BootFixture, AFailedShortReplyShowsItsWholeError) {
     const QString errors[] = {
         QStringLiteral("The model is overloaded. Try again in a minute."),
         QStringLiteral("The model is overloaded and every replica of it is busy with other work right "
-                       "now, so the reply ended here. Try again in a minute or pick another model.")};
+                       "now, so the reply ended here. Try again in a minute or pick another model."),
+        QStringLiteral("Could not open https://example.org/") + QString(90, u'b')};
     for (const QString& said : errors) {
         backend.enqueue("POST", "/api/agent/agents/:id/messages",
                         backend::BackendResponse::events(
@@ -2002,7 +2003,7 @@ TEST_F(BootFixture, AFailedShortReplyShowsItsWholeError) {
                                   ? nullptr
                                   : qobject_cast<rovivod_ai::chat::AgentMessageBubble*>(bubbles.last());
                 error = reply ? reply->findChild<QLabel*>(QStringLiteral("replyError")) : nullptr;
-                return error && error->isVisible() && error->text() == said &&
+                return error && error->isVisible() && QString(error->text()).remove(QChar(0x200B)) == said &&
                        !view->composer()->isResponding();
             },
             std::chrono::seconds(10)));
@@ -2010,6 +2011,9 @@ TEST_F(BootFixture, AFailedShortReplyShowsItsWholeError) {
         appShot(window.get(), QStringLiteral("28-a-failed-short-reply"));
         EXPECT_GE(error->height(), error->heightForWidth(error->width())) << "the error is cut";
         EXPECT_LE(error->geometry().bottom(), error->parentWidget()->height() - 1) << "past the card";
+        const QRect lines = error->fontMetrics().boundingRect(QRect(0, 0, error->width(), 1 << 20),
+                                                              Qt::TextWordWrap, error->text());
+        EXPECT_LE(lines.width(), error->width()) << "a line runs past the card's edge";
     }
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }

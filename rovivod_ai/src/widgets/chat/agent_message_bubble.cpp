@@ -382,7 +382,9 @@ QWidget* AgentMessageBubble::buildAnswerCard() {
         _content->setVisible(!only);
         stoppedText->setVisible(only);
         stoppedBy->setVisible(_message.stopped.value_or(false));
-        error->setText(_message.error.value_or(QString()));
+        // A long token (an address, an id) wraps inside the card: the narrowest card holds 24
+        // characters of the error's size.
+        error->setText(breakable(_message.error.value_or(QString()), 24));
         error->setVisible(!error->text().isEmpty());
         applyWidth();
         const bool showsActions = replyHasText(_message) && !only;

@@ -86,17 +86,16 @@ bool isCommandCategory(const QString& category) {
     return category == u"Command"_s || category == u"Application"_s;
 }
 
-QString breakable(const QString& text) {
-    constexpr int kRun = 48;
+QString breakable(const QString& text, int run) {
     QString out;
-    out.reserve(text.size() + text.size() / kRun);
-    int run = 0;
+    out.reserve(text.size() + text.size() / run);
+    int held = 0;
     for (const QChar c : text) {
         if (c.isSpace()) {
-            run = 0;
-        } else if (++run > kRun && !c.isLowSurrogate()) {
+            held = 0;
+        } else if (++held > run && !c.isLowSurrogate()) {
             out += QChar(0x200B);
-            run = 1;
+            held = 1;
         }
         out += c;
     }

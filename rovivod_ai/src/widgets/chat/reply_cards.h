@@ -24,9 +24,9 @@ bool isCommandCategory(const QString& category);
 inline constexpr int kDetailLines = 6;
 inline constexpr int kDetailChars = 600;
 QString cappedDetail(const QString& detail);
-// `text` with a zero-width space after each 48 characters that hold no space, so that a long
+// `text` with a zero-width space after each `run` characters that hold no space, so that a long
 // token wraps inside the card instead of widening it.
-QString breakable(const QString& text);
+QString breakable(const QString& text, int run = 48);
 
 class AgentPermissionCard : public QWidget {
     Q_OBJECT
