@@ -253,6 +253,47 @@ void DialogsByKeyboard::walk(QSize size) {
     }
 }
 
+// Enter in the drive's new-folder and share fields sends the form as its main button does, and
+// the dialog closes.
+TEST_F(DialogsByKeyboard, EnterInTheDrivesDialogsSubmitsThem) {
+    bootSignedIn(*this, {1280, 800});
+    window->activateWindow();
+    page("/gpt-drive", "drive-header");
+    auto* drive = test::firstShown<gpt_drive::GptDrivePage>(window.get());
+    ASSERT_TRUE(test::spinUntil([&] { return !drive->cubit().state().isLoading; }));
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* path;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"drive-new-folder-field", "Invoices", "/tovikbox/create-folder",
+         [&] { drive->currentLayout()->newFolder(); }},
+        {"drive-share-field", "ann@tovik.test", "/tovikbox/shareFile",
+         [&] {
+             gpt_drive::DriveFileEntity file;
+             file.id = QStringLiteral("f1");
+             file.fileName = QStringLiteral("notes.txt");
+             drive->currentLayout()->callbacks().shareFile(file);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const qsizetype before = backend.requestsTo(QString::fromLatin1(c.path)).size();
+        c.open();
+        ui::ModalRoute* route = shownRoute();
+        ASSERT_NE(route, nullptr);
+        auto* field = test::firstShown<ui::TovikInputField>(route, c.field);
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field->editor(), QString::fromLatin1(c.typed));
+        QTest::keyClick(field->editor(), Qt::Key_Return);
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return backend.requestsTo(QString::fromLatin1(c.path)).size() == before + 1; }));
+        ASSERT_TRUE(noRouteShown());
+    }
+}
+
 TEST_F(DialogsByKeyboard, EachDialogTakesTheFocusKeepsTabAndClosesOnEscape) {
     walk({1280, 800});
 }
