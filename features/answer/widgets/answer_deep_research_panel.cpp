@@ -121,7 +121,9 @@ void AnswerDeepResearchPanel::copyReport() {
 void AnswerDeepResearchPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const auto& s = ui::schemeOf(this);
-    p.fillRect(rect(), _side ? s.background : s.surface);
+    // Beside the thread it shares the page's ground; the scheme's background is another colour.
+    const QColor page = ui::themeOf(this).pageBackground;
+    p.fillRect(rect(), !_side ? s.surface : page.isValid() ? page : s.background);
 }
 
 void showAnswerDeepResearchDialog(QWidget* context, const QString& title, int turnId,

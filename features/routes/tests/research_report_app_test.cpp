@@ -10,6 +10,7 @@
 #include "features/prompt_bar/public/answer_prompt.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
+#include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QAbstractButton>
@@ -145,6 +146,20 @@ TEST_F(ResearchReportApp, TheWideReportStandsBesideTheThreadInEachTheme) {
     EXPECT_GT(panel->width(), page->width() / 3);
     eachTheme([&](const QString& theme) {
         test::saveShot(window.get(), QStringLiteral("research-report"), QStringLiteral("1280-") + theme);
+    });
+}
+
+// Beside the thread the report stands on the page's own ground (it took the colour scheme's
+// background: a white panel on the light page, a #121212 one in the dark themes).
+TEST_F(ResearchReportApp, TheWideReportStandsOnThePagesGroundInEachTheme) {
+    ASSERT_NO_FATAL_FAILURE(askForResearch(QSize(1280, 800)));
+    ASSERT_NO_FATAL_FAILURE(openFromTheCard());
+    auto* panel = shownPanel();
+    ASSERT_NE(panel, nullptr);
+    eachTheme([&](const QString& theme) {
+        const QImage shot = panel->grab().toImage();
+        // The panel's corner, left of its header's close button: nothing but its ground.
+        EXPECT_EQ(shot.pixelColor(1, 1).name(), ui::themeOf(page).pageBackground.name()) << theme.toStdString();
     });
 }
 
