@@ -1,6 +1,7 @@
-// Failures and empty replies as a person meets them, in the whole application against the
-// stand-in: a page whose load the service refuses says so in the service's words, whole, with its
-// way on; a page with nothing to list says so, whole.
+// Failures, empty replies and outsized figures as a person meets them, in the whole application
+// against the stand-in: a page whose load the service refuses says so in the service's words,
+// whole, with its way on; a page with nothing to list says so, whole; a figure far larger than
+// usual is shown whole.
 #include "core/routes/app_router.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
@@ -9,6 +10,7 @@
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -126,6 +128,38 @@ TEST_F(FailuresApp, AnEmptyListSaysSoWholeAtEitherWidth) {
                 }
         }
     }
+}
+
+// Coins of nine digits in a transaction: its earnings cell (140 px wide in the wide table) shows
+// the coins and the dollars whole, on two lines (the dollars were cut off mid-figure).
+TEST_F(FailuresApp, ALargeCoinCountShowsWholeInItsTransaction) {
+    ASSERT_NO_FATAL_FAILURE(bootShown({1280, 800}));
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    const Json transaction{{"id", 7},
+                           {"store", "Green Market"},
+                           {"coins", 987654321},
+                           {"status", "approved"},
+                           {"date", "2024-03-05T10:00:00Z"}};
+    openAnswered("/coins", "/app/get_coins_data",
+                 backend::BackendResponse::json(Json{{"success", true},
+                                                     {"data",
+                                                      {{"available_coins", 987654321},
+                                                       {"redeemable", 0},
+                                                       {"approved", 987654321},
+                                                       {"redeemed", 0},
+                                                       {"joining_bonus", 0},
+                                                       {"coins_history", Json::array({transaction})}}}}));
+    QLabel* earnings = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (earnings = test::firstShown<QLabel>(window.get(), QStringLiteral("coins-earnings"))); }));
+    test::settle();
+    test::saveShot(window.get(), QStringLiteral("failures"), QStringLiteral("coins-large-count"));
+    ASSERT_EQ(earnings->width(), 140);
+    // Whole: on one line within its width, or wrapped with the height its lines need.
+    if (earnings->wordWrap())
+        EXPECT_GE(earnings->height(), earnings->heightForWidth(earnings->width()));
+    else
+        EXPECT_LE(earnings->sizeHint().width(), earnings->width()) << "the figure is cut";
 }
 
 }  // namespace

@@ -246,6 +246,8 @@ QWidget* coinsTransactionCard(const CoinTransactionEntity& t, bool isExpanded) {
     earnings->setObjectName(QStringLiteral("coins-earnings"));
     earnings->setAccessibleName(coinsEarningsText(t.coins));
     if (isExpanded) {
+        // A large count breaks before its dollars rather than being cut inside the cell.
+        earnings->setWordWrap(true);
         earnings->setFixedWidth(140);
         r->addWidget(earnings);
         auto* cell = new QWidget;
