@@ -1766,45 +1766,49 @@ TEST_F(BootFixture, AMessageSentWhileTheConversationLoadsStaysWithItsReply) {
 // The agent dialog opens with its name field focused, for a new agent and for an edit: what a
 // person types goes into it and Enter sends it (the focus was on the dialog's frame, so typing
 // went nowhere).
-// The agent's dialogs by keyboard, opened while the composer holds the focus: the focus is inside
-// the dialog once it opens, Tab and Shift+Tab stay inside, Escape closes it and the composer has
-// the focus again.
+// The agent's dialogs by keyboard at 1280 and 800 wide, opened while the composer holds the focus:
+// the focus is inside the dialog once it opens, Tab and Shift+Tab stay inside, Escape closes it
+// and the composer has the focus again.
 TEST_F(BootFixture, TheAgentsDialogsKeepTheKeyboardInsideAndGiveItBackOnEscape) {
     ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
-    window->resize(1280, 800);
     window->activateWindow();
     rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
     ASSERT_NE(view, nullptr);
-    const std::pair<const char*, std::function<void()>> dialogs[] = {
-        {"settings", [&] { (void)view->openSettings(false); }},
-        {"connectors", [&] { (void)view->openSettings(true); }},
-        {"new-agent", [&] { (void)view->openCreateDialog(); }},
-        {"edit-agent", [&] { (void)view->openEditDialog(); }},
-    };
-    for (const auto& [name, open] : dialogs) {
-        SCOPED_TRACE(name);
-        QWidget* composer = view->composer()->field();
-        composer->setFocus(Qt::TabFocusReason);
+    for (const QSize size : {QSize(1280, 800), QSize(800, 600)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
         test::settle();
-        open();
-        ASSERT_TRUE(test::spinUntil([&] { return shownDialog(window.get()) != nullptr; }));
-        test::settle();
-        ui::ModalRoute* route = ui::ModalRoute::of(shownDialog(window.get()));
-        ASSERT_NE(route, nullptr);
-        const auto inside = [&] {
-            QWidget* f = QApplication::focusWidget();
-            return f == route || route->isAncestorOf(f);
+        const std::pair<const char*, std::function<void()>> dialogs[] = {
+            {"settings", [&] { (void)view->openSettings(false); }},
+            {"connectors", [&] { (void)view->openSettings(true); }},
+            {"new-agent", [&] { (void)view->openCreateDialog(); }},
+            {"edit-agent", [&] { (void)view->openEditDialog(); }},
         };
-        EXPECT_TRUE(inside());
-        for (int i = 0; i < 10; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), i < 5 ? Qt::Key_Tab : Qt::Key_Backtab,
-                            i < 5 ? Qt::NoModifier : Qt::ShiftModifier);
-            ASSERT_TRUE(inside()) << i;
+        for (const auto& [name, open] : dialogs) {
+            SCOPED_TRACE(name);
+            QWidget* composer = view->composer()->field();
+            composer->setFocus(Qt::TabFocusReason);
+            test::settle();
+            open();
+            ASSERT_TRUE(test::spinUntil([&] { return shownDialog(window.get()) != nullptr; }));
+            test::settle();
+            ui::ModalRoute* route = ui::ModalRoute::of(shownDialog(window.get()));
+            ASSERT_NE(route, nullptr);
+            const auto inside = [&] {
+                QWidget* f = QApplication::focusWidget();
+                return f == route || route->isAncestorOf(f);
+            };
+            EXPECT_TRUE(inside());
+            for (int i = 0; i < 10; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), i < 5 ? Qt::Key_Tab : Qt::Key_Backtab,
+                                i < 5 ? Qt::NoModifier : Qt::ShiftModifier);
+                ASSERT_TRUE(inside()) << i;
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            ASSERT_TRUE(test::spinUntil([&] { return test::topRoute(window.get()) == nullptr; }));
+            test::settle();
+            EXPECT_EQ(QApplication::focusWidget(), composer);
         }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        ASSERT_TRUE(test::spinUntil([&] { return test::topRoute(window.get()) == nullptr; }));
-        test::settle();
-        EXPECT_EQ(QApplication::focusWidget(), composer);
     }
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
@@ -1815,7 +1819,9 @@ TEST_F(BootFixture, TheAgentDialogTakesTheNameAsTypedOnOpening) {
     window->activateWindow();
     rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
     ASSERT_NE(view, nullptr);
-    const auto design = [&] { return qobject_cast<rovivod_ai::AgentDesignDialog*>(shownDialog(window.get())); };
+    const auto design = [&] {
+        return qobject_cast<rovivod_ai::AgentDesignDialog*>(shownDialog(window.get()));
+    };
     struct Case {
         const char* name;
         bool edit;
