@@ -92,6 +92,29 @@ struct DialogsByKeyboard : BootFixture {
             [&] { return (card = test::firstShown<QWidget>(window.get(), "space-create-card")); }));
         test::pressAndRelease(card, QPointF(card->width() / 2.0, card->height() / 2.0));
     }
+    // The share dialog of the first space, made first when there is none.
+    void openSpaceShare() {
+        if (!test::firstShown<QWidget>(window.get(), "space-card")) {
+            ASSERT_NO_FATAL_FAILURE(openNewSpace());
+            auto* title = test::firstShown<ui::TovikInputField>(window.get(), "space-title-field");
+            ASSERT_NE(title, nullptr);
+            title->setText(QStringLiteral("Lisbon trip"));
+            click("space-dialog-submit");
+            ASSERT_TRUE(noRouteShown());
+        }
+        QWidget* card = nullptr;
+        ASSERT_TRUE(
+            test::spinUntil([&] { return (card = test::firstShown<QWidget>(window.get(), "space-card")); }));
+        if (qobject_cast<ui::TovikCard*>(card)) {
+            test::pressAndRelease(card, QPointF(card->width() / 2.0, card->height() / 2.0));
+        } else {
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10),
+                                card->mapToGlobal(QPointF(10, 10)), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(card, &release);
+        }
+        click("space-detail-share");
+    }
     void walk(QSize size);
 };
 
@@ -173,29 +196,7 @@ void DialogsByKeyboard::walk(QSize size) {
              ASSERT_NE(field, nullptr);
              field->openFilters();
          }},
-        {"space-share", nullptr, [&] { page("/space", "space-search"); },
-         [&] {
-             if (!test::firstShown<QWidget>(window.get(), "space-card")) {
-                 ASSERT_NO_FATAL_FAILURE(openNewSpace());
-                 auto* title = test::firstShown<ui::TovikInputField>(window.get(), "space-title-field");
-                 ASSERT_NE(title, nullptr);
-                 title->setText(QStringLiteral("Lisbon trip"));
-                 click("space-dialog-submit");
-                 ASSERT_TRUE(noRouteShown());
-             }
-             QWidget* card = nullptr;
-             ASSERT_TRUE(test::spinUntil(
-                 [&] { return (card = test::firstShown<QWidget>(window.get(), "space-card")); }));
-             if (qobject_cast<ui::TovikCard*>(card)) {
-                 test::pressAndRelease(card, QPointF(card->width() / 2.0, card->height() / 2.0));
-             } else {
-                 QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10),
-                                     card->mapToGlobal(QPointF(10, 10)), Qt::LeftButton, Qt::NoButton,
-                                     Qt::NoModifier);
-                 QApplication::sendEvent(card, &release);
-             }
-             click("space-detail-share");
-         }},
+        {"space-share", nullptr, [&] { page("/space", "space-search"); }, [&] { openSpaceShare(); }},
         {"about", nullptr, [&] { page("/home", "history-menu"); },
          [&] { sidebar::AppDesktopMenuActions::onAbout(window.get()); }},
     };
@@ -253,14 +254,24 @@ void DialogsByKeyboard::walk(QSize size) {
     }
 }
 
-// Enter in the drive's new-folder and share fields sends the form as its main button does, and
-// the dialog closes.
-TEST_F(DialogsByKeyboard, EnterInTheDrivesDialogsSubmitsThem) {
+// Enter in the drive's new-folder and share fields and in the space's invite field sends the form
+// as its main button does, and the dialog closes.
+TEST_F(DialogsByKeyboard, EnterInTheDrivesAndTheSpacesDialogsSubmitsThem) {
     bootSignedIn(*this, {1280, 800});
     window->activateWindow();
-    page("/gpt-drive", "drive-header");
-    auto* drive = test::firstShown<gpt_drive::GptDrivePage>(window.get());
-    ASSERT_TRUE(test::spinUntil([&] { return !drive->cubit().state().isLoading; }));
+    gpt_drive::GptDrivePage* drive = nullptr;
+    const auto toDrive = [&] {
+        page("/gpt-drive", "drive-header");
+        drive = test::firstShown<gpt_drive::GptDrivePage>(window.get());
+        ASSERT_TRUE(test::spinUntil([&] { return !drive->cubit().state().isLoading; }));
+    };
+    // The requests whose path ends in `end`.
+    const auto sent = [&](const char* end) {
+        qsizetype n = 0;
+        for (const backend::BackendRequest& r : backend.requests())
+            if (r.path.endsWith(QLatin1String(end))) ++n;
+        return n;
+    };
     struct Case {
         const char* field;
         const char* typed;
@@ -269,27 +280,35 @@ TEST_F(DialogsByKeyboard, EnterInTheDrivesDialogsSubmitsThem) {
     };
     const Case cases[] = {
         {"drive-new-folder-field", "Invoices", "/tovikbox/create-folder",
-         [&] { drive->currentLayout()->newFolder(); }},
+         [&] {
+             toDrive();
+             drive->currentLayout()->newFolder();
+         }},
         {"drive-share-field", "ann@tovik.test", "/tovikbox/shareFile",
          [&] {
+             toDrive();
              gpt_drive::DriveFileEntity file;
              file.id = QStringLiteral("f1");
              file.fileName = QStringLiteral("notes.txt");
              drive->currentLayout()->callbacks().shareFile(file);
          }},
+        {"space-invite-field", "ann@tovik.test", "/shareSpace",
+         [&] {
+             page("/space", "space-search");
+             openSpaceShare();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
-        const qsizetype before = backend.requestsTo(QString::fromLatin1(c.path)).size();
-        c.open();
+        const qsizetype before = sent(c.path);
+        ASSERT_NO_FATAL_FAILURE(c.open());
         ui::ModalRoute* route = shownRoute();
         ASSERT_NE(route, nullptr);
         auto* field = test::firstShown<ui::TovikInputField>(route, c.field);
         ASSERT_NE(field, nullptr);
         QTest::keyClicks(field->editor(), QString::fromLatin1(c.typed));
         QTest::keyClick(field->editor(), Qt::Key_Return);
-        ASSERT_TRUE(test::spinUntil(
-            [&] { return backend.requestsTo(QString::fromLatin1(c.path)).size() == before + 1; }));
+        ASSERT_TRUE(test::spinUntil([&] { return sent(c.path) == before + 1; }));
         ASSERT_TRUE(noRouteShown());
     }
 }
