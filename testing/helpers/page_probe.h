@@ -56,6 +56,23 @@ inline void pressAndRelease(QWidget* w, QPointF at) {
     QApplication::sendEvent(w, &release);
 }
 
+// The presses on a widget that are no tap: a right click in its middle, and a left press in its
+// middle let go 40 px past its right edge. The event loop is settled after each.
+enum class NoTap { rightClick, draggedOff };
+inline const char* nameOf(NoTap how) { return how == NoTap::rightClick ? "right click" : "dragged off"; }
+inline void pressWithoutTap(QWidget* w, NoTap how) {
+    ASSERT_NE(w, nullptr);
+    const QPointF at = QRectF(w->rect()).center();
+    const Qt::MouseButton button = how == NoTap::rightClick ? Qt::RightButton : Qt::LeftButton;
+    const QPointF off = how == NoTap::rightClick ? at : QPointF(w->width() + 40, at.y());
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), button, button, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, off, w->mapToGlobal(off), button, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    settle();
+}
+
 // A left press and release at (5, 5) of `w`, then the event loop settled.
 inline void click(QWidget* w) {
     pressAndRelease(w, QPointF(5, 5));

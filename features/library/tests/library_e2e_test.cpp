@@ -7,7 +7,9 @@
 #include "core/theme/theme_cubit.h"
 #include "features/library/presentation/pages/library_layout.h"
 #include "features/library/presentation/pages/library_page.h"
+#include "features/library/presentation/widgets/detail/library_detail_thumb.h"
 #include "features/library/presentation/widgets/detail/library_detail_view.h"
+#include "testing/helpers/page_probe.h"
 #include "testing/helpers/picture_probe.h"
 #include "testing/helpers/signed_in_walkthrough.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -287,6 +289,72 @@ TEST_F(BootFixture, LibraryTheCountOfCreationsKeepsItsRoundEnds) {
         core::AppRouter::router()->go("/library");
     }
     test::runSync(theme->setTheme(core::AppThemeType::light));
+}
+
+}  // namespace tovik::app
+
+namespace tovik::app {
+
+// A right click, or a press dragged off before it is let go, taps nothing in the library: not a
+// creation of the overview (it opened full size), not a thumbnail of the viewer's strip (it moved
+// the viewer) and not a row of "More options" (it ran "Delete Image"). A left click still does.
+TEST_F(BootFixture, LibraryOnlyALeftClickLetGoOnItTaps) {
+    bootSignedIn(*this, QSize(1280, 860));
+    core::LocalStore::featureIntros().setValue(Json{{"is_library_introduced", true}});
+    core::AppRouter::router()->go("/library");
+    QWidget* creation = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        return (creation = test::firstShown<QWidget>(window.get(), QStringLiteral("library-desktop-thumbnail")));
+    }));
+    const auto viewer = [&] { return test::firstShown<library::LibraryDetailView>(window.get()); };
+    const auto sheet = [&] { return test::firstShown<QWidget>(window.get(), QStringLiteral("library-more-sheet")); };
+    const auto dialogs = [&] {
+        int shown = 0;
+        for (auto* r : window->findChildren<ui::ModalRoute*>()) shown += r->isVisible();
+        return shown;
+    };
+    const test::NoTap noTaps[] = {test::NoTap::rightClick, test::NoTap::draggedOff};
+
+    for (const auto how : noTaps) {
+        SCOPED_TRACE(test::nameOf(how));
+        test::pressWithoutTap(creation, how);
+        EXPECT_EQ(viewer(), nullptr) << "the creation opened";
+    }
+    test::click(creation);
+    library::LibraryDetailView* detail = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (detail = viewer()) != nullptr; }));
+    test::settle();
+
+    QList<library::LibraryDetailThumb*> strip;
+    for (auto* w : detail->findChildren<QWidget*>())
+        if (auto* t = dynamic_cast<library::LibraryDetailThumb*>(w)) strip << t;
+    const int at = detail->currentIndex();
+    ASSERT_GT(strip.size(), at + 1);
+    for (const auto how : noTaps) {
+        SCOPED_TRACE(test::nameOf(how));
+        test::pressWithoutTap(strip[at + 1], how);
+        EXPECT_EQ(detail->currentIndex(), at) << "the viewer moved";
+    }
+    test::click(strip[at + 1]);
+    EXPECT_EQ(detail->currentIndex(), at + 1);
+
+    test::click(test::firstShown<QWidget>(detail, QStringLiteral("library-detail-more")));
+    ASSERT_TRUE(test::spinUntil([&] { return sheet() != nullptr; }));
+    QTest::qWait(400);  // the sheet slides in
+    const int open = dialogs();
+    QWidget* remove = nullptr;
+    for (QWidget* row : sheet()->findChildren<QWidget*>(QStringLiteral("library-sheet-row")))
+        if (row->accessibleName() == QLatin1String("Delete Image")) remove = row;
+    ASSERT_NE(remove, nullptr);
+    for (const auto how : noTaps) {
+        SCOPED_TRACE(test::nameOf(how));
+        test::pressWithoutTap(remove, how);
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_NE(sheet(), nullptr) << "the sheet closed";
+        EXPECT_EQ(dialogs(), open) << "a confirmation opened";
+    }
+    test::click(remove);
+    ASSERT_TRUE(test::spinUntil([&] { return sheet() == nullptr; }));
 }
 
 }  // namespace tovik::app

@@ -4,8 +4,8 @@
 #include "features/library/presentation/widgets/common/library_pieces.h"
 #include "platform/paint/smooth_painter.h"
 #include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/src/widgets/round_panel.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -72,8 +72,8 @@ LibraryDesktopThumbnail::LibraryDesktopThumbnail(const LibraryCreationEntity& cr
                                                  std::function<void()> onTap, QWidget* parent)
     : QWidget(parent),
       _caption(creation.requestPrompt.value_or(QString())),
-      _onTap(std::move(onTap)),
       _hover(new HoverProgress(this)) {
+    if (onTap) installEventFilter(new ui::TapFilter(this, std::move(onTap)));
     setObjectName(QStringLiteral("library-desktop-thumbnail"));
     setFixedSize(190, 186);  // 3 px above and below for the lift and the shadow
     setCursor(Qt::PointingHandCursor);
@@ -108,10 +108,6 @@ void LibraryDesktopThumbnail::enterEvent(QEnterEvent*) {
 
 void LibraryDesktopThumbnail::leaveEvent(QEvent*) {
     _hover->setHovered(false);
-}
-
-void LibraryDesktopThumbnail::mouseReleaseEvent(QMouseEvent* e) {
-    if (rect().contains(e->position().toPoint()) && _onTap) _onTap();
 }
 
 }  // namespace tovik::library

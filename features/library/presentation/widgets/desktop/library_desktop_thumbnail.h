@@ -23,14 +23,12 @@ class LibraryDesktopThumbnail : public QWidget {
   protected:
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
 
   private:
     void place();
     QWidget* _image = nullptr;
     QWidget* _overlay = nullptr;
     QString _caption;
-    std::function<void()> _onTap;
     HoverProgress* _hover;
 };
 

@@ -5,6 +5,7 @@
 #include "features/library/presentation/widgets/common/library_pieces.h"
 #include "features/library/presentation/widgets/common/selection_looks.h"
 #include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/src/widgets/round_panel.h"
 
 #include <QWidget>
 
@@ -17,8 +18,9 @@ class LibraryDetailThumb : public QWidget {
   public:
     LibraryDetailThumb(const LibraryCreationEntity& c, SelectionLooks* looks, QString key,
                        std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), _onTap(std::move(onTap)), _looks(looks), _key(std::move(key)) {
+        : QWidget(parent), _looks(looks), _key(std::move(key)) {
         setFixedSize(64, 64);
+        if (onTap) installEventFilter(new ui::TapFilter(this, std::move(onTap)));
         setCursor(Qt::PointingHandCursor);
         ui::TovikNetworkImage::Options o;
         o.src = c.imageUrl.value_or(QString());
@@ -35,12 +37,8 @@ class LibraryDetailThumb : public QWidget {
     void paintEvent(QPaintEvent*) override {
         paintEasedBorder(this, _looks->value(_key), core::ThemeScope::of(this).scheme.primary, 10);
     }
-    void mouseReleaseEvent(QMouseEvent*) override {
-        if (_onTap) _onTap();
-    }
 
   private:
-    std::function<void()> _onTap;
     SelectionLooks* _looks;
     QString _key;
 };

@@ -2,9 +2,9 @@
 // A row of the detail view's "More options" sheet.
 #include "core/theme/theme_scope.h"
 #include "platform/paint/smooth_painter.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -17,7 +17,8 @@ class LibrarySheetRow : public QWidget {
   public:
     LibrarySheetRow(char32_t glyph, const QString& text, bool destructive, std::function<void()> onTap,
                     QWidget* parent)
-        : QWidget(parent), _glyph(glyph), _text(text), _destructive(destructive), _onTap(std::move(onTap)) {
+        : QWidget(parent), _glyph(glyph), _text(text), _destructive(destructive) {
+        if (onTap) installEventFilter(new ui::TapFilter(this, std::move(onTap)));
         setObjectName(QStringLiteral("library-sheet-row"));
         setAccessibleName(text);
         setFixedHeight(52);
@@ -46,15 +47,11 @@ class LibrarySheetRow : public QWidget {
         p.setPen(color);
         p.drawText(QRect(60, 0, width() - 80, height()), Qt::AlignVCenter | Qt::AlignLeft, _text);
     }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (rect().contains(e->position().toPoint()) && _onTap) _onTap();
-    }
 
   private:
     char32_t _glyph;
     QString _text;
     bool _destructive;
-    std::function<void()> _onTap;
 };
 
 }  // namespace tovik::library
