@@ -57,6 +57,15 @@ QString GuestAnswerSession::takeDraft(const QString& chatId) {
     return draft;
 }
 
+QString GuestAnswerSession::takeQuestionWithoutChat() {
+    QString question;
+    if (text::trim(_draftChatId).isEmpty() && !text::trim(_draft).isEmpty()) question = _draft;
+    else if (text::trim(_lastPromptChatId).isEmpty()) question = _lastPrompt;
+    if (text::trim(_draftChatId).isEmpty()) _draft.clear();
+    if (text::trim(_lastPromptChatId).isEmpty()) _lastPrompt.clear();
+    return question;
+}
+
 bool GuestAnswerSession::takeAnswerAfterLogin() {
     const bool v = _answerAfterLogin;
     _answerAfterLogin = false;

@@ -37,6 +37,9 @@ class GuestAnswerSession {
         _draft = text;
     }
     QString takeDraft(const QString& chatId);
+    // A guest whose first question got no chat (it failed, was stopped or met the limit) has no
+    // answer to come back to after the sign-in: what they typed since, else that question.
+    QString takeQuestionWithoutChat();
 
     const QString& tempSessionId() const { return _tempSessionId; }
     const QString& chatId() const { return _chatId; }

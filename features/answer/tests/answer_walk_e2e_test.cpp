@@ -19,6 +19,7 @@
 #include "ui_kit/src/widgets/tovik_text.h"
 #include "features/chat_history/public/chat_history_cubit.h"
 #include "features/chat_history/views/history_search_page.h"
+#include "features/home/views/home_page.h"
 #include "features/prompt_bar/public/answer_prompt.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
@@ -124,6 +125,59 @@ TEST_F(AnswerWalk, AFollowUpTypedAndNotSentIsThereWhenTheChatReopensAfterTheSign
         std::chrono::seconds(20)));
     EXPECT_EQ(page->cubit().state().turns.last().prompt.query, typed);
     EXPECT_EQ(page->cubit().state().chatId, chatId);
+}
+
+// A guest whose first question failed has no chat to come back to after the sign-in: they land on
+// the home page, and the question (or what they typed after it) waits in its field, not sent. It
+// was lost with the answer page.
+struct GuestAfterAFailedQuestion : AnswerWalk {
+    // Asks `question` as a guest and has it fail, types `typedAfter`, signs in from "Get Started";
+    // what the home page's field holds then.
+    QString waitingOnHomeAfterTheSignIn(const QString& typedAfter) {
+        bootShown({800, 600});
+        backend.enqueue("GET", "/search", backend::BackendResponse::json(Json::object(), 500));
+        prompt_bar::AnswerPrompt p;
+        p.query = question;
+        core::AppRouter::router()->go("/answer", p);
+        answer::AnswerPage* page = nullptr;
+        EXPECT_TRUE(test::spinUntil([&] {
+            page = test::firstShown<answer::AnswerPage>(window.get());
+            return page && !page->cubit().state().turns.isEmpty() &&
+                   page->cubit().state().turns.last().status == answer::AnswerEntryStatus::failed;
+        }));
+        if (!page || !page->getStartedButton()) return QStringLiteral("<no failed answer page>");
+        EXPECT_TRUE(page->cubit().state().chatId.isEmpty());
+        if (!typedAfter.isEmpty()) {
+            auto* editor = page->followUpField()->findChild<QPlainTextEdit*>();
+            editor->setFocus();
+            QTest::keyClicks(editor, typedAfter);
+        }
+        QWidget* start = page->getStartedButton();
+        QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
+        EXPECT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/login"; }));
+        test::settle();
+        submitDemoSignIn();
+        home::HomePage* home = nullptr;
+        EXPECT_TRUE(test::spinUntil([&] {
+            return core::AppRouter::router()->location() == "/home" &&
+                   (home = test::firstShown<home::HomePage>(window.get())) != nullptr;
+        })) << core::AppRouter::router()->location().toStdString();
+        if (!home) return QStringLiteral("<not on the home page>");
+        test::settle();
+        EXPECT_EQ(backend.requestsTo(QStringLiteral("/search")).size(), 1) << "the question was asked again";
+        test::saveShot(window.get(), QStringLiteral("answer-walk"),
+                       QStringLiteral("guest-failed-question-on-home-%1").arg(typedAfter.isEmpty() ? 0 : 1));
+        return home->controller()->toPlainText();
+    }
+};
+
+TEST_F(GuestAfterAFailedQuestion, TheQuestionWaitsOnTheHomePage) {
+    EXPECT_EQ(waitingOnHomeAfterTheSignIn({}).toStdString(), question.toStdString());
+}
+
+TEST_F(GuestAfterAFailedQuestion, WhatWasTypedAfterItWaitsOnTheHomePage) {
+    const QString typed = QStringLiteral("Quiet beaches near Lisbon");
+    EXPECT_EQ(waitingOnHomeAfterTheSignIn(typed).toStdString(), typed.toStdString());
 }
 
 // Behind the follow-up field the page shows the theme's page ground, as under the thread (it showed

@@ -77,6 +77,8 @@ QCoro::Task<void> openHome(QPointer<QWidget> page) {
     const bool resume = session && session->takeAnswerAfterLogin();
     const QString chatId = session ? session->chatId() : QString();
     const QString lastPrompt = session ? session->lastPrompt() : QString();
+    // With no chat to reopen, the question goes to the home page's field rather than being lost.
+    const QString unasked = resume && chatId.trimmed().isEmpty() ? session->takeQuestionWithoutChat() : QString();
     try {
         if (session && locator().isRegistered<answer::AssignGuestChat>()) {
             auto assign = locator().get<answer::AssignGuestChat>();
@@ -103,8 +105,16 @@ QCoro::Task<void> openHome(QPointer<QWidget> page) {
     } else {
         loadSignedInHistory();
     }
-    if (page)
-        if (auto* r = core::AppRouter::router()) r->go(QStringLiteral("/home"));
+    if (!page) co_return;
+    auto* r = core::AppRouter::router();
+    if (!r) co_return;
+    if (unasked.trimmed().isEmpty()) {
+        r->go(QStringLiteral("/home"));
+        co_return;
+    }
+    prompt_bar::AnswerPrompt question;
+    question.query = unasked;
+    r->go(QStringLiteral("/home"), question);
 }
 
 void clearAbandonedAnswerResume() {
