@@ -12,6 +12,7 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/full_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -500,4 +501,23 @@ TEST_F(BrowserFilesDriver, DownloadToolsRefuseBadTypesAndListTheLog) {
     EXPECT_EQ(listed.data["total_count"], 2);
     const auto waited = call("browser_wait_for_download", {{"filename", "A.PDF"}});
     EXPECT_TRUE(waited.message.startsWith("Download completed: \"a.pdf\" (2.0 KB) saved to ")) << waited.message.toStdString();
+}
+
+TEST_F(BrowserFilesDriver, ASavedPageOnAFullDiskFailsAndLeavesNoCutFile) {
+    liveTab();
+    // Well under a buffered writer's 16 KB, so a short write would only show in its last flush.
+    const std::string html = "<html><body>" + std::string(6000, 'x') + "</body></html>";
+    pageAnswer = answer({{"content", html}, {"url", "https://shop.test/"}, {"title", "Shop"}});
+    {
+        tovik::test::FullDisk full(1024);
+        const auto r = call("browser_save_page", {{"format", "html"}, {"path", "page.html"}});
+        EXPECT_FALSE(r.success);
+        EXPECT_TRUE(r.message.startsWith("Failed to save page: Bad state: Could not save ")) << r.message.toStdString();
+    }
+    EXPECT_EQ(entries(downloads.path()), QStringList()) << "neither the cut file nor its temporary one stays";
+
+    const auto saved = call("browser_save_page", {{"format", "html"}, {"path", "page.html"}});
+    ASSERT_TRUE(saved.success) << saved.message.toStdString();
+    EXPECT_EQ(saved.data["size_bytes"], qint64(html.size()));
+    EXPECT_EQ(readAll(downloads.filePath("page.html")), QByteArray::fromStdString(html));
 }

@@ -6,6 +6,7 @@
 #include "rovivod_ai/src/data/datasources/browser/cef_js_files_scripts.h"
 #include "rovivod_ai/src/data/encoders/browser_raster.h"
 
+#include "core/storage/new_file_writer.h"
 #include "kiv_webview/src/async_wait.h"
 #include "kiv_webview/src/bridge/page_bridge_scripts.h"
 #include "kiv_webview/src/cef_runtime_manager.h"
@@ -16,7 +17,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tovik::rovivod_ai {
 
@@ -65,12 +65,13 @@ bool canEncodePdf(const BrowserViewportShot& f) {
     return (f.rgbaBytes && !f.rgbaBytes->isEmpty()) || (f.jpegBytes && !f.jpegBytes->isEmpty());
 }
 
-// Writes through QSaveFile: a save that fails leaves no file.
+// Whole or not at all: a disk that takes only part of the bytes fails the save and leaves no cut
+// file (a buffered save file missed a short write in its last flush for files under its buffer).
 qint64 writeWhole(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw BrowserStateError(QStringLiteral("Could not save ") + path + QStringLiteral(": ") + file.errorString());
+    QString error;
+    if (!core::writeFileAtomically(path, bytes, &error))
+        throw BrowserStateError(QStringLiteral("Could not save ") + path + QStringLiteral(": ") + error);
     return QFileInfo(path).size();
 }
 
