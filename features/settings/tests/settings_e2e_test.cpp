@@ -5,7 +5,12 @@
 // a sliver (in a 600-pixel window they were 55 pixels wide: "Sy..." and "Li...").
 #include "core/routes/app_router.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "core/theme/theme_cubit.h"
 #include "testing/helpers/app_walkthrough.h"
+#include "testing/helpers/full_disk.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+
+#include <QTest>
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -76,6 +81,41 @@ TEST_F(SettingsE2e, TheSystemCardPreviewsBothThemes) {
     };
     EXPECT_GT(lightness(0.4), 0.8) << "the light half";
     EXPECT_LT(lightness(0.9), 0.3) << "the dark half";
+}
+
+// A theme chosen while the disk is full applies, but the store cannot keep it: the person is told
+// that it lasts only until Tovik closes (nothing was said, and the next start showed the old one).
+// Once there is room again a choice is kept and says nothing.
+TEST_F(SettingsE2e, AThemeTheDiskCannotKeepSaysItLastsOnlyUntilTovikCloses) {
+    bootShown({800, 600});
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    core::AppRouter::router()->push("/settings-main");
+    QWidget* card = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (card = test::shownNamed(window.get(), "settings-theme-card-dark")); }));
+    test::settle();
+    auto theme = locator().get<core::ThemeCubit>();
+    const auto notice = [&]() -> ui::TovikSnackBar* {
+        ui::TovikSnackBar* bar = ui::TovikSnackBar::current(window.get());
+        return bar && !bar->isLeaving() && bar->type() == ui::TovikSnackBarType::error ? bar : nullptr;
+    };
+    {
+        test::FullDisk full(0);
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        ASSERT_TRUE(test::spinUntil([&] { return notice() != nullptr; })) << "nobody is told";
+    }
+    EXPECT_EQ(theme->state().type, core::AppThemeType::dark) << "the choice applies all the same";
+    EXPECT_EQ(notice()->message().toStdString(), "The theme could not be saved: it applies only until Tovik closes.");
+    QTest::qWait(350);  // the bar has slid in
+    test::saveShot(window.get(), QStringLiteral("settings"), QStringLiteral("theme-on-a-full-disk"));
+    notice()->dismiss();
+    ASSERT_TRUE(test::spinUntil([&] { return notice() == nullptr; }));
+
+    QWidget* light = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (light = test::shownNamed(window.get(), "settings-theme-card-light")); }));
+    QTest::mouseClick(light, Qt::LeftButton, {}, light->rect().center());
+    ASSERT_TRUE(test::spinUntil([&] { return theme->state().type == core::AppThemeType::light; }));
+    test::settle();
+    EXPECT_EQ(notice(), nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/locator/service_locator.h"
 #include "platform/paint/color_alpha.h"
 #include "platform/paint/smooth_painter.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/public/tovik_glyph.h"
 #include "ui_kit/public/tovik_panel.h"
@@ -44,16 +45,22 @@ AppThemeType currentType() {
     return cubit ? cubit->state().type : AppThemeType::system;
 }
 
-void choose(AppThemeType type) {
+// The choice applies at once; when the store cannot keep it (a full disk), the person is told
+// that it lasts only until the application closes, rather than finding the old theme next time.
+// The window carries the notice: the choice rebuilds the page the selector stands on.
+void choose(AppThemeType type, QWidget* from) {
     if (auto cubit = themeCubit()) {
-        [](std::shared_ptr<core::ThemeCubit> c, AppThemeType t) -> QCoro::Task<void> {
+        [](std::shared_ptr<core::ThemeCubit> c, AppThemeType t, QPointer<QWidget> context) -> QCoro::Task<void> {
             try {
                 QCoro::Task<void> setting = c->setTheme(t);
                 co_await setting;
             } catch (const std::exception& e) {
                 qWarning("Saving the theme failed: %s", e.what());
+                if (context)
+                    ui::TovikSnackBar::showError(
+                        context, QStringLiteral("The theme could not be saved: it applies only until Tovik closes."));
             }
-        }(cubit, type);
+        }(cubit, type, QPointer<QWidget>(from ? from->window() : nullptr));
     }
 }
 
@@ -89,7 +96,7 @@ class ThemeCircle : public QAbstractButton {
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(56 + 8 + 18);
         setMinimumWidth(56);
-        connect(this, &QAbstractButton::clicked, this, [type] { choose(type); });
+        connect(this, &QAbstractButton::clicked, this, [this, type] { choose(type, this); });
     }
     bool isSelected() const { return _row->type() == _type; }
 
@@ -200,7 +207,7 @@ class ThemePreviewCard : public QAbstractButton {
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
         const AppThemeType type = item.type;
-        connect(this, &QAbstractButton::clicked, this, [type] { choose(type); });
+        connect(this, &QAbstractButton::clicked, this, [this, type] { choose(type, this); });
         _motion.setDuration(180);
         _motion.setEasingCurve(QEasingCurve::InOutQuad);
         _motion.setStartValue(0.0);
