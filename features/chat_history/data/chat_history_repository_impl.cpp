@@ -117,11 +117,7 @@ QCoro::Task<ChatHistoryGroups> ChatHistoryRepositoryImpl::fetchOlderHistory() {
     std::exception_ptr error;
     ChatHistoryGroups groups;
     try {
-        core::GetOptions o;
-        o.queryParameters = {{QStringLiteral("older"), QStringLiteral("1")}};
-        o.cacheOptions = core::CacheOptions{core::CachePolicy::requestCache, std::chrono::seconds(86400),
-                                            olderHistoryCacheKey()};
-        QCoro::Task<Json> request = getMap(_client, kHistoryPath, std::move(o));
+        QCoro::Task<Json> request = olderAnswer();
         const Json answer = co_await request;
         const bool success =
             isTrue(answer, "status") || isText(answer, "status", "success") || isTrue(answer, "success");
@@ -143,6 +139,51 @@ QCoro::Task<ChatHistoryGroups> ChatHistoryRepositoryImpl::fetchOlderHistory() {
     }
     if (error) throwAsFailure(error);
     co_return groups;
+}
+
+// The older history's answer, from the one-day cache when it holds one. The cache is only a
+// shortcut: when it cannot be read or cannot keep the answer (a full disk), the answer the server
+// gave is shown all the same rather than the whole page failing.
+QCoro::Task<Json> ChatHistoryRepositoryImpl::olderAnswer() {
+    const QString key = olderHistoryCacheKey();
+    const auto maxAge = std::chrono::seconds(86400);
+    core::GetOptions o;
+    o.queryParameters = {{QStringLiteral("older"), QStringLiteral("1")}};
+    if (!_cache) {
+        o.cacheOptions = core::CacheOptions{core::CachePolicy::requestCache, maxAge, key};
+        QCoro::Task<Json> request = getMap(_client, kHistoryPath, std::move(o));
+        co_return co_await request;
+    }
+    std::optional<Json> cached;
+    try {
+        QCoro::Task<std::optional<Json>> reading = _cache->get(key);
+        cached = co_await reading;
+    } catch (const std::exception& e) {
+        qWarning("The older history's cache could not be read: %s", e.what());
+    }
+    Json answer;
+    if (cached) {
+        answer = std::move(*cached);
+    } else {
+        o.cacheOptions = core::CacheOptions{core::CachePolicy::noCache, maxAge, key};
+        bool unreadable = false;
+        try {
+            QCoro::Task<Json> request = _client->get(kHistoryPath, std::move(o));
+            answer = co_await request;
+        } catch (const core::JsonDecodeError&) {
+            unreadable = true;  // a body that is no JSON at all, kept out of the cache
+        }
+        if (!unreadable && !answer.is_null()) {
+            try {
+                QCoro::Task<void> storing = _cache->set(key, answer, maxAge);
+                co_await storing;
+            } catch (const std::exception& e) {
+                qWarning("The older history's cache could not keep the answer: %s", e.what());
+            }
+        }
+    }
+    if (!answer.is_object()) answer = Json::object();
+    co_return answer;
 }
 
 QCoro::Task<void> ChatHistoryRepositoryImpl::dropOlderCache() {

@@ -41,6 +41,7 @@ class ChatHistoryRepositoryImpl final : public ChatHistoryRepository {
 
   private:
     QCoro::Task<void> dropOlderCache();
+    QCoro::Task<Json> olderAnswer();
     std::shared_ptr<core::IApiClient> _client;
     std::shared_ptr<core::IApiCacheManager> _cache;
     ChatHistoryIdentity _identity;

@@ -31,6 +31,7 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/full_disk.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -208,6 +209,28 @@ TEST_F(BootFixture, TheMainRoadRunsFromHomeToAnAnswerAndBackThroughTheHistory) {
                                     QStringLiteral("Plan a three-day trip to Lisbon"));
     ASSERT_TRUE(
         test::spinUntil([] { return core::AppRouter::router()->location() == "/answer?chatId=seed-trip"; }));
+}
+
+// The older history is kept a day in the response cache; when the disk cannot take it, the
+// sidebar still lists what the server gave (the whole older page failed, and only the recent
+// chats showed).
+TEST_F(BootFixture, TheOlderHistoryShowsWhenTheDiskCannotCacheIt) {
+    bootShown({1200, 800});
+    auto* history = root->findChild<sidebar::ChatHistoryShell*>();
+    ASSERT_NE(history, nullptr);
+    const auto olderListed = [&] {
+        for (const auto& g : history->sidebarGroups())
+            for (const auto& e : g.entries)
+                if (e.chatId.startsWith(u"older-")) return true;
+        return false;
+    };
+    {
+        test::FullDisk full(0);
+        ASSERT_NO_FATAL_FAILURE(signIn());
+        ASSERT_TRUE(test::spinUntil([&] { return backend.requestsTo("/app/get_user_history/1").size() >= 2; }));
+        ASSERT_TRUE(test::spinUntil(olderListed)) << "only the recent chats show";
+    }
+    EXPECT_EQ(history->sidebarGroups()[0].entries.value(0).chatId, "seed-trip");
 }
 
 // The pages that cover the whole window (the agent, the drive's sections, the settings) each
