@@ -6,6 +6,8 @@
 #include "core/routes/app_router.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "core/theme/theme_cubit.h"
+#include "core/user/user_provider.h"
+#include "ui_kit/public/theme_of.h"
 #include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/full_disk.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -116,6 +118,70 @@ TEST_F(SettingsE2e, AThemeTheDiskCannotKeepSaysItLastsOnlyUntilTovikCloses) {
     ASSERT_TRUE(test::spinUntil([&] { return theme->state().type == core::AppThemeType::light; }));
     test::settle();
     EXPECT_EQ(notice(), nullptr);
+}
+
+bool showsText(QWidget* root, const QString& text) {
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (w->isVisible() && test::shownText(w) == text) return true;
+    return false;
+}
+
+// A theme chosen in the settings is there again at the next start, its card the selected one, in
+// each of the three themes (the window, its data folder kept, is made anew).
+TEST_F(SettingsE2e, AChosenThemeIsTheOneTheNextStartShows) {
+    bootShown({1280, 800});
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    for (const auto& [type, id] : {std::pair{core::AppThemeType::dark, "dark"},
+                                   std::pair{core::AppThemeType::blueHaze, "blue_haze"},
+                                   std::pair{core::AppThemeType::light, "light"}}) {
+        SCOPED_TRACE(id);
+        core::AppRouter::router()->push("/settings-main");
+        QWidget* card = nullptr;
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return (card = test::shownNamed(window.get(), QStringLiteral("settings-theme-card-") + id)); }));
+        test::settle();
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        ASSERT_TRUE(test::spinUntil([&] { return locator().get<core::ThemeCubit>()->state().type == type; }));
+        test::settle();  // the write ends
+
+        TearDown();  // the run ends; the data folder stays
+        window = std::make_unique<QMainWindow>();
+        root = nullptr;
+        bootShown({1280, 800});
+        ASSERT_TRUE(test::spinUntil([&] { return locator().get<core::ThemeCubit>()->state().type == type; }))
+            << "the next start shows another theme";
+        ASSERT_NO_FATAL_FAILURE(signIn());
+        core::AppRouter::router()->push("/settings-main");
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return (card = test::shownNamed(window.get(), QStringLiteral("settings-theme-card-") + id)); }));
+        test::settle();
+        EXPECT_EQ(ui::themeOf(card).pageBackground.name().toStdString(),
+                  core::ThemeState::fromThemeType(type).theme->pageBackground.name().toStdString());
+        test::saveShot(window.get(), QStringLiteral("settings"), QStringLiteral("theme-after-restart-%1").arg(id));
+        core::AppRouter::router()->go("/home");
+        test::settle();
+    }
+}
+
+// Deleting the account is switched off: the settings offer it nowhere, and its address typed in
+// leaves at once for the page it was opened from.
+TEST_F(SettingsE2e, DeletingTheAccountIsOfferedNowhereAndItsAddressLeavesAtOnce) {
+    bootShown({1280, 800});
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    core::AppRouter::router()->push("/settings-main");
+    ASSERT_TRUE(test::spinUntil([&] { return test::shownNamed(window.get(), "settings-sign-out"); }));
+    test::settle();
+    EXPECT_FALSE(showsText(window.get(), QStringLiteral("Delete Account")));
+    core::AppRouter::router()->push("/settings-main/delete-account");
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/settings-main"; }))
+        << core::AppRouter::router()->location().toStdString();
+    ASSERT_TRUE(test::spinUntil([&] { return test::shownNamed(window.get(), "settings-sign-out"); }));
+    EXPECT_TRUE(core::UserProvider::isLoggedIn());
+    EXPECT_EQ(test::shownNamed(window.get(), "delete-account-unavailable"), nullptr);
+    // At 800 wide the same.
+    window->resize(800, 600);
+    test::settle();
+    EXPECT_FALSE(showsText(window.get(), QStringLiteral("Delete Account")));
 }
 
 }  // namespace
