@@ -2,7 +2,12 @@
 // states are compared.
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_fold.h"
 
+#include "platform/regex/regex.h"
+#include "platform/text/trim.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace tovik::rovivod_ai {
 namespace {
@@ -124,6 +129,7 @@ TEST(ReplyFoldTest, SnippetsAndTimes) {
     EXPECT_EQ(fold::cleanSnippet(QStringLiteral("one  <b>two</b><br>**three**")), "one two three");
     EXPECT_EQ(fold::cleanSnippet(QStringLiteral("<br>")), "<br>");
     EXPECT_EQ(fold::cleanSnippet(QStringLiteral("  plain  ")), "plain");
+    EXPECT_EQ(fold::cleanSnippet(QStringLiteral("<pre>a</pre><H2 x>b</h2>c")), "a b c");
     EXPECT_EQ(fold::formatTime(QTime(0, 7)), "12:07 AM");
     EXPECT_EQ(fold::formatTime(QTime(13, 30)), "1:30 PM");
     const QList<AgentItem> roster{AgentItem{"x", "Named", "old"}, AgentItem{kAgent, "Assistant"}};
@@ -131,6 +137,41 @@ TEST(ReplyFoldTest, SnippetsAndTimes) {
     EXPECT_EQ(updated, (QList<AgentItem>{AgentItem{kAgent, "New text", "New text", "9:05 AM"}, roster[0]}));
     EXPECT_EQ(fold::updateAgentRosterSnippet("x", roster, "Fresh", "t")[0].name, "Named");
     EXPECT_EQ(fold::updateAgentRosterSnippet("missing", roster, "Fresh", "t"), roster);
+}
+
+// The snippet's cleaning as four pattern passes: what the one-pass cleaner must equal.
+QString cleanedByPatterns(const QString& input) {
+    if (input.isEmpty()) return QString();
+    const Regex dirty(QStringLiteral("[<#*_`~]|\\s{2,}|[^\\S ]"));
+    if (!dirty.test(input, 0)) return text::trim(input);
+    QString t = Regex(QStringLiteral("</?(?:p|div|br|li|h[1-6])[^>]*>"), QStringLiteral("gi"))
+                    .replace(input, QStringLiteral(" "));
+    t = Regex(QStringLiteral("<[^>]+>"), QStringLiteral("g")).replace(t, QString());
+    t = Regex(QStringLiteral("[#*_`~]"), QStringLiteral("g")).replace(t, QString());
+    t = Regex(QStringLiteral("\\s+"), QStringLiteral("g")).replace(t, QStringLiteral(" "));
+    t = text::trim(t);
+    return t.isEmpty() ? text::trim(input) : t;
+}
+
+TEST(ReplyFoldTest, SnippetCleaningMatchesThePatternPasses) {
+    const QStringList cases{
+        QStringLiteral("<a <p>x"), QStringLiteral("<<p>>"), QStringLiteral("<>a<>"), QStringLiteral("</ p>x"),
+        QStringLiteral("</p"), QStringLiteral("<h7>a</h0>"), QStringLiteral("<DIV class=x>a</Div>"),
+        QStringLiteral("<li"), QStringLiteral("a * _b_ ~ c"), QStringLiteral("a\u00a0\u2028b\u0085c"),
+        QStringLiteral("\u0085 x \u0085"), QStringLiteral("**"), QStringLiteral("<b></b>"),
+        QStringLiteral("a<br/>\n\n<br>b"), QStringLiteral("x<pre"), QStringLiteral("<\u00a0>q"),
+        QStringLiteral("\ufeffone\t\ttwo"), QStringLiteral("<brx>y<LIST>z"),
+    };
+    for (const QString& c : cases) EXPECT_EQ(fold::cleanSnippet(c), cleanedByPatterns(c)) << c.toStdString();
+    // Short texts over an alphabet of the characters the passes look at.
+    const QString alphabet = QStringLiteral("<>/pPdivbrlhH16# *_`~ \t\n\u00a0\u0085x");
+    std::mt19937 random(72);
+    for (int n = 0; n < 3000; ++n) {
+        QString t;
+        const int length = int(random() % 12);
+        for (int k = 0; k < length; ++k) t += alphabet[qsizetype(random() % alphabet.size())];
+        ASSERT_EQ(fold::cleanSnippet(t), cleanedByPatterns(t)) << t.toStdString();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_fold.h"
 
-#include "platform/regex/regex.h"
 #include "platform/text/trim.h"
 
 #include <QSet>
@@ -314,20 +313,105 @@ bool chatCreatedSchedule(const ChatMessage& message) {
     return false;
 }
 
+namespace {
+
+// \s as the pattern engine reads it (WhiteSpace and LineTerminator; not U+0085).
+bool isSpace(char16_t c) {
+    if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+    switch (c) {
+        case 0x00A0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000:
+        case 0xFEFF:
+            return true;
+        default:
+            return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+bool isMarkdownMark(char16_t c) {
+    return c == u'#' || c == u'*' || c == u'_' || c == u'`' || c == u'~';
+}
+
+char16_t lowerAscii(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+// The length of a block tag at `at` ("<", an optional "/", p, div, br, li or h1-h6 in any case,
+// then anything up to the first ">"), or 0.
+qsizetype blockTagAt(QStringView s, qsizetype at) {
+    qsizetype i = at + 1;
+    if (i < s.size() && s[i] == u'/') ++i;
+    const auto is = [&](qsizetype k, char16_t c) { return k < s.size() && lowerAscii(s[k].unicode()) == c; };
+    qsizetype name = 0;
+    if (is(i, u'p')) name = 1;
+    else if (is(i, u'd') && is(i + 1, u'i') && is(i + 2, u'v')) name = 3;
+    else if ((is(i, u'b') && is(i + 1, u'r')) || (is(i, u'l') && is(i + 1, u'i'))) name = 2;
+    else if (is(i, u'h') && i + 1 < s.size() && s[i + 1] >= u'1' && s[i + 1] <= u'6') name = 2;
+    if (name == 0) return 0;
+    const qsizetype close = s.indexOf(u'>', i + name);
+    return close < 0 ? 0 : close + 1 - at;
+}
+
+}  // namespace
+
 QString cleanSnippet(const QString& input) {
+    // A finished reply's whole text comes here (a long one is hundreds of kilobytes, on the GUI
+    // thread as the reply ends): one pass over it per step, not a pattern search per step.
     if (input.isEmpty()) return QString();
-    static const Regex kDirty(QStringLiteral("[<#*_`~]|\\s{2,}|[^\\S ]"));
-    static const Regex kBlockTags(QStringLiteral("</?(?:p|div|br|li|h[1-6])[^>]*>"), QStringLiteral("gi"));
-    static const Regex kTags(QStringLiteral("<[^>]+>"), QStringLiteral("g"));
-    static const Regex kMarkdown(QStringLiteral("[#*_`~]"), QStringLiteral("g"));
-    static const Regex kWhitespace(QStringLiteral("\\s+"), QStringLiteral("g"));
-    if (!kDirty.test(input, 0)) return text::trim(input);
-    QString t = kBlockTags.replace(input, QStringLiteral(" "));
-    t = kTags.replace(t, QString());
-    t = kMarkdown.replace(t, QString());
-    t = kWhitespace.replace(t, QStringLiteral(" "));
-    t = text::trim(t);
-    return t.isEmpty() ? text::trim(input) : t;
+    const QStringView in(input);
+    bool dirty = false;
+    for (qsizetype i = 0; i < in.size() && !dirty; ++i) {
+        const char16_t c = in[i].unicode();
+        dirty = c == u'<' || isMarkdownMark(c) ||
+                (isSpace(c) && (c != u' ' || (i + 1 < in.size() && isSpace(in[i + 1].unicode()))));
+    }
+    if (!dirty) return text::trim(input);
+    // Block tags become spaces, then every other tag goes.
+    QString blocks;
+    blocks.reserve(input.size());
+    for (qsizetype i = 0; i < in.size();) {
+        const qsizetype n = in[i] == u'<' ? blockTagAt(in, i) : 0;
+        if (n > 0) {
+            blocks += u' ';
+            i += n;
+        } else {
+            blocks += in[i++];
+        }
+    }
+    QString t;
+    t.reserve(blocks.size());
+    const QStringView b(blocks);
+    for (qsizetype i = 0; i < b.size();) {
+        if (b[i] == u'<' && i + 1 < b.size() && b[i + 1] != u'>') {
+            if (const qsizetype close = b.indexOf(u'>', i + 1); close >= 0) {
+                i = close + 1;
+                continue;
+            }
+        }
+        t += b[i++];
+    }
+    // Markdown marks go; then each run of white space (runs the marks split join) is one space.
+    QString out;
+    out.reserve(t.size());
+    bool inSpace = false;
+    for (const QChar ch : std::as_const(t)) {
+        const char16_t c = ch.unicode();
+        if (isMarkdownMark(c)) continue;
+        if (isSpace(c)) {
+            if (!inSpace) out += u' ';
+            inSpace = true;
+            continue;
+        }
+        out += ch;
+        inSpace = false;
+    }
+    out = text::trim(out);
+    return out.isEmpty() ? text::trim(input) : out;
 }
 
 QList<AgentItem> updateAgentRosterSnippet(const QString& agentId, const QList<AgentItem>& roster,
