@@ -73,6 +73,16 @@ class MacroExpander {
         if (t.isEof() || (mayExpand(t) && _table.defines(t.text))) return nullptr;
         return &t;
     }
+    // settledTop(), lexing the next token first when nothing waits: the parser's usual read of a
+    // fresh token, without the expanding loop. Null when the token needs that loop (it names a
+    // macro) or a floor hides the stack; the end comes as peek() gives it.
+    const Token* nextSettled() {
+        if (_pending.size() > _floor) return settledTop();
+        if (_floored || !_pending.empty()) return nullptr;
+        const Token& t = lexOnto();
+        if (mayExpand(t) && _table.defines(t.text)) return nullptr;
+        return &t;
+    }
     // Drops the waiting token plainTop() gave.
     void dropTop() { _pending.pop_back(); }
     Token takePlainTop() { return takeTop(); }

@@ -209,6 +209,11 @@ void Lexer::skipComments() {
 }
 
 Token Lexer::nextOther() {
+    // One blank between two atoms, the usual one: no run of blanks or comment to read.
+    if (_pos < _n && _u[_pos] == ' ' && (_pos + 1 >= _n || (!isWhite(_u[_pos + 1]) && _u[_pos + 1] != '%'))) {
+        const int start = _pos++;
+        return Token(TokenKind::space, latin1Text(' '), {start, _pos});
+    }
     if (_pos < _n && _u[_pos] == '%') skipComments();
     if (_pos >= _n) return Token::eofAt(_n);
     const int start = _pos;

@@ -69,12 +69,19 @@ const QString& subscriptTargets() {
 qsizetype scriptIndex(const QString& list, QChar c) {
     return c.unicode() < 0xB2 ? -1 : list.indexOf(c);
 }
-// The same for the two lists, which are not even looked at for typed ASCII.
-qsizetype superscriptIndex(QChar c) {
-    return c.unicode() < 0xB2 ? -1 : superscripts().indexOf(c);
+// The same for the two lists, which are not even looked at for typed ASCII: that test is inline,
+// the search (and the lists' first use) is not.
+[[gnu::noinline]] qsizetype superscriptSearch(QChar c) {
+    return superscripts().indexOf(c);
 }
-qsizetype subscriptIndex(QChar c) {
-    return c.unicode() < 0xB2 ? -1 : subscripts().indexOf(c);
+[[gnu::noinline]] qsizetype subscriptSearch(QChar c) {
+    return subscripts().indexOf(c);
+}
+inline qsizetype superscriptIndex(QChar c) {
+    return c.unicode() < 0xB2 ? -1 : superscriptSearch(c);
+}
+inline qsizetype subscriptIndex(QChar c) {
+    return c.unicode() < 0xB2 ? -1 : subscriptSearch(c);
 }
 
 // The accent character of a combining mark, or nothing.
@@ -327,7 +334,11 @@ NodeId LatexParser::alignedRoot() {
 
 const Token& LatexParser::peekExpanding() {
     if (_aborted) return _eof;
-    if (const Token* t = _x->settledTop()) return *t;
+    if (const Token* t = _x->nextSettled()) return *t;
+    return peekMacro();
+}
+
+const Token& LatexParser::peekMacro() {
     try {
         return _x->peek();
     } catch (const LimitExceeded& e) {
@@ -378,10 +389,9 @@ NodeId LatexParser::limitNode(const LimitExceeded& e) {
     return add(nodes::error(e.code, QString(), e.span));
 }
 
-void LatexParser::countAtom(const Token& t) {
-    if (++_nodeCount > _opts.maxNodes)
-        throw LimitExceeded(QStringLiteral("maxNodes"),
-                            QStringLiteral("Formula has more than %1 nodes").arg(_opts.maxNodes), t.span);
+void LatexParser::tooManyNodes(const Token& t) {
+    throw LimitExceeded(QStringLiteral("maxNodes"),
+                        QStringLiteral("Formula has more than %1 nodes").arg(_opts.maxNodes), t.span);
 }
 
 void LatexParser::abort(const LimitExceeded& e) {

@@ -150,9 +150,13 @@ class LatexParser {
         leave();
         return r;
     }
-    void countAtom(const Token& t);
+    void countAtom(const Token& t) {
+        if (++_nodeCount > _opts.maxNodes) [[unlikely]]
+            tooManyNodes(t);
+    }
     // The reports are cold: the paths that lead to them (and build their messages) are laid out
     // apart from the parser's hot code, which then takes fewer instruction cache lines.
+    [[gnu::cold, noreturn]] void tooManyNodes(const Token& t);
     [[gnu::cold]] void abort(const LimitExceeded& e);
     [[gnu::cold]] void error(const QString& code, const QString& message, SourceSpan span);
     [[gnu::cold]] void nonstrict(const QString& code, const QString& message, SourceSpan span);
@@ -264,6 +268,8 @@ class LatexParser {
 
   private:
     const Token& peekExpanding();
+    // The read that expands a macro first, with the limits that can stop it.
+    const Token& peekMacro();
     Token popExpanding();
     [[gnu::cold]] NodeId limitNode(const LimitExceeded& e);
     NodeId alignedRoot();
