@@ -44,7 +44,7 @@ MacroExpander::~MacroExpander() {
 
 const Token& MacroExpander::peekRawPast() {
     if (_floored) {
-        if (_pending.size() > _floor) return _pending.back();
+        if (aboveFloor()) return _pending.back();
         _eof = Token::eofAt(_lexer.position());
         return _eof;
     }
@@ -69,7 +69,7 @@ Token MacroExpander::popRawPast() {
 const Token& MacroExpander::peekExpanding() {
     for (;;) {
         // peekRaw, with the lexing inline.
-        const Token& t = _pending.size() > _floor        ? _pending.back()
+        const Token& t = aboveFloor()                    ? _pending.back()
                          : !_floored && _pending.empty() ? lexOnto()
                                                          : peekRawPast();
         if (!isExpandable(t)) return t;
@@ -292,15 +292,17 @@ TokenList MacroExpander::expandTokens(const TokenList& tokens) {
         bool endReached;
         ~Restore() {
             e._floor = floor;
+            e._floorBytes = floor * sizeof(Token);
             e._floored = floored;
             e.endReached = endReached;
         }
     } restore{*this, _floor, _floored, endReached};
     _floor = _pending.size();
+    _floorBytes = _floor * sizeof(Token);
     _floored = true;
     pushAll(tokens);
     TokenList out;
-    while (_pending.size() > _floor) {
+    while (aboveFloor()) {
         if (isExpandable(_pending.back())) {
             expandOnce();
         } else {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "kiv_latex/tex/diagnostic.h"
@@ -42,33 +43,33 @@ class MacroExpander {
     // The references stay valid until the next read or push. The common cases (a token waiting
     // that needs no expansion) are inline: the parser reads every token through them several times.
     const Token& peekRaw() {
-        if (_pending.size() > _floor) return _pending.back();
+        if (aboveFloor()) return _pending.back();
         return peekRawPast();
     }
     Token popRaw() {
-        if (_pending.size() > _floor && !_pending.back().isEof()) return takeTop();
+        if (aboveFloor() && !_pending.back().isEof()) return takeTop();
         return popRawPast();
     }
     const Token& peek() {
-        if (_pending.size() > _floor && !mayExpand(_pending.back())) return _pending.back();
+        if (aboveFloor() && !mayExpand(_pending.back())) return _pending.back();
         return peekExpanding();
     }
     Token pop() {
-        if (_pending.size() > _floor && !mayExpand(_pending.back()) && !_pending.back().isEof())
+        if (aboveFloor() && !mayExpand(_pending.back()) && !_pending.back().isEof())
             return takeTop();
         return popExpanding();
     }
     // The waiting token when reading it expands nothing and it is not the end: what peek() and
     // pop() would give, and nothing they could throw on; null otherwise.
     const Token* plainTop() {
-        if (_pending.size() > _floor && !mayExpand(_pending.back()) && !_pending.back().isEof())
+        if (aboveFloor() && !mayExpand(_pending.back()) && !_pending.back().isEof())
             return &_pending.back();
         return nullptr;
     }
     // plainTop() that also gives a control word naming no macro, which reading leaves as it is; its
     // look-up is the table's. For the parser's outlined read, which meets every control word.
     const Token* settledTop() {
-        if (_pending.size() <= _floor) return nullptr;
+        if (!aboveFloor()) return nullptr;
         const Token& t = _pending.back();
         if (t.isEof() || (mayExpand(t) && _table.defines(t.text))) return nullptr;
         return &t;
@@ -77,7 +78,7 @@ class MacroExpander {
     // fresh token, without the expanding loop. Null when the token needs that loop (it names a
     // macro) or a floor hides the stack; the end comes as peek() gives it.
     const Token* nextSettled() {
-        if (_pending.size() > _floor) return settledTop();
+        if (aboveFloor()) return settledTop();
         if (_floored || !_pending.empty()) return nullptr;
         const Token& t = lexOnto();
         if (mayExpand(t) && _table.defines(t.text)) return nullptr;
@@ -157,6 +158,11 @@ class MacroExpander {
     int openConditionals = 0;   // conditionals opened and not yet closed by \fi
 
   private:
+    // Whether a token waits above the floor. Compared in bytes: the count divides by a token's size.
+    bool aboveFloor() const {
+        return size_t(reinterpret_cast<const char*>(std::to_address(_pending.end())) -
+                      reinterpret_cast<const char*>(_pending.data())) > _floorBytes;
+    }
     // Whether the token could be a macro at all (isExpandable without the table).
     static bool mayExpand(const Token& t) { return !t.noexpand && (t.isControl() || t.isChar(u'~')); }
     Token takeTop() {
@@ -198,6 +204,7 @@ class MacroExpander {
     Token _eof;
     // While expandTokens runs, the tokens below this size are not its to read (it sees the end).
     size_t _floor = 0;
+    size_t _floorBytes = 0;  // the same in bytes, for aboveFloor()
     bool _floored = false;
     qint64 _delimiterSteps = 0;
     const Token* _invoker = nullptr;

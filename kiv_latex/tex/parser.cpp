@@ -543,8 +543,17 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
     };
     std::optional<Infix> infix;
     Token stop;
+    // Stops that a plain character (see plainAtom) could be: without them, such a character in
+    // math goes straight to its atom, past the stop and text-mode tests.
+    const bool charStops = stops.bracket || stops.stopChar || stops.at;
     for (;;) {
         const Token t = peek();
+        if (!charStops && mode() == Mode::math && plainAtom(t) >= 0) {
+            flush();
+            const NodeId a = parseAtom(&t);
+            if (a != kNoNode) kids.push_back(a);
+            continue;
+        }
         const bool isControl = t.isControl();
         const std::optional<NameFacts> facts = isControl ? nameFacts(t.text) : std::nullopt;
         const bool plain = isControl && !(facts ? facts->rowCommand : rowCommands().contains(t.text));

@@ -12,16 +12,44 @@ enum class TokenKind : quint8 { character, controlSymbol, controlWord, eof, spac
 // One token of TeX source. Immutable by convention: a change is a changed copy. Equality looks at
 // kind and text only; span and flags take no part.
 struct Token {
-    // The small fields share the last word: a token is five words, not six.
-    QString text;
+    // The small fields share the last word: a token is five words, not six. The text sits in a
+    // union so that the token's destructor tests it inline: nearly every token's text owns nothing
+    // (characters, stored names and literals view static data), and the compiler keeps QString's
+    // own destructor out of line, a call for each of the several copies a token goes through.
+    union {
+        QString text;
+    };
     SourceSpan span;
     TokenKind kind = TokenKind::eof;
     bool noexpand = false;
     bool unterminated = false;
 
-    Token() = default;
+    Token() : text() {}
     Token(TokenKind k, QString t, SourceSpan s, bool noexp = false, bool unterm = false)
         : text(std::move(t)), span(s), kind(k), noexpand(noexp), unterminated(unterm) {}
+    Token(const Token& o)
+        : text(o.text), span(o.span), kind(o.kind), noexpand(o.noexpand), unterminated(o.unterminated) {}
+    Token(Token&& o) noexcept
+        : text(std::move(o.text)), span(o.span), kind(o.kind), noexpand(o.noexpand), unterminated(o.unterminated) {}
+    Token& operator=(const Token& o) {
+        text = o.text;
+        span = o.span;
+        kind = o.kind;
+        noexpand = o.noexpand;
+        unterminated = o.unterminated;
+        return *this;
+    }
+    Token& operator=(Token&& o) noexcept {
+        text = std::move(o.text);
+        span = o.span;
+        kind = o.kind;
+        noexpand = o.noexpand;
+        unterminated = o.unterminated;
+        return *this;
+    }
+    ~Token() {
+        if (text.data_ptr().isMutable()) text.~QString();
+    }
 
     static Token eofAt(int offset) { return Token(TokenKind::eof, QString(), {offset, offset}); }
 
