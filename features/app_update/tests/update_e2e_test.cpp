@@ -17,9 +17,12 @@
 #include "features/app_update/tests/tls_file_server.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
+#include "testing/helpers/modal_probe.h"
 #include "testing/helpers/shots.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QDir>
@@ -151,6 +154,59 @@ TEST_F(UpdateE2e, ANewerReleaseIsOfferedAndABuildTreeSaysItCannotUpdateItself) {
     ASSERT_NO_FATAL_FAILURE(
         expectRefusal("update-message", app_update::cannotUpdateItselfText(), "update-refused-800"));
     EXPECT_EQ(core::AppRouter::router()->location(), "/home");
+}
+
+// By keyboard, at both sizes: the offer opens with the focus inside it, Tab and Shift+Tab go round
+// its buttons and never leave it, a button pressed with the space bar moves on to what follows,
+// and Escape puts the dialog away from there, the focus back on the page under it.
+TEST_F(UpdateE2e, TheOfferIsWalkedByKeyboardAndEscapePutsItAway) {
+    bootShown(QSize(1280, 800));
+    window->activateWindow();
+    ASSERT_TRUE(test::spinUntil([&] { return title() == "Update Available"; }, std::chrono::seconds(15)));
+    test::settle();
+    const auto inside = [&] {
+        ui::ModalRoute* route = test::topRoute(window.get());
+        QWidget* f = QApplication::focusWidget();
+        return route && f && (f == route || route->isAncestorOf(f));
+    };
+    const auto focusName = [] {
+        QWidget* f = QApplication::focusWidget();
+        return f ? (f->objectName() + u' ' + f->metaObject()->className()).toStdString() : std::string("(none)");
+    };
+    for (const QSize size : {QSize(1280, 800), QSize(800, 600)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        test::settle();
+        EXPECT_TRUE(inside()) << focusName();
+        QStringList reached;
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), i < 4 ? Qt::Key_Tab : Qt::Key_Backtab,
+                            i < 4 ? Qt::NoModifier : Qt::ShiftModifier);
+            ASSERT_TRUE(inside()) << i << " " << focusName();
+            if (auto* b = qobject_cast<QAbstractButton*>(QApplication::focusWidget()); b && !b->text().isEmpty())
+                reached << b->text();
+        }
+        EXPECT_TRUE(reached.contains("Later") && reached.contains("Update Now")) << reached.join(", ").toStdString();
+    }
+    // Tab on to "Update Now" and press it: this copy cannot update itself, and the refusal that
+    // follows keeps the focus, so Escape still reaches the dialog.
+    for (int i = 0; i < 6 && !(qobject_cast<QAbstractButton*>(QApplication::focusWidget()) &&
+                               static_cast<QAbstractButton*>(QApplication::focusWidget())->text() == "Update Now");
+         ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(qobject_cast<QAbstractButton*>(QApplication::focusWidget())->text().toStdString(), "Update Now");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(test::spinUntil([&] { return title() == "Update Failed"; }));
+    test::settle();
+    EXPECT_TRUE(inside()) << focusName();
+    EXPECT_TRUE(test::shotIfAsked(window.get(), QStringLiteral("update-failed-by-keyboard-800")));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Escape);
+    ASSERT_TRUE(test::spinUntil([&] { return title().empty(); })) << "Escape left the dialog up";
+    test::settle();
+    EXPECT_EQ(test::topRoute(window.get()), nullptr);
+    EXPECT_EQ(core::AppRouter::router()->location(), "/home");
+    QWidget* after = QApplication::focusWidget();
+    EXPECT_TRUE(after && window->isAncestorOf(after)) << focusName();
 }
 
 // The release was downloaded and verified, and the update mode refused it (here: the file system
