@@ -16,7 +16,9 @@
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/country/tovik_country_picker.h"
+#include "ui_kit/components/dialogs/tovik_feature_intro_dialog.h"
 #include "ui_kit/components/dialogs/tovik_share_link_dialog.h"
+#include "core/storage/local_store.h"
 #include "ui_kit/components/feedback/tovik_busy_overlay.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/prompt/tovik_prompt_field.h"
@@ -310,6 +312,59 @@ TEST_F(DialogsByKeyboard, EnterInTheDrivesAndTheSpacesDialogsSubmitsThem) {
         QTest::keyClick(field->editor(), Qt::Key_Return);
         ASSERT_TRUE(test::spinUntil([&] { return sent(c.path) == before + 1; }));
         ASSERT_TRUE(noRouteShown());
+    }
+}
+
+// The features' introductions, met on a first visit, by keyboard at both sizes: the focus inside,
+// Tab reaches its button and stays inside, Escape puts it away with the focus left on the page,
+// and the next visit shows none.
+TEST_F(DialogsByKeyboard, EachIntroductionIsWalkedByKeyboardAndDoesNotComeBack) {
+    bootSignedIn(*this, {1280, 800});
+    window->activateWindow();
+    const std::pair<const char*, const char*> intros[] = {
+        {"/library", "is_library_introduced"}, {"/space", "is_space_introduced"}, {"/rovivod-ai", "is_rovivod_introduced"}};
+    for (const QSize size : {QSize(1280, 800), QSize(800, 600)}) {
+        window->resize(size);
+        for (const auto& [route, flag] : intros) {
+            SCOPED_TRACE(std::string(route) + " at " + std::to_string(size.width()));
+            core::AppRouter::router()->go("/home");
+            test::settle();
+            Json flags{{"is_library_introduced", true}, {"is_space_introduced", true}, {"is_rovivod_introduced", true}};
+            flags[flag] = false;
+            core::LocalStore::featureIntros().setValue(flags);
+            core::AppRouter::router()->go(route);
+            ui::TovikFeatureIntroDialog* intro = nullptr;
+            ASSERT_TRUE(test::spinUntil(
+                [&] { return (intro = test::firstShown<ui::TovikFeatureIntroDialog>(window.get())) != nullptr; }));
+            test::settle();
+            ui::ModalRoute* shown = shownRoute();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(shown->isAncestorOf(QApplication::focusWidget())) << nameOf(QApplication::focusWidget());
+            QStringList reached;
+            for (int i = 0; i < 8; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), i < 4 ? Qt::Key_Tab : Qt::Key_Backtab,
+                                i < 4 ? Qt::NoModifier : Qt::ShiftModifier);
+                ASSERT_TRUE(shown->isAncestorOf(QApplication::focusWidget()))
+                    << i << " " << nameOf(QApplication::focusWidget());
+                if (auto* b = qobject_cast<QAbstractButton*>(QApplication::focusWidget()); b && !b->text().isEmpty())
+                    reached << b->text();
+            }
+            EXPECT_TRUE(reached.contains(QStringLiteral("Try it"))) << reached.join(", ").toStdString();
+            test::saveShot(window.get(), QStringLiteral("dialogs-keyboard-%1").arg(size.width()),
+                           QStringLiteral("intro-") + QString::fromLatin1(route).mid(1));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            ASSERT_TRUE(noRouteShown());
+            test::settle();
+            QWidget* after = QApplication::focusWidget();
+            EXPECT_TRUE(after && window->isAncestorOf(after)) << nameOf(after);
+            // The next visit: no introduction.
+            core::AppRouter::router()->go("/home");
+            test::settle();
+            core::AppRouter::router()->go(route);
+            test::settle();
+            QTest::qWait(300);
+            EXPECT_EQ(test::firstShown<ui::TovikFeatureIntroDialog>(window.get()), nullptr);
+        }
     }
 }
 
