@@ -1,8 +1,10 @@
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 
 #include "ui_kit/adaptive/theme_rebuild.h"
+#include "ui_kit/adaptive/view_place.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QResizeEvent>
 
@@ -70,6 +72,18 @@ void AppAdaptiveLayout::choose() {
     // that name. A text whose field the new view does not show waits for a later view that has
     // it (an address typed in the wide form, kept through a narrow one that shows another tab).
     QHash<QString, QString> typed = std::exchange(_waiting, {});
+    // A person typing in a named field goes on typing in the new view's field of that name, at the
+    // same place in the text.
+    QString focusedField;
+    int caret = -1;
+    if (QWidget* focused = QApplication::focusWidget(); _child && focused && _child->isAncestorOf(focused)) {
+        for (QWidget* w = focused; w && w != _child; w = w->parentWidget())
+            if (auto* f = qobject_cast<TovikInputField*>(w); f && !f->objectName().isEmpty()) {
+                focusedField = f->objectName();
+                caret = caretOf(focused);
+                break;
+            }
+    }
     if (_child)
         for (auto* f : _child->findChildren<TovikInputField*>()) {
             if (f->objectName().isEmpty()) continue;
@@ -90,6 +104,13 @@ void AppAdaptiveLayout::choose() {
         }
         _child->setGeometry(rect());
         _child->show();
+        if (!focusedField.isEmpty())
+            for (auto* f : _child->findChildren<TovikInputField*>(focusedField))
+                if (f->isVisible() && f->editor()) {
+                    f->editor()->setFocus(Qt::OtherFocusReason);
+                    setCaret(f->editor(), caret);
+                    break;
+                }
     }
     _waiting = std::move(typed);
 }

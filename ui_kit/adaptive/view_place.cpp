@@ -46,31 +46,6 @@ QList<std::pair<QString, QWidget*>> focusKeyed(const QWidget* root) {
     return out;
 }
 
-// Where a text field's caret stands, -1 for any other control.
-int caretOf(const QWidget* w) {
-    if (const auto* line = qobject_cast<const QLineEdit*>(w)) return line->cursorPosition();
-    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w)) return plain->textCursor().position();
-    if (const auto* rich = qobject_cast<const QTextEdit*>(w)) return rich->textCursor().position();
-    return -1;
-}
-
-// A field made anew holds the state's text with its caret at the start: typing would go on in
-// front of what was typed.
-void setCaret(QWidget* w, int caret) {
-    if (caret < 0) return;
-    if (auto* line = qobject_cast<QLineEdit*>(w)) {
-        line->setCursorPosition(std::min(caret, int(line->text().size())));
-        return;
-    }
-    const auto place = [caret](auto* edit) {
-        QTextCursor c = edit->textCursor();
-        c.setPosition(std::min(caret, edit->document()->characterCount() - 1));
-        edit->setTextCursor(c);
-    };
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) place(plain);
-    if (auto* rich = qobject_cast<QTextEdit*>(w)) place(rich);
-}
-
 // Gives the focus back to the new view's control in the old one's place, when the control that had
 // it went with the old view (or was hidden). Until the new control shows, it cannot take it.
 bool restoreFocus(QWidget* root, const QString& key, const QPointer<QWidget>& was, int caret) {
@@ -105,6 +80,28 @@ bool keepsPlace(QWidget* w) {
 }
 
 }  // namespace
+
+int caretOf(const QWidget* w) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(w)) return line->cursorPosition();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w)) return plain->textCursor().position();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(w)) return rich->textCursor().position();
+    return -1;
+}
+
+void setCaret(QWidget* w, int caret) {
+    if (caret < 0) return;
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        line->setCursorPosition(std::min(caret, int(line->text().size())));
+        return;
+    }
+    const auto place = [caret](auto* edit) {
+        QTextCursor c = edit->textCursor();
+        c.setPosition(std::min(caret, edit->document()->characterCount() - 1));
+        edit->setTextCursor(c);
+    };
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) place(plain);
+    if (auto* rich = qobject_cast<QTextEdit*>(w)) place(rich);
+}
 
 ViewPlace ViewPlace::of(const QWidget* root) {
     ViewPlace p;

@@ -10,6 +10,12 @@ class QWidget;
 
 namespace tovik::ui {
 
+// Where a text field's caret stands, -1 for any other control.
+int caretOf(const QWidget* w);
+// Puts a text field's caret back (nothing for -1 or another control): a field made anew holds its
+// text with the caret at the start, where typing would go on in front of what was typed.
+void setCaret(QWidget* w, int caret);
+
 // A part that keeps a state of its own which its builder does not give back (an answer opened
 // under its question), so that a view made anew can take it over from the view it replaces.
 class KeepsPlace {

@@ -3,6 +3,7 @@
 // faked dialog, at 1200 px and in the narrow layout at 599 px (and the wide one at 600 px).
 // Pictures of each stage go to $TOVIK_SHOTS_DIR (else <build>/screenshots/astrology).
 #include "core/services/platform_share.h"
+#include "core/theme/theme_cubit.h"
 #include "features/assistant_kit/tests/confirm_walk.h"
 #include "features/gpt_astrology/presentation/gpt_astrology_cubit.h"
 #include "features/routes/tests/boot_fixture.h"
@@ -234,6 +235,40 @@ TEST_F(AstrologyE2e, TypedNameAndDateSurviveTheLayoutSwap) {
         for (const QString& f : fields) now << fieldText(f);
         EXPECT_EQ(now, typed) << layout;
     }
+}
+
+// A window dragged across the page's medium bound while a person types, each side's layout made
+// anew: the name keeps the keyboard focus and its caret in each, so the next keys go on after what
+// was typed, in each theme.
+TEST_F(AstrologyE2e, TypingGoesOnInPlaceAcrossTheWidthBounds) {
+    bootSignedIn(*this, QSize(1280, 900));
+    core::AppRouter::router()->push(QStringLiteral("/astrology-gpt"));
+    const auto field = [&] { return shown<ui::TovikInputField>(QStringLiteral("astro-name")); };
+    ASSERT_TRUE(test::spinUntil([&] { return field() != nullptr; }));
+    window->activateWindow();
+    for (const auto theme : {core::AppThemeType::light, core::AppThemeType::blueHaze, core::AppThemeType::dark}) {
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
+        test::settle();
+        ASSERT_NE(field(), nullptr);
+        field()->setText(QString());
+        field()->editor()->setFocus();
+        QString typed;
+        for (const auto& [width, word] : {std::pair{800, "Anne "}, std::pair{1280, "Marie "}, std::pair{830, "de "},
+                                          std::pair{1000, "la "}}) {
+            const QString words = QString::fromLatin1(word);
+            QTest::keyClicks(field()->editor(), words);
+            typed += words;
+            const QPointer<ui::TovikInputField> before = field();
+            window->resize(width, 900);
+            test::settle();
+            ASSERT_TRUE(test::spinUntil([&] { return !before && field(); })) << "no new layout at " << width;
+            EXPECT_TRUE(field()->editor()->hasFocus()) << "after the switch to " << width;
+        }
+        QTest::keyClicks(field()->editor(), QStringLiteral("Rue"));
+        test::settle();
+        EXPECT_EQ(field()->text().toStdString(), (typed + QStringLiteral("Rue")).toStdString());
+    }
+    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
 }
 
 // A saved reading goes only once the question is confirmed: Cancel keeps it, Delete removes it with
