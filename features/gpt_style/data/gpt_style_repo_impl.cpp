@@ -1,7 +1,8 @@
 #include "features/gpt_style/data/gpt_style_repo_impl.h"
 
+#include "core/storage/new_file_writer.h"
+
 #include <QDateTime>
-#include <QFile>
 
 namespace tovik::gpt_style {
 
@@ -34,14 +35,12 @@ QCoro::Task<std::optional<QString>> GptStyleRepoImpl::downloadRemoteImageToTempF
     QCoro::Task<std::optional<QByteArray>> fetching = _source->downloadRemoteImageBytes(std::move(url));
     const std::optional<QByteArray> bytes = co_await fetching;
     if (!bytes || bytes->isEmpty()) co_return std::nullopt;
-    // A private folder (0700) of this run; the file is made new, never opened over another.
+    // A private folder (0700) of this run; the file is made new, never opened over another, and
+    // takes its name only once every byte is on the disk (a full disk leaves no cut photo to send).
     if (!_temp) _temp = std::make_unique<QTemporaryDir>();
     if (!_temp->isValid()) co_return std::nullopt;
-    QFile file(_temp->filePath(QStringLiteral("style_gpt_%1.jpg").arg(QDateTime::currentMSecsSinceEpoch())));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(*bytes) != bytes->size())
-        co_return std::nullopt;
-    file.close();
-    co_return file.fileName();
+    co_return core::writeNewFile(_temp->path(),
+                                 QStringLiteral("style_gpt_%1.jpg").arg(QDateTime::currentMSecsSinceEpoch()), *bytes);
 }
 
 QCoro::Task<std::optional<QString>> GptStyleRepoImpl::downloadImage(QByteArray bytes, QString name) {

@@ -6,7 +6,9 @@
 #include "features/assistant_kit/tests/assistant_walk.h"
 #include "features/gpt_style/presentation/pages/gpt_style_page.h"
 #include "features/gpt_style/presentation/widgets/measure_field.h"
+#include "testing/helpers/full_disk.h"
 #include "testing/helpers/picture_probe.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/public/tovik_round_buttons.h"
@@ -35,13 +37,38 @@ namespace {
 
 using namespace gpt_style;
 
-struct StyleE2e : assistant_kit::AssistantWalk<GptStylePage> {};
-
 QPushButton* choiceOf(QWidget* root, const QString& value) {
     for (QPushButton* b : root->findChildren<QPushButton*>())
         if (b->isVisible() && (b->property("value").toString() == value || b->text() == value)) return b;
     return nullptr;
 }
+
+struct StyleE2e : assistant_kit::AssistantWalk<GptStylePage> {
+    void press(const QString& value) {
+        QPushButton* b = choiceOf(page, value);
+        ASSERT_NE(b, nullptr) << value.toStdString();
+        b->click();
+        test::settle();
+    }
+    void next() {
+        auto* b = test::firstShown<ui::TovikAppButton>(page, QStringLiteral("style-continue"));
+        ASSERT_TRUE(b && b->isEnabled());
+        b->click();
+        test::settle();
+    }
+    // The first pill of each of a woman's sizes.
+    void pickWomensSizes() {
+        for (const QString& size :
+             {QStringLiteral("womenTops"), QStringLiteral("womenBottoms"), QStringLiteral("womenDresses"),
+              QStringLiteral("womenJeanWaist"), QStringLiteral("womenShoe")})
+            for (QPushButton* c : page->findChildren<QPushButton*>(QStringLiteral("style-pill")))
+                if (c->property("sizeName").toString() == size && c->isVisible()) {
+                    c->click();
+                    break;
+                }
+        test::settle();
+    }
+};
 
 }  // namespace
 
@@ -50,18 +77,6 @@ TEST_F(StyleE2e, StyleWizardFromPersonaToALookWithProducts) {
     ASSERT_NO_FATAL_FAILURE(
         open("/style-gpt", QSize(1180, 900), [&] { return !page->cubit().state().historyList.isEmpty(); }));
     shot(window.get(), "style-01-persona");
-    auto press = [&](const QString& value) {
-        QPushButton* b = choiceOf(page, value);
-        ASSERT_NE(b, nullptr) << value.toStdString();
-        b->click();
-        test::settle();
-    };
-    auto next = [&] {
-        auto* b = test::firstShown<ui::TovikAppButton>(page, QStringLiteral("style-continue"));
-        ASSERT_TRUE(b && b->isEnabled());
-        b->click();
-        test::settle();
-    };
     press("women");
     next();
     QLineEdit* name = test::firstShown<QLineEdit>(page, QStringLiteral("style-name"));
@@ -88,15 +103,7 @@ TEST_F(StyleE2e, StyleWizardFromPersonaToALookWithProducts) {
     press("Find my best fit");
     shot(window.get(), "style-03-preferences");
     next();
-    for (const QString& size :
-         {QStringLiteral("womenTops"), QStringLiteral("womenBottoms"), QStringLiteral("womenDresses"),
-          QStringLiteral("womenJeanWaist"), QStringLiteral("womenShoe")})
-        for (QPushButton* c : page->findChildren<QPushButton*>(QStringLiteral("style-pill")))
-            if (c->property("sizeName").toString() == size && c->isVisible()) {
-                c->click();
-                break;
-            }
-    test::settle();
+    pickWomensSizes();
     // Each body shape is a card with its icon tile and a ring at its end, a check on the chosen one;
     // a tap on another card moves the check there.
     const auto marks = [&] {
@@ -328,5 +335,57 @@ TEST_F(StyleE2e, TheNameAndPhotoStepMarksTheGivenNameAndTheChosenPhoto) {
     }
     test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
 }
+
+// An earlier photo is copied to a temporary file for the upload. On a disk that takes only part of
+// it, the cut copy went to the styling service as the person's photo; now nothing is sent, the
+// wizard says a photo is wanted and keeps what was chosen, and once there is room the whole photo
+// goes.
+TEST_F(StyleE2e, AnEarlierPhotoTheDiskCannotCopyIsNotSentCut) {
+    ASSERT_NO_FATAL_FAILURE(
+        open("/style-gpt", QSize(800, 600), [&] { return !page->cubit().state().historyList.isEmpty(); }));
+    press("women");
+    next();
+    QTest::keyClicks(test::firstShown<QLineEdit>(page, QStringLiteral("style-name")), QStringLiteral("Ana Lima"));
+    QPushButton* thumb = test::firstShown<QPushButton>(page, QStringLiteral("style-thumb"));
+    ASSERT_NE(thumb, nullptr);
+    thumb->click();
+    test::settle();
+    const QString chosen = page->cubit().state().selectedHistoryImageUrl.value_or(QString());
+    ASSERT_FALSE(chosen.isEmpty());
+    next();
+    press("Find my best fit");
+    press("Casual");
+    next();
+    pickWomensSizes();
+    auto* generate = test::firstShown<ui::TovikAppButton>(page, QStringLiteral("style-generate"));
+    ASSERT_TRUE(generate && generate->isEnabled())
+        << page->cubit().state().redesignValidationMessage().value_or("").toStdString();
+    backend.clearRequests();
+    {
+        test::FullDisk full(8);
+        generate->click();
+        ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().isSubmitting; }, std::chrono::seconds(20)));
+    }
+    ui::TovikSnackBar* said = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (said = ui::TovikSnackBar::current(page)) != nullptr; }));
+    EXPECT_EQ(said->message().toStdString(), "Please select or upload an image to continue.");
+    EXPECT_TRUE(backend.requestsTo(QStringLiteral("/app/redesignStyle")).isEmpty()) << "a cut photo was sent";
+    EXPECT_FALSE(page->cubit().state().result.has_value());
+    EXPECT_EQ(page->cubit().state().selectedHistoryImageUrl.value_or(QString()), chosen);
+    test::saveShot(window.get(), QStringLiteral("style"), QStringLiteral("photo-disk-full-800"));
+
+    // With room again the same choice goes, the photo whole.
+    generate = test::firstShown<ui::TovikAppButton>(page, QStringLiteral("style-generate"));
+    ASSERT_TRUE(generate && generate->isEnabled());
+    generate->click();
+    ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().result.has_value(); }, std::chrono::seconds(20)));
+    const QList<backend::BackendRequest> sent = backend.requestsTo(QStringLiteral("/app/redesignStyle"));
+    ASSERT_EQ(sent.size(), 1);
+    const backend::MultipartPart* photo = sent.first().part(QStringLiteral("imageStyleGPT"));
+    ASSERT_NE(photo, nullptr);
+    EXPECT_GT(photo->size, 8) << "the whole photo, not the cut copy";
+    EXPECT_EQ(photo->data.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+}
+
 
 }  // namespace tovik::app
