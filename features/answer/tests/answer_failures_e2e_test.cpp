@@ -5,11 +5,14 @@
 #include "features/answer/presentation/answer_actions_cubit.h"
 #include "features/answer/presentation/answer_cubit.h"
 #include "features/answer/views/answer_page.h"
+#include "features/answer/public/answer_video_cache.h"
 #include "features/answer/views/answer_turn_view.h"
+#include "features/answer/widgets/answer_video_card.h"
 #include "features/answer/widgets/answer_actions.h"
 #include "features/answer/widgets/answer_turn_cards.h"
 #include "features/prompt_bar/public/answer_prompt.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "testing/backend/services/default_routes.h"
 #include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/full_disk.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
@@ -18,6 +21,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QScopeGuard>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +108,67 @@ TEST_F(AnswerFailures, AnExportTheDiskCannotTakeSaysSoAndKeepsTheFileThatWasTher
     }));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("document answer.txt"));
+}
+
+// A video whose copy the disk cannot take whole: the card says it is unavailable and leaves no cut
+// copy behind, and the same video in the next answer, once there is room, plays. (A cut copy was
+// kept for the link and played, broken, for the rest of the run.)
+TEST_F(AnswerFailures, AVideoTheDiskCannotCopyWholePlaysOnceThereIsRoom) {
+    // The media backend the application picks (the host sets the same), unless the run chose one.
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    QTemporaryDir cache;
+    ASSERT_TRUE(cache.isValid());
+    const QString savedFolder = std::exchange(answer::AnswerVideoCache::folder(), cache.filePath(QStringLiteral("videos")));
+    const answer::VideoPoll savedPoll = answer::AnswerVideoCard::poll();
+    const int savedInterval = std::exchange(answer::AnswerVideoCard::pollIntervalMs(), 200);
+    const auto restore = qScopeGuard([&] {
+        answer::AnswerVideoCache::folder() = savedFolder;
+        answer::AnswerVideoCard::poll() = savedPoll;
+        answer::AnswerVideoCard::pollIntervalMs() = savedInterval;
+    });
+    // The video is made once the test says so; it is a clip of a few kilobytes, which a buffered
+    // write holds whole until its flush.
+    bool made = false;
+    const std::string link = backend.url("/media/clip-small.y4m").toString().toStdString();
+    answer::AnswerVideoCard::poll() = [&made, link](QString) -> QCoro::Task<Json> {
+        if (!made) co_return Json{{"status", "processing"}};
+        co_return Json{{"status", "success"}, {"videourl", link}};
+    };
+    bootShown({1280, 820});
+    signIn();
+    const auto cardOf = [&](const QString& query) {
+        answer::AnswerVideoCard* card = nullptr;
+        [&] { ASSERT_NO_FATAL_FAILURE(ask(query)); }();
+        EXPECT_TRUE(test::spinUntil(
+            [&] {
+                QWidget* turn = page && !page->cubit().state().turns.isEmpty() ? page->turnView(last().id) : nullptr;
+                return turn && (card = turn->findChild<answer::AnswerVideoCard*>()) != nullptr;
+            },
+            std::chrono::seconds(20)));
+        return card;
+    };
+
+    answer::AnswerVideoCard* card = cardOf(QStringLiteral("A video about canal cruises"));
+    ASSERT_NE(card, nullptr);
+    {
+        test::FullDisk full(8);
+        made = true;
+        ASSERT_TRUE(test::spinUntil([&] { return card->isUnavailable() || card->isReady(); }, std::chrono::seconds(20)));
+    }
+    EXPECT_TRUE(card->isUnavailable());
+    EXPECT_EQ(card->loaderText(), QStringLiteral("Video unavailable"));
+    EXPECT_TRUE(QDir(answer::AnswerVideoCache::folder()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << "a cut copy was left: " << QDir(answer::AnswerVideoCache::folder()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+
+    card = cardOf(QStringLiteral("Another video of the canal cruises"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return card->isUnavailable() || card->isReady(); }, std::chrono::seconds(20)));
+    EXPECT_FALSE(card->isUnavailable()) << "the video stays unavailable with room on the disk";
+    ASSERT_NE(card->player(), nullptr);
+    EXPECT_TRUE(test::spinUntil([&] { return card->player()->position() > 0; }, std::chrono::seconds(20)));
+    const QFileInfo copy(card->player()->source().toLocalFile());
+    EXPECT_EQ(copy.size(), backend::mediaClipSmall().size());
+    test::saveShot(window.get(), QStringLiteral("answer-failures"), QStringLiteral("video-after-disk-full"));
 }
 
 // The network gone while an answer streams: the turn tries again every five seconds and says so,

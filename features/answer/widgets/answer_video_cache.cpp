@@ -1,6 +1,7 @@
 #include "features/answer/public/answer_video_cache.h"
 
 #include "core/network/download_client.h"
+#include "core/storage/new_file_writer.h"
 #include "platform/locator/service_locator.h"
 
 #include <QCryptographicHash>
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -72,17 +72,15 @@ int removeEarlierCopies(const QString& dirPath) {
 }
 
 // Runs on the cache's worker: writes the copy (0600, in a 0700 folder), after the earlier runs'
-// copies are gone.
+// copies are gone. The copy takes its name only once every byte is written: a cut copy would be
+// played, and kept for the link, for the rest of the run.
 bool writeCopy(const QString& dirPath, const QString& name, const QByteArray& bytes) {
     removeEarlierCopies(dirPath);
     QDir dir(dirPath);
     if (!dir.mkpath(QStringLiteral("."))) return false;
     QFile::setPermissions(dirPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QSaveFile file(dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size()) return false;
-    return file.commit();
+    return core::writeFileAtomically(dir.filePath(name), bytes, nullptr,
+                                     QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 }  // namespace

@@ -72,19 +72,20 @@ QByteArray favicon(const QString& domain) {
     return pngBytes(image);
 }
 
-// A two-second looping clip in YUV4MPEG2 (uncompressed 4:2:0, which FFmpeg reads without a
-// codec): a boat crossing a canal, so that a playing video visibly moves.
-QByteArray clip() {
-    constexpr int w = 320, h = 180, frames = 40;
-    QByteArray out = QByteArrayLiteral("YUV4MPEG2 W320 H180 F20:1 Ip A1:1 C420jpeg\n");
+// A looping clip in YUV4MPEG2 (uncompressed 4:2:0, which FFmpeg reads without a codec) at 20
+// frames a second: a boat crossing a canal, so that a playing video visibly moves. The scene is
+// drawn for 320 x 180 and scaled to the clip's size (even sides).
+QByteArray clip(int w, int h, int frames) {
+    QByteArray out = QStringLiteral("YUV4MPEG2 W%1 H%2 F20:1 Ip A1:1 C420jpeg\n").arg(w).arg(h).toLatin1();
     out.reserve(out.size() + frames * (6 + w * h * 3 / 2));
     for (int f = 0; f < frames; ++f) {
         QImage image(w, h, QImage::Format_RGB32);
         image.fill(QColor(0x9C, 0xD1, 0xF0));
         QPainter p(&image);
-        p.fillRect(QRect(0, 110, w, 70), QColor(0x2E, 0x6E, 0x9E));
-        p.fillRect(QRect(0, 96, w, 14), QColor(0x8A, 0x6F, 0x55));
-        const int x = -80 + f * (w + 80) / frames;
+        p.scale(w / 320.0, h / 180.0);
+        p.fillRect(QRect(0, 110, 320, 70), QColor(0x2E, 0x6E, 0x9E));
+        p.fillRect(QRect(0, 96, 320, 14), QColor(0x8A, 0x6F, 0x55));
+        const int x = -80 + f * (320 + 80) / frames;
         p.fillRect(QRect(x, 118, 80, 18), QColor(0xF2, 0xF2, 0xF2));
         p.fillRect(QRect(x + 18, 104, 40, 14), QColor(0xE8, 0x5D, 0x4A));
         p.end();
@@ -121,7 +122,12 @@ QByteArray pngBytes(const QImage& image) {
 }
 
 const QByteArray& mediaClip() {
-    static const QByteArray bytes = clip();
+    static const QByteArray bytes = clip(320, 180, 40);
+    return bytes;
+}
+
+const QByteArray& mediaClipSmall() {
+    static const QByteArray bytes = clip(32, 18, 10);
     return bytes;
 }
 
@@ -210,6 +216,9 @@ void registerAnswerMediaRoutes(Backend& backend) {
     backend.route("POST", "/app/video/get_video_url", answerVideoPollReply);
     backend.route("GET", "/media/clip.y4m", [](const BackendRequest&) {
         return BackendResponse::bytes(mediaClip(), "video/x-yuv4mpeg");
+    });
+    backend.route("GET", "/media/clip-small.y4m", [](const BackendRequest&) {
+        return BackendResponse::bytes(mediaClipSmall(), "video/x-yuv4mpeg");
     });
     backend.route("GET", "/media/clip.mp4",
                   [](const BackendRequest& r) { return rangedBytes(r, mediaClipMp4(), "video/mp4"); });

@@ -41,6 +41,8 @@ QByteArray mediaPicture(int n, int size);
 // An image as the PNG bytes the media routes serve.
 QByteArray pngBytes(const QImage& image);
 const QByteArray& mediaClip();
+// The same scene in 32 x 18 for half a second, a file of a few kilobytes (GET "/media/clip-small.y4m").
+const QByteArray& mediaClipSmall();
 // The H.264 clip made at build time (MP4, index first) and a copy cut inside its index, which no
 // player can open; GET "/media/clip.mp4" and "/media/clip-truncated.mp4" answer byte ranges (206).
 const QByteArray& mediaClipMp4();
