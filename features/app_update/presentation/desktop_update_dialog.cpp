@@ -224,6 +224,9 @@ class UpdateDialog : public QWidget {
         for (const QString& label : t.buttons) {
             ui::TovikAppButton::Options b;
             b.size = ui::TovikAppButtonSize::large;
+            // Half of a 440-wide dialog's row: the large size's side room cut "Restart to Update"
+            // and its icon to "Restart to Upd...".
+            b.padding = QMargins(12, 0, 12, 0);
             const bool outlined = label == u"Later" || label == u"Cancel";
             std::function<void()> act;
             if (label == u"Later")

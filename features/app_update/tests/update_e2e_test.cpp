@@ -110,6 +110,40 @@ struct UpdateE2e : BootFixture {
         EXPECT_FALSE(releases->requested.contains("/linux/update.tar.gz.minisig"));
         EXPECT_EQ(core::AppRouter::router()->location(), "/home");
     }
+    // Shared with the service, which may outlive a test's body when an assertion ends it early.
+    struct Held {
+        QStringList started;
+        std::string titleAtEnd;
+        bool ended = false;
+        QElapsedTimer applying;
+        qint64 shownFor = 0;
+    };
+    // A copy that can replace itself: its own installed tree, the update mode's start and the
+    // application's end held by the test.
+    std::shared_ptr<Held> installedCopy() {
+        const QString tree = files.filePath("installed");
+        EXPECT_TRUE(QDir().mkpath(tree));
+        QFile marker(tree + "/.tovik-install");
+        EXPECT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.write("linux 0.1.0 1\n");
+        marker.close();
+        const auto held = std::make_shared<Held>();
+        app_update::DesktopUpdateServiceOptions o;
+        o.installDir = tree;
+        o.startUpdater = [held](const QString&, const QStringList& arguments) {
+            held->started = arguments;
+            held->applying.start();
+            return true;
+        };
+        o.endApplication = [this, held] {
+            held->ended = true;
+            held->titleAtEnd = title();
+            held->shownFor = held->applying.elapsed();
+        };
+        locator().registerSingleton<app_update::IDesktopUpdateService>(
+            std::make_shared<app_update::DesktopUpdateService>(o));
+        return held;
+    }
     QList<QAbstractButton*> buttons() {
         QList<QAbstractButton*> out;
         for (auto* b : window->findChildren<QAbstractButton*>(QStringLiteral("update-button")))
@@ -291,36 +325,9 @@ TEST_F(UpdateE2e, ADownloadShowsItsProgressRefusesABadReleaseAndAppliesTheGoodOn
     artifact = TlsRoute{release.left(release.size() / 2), 200, release.size()};
     signature = TlsRoute{goodSignature};
 
+    const auto held = installedCopy();
     const QString tree = files.filePath("installed");
-    ASSERT_TRUE(QDir().mkpath(tree));
-    QFile marker(tree + "/.tovik-install");
-    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-    marker.write("linux 0.1.0 1\n");
-    marker.close();
-    // Shared with the service, which may outlive this body when an assertion ends it early.
-    struct Held {
-        QStringList started;
-        std::string titleAtEnd;
-        bool ended = false;
-        QElapsedTimer applying;
-        qint64 shownFor = 0;
-    };
-    const auto held = std::make_shared<Held>();
-    app_update::DesktopUpdateServiceOptions o;
-    o.installDir = tree;
-    o.startUpdater = [held](const QString&, const QStringList& arguments) {
-        held->started = arguments;
-        held->applying.start();
-        return true;
-    };
-    o.endApplication = [this, held] {
-        held->ended = true;
-        held->titleAtEnd = title();
-        held->shownFor = held->applying.elapsed();
-    };
     const QStringList& started = held->started;
-    locator().registerSingleton<app_update::IDesktopUpdateService>(
-        std::make_shared<app_update::DesktopUpdateService>(o));
     const QString folder = files.filePath("cache/tovik/tovik_desktop_updates");
     const auto kept = [&] { return QDir(folder).entryList(QDir::Files); };
 
@@ -401,6 +408,72 @@ TEST_F(UpdateE2e, ADownloadShowsItsProgressRefusesABadReleaseAndAppliesTheGoodOn
     EXPECT_EQ(held->titleAtEnd, "Applying Update");
     // Long enough after the update mode started to be read, not a flash before the window goes.
     EXPECT_GE(held->shownFor, 1000);
+}
+
+// The download and the ready prompt by keyboard, in a copy that can replace itself: "Update Now"
+// pressed with the space bar moves on to the download with the focus still inside, Escape puts the
+// download's dialog away while it goes on, and once the release is verified the ready prompt asks
+// before the restart, with Tab on its two buttons and Escape putting it away.
+TEST_F(UpdateE2e, TheDownloadAndTheReadyPromptAreWalkedByKeyboard) {
+    QByteArray release;
+    for (int i = 0; i < 8; ++i) release += QByteArray(64 * 1024, char('a' + i));
+    auto& manifest = releases->routes["/linux/release.json"].body;
+    manifest.replace(app_update::testing::hexSha(payload).toUtf8(), app_update::testing::hexSha(release).toUtf8());
+    manifest.replace(QByteArray::number(payload.size()), QByteArray::number(release.size()));
+    releases->routes["/linux/update.tar.gz"] = TlsRoute{release, 200, -1, 200};  // a piece every 200 ms
+    releases->routes["/linux/update.tar.gz.minisig"] =
+        TlsRoute{material().sign(release, app_update::testing::commentFor("99.0.0", 9900, release))};
+    const auto held = installedCopy();
+    bootShown(QSize(800, 600));
+    window->activateWindow();
+    ASSERT_TRUE(test::spinUntil([&] { return title() == "Update Available"; }, std::chrono::seconds(15)));
+    test::settle();
+    const auto inside = [&] {
+        ui::ModalRoute* route = test::topRoute(window.get());
+        QWidget* f = QApplication::focusWidget();
+        return route && f && (f == route || route->isAncestorOf(f));
+    };
+    const auto focused = [] { return qobject_cast<QAbstractButton*>(QApplication::focusWidget()); };
+    // Tab round the dialog; the labels of the buttons it reached.
+    const auto tabRound = [&] {
+        QStringList reached;
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), i < 4 ? Qt::Key_Tab : Qt::Key_Backtab,
+                            i < 4 ? Qt::NoModifier : Qt::ShiftModifier);
+            EXPECT_TRUE(inside()) << i;
+            if (focused() && !focused()->text().isEmpty()) reached << focused()->text();
+        }
+        return reached;
+    };
+    for (int i = 0; i < 6 && !(focused() && focused()->text() == "Update Now"); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(focused() && focused()->text() == "Update Now");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(test::spinUntil([&] { return title() == "Downloading Update"; }));
+    test::settle();
+    EXPECT_TRUE(inside());
+    EXPECT_TRUE(tabRound().contains("Later"));
+    EXPECT_TRUE(test::shotIfAsked(window.get(), QStringLiteral("update-downloading-by-keyboard-800")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(test::spinUntil([&] { return title().empty(); })) << "Escape left the download's dialog up";
+    EXPECT_TRUE(held->started.isEmpty());
+
+    ASSERT_TRUE(test::spinUntil([&] { return title() == "Update Ready to Install"; }, std::chrono::seconds(15)));
+    window->resize(1280, 800);
+    test::settle();
+    EXPECT_TRUE(inside());
+    const QStringList reached = tabRound();
+    EXPECT_TRUE(reached.contains("Later") && reached.contains("Restart to Update")) << reached.join(", ").toStdString();
+    // Both labels whole: "Restart to Update" and its icon had ended in "Restart to Upd...".
+    for (QAbstractButton* b : buttons())
+        EXPECT_LE(b->sizeHint().width(), b->width()) << b->text().toStdString() << " is cut";
+    EXPECT_TRUE(test::shotIfAsked(window.get(), QStringLiteral("update-ready-by-keyboard-1280")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(test::spinUntil([&] { return title().empty(); })) << "Escape left the ready prompt up";
+    test::settle();
+    EXPECT_TRUE(held->started.isEmpty()) << "put away, it restarted all the same";
+    QWidget* after = QApplication::focusWidget();
+    EXPECT_TRUE(after && window->isAncestorOf(after));
 }
 
 }  // namespace
