@@ -3,7 +3,7 @@
 // page are counted by page_net_tracker.js in the page's world, which reports them through a
 // message port only the two of them hold.
 (function () {
-  var VERSION = 17;
+  var VERSION = 18;
   try {
     if (window.__rovivodAiBridgeVersion === VERSION) return;
   } catch (e) {
@@ -794,10 +794,12 @@
   }
   // Everything that names the element or where it leads; classes change with hover and press
   // styles and are left out.
-  function factsSignature(el) {
-    var f = elementFacts(el);
+  function signatureOf(f) {
     return JSON.stringify([f.text, f.label, f.accessibleName, f.rendered, f.value, f.id, f.name, f.href,
       f.formAction, f.submitText, f.pageUrl]);
+  }
+  function factsSignature(el) {
+    return signatureOf(elementFacts(el));
   }
   var held = {}, heldOrder = [], heldCount = 0;
   // A signature given keeps what was judged (an element held again between keystrokes).
@@ -852,6 +854,7 @@
     matchSelectOption: matchSelectOption,
     chooseSelectOption: chooseSelectOption,
     elementFacts: elementFacts,
+    signatureOf: signatureOf,
     holdElement: holdElement,
     takeHeld: takeHeld,
     stillSame: unchanged

@@ -55,7 +55,12 @@ const QString& operationHead() {
 }  // namespace
 
 QString operationScript(const QString& declarations, const QString& body) {
-    return operationHead() + declarations + QStringLiteral("\n") + body + QStringLiteral("\n})()");
+    // One allocation of the whole: each step of a chain of `+` copied the 40 kB bridge again.
+    static const QString tail = QStringLiteral("\n})()");
+    QString script;
+    script.reserve(operationHead().size() + declarations.size() + 1 + body.size() + tail.size());
+    script.append(operationHead()).append(declarations).append(u'\n').append(body).append(tail);
+    return script;
 }
 
 const QString& bridgeMissingAnswer() {

@@ -90,12 +90,14 @@ QString resolveTargetScript(const QString& kind, const Json& options) {
 var el = lookup[kind](opts);
 if (!el) return JSON.stringify({ok: false, error: missing[kind](opts), url: pageUrl, title: pageTitle});
 var facts = B.elementFacts(el);
+// Held by what it says now: the facts just read, not a second reading of them.
+var signature = B.signatureOf(facts);
 // A select box is judged by the option it is about to show.
 if (kind === 'select') {
   var option = B.matchSelectOption(el, opts.value);
   facts.value = option ? (String(option.text).trim() || String(option.value)) : '';
 }
-var token = kind === 'select' ? B.holdElement(el, undefined, facts.value) : B.holdElement(el);
+var token = kind === 'select' ? B.holdElement(el, signature, facts.value) : B.holdElement(el, signature);
 return JSON.stringify({ok: true, held: token, facts: facts, editable: B.isEditable(el),
   url: pageUrl, title: pageTitle});
 )JS"));
