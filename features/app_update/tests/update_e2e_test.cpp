@@ -144,6 +144,32 @@ struct UpdateE2e : BootFixture {
             std::make_shared<app_update::DesktopUpdateService>(o));
         return held;
     }
+    // The focus is inside the dialog shown on top.
+    bool focusInside() {
+        ui::ModalRoute* route = test::topRoute(window.get());
+        QWidget* f = QApplication::focusWidget();
+        return route && f && (f == route || route->isAncestorOf(f));
+    }
+    static QAbstractButton* focusedButton() { return qobject_cast<QAbstractButton*>(QApplication::focusWidget()); }
+    // Tab four times round the dialog and Shift+Tab four times back, the focus never leaving it;
+    // the labels of the buttons reached.
+    QStringList tabRound() {
+        QStringList reached;
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), i < 4 ? Qt::Key_Tab : Qt::Key_Backtab,
+                            i < 4 ? Qt::NoModifier : Qt::ShiftModifier);
+            EXPECT_TRUE(focusInside()) << "Tab left the dialog at " << i;
+            if (focusedButton() && !focusedButton()->text().isEmpty()) reached << focusedButton()->text();
+        }
+        return reached;
+    }
+    // Tabs on to the button labelled `label` and presses it with the space bar.
+    void pressByKeyboard(const QString& label) {
+        for (int i = 0; i < 6 && !(focusedButton() && focusedButton()->text() == label); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(focusedButton() && focusedButton()->text() == label) << label.toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    }
     QList<QAbstractButton*> buttons() {
         QList<QAbstractButton*> out;
         for (auto* b : window->findChildren<QAbstractButton*>(QStringLiteral("update-button")))
@@ -198,41 +224,20 @@ TEST_F(UpdateE2e, TheOfferIsWalkedByKeyboardAndEscapePutsItAway) {
     window->activateWindow();
     ASSERT_TRUE(test::spinUntil([&] { return title() == "Update Available"; }, std::chrono::seconds(15)));
     test::settle();
-    const auto inside = [&] {
-        ui::ModalRoute* route = test::topRoute(window.get());
-        QWidget* f = QApplication::focusWidget();
-        return route && f && (f == route || route->isAncestorOf(f));
-    };
-    const auto focusName = [] {
-        QWidget* f = QApplication::focusWidget();
-        return f ? (f->objectName() + u' ' + f->metaObject()->className()).toStdString() : std::string("(none)");
-    };
     for (const QSize size : {QSize(1280, 800), QSize(800, 600)}) {
         SCOPED_TRACE(size.width());
         window->resize(size);
         test::settle();
-        EXPECT_TRUE(inside()) << focusName();
-        QStringList reached;
-        for (int i = 0; i < 8; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), i < 4 ? Qt::Key_Tab : Qt::Key_Backtab,
-                            i < 4 ? Qt::NoModifier : Qt::ShiftModifier);
-            ASSERT_TRUE(inside()) << i << " " << focusName();
-            if (auto* b = qobject_cast<QAbstractButton*>(QApplication::focusWidget()); b && !b->text().isEmpty())
-                reached << b->text();
-        }
+        EXPECT_TRUE(focusInside());
+        const QStringList reached = tabRound();
         EXPECT_TRUE(reached.contains("Later") && reached.contains("Update Now")) << reached.join(", ").toStdString();
     }
-    // Tab on to "Update Now" and press it: this copy cannot update itself, and the refusal that
-    // follows keeps the focus, so Escape still reaches the dialog.
-    for (int i = 0; i < 6 && !(qobject_cast<QAbstractButton*>(QApplication::focusWidget()) &&
-                               static_cast<QAbstractButton*>(QApplication::focusWidget())->text() == "Update Now");
-         ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(qobject_cast<QAbstractButton*>(QApplication::focusWidget())->text().toStdString(), "Update Now");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    // "Update Now": this copy cannot update itself, and the refusal that follows keeps the focus,
+    // so Escape still reaches the dialog.
+    ASSERT_NO_FATAL_FAILURE(pressByKeyboard(QStringLiteral("Update Now")));
     ASSERT_TRUE(test::spinUntil([&] { return title() == "Update Failed"; }));
     test::settle();
-    EXPECT_TRUE(inside()) << focusName();
+    EXPECT_TRUE(focusInside());
     EXPECT_TRUE(test::shotIfAsked(window.get(), QStringLiteral("update-failed-by-keyboard-800")));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Escape);
     ASSERT_TRUE(test::spinUntil([&] { return title().empty(); })) << "Escape left the dialog up";
@@ -240,7 +245,7 @@ TEST_F(UpdateE2e, TheOfferIsWalkedByKeyboardAndEscapePutsItAway) {
     EXPECT_EQ(test::topRoute(window.get()), nullptr);
     EXPECT_EQ(core::AppRouter::router()->location(), "/home");
     QWidget* after = QApplication::focusWidget();
-    EXPECT_TRUE(after && window->isAncestorOf(after)) << focusName();
+    EXPECT_TRUE(after && window->isAncestorOf(after));
 }
 
 // The release was downloaded and verified, and the update mode refused it (here: the file system
@@ -428,30 +433,10 @@ TEST_F(UpdateE2e, TheDownloadAndTheReadyPromptAreWalkedByKeyboard) {
     window->activateWindow();
     ASSERT_TRUE(test::spinUntil([&] { return title() == "Update Available"; }, std::chrono::seconds(15)));
     test::settle();
-    const auto inside = [&] {
-        ui::ModalRoute* route = test::topRoute(window.get());
-        QWidget* f = QApplication::focusWidget();
-        return route && f && (f == route || route->isAncestorOf(f));
-    };
-    const auto focused = [] { return qobject_cast<QAbstractButton*>(QApplication::focusWidget()); };
-    // Tab round the dialog; the labels of the buttons it reached.
-    const auto tabRound = [&] {
-        QStringList reached;
-        for (int i = 0; i < 8; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), i < 4 ? Qt::Key_Tab : Qt::Key_Backtab,
-                            i < 4 ? Qt::NoModifier : Qt::ShiftModifier);
-            EXPECT_TRUE(inside()) << i;
-            if (focused() && !focused()->text().isEmpty()) reached << focused()->text();
-        }
-        return reached;
-    };
-    for (int i = 0; i < 6 && !(focused() && focused()->text() == "Update Now"); ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_TRUE(focused() && focused()->text() == "Update Now");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_NO_FATAL_FAILURE(pressByKeyboard(QStringLiteral("Update Now")));
     ASSERT_TRUE(test::spinUntil([&] { return title() == "Downloading Update"; }));
     test::settle();
-    EXPECT_TRUE(inside());
+    EXPECT_TRUE(focusInside());
     EXPECT_TRUE(tabRound().contains("Later"));
     EXPECT_TRUE(test::shotIfAsked(window.get(), QStringLiteral("update-downloading-by-keyboard-800")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -461,7 +446,7 @@ TEST_F(UpdateE2e, TheDownloadAndTheReadyPromptAreWalkedByKeyboard) {
     ASSERT_TRUE(test::spinUntil([&] { return title() == "Update Ready to Install"; }, std::chrono::seconds(15)));
     window->resize(1280, 800);
     test::settle();
-    EXPECT_TRUE(inside());
+    EXPECT_TRUE(focusInside());
     const QStringList reached = tabRound();
     EXPECT_TRUE(reached.contains("Later") && reached.contains("Restart to Update")) << reached.join(", ").toStdString();
     // Both labels whole: "Restart to Update" and its icon had ended in "Restart to Upd...".
