@@ -442,6 +442,11 @@ bool LatexParser::isPartialAtEnd(const Token& t) {
     return false;
 }
 
+void LatexParser::addTextRun(RowKids& kids, QString& text, SourceSpan span) {
+    kids.push_back(add(nodes::text(text, span)));
+    text.clear();
+}
+
 NodeId LatexParser::makeRow(const RowKids& kids, SourceSpan span, bool braced, bool incomplete) {
     return _tree.addRow(kids.data(), kids.size(), span, braced, incomplete);
 }
@@ -530,10 +535,10 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
     RowKids kids;  // most rows hold a few atoms: no allocation for them
     QString text;
     SourceSpan textSpan;
+    // A text run is rare in math: the test is inline, the run's node is made out of line.
     auto flush = [&] {
-        if (text.isEmpty()) return;
-        kids.push_back(add(nodes::text(text, textSpan)));
-        text.clear();
+        if (!text.isEmpty()) [[unlikely]]
+            addTextRun(kids, text, textSpan);
     };
     struct Infix {
         Token cmd;
@@ -547,13 +552,15 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
     // math goes straight to its atom, past the stop and text-mode tests.
     const bool charStops = stops.bracket || stops.stopChar || stops.at;
     for (;;) {
-        const Token t = peek();
-        if (!charStops && mode() == Mode::math && plainAtom(t) >= 0) {
+        // A plain atom's token is read where it waits: its atom is made before it is dropped.
+        const Token& top = peek();
+        if (!charStops && mode() == Mode::math && plainAtom(top) >= 0) {
             flush();
-            const NodeId a = parseAtom(&t);
+            const NodeId a = parseAtom(&top);
             if (a != kNoNode) kids.push_back(a);
             continue;
         }
+        const Token t = top;
         const bool isControl = t.isControl();
         const std::optional<NameFacts> facts = isControl ? nameFacts(t.text) : std::nullopt;
         const bool plain = isControl && !(facts ? facts->rowCommand : rowCommands().contains(t.text));
@@ -1005,9 +1012,11 @@ NodeId LatexParser::parseBase(const Token& t) {
         return kNoNode;
     }
     if (const int atom = plainAtom(t); atom >= 0) {
+        // Made before the drop: the token may be the one waiting on the stack.
+        const NodeId s = _tree.addSym(t.isChar(u'-') ? minusSign() : t.isChar(u'*') ? asteriskSign() : t.text,
+                                      AtomType(atom), t.span);
         drop();
-        return _tree.addSym(t.isChar(u'-') ? minusSign() : t.isChar(u'*') ? asteriskSign() : t.text, AtomType(atom),
-                            t.span);
+        return s;
     }
     if (t.kind == TokenKind::character && t.noexpand) return character(t);
     if (t.kind == TokenKind::verb) {

@@ -282,6 +282,8 @@ class LatexParser {
     NodeId combiningAccent(const Token& t);
     using RowKids = InlineList<NodeId, 16>;
     NodeId makeRow(const RowKids& kids, SourceSpan span, bool braced, bool incomplete);
+    // Adds the text run a row gathered as a node of the row, and empties the run.
+    [[gnu::noinline]] void addTextRun(RowKids& kids, QString& text, SourceSpan span);
 
     const ParseOptions& _opts;  // the caller's, which outlive the parse (copying them allocated)
     SourceText _source;
