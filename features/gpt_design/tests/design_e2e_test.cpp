@@ -2,18 +2,23 @@
 // route, go from a featured workflow into the studio, drop a photo, redesign it and see its
 // products. Pictures go to $TOVIK_SHOTS_DIR (else <build>/screenshots/design).
 #include "core/theme/theme_cubit.h"
+#include "core/user/user_provider.h"
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/assistant_kit/tests/assistant_walk.h"
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
 #include "testing/helpers/saved_files.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/widgets/round_panel.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include <algorithm>
 
@@ -85,9 +90,11 @@ TEST_F(DesignE2e, RedesignARoomFromItsRoute) {
     shot(window.get(), QStringLiteral("app-design-04-result"));
     // A dislike with its reason.
     buttonOf(page, QStringLiteral("Dislike & Send Feedback"))->click();
-    auto* reason = window->findChild<QPlainTextEdit*>(QStringLiteral("design-feedback-text"));
-    ASSERT_NE(reason, nullptr);
-    reason->setPlainText(QStringLiteral("Too much beige"));
+    ui::TovikInputField* reason = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        return (reason = test::firstShown<ui::TovikInputField>(window.get(), QStringLiteral("design-feedback-text")));
+    }));
+    QTest::keyClicks(reason->editor(), QStringLiteral("Too much beige"));
     shot(window.get(), QStringLiteral("app-design-05-feedback"));
     buttonOf(window.get(), QStringLiteral("Submit Feedback"))->click();
     ASSERT_TRUE(
@@ -293,6 +300,87 @@ TEST_F(DesignE2e, ThePhotoIsRemovedOnlyOnceConfirmed) {
     ASSERT_NO_FATAL_FAILURE(confirm(QStringLiteral("Delete")));
     EXPECT_FALSE(page->cubit().state().selectedImageFile);
     EXPECT_NE(buttonOf(page, QStringLiteral("Browse Files")), nullptr);
+}
+
+}  // namespace tovik::app
+
+namespace tovik::app {
+
+// The feedback after a dislike, at the smallest window and a wide one in each theme: the dialog
+// stands whole in the window with its header, the focus in the reason, the e-mail already the
+// person's own; Escape and Cancel send nothing and a reopened dialog starts empty; Submit sends
+// the trimmed texts.
+TEST_F(DesignE2e, TheDislikesFeedbackDialogByKeyboardAtEitherSize) {
+    const test::Shots shot{.folder = QStringLiteral("design")};
+    ASSERT_NO_FATAL_FAILURE(
+        open("/design-gpt", QSize(800, 600), [&] { return buttonOf(page, QStringLiteral("Studio")) != nullptr; }));
+    buttonOf(page, QStringLiteral("Studio"))->click();
+    ASSERT_NO_FATAL_FAILURE(dropPicture(QStringLiteral("design-uploader"), QStringLiteral("room.png"), 17, 640));
+    buttonOf(page, QStringLiteral("Generate AI Redesign"))->click();
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return page->cubit().state().generatedDesign && !page->cubit().state().isGenerating; }));
+    const QString email = core::UserProvider::currentUser()->email();
+    ASSERT_FALSE(email.isEmpty());
+    backend.clearRequests();
+    window->activateWindow();
+    const auto openDialog = [&](ui::TovikAppDialog*& dialog) {
+        buttonOf(page, QStringLiteral("Dislike & Send Feedback"))->click();
+        ASSERT_TRUE(test::spinUntil([&] {
+            return (dialog = test::firstShown<ui::TovikAppDialog>(window.get(), QStringLiteral("design-feedback")));
+        }));
+        test::settle();
+    };
+    const auto field = [&](const char* name) {
+        return test::firstShown<ui::TovikInputField>(window.get(), QString::fromLatin1(name));
+    };
+    for (const QSize size : {QSize(800, 600), QSize(1280, 800)})
+        for (const auto theme : {core::AppThemeType::light, core::AppThemeType::blueHaze, core::AppThemeType::dark}) {
+            const QString look = QStringLiteral("%1-%2").arg(size.width()).arg(int(theme));
+            SCOPED_TRACE(look.toStdString());
+            window->resize(size);
+            test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
+            test::settle();
+            ui::TovikAppDialog* dialog = nullptr;
+            ASSERT_NO_FATAL_FAILURE(openDialog(dialog));
+            EXPECT_TRUE(dialog->hasHeader());
+            EXPECT_LE(dialog->width(), 480);
+            const QRect shown(dialog->mapTo(window.get(), QPoint(0, 0)), dialog->size());
+            EXPECT_TRUE(window->rect().contains(shown)) << "the dialog stands past the window's edge";
+            const auto reason = [&] { return field("design-feedback-text"); };
+            auto* mail = field("design-feedback-email");
+            ASSERT_TRUE(reason() && mail);
+            // The two actions share the width, each label whole.
+            for (const char* label : {"Cancel", "Submit Feedback"}) {
+                auto* b = dynamic_cast<ui::TovikAppButton*>(buttonOf(dialog, QString::fromLatin1(label)));
+                ASSERT_NE(b, nullptr) << label;
+                EXPECT_GE(b->width(), b->sizeHint().width()) << label;
+                EXPECT_GT(b->width(), (reason()->width() - 10) / 2 - 2) << label;
+            }
+            EXPECT_TRUE(reason()->editor()->hasFocus()) << "the focus is not in the reason";
+            EXPECT_EQ(reason()->text(), QString()) << "a closed dialog's reason came back";
+            EXPECT_EQ(mail->text().toStdString(), email.toStdString());
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Too dim"));
+            EXPECT_EQ(reason()->text(), QStringLiteral("Too dim"));
+            shot(window.get(), QStringLiteral("app-design-feedback-") + look);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            ASSERT_TRUE(test::spinUntil(
+                [&] { return !test::firstShown<ui::TovikAppDialog>(window.get(), QStringLiteral("design-feedback")); }));
+        }
+    EXPECT_TRUE(backend.requestsTo(QStringLiteral("/addImageFeedback")).isEmpty()) << "a closed dialog sent";
+
+    ui::TovikAppDialog* dialog = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openDialog(dialog));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("  Too much beige  "));
+    auto* mail = field("design-feedback-email");
+    mail->setText(QStringLiteral(" ana@example.test "));
+    buttonOf(dialog, QStringLiteral("Submit Feedback"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return backend.requestsTo(QStringLiteral("/addImageFeedback")).size() == 1; }));
+    const Json sent = Json::parse(backend.requestsTo(QStringLiteral("/addImageFeedback")).first().body.toStdString());
+    EXPECT_EQ(sent.value("action", ""), "dislike");
+    EXPECT_EQ(sent.value("feedback", ""), "Too much beige");
+    EXPECT_EQ(sent.value("email", ""), "ana@example.test");
+    ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().userFeedback == QStringLiteral("dislike"); }));
+    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
 }
 
 }  // namespace tovik::app

@@ -12,6 +12,7 @@
 #include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/event_loop.h"
 #include "testing/helpers/saved_files.h"
+#include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QAbstractAnimation>
@@ -264,9 +265,10 @@ TEST_F(DesignPage, ARedesignWithProgressResultProductsAndFeedback) {
     waitPictures();
     shoot("design-06-result");
     button("Dislike & Send Feedback")->click();
-    auto* text = page->window()->findChild<QPlainTextEdit*>("design-feedback-text");
-    ASSERT_NE(text, nullptr);
-    text->setPlainText("  The lighting felt too dim ");
+    ui::TovikInputField* text = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (text = page->window()->findChild<ui::TovikInputField*>("design-feedback-text")) != nullptr; }));
+    text->setText("  The lighting felt too dim ");
     shoot("design-07-feedback");
     button("Submit Feedback")->click();
     ASSERT_TRUE(test::spinUntil([&] { return cubit->state().userFeedback == QStringLiteral("dislike"); }));
