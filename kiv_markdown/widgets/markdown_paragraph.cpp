@@ -607,12 +607,15 @@ void MarkdownParagraph::_paintCode(QPainter& p) const {
     }
 }
 
-void MarkdownParagraph::paintEvent(QPaintEvent*) {
+void MarkdownParagraph::paintEvent(QPaintEvent* event) {
     _layoutAt(width());
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     _paintCode(p);
     QAbstractTextDocumentLayout::PaintContext ctx;
+    // Only the lines that meet the exposed area are drawn: a long paragraph scrolled a few pixels,
+    // or grown at its end, repaints a strip of it, not every line (as Qt's own text views do).
+    ctx.clip = QRectF(event->rect());
     ctx.palette = palette();
     ctx.palette.setColor(QPalette::Text, _defaultColor);
     const int n = int(_text.size());

@@ -154,6 +154,35 @@ TEST(Paragraph, TheNaturalWidthIsTheSameWhetherOrNotTheTextWasLaidOutNarrowerFir
     }
 }
 
+TEST(Paragraph, PaintedInStripsItShowsWhatItShowsPaintedWhole) {
+    // A paint draws only the lines that meet its area: strips of a paragraph, each painted on its
+    // own as a scroll or a grown end repaints them, must add up to the whole picture (descenders,
+    // bold and italic runs, inline code boxes and a link at the strips' edges included).
+    GptMarkdown md(u"A long paragraph with **bold gy**, *italic fj*, `code qp` and a "
+                   u"[link yg](https://example.com/a), going on with ordinary words until it wraps "
+                   u"over several lines; then more words with descenders: jumpy, quaggy, gypsy, "
+                   u"foggy, giggly, and a last line."_qs,
+                   options());
+    show(md, 300);
+    MarkdownParagraph* p = firstParagraph(md);
+    ASSERT_TRUE(p);
+    const QSize size = p->size();
+    ASSERT_GT(size.height(), 60);
+    QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::white);
+    p->render(&whole, QPoint(), QRegion(), QWidget::RenderFlags(QWidget::DrawChildren));
+    for (const int strip : {1, 7, 13}) {
+        QImage parts(size, QImage::Format_ARGB32_Premultiplied);
+        parts.fill(Qt::white);
+        for (int y = 0; y < size.height(); y += strip) {
+            QPainter painter(&parts);
+            p->render(&painter, QPoint(0, y), QRegion(0, y, size.width(), strip),
+                      QWidget::RenderFlags(QWidget::DrawChildren));
+        }
+        EXPECT_EQ(parts, whole) << strip;
+    }
+}
+
 TEST(Paragraph, WidgetsInARightToLeftRunSitInVisualOrder) {
     // Two formulas inside one Hebrew run: the first in reading order sits to the right.
     GptMarkdown rtl(u"Hi \u05D0\u05D1 \\(x\\) \u05D2\u05D3 \\(y\\) \u05D4\u05D5 end"_qs, options());
