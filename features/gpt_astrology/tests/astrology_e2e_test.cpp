@@ -22,6 +22,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QDateTime>
 #include <QTest>
 
 #include <algorithm>
@@ -268,6 +271,62 @@ TEST_F(AstrologyE2e, TypingGoesOnInPlaceAcrossTheWidthBounds) {
         test::settle();
         EXPECT_EQ(field()->text().toStdString(), (typed + QStringLiteral("Rue")).toStdString());
     }
+    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
+}
+
+// Hundreds of saved readings, scrolled to the end at the smallest window and a wide one in each
+// theme: every reading has its row, the rows do not overlap and the last one stands whole in the
+// list's view.
+TEST_F(AstrologyE2e, AFullHistoryScrolledToItsEndShowsItsLastRowWhole) {
+    const test::Shots shot{.folder = QStringLiteral("astrology")};
+    constexpr int kReadings = 300;
+    Json data = Json::array();
+    for (int i = 0; i < kReadings; ++i)
+        data.push_back({{"id", 5000 + i},
+                        {"type", "natal_chart"},
+                        {"Sub_Type", "western_chart_data"},
+                        {"result", "chart unavailable"},
+                        {"uploaded_at", QDateTime::currentDateTimeUtc().addSecs(-3600 * i).toString(Qt::ISODate).toStdString()}});
+    for (int i = 0; i < 12; ++i)
+        backend.enqueue("POST", "/astro/historydt",
+                        backend::BackendResponse::json({{"statusCode", 200}, {"status", "success"}, {"data", data}}));
+    bootSignedIn(*this, QSize(1280, 900));
+    core::AppRouter::router()->push(QStringLiteral("/astrology-gpt"));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("astro-right-switch-1")) != nullptr; }));
+    tap(shown<QWidget>(QStringLiteral("astro-right-switch-1")));
+    for (const QSize size : {QSize(800, 600), QSize(1280, 900)})
+        for (const auto theme : {core::AppThemeType::light, core::AppThemeType::blueHaze, core::AppThemeType::dark}) {
+            const QString look = QStringLiteral("%1-%2").arg(size.width()).arg(int(theme));
+            SCOPED_TRACE(look.toStdString());
+            window->resize(size);
+            test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
+            test::settle();
+            QList<QWidget*> rows;
+            ASSERT_TRUE(test::spinUntil([&] {
+                rows.clear();
+                for (auto* c : window->findChildren<ui::TovikCard*>(QStringLiteral("astro-reading")))
+                    if (c->isVisibleTo(window.get())) rows << c;
+                return rows.size() == kReadings;
+            })) << rows.size() << " rows";
+            QScrollArea* list = nullptr;
+            for (QWidget* w = rows.first()->parentWidget(); w && !list; w = w->parentWidget())
+                list = qobject_cast<QScrollArea*>(w);
+            ASSERT_NE(list, nullptr);
+            list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+            test::settle();
+            std::sort(rows.begin(), rows.end(), [&](QWidget* a, QWidget* b) {
+                return a->mapTo(list->widget(), QPoint()).y() < b->mapTo(list->widget(), QPoint()).y();
+            });
+            for (int i = 1; i < rows.size(); ++i)
+                ASSERT_GE(rows[i]->mapTo(list->widget(), QPoint()).y(),
+                          rows[i - 1]->mapTo(list->widget(), QPoint()).y() + rows[i - 1]->height())
+                    << "row " << i << " overlaps the one above";
+            const QRect last(rows.last()->mapTo(list->viewport(), QPoint()), rows.last()->size());
+            EXPECT_TRUE(list->viewport()->rect().contains(last))
+                << "the last row at " << last.y() << "+" << last.height() << " in a view of "
+                << list->viewport()->height();
+            shot(window.get(), QStringLiteral("history-end-") + look);
+        }
     test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
 }
 
