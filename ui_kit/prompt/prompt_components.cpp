@@ -9,6 +9,7 @@
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_decoration.h"
 #include "ui_kit/src/widgets/material_icons.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QImageReader>
@@ -60,6 +61,7 @@ PromptRoundAction::PromptRoundAction(QString tooltip, std::function<void()> onTa
     setFixedSize(int(size), int(size));
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
+    installEventFilter(new TapFilter(this, [this] { click(); }));
 }
 
 void PromptRoundAction::setLook(QColor fill, QColor glyphColor, TovikIcon glyph, QString tooltip) {
@@ -95,11 +97,9 @@ void PromptRoundAction::mousePressEvent(QMouseEvent* e) {
     update();
 }
 
-void PromptRoundAction::mouseReleaseEvent(QMouseEvent* e) {
-    const bool was = _pressed;
+void PromptRoundAction::mouseReleaseEvent(QMouseEvent*) {
     _pressed = false;
     update();
-    if (was && rect().contains(e->position().toPoint())) click();
 }
 
 void PromptRoundAction::keyPressEvent(QKeyEvent* e) {
@@ -117,6 +117,9 @@ PromptCloseCircle::PromptCloseCircle(std::function<void()> onTap, QString toolti
     setAccessibleName(tooltip);
     setFixedSize(22, 22);
     setCursor(Qt::PointingHandCursor);
+    installEventFilter(new TapFilter(this, [this] {
+        if (_onTap) _onTap();
+    }));
 }
 
 void PromptCloseCircle::paintEvent(QPaintEvent*) {
@@ -126,10 +129,6 @@ void PromptCloseCircle::paintEvent(QPaintEvent*) {
     p.setBrush(paint::scaleAlpha(scrim, 0.55));
     p.drawEllipse(QRectF(0, 0, 22, 22));
     TovikIcon::material(MaterialIcons::close).paint(p, QRectF(0, 0, 22, 22), 13, Qt::white);
-}
-
-void PromptCloseCircle::mouseReleaseEvent(QMouseEvent* e) {
-    if (rect().contains(e->position().toPoint()) && _onTap) _onTap();
 }
 
 // ---- PromptSendButton ----
@@ -142,6 +141,7 @@ PromptSendButton::PromptSendButton(QWidget* parent) : QWidget(parent) {
     _swap.setStartValue(0.0);
     _swap.setEndValue(1.0);
     connect(&_swap, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    installEventFilter(new TapFilter(this, [this] { click(); }));
     setState(false, false);
 }
 
@@ -194,10 +194,6 @@ void PromptSendButton::paintEvent(QPaintEvent*) {
     };
     if (t < 1) draw(_previous, 1 - t);
     draw(_form, t);
-}
-
-void PromptSendButton::mouseReleaseEvent(QMouseEvent* e) {
-    if (rect().contains(e->position().toPoint())) click();
 }
 
 void PromptSendButton::keyPressEvent(QKeyEvent* e) {

@@ -59,7 +59,6 @@ class PromptCloseCircle : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
 
   private:
     std::function<void()> _onTap;
@@ -81,7 +80,6 @@ class PromptSendButton : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
 
   private:

@@ -7,6 +7,7 @@
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
@@ -45,10 +46,14 @@ class ShortcutFace : public QWidget {
 class FilterRow : public QWidget {
   public:
     FilterRow(TovikPromptFilter f, std::function<void()> onTap) : _f(std::move(f)), _onTap(std::move(onTap)) {
+        setObjectName(QStringLiteral("reveal-filter-row"));
         setAccessibleName(_f.label);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setFixedHeight(10 + 36 + 10);
+        installEventFilter(new TapFilter(this, [this] {
+            if (_onTap) _onTap();
+        }));
     }
 
   protected:
@@ -86,14 +91,13 @@ class FilterRow : public QWidget {
         TovikIcon::material(MaterialIcons::chevronRight)
             .paint(p, QRectF(width() - 12 - 20, (height() - 20) / 2.0, 20, 20), 20, s.onSurfaceVariant);
     }
-    void mousePressEvent(QMouseEvent*) override {
-        _pressed = true;
+    void mousePressEvent(QMouseEvent* e) override {
+        _pressed = e->button() == Qt::LeftButton;
         update();
     }
-    void mouseReleaseEvent(QMouseEvent* e) override {
+    void mouseReleaseEvent(QMouseEvent*) override {
         _pressed = false;
         update();
-        if (rect().contains(e->position().toPoint()) && _onTap) _onTap();
     }
     void keyPressEvent(QKeyEvent* e) override {
         if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return) && _onTap)

@@ -269,6 +269,22 @@ TEST(TapFilterTest, OnlyALeftReleaseInsideTaps) {
     EXPECT_EQ(taps, 2);
 }
 
+// A tap that deletes its widget (a sheet's row closing its sheet) ends the release there; the
+// sanitizer build catches any later touch of the deleted widget.
+TEST(TapFilterTest, ATapThatDeletesItsWidgetEndsTheRelease) {
+    Window w;
+    QPointer<QWidget> box = new QWidget(w.page);
+    box->setGeometry(10, 10, 200, 100);
+    box->installEventFilter(new TapFilter(box, [&] { delete box.data(); }));
+    w.page->show();
+    const QPointF at(50, 50);
+    QMouseEvent press(QEvent::MouseButtonPress, at, box->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(box, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, box->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+    EXPECT_TRUE(QApplication::sendEvent(box, &release));
+    EXPECT_TRUE(box.isNull());
+}
+
 // With the desktop's animations off a press shows the card sunk at once and the release shows it
 // at rest at once: no run of the press animation either way.
 TEST(CardTest, WithAnimationsOffAPressTakesEachEndAtOnce) {

@@ -180,6 +180,11 @@ TEST(OptionPromptCard, TileSendsItsIdAndDismissSendsTheSentinel) {
     card.show();
     ASSERT_EQ(card.tiles().size(), 2);
     EXPECT_EQ(card.tiles()[1]->accessibleName(), u"B Notes"_s);
+    // A right click, or a press dragged off the tile, chooses nothing.
+    QTest::mouseClick(card.tiles()[0], Qt::RightButton);
+    QTest::mousePress(card.tiles()[0], Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(card.tiles()[0], Qt::LeftButton, {}, QPoint(10, card.tiles()[0]->height() + 30));
+    EXPECT_EQ(sent, QStringList());
     QTest::mouseClick(card.tiles()[1], Qt::LeftButton);
     QTest::mouseClick(buttonNamed(&card, u"Dismiss"_s), Qt::LeftButton);
     EXPECT_EQ(sent, (QStringList{u"/b/Notes"_s, u"__folder_choice_dismissed__"_s}));

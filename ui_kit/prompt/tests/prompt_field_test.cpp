@@ -183,6 +183,16 @@ TEST_F(FieldFixture, AttachmentsAndSelectionsShowChipsThatDetach) {
     EXPECT_EQ(static_cast<PromptChip*>(chips[0])->removeButton()->toolTip(), "Remove Photo");
     EXPECT_EQ(static_cast<PromptChip*>(chips[1])->removeButton()->toolTip(), "Remove filter");
     EXPECT_EQ(static_cast<PromptChip*>(chips[3])->label(), "a context");
+    // The document's and the image's remove discs take a right click, or a press dragged off
+    // them, for no tap.
+    ASSERT_NE(field->thumbnail(), nullptr);
+    for (QWidget* disc : {static_cast<PromptAttachmentFileChip*>(chips[2])->removeButton(),
+                          static_cast<PromptAttachmentThumbnail*>(field->thumbnail())->removeButton()}) {
+        QTest::mouseClick(disc, Qt::RightButton);
+        QTest::mousePress(disc, Qt::LeftButton, {}, QPoint(11, 11));
+        QTest::mouseRelease(disc, Qt::LeftButton, {}, QPoint(60, 11));
+    }
+    EXPECT_EQ(removedDoc + removedImage, 0);
     static_cast<PromptRoundAction*>(static_cast<PromptChip*>(chips[0])->removeButton())->click();
     static_cast<PromptRoundAction*>(static_cast<PromptChip*>(chips[1])->removeButton())->click();
     QTest::mouseClick(static_cast<PromptAttachmentFileChip*>(chips[2])->removeButton(), Qt::LeftButton);

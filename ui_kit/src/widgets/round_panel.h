@@ -19,7 +19,8 @@ class RoundPanel : public TovikPanel {
 };
 
 // Runs an action on a left release inside the widget it filters (a press dragged off the widget
-// and let go there, or another button, is no tap), and lets the event on.
+// and let go there, or another button, is no tap), and lets the event on, unless the action
+// deleted the widget.
 class TapFilter : public QObject {
   public:
     TapFilter(QObject* parent, std::function<void()> onTap) : QObject(parent), _onTap(std::move(onTap)) {}

@@ -12,6 +12,7 @@
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
 #include <QDateTime>
@@ -202,6 +203,9 @@ ArtifactDownloadPill::ArtifactDownloadPill(AgentArtifact artifact, QColor accent
     setToolTip(u"Download "_s + _artifact.name);
     setAccessibleName(u"Download "_s + _artifact.name);
     setCursor(Qt::PointingHandCursor);
+    installEventFilter(new ui::TapFilter(this, [this] {
+        if (!_downloading && _onTap) _onTap();
+    }));
     _spinner->setFixedSize(14, 14);
     _spinner->hide();
     _colour->setDuration(200);
@@ -257,12 +261,6 @@ void ArtifactDownloadPill::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(left, 0, tw + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text);
     ui::TovikIcon::material(_downloaded ? ChatIcons::downloadDone : ChatIcons::download)
         .paint(p, QRectF(left + tw + 4, (height() - 16) / 2.0, 16, 16), 16, _shown);
-}
-
-void ArtifactDownloadPill::mouseReleaseEvent(QMouseEvent* e) {
-    if (!_downloading && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && _onTap)
-        _onTap();
-    QWidget::mouseReleaseEvent(e);
 }
 
 // --- list

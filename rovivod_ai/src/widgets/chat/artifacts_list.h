@@ -97,7 +97,6 @@ class ArtifactDownloadPill : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
 
   private:
     AgentArtifact _artifact;

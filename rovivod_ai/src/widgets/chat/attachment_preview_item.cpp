@@ -6,6 +6,7 @@
 #include "rovivod_ai/src/widgets/chat/chat_icons.h"
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "rovivod_ai/src/widgets/chat/local_image_tile.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
 #include <QHBoxLayout>
@@ -26,20 +27,15 @@ class RemoveButton : public IconTile {
   public:
     RemoveButton(QSize size, ui::BoxDecoration look, ui::TovikIcon icon, std::function<void()> onTap,
                  QWidget* parent)
-        : IconTile(size, std::move(look), std::move(icon), parent), _onTap(std::move(onTap)) {
+        : IconTile(size, std::move(look), std::move(icon), parent) {
         setCursor(Qt::PointingHandCursor);
+        if (onTap) installEventFilter(new ui::TapFilter(this, std::move(onTap)));
         setObjectName(u"removeAttachment"_s);
         setAccessibleName(u"Remove"_s);
     }
 
   protected:
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && _onTap) _onTap();
-    }
-
-  private:
-    std::function<void()> _onTap;
 };
 
 }  // namespace

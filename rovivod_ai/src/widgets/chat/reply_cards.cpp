@@ -8,6 +8,7 @@
 #include "rovivod_ai/src/widgets/chat/chat_icons.h"
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "ui_kit/src/widgets/flow_layout.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QEasingCurve>
@@ -337,6 +338,9 @@ OptionItemTile::OptionItemTile(AgentPromptOption option, std::function<void()> o
     setAttribute(Qt::WA_Hover);
     setAccessibleName(_option.code + u' ' + _option.label);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    installEventFilter(new ui::TapFilter(this, [this] {
+        if (_onTap) _onTap();
+    }));
 }
 
 QSize OptionItemTile::sizeHint() const {
@@ -375,10 +379,6 @@ void OptionItemTile::enterEvent(QEnterEvent*) {
 void OptionItemTile::leaveEvent(QEvent*) {
     _hovered = false;
     update();
-}
-
-void OptionItemTile::mouseReleaseEvent(QMouseEvent* e) {
-    if (rect().contains(e->position().toPoint()) && _onTap) _onTap();
 }
 
 AgentOptionPromptCard::AgentOptionPromptCard(const AgentOptionPrompt& prompt, OnSelected onSelected,

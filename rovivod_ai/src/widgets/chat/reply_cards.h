@@ -63,7 +63,6 @@ class OptionItemTile : public QWidget {
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
 
   private:
     AgentPromptOption _option;

@@ -10,6 +10,7 @@
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
 #include <QEasingCurve>
@@ -114,7 +115,10 @@ AgentToolStepChip::AgentToolStepChip(AgentToolCallSummary step, bool active, QWi
     style.height = 1.0;
     _font = style.font();
     _link = webUrlInText(_label);
-    if (_link) setCursor(Qt::PointingHandCursor);
+    if (_link) {
+        setCursor(Qt::PointingHandCursor);
+        installEventFilter(new ui::TapFilter(this, [this] { openChatLink(this, *_link); }));
+    }
     if (running) {
         _spinner = new ui::TovikSpinner(kMark / 2.0 - 1, _fg, this);
         _spinner->setFixedSize(kMark, kMark);
@@ -164,12 +168,6 @@ void AgentToolStepChip::paintEvent(QPaintEvent*) {
     p.setPen(_textColor);
     const QRectF textBox(mark.right() + kChipGap, 0, width() - mark.right() - kChipGap - kChipPadX, height());
     p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, shownText());
-}
-
-void AgentToolStepChip::mouseReleaseEvent(QMouseEvent* e) {
-    if (_link && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-        openChatLink(this, *_link);
-    QWidget::mouseReleaseEvent(e);
 }
 
 // --- steps list

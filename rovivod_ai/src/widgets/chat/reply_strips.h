@@ -42,7 +42,6 @@ class AgentToolStepChip : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
 
   private:
     AgentToolCallSummary _step;

@@ -8,6 +8,7 @@
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_widget.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/src/widgets/round_panel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -35,7 +36,10 @@ class WelcomeCard : public QWidget {
         setObjectName(prompt ? u"welcomePromptCard"_s : u"capabilityCard"_s);
         setAttribute(Qt::WA_StyledBackground);
         setAccessibleName(title);
-        if (_onTap) setCursor(Qt::PointingHandCursor);
+        if (_onTap) {
+            setCursor(Qt::PointingHandCursor);
+            installEventFilter(new ui::TapFilter(this, _onTap));
+        }
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(14, 12, 14, 12);
         row->setSpacing(12);
@@ -70,9 +74,6 @@ class WelcomeCard : public QWidget {
         restyle();
     }
     void mousePressEvent(QMouseEvent* e) override { e->setAccepted(_onTap != nullptr); }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (_onTap && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) _onTap();
-    }
 
   private:
     void restyle() {

@@ -1,0 +1,69 @@
+// Taps in the whole application against the stand-in: a right click, or a press dragged off before
+// it is let go, is no tap. Each screen presses its pieces both ways, then taps them once.
+#include "core/routes/app_router.h"
+#include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/app_walkthrough.h"
+#include "testing/helpers/page_probe.h"
+#include "testing/helpers/signed_in_walkthrough.h"
+#include "ui_kit/prompt/prompt_components.h"
+#include "ui_kit/prompt/tovik_prompt_field.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QUrl>
+
+namespace tovik::app {
+namespace {
+
+const test::NoTap kNoTaps[] = {test::NoTap::rightClick, test::NoTap::draggedOff};
+
+// The home prompt: the send button sent the question and a filter row of the "+" sheet chose its
+// filter; the filter chip's remove button is pressed alike.
+TEST_F(BootFixture, TheHomePromptsPiecesTapOnlyOnALeftClickLetGoOnThem) {
+    bootSignedIn(*this, QSize(1280, 800));
+    core::AppRouter::router()->go("/home");
+    ui::TovikPromptField* field = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (field = test::firstShown<ui::TovikPromptField>(window.get())); }));
+    const auto path = [] { return QUrl(core::AppRouter::router()->location()).path(); };
+    const auto sheet = [&] { return test::firstShown<QWidget>(window.get(), QStringLiteral("reveal-filter-row")); };
+
+    test::click(field->plusButton());
+    ASSERT_TRUE(test::spinUntil([&] { return sheet() != nullptr; }));
+    QTest::qWait(400);  // the sheet slides in
+    for (const auto how : kNoTaps) {
+        SCOPED_TRACE(test::nameOf(how));
+        test::pressWithoutTap(sheet(), how);
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_TRUE(field->isSheetOpen()) << "the sheet closed";
+        EXPECT_TRUE(field->chips().isEmpty()) << "a filter was chosen";
+    }
+    test::click(sheet());
+    ASSERT_TRUE(test::spinUntil([&] { return !field->isSheetOpen() && field->chips().size() == 1; }));
+    test::settle();
+
+    auto* chip = qobject_cast<ui::PromptChip*>(field->chips().first());
+    ASSERT_NE(chip, nullptr);
+    QWidget* remove = chip->removeButton();
+    ASSERT_NE(remove, nullptr);
+    for (const auto how : kNoTaps) {
+        SCOPED_TRACE(test::nameOf(how));
+        test::pressWithoutTap(remove, how);
+        EXPECT_EQ(field->chips().size(), 1) << "the filter was taken off";
+    }
+    test::click(remove);
+    ASSERT_TRUE(test::spinUntil([&] { return field->chips().isEmpty(); }));
+
+    field->editor()->setFocus();
+    QTest::keyClicks(field->editor(), QStringLiteral("Cafes by the river in Lisbon"));
+    ASSERT_TRUE(test::spinUntil([&] { return field->sendButton()->form() == ui::PromptSendButton::Form::send; }));
+    for (const auto how : kNoTaps) {
+        SCOPED_TRACE(test::nameOf(how));
+        test::pressWithoutTap(field->sendButton(), how);
+        ASSERT_EQ(path(), QStringLiteral("/home")) << "the question was sent";
+    }
+    test::click(field->sendButton());
+    EXPECT_TRUE(test::spinUntil([&] { return path() == QStringLiteral("/answer"); }));
+}
+
+}  // namespace
+}  // namespace tovik::app
