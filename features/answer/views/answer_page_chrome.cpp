@@ -1,6 +1,7 @@
 #include "features/answer/views/answer_page_chrome.h"
 
 #include "features/answer/widgets/answer_style.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QEasingCurve>
@@ -11,8 +12,9 @@
 namespace tovik::answer::page_chrome {
 
 JumpButton::JumpButton(char32_t glyph, QString tip, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), _glyph(glyph), _onTap(std::move(onTap)) {
+    : QWidget(parent), _glyph(glyph) {
     setFixedSize(40, 40);
+    if (onTap) installEventFilter(new ui::TapFilter(this, std::move(onTap)));
     setToolTip(tip);
     setAccessibleName(tip);
     setCursor(Qt::PointingHandCursor);
@@ -52,12 +54,9 @@ void JumpButton::paintEvent(QPaintEvent*) {
     ui::TovikIcon::material(_glyph).paint(p, QRectF(0, 0, 40, 39), 20, s.onSurface);
 }
 
-void JumpButton::mouseReleaseEvent(QMouseEvent*) {
-    if (_onTap) _onTap();
-}
-
-PromptsPill::PromptsPill(std::function<void()> onTap, QWidget* parent) : QWidget(parent), _onTap(std::move(onTap)) {
+PromptsPill::PromptsPill(std::function<void()> onTap, QWidget* parent) : QWidget(parent) {
     setCursor(Qt::PointingHandCursor);
+    if (onTap) installEventFilter(new ui::TapFilter(this, std::move(onTap)));
     setAccessibleName(QStringLiteral("Prompts"));
 }
 
@@ -82,10 +81,6 @@ void PromptsPill::paintEvent(QPaintEvent*) {
     p.setBrush(paint::scaleAlpha(s.primary, 0.12));
     p.drawRoundedRect(badge, 10, 10);
     ui::paintSingleLine(p, badge, QString::number(_count), textStylesOf(this).text12, s.primary);
-}
-
-void PromptsPill::mouseReleaseEvent(QMouseEvent*) {
-    if (_onTap) _onTap();
 }
 
 Separator::Separator(bool shopping, QWidget* parent) : QWidget(parent), _shopping(shopping) {

@@ -28,11 +28,9 @@ class JumpButton final : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
 
   private:
     char32_t _glyph;
-    std::function<void()> _onTap;
     QVariantAnimation* _reveal = nullptr;
     double _v = 0;
     bool _shown = false;
@@ -45,11 +43,9 @@ class PromptsPill final : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
 
   private:
     int _count = 0;
-    std::function<void()> _onTap;
 };
 
 class Separator final : public QWidget {

@@ -2,6 +2,7 @@
 
 #include "features/answer/widgets/answer_motion.h"
 #include "features/answer/widgets/answer_style.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QMouseEvent>
@@ -13,6 +14,9 @@ AnswerFrame::AnswerFrame(Look look, QMargins padding, QBoxLayout::Direction dire
     : QWidget(parent), _look(std::move(look)), _box(new QBoxLayout(direction, this)) {
     _box->setContentsMargins(padding);
     _box->setSpacing(0);
+    installEventFilter(new ui::TapFilter(this, [this] {
+        if (_onTap) _onTap();
+    }));
 }
 
 void AnswerFrame::setOnTap(std::function<void()> onTap) {
@@ -54,11 +58,8 @@ void AnswerFrame::mouseReleaseEvent(QMouseEvent* e) {
         _pressed = false;
         update();
     }
-    if (_onTap && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
-        _onTap();
-        return;
-    }
-    QWidget::mouseReleaseEvent(e);
+    // A tappable frame keeps its release, so that a tappable frame around it does not tap too.
+    if (!_onTap) QWidget::mouseReleaseEvent(e);
 }
 
 AnswerIcon::AnswerIcon(char32_t glyph, int size, Color color, QWidget* parent)

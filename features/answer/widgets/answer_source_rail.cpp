@@ -6,6 +6,7 @@
 #include "features/answer/widgets/answer_style.h"
 #include "platform/widgets/horizontal_scroll.h"
 #include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QAbstractButton>
@@ -21,9 +22,10 @@ constexpr int kSide = 16, kInset = 12, kBottom = 14, kTabs = 44, kRow = 62, kGap
 class SourcePreviewCard final : public QWidget {
   public:
     SourcePreviewCard(const SourceTag& tag, bool expandLabel, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), _tag(tag), _onTap(std::move(onTap)) {
+        : QWidget(parent), _tag(tag) {
         setFixedHeight(kRow);
         setCursor(Qt::PointingHandCursor);
+        if (onTap) installEventFilter(new ui::TapFilter(this, std::move(onTap)));
         setAccessibleName(tag.name + u", "_qs + tag.domain());
         _favicon = new SourceFavicon(tag, QColor(), 28, this);
         Q_UNUSED(expandLabel);
@@ -47,22 +49,19 @@ class SourcePreviewCard final : public QWidget {
         ui::paintSingleLine(p, label.translated(0, 20), _tag.domain(), t.text12, variantOf(s),
                             Qt::AlignLeft | Qt::AlignVCenter);
     }
-    void mouseReleaseEvent(QMouseEvent*) override {
-        if (_onTap) _onTap();
-    }
 
   private:
     SourceTag _tag;
-    std::function<void()> _onTap;
     SourceFavicon* _favicon;
 };
 
 class MoreTile final : public QWidget {
   public:
     MoreTile(int hidden, bool images, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), _hidden(hidden), _onTap(std::move(onTap)) {
+        : QWidget(parent), _hidden(hidden) {
         setFixedSize(kMore, kRow);
         setCursor(Qt::PointingHandCursor);
+        if (onTap) installEventFilter(new ui::TapFilter(this, std::move(onTap)));
         setAccessibleName(QString::number(hidden) + (images ? u" more images"_qs : u" more sources"_qs));
     }
     QString text() const { return u"+"_qs + QString::number(_hidden); }
@@ -78,13 +77,9 @@ class MoreTile final : public QWidget {
         ui::paintSingleLine(p, QRectF(0, 12, width(), 20), text(), st, s.onSurface);
         ui::paintSingleLine(p, QRectF(0, 30, width(), 20), QStringLiteral("more"), st, variantOf(s));
     }
-    void mouseReleaseEvent(QMouseEvent*) override {
-        if (_onTap) _onTap();
-    }
 
   private:
     int _hidden;
-    std::function<void()> _onTap;
 };
 
 QWidget* imageTile(const HomeImage& image, int index, std::function<void()> onTap, QWidget* parent) {
@@ -99,17 +94,7 @@ QWidget* imageTile(const HomeImage& image, int index, std::function<void()> onTa
     tile->setCursor(Qt::PointingHandCursor);
     tile->setAccessibleName(image.title.trimmed().isEmpty() ? QStringLiteral("Image %1").arg(index + 1)
                                                             : image.title.trimmed());
-    struct Tap : QObject {
-        std::function<void()> f;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::MouseButtonRelease && f) f();
-            return false;
-        }
-    };
-    auto* tap = new Tap;
-    tap->setParent(tile);
-    tap->f = std::move(onTap);
-    tile->installEventFilter(tap);
+    if (onTap) tile->installEventFilter(new ui::TapFilter(tile, std::move(onTap)));
     return tile;
 }
 

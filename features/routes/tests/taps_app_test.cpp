@@ -1,6 +1,9 @@
 // Taps in the whole application against the stand-in: a right click, or a press dragged off before
 // it is let go, is no tap. Each screen presses its pieces both ways, then taps them once.
 #include "core/routes/app_router.h"
+#include "features/answer/views/answer_page.h"
+#include "features/answer/widgets/answer_source_rail.h"
+#include "features/prompt_bar/public/answer_prompt.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/page_probe.h"
@@ -63,6 +66,43 @@ TEST_F(BootFixture, TheHomePromptsPiecesTapOnlyOnALeftClickLetGoOnThem) {
     }
     test::click(field->sendButton());
     EXPECT_TRUE(test::spinUntil([&] { return path() == QStringLiteral("/answer"); }));
+}
+
+// An answer's row of sources and of pictures: a right click on a source card, a picture or the
+// "+N more" tile, or a press dragged off one, opened the page of every source.
+TEST_F(BootFixture, AnAnswersSourcesAndPicturesOpenOnlyOnALeftClickLetGoOnThem) {
+    bootSignedIn(*this, QSize(1280, 860));
+    prompt_bar::AnswerPrompt prompt;
+    prompt.query = QStringLiteral("Cafes by the river in Lisbon");
+    core::AppRouter::router()->go("/answer", prompt);
+    answer::AnswerPage* page = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            page = window->findChild<answer::AnswerPage*>();
+            return page && !page->cubit().state().isAnswering() && !page->cubit().state().turns.isEmpty();
+        },
+        std::chrono::seconds(20)));
+    answer::AnswerSourceRail* rail = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        rail = test::firstShown<answer::AnswerSourceRail>(window.get());
+        return rail && !rail->rowItems().isEmpty();
+    }));
+    test::settle();
+    const auto path = [] { return QUrl(core::AppRouter::router()->location()).path(); };
+    for (const auto tab : {answer::AnswerMediaTab::images, answer::AnswerMediaTab::sources}) {
+        rail->selectTab(tab);
+        test::settle();
+        const QList<QWidget*> items = rail->rowItems();
+        ASSERT_FALSE(items.isEmpty()) << int(tab);
+        for (QWidget* item : items)
+            for (const auto how : kNoTaps) {
+                SCOPED_TRACE(item->accessibleName().toStdString() + ", " + test::nameOf(how));
+                test::pressWithoutTap(item, how);
+                ASSERT_EQ(path(), QStringLiteral("/answer")) << "the sources opened";
+            }
+    }
+    test::click(rail->rowItems().first());
+    EXPECT_TRUE(test::spinUntil([&] { return path() == QStringLiteral("/answer-sources"); }));
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <QPainter>
 #include "platform/paint/smooth_painter.h"
+#include "ui_kit/src/widgets/round_panel.h"
 
 namespace tovik::gpt_face {
 
 FaceBox::FaceBox(QColor fill, QColor border, double radius, double borderWidth, std::function<void()> onTap)
-    : _fill(fill), _border(border), _radius(radius), _width(borderWidth), _onTap(std::move(onTap)) {
-    if (_onTap) setCursor(Qt::PointingHandCursor);
+    : _fill(fill), _border(border), _radius(radius), _width(borderWidth) {
+    if (!onTap) return;
+    setCursor(Qt::PointingHandCursor);
+    installEventFilter(new ui::TapFilter(this, std::move(onTap)));
 }
 
 void FaceBox::setCorner(QWidget* badge, bool bottom) {
@@ -23,13 +26,6 @@ void FaceBox::paintEvent(QPaintEvent*) {
     p.setBrush(_fill);
     const double in = _width / 2;
     p.drawRoundedRect(QRectF(rect()).adjusted(in, in, -in, -in), _radius, _radius);
-}
-
-void FaceBox::mouseReleaseEvent(QMouseEvent* e) {
-    // A box without a tap of its own passes the release on: the release goes to the widget that
-    // was pressed, and the tile around this box (an option card) taps on it.
-    if (!_onTap) return QWidget::mouseReleaseEvent(e);
-    _onTap();
 }
 
 void FaceBox::resizeEvent(QResizeEvent*) {

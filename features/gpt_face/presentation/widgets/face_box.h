@@ -16,7 +16,6 @@ class FaceBox : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
     void resizeEvent(QResizeEvent*) override;
 
   private:
@@ -24,7 +23,6 @@ class FaceBox : public QWidget {
     bool _bottom = false;
     QColor _fill, _border;
     double _radius, _width;
-    std::function<void()> _onTap;
 };
 
 }  // namespace tovik::gpt_face

@@ -14,6 +14,7 @@
 #include "ui_kit/public/tovik_panel.h"
 #include "ui_kit/src/theme/card_color.h"
 #include "ui_kit/src/widgets/material_icons.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QBoxLayout>
@@ -42,9 +43,9 @@ inline constexpr char32_t gridView = 0xe9b0;
 // click released inside runs `onClick`.
 class HoverFrame : public QFrame {
   public:
-    HoverFrame(int ms, std::function<void()> onClick, QWidget* parent)
-        : QFrame(parent), _onClick(std::move(onClick)) {
+    HoverFrame(int ms, std::function<void()> onClick, QWidget* parent) : QFrame(parent) {
         setCursor(Qt::PointingHandCursor);
+        if (onClick) installEventFilter(new ui::TapFilter(this, std::move(onClick)));
         setAttribute(Qt::WA_Hover);
         _motion = new QVariantAnimation(this);
         _motion->setDuration(ms);
@@ -62,9 +63,6 @@ class HoverFrame : public QFrame {
     virtual void onHover(double) {}
     void enterEvent(QEnterEvent*) override { animateTo(true); }
     void leaveEvent(QEvent*) override { animateTo(false); }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && _onClick) _onClick();
-    }
 
   private:
     void animateTo(bool hovered) {
@@ -74,7 +72,6 @@ class HoverFrame : public QFrame {
         _motion->setEndValue(hovered ? 1.0 : 0.0);
         _motion->start();
     }
-    std::function<void()> _onClick;
     QVariantAnimation* _motion = nullptr;
     double _t = 0;
     bool _hovered = false;

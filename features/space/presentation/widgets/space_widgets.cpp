@@ -12,6 +12,7 @@
 #include "ui_kit/public/theme_of.h"
 #include "ui_kit/src/theme/card_color.h"
 #include "ui_kit/src/widgets/material_icons.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QHBoxLayout>
@@ -75,18 +76,10 @@ namespace {
 // A frame whose click (outside its buttons) runs `onClick`.
 class ClickFrame : public QFrame {
   public:
-    ClickFrame(std::function<void()> onClick, QWidget* parent)
-        : QFrame(parent), _onClick(std::move(onClick)) {
+    ClickFrame(std::function<void()> onClick, QWidget* parent) : QFrame(parent) {
         setCursor(Qt::PointingHandCursor);
+        if (onClick) installEventFilter(new ui::TapFilter(this, std::move(onClick)));
     }
-
-  protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && _onClick) _onClick();
-    }
-
-  private:
-    std::function<void()> _onClick;
 };
 
 namespace glyphs {

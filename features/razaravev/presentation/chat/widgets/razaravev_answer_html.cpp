@@ -14,6 +14,7 @@
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/material_icons.h"
+#include "ui_kit/src/widgets/round_panel.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -288,6 +289,7 @@ RAzaravevFullSizeLink::RAzaravevFullSizeLink(QString label, QString href, QWidge
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(_label);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    installEventFilter(new ui::TapFilter(this, [this] { activate(); }));
 }
 
 void RAzaravevFullSizeLink::activate() {
@@ -305,10 +307,6 @@ void RAzaravevFullSizeLink::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(ui::schemeOf(this).primary);
     p.drawText(QRect(0, 0, width(), height() - 8), Qt::AlignCenter, _label);
-}
-
-void RAzaravevFullSizeLink::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) activate();
 }
 
 // ---- the answer ---------------------------------------------------------------------------------

@@ -98,7 +98,6 @@ class RAzaravevFullSizeLink : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
 
   private:
     QString _label, _href;
