@@ -53,10 +53,12 @@
 #include "ui_kit/src/widgets/tovik_spinner.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMap>
@@ -64,11 +66,14 @@
 #include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTest>
 #include <QWebEngineView>
+#include <QWindow>
 
 namespace tovik::app {
 namespace {
@@ -339,10 +344,10 @@ TEST_F(BootFixture, AUsersShortMessageStaysOnOneLineInAWideChat) {
     rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
     ASSERT_NE(view, nullptr);
     emit view->composer()->sendRequested(QStringLiteral("Summarise the file at notes/todo.txt"), {});
-    QLabel* bubble = nullptr;
+    QTextEdit* bubble = nullptr;
     ASSERT_TRUE(test::spinUntil(
         [&] {
-            bubble = view->feed()->findChild<QLabel*>(QStringLiteral("userTextBubble"));
+            bubble = view->feed()->findChild<QTextEdit*>(QStringLiteral("userTextBubble"));
             return bubble && bubble->isVisible();
         },
         std::chrono::seconds(15)));
@@ -350,8 +355,67 @@ TEST_F(BootFixture, AUsersShortMessageStaysOnOneLineInAWideChat) {
     const QFontMetrics metrics(bubble->font());
     // One line of text inside the bubble's padding of 12 above and below.
     EXPECT_LT(bubble->height(), 2 * metrics.lineSpacing() + 24) << bubble->width();
-    EXPECT_GE(bubble->width(), metrics.horizontalAdvance(bubble->text()));
+    EXPECT_GE(bubble->width(), metrics.horizontalAdvance(bubble->toPlainText()));
     appShot(window.get(), QStringLiteral("02-user-message-one-line"));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+// A long link or word the user sent wraps inside its bubble at 800 wide, cut nowhere (a label cut
+// it at the bubble's edge), and what a person selects and copies of it is the text as typed.
+TEST_F(BootFixture, AUsersLongUnbrokenWordWrapsInsideItsBubbleAndCopiesAsTyped) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(800, 600);
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    const QString sent[] = {QStringLiteral("Open https://example.org/reports/") + QString(110, u'b'),
+                            QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"
+                                           "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08")};
+    for (const QString& text : sent) {
+        SCOPED_TRACE(text.toStdString());
+        emit view->composer()->sendRequested(text, {});
+        QWidget* bubble = nullptr;
+        ASSERT_TRUE(test::spinUntil(
+            [&] {
+                const auto bubbles = view->feed()->bubbles();
+                for (auto it = bubbles.rbegin(); it != bubbles.rend() && !bubble; ++it)
+                    if (auto* user = qobject_cast<rovivod_ai::chat::UserMessageBubble*>(*it);
+                        user && user->message().text == text)
+                        bubble = user->findChild<QWidget*>(QStringLiteral("userTextBubble"));
+                return bubble && bubble->isVisible() && !view->composer()->isResponding();
+            },
+            std::chrono::seconds(15)));
+        test::settle();
+        // Whole: inside the feed, and as tall as the lines the text needs at the bubble's width
+        // (inside its padding of 16 beside and 12 above and below).
+        const QFontMetrics metrics(bubble->font());
+        const int inner = bubble->width() - 32;
+        const int lines = (metrics.horizontalAdvance(text) + inner - 1) / inner;
+        EXPECT_GE(bubble->height() - 24, lines * metrics.lineSpacing()) << "the text is cut";
+        EXPECT_LE(bubble->mapTo(view->feed(), QPoint(bubble->width(), 0)).x(), view->feed()->width());
+
+        // Scrolled to the middle of the feed (clear of its header and of the composer over its
+        // foot), selected from its first letter to past its last as the mouse does it, and copied
+        // with the keys.
+        QScrollArea* feed = nullptr;
+        for (QWidget* up = bubble->parentWidget(); up && !feed; up = up->parentWidget())
+            feed = qobject_cast<QScrollArea*>(up);
+        ASSERT_NE(feed, nullptr);
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(400));  // its run to the reply
+        feed->verticalScrollBar()->setValue(bubble->mapTo(feed->widget(), QPoint()).y() -
+                                            (feed->viewport()->height() - bubble->height()) / 2);
+        test::settle();
+        appShot(window.get(), QStringLiteral("02-user-message-long-word"));
+        QGuiApplication::clipboard()->clear();
+        QWindow* handle = window->windowHandle();
+        const QPoint from = bubble->mapTo(window.get(), QPoint(17, 12 + metrics.lineSpacing() / 2));
+        const QPoint to = bubble->mapTo(window.get(), QPoint(bubble->width() - 17, bubble->height() - 14));
+        QTest::mousePress(handle, Qt::LeftButton, {}, from);
+        QTest::mouseMove(handle, (from + to) / 2);
+        QTest::mouseMove(handle, to);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
+        QTest::keyClick(handle, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+    }
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }
 

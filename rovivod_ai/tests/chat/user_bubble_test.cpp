@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -81,7 +82,7 @@ TEST(UserBubble, GalleryFileRowsAndText) {
         for (qsizetype i = 0; i < t.size(); ++i) EXPECT_EQ(t[i]->size(), c.sizes[i]);
         EXPECT_EQ(t.last()->property("remaining").toInt(), c.remaining);
         EXPECT_EQ(bubble.findChildren<QWidget*>(u"userFileRow"_s).size(), 1);
-        EXPECT_TRUE(bubble.findChild<QLabel*>(u"userTextBubble"_s));
+        EXPECT_TRUE(bubble.findChild<QTextEdit*>(u"userTextBubble"_s));
         EXPECT_EQ(bubble.initials(), u"G"_s);
     }
     UserMessageBubble::initialsSource() = [] { return u"AL"_s; };
@@ -89,7 +90,7 @@ TEST(UserBubble, GalleryFileRowsAndText) {
     blank.setMessage(
         {.id = u"u2"_s, .sender = MessageSender::user, .text = u"   "_s, .attachments = {file(u"a.zip"_s)}},
         QColor(0xFF3B82F6));
-    EXPECT_FALSE(blank.findChild<QLabel*>(u"userTextBubble"_s));
+    EXPECT_FALSE(blank.findChild<QTextEdit*>(u"userTextBubble"_s));
     EXPECT_FALSE(blank.findChild<QToolButton*>(u"messageActions"_s));
     EXPECT_EQ(blank.initials(), u"AL"_s);
 }
@@ -103,20 +104,20 @@ TEST(UserBubble, TheTextIsSelectableByMouseWithoutACursor) {
     bubble->resize(900, 300);
     host.show();
     test::settle();
-    auto* label = bubble->findChild<QLabel*>(u"userTextBubble"_s);
+    auto* label = bubble->findChild<QTextEdit*>(u"userTextBubble"_s);
     ASSERT_TRUE(label);
     // Selectable with the mouse only: no text cursor and no keyboard caret; the platform's menu.
     EXPECT_EQ(label->textInteractionFlags(), Qt::TextSelectableByMouse);
     EXPECT_EQ(label->contextMenuPolicy(), Qt::DefaultContextMenu);
     QWindow* window = host.windowHandle();
-    const QRect r = label->contentsRect();
-    const QPoint from = label->mapTo(&host, QPoint(r.left() + 1, r.center().y()));
-    const QPoint to = label->mapTo(&host, QPoint(r.right() - 1, r.center().y()));
+    const QRect r = label->viewport()->rect();
+    const QPoint from = label->viewport()->mapTo(&host, QPoint(r.left() + 1, r.center().y()));
+    const QPoint to = label->viewport()->mapTo(&host, QPoint(r.right() - 1, r.center().y()));
     QTest::mousePress(window, Qt::LeftButton, {}, from);
     QTest::mouseMove(window, (from + to) / 2);
     QTest::mouseMove(window, to);
     QTest::mouseRelease(window, Qt::LeftButton, {}, to);
-    EXPECT_EQ(label->selectedText(), u"Select these words"_s);
+    EXPECT_EQ(label->textCursor().selectedText(), u"Select these words"_s);
 }
 
 TEST(AttachmentPreview, FileTypeBoxesAndBadges) {

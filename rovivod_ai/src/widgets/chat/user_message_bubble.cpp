@@ -18,13 +18,18 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +42,57 @@ bool isImageExtension(const QString& ext) {
                                    u"webp"_s, u"bmp"_s, u"heic"_s, u"svg"_s};
     return kinds.contains(ext.toLower());
 }
+
+// The message's text in its bubble of the accent: plain, white, selectable by mouse without a
+// caret. It wraps between words and, inside a word longer than the line (a link, a hash), anywhere;
+// a label cannot, and breaks put into a label's text would go into what a person copies.
+class BubbleText : public QTextEdit {
+  public:
+    static constexpr int kPadX = 16, kPadY = 12;
+    BubbleText(const QString& text, const QFont& font, QColor accent, QWidget* parent) : QTextEdit(parent) {
+        setObjectName(u"userTextBubble"_s);
+        setFont(font);
+        setReadOnly(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setFocusPolicy(Qt::ClickFocus);
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setViewportMargins(kPadX, kPadY, kPadX, kPadY);
+        setStyleSheet(u"#userTextBubble { background: %1; color: white; border: none; border-radius: 20px; "
+                      "border-top-right-radius: 5px; }"_s.arg(accent.name(QColor::HexArgb)));
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        for (QTextDocument* d : {document(), &_measure}) {
+            d->setDefaultFont(font);
+            d->setDocumentMargin(0);
+            d->setDefaultTextOption(wrap);
+            d->setPlainText(text);
+        }
+        _natural = int(std::ceil(_measure.idealWidth())) + 2 * kPadX;
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    // The width of the text unwrapped, its padding included.
+    int naturalWidth() const { return _natural; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        _measure.setTextWidth(std::max(1, width - 2 * kPadX));
+        return int(std::ceil(_measure.size().height())) + 2 * kPadY;
+    }
+    QSize sizeHint() const override { return {naturalWidth(), heightForWidth(naturalWidth())}; }
+    QSize minimumSizeHint() const override { return {2 * kPadX + 1, heightForWidth(width())}; }
+
+  protected:
+    // The whole text always shows: the wheel scrolls the feed, not the bubble.
+    void wheelEvent(QWheelEvent* e) override { e->ignore(); }
+
+  private:
+    mutable QTextDocument _measure;  // laid out at the widths asked for, apart from what shows
+    int _natural = 0;
+};
 
 // The user's initials in a circle of the accent at 14 %.
 class InitialsCircle : public QWidget {
@@ -293,16 +349,8 @@ void UserMessageBubble::rebuild() {
             menu.exec(actions->mapToGlobal(QPoint(0, actions->height() + 6)));
         });
         line->addWidget(actions, 0, Qt::AlignTop);
-        auto* bubble = new QLabel(_message.text, _column);
-        bubble->setObjectName(u"userTextBubble"_s);
-        bubble->setTextFormat(Qt::PlainText);
-        bubble->setWordWrap(true);
-        bubble->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        bubble->setFont(chatTextStyle(this, 14, 400, Qt::white).font());
-        bubble->setStyleSheet(
-            u"#userTextBubble { background: %1; color: white; padding: 12px 16px; border-radius: 20px; "
-            "border-top-right-radius: 5px; }"_s.arg(_accent.name(QColor::HexArgb)));
-        line->addWidget(bubble, 0);
+        line->addWidget(
+            new BubbleText(_message.text, chatTextStyle(this, 14, 400, Qt::white).font(), _accent, _column), 0);
         _columnLayout->addLayout(line);
     }
     if (const QString time = _message.time.value_or(QString()); !time.isEmpty()) {
@@ -326,19 +374,10 @@ void UserMessageBubble::applyWidth() {
     // The column is at most the message width of the row less the avatar and its gap.
     const int limit = int(ChatMessageLayout::messageWidth(width()));
     _column->setMaximumWidth(std::max(0, limit));
-    // A wrapping label's own size hint folds a short line into a narrow block of two or three
-    // lines; the bubble takes the width its text has unwrapped (its padding included), up to the
-    // limit. Measured once, with the style sheet's font.
-    for (auto* bubble : _column->findChildren<QLabel*>(u"userTextBubble"_s)) {
-        QVariant natural = bubble->property("naturalWidth");
-        if (!natural.isValid()) {
-            bubble->ensurePolished();
-            bubble->setWordWrap(false);
-            natural = bubble->sizeHint().width();
-            bubble->setWordWrap(true);
-            bubble->setProperty("naturalWidth", natural);
-        }
-        bubble->setFixedWidth(std::max(0, std::min(natural.toInt(), limit - 30)));
+    // The bubble takes the width its text has unwrapped (its padding included), up to the limit.
+    for (auto* edit : _column->findChildren<QTextEdit*>(u"userTextBubble"_s)) {
+        auto* text = static_cast<BubbleText*>(edit);
+        text->setFixedWidth(std::max(0, std::min(text->naturalWidth(), limit - 30)));
     }
 }
 
