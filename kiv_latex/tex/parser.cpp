@@ -897,9 +897,10 @@ NodeId LatexParser::parseAtom(const Token* next) {
             drop();
             continue;
         }
-        // Latin-1 views compare lengths first: most control words after an atom are none of these.
+        // The lengths first, inline: most control words after an atom are none of these.
+        const qsizetype nameLength = next.text.size();
         const bool limitsWord =
-            next.isControl() && !next.noexpand &&
+            next.isControl() && !next.noexpand && (nameLength == 7 || nameLength == 9 || nameLength == 14) &&
             (next.text == QLatin1StringView("\\limits") || next.text == QLatin1StringView("\\nolimits") ||
              next.text == QLatin1StringView("\\displaylimits"));
         if (!limitsWord && (next.kind != TokenKind::character || next.noexpand)) break;
