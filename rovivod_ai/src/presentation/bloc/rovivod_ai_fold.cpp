@@ -315,22 +315,9 @@ bool chatCreatedSchedule(const ChatMessage& message) {
 
 namespace {
 
-// \s as the pattern engine reads it (WhiteSpace and LineTerminator; not U+0085).
+// \s as the pattern engine reads it: what trimming takes but U+0085.
 bool isSpace(char16_t c) {
-    if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
-    switch (c) {
-        case 0x00A0:
-        case 0x1680:
-        case 0x2028:
-        case 0x2029:
-        case 0x202F:
-        case 0x205F:
-        case 0x3000:
-        case 0xFEFF:
-            return true;
-        default:
-            return c >= 0x2000 && c <= 0x200A;
-    }
+    return c != 0x0085 && text::isTrimmable(c);
 }
 
 bool isMarkdownMark(char16_t c) {
