@@ -265,3 +265,56 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
 }
 
 }  // namespace tovik::app
+
+namespace tovik::app {
+
+// A sample clip played from the showcase in the smallest window and a wide one, in each theme: the
+// dialog stands whole and centred in the window and plays; a click on the picture pauses it and the next one plays it on;
+// Escape while it plays closes the dialog and the clip stops with it.
+TEST_F(ImagineE2e, ASampleClipPlaysPausesAndStopsWhenItsDialogClosesWhilePlaying) {
+    const test::Shots shot{.folder = QStringLiteral("imagine")};
+    ASSERT_NO_FATAL_FAILURE(
+        open("/imagine-gpt", QSize(800, 600), [&] { return !page->cubit().state().isLoading; }));
+    window->activateWindow();
+    for (const QSize size : {QSize(800, 600), QSize(1280, 860)})
+    for (const auto theme : {core::AppThemeType::light, core::AppThemeType::blueHaze, core::AppThemeType::dark}) {
+        const QString look = QStringLiteral("%1-%2").arg(size.width()).arg(int(theme));
+        SCOPED_TRACE(look.toStdString());
+        window->resize(size);
+        test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
+        test::settle();
+        ImagineTile* tile = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            tile = test::firstShown<ImagineTile>(window.get());
+            return tile && tile->hasPicture();
+        }));
+        QTest::mouseClick(tile, Qt::LeftButton);
+        ImagineVideoPlayerDialog* dialog = nullptr;
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return (dialog = test::firstShown<ImagineVideoPlayerDialog>(window.get())) != nullptr; }));
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return dialog->loadState() != ImagineVideoPlayerDialog::LoadState::loading; },
+            std::chrono::seconds(20)));
+        ASSERT_EQ(dialog->loadState(), ImagineVideoPlayerDialog::LoadState::ready);
+        QPointer<ImaginePlayer> player = dialog->player();
+        ASSERT_TRUE(test::spinUntil([&] { return player->isPlaying() && player->position() > 0; },
+                                    std::chrono::seconds(20)));
+        test::settle();
+        const QRect shown(dialog->mapTo(window.get(), QPoint(0, 0)), dialog->size());
+        EXPECT_TRUE(window->rect().contains(shown)) << "the dialog stands past the window's edge";
+        EXPECT_NEAR(shown.center().x(), window->width() / 2, 2) << "the dialog stands off the centre";
+        shot(window.get(), QStringLiteral("sample-playing-") + look);
+        dialog->stage()->togglePlayPause();
+        EXPECT_FALSE(player->isPlaying());
+        dialog->stage()->togglePlayPause();
+        EXPECT_TRUE(player->isPlaying());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
+        ASSERT_TRUE(test::spinUntil([&] { return !test::firstShown<ImagineVideoPlayerDialog>(window.get()); }))
+            << "Escape left the playing dialog open";
+        EXPECT_TRUE(test::spinUntil([&] { return !player || !player->isPlaying(); }))
+            << "the clip plays on behind the closed dialog";
+    }
+    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
+}
+
+}  // namespace tovik::app

@@ -43,6 +43,9 @@ ImagineVideoPlayerDialog::ImagineVideoPlayerDialog(Args args, QWidget* parent)
     const QSize window =
         parent && parent->window() ? parent->window()->size() : (screen ? screen->size() : QSize(1200, 800));
     setFixedWidth(window.width() > 640 ? 600 : int(window.width() * 0.94));
+    // The route centres its content by the width the content asks for: the card's whole width,
+    // not the smaller hint of its layout (it stood right of the centre, past the edge at 800).
+    setSizePolicy(QSizePolicy::Expanding, sizePolicy().verticalPolicy());
     setMaximumHeight(int(window.height() * 0.92));
 
     auto* column = ui::vbox(this, 12, QMargins(20, 16, 20, 16));
