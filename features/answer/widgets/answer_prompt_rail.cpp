@@ -245,10 +245,24 @@ void AnswerPromptRail::paintEvent(QPaintEvent*) {
     }
 }
 
+int AnswerPromptRail::tileAt(QPointF at) const {
+    const int y = int(at.y()) - kHeader + _scroll;
+    if (!rect().contains(at.toPoint()) || at.y() < kHeader || y < 0) return -1;
+    return y / kTile;
+}
+
+// A tap on the rail itself (a tile's button takes its own): the left button pressed and let go on
+// one tile. A tile's button passes on what it does not take (another button, a press dragged off
+// it), which is no tap.
+void AnswerPromptRail::mousePressEvent(QMouseEvent* e) {
+    _pressedTile = e->button() == Qt::LeftButton ? tileAt(e->position()) : -1;
+}
+
 void AnswerPromptRail::mouseReleaseEvent(QMouseEvent* e) {
-    const int y = int(e->position().y()) - kHeader + _scroll;
-    if (e->position().y() < kHeader || y < 0) return;
-    select(y / kTile);
+    const int tile = e->button() == Qt::LeftButton ? tileAt(e->position()) : -1;
+    const bool tap = tile >= 0 && tile == _pressedTile;
+    _pressedTile = -1;
+    if (tap) select(tile);
 }
 
 void AnswerPromptRail::wheelEvent(QWheelEvent* e) {

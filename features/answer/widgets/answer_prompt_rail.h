@@ -51,11 +51,13 @@ class AnswerPromptRail : public QWidget {
   protected:
     void resizeEvent(QResizeEvent*) override;
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void wheelEvent(QWheelEvent*) override;
 
   private:
     int listHeight() const;
+    int tileAt(QPointF at) const;  // the tile under `at`, else -1
     void revealActive(bool animate = false);
     void placeTileButtons();
     QList<QAbstractButton*> _tileButtons;  // one per tile, for the keyboard and assistive tools
@@ -64,6 +66,7 @@ class AnswerPromptRail : public QWidget {
     std::function<void(int)> _onSelect;
     int _active = 0;
     int _scroll = 0;
+    int _pressedTile = -1;
 };
 
 // The bottom sheet with every prompt of the chat, its kind and a preview.

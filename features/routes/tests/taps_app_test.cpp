@@ -2,6 +2,7 @@
 // it is let go, is no tap. Each screen presses its pieces both ways, then taps them once.
 #include "core/routes/app_router.h"
 #include "features/answer/views/answer_page.h"
+#include "features/answer/widgets/answer_prompt_rail.h"
 #include "features/answer/widgets/answer_source_rail.h"
 #include "features/prompt_bar/public/answer_prompt.h"
 #include "features/routes/tests/boot_fixture.h"
@@ -11,6 +12,7 @@
 #include "ui_kit/prompt/prompt_components.h"
 #include "ui_kit/prompt/tovik_prompt_field.h"
 
+#include <QAbstractButton>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QUrl>
@@ -103,6 +105,43 @@ TEST_F(BootFixture, AnAnswersSourcesAndPicturesOpenOnlyOnALeftClickLetGoOnThem) 
     }
     test::click(rail->rowItems().first());
     EXPECT_TRUE(test::spinUntil([&] { return path() == QStringLiteral("/answer-sources"); }));
+}
+
+// The rail of an answer's prompts: a right click on a prompt, or a press dragged off it, went to
+// that prompt (its button passed the release on to the rail, which took it for a tap).
+TEST_F(BootFixture, AnAnswersPromptRailGoesToAPromptOnlyOnALeftClickLetGoOnIt) {
+    bootSignedIn(*this, QSize(1440, 860));  // the rail stands beside a page 1012 wide or more
+    prompt_bar::AnswerPrompt prompt;
+    prompt.query = QStringLiteral("Cafes by the river in Lisbon");
+    core::AppRouter::router()->go("/answer", prompt);
+    answer::AnswerPage* page = nullptr;
+    const auto answered = [&](int turns) {
+        return test::spinUntil(
+            [&] {
+                page = window->findChild<answer::AnswerPage*>();
+                return page && !page->cubit().state().isAnswering() &&
+                       page->cubit().state().turns.size() == turns;
+            },
+            std::chrono::seconds(20));
+    };
+    ASSERT_TRUE(answered(1));
+    page->submitText(QStringLiteral("Which one is best for families?"));
+    ASSERT_TRUE(answered(2));
+    answer::AnswerPromptRail* rail = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (rail = test::firstShown<answer::AnswerPromptRail>(window.get())); }));
+    ASSERT_TRUE(test::spinUntil([&] { return rail->activeIndex() == 1; }, std::chrono::seconds(3)));
+    QWidget* first = nullptr;
+    for (auto* w : rail->findChildren<QAbstractButton*>())
+        if (w->isVisible() && w->accessibleName().startsWith(QStringLiteral("Prompt 1,"))) first = w;
+    ASSERT_NE(first, nullptr);
+    for (const auto how : kNoTaps) {
+        SCOPED_TRACE(test::nameOf(how));
+        test::pressWithoutTap(first, how);
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(600));  // a scroll would run
+        EXPECT_EQ(rail->activeIndex(), 1) << "the answer went to the first prompt";
+    }
+    test::click(first);
+    EXPECT_TRUE(test::spinUntil([&] { return rail->activeIndex() == 0; }, std::chrono::seconds(3)));
 }
 
 }  // namespace
