@@ -2,6 +2,7 @@
 // An assistant's walk through the whole application against the stand-in: booted into a window of
 // a given size, signed in, its page opened by route and shown with its first content; a picture
 // dropped on it as a person drags one from the file manager.
+#include "core/theme/theme_cubit.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/picture_probe.h"
 #include "testing/helpers/saved_files.h"
@@ -29,6 +30,22 @@ struct DropCase {
 };
 
 using test::roundAtItsCorner;
+
+// `step` in the window at each size, in each of the three themes (light last again after), told a
+// name for its pictures ("800-1").
+inline void atEachSizeAndTheme(QWidget* window, std::initializer_list<QSize> sizes,
+                               const std::function<void(const QString& look)>& step) {
+    for (const QSize size : sizes)
+        for (const auto theme : {core::AppThemeType::light, core::AppThemeType::blueHaze, core::AppThemeType::dark}) {
+            const QString look = QStringLiteral("%1-%2").arg(size.width()).arg(int(theme));
+            SCOPED_TRACE(look.toStdString());
+            window->resize(size);
+            test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
+            test::settle();
+            step(look);
+        }
+    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
+}
 
 template <class Page>
 struct AssistantWalk : app::BootFixture {

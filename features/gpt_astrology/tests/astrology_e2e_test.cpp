@@ -4,6 +4,7 @@
 // Pictures of each stage go to $TOVIK_SHOTS_DIR (else <build>/screenshots/astrology).
 #include "core/services/platform_share.h"
 #include "core/theme/theme_cubit.h"
+#include "features/assistant_kit/tests/assistant_walk.h"
 #include "features/assistant_kit/tests/confirm_walk.h"
 #include "features/gpt_astrology/presentation/gpt_astrology_cubit.h"
 #include "features/routes/tests/boot_fixture.h"
@@ -294,40 +295,33 @@ TEST_F(AstrologyE2e, AFullHistoryScrolledToItsEndShowsItsLastRowWhole) {
     core::AppRouter::router()->push(QStringLiteral("/astrology-gpt"));
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("astro-right-switch-1")) != nullptr; }));
     tap(shown<QWidget>(QStringLiteral("astro-right-switch-1")));
-    for (const QSize size : {QSize(800, 600), QSize(1280, 900)})
-        for (const auto theme : {core::AppThemeType::light, core::AppThemeType::blueHaze, core::AppThemeType::dark}) {
-            const QString look = QStringLiteral("%1-%2").arg(size.width()).arg(int(theme));
-            SCOPED_TRACE(look.toStdString());
-            window->resize(size);
-            test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
-            test::settle();
-            QList<QWidget*> rows;
-            ASSERT_TRUE(test::spinUntil([&] {
-                rows.clear();
-                for (auto* c : window->findChildren<ui::TovikCard*>(QStringLiteral("astro-reading")))
-                    if (c->isVisibleTo(window.get())) rows << c;
-                return rows.size() == kReadings;
-            })) << rows.size() << " rows";
-            QScrollArea* list = nullptr;
-            for (QWidget* w = rows.first()->parentWidget(); w && !list; w = w->parentWidget())
-                list = qobject_cast<QScrollArea*>(w);
-            ASSERT_NE(list, nullptr);
-            list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-            test::settle();
-            std::sort(rows.begin(), rows.end(), [&](QWidget* a, QWidget* b) {
-                return a->mapTo(list->widget(), QPoint()).y() < b->mapTo(list->widget(), QPoint()).y();
-            });
-            for (int i = 1; i < rows.size(); ++i)
-                ASSERT_GE(rows[i]->mapTo(list->widget(), QPoint()).y(),
-                          rows[i - 1]->mapTo(list->widget(), QPoint()).y() + rows[i - 1]->height())
-                    << "row " << i << " overlaps the one above";
-            const QRect last(rows.last()->mapTo(list->viewport(), QPoint()), rows.last()->size());
-            EXPECT_TRUE(list->viewport()->rect().contains(last))
-                << "the last row at " << last.y() << "+" << last.height() << " in a view of "
-                << list->viewport()->height();
-            shot(window.get(), QStringLiteral("history-end-") + look);
-        }
-    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
+    assistant_kit::atEachSizeAndTheme(window.get(), {QSize(800, 600), QSize(1280, 900)}, [&](const QString& look) {
+        QList<QWidget*> rows;
+        ASSERT_TRUE(test::spinUntil([&] {
+            rows.clear();
+            for (auto* c : window->findChildren<ui::TovikCard*>(QStringLiteral("astro-reading")))
+                if (c->isVisibleTo(window.get())) rows << c;
+            return rows.size() == kReadings;
+        })) << rows.size() << " rows";
+        QScrollArea* list = nullptr;
+        for (QWidget* w = rows.first()->parentWidget(); w && !list; w = w->parentWidget())
+            list = qobject_cast<QScrollArea*>(w);
+        ASSERT_NE(list, nullptr);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        test::settle();
+        std::sort(rows.begin(), rows.end(), [&](QWidget* a, QWidget* b) {
+            return a->mapTo(list->widget(), QPoint()).y() < b->mapTo(list->widget(), QPoint()).y();
+        });
+        for (int i = 1; i < rows.size(); ++i)
+            ASSERT_GE(rows[i]->mapTo(list->widget(), QPoint()).y(),
+                      rows[i - 1]->mapTo(list->widget(), QPoint()).y() + rows[i - 1]->height())
+                << "row " << i << " overlaps the one above";
+        const QRect last(rows.last()->mapTo(list->viewport(), QPoint()), rows.last()->size());
+        EXPECT_TRUE(list->viewport()->rect().contains(last))
+            << "the last row at " << last.y() << "+" << last.height() << " in a view of "
+            << list->viewport()->height();
+        shot(window.get(), QStringLiteral("history-end-") + look);
+    });
 }
 
 // A saved reading goes only once the question is confirmed: Cancel keeps it, Delete removes it with

@@ -333,39 +333,33 @@ TEST_F(DesignE2e, TheDislikesFeedbackDialogByKeyboardAtEitherSize) {
     const auto field = [&](const char* name) {
         return test::firstShown<ui::TovikInputField>(window.get(), QString::fromLatin1(name));
     };
-    for (const QSize size : {QSize(800, 600), QSize(1280, 800)})
-        for (const auto theme : {core::AppThemeType::light, core::AppThemeType::blueHaze, core::AppThemeType::dark}) {
-            const QString look = QStringLiteral("%1-%2").arg(size.width()).arg(int(theme));
-            SCOPED_TRACE(look.toStdString());
-            window->resize(size);
-            test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
-            test::settle();
-            ui::TovikAppDialog* dialog = nullptr;
-            ASSERT_NO_FATAL_FAILURE(openDialog(dialog));
-            EXPECT_TRUE(dialog->hasHeader());
-            EXPECT_LE(dialog->width(), 480);
-            const QRect shown(dialog->mapTo(window.get(), QPoint(0, 0)), dialog->size());
-            EXPECT_TRUE(window->rect().contains(shown)) << "the dialog stands past the window's edge";
-            const auto reason = [&] { return field("design-feedback-text"); };
-            auto* mail = field("design-feedback-email");
-            ASSERT_TRUE(reason() && mail);
-            // The two actions share the width, each label whole.
-            for (const char* label : {"Cancel", "Submit Feedback"}) {
-                auto* b = dynamic_cast<ui::TovikAppButton*>(buttonOf(dialog, QString::fromLatin1(label)));
-                ASSERT_NE(b, nullptr) << label;
-                EXPECT_GE(b->width(), b->sizeHint().width()) << label;
-                EXPECT_GT(b->width(), (reason()->width() - 10) / 2 - 2) << label;
-            }
-            EXPECT_TRUE(reason()->editor()->hasFocus()) << "the focus is not in the reason";
-            EXPECT_EQ(reason()->text(), QString()) << "a closed dialog's reason came back";
-            EXPECT_EQ(mail->text().toStdString(), email.toStdString());
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Too dim"));
-            EXPECT_EQ(reason()->text(), QStringLiteral("Too dim"));
-            shot(window.get(), QStringLiteral("app-design-feedback-") + look);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            ASSERT_TRUE(test::spinUntil(
-                [&] { return !test::firstShown<ui::TovikAppDialog>(window.get(), QStringLiteral("design-feedback")); }));
+    assistant_kit::atEachSizeAndTheme(window.get(), {QSize(800, 600), QSize(1280, 800)}, [&](const QString& look) {
+        ui::TovikAppDialog* dialog = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openDialog(dialog));
+        EXPECT_TRUE(dialog->hasHeader());
+        EXPECT_LE(dialog->width(), 480);
+        const QRect shown(dialog->mapTo(window.get(), QPoint(0, 0)), dialog->size());
+        EXPECT_TRUE(window->rect().contains(shown)) << "the dialog stands past the window's edge";
+        const auto reason = [&] { return field("design-feedback-text"); };
+        auto* mail = field("design-feedback-email");
+        ASSERT_TRUE(reason() && mail);
+        // The two actions share the width, each label whole.
+        for (const char* label : {"Cancel", "Submit Feedback"}) {
+            auto* b = dynamic_cast<ui::TovikAppButton*>(buttonOf(dialog, QString::fromLatin1(label)));
+            ASSERT_NE(b, nullptr) << label;
+            EXPECT_GE(b->width(), b->sizeHint().width()) << label;
+            EXPECT_GT(b->width(), (reason()->width() - 10) / 2 - 2) << label;
         }
+        EXPECT_TRUE(reason()->editor()->hasFocus()) << "the focus is not in the reason";
+        EXPECT_EQ(reason()->text(), QString()) << "a closed dialog's reason came back";
+        EXPECT_EQ(mail->text().toStdString(), email.toStdString());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Too dim"));
+        EXPECT_EQ(reason()->text(), QStringLiteral("Too dim"));
+        shot(window.get(), QStringLiteral("app-design-feedback-") + look);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return !test::firstShown<ui::TovikAppDialog>(window.get(), QStringLiteral("design-feedback")); }));
+    });
     EXPECT_TRUE(backend.requestsTo(QStringLiteral("/addImageFeedback")).isEmpty()) << "a closed dialog sent";
 
     ui::TovikAppDialog* dialog = nullptr;
@@ -380,7 +374,6 @@ TEST_F(DesignE2e, TheDislikesFeedbackDialogByKeyboardAtEitherSize) {
     EXPECT_EQ(sent.value("feedback", ""), "Too much beige");
     EXPECT_EQ(sent.value("email", ""), "ana@example.test");
     ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().userFeedback == QStringLiteral("dislike"); }));
-    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
 }
 
 }  // namespace tovik::app

@@ -276,13 +276,7 @@ TEST_F(ImagineE2e, ASampleClipPlaysPausesAndStopsWhenItsDialogClosesWhilePlaying
     ASSERT_NO_FATAL_FAILURE(
         open("/imagine-gpt", QSize(800, 600), [&] { return !page->cubit().state().isLoading; }));
     window->activateWindow();
-    for (const QSize size : {QSize(800, 600), QSize(1280, 860)})
-    for (const auto theme : {core::AppThemeType::light, core::AppThemeType::blueHaze, core::AppThemeType::dark}) {
-        const QString look = QStringLiteral("%1-%2").arg(size.width()).arg(int(theme));
-        SCOPED_TRACE(look.toStdString());
-        window->resize(size);
-        test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
-        test::settle();
+    assistant_kit::atEachSizeAndTheme(window.get(), {QSize(800, 600), QSize(1280, 860)}, [&](const QString& look) {
         ImagineTile* tile = nullptr;
         ASSERT_TRUE(test::spinUntil([&] {
             tile = test::firstShown<ImagineTile>(window.get());
@@ -313,8 +307,7 @@ TEST_F(ImagineE2e, ASampleClipPlaysPausesAndStopsWhenItsDialogClosesWhilePlaying
             << "Escape left the playing dialog open";
         EXPECT_TRUE(test::spinUntil([&] { return !player || !player->isPlaying(); }))
             << "the clip plays on behind the closed dialog";
-    }
-    test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
+    });
 }
 
 }  // namespace tovik::app
