@@ -92,8 +92,13 @@ function(tovik_build_paths target)
   string(APPEND text "}  // namespace tovik::build_paths\n")
   set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_build_paths.cpp)
   file(GENERATE OUTPUT ${file} CONTENT "${text}")
+  # A test binary that shares a grouped one (tovik_add_tests) gives its paths to that one.
+  get_property(group GLOBAL PROPERTY TOVIK_TEST_GROUP_OF_${target})
+  if(group)
+    set(target ${group})
+  endif()
   target_sources(${target} PRIVATE ${file})
-  set_source_files_properties(${file} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  set_source_files_properties(${file} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # tovik_add_library(<target> [WIDGETS] [NO_PCH] [MOC] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
@@ -122,8 +127,8 @@ function(tovik_add_library target)
   endif()
 endfunction()
 
-# tovik_add_tests(<target> [GUI] [MOC] [APP] SOURCES ... [DEPS ...] [TIMEOUT s] [ENVIRONMENT ...]
-#                 [LABELS ...])
+# tovik_add_tests(<target> [GUI] [MOC] [APP] [UNITY_APART] SOURCES ... [DEPS ...] [TIMEOUT s]
+#                 [ENVIRONMENT ...] [LABELS ...])
 # One test binary per package. GUI tests get a QApplication on the offscreen
 # platform, the others a QCoreApplication, so engine tests link nothing of the UI.
 # APP: tests of the whole application. Their sources join the one binary app_tests
@@ -132,6 +137,19 @@ endfunction()
 # is a GUI binary under TOVIK_NO_DESKTOP_SETTINGS=1 that links the application's start-up
 # (tovik_app_boot), the test helpers and the stand-in, so an APP test names only what it adds.
 # ctest runs every test in a process of its own, so a test meets no other test's state either way.
+# Grouped: the test binaries of a folder named in TOVIK_TEST_GROUP_FOLDERS (top CMakeLists.txt) that
+# take the common settings (no LABELS, the default time-out, no SERIAL_WHEN_SANITIZED, no ENVIRONMENT
+# or TOVIK_NO_DESKTOP_SETTINGS=1) join one binary per folder and kind, <folder>_core_tests,
+# <folder>_gui_tests or <folder>_gui_nodesk_tests, which batches their sources together; <target>
+# remains and builds it. Of a cold build's CPU, a test compile spent some 2 s before its first test
+# (the precompiled header read in, gtest parsed) and as much again on the package headers and
+# templates that its neighbours read too; 120 binaries of a few sources each repeated that 136 times.
+# Links are not the reason (lld links a test binary in a quarter of a second).
+# UNITY_APART: a grouped binary whose sources cannot share a batch with another one so marked, because
+# both define a file-scope helper of one name (`FakeRepo`, `Shape`) or reach names through
+# `using namespace` that others' namespaces make ambiguous (`fakes::`, `test::`).
+# Compiling the tests at -O0 instead did not pay: a batch took the same CPU (more code is emitted
+# without inlining than the optimiser costs).
 # LABELS go on every test of the binary: "threads" marks the binaries whose code runs work on other
 # threads and that ThreadSanitizer checks cleanly, the ones ./dev test --tsan builds and runs;
 # "qt-threads" those whose workers hand their results back through Qt (queued calls, QtConcurrent,
@@ -141,7 +159,7 @@ function(tovik_add_tests target)
   if(NOT TOVIK_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "GUI;MOC;APP;SERIAL_WHEN_SANITIZED" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT;LABELS" ${ARGN})
+  cmake_parse_arguments(A "GUI;MOC;APP;SERIAL_WHEN_SANITIZED;UNITY_APART" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT;LABELS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
@@ -162,6 +180,62 @@ function(tovik_add_tests target)
     add_dependencies(${target} app_tests)
     return()
   endif()
+  # Test binaries of a grouping folder (TOVIK_TEST_GROUP_FOLDERS) with the common settings share one
+  # binary per kind (above).
+  if(TOVIK_TEST_GROUP_FOLDERS AND NOT A_LABELS AND NOT A_SERIAL_WHEN_SANITIZED AND A_TIMEOUT EQUAL 300)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REGEX REPLACE "/.*" "" folder "${rel}")
+    set(group "")
+    if(folder IN_LIST TOVIK_TEST_GROUP_FOLDERS)
+      if(A_GUI)
+        set(group ${folder}_gui)
+      else()
+        set(group ${folder}_core)
+      endif()
+      if("${A_ENVIRONMENT}" STREQUAL "TOVIK_NO_DESKTOP_SETTINGS=1")
+        string(APPEND group _nodesk)
+      elseif(A_ENVIRONMENT AND NOT "${A_ENVIRONMENT}" STREQUAL "QT_QPA_PLATFORM=offscreen")
+        set(group "")
+      endif()
+    endif()
+    if(group)
+      set(group ${group}_tests)
+      set(sources "")
+      foreach(src IN LISTS A_SOURCES)
+        cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
+        list(APPEND sources ${path})
+      endforeach()
+      # The first member makes the binary; the others add to it from their own folders, where the
+      # names of their dependencies (a package's find_package results) are seen.
+      if(NOT TARGET ${group})
+        set(args "")
+        foreach(flag GUI MOC)
+          if(A_${flag})
+            list(APPEND args ${flag})
+          endif()
+        endforeach()
+        if(A_ENVIRONMENT)
+          list(APPEND args ENVIRONMENT ${A_ENVIRONMENT})
+        endif()
+        set(TOVIK_TEST_GROUP_FOLDERS "")
+        set(_tovik_test_workdir ${PROJECT_SOURCE_DIR}/${folder})
+        tovik_add_tests(${group} ${args} SOURCES ${sources} DEPS ${A_DEPS})
+      else()
+        target_sources(${group} PRIVATE ${sources})
+        target_link_libraries(${group} PRIVATE ${A_DEPS})
+        if(A_MOC)
+          set_target_properties(${group} PROPERTIES AUTOMOC ON)
+        endif()
+      endif()
+      if(A_UNITY_APART)
+        set_source_files_properties(${sources} TARGET_DIRECTORY ${group} PROPERTIES TOVIK_UNITY_APART ${target})
+      endif()
+      set_property(GLOBAL PROPERTY TOVIK_TEST_GROUP_OF_${target} ${group})
+      add_custom_target(${target})
+      add_dependencies(${target} ${group})
+      return()
+    endif()
+  endif()
   # A sanitized build runs each test two to five times slower; its time-outs stretch with it.
   # Tests that wait on Chromium's own timing (SERIAL_WHEN_SANITIZED) run there with nothing beside
   # them: under a full machine a sanitized Chromium starts too late for their windows.
@@ -171,6 +245,10 @@ function(tovik_add_tests target)
     if(A_SERIAL_WHEN_SANITIZED)
       set(serial RUN_SERIAL TRUE)
     endif()
+  endif()
+  set(workdir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(_tovik_test_workdir)
+    set(workdir ${_tovik_test_workdir})
   endif()
   add_executable(${target} ${A_SOURCES})
   target_compile_options(${target} PRIVATE ${TOVIK_WARNINGS})
@@ -196,7 +274,7 @@ function(tovik_add_tests target)
   target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    WORKING_DIRECTORY ${workdir}
     PROPERTIES TIMEOUT ${A_TIMEOUT}
                ENVIRONMENT "${test_env}"
                LABELS "${A_LABELS}"
@@ -222,7 +300,19 @@ function(tovik_add_app_tests)
   endif()
   list(APPEND deps tovik_app_boot tovik_testing_helpers tovik_backend_lib)
   list(REMOVE_DUPLICATES deps)
+  set(TOVIK_TEST_GROUP_FOLDERS "")  # a binary of its own: the others hold no application start-up
   tovik_add_tests(app_tests GUI SOURCES ${sources} DEPS ${deps} ENVIRONMENT TOVIK_NO_DESKTOP_SETTINGS=1)
+endfunction()
+
+# tovik_test_compile_definitions(<target> DEFS...): definitions for the compiles of a test binary
+# made by tovik_add_tests, grouped or not (a grouped one's go to its group's binary).
+function(tovik_test_compile_definitions target)
+  get_property(group GLOBAL PROPERTY TOVIK_TEST_GROUP_OF_${target})
+  if(group)
+    target_compile_definitions(${group} PRIVATE ${ARGN})
+  elseif(TARGET ${target})
+    target_compile_definitions(${target} PRIVATE ${ARGN})
+  endif()
 endfunction()
 
 # tovik_add_benchmark(<target> SOURCES ... [DEPS ...]); built only with TOVIK_BENCH.
