@@ -36,10 +36,13 @@ QString focusKeyOf(const QWidget* w) {
     return QString::fromLatin1(w->metaObject()->className()) + u'/' + w->objectName();
 }
 
-QList<std::pair<QString, QWidget*>> focusKeyed(const QWidget* root) {
+// Each control of `root` keyed for the focus; those inside `skip` (a dialog over the view) neither
+// count nor are listed, so a view made anew under it keys its controls as before.
+QList<std::pair<QString, QWidget*>> focusKeyed(const QWidget* root, const QWidget* skip = nullptr) {
     QList<std::pair<QString, QWidget*>> out;
     QHash<QString, int> seen;
     for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (skip && (w == skip || skip->isAncestorOf(w))) continue;
         const QString key = focusKeyOf(w);
         out.append({key + u'#' + QString::number(seen[key]++), w});
     }
@@ -101,6 +104,20 @@ void setCaret(QWidget* w, int caret) {
     };
     if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) place(plain);
     if (auto* rich = qobject_cast<QTextEdit*>(w)) place(rich);
+}
+
+QString focusPlaceOf(const QWidget* root, const QWidget* control, const QWidget* skip) {
+    if (!root || !control) return {};
+    for (const auto& [key, w] : focusKeyed(root, skip))
+        if (w == control) return key;
+    return {};
+}
+
+QWidget* controlAtFocusPlace(const QWidget* root, const QString& place, const QWidget* skip) {
+    if (!root || place.isEmpty()) return nullptr;
+    for (const auto& [key, w] : focusKeyed(root, skip))
+        if (key == place) return w;
+    return nullptr;
 }
 
 ViewPlace ViewPlace::of(const QWidget* root) {

@@ -16,6 +16,12 @@ int caretOf(const QWidget* w);
 // text with the caret at the start, where typing would go on in front of what was typed.
 void setCaret(QWidget* w, int caret);
 
+// A control's place among the controls of `root` alike in class and name, and the control at that
+// place in `root` now: what the focus goes back to when the control itself went with a view made
+// anew. Controls inside `skip` (a dialog standing over the view) are not counted.
+QString focusPlaceOf(const QWidget* root, const QWidget* control, const QWidget* skip = nullptr);
+QWidget* controlAtFocusPlace(const QWidget* root, const QString& place, const QWidget* skip = nullptr);
+
 // A part that keeps a state of its own which its builder does not give back (an answer opened
 // under its question), so that a view made anew can take it over from the view it replaces.
 class KeepsPlace {

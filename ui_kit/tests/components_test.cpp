@@ -29,7 +29,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 using namespace tovik;
@@ -591,7 +593,54 @@ TEST(OverlayTest, AFullWindowPageCoversItsHostAndADialogKeepsItsSize) {
     const QSize area = centred->size();
     EXPECT_EQ(dialog->geometry(), QRect((area.width() - 200) / 2, (area.height() - 120) / 2, 200, 120));
     centred->close();
+    // A dialog that fixes its own size wider and taller than its hint stands centred at that size.
+    auto* fixed = new Dialog;
+    fixed->setFixedSize(320, 180);
+    ModalRoute* fixedRoute = ModalRoute::push(w.page, fixed, {});
+    EXPECT_EQ(fixed->geometry(), QRect((area.width() - 320) / 2, (area.height() - 180) / 2, 320, 180));
+    fixedRoute->close();
     test::settle();
+}
+
+// A dialog closed after the view under it was made anew (a list refreshed while it stood) gives the
+// focus to the control in its opener's place in the new view; with the opener still there, to it.
+TEST(OverlayTest, ADialogGivesTheFocusBackToItsOpenersLikeInAViewMadeAnew) {
+    Window w;
+    QApplication::setActiveWindow(&w.root);
+    const auto makeList = [&] {
+        auto* list = new QWidget(w.page);
+        list->setObjectName("list");
+        for (const char* name : {"row-menu", "row-menu", "row-menu"}) {
+            auto* b = new QPushButton(name, list);
+            b->setObjectName(name);
+            b->setFocusPolicy(Qt::StrongFocus);
+        }
+        new QVBoxLayout(list);
+        for (auto* b : list->findChildren<QPushButton*>()) list->layout()->addWidget(b);
+        list->show();
+        return list;
+    };
+    for (const bool remade : {false, true}) {
+        QWidget* list = makeList();
+        auto* opener = list->findChildren<QPushButton*>().at(1);
+        opener->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(test::spinUntil([&] { return opener->hasFocus(); }));
+        auto* field = new QLineEdit;
+        ModalRoute* route = ModalRoute::push(w.page, field, {});
+        ASSERT_NE(route, nullptr);
+        test::settle();
+        ASSERT_TRUE(field->hasFocus());
+        QWidget* now = list;
+        if (remade) {
+            delete list;
+            now = makeList();
+        }
+        auto* like = now->findChildren<QPushButton*>().at(1);
+        route->close();
+        test::settle();
+        EXPECT_EQ(QApplication::focusWidget(), like) << (remade ? "remade" : "kept");
+        delete now;
+    }
 }
 
 TEST(OverlayTest, BusyOverlayClosesItsOwnRouteWhateverIsOnTop) {

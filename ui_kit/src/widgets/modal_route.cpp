@@ -1,5 +1,7 @@
 #include "ui_kit/src/widgets/modal_route.h"
 
+#include "ui_kit/adaptive/view_place.h"
+
 #include "core/routes/app_router.h"
 #include "ui_kit/src/theme/app_theme.h"
 
@@ -89,6 +91,9 @@ ModalRoute::ModalRoute(QWidget* host, QWidget* content, Options options)
         _askedFocus = _previousFocus;
         _previousFocus = nullptr;
     }
+    // Only a named control is found again by its place: an unnamed one's like may be another field.
+    if (_previousFocus && !_previousFocus->objectName().isEmpty() && host->isAncestorOf(_previousFocus))
+        _previousPlace = focusPlaceOf(host, _previousFocus, this);
     host->installEventFilter(this);
     setGeometry(host->rect());
     if (_content) {
@@ -186,8 +191,15 @@ QList<ModalRoute*> ModalRoute::routesOf(QWidget* host) {
 void ModalRoute::close(std::optional<std::any> value) {
     if (_closing) return;
     _closing = true;
+    QWidget* const focused = QApplication::focusWidget();
+    const bool focusInside = focused && (focused == this || isAncestorOf(focused));
     hide();
-    if (_previousFocus) _previousFocus->setFocus(Qt::PopupFocusReason);
+    // Where the view under the dialog was made anew while it stood (a list refreshed, a theme
+    // switched), the focus goes to the control in the opener's place in the new view.
+    QWidget* back = _previousFocus;
+    if ((!back || !back->isVisible()) && focusInside && _host)
+        if (QWidget* like = controlAtFocusPlace(_host, _previousPlace, this); like && like->isVisible()) back = like;
+    if (back) back->setFocus(Qt::PopupFocusReason);
     _completion->complete(std::move(value));
     deleteLater();
 }
@@ -209,11 +221,14 @@ void ModalRoute::relayout() {
         if (_options.maxWidth > 0) maxW = qMin(maxW, _options.maxWidth);
         maxW = qMin(maxW, _content->maximumWidth());
         const int hint = _content->sizeHint().width();
-        int w = qMax(qMin(maxW, qMax(hint, _content->minimumSizeHint().width())), 0);
+        // A width the content fixed for itself counts as its least: placed by a smaller hint, it
+        // stood off-centre once Qt widened it to that least.
+        const int least = qMax(_content->minimumSizeHint().width(), _content->minimumWidth());
+        int w = qMax(qMin(maxW, qMax(hint, least)), 0);
         if (_content->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag) w = maxW;
         const int maxH = area.height() - 2 * _options.verticalInset;
         int h = _content->hasHeightForWidth() ? _content->heightForWidth(w) : _content->sizeHint().height();
-        h = qMax(0, qMin(h, maxH));
+        h = qMax(0, qMin(qMax(h, _content->minimumHeight()), maxH));
         QRect r((area.width() - w) / 2, (area.height() - h) / 2, w, h);
         _content->setGeometry(r);
     } else {

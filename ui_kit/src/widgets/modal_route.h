@@ -114,6 +114,7 @@ class ModalRoute : public QWidget {
     std::shared_ptr<RouteCompletion> _completion;
     QPointer<QWidget> _previousFocus;
     QPointer<QWidget> _askedFocus;
+    QString _previousPlace;  // the opener's place in the host, to find its like in a view made anew
     QVariantAnimation* _enter = nullptr;
     double _progress = 1;
     class EnterEffect* _enterEffect = nullptr;
