@@ -208,6 +208,8 @@ void DialogsByKeyboard::walk(QSize size) {
         opener = focusAnOpener();
         ASSERT_NE(opener, nullptr);
         ASSERT_NO_FATAL_FAILURE(d.open());
+        // Named now: the list under the dialog may be made anew while it stands (a refresh).
+        const std::string openerName = nameOf(opener);
         ui::ModalRoute* route = shownRoute();
         ASSERT_NE(route, nullptr);
         QWidget* field = nullptr;
@@ -248,7 +250,6 @@ void DialogsByKeyboard::walk(QSize size) {
         // Escape closes the dialog; the focus goes back to what held it before (or, where the
         // list under it was made anew meanwhile, to the same control of the new one).
         if (field) (escapeFrom ? escapeFrom : field)->setFocus();
-        const std::string openerName = nameOf(opener);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         ASSERT_TRUE(noRouteShown());
         test::settle();
