@@ -650,6 +650,38 @@ SlotList body(NodeId b) {
 }
 }  // namespace
 
+// The fractions and spaces are the classes most commands make: filled in place, by their builders
+// and by the tree itself (see NodeTree::addFrac), without a list of props copied and moved twice.
+namespace {
+void fillSpace(Node& n, std::optional<Dimension> width, const QString& kind, const QString& cmd,
+               SourceSpan span) {
+    n.kind = NodeKind::space;
+    n.span = span;
+    Prop* p = n.props.extendUninitialized(3);
+    new (p) Prop(Key::width, optional(width));
+    new (p + 1) Prop(Key::kind, textOrNone(kind));
+    new (p + 2) Prop(Key::cmd, textOrNone(cmd));
+}
+void fillFrac(Node& n, NodeId num, NodeId den, SourceSpan span, bool hasBar, std::optional<Dimension> bar,
+              const QString& left, const QString& right, const QString& style, bool continued,
+              const QString& align) {
+    n.kind = NodeKind::frac;
+    n.span = span;
+    n.props.reserve(7);
+    Prop* p = n.props.extendUninitialized(7);
+    new (p) Prop(Key::nobar, !hasBar);
+    new (p + 1) Prop(Key::bar, optional(bar));
+    new (p + 2) Prop(Key::left, textOrNone(left));
+    new (p + 3) Prop(Key::right, textOrNone(right));
+    new (p + 4) Prop(Key::style, textOrNone(style));
+    new (p + 5) Prop(Key::continued, continued);
+    new (p + 6) Prop(Key::align, textOrNone(align));
+    auto* slot = n.childSlots.extendUninitialized(2);
+    new (slot) std::pair<SlotName, NodeId>(Key::num, num);
+    new (slot + 1) std::pair<SlotName, NodeId>(Key::den, den);
+}
+}  // namespace
+
 Node row(std::vector<NodeId> children, SourceSpan span, bool braced, bool incomplete) {
     return row(children.data(), children.size(), span, braced, incomplete);
 }
@@ -672,8 +704,9 @@ Node text(const QString& text, SourceSpan span) {
     return n;
 }
 Node space(std::optional<Dimension> width, const QString& kind, const QString& cmd, SourceSpan span) {
-    return make(NodeKind::space, span,
-                {{Key::width, optional(width)}, {Key::kind, textOrNone(kind)}, {Key::cmd, textOrNone(cmd)}});
+    Node n;
+    fillSpace(n, width, kind, cmd, span);
+    return n;
 }
 Node rule(Dimension width, Dimension height, std::optional<Dimension> shift, SourceSpan span) {
     return make(NodeKind::rule, span,
@@ -685,15 +718,9 @@ Node verb(const QString& text, bool starred, SourceSpan span) {
 Node frac(NodeId num, NodeId den, SourceSpan span, bool hasBar, std::optional<Dimension> bar,
           const QString& left, const QString& right, const QString& style, bool continued,
           const QString& align) {
-    return make(NodeKind::frac, span,
-                {{Key::nobar, !hasBar},
-                 {Key::bar, optional(bar)},
-                 {Key::left, textOrNone(left)},
-                 {Key::right, textOrNone(right)},
-                 {Key::style, textOrNone(style)},
-                 {Key::continued, continued},
-                 {Key::align, textOrNone(align)}},
-                {{Key::num, num}, {Key::den, den}});
+    Node n;
+    fillFrac(n, num, den, span, hasBar, bar, left, right, style, continued, align);
+    return n;
 }
 Node scripts(NodeId base, NodeId sub, NodeId sup, SourceSpan span, NodeId presub, NodeId presup) {
     Node n;
@@ -836,5 +863,27 @@ Node cellcolor(LatexColor color, bool row, SourceSpan span) {
 }
 
 }  // namespace nodes
+
+NodeId NodeTree::addFrac(NodeId num, NodeId den, SourceSpan span, bool hasBar, std::optional<Dimension> bar,
+                         const QString& left, const QString& right, const QString& style, bool continued,
+                         const QString& align) {
+    for (NodeId c : {num, den})
+        if (c != kNoNode && !contains(c)) return kNoNode;
+    if (_nodes.size() == _nodes.capacity())
+        return add(nodes::frac(num, den, span, hasBar, bar, left, right, style, continued, align));
+    Node& n = _nodes.emplace_back();
+    nodes::fillFrac(n, num, den, span, hasBar, bar, left, right, style, continued, align);
+    n.ownsNothing = ownsNothing(n);
+    return NodeId(_nodes.size() - 1);
+}
+
+NodeId NodeTree::addSpace(std::optional<Dimension> width, const QString& kind, const QString& cmd,
+                          SourceSpan span) {
+    if (_nodes.size() == _nodes.capacity()) return add(nodes::space(width, kind, cmd, span));
+    Node& n = _nodes.emplace_back();
+    nodes::fillSpace(n, width, kind, cmd, span);
+    n.ownsNothing = ownsNothing(n);
+    return NodeId(_nodes.size() - 1);
+}
 
 }  // namespace tovik::latex

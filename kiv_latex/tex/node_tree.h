@@ -420,6 +420,13 @@ class NodeTree {
     // A scripts node made in place; refused when a child does not exist.
     NodeId addScripts(NodeId base, NodeId sub, NodeId sup, SourceSpan span, NodeId presub = kNoNode,
                       NodeId presup = kNoNode);
+    // The nodes of nodes::frac and nodes::space, made in place; a fraction is refused when a child
+    // does not exist.
+    NodeId addFrac(NodeId num, NodeId den, SourceSpan span, bool hasBar = true,
+                   std::optional<Dimension> bar = {}, const QString& left = QString(),
+                   const QString& right = QString(), const QString& style = QString(), bool continued = false,
+                   const QString& align = QString());
+    NodeId addSpace(std::optional<Dimension> width, const QString& kind, const QString& cmd, SourceSpan span);
     bool canAdd(const Node& n) const;
     // Room for n nodes, so that a parse does not move its nodes while it grows.
     void reserve(qsizetype n) { _nodes.reserve(NodeStorage::room(size_t(n))); }

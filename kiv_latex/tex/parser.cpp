@@ -732,8 +732,8 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
     if (c == u"\\brace") left = "{", right = "}";
     if (c == u"\\brack") left = "[", right = "]";
     if (c.startsWith(u"\\above")) hasBar = !(infix->bar && infix->bar->value == 0);
-    const NodeId f = add(
-        nodes::frac(n, d, span, hasBar, c.startsWith(u"\\above") ? infix->bar : std::nullopt, left, right));
+    const NodeId f =
+        _tree.addFrac(n, d, span, hasBar, c.startsWith(u"\\above") ? infix->bar : std::nullopt, left, right);
     return {makeRow(RowKids{f}, rowSpan, braced, rowIncomplete), stop};
 }
 
@@ -763,7 +763,8 @@ NodeId LatexParser::misplaced(const Token& t, const Stops& stops, bool& took) {
     const QString& n = t.text;
     static const QSet<QString> partialable = {"\\cr",     "\\tabularnewline", "\\end", "\\right",
                                               "\\middle", "\\endgroup",       "\\)"};
-    if (partialable.contains(n) && isPartialAtEnd(t)) {
+    // The cheap test first: only a word typed at the very end can be a partial one.
+    if (typedAtEnd(t) && partialable.contains(n) && isPartialAtEnd(t)) {
         drop();
         return add(nodes::incomplete(n, t.span));
     }
@@ -1105,8 +1106,11 @@ bool LatexParser::stopsArgument(const Token& t) const {
         return t.isChar(u'}') || t.isChar(u'&') || t.isChar(u'^') || t.isChar(u'_');
     }
     if (!t.isControl()) return false;
-    static const QSet<QString> s = {"\\\\", "\\cr", "\\end", "\\right", "\\middle", "\\endgroup"};
-    return s.contains(t.text);
+    // Latin-1 views, told apart by length first: no hash of the name for every argument read.
+    const QString& n = t.text;
+    using L = QLatin1StringView;
+    return n == L("\\\\") || n == L("\\cr") || n == L("\\end") || n == L("\\right") || n == L("\\middle") ||
+           n == L("\\endgroup");
 }
 
 // Looked at before expanding: expanding would run the definition and read what follows it.

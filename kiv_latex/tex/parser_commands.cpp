@@ -190,8 +190,8 @@ QString styleFor(const QString& cmd) {
 NodeId hFrac(LatexParser& p, const Token& t) {
     const NodeId num = p.mathArgument(t);
     const NodeId den = p.mathArgument(t);
-    return p.add(
-        nodes::frac(num, den, p.through(t, den), true, std::nullopt, QString(), QString(), styleFor(t.text)));
+    return p.tree().addFrac(num, den, p.through(t, den), true, std::nullopt, QString(), QString(),
+                            styleFor(t.text));
 }
 
 NodeId hCfrac(LatexParser& p, const Token& t) {
@@ -203,14 +203,14 @@ NodeId hCfrac(LatexParser& p, const Token& t) {
         p.error(QStringLiteral("invalidAlign"), QStringLiteral("\\cfrac alignment must be l, c or r"),
                 t.span);
     const QString align = a == "l"_L1 || a == "r"_L1 ? a : QString();
-    return p.add(nodes::frac(num, den, p.through(t, den), true, std::nullopt, QString(), QString(),
-                             QStringLiteral("display"), true, align));
+    return p.tree().addFrac(num, den, p.through(t, den), true, std::nullopt, QString(), QString(),
+                            QStringLiteral("display"), true, align);
 }
 
 NodeId hBinom(LatexParser& p, const Token& t) {
     const NodeId num = p.mathArgument(t);
     const NodeId den = p.mathArgument(t);
-    return p.add(nodes::frac(num, den, p.through(t, den), false, std::nullopt, "(", ")", styleFor(t.text)));
+    return p.tree().addFrac(num, den, p.through(t, den), false, std::nullopt, "(", ")", styleFor(t.text));
 }
 
 NodeId hGenfrac(LatexParser& p, const Token& t) {
@@ -235,7 +235,7 @@ NodeId hGenfrac(LatexParser& p, const Token& t) {
     const NodeId num = p.mathArgument(t);
     const NodeId den = p.mathArgument(t);
     const bool hasBar = !(thickness && thickness->value == 0);
-    return p.add(nodes::frac(num, den, p.through(t, den), hasBar, thickness, left, right, style));
+    return p.tree().addFrac(num, den, p.through(t, den), hasBar, thickness, left, right, style);
 }
 
 NodeId hSqrt(LatexParser& p, const Token& t) {
@@ -449,7 +449,7 @@ NodeId hMathchoice(LatexParser& p, const Token& t) {
 
 NodeId hInterword(LatexParser& p, const Token& t) {
     const bool nb = t.text == "\\nobreakspace"_L1;
-    return p.add(nodes::space(std::nullopt, nb ? "nonBreaking" : "interword", t.text, t.span));
+    return p.tree().addSpace(std::nullopt, nb ? "nonBreaking" : "interword", t.text, t.span);
 }
 
 NodeId hBreakHint(LatexParser& p, const Token& t) {
@@ -462,7 +462,7 @@ NodeId hNothing(LatexParser&, const Token&) {
 }
 
 NodeId hNbsp(LatexParser& p, const Token& t) {
-    return p.add(nodes::space(std::nullopt, "interword", QStringLiteral("\\ "), t.span));
+    return p.tree().addSpace(std::nullopt, "interword", QStringLiteral("\\ "), t.span);
 }
 
 NodeId hBegingroup(LatexParser& p, const Token& t) {

@@ -403,7 +403,7 @@ NodeId hSmashoperator(LatexParser& p, const Token& t) {
 NodeId hRootNudge(LatexParser& p, const Token& t) {
     const QString text = p.rawStringArg().value_or(QString()).trimmed();
     const double v = p.factor(text, t).value_or(0);
-    return p.add(nodes::space(Dimension{v, LengthUnit::mu}, QString(), t.text, t.span));
+    return p.tree().addSpace(Dimension{v, LengthUnit::mu}, QString(), t.text, t.span);
 }
 
 // ---- positioning, vertical boxes and style modifiers
@@ -439,8 +439,8 @@ NodeId hMove(LatexParser& p, const Token& t) {
     Dimension d = p.sizeArg(t).value_or(Dimension{});
     if (t.text == "\\moveleft"_L1) d = -d;
     const NodeId b = p.mathArgument(t);
-    const NodeId before = p.add(nodes::space(d, QString(), QStringLiteral("\\hspace"), t.span));
-    const NodeId after = p.add(nodes::space(-d, QString(), QStringLiteral("\\hspace"), t.span));
+    const NodeId before = p.tree().addSpace(d, QString(), QStringLiteral("\\hspace"), t.span);
+    const NodeId after = p.tree().addSpace(-d, QString(), QStringLiteral("\\hspace"), t.span);
     return p.add(nodes::row({before, b, after}, p.through(t, b)));
 }
 
@@ -687,18 +687,18 @@ NodeId hFixedSpace(LatexParser& p, const Token& t) {
                                                   {"\\;", "\\thickmuskip"}};
     if (auto it = skips.constFind(t.text); it != skips.cend())
         if (auto d = lengthSet(p, *it))
-            return p.add(
-                nodes::space(t.text == "\\!"_L1 ? -*d : *d, QString(), QStringLiteral("\\mskip"), t.span));
-    return p.add(nodes::space(widths.value(t.text), QString(), t.text, t.span));
+            return p.tree().addSpace(t.text == "\\!"_L1 ? -*d : *d, QString(), QStringLiteral("\\mskip"),
+                                     t.span);
+    return p.tree().addSpace(widths.value(t.text), QString(), t.text, t.span);
 }
 
 // A glue of pure infinite stretch stands for that many fill spaces (1 to 10).
 NodeId fills(LatexParser& p, const std::optional<TexGlue>& g, const Token& t) {
     if (!g || g->stretchOrder < 1 || g->stretch <= 0 || !g->length.isZero()) return kNoNode;
     const int n = int(std::clamp<qint64>(roundToInt64(g->stretch), 1, 10));
-    const NodeId one = p.add(
-        nodes::space(Dimension{1, LengthUnit::em}, QString(),
-                     g->stretchOrder == 1 ? QStringLiteral("\\hfil") : QStringLiteral("\\hfill"), t.span));
+    const NodeId one = p.tree().addSpace(
+        Dimension{1, LengthUnit::em}, QString(),
+        g->stretchOrder == 1 ? QStringLiteral("\\hfil") : QStringLiteral("\\hfill"), t.span);
     if (n == 1) return one;
     return p.add(nodes::row(std::vector<NodeId>(size_t(n), one), t.span));
 }
@@ -708,21 +708,21 @@ NodeId hHspace(LatexParser& p, const Token& t) {
     const auto g = p.glueArg(t);
     if (NodeId f = fills(p, g, t); f != kNoNode) return f;
     const Dimension w = g ? p.clampSize(g->length.toDimension(), &t) : Dimension{};
-    return p.add(nodes::space(w, QString(), t.text, t.span));
+    return p.tree().addSpace(w, QString(), t.text, t.span);
 }
 
 NodeId hVspace(LatexParser& p, const Token& t) {
     if (p.peekRaw().isChar(u'*')) p.popRaw();
     const Dimension w = p.sizeArg(t).value_or(Dimension{});
-    return p.add(nodes::space(w, QString(), QStringLiteral("\\vspace"), t.span));
+    return p.tree().addSpace(w, QString(), QStringLiteral("\\vspace"), t.span);
 }
 
 NodeId hFill(LatexParser& p, const Token& t) {
-    return p.add(nodes::space(Dimension{1, LengthUnit::em}, QString(), t.text, t.span));
+    return p.tree().addSpace(Dimension{1, LengthUnit::em}, QString(), t.text, t.span);
 }
 
 NodeId hZeroFill(LatexParser& p, const Token& t) {
-    return p.add(nodes::space(Dimension{0, LengthUnit::em}, QString(), t.text, t.span));
+    return p.tree().addSpace(Dimension{0, LengthUnit::em}, QString(), t.text, t.span);
 }
 
 NodeId hKern(LatexParser& p, const Token& t) {
@@ -739,13 +739,13 @@ NodeId hKern(LatexParser& p, const Token& t) {
                            : t.text + QStringLiteral(" does not accept mu units; use \\mkern"),
                         t.span);
     }
-    return p.add(nodes::space(w, QString(), t.text, t.span));
+    return p.tree().addSpace(w, QString(), t.text, t.span);
 }
 
 NodeId hVskip(LatexParser& p, const Token& t) {
     const auto g = p.glueArg(t, false, true);
     const Dimension w = g ? p.clampSize(g->length.toDimension(), &t) : Dimension{};
-    return p.add(nodes::space(w, QString(), QStringLiteral("\\vspace"), t.span));
+    return p.tree().addSpace(w, QString(), QStringLiteral("\\vspace"), t.span);
 }
 
 NodeId hRule(LatexParser& p, const Token& t) {
@@ -839,7 +839,7 @@ NodeId hHdotsfor(LatexParser& p, const Token& t) {
                 t.span);
     if (!ok || count < 1) count = 1;
     const SourceSpan span(t.span.start, std::max(t.span.end, p.peekRaw().span.start));
-    const NodeId dots = p.add(nodes::space(Dimension{f, LengthUnit::em}, QString(), t.text, span));
+    const NodeId dots = p.tree().addSpace(Dimension{f, LengthUnit::em}, QString(), t.text, span);
     return p.add(nodes::multicolumn(count, QStringLiteral("c"), dots, span));
 }
 
