@@ -650,8 +650,8 @@ SlotList body(NodeId b) {
 }
 }  // namespace
 
-// The fractions and spaces are the classes most commands make: filled in place, by their builders
-// and by the tree itself (see NodeTree::addFrac), without a list of props copied and moved twice.
+// The classes most commands make: filled in place, by their builders and by the tree itself (see
+// NodeTree::addFilled), without a list of props copied and moved twice.
 namespace {
 void fillSpace(Node& n, std::optional<Dimension> width, const QString& kind, const QString& cmd,
                SourceSpan span) {
@@ -679,6 +679,53 @@ void fillFrac(Node& n, NodeId num, NodeId den, SourceSpan span, bool hasBar, std
     auto* slot = n.childSlots.extendUninitialized(2);
     new (slot) std::pair<SlotName, NodeId>(Key::num, num);
     new (slot + 1) std::pair<SlotName, NodeId>(Key::den, den);
+}
+void fillOp(Node& n, NodeId b, bool symbol, bool defaultLimits, const QString& cmd, SourceSpan span,
+            const QString& limits) {
+    n.kind = NodeKind::op;
+    n.span = span;
+    Prop* p = n.props.extendUninitialized(4);
+    new (p) Prop(Key::symbol, symbol);
+    new (p + 1) Prop(Key::defaultLimits, defaultLimits);
+    new (p + 2) Prop(Key::limits, textOrNone(limits));
+    new (p + 3) Prop(Key::cmd, textOrNone(cmd));
+    new (n.childSlots.extendUninitialized(1)) std::pair<SlotName, NodeId>(Key::none, b);
+}
+void fillSqrt(Node& n, NodeId b, NodeId index, SourceSpan span) {
+    n.kind = NodeKind::sqrt;
+    n.span = span;
+    auto* slot = n.childSlots.extendUninitialized(2);
+    new (slot) std::pair<SlotName, NodeId>(Key::index, index);
+    new (slot + 1) std::pair<SlotName, NodeId>(Key::body, b);
+}
+void fillLeftright(Node& n, const QString& left, const QString& right, NodeId b, bool incomplete,
+                   SourceSpan span) {
+    n.kind = NodeKind::leftright;
+    n.span = span;
+    Prop* p = n.props.extendUninitialized(3);
+    new (p) Prop(Key::left, left);
+    new (p + 1) Prop(Key::right, right);
+    new (p + 2) Prop(Key::incomplete, incomplete);
+    new (n.childSlots.extendUninitialized(1)) std::pair<SlotName, NodeId>(Key::none, b);
+}
+void fillAccent(Node& n, NodeId b, const QString& accent, bool stretchy, bool under, const QString& cmd,
+                SourceSpan span, double skew) {
+    n.kind = NodeKind::accent;
+    n.span = span;
+    n.props.reserve(5);
+    Prop* p = n.props.extendUninitialized(5);
+    new (p) Prop(Key::accent, accent);
+    new (p + 1) Prop(Key::stretchy, stretchy);
+    new (p + 2) Prop(Key::under, under);
+    new (p + 3) Prop(Key::cmd, textOrNone(cmd));
+    new (p + 4) Prop(Key::skew, skew == 0 ? PropValue() : PropValue(skew));
+    new (n.childSlots.extendUninitialized(1)) std::pair<SlotName, NodeId>(Key::none, b);
+}
+void fillFont(Node& n, NodeId b, const QString& font, SourceSpan span) {
+    n.kind = NodeKind::font;
+    n.span = span;
+    new (n.props.extendUninitialized(1)) Prop(Key::font, font);
+    new (n.childSlots.extendUninitialized(1)) std::pair<SlotName, NodeId>(Key::none, b);
 }
 }  // namespace
 
@@ -728,16 +775,15 @@ Node scripts(NodeId base, NodeId sub, NodeId sup, SourceSpan span, NodeId presub
     return n;
 }
 Node sqrt(NodeId b, NodeId index, SourceSpan span) {
-    return make(NodeKind::sqrt, span, {}, {{Key::index, index}, {Key::body, b}});
+    Node n;
+    fillSqrt(n, b, index, span);
+    return n;
 }
 Node op(NodeId b, bool symbol, bool defaultLimits, const QString& cmd, SourceSpan span,
         const QString& limits) {
-    return make(NodeKind::op, span,
-                {{Key::symbol, symbol},
-                 {Key::defaultLimits, defaultLimits},
-                 {Key::limits, textOrNone(limits)},
-                 {Key::cmd, textOrNone(cmd)}},
-                body(b));
+    Node n;
+    fillOp(n, b, symbol, defaultLimits, cmd, span, limits);
+    return n;
 }
 Node withLimits(const Node& o, const QString& limits, SourceSpan span) {
     Node n = o;
@@ -747,8 +793,9 @@ Node withLimits(const Node& o, const QString& limits, SourceSpan span) {
     return n;
 }
 Node leftright(const QString& left, const QString& right, NodeId b, bool incomplete, SourceSpan span) {
-    return make(NodeKind::leftright, span,
-                {{Key::left, left}, {Key::right, right}, {Key::incomplete, incomplete}}, body(b));
+    Node n;
+    fillLeftright(n, left, right, b, incomplete, span);
+    return n;
 }
 Node middle(const QString& delim, SourceSpan span) {
     return make(NodeKind::middle, span, {{Key::delim, delim}});
@@ -759,13 +806,9 @@ Node delimsize(const QString& delim, int size, AtomType atom, SourceSpan span) {
 }
 Node accent(NodeId b, const QString& accent, bool stretchy, bool under, const QString& cmd, SourceSpan span,
             double skew) {
-    return make(NodeKind::accent, span,
-                {{Key::accent, accent},
-                 {Key::stretchy, stretchy},
-                 {Key::under, under},
-                 {Key::cmd, textOrNone(cmd)},
-                 {Key::skew, skew == 0 ? PropValue() : PropValue(skew)}},
-                body(b));
+    Node n;
+    fillAccent(n, b, accent, stretchy, under, cmd, span, skew);
+    return n;
 }
 Node line(NodeId b, bool over, SourceSpan span) {
     return make(over ? NodeKind::overline : NodeKind::underline, span, {}, body(b));
@@ -823,7 +866,9 @@ Node size(NodeId b, int size, SourceSpan span) {
     return make(NodeKind::size, span, {{Key::size, qint64(size)}}, body(b));
 }
 Node font(NodeId b, const QString& font, SourceSpan span) {
-    return make(NodeKind::font, span, {{Key::font, font}}, body(b));
+    Node n;
+    fillFont(n, b, font, span);
+    return n;
 }
 Node color(NodeId b, LatexColor color, SourceSpan span) {
     return make(NodeKind::color, span, {{Key::color, color}}, body(b));
@@ -864,26 +909,59 @@ Node cellcolor(LatexColor color, bool row, SourceSpan span) {
 
 }  // namespace nodes
 
-NodeId NodeTree::addFrac(NodeId num, NodeId den, SourceSpan span, bool hasBar, std::optional<Dimension> bar,
-                         const QString& left, const QString& right, const QString& style, bool continued,
-                         const QString& align) {
-    for (NodeId c : {num, den})
+// (When the storage is full, growing it could move what the filler's arguments refer to: the node
+// is then filled apart first.) The classes made here hold their props and slots by construction.
+template <typename Fill>
+NodeId NodeTree::addFilled(std::initializer_list<NodeId> children, Fill&& fill) {
+    for (NodeId c : children)
         if (c != kNoNode && !contains(c)) return kNoNode;
-    if (_nodes.size() == _nodes.capacity())
-        return add(nodes::frac(num, den, span, hasBar, bar, left, right, style, continued, align));
+    if (_nodes.size() == _nodes.capacity()) {
+        Node n;
+        fill(n);
+        return add(std::move(n));
+    }
     Node& n = _nodes.emplace_back();
-    nodes::fillFrac(n, num, den, span, hasBar, bar, left, right, style, continued, align);
+    fill(n);
     n.ownsNothing = ownsNothing(n);
     return NodeId(_nodes.size() - 1);
 }
 
+NodeId NodeTree::addFrac(NodeId num, NodeId den, SourceSpan span, bool hasBar, std::optional<Dimension> bar,
+                         const QString& left, const QString& right, const QString& style, bool continued,
+                         const QString& align) {
+    return addFilled({num, den}, [&](Node& n) {
+        nodes::fillFrac(n, num, den, span, hasBar, bar, left, right, style, continued, align);
+    });
+}
+
+NodeId NodeTree::addOp(NodeId body, bool symbol, bool defaultLimits, const QString& cmd, SourceSpan span,
+                       const QString& limits) {
+    return addFilled({body},
+                     [&](Node& n) { nodes::fillOp(n, body, symbol, defaultLimits, cmd, span, limits); });
+}
+
+NodeId NodeTree::addFont(NodeId body, const QString& font, SourceSpan span) {
+    return addFilled({body}, [&](Node& n) { nodes::fillFont(n, body, font, span); });
+}
+
+NodeId NodeTree::addSqrt(NodeId body, NodeId index, SourceSpan span) {
+    return addFilled({index, body}, [&](Node& n) { nodes::fillSqrt(n, body, index, span); });
+}
+
+NodeId NodeTree::addLeftright(const QString& left, const QString& right, NodeId body, bool incomplete,
+                              SourceSpan span) {
+    return addFilled({body}, [&](Node& n) { nodes::fillLeftright(n, left, right, body, incomplete, span); });
+}
+
+NodeId NodeTree::addAccent(NodeId body, const QString& accent, bool stretchy, bool under, const QString& cmd,
+                           SourceSpan span, double skew) {
+    return addFilled({body},
+                     [&](Node& n) { nodes::fillAccent(n, body, accent, stretchy, under, cmd, span, skew); });
+}
+
 NodeId NodeTree::addSpace(std::optional<Dimension> width, const QString& kind, const QString& cmd,
                           SourceSpan span) {
-    if (_nodes.size() == _nodes.capacity()) return add(nodes::space(width, kind, cmd, span));
-    Node& n = _nodes.emplace_back();
-    nodes::fillSpace(n, width, kind, cmd, span);
-    n.ownsNothing = ownsNothing(n);
-    return NodeId(_nodes.size() - 1);
+    return addFilled({}, [&](Node& n) { nodes::fillSpace(n, width, kind, cmd, span); });
 }
 
 }  // namespace tovik::latex

@@ -420,12 +420,20 @@ class NodeTree {
     // A scripts node made in place; refused when a child does not exist.
     NodeId addScripts(NodeId base, NodeId sub, NodeId sup, SourceSpan span, NodeId presub = kNoNode,
                       NodeId presup = kNoNode);
-    // The nodes of nodes::frac and nodes::space, made in place; a fraction is refused when a child
-    // does not exist.
+    // The nodes of the builders of the same names (nodes::frac ...), made in place; refused when a
+    // child does not exist.
     NodeId addFrac(NodeId num, NodeId den, SourceSpan span, bool hasBar = true,
                    std::optional<Dimension> bar = {}, const QString& left = QString(),
                    const QString& right = QString(), const QString& style = QString(), bool continued = false,
                    const QString& align = QString());
+    NodeId addOp(NodeId body, bool symbol, bool defaultLimits, const QString& cmd, SourceSpan span,
+                 const QString& limits = QString());
+    NodeId addFont(NodeId body, const QString& font, SourceSpan span);
+    NodeId addSqrt(NodeId body, NodeId index, SourceSpan span);
+    NodeId addLeftright(const QString& left, const QString& right, NodeId body, bool incomplete,
+                        SourceSpan span);
+    NodeId addAccent(NodeId body, const QString& accent, bool stretchy, bool under, const QString& cmd,
+                     SourceSpan span, double skew = 0);
     NodeId addSpace(std::optional<Dimension> width, const QString& kind, const QString& cmd, SourceSpan span);
     bool canAdd(const Node& n) const;
     // Room for n nodes, so that a parse does not move its nodes while it grows.
@@ -492,6 +500,8 @@ class NodeTree {
     static void appendQuoted(QString& s, QStringView text);
 
   private:
+    template <typename Fill>
+    NodeId addFilled(std::initializer_list<NodeId> children, Fill&& fill);
     std::vector<Node, NodeStorage> _nodes;
 };
 

@@ -1073,7 +1073,7 @@ NodeId LatexParser::character(const Token& t) {
     const AtomType atom = atomForCharacter(t.text);
     if (atom == AtomType::op) {
         const NodeId body = _tree.addSym(shown, AtomType::op, t.span);
-        return add(nodes::op(body, true, limitsByChar().contains(shown), QString(), t.span));
+        return _tree.addOp(body, true, limitsByChar().contains(shown), QString(), t.span);
     }
     return _tree.addSym(shown, atom, t.span);
 }
@@ -1095,7 +1095,7 @@ NodeId LatexParser::combiningAccent(const Token& t) {
             abort(e);
             break;
         }
-        cur = add(nodes::accent(cur, combiningAccentChar(char32_t(cps[i])), false, false, QString(), t.span));
+        cur = _tree.addAccent(cur, combiningAccentChar(char32_t(cps[i])), false, false, QString(), t.span);
     }
     return cur;
 }
@@ -1200,7 +1200,7 @@ NodeId LatexParser::group() {
 NodeId LatexParser::symbolNode(const Token& t, const SymbolInfo& info) {
     const NodeId s = _tree.addSym(info.text, info.atom, t.span, t.text, info.variant);
     if (info.atom != AtomType::op) return s;
-    return add(nodes::op(s, true, limitsByName().contains(t.text), t.text, t.span));
+    return _tree.addOp(s, true, limitsByName().contains(t.text), t.text, t.span);
 }
 
 NodeId LatexParser::namedOperator(const Token& t, const QString& name, bool defaultLimits) {
@@ -1209,7 +1209,7 @@ NodeId LatexParser::namedOperator(const Token& t, const QString& name, bool defa
         kids.push_back(_tree.addSym(c.unicode() < 256 ? Lexer::latin1String(c.unicode()) : QString(c),
                                     AtomType::ord, t.span));
     const NodeId body = makeRow(kids, t.span, false, false);
-    return add(nodes::op(body, false, defaultLimits, t.text, t.span));
+    return _tree.addOp(body, false, defaultLimits, t.text, t.span);
 }
 
 // ---- switches
@@ -1226,15 +1226,15 @@ NodeId LatexParser::beginSwitch(const Token& t, NodeId row) {
     if (auto f = fontSwitch(t.text)) {
         if (mode() == Mode::text) {
             if (auto tf = textFontSwitch(t.text)) {
-                if (*tf == u"textrm") return add(nodes::font(row, QStringLiteral("textnormal"), span));
-                const NodeId inner = add(nodes::font(row, *tf, span));
-                return add(nodes::font(inner, QStringLiteral("textnormal"), span));
+                if (*tf == u"textrm") return _tree.addFont(row, QStringLiteral("textnormal"), span);
+                const NodeId inner = _tree.addFont(row, *tf, span);
+                return _tree.addFont(inner, QStringLiteral("textnormal"), span);
             }
         }
         if (t.text == u"\\boldmath" && mode() == Mode::math)
             nonstrict(QStringLiteral("boldmathInMath"),
                       QStringLiteral("\\boldmath is for text (it changes the math that follows)"), t.span);
-        return add(nodes::font(row, *f, span));
+        return _tree.addFont(row, *f, span);
     }
     return row;
 }

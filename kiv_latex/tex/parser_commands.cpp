@@ -241,7 +241,7 @@ NodeId hGenfrac(LatexParser& p, const Token& t) {
 NodeId hSqrt(LatexParser& p, const Token& t) {
     const auto index = p.optionalArgument();
     const NodeId body = p.mathArgument(t);
-    return p.add(nodes::sqrt(body, index.value_or(kNoNode), p.through(t, body)));
+    return p.tree().addSqrt(body, index.value_or(kNoNode), p.through(t, body));
 }
 
 NodeId hOperatorname(LatexParser& p, const Token& t) {
@@ -251,7 +251,7 @@ NodeId hOperatorname(LatexParser& p, const Token& t) {
         star = true;
     }
     const NodeId body = p.mathArgument(t);
-    return p.add(nodes::op(body, false, star, t.text, p.through(t, body)));
+    return p.tree().addOp(body, false, star, t.text, p.through(t, body));
 }
 
 NodeId hMathop(LatexParser& p, const Token& t) {
@@ -261,9 +261,9 @@ NodeId hMathop(LatexParser& p, const Token& t) {
     const Node& l = p.node(looked);
     // An operator inside keeps its own glyph.
     if (l.kind == NodeKind::op)
-        return p.add(nodes::op(l.childSlots[0].second, std::get<bool>(l.props[0].second), true, t.text,
-                               p.through(t, body)));
-    return p.add(nodes::op(body, l.kind == NodeKind::sym, true, t.text, p.through(t, body)));
+        return p.tree().addOp(l.childSlots[0].second, std::get<bool>(l.props[0].second), true, t.text,
+                              p.through(t, body));
+    return p.tree().addOp(body, l.kind == NodeKind::sym, true, t.text, p.through(t, body));
 }
 
 NodeId hMathClass(LatexParser& p, const Token& t) {
@@ -305,7 +305,7 @@ NodeId hLeft(LatexParser& p, const Token& t) {
         if (stop.isEof()) {
             p.incomplete(QStringLiteral("\\right"), stop.span);
             const NodeId body = p.add(nodes::row(std::move(kids), {t.span.end, p.length()}));
-            return p.add(nodes::leftright(left, QStringLiteral("."), body, true, {t.span.start, p.length()}));
+            return p.tree().addLeftright(left, QStringLiteral("."), body, true, {t.span.start, p.length()});
         }
         if (stop.isControl() && stop.text == "\\middle"_L1) {
             p.drop();
@@ -317,13 +317,12 @@ NodeId hLeft(LatexParser& p, const Token& t) {
             p.drop();
             const QString right = p.delimiter(stop, ok);
             const NodeId body = p.add(nodes::row(std::move(kids), {t.span.end, stop.span.start}));
-            return p.add(nodes::leftright(left, right, body, false,
-                                          {t.span.start, std::max(stop.span.end, p.lastDelimEnd)}));
+            return p.tree().addLeftright(left, right, body, false,
+                                         {t.span.start, std::max(stop.span.end, p.lastDelimEnd)});
         }
         p.error(QStringLiteral("missingRight"), QStringLiteral("Missing \\right"), t.span);
         const NodeId body = p.add(nodes::row(std::move(kids), {t.span.end, stop.span.start}));
-        return p.add(
-            nodes::leftright(left, QStringLiteral("."), body, true, {t.span.start, stop.span.start}));
+        return p.tree().addLeftright(left, QStringLiteral("."), body, true, {t.span.start, stop.span.start});
     }
 }
 
@@ -399,7 +398,7 @@ NodeId hText(LatexParser& p, const Token& t) {
     if (t.text == "\\texttt"_L1) p.ligatures = false;
     const NodeId body = textBody(p, t);
     const QString font = textFonts().value(t.text);
-    if (!font.isEmpty()) return p.add(nodes::font(body, font, p.through(t, body)));
+    if (!font.isEmpty()) return p.tree().addFont(body, font, p.through(t, body));
     return body;
 }
 
@@ -420,7 +419,7 @@ NodeId hDisplayIsland(LatexParser& p, const Token& t) {
 NodeId hMathFont(LatexParser& p, const Token& t) {
     const QString font = fontFor(t.text);
     if (const NodeId refused = fontGivenFont(p); refused != kNoNode)
-        return p.add(nodes::font(refused, font, p.through(t, refused)));
+        return p.tree().addFont(refused, font, p.through(t, refused));
     NodeId b = p.mathArgument(t);
     const Node& n = p.node(b);
     const bool bold = font == "boldsymbol"_L1;
@@ -432,7 +431,7 @@ NodeId hMathFont(LatexParser& p, const Token& t) {
     } else if (!(bold && n.kind == NodeKind::sym)) {
         b = p.add(nodes::row({b}, n.span, true));
     }
-    return p.add(nodes::font(b, font, p.through(t, b)));
+    return p.tree().addFont(b, font, p.through(t, b));
 }
 
 NodeId hTextcolor(LatexParser& p, const Token& t) {
@@ -929,7 +928,7 @@ NodeId LatexParser::command(const Token& t) {
             if (mode() == Mode::text && info.text) {
                 const NodeId arg = textArgument(t);
                 if (const NodeId c = composeTextAccent(t, arg); c != kNoNode) return c;
-                return add(nodes::accent(arg, info.accent, false, info.under, name, through(t, arg)));
+                return _tree.addAccent(arg, info.accent, false, info.under, name, through(t, arg));
             }
             if (mode() == Mode::text && !info.text)
                 nonstrict(QStringLiteral("mathAccentInText"),
@@ -938,7 +937,7 @@ NodeId LatexParser::command(const Token& t) {
                 nonstrict(QStringLiteral("textAccentInMath"),
                           name + QStringLiteral(" is a text accent used in math mode"), t.span);
             const NodeId arg = mathArgument(t);
-            return add(nodes::accent(arg, info.accent, info.stretchy, info.under, name, through(t, arg)));
+            return _tree.addAccent(arg, info.accent, info.stretchy, info.under, name, through(t, arg));
         });
     }
     if (auto b = braces().constFind(name); b != braces().cend()) {

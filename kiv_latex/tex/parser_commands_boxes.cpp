@@ -360,7 +360,7 @@ NodeId hRoot(LatexParser& p, const Token& t) {
     p.expander().pushAll(std::move(index));
     const NodeId i = p.mathArgument(t);
     const NodeId body = p.mathArgument(t);
-    return p.add(nodes::sqrt(body, i, p.through(t, body)));
+    return p.tree().addSqrt(body, i, p.through(t, body));
 }
 
 // The rows of an argument are at most as deep as the nesting limit allows.
@@ -662,8 +662,7 @@ NodeId hSkew(LatexParser& p, const Token& t) {
     const NodeId b = p.mathArgument(t);
     const auto info = accentInfo(accent);
     if (!info) return b;
-    return p.add(
-        nodes::accent(b, info->accent, info->stretchy, info->under, accent, p.through(t, b), amount));
+    return p.tree().addAccent(b, info->accent, info->stretchy, info->under, accent, p.through(t, b), amount);
 }
 
 // ---- spaces, rules and breaks
