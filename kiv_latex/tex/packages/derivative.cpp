@@ -323,6 +323,7 @@ Pieces variable(const MacroArgument& v) {
 
 Pieces withDelims(const DelimPair& d, const QString& scale, Pieces items) {
     Pieces p;
+    p.reserve(items.size() + 2);
     if (scale == "none") {
         p.push_back((d.left == "." ? QString() : d.left) + "{");
         add(p, std::move(items));
@@ -581,11 +582,11 @@ Pieces dvBuild(const DvSettings& s, const std::optional<MacroArgument>& sup,
             all.push_back(split[i]);
         }
         if (!flags.empty() && flags[0])
-            add(den, withDelims(s.delims.value("var"), s.scale("var"), all));
+            add(den, withDelims(s.delims.value("var"), s.scale("var"), std::move(all)));
         else if (n == 1)
             add(den, variable(split[0]));
         else
-            add(den, all);
+            add(den, std::move(all));
         if (total != "1") add(den, sp(s.sep("var_ord"), {total}));
         if (numOrder == "1") numOrder = total;
     }
@@ -593,13 +594,13 @@ Pieces dvBuild(const DvSettings& s, const std::optional<MacroArgument>& sup,
     if (numOrder != "1") add(num, sp(s.sep("inf_ord"), {numOrder}));
     if (!starred) add(num, insertFun(numOrder == "1" ? "inf_fun" : "ord_fun"));
     Pieces fraction{(slashed ? s.styleFracSlash : s.styleFrac) + "{"};
-    add(fraction, num);
+    add(fraction, std::move(num));
     fraction.push_back("}{");
-    add(fraction, den);
+    add(fraction, std::move(den));
     fraction.push_back("}");
     if (s.frac) {
         const QString e = slashed ? "frac_slash" : "frac";
-        fraction = withDelims(s.delims.value(e), s.scale(e), fraction);
+        fraction = withDelims(s.delims.value(e), s.scale(e), std::move(fraction));
     }
     if (starred) add(fraction, insertFun("frac_fun"));
     return evaluation(slashed ? "eval_slash" : "eval", std::move(fraction));

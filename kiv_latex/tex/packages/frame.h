@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <variant>
@@ -90,6 +91,13 @@ TokenList trimmed(TokenList tokens);
 Pieces grp(const MacroArgument* a, const char* open, const char* close);
 // Appends pieces.
 inline void add(Pieces& to, Pieces more) {
+    if (to.empty()) {
+        to = std::move(more);
+        return;
+    }
+    // Grown at once, still geometrically: a long list added piece by piece moved the whole
+    // of `to` at every doubling.
+    if (to.capacity() - to.size() < more.size()) to.reserve(std::max(2 * to.capacity(), to.size() + more.size()));
     for (Piece& p : more) to.push_back(std::move(p));
 }
 // A command that reads by the signature and expands to nothing.
