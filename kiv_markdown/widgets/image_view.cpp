@@ -2,7 +2,7 @@
 
 #include "kiv_markdown/widgets/block_widgets.h"
 
-#include <QtConcurrent/QtConcurrent>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFutureWatcher>

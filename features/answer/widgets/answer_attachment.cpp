@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <cmath>
 

@@ -17,7 +17,7 @@
 #include <QPointer>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 namespace tovik::ui {
 

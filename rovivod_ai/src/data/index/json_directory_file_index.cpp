@@ -28,7 +28,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QThreadPool>
-#include <QtConcurrent>
+#include <QtConcurrentMap>
 
 namespace tovik::rovivod_ai {
 

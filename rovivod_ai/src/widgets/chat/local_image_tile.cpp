@@ -2,12 +2,13 @@
 
 #include "ui_kit/components/images/tovik_images.h"
 
+#include <QFile>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 namespace tovik::rovivod_ai::chat {
 

@@ -35,7 +35,7 @@
 #include <QCoroFuture>
 #include <QFile>
 #include <QThreadPool>
-#include <QtConcurrent>
+#include <QtConcurrentMap>
 
 namespace tovik::rovivod_ai {
 
