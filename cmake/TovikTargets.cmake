@@ -127,7 +127,7 @@ function(tovik_add_library target)
   endif()
 endfunction()
 
-# tovik_add_tests(<target> [GUI] [MOC] [APP] [UNITY_APART] SOURCES ... [DEPS ...] [TIMEOUT s]
+# tovik_add_tests(<target> [GUI] [MOC] [APP] SOURCES ... [DEPS ...] [TIMEOUT s]
 #                 [ENVIRONMENT ...] [LABELS ...])
 # One test binary per package. GUI tests get a QApplication on the offscreen
 # platform, the others a QCoreApplication, so engine tests link nothing of the UI.
@@ -145,9 +145,10 @@ endfunction()
 # (the precompiled header read in, gtest parsed) and as much again on the package headers and
 # templates that its neighbours read too; 120 binaries of a few sources each repeated that 136 times.
 # Links are not the reason (lld links a test binary in a quarter of a second).
-# UNITY_APART: a grouped binary whose sources cannot share a batch with another one so marked, because
-# both define a file-scope helper of one name (`FakeRepo`, `Shape`) or reach names through
-# `using namespace` that others' namespaces make ambiguous (`fakes::`, `test::`).
+# Their sources then share batches with the other binaries' ones: a test file that reaches names
+# through `using namespace` keeps those directives and its file-scope helpers (`FakeRepo`, a
+# fixture) in a namespace of its own, named after the file (`namespace drive_repo_test {`), or in
+# its package's namespace; at file scope they reach into the batch's later files.
 # Compiling the tests at -O0 instead did not pay: a batch took the same CPU (more code is emitted
 # without inlining than the optimiser costs).
 # LABELS go on every test of the binary: "threads" marks the binaries whose code runs work on other
@@ -159,7 +160,7 @@ function(tovik_add_tests target)
   if(NOT TOVIK_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "GUI;MOC;APP;SERIAL_WHEN_SANITIZED;UNITY_APART" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT;LABELS" ${ARGN})
+  cmake_parse_arguments(A "GUI;MOC;APP;SERIAL_WHEN_SANITIZED" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT;LABELS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
@@ -226,9 +227,6 @@ function(tovik_add_tests target)
         if(A_MOC)
           set_target_properties(${group} PROPERTIES AUTOMOC ON)
         endif()
-      endif()
-      if(A_UNITY_APART)
-        set_source_files_properties(${sources} TARGET_DIRECTORY ${group} PROPERTIES TOVIK_UNITY_APART ${target})
       endif()
       set_property(GLOBAL PROPERTY TOVIK_TEST_GROUP_OF_${target} ${group})
       add_custom_target(${target})

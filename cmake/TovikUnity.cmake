@@ -31,7 +31,6 @@ macro(_tovik_unity_flush)
     math(EXPR count "${count} + 1")
   endif()
   set(batch "")
-  set(batch_apart "")
 endmacro()
 
 # The batch files are our own rather than CMake's UNITY_BUILD ones: CMake's include each source
@@ -88,7 +87,6 @@ function(_tovik_unity_batches targets)
     get_target_property(binary_dir ${target} BINARY_DIR)
     set(dir ${binary_dir}/tovik_unity)
     set(batch "")
-    set(batch_apart "")
     set(count 0)
     set(added "")
     # moc's output for the target's headers (AUTOMOC's one file of them) joins its last batch, which
@@ -129,18 +127,9 @@ function(_tovik_unity_batches targets)
       # A full batch is written when the next source comes, so that the last one is still open
       # for the moc output at the end.
       if(take)
-        # Of the test binaries that share a grouped binary, those marked apart (tovik_add_tests
-        # UNITY_APART) meet no other marked one in a batch.
-        get_source_file_property(apart ${path} TARGET_DIRECTORY ${target} TOVIK_UNITY_APART)
-        if(NOT apart)
-          set(apart "")
-        endif()
         list(LENGTH batch size)
-        if(size EQUAL TOVIK_UNITY_BATCH OR (apart AND batch_apart AND NOT apart STREQUAL batch_apart))
+        if(size EQUAL TOVIK_UNITY_BATCH)
           _tovik_unity_flush()
-        endif()
-        if(apart)
-          set(batch_apart ${apart})
         endif()
         list(APPEND batch ${path})
       endif()

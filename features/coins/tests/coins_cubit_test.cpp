@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace coins_cubit_test {
+
 using namespace tovik;
 using namespace tovik::coins;
 using K = CoinsState::Kind;
@@ -171,3 +173,5 @@ TEST_F(CoinsFixture, BadgeFormatsClearsAndFollowsTheSession) {
     noRepo.refresh();
     EXPECT_EQ(noRepo.coinsBadge.value(), std::nullopt);
 }
+
+}  // namespace coins_cubit_test

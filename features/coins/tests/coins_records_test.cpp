@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace coins_records_test {
+
 using namespace tovik;
 using namespace tovik::coins;
 
@@ -160,3 +162,5 @@ TEST(CoinsRecords, HistoryElementsReadLeniently) {
     EXPECT_EQ(t[5].initials, "TC");
     EXPECT_EQ(t[5].date, "Today");
 }
+
+}  // namespace coins_records_test

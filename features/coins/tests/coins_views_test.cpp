@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+namespace coins_views_test {
+
 using namespace tovik;
 using namespace tovik::coins;
 
@@ -257,3 +259,5 @@ TEST_F(CoinsPageFixture, ASwitchSlidesTheThumbOfTheSameSelectorToItsEnd) {
     EXPECT_FALSE(selector->isAnimating());
     EXPECT_EQ(selector->thumbPosition(), 0);
 }
+
+}  // namespace coins_views_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace deals_cubit_test {
+
 using namespace tovik;
 using namespace tovik::deals;
 
@@ -124,3 +126,5 @@ TEST_F(DealsFixture, ACubitGoneDuringTheLoadAsksNothingMore) {
     test::runSync(std::move(loading));
     EXPECT_EQ(repo->calls, QStringList{"deals:|"});
 }
+
+}  // namespace deals_cubit_test

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace deals_views_test {
+
 using namespace tovik;
 using namespace tovik::deals;
 
@@ -230,3 +232,5 @@ TEST_F(DealsPageFixture, ALetterBringsAScrolledGridBackToTheTopAndASearchDoesNot
     ASSERT_TRUE(test::spinUntil([&] { return bar->value() == 0 && !grid->isAnimating(); }));
     EXPECT_EQ(grid->entranceProgress(0), 1);  // the letter's cards entered
 }
+
+}  // namespace deals_views_test

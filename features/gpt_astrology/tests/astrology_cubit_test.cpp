@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace astrology_cubit_test {
+
 using namespace tovik;
 using namespace tovik::gpt_astrology;
 using fakes::FakeRepo;
@@ -278,3 +280,5 @@ TEST_F(AstrologyHolder, TabsAndFilter) {
     ASSERT_EQ(st.filteredHistoryList().size(), 1);
     EXPECT_EQ(st.filteredHistoryList()[0].id, 3);
 }
+
+}  // namespace astrology_cubit_test

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace astrology_data_test {
+
 using namespace tovik;
 using namespace tovik::gpt_astrology;
 
@@ -326,3 +328,5 @@ TEST_F(AstrologyRemote, ReadingPdfPassesQpdfCheck) {
     if (assistant_kit::qpdfPath().isEmpty()) GTEST_SKIP() << assistant_kit::kNoQpdf;
     EXPECT_EQ(assistant_kit::firstEntryPdfProblems(*repo), QString());
 }
+
+}  // namespace astrology_data_test

@@ -28,6 +28,8 @@
 
 #include <ctime>
 
+namespace astrology_views_test {
+
 using namespace tovik;
 using namespace tovik::gpt_astrology;
 using fakes::FakeRepo;
@@ -385,3 +387,5 @@ TEST_F(AstrologyViews, CopyPillFadesToItsNewLook) {
     EXPECT_EQ(running(), 0);
     EXPECT_EQ(copy->fill().rgba(), copied.rgba());
 }
+
+}  // namespace astrology_views_test

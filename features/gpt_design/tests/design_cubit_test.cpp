@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace design_cubit_test {
+
 using namespace tovik;
 using namespace tovik::gpt_design;
 
@@ -239,3 +241,5 @@ TEST_F(Design, SelectAllAndDeleteWithARefusingServer) {
 }
 
 }  // namespace
+
+}  // namespace design_cubit_test

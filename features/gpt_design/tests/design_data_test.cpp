@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace design_data_test {
+
 using namespace tovik;
 using namespace tovik::gpt_design;
 
@@ -221,3 +223,5 @@ TEST_F(DesignRemote, HistoryFeedbackDeletionAndSaving) {
 }
 
 }  // namespace
+
+}  // namespace design_data_test

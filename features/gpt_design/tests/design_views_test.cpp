@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+namespace design_views_test {
+
 using namespace tovik;
 using namespace tovik::gpt_design;
 
@@ -446,3 +448,5 @@ TEST_F(DesignPage, CompactWorkflowsTurnByDragAndOpenByTap) {
 }
 
 }  // namespace
+
+}  // namespace design_views_test

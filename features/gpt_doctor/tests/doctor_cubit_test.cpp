@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace doctor_cubit_test {
+
 using namespace tovik;
 using namespace tovik::gpt_doctor;
 using fakes::FakeRepo;
@@ -263,3 +265,5 @@ TEST_F(DoctorCubitTest, AnswersAfterThePageWentChangeNothing) {
     EXPECT_FALSE(s().promptResult);
     EXPECT_EQ(repo->calls, (QStringList{"health:Cough"}));  // no reload either
 }
+
+}  // namespace doctor_cubit_test

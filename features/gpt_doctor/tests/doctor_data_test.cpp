@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace doctor_data_test {
+
 using namespace tovik;
 using namespace tovik::gpt_doctor;
 
@@ -261,3 +263,5 @@ TEST_F(DoctorRemote, RecordPdfPassesQpdfCheck) {
     if (assistant_kit::qpdfPath().isEmpty()) GTEST_SKIP() << assistant_kit::kNoQpdf;
     EXPECT_EQ(assistant_kit::firstEntryPdfProblems(*repo), QString());
 }
+
+}  // namespace doctor_data_test

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+namespace doctor_views_test {
+
 using namespace tovik;
 using namespace tovik::gpt_doctor;
 using fakes::FakeRepo;
@@ -233,3 +235,5 @@ TEST_F(DoctorViewsTest, TheCopyPillFadesToItsTint) {
     EXPECT_EQ(copy->fill().rgba(), tint.rgba());
     core::PlatformAppearance::instance().overrideAnimationsDisabled(false);
 }
+
+}  // namespace doctor_views_test

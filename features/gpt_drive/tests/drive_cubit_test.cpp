@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace drive_cubit_test {
+
 using namespace tovik;
 using namespace tovik::gpt_drive;
 
@@ -335,3 +337,5 @@ TEST_F(DriveCubit, CloseCancelsTheBatchAndSilencesIt) {
 }
 
 }  // namespace
+
+}  // namespace drive_cubit_test

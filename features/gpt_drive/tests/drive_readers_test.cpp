@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace drive_readers_test {
+
 using namespace tovik;
 using namespace tovik::gpt_drive;
 
@@ -73,3 +75,5 @@ TEST(DriveReaders, StatusRepliesAndDownloadNames) {
                  {"dir/", "c.txt", "c.txt"},             {"..\\..\\evil.exe", "c", "evil.exe"}, {"", "", "download"}};
     for (const auto& n : names) EXPECT_EQ(safeDownloadName(n.server, n.fallback), QString(n.saved)) << n.server;
 }
+
+}  // namespace drive_readers_test

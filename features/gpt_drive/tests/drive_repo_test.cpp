@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace drive_repo_test {
+
 using namespace tovik;
 using namespace tovik::gpt_drive;
 
@@ -151,3 +153,5 @@ TEST_F(DriveRepo, AShareIsListedForItsAddressOpensAndEndsWithAnUnshare) {
     EXPECT_EQ(names(test::runSync(repo->getSharedList())), "Team/ brief.pdf notes.txt");
     EXPECT_EQ(names(test::runSync(repo->getSharedList(QStringLiteral("10")))), "");
 }
+
+}  // namespace drive_repo_test

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace drive_upload_test {
+
 using namespace tovik;
 using namespace tovik::gpt_drive;
 
@@ -206,3 +208,5 @@ TEST_F(DriveUpload, AConnectionCutInAChunkEndsTheUploadWithItsError) {
     for (const auto& f : top.files)
         EXPECT_NE(f.fileName.value_or(QString()), QStringLiteral("cut-chunk.bin"));
 }
+
+}  // namespace drive_upload_test

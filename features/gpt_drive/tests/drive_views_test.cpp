@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace drive_views_test {
+
 using namespace tovik;
 using namespace tovik::gpt_drive;
 
@@ -259,3 +261,5 @@ TEST(DriveViews, EmptyBoxFollowsTheWindowAndOnlyOpenableTilesSink) {
         EXPECT_FALSE(cubit->state().isInsideFolder());
     }
 }
+
+}  // namespace drive_views_test

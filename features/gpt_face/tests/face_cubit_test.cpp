@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace face_cubit_test {
+
 using namespace tovik;
 using namespace tovik::gpt_face;
 using namespace tovik::gpt_face::fakes;
@@ -247,3 +249,5 @@ TEST_F(FaceCubitTest, AnEarlierPhotoIsUploadedFromAPrivateFolderThatIsRemovedAft
     EXPECT_EQ(s().currentStep, 8);
     EXPECT_TRUE(s().restartAfterFailedResultImage());
 }
+
+}  // namespace face_cubit_test

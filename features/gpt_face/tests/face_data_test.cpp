@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace face_data_test {
+
 using namespace tovik;
 using namespace tovik::gpt_face;
 using backend::Backend;
@@ -157,3 +159,5 @@ TEST_F(FaceRemote, SignedOutAndServerFailuresOfTheServiceReachTheCaller) {
         EXPECT_EQ(message, QStringLiteral("Face service unavailable")) << call;
     }
 }
+
+}  // namespace face_data_test

@@ -10,6 +10,8 @@
 
 #include <deque>
 
+namespace imagine_cubit_test {
+
 using namespace tovik;
 using namespace tovik::gpt_imagine;
 using prompt_bar::AnswerPromptTool;
@@ -289,3 +291,5 @@ TEST_F(CubitFixture, ClosingDuringAPollEmitsNothing) {
     test::settle();
     EXPECT_EQ(s(), before);
 }
+
+}  // namespace imagine_cubit_test

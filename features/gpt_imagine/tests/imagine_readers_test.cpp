@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace imagine_readers_test {
+
 using namespace tovik;
 using namespace tovik::gpt_imagine;
 
@@ -80,3 +82,5 @@ TEST(ImagineReaders, HostileBodiesReadAsFailures) {
     deep = "{\"a\":" + deep + std::string(100000, ']') + "}";
     EXPECT_FALSE(readGenerationReply(normalizeReply(text(deep))).succeeded);
 }
+
+}  // namespace imagine_readers_test

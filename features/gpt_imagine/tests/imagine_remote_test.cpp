@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace imagine_remote_test {
+
 using namespace tovik;
 using namespace tovik::gpt_imagine;
 using backend::Backend;
@@ -176,3 +178,5 @@ TEST(ImagineShowcase, TenItemsInTheirOrder) {
     EXPECT_EQ(items[9].label, QString("Vibrant Dreams"));
     EXPECT_TRUE(items[9].videoUrl.endsWith(QStringLiteral("video-22.mp4")));
 }
+
+}  // namespace imagine_remote_test

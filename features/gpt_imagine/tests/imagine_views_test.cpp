@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace imagine_views_test {
+
 using namespace tovik;
 using namespace tovik::gpt_imagine;
 
@@ -221,3 +223,5 @@ TEST(ImaginePlayer, AFailedOpenOffersTryAgainAndANonWebAddressIsNeverOpened) {
     EXPECT_FALSE(dialog.hasOriginalImage());
     EXPECT_TRUE(dialog.findChildren<QWidget*>(QStringLiteral("imagine-before")).isEmpty());
 }
+
+}  // namespace imagine_views_test

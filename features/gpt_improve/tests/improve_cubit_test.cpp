@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+namespace improve_cubit_test {
+
 using namespace tovik;
 using namespace tovik::gpt_improve;
 using tovik::assistant_kit::PlainDownload;
@@ -262,3 +264,5 @@ TEST_F(Improve, SavedPicturesAreNamedByTheirBytes) {
 }
 
 }  // namespace
+
+}  // namespace improve_cubit_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace improve_readers_test {
+
 using namespace tovik;
 using namespace tovik::gpt_improve;
 
@@ -91,3 +93,5 @@ TEST(ImproveReaders, DetailAndDeletion) {
                                               {Json::object(), false},             {Json("deleted"), false}};
     for (const auto& [reply, ok] : statuses) EXPECT_EQ(isDeletionConfirmed(reply), ok) << reply.dump();
 }
+
+}  // namespace improve_readers_test

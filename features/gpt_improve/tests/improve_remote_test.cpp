@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace improve_remote_test {
+
 using namespace tovik;
 using namespace tovik::gpt_improve;
 
@@ -130,3 +132,5 @@ TEST_F(ImproveRemote, HistoryDetailAndDeletion) {
 }
 
 }  // namespace
+
+}  // namespace improve_remote_test

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+namespace improve_views_test {
+
 using namespace tovik;
 using namespace tovik::gpt_improve;
 
@@ -290,3 +292,5 @@ TEST_F(ImprovePage, ChoicesGlideAndAChoiceThatRebuildsTheDockGoesOnFromItsLook) 
 }
 
 }  // namespace
+
+}  // namespace improve_views_test

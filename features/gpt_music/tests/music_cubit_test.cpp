@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace music_cubit_test {
+
 using namespace tovik;
 using namespace tovik::gpt_music;
 using namespace std::chrono_literals;
@@ -289,3 +291,5 @@ TEST_F(MusicCubitOverStandIn, ASlowStatusAnswerKeepsTheOnlyRequestInFlight) {
     EXPECT_EQ(player.filter(QStringLiteral("source")).size(), 1);
     EXPECT_EQ(timers->pending(), 0);
 }
+
+}  // namespace music_cubit_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace music_data_test {
+
 using namespace tovik;
 using namespace tovik::gpt_music;
 using backend::Backend;
@@ -198,3 +200,5 @@ TEST(MusicDownload, TheDirectFallbackGoesOnlyToSafeAddresses) {
                  {"javascript:alert(1)", false}};
     for (const auto& c : cases) EXPECT_EQ(directDownloadAllowed(QString::fromLatin1(c.url)), c.allowed) << c.url;
 }
+
+}  // namespace music_data_test

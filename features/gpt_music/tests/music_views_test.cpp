@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace music_views_test {
+
 using namespace tovik;
 using namespace tovik::gpt_music;
 using namespace tovik::gpt_music::fakes;
@@ -316,3 +318,5 @@ TEST_F(MusicViewsTest, AToolChoiceEasesTheChipsOverTheirLooksUnlessUnseenOrStill
 }
 
 }  // namespace
+
+}  // namespace music_views_test

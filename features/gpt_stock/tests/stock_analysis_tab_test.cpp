@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace stock_analysis_tab_test {
+
 using namespace tovik;
 using namespace tovik::gpt_stock;
 
@@ -177,3 +179,5 @@ TEST_F(StockAnalysisReports, ARowOpensItsReportInTheInAppPage) {
     EXPECT_EQ(opened()->url->toStdString(), "https://reports.example/untitled");
     EXPECT_EQ(opened()->title.toStdString(), "Morningstar Report");
 }
+
+}  // namespace stock_analysis_tab_test

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+namespace stock_home_view_test {
+
 using namespace tovik;
 using namespace tovik::gpt_stock;
 using Fake = fakes::FakeStockRepo;
@@ -347,3 +349,5 @@ TEST(StockHomeViews, WideNewsPicturesWithTheirCaptionAndTheEmptySlot) {
     ASSERT_EQ(strip.size(), 7);
     for (QWidget* c : strip) EXPECT_EQ(c->size(), QSize(240, 287));
 }
+
+}  // namespace stock_home_view_test

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace stock_symbol_tabs_test {
+
 using namespace tovik;
 using namespace tovik::gpt_stock;
 
@@ -564,3 +566,5 @@ TEST(StockTabBarLook, ChosenFillFromItsColoursAndARestyleWithoutATap) {
     // Pills are 6 apart, none after the last.
     EXPECT_EQ(bar->pill(1)->x() - (bar->pill(0)->x() + bar->pill(0)->width()), 6);
 }
+
+}  // namespace stock_symbol_tabs_test

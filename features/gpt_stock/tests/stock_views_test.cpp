@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace stock_views_test {
+
 using namespace tovik;
 using namespace tovik::gpt_stock;
 using Fake = fakes::FakeStockRepo;
@@ -133,3 +135,5 @@ TEST_F(StockPageFixture, ErrorScreenRetries) {
     ASSERT_TRUE(
         tovik::test::spinUntil([&] { return page->findChild<ui::TovikPullToRefresh*>() != nullptr; }));
 }
+
+}  // namespace stock_views_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace style_cubit_test {
+
 using namespace tovik;
 using namespace tovik::gpt_style;
 
@@ -244,3 +246,5 @@ TEST_F(Wizard, SavingTheLook) {
     EXPECT_EQ(s().currentStep, 0);
     EXPECT_EQ(s().errorMessage, QString("Something went wrong. Please try again."));
 }
+
+}  // namespace style_cubit_test

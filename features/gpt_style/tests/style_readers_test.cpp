@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace style_readers_test {
+
 using namespace tovik;
 using namespace tovik::gpt_style;
 
@@ -142,3 +144,5 @@ TEST(StyleReaders, HistoryAndTotals) {
     EXPECT_EQ(totalCents(priced({"$1,020.50", "", "free", "9.995"})), 103050);
     EXPECT_EQ(formatCents(22989), QString("$229.89"));
 }
+
+}  // namespace style_readers_test

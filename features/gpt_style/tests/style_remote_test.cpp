@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace style_remote_test {
+
 using namespace tovik;
 using namespace tovik::gpt_style;
 
@@ -139,3 +141,5 @@ TEST_F(StyleRemote, HistoryAndPrivateCopies) {
     EXPECT_FALSE(test::runSync(repo->downloadRemoteImageToTempFile(QStringLiteral("file:///etc/hostname"))));
     EXPECT_FALSE(test::runSync(repo->downloadRemoteImageToTempFile(server.url("/nothing-here").toString())));
 }
+
+}  // namespace style_remote_test

@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+namespace style_views_test {
+
 using namespace tovik;
 using namespace tovik::gpt_style;
 
@@ -644,3 +646,5 @@ TEST(StyleGenerating, ThePhotoBlurredUnderTheVeilThenWholeAndViewOriginal) {
     EXPECT_EQ(bare->findChild<QPushButton*>("style-view-original"), nullptr);
     EXPECT_TRUE(bare->photo().isNull());
 }
+
+}  // namespace style_views_test

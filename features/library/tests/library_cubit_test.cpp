@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace library_cubit_test {
+
 using namespace tovik;
 using namespace tovik::library;
 using prompt_bar::AnswerPromptTool;
@@ -255,3 +257,5 @@ TEST_F(Library, DeletingAndDownloading) {
 }
 
 }  // namespace
+
+}  // namespace library_cubit_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace library_data_test {
+
 using namespace tovik;
 using namespace tovik::library;
 
@@ -125,3 +127,5 @@ TEST_F(LibraryRemote, ListDeleteAndDownload) {
 }
 
 }  // namespace
+
+}  // namespace library_data_test

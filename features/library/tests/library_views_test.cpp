@@ -39,6 +39,8 @@
 
 #include <gtest/gtest.h>
 
+namespace library_views_test {
+
 using namespace tovik;
 using namespace tovik::library;
 
@@ -610,3 +612,5 @@ TEST(LibraryViews, ViewChangeCrossFadesAndAPickEasesWithoutJumping) {
     EXPECT_EQ(looks->value(first.templateId), 0);
     EXPECT_EQ(looks->value(second.templateId), 1);
 }
+
+}  // namespace library_views_test

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace billing_history_page_test {
+
 using namespace tovik;
 using namespace tovik::settings;
 
@@ -118,3 +120,5 @@ TEST_F(BillingPageFixture, EmptyFormsPagesAndTheSidewaysTable) {
     EXPECT_EQ(bar()->caption(), "Page 3/3");
     EXPECT_EQ(page->findChildren<QWidget*>("billing-row").size(), 1);
 }
+
+}  // namespace billing_history_page_test

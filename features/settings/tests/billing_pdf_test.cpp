@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace billing_pdf_test {
+
 using namespace tovik;
 using namespace tovik::settings;
 
@@ -67,3 +69,5 @@ TEST(BillingPdf, SavedInsideTheDownloadsFolder) {
         EXPECT_EQ(f.message(), "Download failed.");
     }
 }
+
+}  // namespace billing_pdf_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace delete_account_test {
+
 using namespace tovik;
 using namespace tovik::settings;
 using Kind = DeleteAccountState::Kind;
@@ -60,3 +62,5 @@ TEST(DeleteAccountCubit, ConfirmSignsOutOnceAndReportsAFailure) {
     test::settle();
     EXPECT_EQ(calls, 2);
 }
+
+}  // namespace delete_account_test

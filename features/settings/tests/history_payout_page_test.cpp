@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace history_payout_page_test {
+
 using namespace tovik;
 using namespace tovik::settings;
 
@@ -102,3 +104,5 @@ TEST_F(HistoryPageFixture, EmptyFormsAndTheFailureView) {
     test::settle();
     EXPECT_EQ(shown("history-row").size(), 2);
 }
+
+}  // namespace history_payout_page_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace settings_articles_test {
+
 using namespace tovik;
 using namespace tovik::settings;
 
@@ -43,3 +45,5 @@ TEST(SettingsArticles, FaqTilesStartCollapsedAndOpenOneByOne) {
         EXPECT_FALSE(answers[1]->isVisible());
     }
 }
+
+}  // namespace settings_articles_test

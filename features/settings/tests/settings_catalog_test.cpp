@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace settings_catalog_test {
+
 using namespace tovik;
 using namespace tovik::settings;
 
@@ -73,3 +75,5 @@ TEST(SettingsCatalog, AGuestHasNoEmail) {
     EXPECT_EQ(settingsAccountName(), "Guest");
     EXPECT_EQ(settingsAccountEmail(), "");
 }
+
+}  // namespace settings_catalog_test

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+namespace settings_screens_test {
+
 using namespace tovik;
 using namespace tovik::settings;
 
@@ -260,3 +262,5 @@ TEST_F(SettingsScreens, DeleteAccountFormChecksThenSignsOutAfterYes) {
     buttonLabelled("Yes")->click();
     ASSERT_TRUE(test::spinUntil([&] { return signOuts == 1; }));
 }
+
+}  // namespace settings_screens_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace withdraw_bloc_test {
+
 using namespace tovik;
 using namespace tovik::settings;
 
@@ -139,3 +141,5 @@ TEST_F(WithdrawFixture, RefusalsFailuresAndRefreshWhileSubmitting) {
     EXPECT_FALSE(s().submitting);
     EXPECT_EQ(s().toastMessage, "Session expired or unauthorized. Please log in again.");
 }
+
+}  // namespace withdraw_bloc_test

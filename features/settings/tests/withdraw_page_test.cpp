@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace withdraw_page_test {
+
 using namespace tovik;
 using namespace tovik::settings;
 
@@ -190,3 +192,5 @@ TEST_F(WithdrawPageFixture, AFailedLoadShowsTheErrorAndTryAgainReloads) {
     EXPECT_EQ(find("withdraw-error"), nullptr);
     EXPECT_NE(find("withdraw-form"), nullptr);
 }
+
+}  // namespace withdraw_page_test

@@ -7,6 +7,8 @@
 #include "testing/helpers/event_loop.h"
 #include "testing/helpers/state_recorder.h"
 
+namespace bloc_test {
+
 using namespace tovik;
 using namespace tovik::test;
 
@@ -219,3 +221,5 @@ TEST(Bloc, RegisteringTwoHandlersForOneTypeThrows) {
     };
     EXPECT_THROW(Twice{}, std::logic_error);
 }
+
+}  // namespace bloc_test

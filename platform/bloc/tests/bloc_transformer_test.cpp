@@ -7,6 +7,8 @@
 #include "testing/helpers/event_loop.h"
 #include "testing/helpers/state_recorder.h"
 
+namespace bloc_transformer_test {
+
 using namespace tovik;
 using namespace tovik::test;
 
@@ -108,3 +110,5 @@ TEST(BlocTransformer, CloseDropsWaitingEventsAndRefusesTheRunningOnesEmits) {
     EXPECT_EQ(bloc.started, QList<int>({1}));
     EXPECT_EQ(QStringList(states.values()), QStringList({"start 1"}));
 }
+
+}  // namespace bloc_transformer_test

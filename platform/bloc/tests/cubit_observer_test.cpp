@@ -7,6 +7,8 @@
 #include "testing/helpers/event_loop.h"
 #include "testing/helpers/state_recorder.h"
 
+namespace cubit_observer_test {
+
 using namespace tovik;
 using namespace tovik::test;
 
@@ -112,3 +114,5 @@ TEST(BlocObserver, DefaultObserverLogsErrorsUnderItsCategory) {
     EXPECT_EQ(counting->errors, 1);
     EXPECT_EQ(log.captured.size(), 1);
 }
+
+}  // namespace cubit_observer_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace html_document_test {
+
 using namespace tovik::html;
 
 namespace {
@@ -154,3 +156,5 @@ TEST(HtmlDocument, TextsAndValuesOfEverySizeReadBackWhole) {
         EXPECT_EQ(doc.textContent(divs[i]), values[2 * i + 1]) << i;
     }
 }
+
+}  // namespace html_document_test

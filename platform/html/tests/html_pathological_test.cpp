@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+namespace html_pathological_test {
+
 using namespace tovik::html;
 
 namespace {
@@ -101,3 +103,5 @@ TEST(HtmlPathological, WhatFollowsADeepRunKeepsItsPlace) {
     const QString fine = repeat("<div>", kMaxTagDepth) + "x" + repeat("</div>", kMaxTagDepth);
     EXPECT_EQ(boundedHtml(fine), fine);
 }
+
+}  // namespace html_pathological_test

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+namespace service_locator_test {
+
 using namespace tovik;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -147,3 +149,5 @@ TEST_F(LocatorTest, AnInstanceHeldElsewhereOutlivesItsScope) {
 TEST(GlobalLocator, IsOneInstance) {
     EXPECT_EQ(&locator(), &locator());
 }
+
+}  // namespace service_locator_test
