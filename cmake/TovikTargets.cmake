@@ -249,6 +249,7 @@ function(tovik_add_tests target)
     set(workdir ${_tovik_test_workdir})
   endif()
   add_executable(${target} ${A_SOURCES})
+  set_target_properties(${target} PROPERTIES TOVIK_TEST_BINARY ON)  # batched by TOVIK_UNITY_TEST_BATCH
   target_compile_options(${target} PRIVATE ${TOVIK_WARNINGS})
   if(TOVIK_STRIP_TESTS)
     target_link_options(${target} PRIVATE LINKER:--strip-all)

@@ -48,9 +48,9 @@ namespace {
 using namespace tovik::razaravev;
 
 // The save dialog answered with a path in a temporary folder.
-class FolderSaveDialog : public core::SaveFileDialog {
+class RecordingSaveDialog : public core::SaveFileDialog {
   public:
-    explicit FolderSaveDialog(QString folder) : _folder(std::move(folder)) {}
+    explicit RecordingSaveDialog(QString folder) : _folder(std::move(folder)) {}
     QCoro::Task<std::optional<QString>> save(QString, QString suggestedName, QString,
                                              QByteArray bytes) override {
         const QString path = _folder + u'/' + suggestedName;
@@ -69,7 +69,7 @@ class FolderSaveDialog : public core::SaveFileDialog {
 struct ResearchE2e : BootFixture {
     test::LaunchRecorder launcher{{"http", "https", "mailto", "file", "myapp"}};
     QTemporaryDir saves;
-    std::shared_ptr<FolderSaveDialog> dialog = std::make_shared<FolderSaveDialog>(saves.path());
+    std::shared_ptr<RecordingSaveDialog> dialog = std::make_shared<RecordingSaveDialog>(saves.path());
     std::function<std::shared_ptr<core::SaveFileDialog>()> keptFactory = razaravevSaveDialogFactory();
 
     void SetUp() override {
