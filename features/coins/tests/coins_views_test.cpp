@@ -248,7 +248,9 @@ TEST_F(CoinsPageFixture, ASwitchSlidesTheThumbOfTheSameSelectorToItsEnd) {
     // left the thumb short of its end.
     ASSERT_EQ(find<CoinsTabSelector>("coins-tab-selector"), selector);
     EXPECT_EQ(cubit->state().selectedTab, CoinsTab::referrals);
-    if (selector->isAnimating()) EXPECT_LT(selector->thumbPosition(), 1);
+    if (selector->isAnimating()) {
+        EXPECT_LT(selector->thumbPosition(), 1);
+    }
     ASSERT_TRUE(test::spinUntil([&] { return !selector->isAnimating(); }));
     EXPECT_EQ(selector->thumbPosition(), 1);
 

@@ -222,7 +222,9 @@ void DialogsByKeyboard::walk(QSize size) {
             EXPECT_EQ(QApplication::focusWidget(), field) << nameOf(QApplication::focusWidget());
             // A field shows its focus by its own outline; the window's ring around its editor, inside
             // that outline, cut through it.
-            if (input) EXPECT_EQ(window->findChild<ui::FocusRing*>()->target(), nullptr);
+            if (input) {
+                EXPECT_EQ(window->findChild<ui::FocusRing*>()->target(), nullptr);
+            }
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Abc"));
             EXPECT_EQ(input ? input->text() : field->property("text").toString(), QStringLiteral("Abc"));
             if (d.enterGoesTo) {

@@ -203,8 +203,9 @@ TEST_F(ResizeReflow, TheAccountPagesGiveEveryFieldAndTextItsHeight) {
             }
             EXPECT_GT(fields, 0);
             for (auto* l : window->findChildren<QLabel*>())
-                if (l->isVisible() && l->wordWrap() && !l->text().isEmpty())
+                if (l->isVisible() && l->wordWrap() && !l->text().isEmpty()) {
                     EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
+                }
             test::saveShotAsIs(
                 window.get(), QStringLiteral("resize"),
                 QStringLiteral("account%1%2").arg(QString::fromLatin1(route).replace(u'/', u'-')).arg(w));

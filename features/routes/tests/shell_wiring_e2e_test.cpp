@@ -211,7 +211,9 @@ TEST_F(ShellWiring, TheHomeHeaderFollowsTheWindowsWidthBesideTheSidebar) {
         for (auto* p : window->findChildren<home::HomePage*>())
             if (p->isVisible()) page = p;
         ASSERT_NE(page, nullptr);
-        if (!c.compact) EXPECT_LT(page->width(), 600);  // the case where page and window disagree
+        if (!c.compact) {  // the case where page and window disagree
+            EXPECT_LT(page->width(), 600);
+        }
         // The wide body fits the narrower page: nothing scrolls sideways.
         auto* body = page->findChild<QScrollArea*>("home-body");
         ASSERT_NE(body, nullptr);

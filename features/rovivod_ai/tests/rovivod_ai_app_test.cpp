@@ -1041,8 +1041,9 @@ TEST_F(BootFixture, TheIndexingCountStaysReadableBesideItsButtons) {
         EXPECT_TRUE(shown.endsWith(QString::number(count)) || shown.endsWith(files))
             << size.width() << ": " << shown.toStdString();
         // Whatever is left out is in the tooltip.
-        if (shown != header->indexingLabel()->text())
+        if (shown != header->indexingLabel()->text()) {
             EXPECT_TRUE(header->indexingLabel()->toolTip().contains(header->indexingLabel()->text()));
+        }
         EXPECT_TRUE(header->pauseResumeButton()->isVisible() && header->cancelButton()->isVisible());
         appShot(window.get(), QStringLiteral("19-indexing-paused-%1").arg(size.width()));
     }

@@ -539,7 +539,9 @@ TEST_F(SpacesE2e, ALongTitleKeepsThePageInsideTheWindow) {
         QTest::qWait(50);
         test::settle();
         for (auto* area : detail->findChildren<QScrollArea*>())
-            if (area->isVisible()) EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+            if (area->isVisible()) {
+                EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+            }
         for (const char* name : {"space-detail-share", "space-detail-edit", "space-detail-delete"}) {
             auto* b = test::firstShown<QAbstractButton>(detail, QString::fromLatin1(name));
             ASSERT_NE(b, nullptr) << name;
@@ -586,7 +588,9 @@ TEST_F(SpacesE2e, ThePillsKeepTheirRoundEndsAtEitherWidthInEachTheme) {
                 EXPECT_TRUE(test::roundAtItsCorner(window.get(), w)) << pill.toStdString();
             }
             for (auto* area : page->findChildren<QScrollArea*>())
-                if (area->isVisible()) EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+                if (area->isVisible()) {
+                    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+                }
             auto* title = dynamic_cast<ui::TovikElidedLabel*>(test::shownNamed(window.get(), QStringLiteral("space-title")));
             ASSERT_NE(title, nullptr) << "the name is not drawn as one elided line";
             EXPECT_EQ(title->text(), name);

@@ -151,15 +151,17 @@ TEST(SpaceShimmers, TallerThanTheAreaTheyStandStillAndPinTheNarrowPromptBar) {
         test::settle();
         EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
         EXPECT_LT(shimmer->height(), 300);
-        if (c.frames > 0)
+        if (c.frames > 0) {
             EXPECT_GT(shimmer->content()->height(), shimmer->height())
                 << "taller than the area, cut at its edge";
+        }
         EXPECT_TRUE(shimmer->testAttribute(Qt::WA_TransparentForMouseEvents));
         EXPECT_EQ(shimmer->findChildren<QFrame*>("space-shimmer-frame").size(), c.frames);
         const auto prompts = shimmer->findChildren<QFrame*>("space-shimmer-prompt");
         ASSERT_EQ(prompts.size(), c.prompt ? 1 : 0);
-        if (auto* d = qobject_cast<SpaceDetailShimmer*>(shimmer); d && !d->isWide())
+        if (auto* d = qobject_cast<SpaceDetailShimmer*>(shimmer); d && !d->isWide()) {
             EXPECT_EQ(prompts[0]->geometry().bottom(), shimmer->height() - 1) << "pinned at the bottom";
+        }
     }
 }
 

@@ -463,7 +463,9 @@ std::vector<QPointer<QWidget>> showLongView(QWidget& window, QWidget* parent) {
 void expectReleased(const std::vector<QPointer<QWidget>>& blocks) {
     EXPECT_GT(releasedBlockGroups(), 0);
     for (const auto& b : blocks)
-        if (b) EXPECT_FALSE(b->isVisible());
+        if (b) {
+            EXPECT_FALSE(b->isVisible());
+        }
     for (int turn = 0; turn < 1000 && releasedBlockGroups() > 0; ++turn) QCoreApplication::processEvents();
     EXPECT_EQ(releasedBlockGroups(), 0);
     for (const auto& b : blocks) EXPECT_TRUE(b.isNull());

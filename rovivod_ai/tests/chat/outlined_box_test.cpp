@@ -85,7 +85,9 @@ TEST(OutlinedBox, PaintsWhatItsStyleSheetDrew) {
             for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
         EXPECT_EQ(differing, 0);
         // Not a blank on both sides: the outline and the fill are there.
-        if (c.look.outline.isValid()) EXPECT_EQ(a.pixelColor(10 + c.size.width() / 2, 10), c.look.outline);
+        if (c.look.outline.isValid()) {
+            EXPECT_EQ(a.pixelColor(10 + c.size.width() / 2, 10), c.look.outline);
+        }
         EXPECT_EQ(a.pixelColor(10 + c.size.width() / 2, 10 + c.size.height() / 2), c.look.fill);
     }
 }
