@@ -246,10 +246,8 @@ TEST_F(AstrologyE2e, TypedNameAndDateSurviveTheLayoutSwap) {
 // was typed, in each theme.
 TEST_F(AstrologyE2e, TypingGoesOnInPlaceAcrossTheWidthBounds) {
     bootSignedIn(*this, QSize(1280, 900));
-    core::AppRouter::router()->push(QStringLiteral("/astrology-gpt"));
-    const auto field = [&] { return shown<ui::TovikInputField>(QStringLiteral("astro-name")); };
-    ASSERT_TRUE(test::spinUntil([&] { return field() != nullptr; }));
-    window->activateWindow();
+    const auto field = openToType<ui::TovikInputField>("/astrology-gpt", QStringLiteral("astro-name"));
+    ASSERT_NE(field(), nullptr);
     for (const auto theme : {core::AppThemeType::light, core::AppThemeType::blueHaze, core::AppThemeType::dark}) {
         test::runSync(locator().get<core::ThemeCubit>()->setTheme(theme));
         test::settle();

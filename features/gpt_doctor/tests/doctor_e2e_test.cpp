@@ -231,10 +231,8 @@ TEST_F(DoctorE2e, KeystrokesArrivingTogetherKeepTheirOrder) {
 // the question keeps its text, the focus and the cursor at its end, so typing goes on in place.
 TEST_F(DoctorE2e, TypingGoesOnInPlaceAcrossAThemeChange) {
     bootSignedIn(*this, QSize(1200, 860));
-    core::AppRouter::router()->push(QStringLiteral("/doctor-gpt"));
-    const auto field = [&] { return shown<ui::TovikInputField>(QStringLiteral("doctor-prompt")); };
-    ASSERT_TRUE(test::spinUntil([&] { return field() != nullptr; }));
-    window->activateWindow();
+    const auto field = openToType<ui::TovikInputField>("/doctor-gpt", QStringLiteral("doctor-prompt"));
+    ASSERT_NE(field(), nullptr);
     field()->editor()->setFocus();
     QTest::keyClicks(field()->editor(), QStringLiteral("Headache for"));
     test::settle();

@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
+
 #include <QCoroTimer>
 
 #include <gtest/gtest.h>
@@ -130,6 +132,15 @@ struct PersonFixture : BootFixture {
         for (W* w : window->findChildren<W*>(name))
             if (w->isVisible()) return w;
         return nullptr;
+    }
+    // Opens `route` in the active window and waits for its shown widget `name`, there for a person
+    // to type into. The finder looks again at each call: a theme or width switch makes the page anew.
+    template <class W>
+    std::function<W*()> openToType(const char* route, const QString& name) {
+        core::AppRouter::router()->push(QString::fromLatin1(route));
+        const auto find = [this, name] { return shown<W>(name); };
+        if (test::spinUntil([&] { return find() != nullptr; })) window->activateWindow();
+        return find;
     }
     bool showsText(const QString& text) {
         for (auto* t : window->findChildren<ui::TovikText*>())
