@@ -3,6 +3,7 @@
 // and the spaces' opened on their frame), any other with the focus inside it; Tab and Shift+Tab
 // stay inside the dialog; Escape closes it and the focus goes back to the control that had it.
 #include "core/routes/app_router.h"
+#include "features/chat_history/public/chat_history_cubit.h"
 #include "features/coins/presentation/widgets/coins_cards.h"
 #include "features/gpt_drive/presentation/pages/gpt_drive_layout.h"
 #include "features/gpt_drive/presentation/pages/gpt_drive_page.h"
@@ -132,14 +133,26 @@ void DialogsByKeyboard::walk(QSize size) {
     bootSignedIn(*this, size);
     window->activateWindow();
     const auto drive = [&] { return test::firstShown<gpt_drive::GptDrivePage>(window.get()); };
-    // The first conversation's menu in the sidebar, its entry at `row` chosen.
+    // The first conversation's menu in the sidebar, its entry at `row` chosen. A refresh under load
+    // may make the list anew while the menu stands open, the menu and its popup with it: the sidebar
+    // then opens the new list's menu in its place, and the entry is chosen there.
     const auto historyAction = [&](int row) {
-        auto* menu = test::firstShown<ui::TovikActionMenu>(window.get(), "history-menu");
-        ASSERT_NE(menu, nullptr);
+        QPointer<ui::TovikActionMenu> menu = test::firstShown<ui::TovikActionMenu>(window.get(), "history-menu");
+        ASSERT_FALSE(menu.isNull());
         menu->setFocus(Qt::TabFocusReason);
-        opener = menu;
+        opener = menu.data();
         menu->open();
         test::settle();
+        if (!menu || !menu->popup()) {
+            ASSERT_TRUE(test::spinUntil([&] {
+                menu = test::firstShown<ui::TovikActionMenu>(window.get(), "history-menu");
+                return menu && menu->popup();
+            })) << "the menu did not open again in the list made anew";
+            // The popup that went with the old list took the window's activation along where no
+            // window manager gives it back (offscreen).
+            window->activateWindow();
+            opener = menu.data();
+        }
         menu->popup()->choose(row);
     };
     const auto toDrive = [&] {
@@ -369,6 +382,37 @@ TEST_F(DialogsByKeyboard, EachIntroductionIsWalkedByKeyboardAndDoesNotComeBack) 
             EXPECT_EQ(test::firstShown<ui::TovikFeatureIntroDialog>(window.get()), nullptr);
         }
     }
+}
+
+// A refresh of the history while a conversation's menu stands open makes the list anew: the menu
+// opens again in the new list with the keyboard's focus, and a dialog chosen there gives the focus
+// back to it.
+TEST_F(DialogsByKeyboard, AHistoryRefreshUnderAnOpenMenuOpensItAgainWithTheFocus) {
+    bootSignedIn(*this, {1280, 800});
+    window->activateWindow();
+    page("/home", "history-menu");
+    const QPointer<ui::TovikActionMenu> menu = test::firstShown<ui::TovikActionMenu>(window.get(), "history-menu");
+    ASSERT_FALSE(menu.isNull());
+    menu->setFocus(Qt::TabFocusReason);
+    menu->open();
+    test::settle();
+    test::runSync(locator().get<chat_history::ChatHistoryCubit>()->load());
+    test::settle();
+    ASSERT_TRUE(menu.isNull()) << "the list was not made anew";
+    ui::TovikActionMenu* again = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        again = test::firstShown<ui::TovikActionMenu>(window.get(), "history-menu");
+        return again && again->popup() && again->popup()->isVisible();
+    }));
+    EXPECT_EQ(window->focusWidget(), again);
+    window->activateWindow();  // offscreen, the deleted popup took the window's activation along
+    again->popup()->choose(2);  // "Delete"
+    ui::ModalRoute* route = shownRoute();
+    ASSERT_NE(route, nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(noRouteShown());
+    test::settle();
+    EXPECT_EQ(QApplication::focusWidget(), again) << nameOf(QApplication::focusWidget());
 }
 
 TEST_F(DialogsByKeyboard, EachDialogTakesTheFocusKeepsTabAndClosesOnEscape) {

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tovik::sidebar {
 
 namespace parts {
@@ -227,7 +229,12 @@ QString menuKey(const ui::TovikActionMenu* menu) {
 void SidebarView::rebuildKeepingMenu() {
     if (_content)
         for (const auto* menu : _content->findChildren<ui::TovikActionMenu*>())
-            if (menu->popup() && menu->popup()->isVisible()) _menuToReopen = menuKey(menu);
+            if (menu->popup() && menu->popup()->isVisible()) {
+                _menuToReopen = menuKey(menu);
+                // Its window's focus stays on it while the popup is open; the new one takes it over,
+                // so that what the popup opens gives the focus back to a control that is there.
+                _menuHadFocus = menu->window()->focusWidget() == menu;
+            }
     rebuild();
     if (!_menuToReopen.isEmpty()) reopenMenuSoon(8);
 }
@@ -240,13 +247,16 @@ void SidebarView::reopenMenuSoon(int tries) {
         for (auto* menu : _content->findChildren<ui::TovikActionMenu*>())
             if (menuKey(menu) == _menuToReopen && menu->isVisible()) {
                 _menuToReopen.clear();
+                if (std::exchange(_menuHadFocus, false)) menu->setFocus(Qt::OtherFocusReason);
                 if (!menu->popup()) menu->open();
                 return;
             }
         if (tries > 1 && isVisible())
             reopenMenuSoon(tries - 1);
-        else
+        else {
             _menuToReopen.clear();
+            _menuHadFocus = false;
+        }
     });
 }
 

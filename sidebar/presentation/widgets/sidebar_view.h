@@ -79,6 +79,7 @@ class SidebarView : public QWidget {
     SidebarViewKind _kind;
     bool _stale = false;  // a model came while the view was hidden on purpose
     QString _menuToReopen;  // the open menu a rebuild closed, by its key
+    bool _menuHadFocus = false;  // whether that menu held its window's focus
 };
 
 // The view of `kind`: an AppSidebar, an AppNavigationRail or a SidebarDrawer.
