@@ -85,6 +85,9 @@ ModalRoute::ModalRoute(QWidget* host, QWidget* content, Options options)
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::StrongFocus);
     _previousFocus = QApplication::focusWidget();
+    // A window that is not active (a popup that went took the activation along) holds no
+    // application focus; what it gives the focus to when it is active again is its own.
+    if (!_previousFocus) _previousFocus = host->window()->focusWidget();
     // A content built hidden inside an active window takes the application's focus at once; it is
     // what the content asked for, and what had the focus before is lost.
     if (_content && _previousFocus && _content->isAncestorOf(_previousFocus)) {
