@@ -178,6 +178,12 @@ class MacroExpander {
     // Lexes the next token onto the stack, or into _eof at the end. Inline: the parser meets most
     // tokens first through peek(), which comes here with nothing pending.
     const Token& lexOnto() {
+        // The end is read several times (each reader that stops there peeks it): once the text is
+        // read through, it is given without lexing it again. Every end token is _eof with the end's span.
+        if (_lexer.atEnd()) [[unlikely]] {
+            _eof.span = SourceSpan(sourceEnd(), sourceEnd());
+            return _eof;
+        }
         _pending.emplace_back(Lexed{_lexer});
         if (_pending.back().isEof()) [[unlikely]]
             return lexedEof();

@@ -291,21 +291,21 @@ Token Lexer::nextOther() {
     const int e = graphemeEnd(_text, _pos);
     _pos = e;
     if (e == start + 1 && c < 256) return Token(TokenKind::character, latin1Text(c), {start, e});
-    return Token(TokenKind::character, _text.mid(start, e - start), {start, e});
+    return Token(TokenKind::character, piece(start, e - start), {start, e});
 }
 
 Token Lexer::readVerb(int start) {
     if (_pos < _n && _u[_pos] == '*') ++_pos;
-    if (_pos >= _n) return Token(TokenKind::verb, _text.mid(start), {start, _n}, false, true);
+    if (_pos >= _n) return Token(TokenKind::verb, piece(start, _n - start), {start, _n}, false, true);
     const int delimEnd = graphemeEnd(_text, _pos);
     const QStringView delim = QStringView(_text).mid(_pos, delimEnd - _pos);
     const qsizetype close = QStringView(_text).indexOf(delim, delimEnd);
     if (close < 0) {
         _pos = _n;
-        return Token(TokenKind::verb, _text.mid(start), {start, _n}, false, true);
+        return Token(TokenKind::verb, piece(start, _n - start), {start, _n}, false, true);
     }
     _pos = int(close + delim.size());
-    return Token(TokenKind::verb, _text.mid(start, _pos - start), {start, _pos});
+    return Token(TokenKind::verb, piece(start, _pos - start), {start, _pos});
 }
 
 TokenList Lexer::tokenize() {

@@ -15,11 +15,18 @@ namespace tovik::latex {
 class Lexer {
   public:
     explicit Lexer(QString text, bool paragraphMode = false, bool doubledMode = false);
+    // A lexer over text that the caller keeps, unchanged, for as long as the lexer and the tokens
+    // it gives are read: the lexer then holds no reference of its own (a count taken and dropped
+    // with atomics at every parse).
+    static Lexer over(const QString& text, bool paragraphMode = false, bool doubledMode = false) {
+        return Lexer(QString::fromRawData(text.constData(), text.size()), paragraphMode, doubledMode);
+    }
 
     Token next();
     TokenList tokenize();
 
     int position() const { return _pos; }
+    bool atEnd() const { return _pos >= _n; }
     const QString& text() const { return _text; }
 
     static constexpr bool isLetter(char16_t c) {
@@ -57,6 +64,10 @@ class Lexer {
     Q_NEVER_INLINE Token nextOther();
     void skipComments();
     Token readVerb(int start);
+    // A copy of a piece of the text, never a view of it (the text may be the caller's, see over()).
+    QString piece(int start, int length) const {
+        return QString(reinterpret_cast<const QChar*>(_u + start), length);
+    }
 
     QString _text;
     const char16_t* _u;

@@ -92,6 +92,10 @@ void MacroTable::reset(const MacroMapPtr& base, const MacroMapPtr& extensions, c
 }
 
 void MacroTable::clearDefinitions() {
+    // The thread's kept table comes back cleared: the next parse's reset then has nothing to drop.
+    if (!_lastValid && _depth == 0 && _user.isEmpty() && _userOrder.isEmpty() && _saveStack.empty() &&
+        _state.isEmpty() && _lastName.isNull() && !_lastDefinition.isValid())
+        return;
     _user.clear();
     _userOrder.clear();
     _saveStack.clear();

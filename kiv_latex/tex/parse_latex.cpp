@@ -43,6 +43,10 @@ ParseResult::ParseResult(SourceText source, NodeTree tree, NodeId root, std::vec
       _diagnostics(std::move(diagnostics)),
       _tokens(std::move(tokens)) {}
 
+ParseResult::ParseResult(SourceText&& source, NodeTree&& tree, NodeId root,
+                         std::vector<Diagnostic>&& diagnostics)
+    : _source(std::move(source)), _tree(std::move(tree)), _root(root), _diagnostics(std::move(diagnostics)) {}
+
 bool ParseResult::hasErrors() const {
     return std::any_of(_diagnostics.begin(), _diagnostics.end(),
                        [](const Diagnostic& d) { return d.severity == Severity::error; });

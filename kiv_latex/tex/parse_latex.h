@@ -60,6 +60,8 @@ struct TagForm {
     std::optional<QString> format;
 };
 
+class LatexParser;
+
 // What a parse returns: the normalised source, the node tree with its root row, the diagnostics
 // and the pending top-level tag. `tokens` is empty (kept for callers that expand without parsing).
 class ParseResult {
@@ -87,6 +89,11 @@ class ParseResult {
     std::optional<QString> findId(NodeId node) const;
 
   private:
+    friend class LatexParser;
+    // The parser's own: its parts moved in once (the public constructor takes each by value, a
+    // second move and a destructor more of each at every parse), and no tokens.
+    ParseResult(SourceText&& source, NodeTree&& tree, NodeId root, std::vector<Diagnostic>&& diagnostics);
+
     SourceText _source;
     NodeTree _tree;
     NodeId _root;

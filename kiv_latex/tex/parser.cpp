@@ -155,15 +155,6 @@ struct NameFactsSlot {
 };
 NameFactsSlot gNameFacts[Lexer::kMaxNameIds];
 
-// Whether the text holds two backslashes in a row. Most formulas hold none, so the scan reads the
-// whole text without an early exit, which lets it run in vector registers.
-bool hasDoubledBackslash(const QString& s) {
-    const char16_t* u = reinterpret_cast<const char16_t*>(s.constData());
-    char16_t pair = 0;  // a unit-wide flag, as in SourceText's scan
-    for (qsizetype i = 1, n = s.size(); i < n; ++i) pair |= char16_t((u[i] == u'\\') & (u[i - 1] == u'\\'));
-    return pair != 0;
-}
-
 struct GroupGuard {
     MacroTable& t;
     explicit GroupGuard(MacroTable& table) : t(table) { t.beginGroup(); }
@@ -226,9 +217,11 @@ LatexParser::LatexParser(const QString& text, const ParseOptions& options)
     // nodes never move while the tree grows (moving a long formula's nodes into fresh pages dominated).
     // The default bound also caps the room, so a raised bound cannot make one huge reservation.
     _tree.reserve(std::min({_length, std::max(0, _opts.maxNodes), limits::kMaxNodes}) + 16);
-    if (hasDoubledBackslash(_source.text())) _doubledSpan = doubledSpan();
+    if (_source.hasDoubledBackslash()) [[unlikely]]
+        _doubledSpan = doubledSpan();
+    // The lexer reads the parser's own copy of the text, which outlives it (the result keeps it).
     _x.emplace(
-        Lexer(_source.text(), true, _doubledSpan.has_value()), _table,
+        Lexer::over(_source.text(), true, _doubledSpan.has_value()), _table,
         // The row commands (\\right, \\cr, \\item ...) are the parser's too.
         [this](const QString& name) { return isDefinedName(name) || rowCommands().contains(name); },
         [this](const Diagnostic& d) { _diagnostics.push_back(d); });
@@ -311,9 +304,9 @@ ParseResult LatexParser::parse() {
         second._rootIsAligned = true;
         return second.parse();
     }
-    ParseResult r(std::move(_source), std::move(_tree), root, std::move(_diagnostics), TokenList());
+    ParseResult r(std::move(_source), std::move(_tree), root, std::move(_diagnostics));
     r.setTag(tag);
-    r.setTagForm(tagForm);
+    r.setTagForm(std::move(tagForm));
     return r;
 }
 

@@ -12,10 +12,18 @@ SourceText::SourceText(const QString& input) : _input(input) {
     // Most formulas are plain text below the combining marks with no carriage return: both
     // steps below leave such text as it is, so one pass that can run in vector registers decides.
     // The replacement character (what undecodable bytes become) is left as it is too.
+    // The same pass finds two backslashes in a row, which neither step makes nor parts (the parser
+    // asks it of every formula). Most formulas hold none, so the loop has no early exit.
     const char16_t* u = reinterpret_cast<const char16_t*>(input.constData());
-    char16_t other = 0;  // a unit-wide flag, so that the loop runs eight units at a time
-    for (qsizetype i = 0, n = input.size(); i < n; ++i)
-        other |= char16_t((u[i] >= 0x300 && u[i] != 0xFFFD) | (u[i] == u'\r'));
+    const qsizetype n = input.size();
+    auto changed = [](char16_t c) { return char16_t((c >= 0x300 && c != 0xFFFD) | (c == u'\r')); };
+    char16_t other = n > 0 ? changed(u[0]) : 0;  // unit-wide flags: the loop runs eight units at a time
+    char16_t pair = 0;
+    for (qsizetype i = 1; i < n; ++i) {
+        other |= changed(u[i]);
+        pair |= char16_t((u[i] == u'\\') & (u[i - 1] == u'\\'));
+    }
+    _doubledBackslash = pair != 0;
     const bool plain = other == 0;
     if (plain) return;
     auto data = std::make_shared<Data>();
@@ -23,7 +31,6 @@ SourceText::SourceText(const QString& input) : _input(input) {
     if (input.contains(u'\r')) {
         lines.clear();
         lines.reserve(input.size());
-        const qsizetype n = input.size();
         for (qsizetype i = 0; i < n; ++i) {
             const QChar c = input[i];
             if (c != u'\r') {

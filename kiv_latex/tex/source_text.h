@@ -25,6 +25,8 @@ class SourceText {
         return _d ? mapOffset(_d->newlineMap, mapOffset(_d->nfcMap, offset)) : offset;
     }
     SourceSpan originalSpan(SourceSpan s) const { return {originalOffset(s.start), originalOffset(s.end)}; }
+    // Whether the text holds two backslashes in a row (found by the same pass that reads it).
+    bool hasDoubledBackslash() const { return _doubledBackslash; }
 
   private:
     struct Data {
@@ -34,6 +36,7 @@ class SourceText {
     static const OffsetMap& noMap();
     QString _input;
     std::shared_ptr<const Data> _d;  // null when the text is the input
+    bool _doubledBackslash = false;
 };
 
 }  // namespace tovik::latex

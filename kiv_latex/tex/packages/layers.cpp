@@ -1,6 +1,7 @@
 // The macro layers of the emulated packages, and the fallback layer's single commands.
 #include <QHash>
 #include <algorithm>
+#include <array>
 
 #include "kiv_latex/tex/packages/frame.h"
 #include "kiv_latex/tex/packages/packages.h"
@@ -36,20 +37,17 @@ void layersTex(MacroMap& m, const QString& name, const QString& body) {
 
 const MacroMapPtr& extensionMacros(const std::vector<LatexExtension>& enabled,
                                    const PhysicsOptions& physics) {
-    // Keyed by the enabled set (a bit per package) and the physics settings (three bits above).
-    thread_local QHash<int, MacroMapPtr> cache;
+    // Keyed by the enabled set (a bit per package) and the physics settings (three bits above): a
+    // slot per key, so that the parse's look-up is an index (a thread parses with the same options
+    // as a rule, and a hash and a kept last answer cost more than the rest of the look-up).
+    thread_local std::array<MacroMapPtr, 64> cache;
     int key = 0;
-    for (LatexExtension x : enabled) key |= 1 << int(x);
+    for (LatexExtension x : enabled)
+        if (int(x) <= int(LatexExtension::physics)) key |= 1 << int(x);
     key |= (physics.trig ? 1 << 3 : 0) | (physics.arrowDel ? 1 << 4 : 0) | (physics.italicDiff ? 1 << 5 : 0);
-    // A thread parses with the same options as a rule: the last answer is checked before the hash.
-    thread_local int lastKey = -1;
-    thread_local MacroMapPtr last;
-    if (key == lastKey) return last;
-    if (auto it = cache.constFind(key); it != cache.cend()) {
-        lastKey = key;
-        last = *it;
-        return last;
-    }
+    MacroMapPtr& slot = cache[size_t(key)];
+    if (slot) [[likely]]
+        return slot;
     auto m = std::make_shared<MacroMap>();
     auto take = [&](const MacroMapPtr& from) {
         for (const QString& n : from->names()) m->set(n, from->value(n));
@@ -57,11 +55,8 @@ const MacroMapPtr& extensionMacros(const std::vector<LatexExtension>& enabled,
     if (key & (1 << int(LatexExtension::mhchem))) take(mhchemMacros());
     if (key & (1 << int(LatexExtension::siunitx))) take(siunitxMacros());
     if (key & (1 << int(LatexExtension::physics))) take(physicsMacros(physics));
-    MacroMapPtr fixed = fixedMacros(m);
-    cache.insert(key, fixed);
-    lastKey = key;
-    last = std::move(fixed);
-    return last;
+    slot = fixedMacros(m);
+    return slot;
 }
 
 MacroMapPtr fallbackMacros() {
