@@ -480,6 +480,63 @@ void NodeStorage::deallocate(Node* p, size_t n) noexcept {
     ::operator delete(p);
 }
 
+NodeStore::NodeStore(const NodeStore& o) {
+    reserve(o._size);
+    for (size_t i = 0; i < o._size; ++i) ::new (static_cast<void*>(_data + i)) Node(o._data[i]);
+    _size = o._size;
+}
+
+NodeStore& NodeStore::operator=(const NodeStore& o) {
+    if (this != &o) {
+        NodeStore copy(o);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+NodeStore& NodeStore::operator=(NodeStore&& o) noexcept {
+    if (this != &o) {
+        release();
+        _data = std::exchange(o._data, nullptr);
+        _size = std::exchange(o._size, 0);
+        _capacity = std::exchange(o._capacity, 0);
+    }
+    return *this;
+}
+
+Node& NodeStore::append(Node&& n) {
+    // Growth by doubling (a reservation covers most parses), in the block classes' sizes.
+    if (full()) moveTo(NodeStorage::room(std::max<size_t>(2 * _capacity, 16)));
+    Node* added = ::new (static_cast<void*>(_data + _size)) Node(std::move(n));
+    ++_size;
+    return *added;
+}
+
+void NodeStore::reserve(size_t n) {
+    if (n > _capacity) moveTo(n);
+}
+
+void NodeStore::moveTo(size_t capacity) {
+    if (capacity > std::numeric_limits<size_t>::max() / sizeof(Node)) throw std::bad_array_new_length();
+    Node* fresh = NodeStorage::allocate(capacity);
+    for (size_t i = 0; i < _size; ++i) {
+        ::new (static_cast<void*>(fresh + i)) Node(std::move(_data[i]));
+        if (!_data[i].ownsNothing) _data[i].~Node();
+    }
+    if (_data) NodeStorage::deallocate(_data, _capacity);
+    _data = fresh;
+    _capacity = capacity;
+}
+
+void NodeStore::release() noexcept {
+    if (!_data) return;
+    for (size_t i = 0; i < _size; ++i)
+        if (!_data[i].ownsNothing) _data[i].~Node();
+    NodeStorage::deallocate(_data, _capacity);
+    _data = nullptr;
+    _size = _capacity = 0;
+}
+
 namespace {
 
 // A text that views static data (a literal, a table's kept text, a stored name): nothing to free.
@@ -503,7 +560,7 @@ bool ownsNothing(const Node& n) {
 NodeId NodeTree::add(Node&& n) {
     // Children are added before their parents, so a tree can hold no cycle.
     if (!canAdd(n)) return kNoNode;
-    Node& added = _nodes.emplace_back(std::move(n));
+    Node& added = _nodes.append(std::move(n));
     added.ownsNothing = ownsNothing(added);
     return NodeId(_nodes.size() - 1);
 }
@@ -598,8 +655,8 @@ void fillScripts(Node& n, NodeId base, NodeId sub, NodeId sup, SourceSpan span, 
 // made apart first.)
 NodeId NodeTree::addSym(const QString& text, AtomType atom, SourceSpan span, const QString& cmd,
                         bool variant) {
-    if (_nodes.size() == _nodes.capacity()) return add(nodes::sym(text, atom, span, cmd, variant));
-    Node& n = _nodes.emplace_back();
+    if (_nodes.full()) return add(nodes::sym(text, atom, span, cmd, variant));
+    Node& n = _nodes.appendInRoom();
     fillSym(n, text, atom, span, cmd, variant);
     // Its names are literals and its class name too: only the two texts can own memory.
     n.ownsNothing = isStatic(text) && (cmd.isEmpty() || isStatic(cmd));
@@ -610,8 +667,8 @@ NodeId NodeTree::addScripts(NodeId base, NodeId sub, NodeId sup, SourceSpan span
                             NodeId presup) {
     for (NodeId c : {presub, presup, base, sub, sup})
         if (c != kNoNode && !contains(c)) return kNoNode;
-    if (_nodes.size() == _nodes.capacity()) return add(nodes::scripts(base, sub, sup, span, presub, presup));
-    Node& n = _nodes.emplace_back();
+    if (_nodes.full()) return add(nodes::scripts(base, sub, sup, span, presub, presup));
+    Node& n = _nodes.appendInRoom();
     fillScripts(n, base, sub, sup, span, presub, presup);
     n.ownsNothing = true;  // five named slots, inline, and no props
     return NodeId(_nodes.size() - 1);
@@ -620,8 +677,8 @@ NodeId NodeTree::addScripts(NodeId base, NodeId sub, NodeId sup, SourceSpan span
 NodeId NodeTree::addRow(const NodeId* children, size_t count, SourceSpan span, bool braced, bool incomplete) {
     for (size_t i = 0; i < count; ++i)
         if (!contains(children[i])) return kNoNode;
-    if (_nodes.size() == _nodes.capacity()) return add(nodes::row(children, count, span, braced, incomplete));
-    Node& n = _nodes.emplace_back();
+    if (_nodes.full()) return add(nodes::row(children, count, span, braced, incomplete));
+    Node& n = _nodes.appendInRoom();
     fillRow(n, children, count, span, braced, incomplete);
     n.ownsNothing = n.childSlots.isInline();  // unnamed slots and two flags
     return NodeId(_nodes.size() - 1);
@@ -915,12 +972,12 @@ template <typename Fill>
 NodeId NodeTree::addFilled(std::initializer_list<NodeId> children, Fill&& fill) {
     for (NodeId c : children)
         if (c != kNoNode && !contains(c)) return kNoNode;
-    if (_nodes.size() == _nodes.capacity()) {
+    if (_nodes.full()) {
         Node n;
         fill(n);
         return add(std::move(n));
     }
-    Node& n = _nodes.emplace_back();
+    Node& n = _nodes.appendInRoom();
     fill(n);
     n.ownsNothing = ownsNothing(n);
     return NodeId(_nodes.size() - 1);

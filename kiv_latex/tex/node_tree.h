@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -360,47 +361,57 @@ struct Node {
     bool ownsNothing = false;
 };
 
-// An allocator whose argument-free construction default-initialises: a node made in place is
-// filled at once, and value-initialisation would first clear its hundreds of bytes.
-template <typename T>
-struct DefaultInitAllocator : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-        using other = DefaultInitAllocator<U>;
-    };
-    using std::allocator<T>::allocator;
-    template <typename U>
-    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <typename U, typename... A>
-    void construct(U* p, A&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
-    }
-};
-
-// The node storage of a tree: as DefaultInitAllocator, and a block a tree let go on this thread is
-// kept for the next tree that asks for room of the same size class. A parse reserves a block sized
-// to its formula (a few to tens of kilobytes), and formulas are parsed and dropped in turn while a
-// formula is typed or fuzzed: the block's malloc and free cost more than some small formulas'
-// atoms. A thread keeps at most one block of each class up to 512 nodes (nodes are 352 bytes: about
-// 350 KB in all, the largest block kept only once a formula needed it).
-struct NodeStorage : DefaultInitAllocator<Node> {
-    template <typename U>
-    struct rebind {
-        using other = NodeStorage;
-    };
-    using value_type = Node;
-    NodeStorage() = default;
-    Node* allocate(size_t n);
-    void deallocate(Node* p, size_t n) noexcept;
-    void destroy(Node* p) noexcept {
-        if (!p->ownsNothing) p->~Node();
-    }
+// The node blocks of the trees: a block a tree let go on this thread is kept for the next tree that
+// asks for room of the same size class. A parse reserves a block sized to its formula (a few to tens
+// of kilobytes), and formulas are parsed and dropped in turn while a formula is typed or fuzzed: the
+// block's malloc and free cost more than some small formulas' atoms. A thread keeps at most one
+// block of each class up to 512 nodes (nodes are 352 bytes: about 350 KB in all, the largest block
+// kept only once a formula needed it).
+struct NodeStorage {
+    static Node* allocate(size_t n);
+    static void deallocate(Node* p, size_t n) noexcept;
     // The size of the block a request for n nodes gets (n itself past the largest class).
     static size_t room(size_t n);
-    friend bool operator==(const NodeStorage&, const NodeStorage&) { return true; }
-    friend bool operator!=(const NodeStorage&, const NodeStorage&) { return false; }
+};
+
+// A tree's nodes, in one block of NodeStorage. A node is made in its place default-initialised (it
+// is filled at once: value-initialising its hundreds of bytes first was waste) by an inline append
+// that its callers reach with room left; std::vector's emplace_back, its growth inside, was a call
+// that saved and restored six registers for every node. A node that owns nothing (Node::ownsNothing)
+// is dropped without its destructor.
+class NodeStore {
+  public:
+    NodeStore() = default;
+    NodeStore(const NodeStore& o);
+    NodeStore(NodeStore&& o) noexcept
+        : _data(std::exchange(o._data, nullptr)),
+          _size(std::exchange(o._size, 0)),
+          _capacity(std::exchange(o._capacity, 0)) {}
+    NodeStore& operator=(const NodeStore& o);
+    NodeStore& operator=(NodeStore&& o) noexcept;
+    ~NodeStore() { release(); }
+
+    size_t size() const { return _size; }
+    size_t capacity() const { return _capacity; }
+    bool full() const { return _size == _capacity; }
+    const Node& operator[](size_t i) const { return _data[i]; }
+    // A default-initialised node at the end; only while !full().
+    Node& appendInRoom() {
+        Node* n = ::new (static_cast<void*>(_data + _size)) Node;
+        ++_size;
+        return *n;
+    }
+    // The node moved to the end, growing the block when it is full.
+    Node& append(Node&& n);
+    // Room for n nodes in all.
+    void reserve(size_t n);
+
+  private:
+    void moveTo(size_t capacity);
+    void release() noexcept;
+    Node* _data = nullptr;
+    size_t _size = 0;
+    size_t _capacity = 0;
 };
 
 // One formula's nodes in one vector, linked by NodeId. Nodes are immutable once added; a child
@@ -502,7 +513,7 @@ class NodeTree {
   private:
     template <typename Fill>
     NodeId addFilled(std::initializer_list<NodeId> children, Fill&& fill);
-    std::vector<Node, NodeStorage> _nodes;
+    NodeStore _nodes;
 };
 
 // Builders of the node classes, with their props and slots in the class's order.
