@@ -1,22 +1,11 @@
 #include "kiv_latex/tex/node_fields.h"
 
-#include <array>
 
 namespace tovik::latex {
 
 AtomType atomFromName(QStringView name) {
-    // The parser's nodes hold atomName's own literals: a name is found by its address first.
-    static const std::array<QStringView, 8> literals = [] {
-        std::array<QStringView, 8> a{};
-        for (int i = 0; i < 8; ++i) {
-            const QString n = atomName(AtomType(i));
-            a[size_t(i)] = QStringView(n.constData(), n.size());  // a literal: its text outlives n
-        }
-        return a;
-    }();
-    for (size_t i = 0; i < literals.size(); ++i)
-        if (name.data() == literals[i].data() && name.size() == literals[i].size()) return AtomType(i);
-    // Names differ in their first two letters.
+    // (The parser's nodes hold the class itself; a name comes from nodes made elsewhere.) Names
+    // differ in their first two letters.
     if (name.size() < 2) return AtomType::ord;
     switch (name[0].unicode()) {
         case u'o':

@@ -54,6 +54,12 @@ inline std::optional<LatexColor> color(const Node& n, size_t i) {
     const LatexColor* c = get<LatexColor>(n, i);
     return c ? std::optional<LatexColor>(*c) : std::nullopt;
 }
+// An atom class: the tree's nodes hold it as a class, a node made elsewhere may hold its name.
+inline AtomType atom(const Node& n, size_t i) {
+    if (const AtomType* a = get<AtomType>(n, i)) return *a;
+    const QString* s = get<QString>(n, i);
+    return s ? atomFromName(*s) : AtomType::ord;
+}
 inline NodeId slot(const Node& n, size_t i) {
     return i < n.childSlots.size() ? n.childSlots[i].second : kNoNode;
 }
@@ -74,9 +80,7 @@ struct Sym {
     bool variant = false;
 };
 inline Sym sym(const Node& n) {
-    const QString* a = detail::get<QString>(n, 1);
-    return {detail::text(n, 0), a ? atomFromName(*a) : AtomType::ord, detail::optText(n, 2),
-            detail::flag(n, 3)};
+    return {detail::text(n, 0), detail::atom(n, 1), detail::optText(n, 2), detail::flag(n, 3)};
 }
 // The text of a symbol or text node without copying the rest.
 inline const QString* symText(const Node& n) {
@@ -86,8 +90,7 @@ inline bool symHasCmd(const Node& n) {
     return detail::get<QString>(n, 2) != nullptr;
 }
 inline AtomType symAtom(const Node& n) {
-    const QString* a = detail::get<QString>(n, 1);
-    return a ? atomFromName(*a) : AtomType::ord;
+    return detail::atom(n, 1);
 }
 
 struct Text {
@@ -214,8 +217,7 @@ struct DelimSize {
     AtomType atom = AtomType::ord;
 };
 inline DelimSize delimsize(const Node& n) {
-    const QString* a = detail::get<QString>(n, 2);
-    return {detail::text(n, 0), int(detail::integer(n, 1)), a ? atomFromName(*a) : AtomType::ord};
+    return {detail::text(n, 0), int(detail::integer(n, 1)), detail::atom(n, 2)};
 }
 
 struct Accent {
@@ -372,8 +374,7 @@ struct AtomClass {
     NodeId body = kNoNode;
 };
 inline AtomClass atomClass(const Node& n) {
-    const QString* a = detail::get<QString>(n, 0);
-    return {a ? atomFromName(*a) : AtomType::ord, detail::slot(n, 0)};
+    return {detail::atom(n, 0), detail::slot(n, 0)};
 }
 
 struct MathChoice {

@@ -604,12 +604,29 @@ bool NodeTree::Walker::next(Event& out) {
 
 namespace {
 
-// The class names a sym prints, by class: a copy of a literal, without a call and a temporary each.
-const std::array<QString, 8> kAtomNames = [] {
-    std::array<QString, 8> a;
-    for (size_t i = 0; i < a.size(); ++i) a[i] = atomName(AtomType(i));
-    return a;
-}();
+// Props made in their place: a value made apart and moved in went through the variant's visit.
+void putNone(Prop* p, Key k) {
+    new (p) Prop(std::piecewise_construct, std::forward_as_tuple(k), std::forward_as_tuple());
+}
+template <typename T, typename V>
+void putValue(Prop* p, Key k, V&& v) {
+    new (p) Prop(std::piecewise_construct, std::forward_as_tuple(k),
+                 std::forward_as_tuple(std::in_place_type<T>, std::forward<V>(v)));
+}
+// The text, or none when it is empty.
+void putText(Prop* p, Key k, const QString& t) {
+    if (t.isEmpty())
+        putNone(p, k);
+    else
+        putValue<QString>(p, k, t);
+}
+template <typename T>
+void putOptional(Prop* p, Key k, const std::optional<T>& v) {
+    if (v)
+        putValue<T>(p, k, *v);
+    else
+        putNone(p, k);
+}
 
 // The two most frequent classes are filled in place: by the builders, and by the tree itself, which
 // makes them inside its own storage (no move of a whole node and no check of what is right by
@@ -627,17 +644,10 @@ void fillSym(Node& n, const QString& text, AtomType atom, SourceSpan span, const
     n.kind = NodeKind::sym;
     n.span = span;
     Prop* p = n.props.extendUninitialized(4);
-    new (p) Prop(std::piecewise_construct, std::forward_as_tuple(Key::text),
-                 std::forward_as_tuple(std::in_place_type<QString>, text));
-    new (p + 1) Prop(std::piecewise_construct, std::forward_as_tuple(Key::atom),
-                     std::forward_as_tuple(std::in_place_type<QString>, kAtomNames[size_t(atom)]));
-    if (cmd.isEmpty())
-        new (p + 2) Prop(Key::cmd, PropValue());
-    else
-        new (p + 2) Prop(std::piecewise_construct, std::forward_as_tuple(Key::cmd),
-                         std::forward_as_tuple(std::in_place_type<QString>, cmd));
-    new (p + 3) Prop(std::piecewise_construct, std::forward_as_tuple(Key::variant),
-                     std::forward_as_tuple(std::in_place_type<bool>, variant));
+    putValue<QString>(p, Key::text, text);
+    putValue<AtomType>(p + 1, Key::atom, atom);
+    putText(p + 2, Key::cmd, cmd);
+    putValue<bool>(p + 3, Key::variant, variant);
 }
 void fillScripts(Node& n, NodeId base, NodeId sub, NodeId sup, SourceSpan span, NodeId presub,
                  NodeId presup) {
@@ -715,9 +725,9 @@ void fillSpace(Node& n, std::optional<Dimension> width, const QString& kind, con
     n.kind = NodeKind::space;
     n.span = span;
     Prop* p = n.props.extendUninitialized(3);
-    new (p) Prop(Key::width, optional(width));
-    new (p + 1) Prop(Key::kind, textOrNone(kind));
-    new (p + 2) Prop(Key::cmd, textOrNone(cmd));
+    putOptional(p, Key::width, width);
+    putText(p + 1, Key::kind, kind);
+    putText(p + 2, Key::cmd, cmd);
 }
 void fillFrac(Node& n, NodeId num, NodeId den, SourceSpan span, bool hasBar, std::optional<Dimension> bar,
               const QString& left, const QString& right, const QString& style, bool continued,
@@ -727,12 +737,12 @@ void fillFrac(Node& n, NodeId num, NodeId den, SourceSpan span, bool hasBar, std
     n.props.reserve(7);
     Prop* p = n.props.extendUninitialized(7);
     new (p) Prop(Key::nobar, !hasBar);
-    new (p + 1) Prop(Key::bar, optional(bar));
-    new (p + 2) Prop(Key::left, textOrNone(left));
-    new (p + 3) Prop(Key::right, textOrNone(right));
-    new (p + 4) Prop(Key::style, textOrNone(style));
+    putOptional(p + 1, Key::bar, bar);
+    putText(p + 2, Key::left, left);
+    putText(p + 3, Key::right, right);
+    putText(p + 4, Key::style, style);
     new (p + 5) Prop(Key::continued, continued);
-    new (p + 6) Prop(Key::align, textOrNone(align));
+    putText(p + 6, Key::align, align);
     auto* slot = n.childSlots.extendUninitialized(2);
     new (slot) std::pair<SlotName, NodeId>(Key::num, num);
     new (slot + 1) std::pair<SlotName, NodeId>(Key::den, den);
@@ -744,8 +754,8 @@ void fillOp(Node& n, NodeId b, bool symbol, bool defaultLimits, const QString& c
     Prop* p = n.props.extendUninitialized(4);
     new (p) Prop(Key::symbol, symbol);
     new (p + 1) Prop(Key::defaultLimits, defaultLimits);
-    new (p + 2) Prop(Key::limits, textOrNone(limits));
-    new (p + 3) Prop(Key::cmd, textOrNone(cmd));
+    putText(p + 2, Key::limits, limits);
+    putText(p + 3, Key::cmd, cmd);
     new (n.childSlots.extendUninitialized(1)) std::pair<SlotName, NodeId>(Key::none, b);
 }
 void fillSqrt(Node& n, NodeId b, NodeId index, SourceSpan span) {
@@ -774,8 +784,11 @@ void fillAccent(Node& n, NodeId b, const QString& accent, bool stretchy, bool un
     new (p) Prop(Key::accent, accent);
     new (p + 1) Prop(Key::stretchy, stretchy);
     new (p + 2) Prop(Key::under, under);
-    new (p + 3) Prop(Key::cmd, textOrNone(cmd));
-    new (p + 4) Prop(Key::skew, skew == 0 ? PropValue() : PropValue(skew));
+    putText(p + 3, Key::cmd, cmd);
+    if (skew == 0)
+        putNone(p + 4, Key::skew);
+    else
+        putValue<double>(p + 4, Key::skew, skew);
     new (n.childSlots.extendUninitialized(1)) std::pair<SlotName, NodeId>(Key::none, b);
 }
 void fillFont(Node& n, NodeId b, const QString& font, SourceSpan span) {
@@ -859,7 +872,7 @@ Node middle(const QString& delim, SourceSpan span) {
 }
 Node delimsize(const QString& delim, int size, AtomType atom, SourceSpan span) {
     return make(NodeKind::delimsize, span,
-                {{Key::delim, delim}, {Key::size, qint64(size)}, {Key::atom, atomName(atom)}});
+                {{Key::delim, delim}, {Key::size, qint64(size)}, {Key::atom, atom}});
 }
 Node accent(NodeId b, const QString& accent, bool stretchy, bool under, const QString& cmd, SourceSpan span,
             double skew) {
@@ -934,7 +947,7 @@ Node textgroup(NodeId b, const QString& cmd, SourceSpan span) {
     return make(NodeKind::textgroup, span, {{Key::cmd, textOrNone(cmd)}}, body(b));
 }
 Node atomClass(NodeId b, AtomType atom, SourceSpan span) {
-    return make(NodeKind::atomClass, span, {{Key::atom, atomName(atom)}}, body(b));
+    return make(NodeKind::atomClass, span, {{Key::atom, atom}}, body(b));
 }
 Node mathchoice(NodeId d, NodeId t, NodeId s, NodeId ss, SourceSpan span) {
     return make(NodeKind::mathchoice, span, {}, {{Key::d, d}, {Key::t, t}, {Key::s, s}, {Key::ss, ss}});

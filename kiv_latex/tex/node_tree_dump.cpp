@@ -35,6 +35,7 @@ void dumpProps(QString& s, const Node& n) {
         if (auto* r = std::get_if<double>(&value)) s += realText(*r);
         if (auto* d = std::get_if<Dimension>(&value)) s += d->toString();
         if (auto* c = std::get_if<LatexColor>(&value)) s += c->toString();
+        if (auto* a = std::get_if<AtomType>(&value)) NodeTree::appendQuoted(s, atomName(*a));
     }
 }
 

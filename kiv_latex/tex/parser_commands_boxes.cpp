@@ -6,6 +6,7 @@
 #include "kiv_latex/tex/color.h"
 #include "kiv_latex/tex/lexer.h"
 #include "kiv_latex/tex/limits.h"
+#include "kiv_latex/tex/node_fields.h"
 #include "kiv_latex/tex/parser_commands_p.h"
 #include "kiv_latex/tex/parser_p.h"
 #include "kiv_latex/tex/registers.h"
@@ -238,10 +239,8 @@ NodeId hCenterOver(LatexParser& p, const Token& t) {
         nodes::enclose(base, QStringLiteral("overprint"), std::nullopt, std::nullopt, t.text, span, over));
     const NodeId looked = soleChild(p, base);
     if (looked != kNoNode && p.node(looked).kind == NodeKind::sym) {
-        const QString atom = parserCommandsBoxesTextProp(p.node(looked), Key::atom);
-        if (atom != "ord"_L1)
-            for (int i = 0; i < 8; ++i)
-                if (atomName(AtomType(i)) == atom) return p.add(nodes::atomClass(e, AtomType(i), span));
+        const AtomType atom = fields::symAtom(p.node(looked));
+        if (atom != AtomType::ord) return p.add(nodes::atomClass(e, atom, span));
     }
     return e;
 }
