@@ -530,8 +530,8 @@ void NodeStore::moveTo(size_t capacity) {
 
 void NodeStore::release() noexcept {
     if (!_data) return;
-    for (size_t i = 0; i < _size; ++i)
-        if (!_data[i].ownsNothing) _data[i].~Node();
+    for (Node *n = _data, *end = _data + _size; n != end; ++n)
+        if (!n->ownsNothing) n->~Node();
     NodeStorage::deallocate(_data, _capacity);
     _data = nullptr;
     _size = _capacity = 0;

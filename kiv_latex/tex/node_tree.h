@@ -390,7 +390,9 @@ class NodeStore {
           _capacity(std::exchange(o._capacity, 0)) {}
     NodeStore& operator=(const NodeStore& o);
     NodeStore& operator=(NodeStore&& o) noexcept;
-    ~NodeStore() { release(); }
+    ~NodeStore() {
+        if (_data) release();  // a moved-from store holds nothing
+    }
 
     size_t size() const { return _size; }
     size_t capacity() const { return _capacity; }

@@ -350,6 +350,14 @@ Token LatexParser::popExpanding() {
     }
 }
 
+void LatexParser::dropSettled() {
+    if (!_aborted && _x->settledTop()) {
+        _x->dropTop();
+        return;
+    }
+    (void)popExpanding();
+}
+
 const Token& LatexParser::peekRaw() {
     if (_aborted) return _eof;
     return _x->peekRaw();
@@ -539,7 +547,8 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
         std::optional<Dimension> bar;
         QString left, right;
     };
-    std::optional<Infix> infix;
+    // Rare (\over and its kin): held apart, so that a row does not clear its room when it starts.
+    std::unique_ptr<Infix> infix;
     Token stop;
     // Stops that a plain character (see plainAtom) could be: without them, such a character in
     // math goes straight to its atom, past the stop and text-mode tests.
@@ -642,7 +651,7 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
             }
             if (t.text.startsWith(u"\\above")) in.bar = sizeArg(t);
             if (!infix) {
-                infix = in;
+                infix = std::make_unique<Infix>(std::move(in));
             } else {
                 error(QStringLiteral("multipleInfix"),
                       QStringLiteral("Only one infix operator (%1) per group").arg(infix->cmd.text), t.span);

@@ -114,13 +114,14 @@ class LatexParser {
             return _x->takePlainTop();
         return popExpanding();
     }
-    // pop() for a token the caller has read already and does not keep.
+    // pop() for a token the caller has read already and does not keep. Most are characters, dropped
+    // inline; a control word's test asks the table, out of line.
     void drop() {
-        if (!_aborted && _x->settledTop()) [[likely]] {
+        if (!_aborted && _x->plainTop()) [[likely]] {
             _x->dropTop();
             return;
         }
-        (void)popExpanding();
+        dropSettled();
     }
     const Token& peekRaw();
     Token popRaw();
@@ -271,6 +272,7 @@ class LatexParser {
     // The read that expands a macro first, with the limits that can stop it.
     const Token& peekMacro();
     Token popExpanding();
+    [[gnu::noinline]] void dropSettled();
     [[gnu::cold]] NodeId limitNode(const LimitExceeded& e);
     NodeId alignedRoot();
     // Where a formula whose every backslash is doubled shows it; the formula text holds "\\\\".
