@@ -1,5 +1,9 @@
 #include "kiv_latex/tex/expander.h"
 
+#include <algorithm>
+
+#include "kiv_latex/tex/inline_list.h"
+
 namespace tovik::latex {
 namespace {
 
@@ -249,39 +253,48 @@ void MacroExpander::expandMacro(const Token& t, const Macro& m) {
 // substitution's own list, and a second copy of every token, are spared.
 void MacroExpander::pushSubstituted(const TokenList& body, const std::vector<TokenList>& args,
                                     SourceSpan span) {
-    auto each = [&](auto&& one, auto&& many) {
-        for (size_t i = 0; i < body.size(); ++i) {
-            const Token& t = body[i];
-            if (t.isChar(u'#') && i + 1 < body.size()) {
-                const Token& next = body[i + 1];
-                if (next.isChar(u'#')) {
-                    one(t);
-                    ++i;
-                    continue;
-                }
-                if (const int n = next.kind == TokenKind::character ? paramNumber(next) : 0) {
-                    ++i;
-                    if (size_t(n) <= args.size()) many(args[size_t(n - 1)]);
-                    continue;
-                }
-            }
-            one(t);
-        }
+    // One pass lists the pieces in the body's order: a body token (given the invocation's span) or
+    // an argument (as it was read). The first token goes on top, so the pieces are pushed from the
+    // last one back, each token copied into its place (not made blank first and assigned).
+    struct Piece {
+        const Token* token;
+        const TokenList* arg;
     };
+    InlineList<Piece, 32> pieces;
     size_t count = 0;
-    each([&](const Token&) { ++count; }, [&](const TokenList& a) { count += a.size(); });
-    const size_t base = _pending.size();
-    _pending.resize(base + count);
-    // The first token goes on top: the stack is filled from its top down.
-    Token* slot = _pending.data() + base + count;
-    each(
-        [&](const Token& t) {
-            *--slot = t;
-            slot->span = span;
-        },
-        [&](const TokenList& a) {
-            for (const Token& t : a) *--slot = t;
-        });
+    for (size_t i = 0; i < body.size(); ++i) {
+        const Token& t = body[i];
+        if (t.isChar(u'#') && i + 1 < body.size()) {
+            const Token& next = body[i + 1];
+            if (next.isChar(u'#')) {
+                pieces.push_back({&t, nullptr});
+                ++count;
+                ++i;
+                continue;
+            }
+            if (const int n = next.kind == TokenKind::character ? paramNumber(next) : 0) {
+                ++i;
+                if (size_t(n) <= args.size()) {
+                    const TokenList& a = args[size_t(n - 1)];
+                    pieces.push_back({nullptr, &a});
+                    count += a.size();
+                }
+                continue;
+            }
+        }
+        pieces.push_back({&t, nullptr});
+        ++count;
+    }
+    if (const size_t needed = _pending.size() + count; needed > _pending.capacity())
+        _pending.reserve(std::max(needed, 2 * _pending.capacity()));
+    for (size_t p = pieces.size(); p-- > 0;) {
+        if (const TokenList* a = pieces[p].arg) {
+            for (size_t k = a->size(); k-- > 0;) _pending.push_back((*a)[k]);
+        } else {
+            _pending.push_back(*pieces[p].token);
+            _pending.back().span = span;
+        }
+    }
 }
 
 TokenList MacroExpander::expandTokens(const TokenList& tokens) {

@@ -665,7 +665,8 @@ void fillScripts(Node& n, NodeId base, NodeId sub, NodeId sup, SourceSpan span, 
 // made apart first.)
 NodeId NodeTree::addSym(const QString& text, AtomType atom, SourceSpan span, const QString& cmd,
                         bool variant) {
-    if (_nodes.full()) return add(nodes::sym(text, atom, span, cmd, variant));
+    if (_nodes.full()) [[unlikely]]
+        return addApart([&] { return nodes::sym(text, atom, span, cmd, variant); });
     Node& n = _nodes.appendInRoom();
     fillSym(n, text, atom, span, cmd, variant);
     // Its names are literals and its class name too: only the two texts can own memory.
@@ -677,7 +678,8 @@ NodeId NodeTree::addScripts(NodeId base, NodeId sub, NodeId sup, SourceSpan span
                             NodeId presup) {
     for (NodeId c : {presub, presup, base, sub, sup})
         if (c != kNoNode && !contains(c)) return kNoNode;
-    if (_nodes.full()) return add(nodes::scripts(base, sub, sup, span, presub, presup));
+    if (_nodes.full()) [[unlikely]]
+        return addApart([&] { return nodes::scripts(base, sub, sup, span, presub, presup); });
     Node& n = _nodes.appendInRoom();
     fillScripts(n, base, sub, sup, span, presub, presup);
     n.ownsNothing = true;  // five named slots, inline, and no props
@@ -687,7 +689,8 @@ NodeId NodeTree::addScripts(NodeId base, NodeId sub, NodeId sup, SourceSpan span
 NodeId NodeTree::addRow(const NodeId* children, size_t count, SourceSpan span, bool braced, bool incomplete) {
     for (size_t i = 0; i < count; ++i)
         if (!contains(children[i])) return kNoNode;
-    if (_nodes.full()) return add(nodes::row(children, count, span, braced, incomplete));
+    if (_nodes.full()) [[unlikely]]
+        return addApart([&] { return nodes::row(children, count, span, braced, incomplete); });
     Node& n = _nodes.appendInRoom();
     fillRow(n, children, count, span, braced, incomplete);
     n.ownsNothing = n.childSlots.isInline();  // unnamed slots and two flags
@@ -985,11 +988,12 @@ template <typename Fill>
 NodeId NodeTree::addFilled(std::initializer_list<NodeId> children, Fill&& fill) {
     for (NodeId c : children)
         if (c != kNoNode && !contains(c)) return kNoNode;
-    if (_nodes.full()) {
-        Node n;
-        fill(n);
-        return add(std::move(n));
-    }
+    if (_nodes.full()) [[unlikely]]
+        return addApart([&] {
+            Node n;
+            fill(n);
+            return n;
+        });
     Node& n = _nodes.appendInRoom();
     fill(n);
     n.ownsNothing = ownsNothing(n);

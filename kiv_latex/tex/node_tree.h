@@ -516,6 +516,13 @@ class NodeTree {
   private:
     template <typename Fill>
     NodeId addFilled(std::initializer_list<NodeId> children, Fill&& fill);
+    // The node made apart and then added, for a full storage (growing it could move what the
+    // arguments refer to). Out of line and cold: the node takes hundreds of bytes of stack, which the
+    // usual path, made in place, would otherwise reserve as well.
+    template <typename Make>
+    [[gnu::noinline, gnu::cold]] NodeId addApart(Make&& make) {
+        return add(make());
+    }
     NodeStore _nodes;
 };
 

@@ -556,11 +556,21 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
     for (;;) {
         // A plain atom's token is read where it waits: its atom is made before it is dropped.
         const Token& top = peek();
-        if (!charStops && mode() == Mode::math && plainAtom(top) >= 0) {
-            flush();
-            const NodeId a = parseAtom(&top);
-            if (a != kNoNode) kids.push_back(a);
-            continue;
+        if (!charStops && mode() == Mode::math) {
+            if (const int atom = plainAtom(top); atom >= 0) {
+                flush();
+                // Most atoms are such a character with nothing after it that makes scripts: its
+                // symbol is made here, and only a token that may start scripts goes to their loop.
+                NodeId a;
+                if (_nodeCount < _opts.maxNodes) [[likely]] {
+                    a = plainSymbol(top, AtomType(atom));
+                    if (!endsAtom(peek())) a = scriptsAfter(a);
+                } else {
+                    a = parseAtom(&top);
+                }
+                if (a != kNoNode) kids.push_back(a);
+                continue;
+            }
         }
         const Token t = top;
         const bool isControl = t.isControl();
@@ -883,7 +893,10 @@ NodeId LatexParser::mathIsland(const Token& t, const QString& closer) {
 // ---- atoms
 
 NodeId LatexParser::parseAtom(const Token* next) {
-    NodeId base = next ? parseBase(*next) : parseBase();
+    return scriptsAfter(next ? parseBase(*next) : parseBase());
+}
+
+NodeId LatexParser::scriptsAfter(NodeId base) {
     // The loop below peeks the same token again, so a base needs no peek of its own here.
     int start = base != kNoNode ? spanOf(base).start : peek().span.start;
     int end = base != kNoNode ? spanOf(base).end : start;
@@ -1002,6 +1015,40 @@ NodeId LatexParser::parseAtom(const Token* next) {
     return _tree.addScripts(base, sub, sup, {start, end});
 }
 
+NodeId LatexParser::plainSymbol(const Token& t, AtomType atom, bool count) {
+    if (count) ++_nodeCount;
+    // Made before the drop: the token may be the one waiting on the stack.
+    const NodeId s = _tree.addSym(t.isChar(u'-')   ? minusSign()
+                                  : t.isChar(u'*') ? asteriskSign()
+                                                   : t.text,
+                                  atom, t.span);
+    drop();
+    return s;
+}
+
+bool LatexParser::endsAtom(const Token& next) {
+    // What the scripts loop stops at before anything else: a character that makes no script (typed
+    // ASCII other than ^ _ ', below every Unicode script character), the end, or a control word that
+    // is none of \limits, \nolimits and \displaylimits by its length. Anything else is looked at there.
+    switch (next.kind) {
+        case TokenKind::character: {
+            if (next.noexpand) return true;
+            if (next.text.size() != 1) return false;
+            const char16_t c = next.text[0].unicode();
+            return c < 0xB2 && c != u'^' && c != u'_' && c != u'\'';
+        }
+        case TokenKind::eof:
+            return true;
+        case TokenKind::controlWord:
+        case TokenKind::controlSymbol: {
+            const qsizetype n = next.text.size();
+            return next.noexpand || (n != 7 && n != 9 && n != 14);
+        }
+        default:
+            return false;
+    }
+}
+
 NodeId LatexParser::parseBase() {
     const Token t = peek();
     return parseBase(t);
@@ -1015,13 +1062,7 @@ NodeId LatexParser::parseBase(const Token& t) {
         abort(e);
         return kNoNode;
     }
-    if (const int atom = plainAtom(t); atom >= 0) {
-        // Made before the drop: the token may be the one waiting on the stack.
-        const NodeId s = _tree.addSym(t.isChar(u'-') ? minusSign() : t.isChar(u'*') ? asteriskSign() : t.text,
-                                      AtomType(atom), t.span);
-        drop();
-        return s;
-    }
+    if (const int atom = plainAtom(t); atom >= 0) return plainSymbol(t, AtomType(atom), false);
     if (t.kind == TokenKind::character && t.noexpand) return character(t);
     if (t.kind == TokenKind::verb) {
         drop();

@@ -176,6 +176,13 @@ class LatexParser {
     bool stopsRow(const Token& t, const Stops& s) const;
     // With `next`, the caller's copy of the token a peek would give now (saves peeking it again).
     NodeId parseAtom(const Token* next = nullptr);
+    // The scripts, primes and limits after a base already made, as parseAtom reads them.
+    NodeId scriptsAfter(NodeId base);
+    // A plain character's symbol (see plainAtom), its token dropped; with count, the atom is counted
+    // here (the caller made sure it is within the bound).
+    NodeId plainSymbol(const Token& t, AtomType atom, bool count = true);
+    // Whether the token ends an atom before its scripts loop would look at anything.
+    static bool endsAtom(const Token& next);
     NodeId parseBase();
     NodeId parseBase(const Token& next);
     NodeId character(const Token& t);
