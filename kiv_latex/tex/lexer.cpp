@@ -253,7 +253,6 @@ Token Lexer::nextOther() {
             for (char16_t d; e < _n && isLetter(d = _u[e]); ++e) h = names::hashStep(h, d);
             _pos = e;
             if (e - name == 4 && std::equal(_u + name, _u + e, u"verb")) return readVerb(start);
-            QString word = names::intern(_u + name, e - name, h);
             // Blanks and comments after a control word are skipped; a blank line here gives no \par.
             for (;;) {
                 while (_pos < _n && isWhite(_u[_pos])) ++_pos;
@@ -262,7 +261,8 @@ Token Lexer::nextOther() {
                 else
                     break;
             }
-            return Token(TokenKind::controlWord, std::move(word), {start, e});
+            // The name made in the token's place: a text of its own, moved in, left a destructor to call.
+            return Token(TokenKind::controlWord, names::intern(_u + name, e - name, h), {start, e});
         }
         if (_doubledMode && first == '\\' && name + 1 < _n && _u[name + 1] == '\\') {
             _pos = name + 2;

@@ -146,15 +146,6 @@ const QSet<QString>& rowCommands() {
     return s;
 }
 
-// One slot per stored name: written once (racing threads write the same values), then only read.
-struct NameFactsSlot {
-    std::atomic<bool> ready{false};
-    std::atomic<const CommandSpec*> command{nullptr};
-    std::atomic<const SymbolInfo*> symbol{nullptr};
-    std::atomic<bool> rowCommand{false};
-};
-NameFactsSlot gNameFacts[Lexer::kMaxNameIds];
-
 struct GroupGuard {
     MacroTable& t;
     explicit GroupGuard(MacroTable& table) : t(table) { t.beginGroup(); }
@@ -163,25 +154,16 @@ struct GroupGuard {
 
 }  // namespace
 
-namespace {
-// Once per stored name: out of line, so that the common look-up saves no registers for it.
-[[gnu::cold, gnu::noinline]] void fillNameFacts(NameFactsSlot& f, const QString& name) {
+namespace name_facts {
+NameFactsSlot table[Lexer::kMaxNameIds];
+
+void fill(NameFactsSlot& f, const QString& name) {
     f.command.store(commandSpec(name), std::memory_order_relaxed);
     f.symbol.store(mathSymbolEntry(name), std::memory_order_relaxed);
     f.rowCommand.store(rowCommands().contains(name), std::memory_order_relaxed);
     f.ready.store(true, std::memory_order_release);
 }
-}  // namespace
-
-std::optional<NameFacts> nameFacts(const QString& name) {
-    const int id = Lexer::nameId(name);
-    if (id < 0 || id >= Lexer::kMaxNameIds) return std::nullopt;
-    NameFactsSlot& f = gNameFacts[id];
-    if (!f.ready.load(std::memory_order_acquire)) [[unlikely]]
-        fillNameFacts(f, name);
-    return NameFacts{f.command.load(std::memory_order_relaxed), f.symbol.load(std::memory_order_relaxed),
-                     f.rowCommand.load(std::memory_order_relaxed)};
-}
+}  // namespace name_facts
 
 std::vector<Prop> ArrayProps::list() && {
     return {{Key::env, std::move(env)},
@@ -893,7 +875,9 @@ NodeId LatexParser::mathIsland(const Token& t, const QString& closer) {
 // ---- atoms
 
 NodeId LatexParser::parseAtom(const Token* next) {
-    return scriptsAfter(next ? parseBase(*next) : parseBase());
+    const NodeId base = next ? parseBase(*next) : parseBase();
+    if (base != kNoNode && endsAtom(peek())) return base;
+    return scriptsAfter(base);
 }
 
 NodeId LatexParser::scriptsAfter(NodeId base) {

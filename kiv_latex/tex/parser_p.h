@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,7 +69,29 @@ struct NameFacts {
     const SymbolInfo* symbol;    // the math symbol table's entry
     bool rowCommand;             // a command that a row looks at before its atoms
 };
-std::optional<NameFacts> nameFacts(const QString& name);
+namespace name_facts {
+// One slot per stored name: written once (racing threads write the same values), then only read.
+struct NameFactsSlot {
+    std::atomic<bool> ready{false};
+    std::atomic<const CommandSpec*> command{nullptr};
+    std::atomic<const SymbolInfo*> symbol{nullptr};
+    std::atomic<bool> rowCommand{false};
+};
+extern NameFactsSlot table[Lexer::kMaxNameIds];
+// Once per stored name: out of line and cold, so that the common look-up saves no registers for it.
+[[gnu::cold, gnu::noinline]] void fill(NameFactsSlot& f, const QString& name);
+}  // namespace name_facts
+
+// Inline: a row and the command dispatch ask it for every control word.
+inline std::optional<NameFacts> nameFacts(const QString& name) {
+    const int id = Lexer::nameId(name);
+    if (id < 0 || id >= Lexer::kMaxNameIds) return std::nullopt;
+    name_facts::NameFactsSlot& f = name_facts::table[id];
+    if (!f.ready.load(std::memory_order_acquire)) [[unlikely]]
+        name_facts::fill(f, name);
+    return NameFacts{f.command.load(std::memory_order_relaxed), f.symbol.load(std::memory_order_relaxed),
+                     f.rowCommand.load(std::memory_order_relaxed)};
+}
 
 // The macro table of the thread's parses, lent to one at a time and cleared when it is given back:
 // building a table's layers and tearing them down cost about a tenth of a short formula's parse. A
