@@ -36,6 +36,9 @@ class MacroTable {
     Macro operator[](const QString& name);
     // Whether the name has a definition now (operator[] without the copy).
     bool defines(const QString& name) { return lookUp(name).isValid(); }
+    // The definition the name has now, without the copy (a count taken and dropped with atomics);
+    // valid until the table next changes or is asked again.
+    const Macro& definition(const QString& name) { return lookUp(name); }
     Macro inherited(const QString& name);
     void set(const QString& name, Macro definition, bool global = false);
 

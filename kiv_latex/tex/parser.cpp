@@ -555,6 +555,14 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
             }
         }
         const Token t = top;
+        // An opening brace stops no row (a diagram label's stop character aside), and is no text,
+        // stray token or blank: straight to its group.
+        if (t.isChar(u'{') && !t.noexpand && stops.stopChar != u'{') {
+            flush();
+            const NodeId a = mode() == Mode::math ? parseAtom(&t) : parseBase(t);
+            if (a != kNoNode) kids.push_back(a);
+            continue;
+        }
         const bool isControl = t.isControl();
         const std::optional<NameFacts> facts = isControl ? nameFacts(t.text) : std::nullopt;
         const bool plain = isControl && !(facts ? facts->rowCommand : rowCommands().contains(t.text));
@@ -1200,20 +1208,24 @@ NodeId LatexParser::scriptArg(const Token& script) {
             QStringLiteral("missingScript"),
             QStringLiteral("Expected a %1 after %2").arg(up ? "superscript" : "subscript", script.text),
             script);
+    // A plain character (x^2) is its own argument: mathArgument would find no definition command, no
+    // blank, no stop and no group before it, and read it as this base.
+    if (mode() == Mode::math && plainAtom(t) >= 0) {
+        const NodeId b = parseBase(t);
+        return b != kNoNode ? b : emptyRow(t.span.start);
+    }
     return mathArgument(script);
 }
 
 NodeId LatexParser::group() {
     const Token o = pop();
     return nestedOrNull(o, [&] {
-        Token stop;
-        NodeId row;
-        {
-            GroupGuard g(_table);
-            Stops s;
-            s.untilBrace = true;
-            std::tie(row, stop) = parseRow(s, true, o.span.start);
-        }
+        // The group's definitions end with its row, before the closing brace is read.
+        std::optional<GroupGuard> g(std::in_place, _table);
+        Stops s;
+        s.untilBrace = true;
+        const auto [row, stop] = parseRow(s, true, o.span.start);
+        g.reset();
         const bool open = stop.isEof();
         if (open)
             incomplete(QStringLiteral("}"), stop.span);

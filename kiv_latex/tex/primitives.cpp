@@ -220,7 +220,7 @@ void addDefinitionPrimitives(MacroMap& m) {
 
 bool isDefinitionCommand(MacroTable& table, const Token& t) {
     if (!t.isControl() || t.noexpand) return false;
-    const Macro m = table[t.text];
+    const Macro& m = table.definition(t.text);
     if (!m.isValid()) return false;
     static const std::vector<Macro> kinds = [] {
         const MacroMapPtr base = builtinMacros();
