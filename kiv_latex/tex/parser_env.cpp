@@ -502,11 +502,15 @@ void insertBeforeCellEnd(LatexParser& p, const QString& code) {
 NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kind, const EnvSpec* spec,
                               const QString& style, bool untilBrace, bool untilEnd,
                               std::optional<std::vector<ColumnSpec>> given, const QString& position) {
+    // The lists below are sized once where their length is known: an array's small vectors grew
+    // one element at a time, an allocation each.
     std::vector<ColumnSpec> cols;
-    if (given)
+    if (given) {
         cols = *given;
-    else if (spec)
+    } else if (spec) {
+        cols.reserve(spec->columns.size());
         for (const QString& c : spec->columns) cols.push_back(ColumnSpec::letter(c));
+    }
     QString pos = position;
     if (spec) {
         if (spec->readsPosition) pos = positionOption(*this).value_or(QString());
@@ -561,6 +565,8 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
     // Text columns, over the aligned columns only.
     std::vector<bool> textColumn;
     std::vector<const ColumnSpec*> alignCols;
+    textColumn.reserve(cols.size());
+    alignCols.reserve(cols.size());
     for (const ColumnSpec& c : cols) {
         if (c.type != ColumnSpec::Type::align) continue;
         const int i = int(textColumn.size());
@@ -587,8 +593,10 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
     ArrayBody body;
     bool incompleteNode = false;
     int end = t.span.end;
+    body.rows.reserve(4);
     for (;;) {
         ArrayRow row;
+        row.cells.reserve(std::max<size_t>(alignCols.size(), 1));
         // The first cell's scope opens before the rules are looked for: a definition met while
         // expanding there belongs to that cell.
         _table.beginGroup();
