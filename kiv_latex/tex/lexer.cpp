@@ -149,6 +149,13 @@ QString latin1Text(char16_t c) {
 
 }  // namespace
 
+int Lexer::storeName(const QString& text) {
+    if (const int id = nameId(text); id >= 0) return id;
+    if (text.size() < 2 || text[0] != u'\\') return -1;
+    return nameId(
+        internedName(reinterpret_cast<const char16_t*>(text.constData()) + 1, int(text.size()) - 1));
+}
+
 const QString& Lexer::latin1String(char16_t c) {
     static const std::array<QString, 256> texts = [] {
         std::array<QString, 256> t;

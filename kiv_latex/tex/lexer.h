@@ -52,6 +52,10 @@ class Lexer {
     static int nameId(const QString& text);
     // Ids of stored names are below this bound.
     static constexpr int kMaxNameIds = limits::kMaxStoredNames;
+    // The id of the stored control name with this text ("\\" and the name), storing it first when
+    // it is new; -1 for a text that is no control name or cannot be stored (too long, or the store
+    // is full: such a name is never stored later either, so it never gets an id).
+    static int storeName(const QString& text);
     // The control name without its backslash: a view of the store for a stored name (it lives as
     // long as the process), a copy for any other text.
     static QString withoutEscape(const QString& name) {

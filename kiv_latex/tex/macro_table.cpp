@@ -11,6 +11,15 @@ namespace {
 
 const QChar kStatePrefix(u'\0');
 
+// A prefix and a name in one allocation.
+QString prefixed(QChar prefix, const QString& name) {
+    QString s(name.size() + 1, Qt::Uninitialized);
+    QChar* d = s.data();
+    d[0] = prefix;
+    std::copy(name.cbegin(), name.cend(), d + 1);
+    return s;
+}
+
 const MacroMapPtr& emptyMap() {
     static const MacroMapPtr* const m = new MacroMapPtr(processMacros(new MacroMap()));
     return *m;
@@ -98,6 +107,8 @@ void MacroTable::clearDefinitions() {
         return;
     _user.clear();
     _userOrder.clear();
+    for (const int id : _userNameIds) _userNames.reset(size_t(id));
+    _userNameIds.clear();
     _saveStack.clear();
     _depth = 0;
     _state.clear();
@@ -166,10 +177,9 @@ Macro MacroTable::inherited(const QString& name) {
 
 const Macro& MacroTable::lookUpAnew(const QString& name) {
     _lastAnswer = nullptr;
-    if (_user.isEmpty()) {
-        if (const MergedLayers* m = _mergedKnown ? _merged.get() : merged()) {
-            if (const int id = Lexer::nameId(name); id >= 0) _lastAnswer = &m->definition(id, name);
-        }
+    if (const MergedLayers* m = _mergedKnown ? _merged.get() : merged()) {
+        if (const int id = Lexer::nameId(name); id >= 0 && (_user.isEmpty() || !_userNames.test(size_t(id))))
+            _lastAnswer = &m->definition(id, name);
     }
     if (_lastAnswer) {
         _lastData = name.constData();
@@ -211,19 +221,45 @@ void MacroTable::set(const QString& name, Macro definition, bool global) {
     } else {
         overwriteSaved(name, StateValue(definition));
     }
-    if (!_user.contains(name)) _userOrder.append(name);
+    if (!_user.contains(name)) {
+        _userOrder.append(name);
+        noteUserName(name);
+    }
     _user.insert(name, std::move(definition));
     _lastValid = false;
 }
 
+void MacroTable::noteUserName(const QString& name) {
+    // Stored here if it is new, so that a token of the same name met later has this id too.
+    if (const int id = Lexer::storeName(name); id >= 0 && !_userNames.test(size_t(id))) {
+        _userNames.set(size_t(id));
+        _userNameIds.push_back(id);
+    }
+}
+
 void MacroTable::setState(const QString& name, StateValue value, bool global) {
-    const QString key = kStatePrefix + name;
+    const QString key = prefixed(kStatePrefix, name);
     if (!global) {
         if (_depth > 0 && !savedInGroup(key)) save(key, _state.value(name));
     } else {
         overwriteSaved(key, value);
     }
     _state.insert(name, std::move(value));
+}
+
+const StateValue* MacroTable::findState(QChar kind, const QString& name) const {
+    if (_state.isEmpty()) return nullptr;
+    // resize keeps the room: after the first look-up, the key is written without an allocation.
+    _stateKey.resize(name.size() + 1);
+    QChar* d = _stateKey.data();
+    d[0] = kind;
+    std::copy(name.cbegin(), name.cend(), d + 1);
+    const auto it = _state.constFind(_stateKey);
+    return it == _state.cend() ? nullptr : &*it;
+}
+
+void MacroTable::setState(QChar kind, const QString& name, StateValue value, bool global) {
+    setState(prefixed(kind, name), std::move(value), global);
 }
 
 void MacroTable::restoreGroup() {
@@ -240,7 +276,10 @@ void MacroTable::restoreGroup() {
                 _state.insert(name, std::move(value));
         } else {
             Macro* m = std::get_if<Macro>(&value);
-            if (!_user.contains(key)) _userOrder.append(key);
+            if (!_user.contains(key)) {
+                _userOrder.append(key);
+                noteUserName(key);
+            }
             _user.insert(key, m ? *m : Macro());
         }
     }

@@ -3,9 +3,11 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <bitset>
 #include <variant>
 #include <vector>
 
+#include "kiv_latex/tex/lexer.h"
 #include "kiv_latex/tex/macro.h"
 #include "kiv_latex/tex/register_ref.h"
 
@@ -58,6 +60,13 @@ class MacroTable {
     bool hasState(const QString& name) const { return _state.contains(name); }
     StateValue state(const QString& name) const { return _state.value(name); }
     void setState(const QString& name, StateValue value, bool global = false);
+    // The same under a key of a one-letter kind and a name ('b' a register's binding, 'v' its value),
+    // put together in the table's own buffer for a look-up and once for a change, not by appending
+    // to a literal: a formula with registers asks them for every control word. findState gives the
+    // value in place (or null), valid until the state next changes.
+    const StateValue* findState(QChar kind, const QString& name) const;
+    bool hasState(QChar kind, const QString& name) const { return findState(kind, name) != nullptr; }
+    void setState(QChar kind, const QString& name, StateValue value, bool global = false);
 
     bool hasOwn(const QString& name);
     bool hasUserDefinition(const QString& name) const;
@@ -121,11 +130,17 @@ class MacroTable {
     MacroMapPtr _base, _extensions, _fallbacks;
     QHash<QString, Macro> _user;
     QStringList _userOrder;
+    // The stored names (by id, see Lexer::storeName) that _user holds: the look-up of any other
+    // stored name needs no hash of it, nor a copy of its definition, while the formula defines some.
+    std::bitset<Lexer::kMaxNameIds> _userNames;
+    std::vector<int> _userNameIds;  // the bits set, to clear them
+    void noteUserName(const QString& name);
     // Most groups change nothing: only a group that saves a value gets a map, so opening and
     // closing the others costs a count.
     std::vector<SaveMap> _saveStack;
     int _depth = 0;
     QHash<QString, StateValue> _state;
+    mutable QString _stateKey;  // findState's key, kept for its room
     std::shared_ptr<const MergedLayers> _merged;
     bool _mergedKnown = false;
     // The last answer: for the name whose text is at _lastData (_lastName holds that text unless it

@@ -878,11 +878,11 @@ bool LatexParser::isDefinedName(const QString& name) {
 
 NodeId LatexParser::command(const Token& t) {
     const QString& name = t.text;
-    if (_table.hasAnyState()) {
-        const StateValue b = _table.state(QStringLiteral("b") + name);
-        if (auto* ref = std::get_if<RegisterRef>(&b)) {
+    if (const StateValue* b = _table.findState(u'b', name)) {
+        if (auto* ref = std::get_if<RegisterRef>(b)) {
+            const RegisterRef r = *ref;
             drop();
-            return registerCommand(t, *ref);
+            return registerCommand(t, r);
         }
     }
     const std::optional<NameFacts> facts = nameFacts(name);

@@ -102,7 +102,7 @@ bool LatexParser::textModeControl(const Token& t, QString& out) {
         return false;
     }
     // A register binding or a formula's own definition of the name goes first.
-    if (_table.hasAnyState() && std::holds_alternative<RegisterRef>(_table.state(QStringLiteral("b") + n)))
+    if (const StateValue* b = _table.findState(u'b', n); b && std::holds_alternative<RegisterRef>(*b))
         return false;
     drop();
     return true;

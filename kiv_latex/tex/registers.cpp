@@ -121,10 +121,8 @@ const QHash<QString, RegisterRef>& builtinRegisters() {
 }
 
 std::optional<RegisterRef> registerOf(MacroTable& table, const QString& name) {
-    if (table.hasAnyState()) {
-        const StateValue b = table.state(QStringLiteral("b") + name);
-        if (auto* ref = std::get_if<RegisterRef>(&b)) return *ref;
-    }
+    if (const StateValue* b = table.findState(u'b', name))
+        if (auto* ref = std::get_if<RegisterRef>(b)) return *ref;
     auto it = builtinRegisters().constFind(name);
     if (it != builtinRegisters().cend()) return *it;
     return std::nullopt;
@@ -152,10 +150,8 @@ RegisterValue inKind(RegisterValue v, RegisterKind kind) {
 }  // namespace
 
 RegisterValue registerValue(const MacroTable& table, const RegisterRef& ref) {
-    if (table.hasAnyState()) {
-        if (auto v = fromState(table.state(QStringLiteral("v") + ref.name)))
-            return inKind(std::move(*v), ref.kind);
-    }
+    if (const StateValue* s = table.findState(u'v', ref.name))
+        if (auto v = fromState(*s)) return inKind(std::move(*v), ref.kind);
     if (ref.initial) return *ref.initial;
     switch (ref.kind) {
         case RegisterKind::dimen:
@@ -171,11 +167,11 @@ RegisterValue registerValue(const MacroTable& table, const RegisterRef& ref) {
 }
 
 bool registerChanged(const MacroTable& table, const RegisterRef& ref) {
-    return table.hasState(QStringLiteral("v") + ref.name);
+    return table.hasState(u'v', ref.name);
 }
 
 void setRegister(MacroTable& table, const RegisterRef& ref, RegisterValue value, bool global) {
-    table.setState(QStringLiteral("v") + ref.name, toState(value), global);
+    table.setState(u'v', ref.name, toState(value), global);
     if (ref.name == "c@equation"_L1) table.setState(QStringLiteral("eqUser"), true, true);
 }
 
@@ -189,7 +185,7 @@ RegisterRef numberedRegister(const QString& name, qint64 n) {
 }
 
 void bindRegister(MacroTable& table, const QString& name, const RegisterRef& ref) {
-    table.setState(QStringLiteral("b") + name, ref, true);
+    table.setState(u'b', name, ref, true);
     table.set(name, Macro(), true);
 }
 

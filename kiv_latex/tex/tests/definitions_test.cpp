@@ -103,4 +103,21 @@ TEST(Definitions, GroupsThroughTheParser) {
     EXPECT_EQ(dump("{\\setcounter{page}{5}}\\arabic{page}"), dump("{}5"));
 }
 
+// The parser's table answers most names without looking at the formula's own definitions; a name
+// the formula defined is found whichever way it was written, also before the text met it.
+TEST(Definitions, OwnDefinitionsThroughTheParser) {
+    const auto dump = [](const char* src) {
+        const ParseResult r = parseLatex(QString::fromUtf8(src));
+        return r.tree().dump(r.root()).toStdString();
+    };
+    EXPECT_EQ(dump("\\expandafter\\def\\csname zqbuiltbycsname\\endcsname{x}\\zqbuiltbycsname"), dump("x"));
+    // Longer than a name the lexer stores for the process.
+    EXPECT_EQ(dump("\\expandafter\\def\\csname zqanamelongerthanthirtytwounitsofcode\\endcsname{y}"
+                   "\\zqanamelongerthanthirtytwounitsofcode"),
+              dump("y"));
+    EXPECT_EQ(dump("\\def\\alpha{b}\\alpha\\beta"), dump("b\\beta"));
+    EXPECT_EQ(dump("{\\def\\alpha{b}\\alpha}\\alpha"), dump("{b}\\alpha"));
+    EXPECT_EQ(dump("\\def\\a{1}\\a{\\def\\a{2}\\a}\\a"), dump("1{2}1"));
+}
+
 }  // namespace definitions_test
