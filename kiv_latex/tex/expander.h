@@ -84,6 +84,8 @@ class MacroExpander {
         if (mayExpand(t) && _table.defines(t.text)) return nullptr;
         return &t;
     }
+    // Whether the next token is the lexer's next one: nothing waits and no floor hides the text.
+    bool readsText() const { return !_floored && _pending.empty(); }
     // Drops the waiting token plainTop() gave.
     void dropTop() { _pending.pop_back(); }
     Token takePlainTop() { return takeTop(); }

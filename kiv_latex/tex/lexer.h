@@ -27,6 +27,11 @@ class Lexer {
 
     int position() const { return _pos; }
     bool atEnd() const { return _pos >= _n; }
+    // The code unit `ahead` units past the position, or 0 past the end.
+    char16_t unitAhead(int ahead) const { return _pos + ahead < _n ? _u[_pos + ahead] : 0; }
+    // The character token of the unit at the position, which the caller knows stands alone (what
+    // next() would give for it).
+    Token takeCharacter(char16_t c);
     const QString& text() const { return _text; }
 
     static constexpr bool isLetter(char16_t c) {
@@ -124,6 +129,11 @@ inline constexpr std::array<quint8, 128> kAlone = [] {
 }();
 
 }  // namespace lexer_names
+
+inline Token Lexer::takeCharacter(char16_t c) {
+    const int start = _pos++;
+    return Token(TokenKind::character, lexer_names::latin1Text(c), {start, _pos});
+}
 
 // Inline, so that the reader of the token makes it in place: most tokens are printable ASCII
 // characters standing alone, which are read before anything else.

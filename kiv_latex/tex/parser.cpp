@@ -471,12 +471,14 @@ struct PlainAscii {
     }
 };
 
-// The class of a plain character token (see PlainAscii), or -1.
-inline int plainAtom(const Token& t) {
+// The class of a plain character (see PlainAscii), or -1.
+inline int plainAtom(char16_t c) {
     static const PlainAscii table;
-    if (t.kind != TokenKind::character || t.noexpand || t.text.size() != 1) return -1;
-    const char16_t c = t.text[0].unicode();
     return c < 128 ? table.atom[c] : -1;
+}
+inline int plainAtom(const Token& t) {
+    if (t.kind != TokenKind::character || t.noexpand || t.text.size() != 1) return -1;
+    return plainAtom(t.text[0].unicode());
 }
 
 }  // namespace
@@ -1041,6 +1043,26 @@ bool LatexParser::endsAtom(const Token& next) {
     }
 }
 
+NodeId LatexParser::oneCharacterGroup(int groupStart) {
+    // "{a}" as the text has it (x^{2}, \frac{a}{b}): a plain character and the closing brace, which
+    // no expansion can change, read straight from the lexer into what the row's loop makes of them:
+    // the character's symbol in a braced row that spans the group, the brace read.
+    if (_aborted || mode() != Mode::math || _nodeCount >= _opts.maxNodes || !_x->readsText()) return kNoNode;
+    Lexer& lexer = _x->lexer();
+    const char16_t c = lexer.unitAhead(0);
+    if (lexer.unitAhead(1) != u'}') return kNoNode;
+    const int atom = plainAtom(c);
+    if (atom < 0) return kNoNode;
+    const Token t = lexer.takeCharacter(c);
+    const Token close = lexer.takeCharacter(u'}');
+    ++_nodeCount;
+    const NodeId s = _tree.addSym(c == u'-'   ? minusSign()
+                                  : c == u'*' ? asteriskSign()
+                                              : t.text,
+                                  AtomType(atom), t.span);
+    return _tree.addRow(&s, 1, {groupStart, close.span.end}, true, false);
+}
+
 NodeId LatexParser::parseBase() {
     const Token t = peek();
     return parseBase(t);
@@ -1220,6 +1242,7 @@ NodeId LatexParser::scriptArg(const Token& script) {
 NodeId LatexParser::group() {
     const Token o = pop();
     return nestedOrNull(o, [&] {
+        if (const NodeId r = oneCharacterGroup(o.span.start); r != kNoNode) return r;
         // The group's definitions end with its row, before the closing brace is read.
         std::optional<GroupGuard> g(std::in_place, _table);
         Stops s;

@@ -73,6 +73,13 @@ TEST(Parser, DumpTable) {
          "(row (row braced (font font=\"mathbf\" (row " + X + "))) (sym text=\"y\" atom=\"ord\"))"},
         {"\\newcount\\foo \\foo=5 \\chardef\\x=65 \\x", "(row (sym text=\"A\" atom=\"ord\"))"},
         {"\\ifx\\foo\\baz y\\else n\\fi", "(row (sym text=\"y\" atom=\"ord\"))"},
+        // Groups of one character: read straight into their row, or (the active character)
+        // through the row's loop, alike.
+        {"{-}{*}{~}{'}{a}",
+         "(row (row braced (sym text=\"\u2212\" atom=\"bin\")) (row braced (sym text=\"\u2217\" "
+         "atom=\"bin\")) "
+         "(row braced (space kind=\"nonBreaking\" cmd=\"\\\\nobreakspace\")) (row braced (sym text=\"'\" "
+         "atom=\"ord\")) (row braced (sym text=\"a\" atom=\"ord\")))"},
         {"\\uppercase{ab}\\csname alpha\\endcsname",
          "(row (sym text=\"A\" atom=\"ord\") (sym text=\"B\" atom=\"ord\") (sym text=\"α\" atom=\"ord\" "
          "cmd=\"\\\\alpha\"))"},
