@@ -1043,24 +1043,30 @@ bool LatexParser::endsAtom(const Token& next) {
     }
 }
 
-NodeId LatexParser::oneCharacterGroup(int groupStart) {
-    // "{a}" as the text has it (x^{2}, \frac{a}{b}): a plain character and the closing brace, which
-    // no expansion can change, read straight from the lexer into what the row's loop makes of them:
-    // the character's symbol in a braced row that spans the group, the brace read.
-    if (_aborted || mode() != Mode::math || _nodeCount >= _opts.maxNodes || !_x->readsText()) return kNoNode;
+NodeId LatexParser::plainGroup(int groupStart) {
+    // "{a}", "{n+1}" as the text has them (x^{2}, \frac{a}{b}): plain characters, none a prime after
+    // another, and the closing brace, which no expansion can change, read straight from the lexer
+    // into what the row's loop makes of them: each character's symbol (no scripts follow one) in a
+    // braced row that spans the group, the brace read.
+    if (_aborted || mode() != Mode::math || !_x->readsText()) return kNoNode;
     Lexer& lexer = _x->lexer();
-    const char16_t c = lexer.unitAhead(0);
-    if (lexer.unitAhead(1) != u'}') return kNoNode;
-    const int atom = plainAtom(c);
-    if (atom < 0) return kNoNode;
-    const Token t = lexer.takeCharacter(c);
+    constexpr int kMost = 16;
+    int n = 0;
+    for (char16_t c; (c = lexer.unitAhead(n)) != u'}'; ++n)
+        if (n == kMost || plainAtom(c) < 0 || (n > 0 && c == u'\'')) return kNoNode;
+    if (n == 0 || qint64(_nodeCount) + n > _opts.maxNodes) return kNoNode;  // each is an atom
+    NodeId kids[kMost];
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = lexer.unitAhead(0);
+        const Token t = lexer.takeCharacter(c);
+        kids[i] = _tree.addSym(c == u'-'   ? minusSign()
+                               : c == u'*' ? asteriskSign()
+                                           : t.text,
+                               AtomType(plainAtom(c)), t.span);
+    }
+    _nodeCount += n;
     const Token close = lexer.takeCharacter(u'}');
-    ++_nodeCount;
-    const NodeId s = _tree.addSym(c == u'-'   ? minusSign()
-                                  : c == u'*' ? asteriskSign()
-                                              : t.text,
-                                  AtomType(atom), t.span);
-    return _tree.addRow(&s, 1, {groupStart, close.span.end}, true, false);
+    return _tree.addRow(kids, size_t(n), {groupStart, close.span.end}, true, false);
 }
 
 NodeId LatexParser::parseBase() {
@@ -1242,7 +1248,7 @@ NodeId LatexParser::scriptArg(const Token& script) {
 NodeId LatexParser::group() {
     const Token o = pop();
     return nestedOrNull(o, [&] {
-        if (const NodeId r = oneCharacterGroup(o.span.start); r != kNoNode) return r;
+        if (const NodeId r = plainGroup(o.span.start); r != kNoNode) return r;
         // The group's definitions end with its row, before the closing brace is read.
         std::optional<GroupGuard> g(std::in_place, _table);
         Stops s;

@@ -210,9 +210,9 @@ class LatexParser {
     NodeId parseBase(const Token& next);
     NodeId character(const Token& t);
     NodeId group();
-    // The group of one plain character and its closing brace, read past the row's loop; kNoNode
+    // A group of plain characters and its closing brace, read past the row's loop; kNoNode
     // (nothing read) for any other group.
-    NodeId oneCharacterGroup(int groupStart);
+    NodeId plainGroup(int groupStart);
     NodeId mathArgument(const Token& command);
     NodeId scriptArg(const Token& script);
     void refuseDefinitionArgument(const Token& command);

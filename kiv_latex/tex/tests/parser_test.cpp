@@ -73,13 +73,19 @@ TEST(Parser, DumpTable) {
          "(row (row braced (font font=\"mathbf\" (row " + X + "))) (sym text=\"y\" atom=\"ord\"))"},
         {"\\newcount\\foo \\foo=5 \\chardef\\x=65 \\x", "(row (sym text=\"A\" atom=\"ord\"))"},
         {"\\ifx\\foo\\baz y\\else n\\fi", "(row (sym text=\"y\" atom=\"ord\"))"},
-        // Groups of one character: read straight into their row, or (the active character)
-        // through the row's loop, alike.
+        // Groups of plain characters are read straight into their row, others (the active
+        // character) through the row's loop, alike.
         {"{-}{*}{~}{'}{a}",
          "(row (row braced (sym text=\"\u2212\" atom=\"bin\")) (row braced (sym text=\"\u2217\" "
          "atom=\"bin\")) "
          "(row braced (space kind=\"nonBreaking\" cmd=\"\\\\nobreakspace\")) (row braced (sym text=\"'\" "
          "atom=\"ord\")) (row braced (sym text=\"a\" atom=\"ord\")))"},
+        // Several characters; a prime after one makes scripts, through the row's loop.
+        {"{n-1}{f'}",
+         "(row (row braced (sym text=\"n\" atom=\"ord\") (sym text=\"\u2212\" atom=\"bin\") (sym text=\"1\" "
+         "atom=\"ord\")) (row braced (scripts base:(sym text=\"f\" atom=\"ord\") sup:(row (sym "
+         "text=\"\u2032\" "
+         "atom=\"ord\" cmd=\"'\")))))"},
         {"\\uppercase{ab}\\csname alpha\\endcsname",
          "(row (sym text=\"A\" atom=\"ord\") (sym text=\"B\" atom=\"ord\") (sym text=\"α\" atom=\"ord\" "
          "cmd=\"\\\\alpha\"))"},
