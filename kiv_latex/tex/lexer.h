@@ -32,6 +32,10 @@ class Lexer {
     // The character token of the unit at the position, which the caller knows stands alone (what
     // next() would give for it).
     Token takeCharacter(char16_t c);
+    // The text from the position on, and a move past n units the caller knows to be tokens of one
+    // character each (what reading them would do).
+    const char16_t* unitsAhead() const { return _u + _pos; }
+    void skipCharacters(int n) { _pos += n; }
     const QString& text() const { return _text; }
 
     static constexpr bool isLetter(char16_t c) {

@@ -23,7 +23,34 @@ class RawText {
     QVarLengthArray<QChar, 64> _buf;
 };
 
+// Whether the code unit lexes as a token of itself whose text it is, in a raw argument: printable
+// ASCII but the backslash and the comment sign (no control word, comment or run of blanks).
+bool ownToken(char16_t c) {
+    return c > u' ' && c < 127 && c != u'\\' && c != u'%';
+}
+
 }  // namespace
+
+// A raw argument as the text has it, read in one piece when nothing waits and every unit up to the
+// closing one is its own token: the text the token loop would gather, and the units read. The
+// closing unit is a ']' outside braces or the '}' that closes depth braces.
+std::optional<QString> LatexParser::rawArgumentFromText(bool bracket) {
+    if (_aborted || !_x->readsText()) return std::nullopt;
+    Lexer& lexer = _x->lexer();
+    int depth = bracket ? 0 : 1;
+    int n = 0;
+    for (;; ++n) {
+        const char16_t c = lexer.unitAhead(n);
+        if (!ownToken(c)) return std::nullopt;
+        if (c == u'{') ++depth;
+        if (c == u'}' && --depth == 0 && !bracket) break;
+        if (c == u']' && bracket && depth <= 0) break;
+    }
+    QString s = n > 0 ? QString(reinterpret_cast<const QChar*>(lexer.unitsAhead()), n) : QString();
+    lexer.skipCharacters(n + 1);
+    lastArgEnd = lexer.position();
+    return s;
+}
 
 std::optional<QString> LatexParser::rawStringArg(bool optional) {
     rawArgumentCut = false;
@@ -32,6 +59,7 @@ std::optional<QString> LatexParser::rawStringArg(bool optional) {
     if (optional) {
         if (!first.isChar(u'[')) return std::nullopt;
         popRaw();
+        if (auto s = rawArgumentFromText(true)) return s;
         RawText s;
         int depth = 0;
         for (;;) {
@@ -66,6 +94,7 @@ std::optional<QString> LatexParser::rawStringArg(bool optional) {
         return first.text;
     }
     popRaw();
+    if (auto s = rawArgumentFromText(false)) return s;
     RawText s;
     int depth = 1;
     for (;;) {

@@ -227,6 +227,7 @@ class LatexParser {
 
     // Arguments.
     std::optional<QString> rawStringArg(bool optional = false);
+    std::optional<QString> rawArgumentFromText(bool bracket);
     std::optional<NodeId> optionalArgument();
     std::optional<LatexColor> colorArg(const Token& cmd, const QString& model = QString());
     std::optional<Dimension> lengthArg(const Token& cmd, bool optional = false);
