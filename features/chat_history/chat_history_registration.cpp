@@ -1,6 +1,7 @@
 #include "features/chat_history/chat_history_registration.h"
 
 #include "core/config/security_settings.h"
+#include "core/connectivity/internet_connection_service.h"
 #include "core/network/api_client.h"
 #include "core/security/app_encryption.h"
 #include "core/storage/local_store.h"
@@ -93,6 +94,8 @@ void registerChatHistoryDependencies() {
         deps.deleteChat = locator().get<DeleteChatHistory>();
         deps.deleteAll = locator().get<DeleteAllChats>();
         deps.share = locator().get<ShareChatHistory>();
+        if (locator().isRegistered<core::InternetConnectionService>())
+            deps.connectionBack = locator().get<core::InternetConnectionService>()->onInternetRestored();
         return std::make_shared<ChatHistoryCubit>(std::move(deps));
     });
     routes::registerRoutePage(QStringLiteral("/history-search"), [](const RouteState&) -> QWidget* {

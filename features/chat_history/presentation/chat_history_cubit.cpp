@@ -28,10 +28,14 @@ ChatHistoryCubit::ChatHistoryCubit(ChatHistoryCubitDeps deps)
     : Cubit(ChatHistoryState::loading({})), _deps(std::move(deps)) {
     if (!_deps.isSignedIn) _deps.isSignedIn = [] { return core::UserProvider::isLoggedIn(); };
     if (!_deps.siteDomain) _deps.siteDomain = [] { return core::EnvConfig::extension(); };
+    _connectionBack = _deps.connectionBack.listen([this, alive = _lifetime.token()](const std::monostate&) {
+        if (live(alive, this) && _loadFailed) (void)load();
+    });
 }
 
 ChatHistoryCubit::~ChatHistoryCubit() {
     _lifetime.end();
+    _connectionBack.cancel();
 }
 
 const ChatHistoryGroups& ChatHistoryCubit::groups() const {
@@ -88,6 +92,7 @@ ChatHistoryGroups ChatHistoryCubit::mergeGroups(const ChatHistoryGroups& base,
 QCoro::Task<void> ChatHistoryCubit::load() {
     const auto alive = _lifetime.token();
     const int generation = ++_generation;
+    _loadFailed = false;
     if (!_deps.isSignedIn()) {
         _allGroups.clear();
         _visibleCount = kPageSize;
@@ -108,6 +113,7 @@ QCoro::Task<void> ChatHistoryCubit::load() {
         recent = co_await fetch->call();
     } catch (...) {
         if (!live(alive, this) || generation != _generation) co_return;
+        _loadFailed = true;
         if (!shown.isEmpty())
             emitState(ChatHistoryState::loaded(shown, false, false));
         else

@@ -3,13 +3,16 @@
 // in when the recent one is short or the user scrolls past it, shown 20 conversations at a time.
 // A reload keeps as many conversations shown as before, the older ones included once they were in.
 // One instance for the whole application; a result of a load that a newer load or deleteAll
-// superseded is dropped.
+// superseded is dropped. A load the service could not answer is made again once the connection
+// is back: the list read "No chats", or missed the latest conversations, for the rest of the run.
 #include "features/chat_history/public/chat_history_state.h"
 #include "platform/async/lifetime_guard.h"
+#include "platform/async/stream.h"
 #include "platform/bloc/cubit.h"
 
 #include <functional>
 #include <memory>
+#include <variant>
 
 namespace tovik::chat_history {
 
@@ -25,6 +28,7 @@ struct ChatHistoryCubitDeps {
     std::shared_ptr<ShareChatHistory> share;
     std::function<bool()> isSignedIn;     // the session's flag when empty
     std::function<QString()> siteDomain;  // of share links; the build's setting when empty
+    Stream<std::monostate> connectionBack;  // one event each time the device is online again
 };
 
 class ChatHistoryCubit final : public Cubit<ChatHistoryState> {
@@ -56,6 +60,8 @@ class ChatHistoryCubit final : public Cubit<ChatHistoryState> {
 
     ChatHistoryCubitDeps _deps;
     LifetimeGuard _lifetime;
+    StreamSubscription _connectionBack;
+    bool _loadFailed = false;  // the last load of the recent history failed
     int _generation = 0;
     ChatHistoryGroups _allGroups;
     int _visibleCount = kPageSize;

@@ -3,6 +3,7 @@
 #include "features/chat_history/public/chat_history_cubit.h"
 #include "core/errors/exceptions.h"
 #include "features/chat_history/domain/chat_history_use_cases.h"
+#include "platform/async/stream_controller.h"
 #include "testing/helpers/event_loop.h"
 #include "testing/helpers/state_recorder.h"
 
@@ -73,6 +74,7 @@ struct CubitFixture : ::testing::Test {
     bool signedIn = true;
     std::unique_ptr<ChatHistoryCubit> cubit;
     std::unique_ptr<test::StateRecorder<ChatHistoryState>> states;
+    StreamController<std::monostate> connectionBack = StreamController<std::monostate>::broadcast();
 
     void SetUp() override {
         ChatHistoryCubitDeps d;
@@ -82,6 +84,7 @@ struct CubitFixture : ::testing::Test {
         d.share = std::make_shared<ShareChatHistory>(repo);
         d.isSignedIn = [this] { return signedIn; };
         d.siteDomain = [] { return QStringLiteral("tovik.example"); };
+        d.connectionBack = connectionBack.stream();
         cubit = std::make_unique<ChatHistoryCubit>(std::move(d));
         states = std::make_unique<test::StateRecorder<ChatHistoryState>>(cubit->stream());
     }
@@ -177,6 +180,36 @@ TEST_F(CubitFixture, LoadFailures) {
     repo->failRecent = true;
     test::runSync(cubit->load());
     EXPECT_EQ(cubit->state(), ChatHistoryState::loaded(repo->recent, false, false));
+}
+
+// A load that failed, with nothing shown or with the last list kept, is made again when the
+// connection is back; after a load that worked the connection's return fetches nothing.
+TEST_F(CubitFixture, AFailedLoadIsMadeAgainOnceTheConnectionIsBack) {
+    const auto listed = [&](int count) {
+        return test::spinUntil(
+            [&] { return cubit->state().status == ChatHistoryStatus::loaded && visible() == count; });
+    };
+    repo->failRecent = true;
+    test::runSync(cubit->load());
+    ASSERT_EQ(cubit->state().status, ChatHistoryStatus::failure);
+    repo->failRecent = false;
+    repo->recent = {group("Today", 0, 6)};
+    connectionBack.add({});
+    ASSERT_TRUE(listed(6));
+    EXPECT_EQ(repo->recentCalls, 2);
+
+    repo->failRecent = true;
+    test::runSync(cubit->load());
+    ASSERT_EQ(visible(), 6);  // the list kept
+    repo->failRecent = false;
+    repo->recent = {group("Today", 0, 7)};
+    connectionBack.add({});
+    ASSERT_TRUE(listed(7));
+    EXPECT_EQ(repo->recentCalls, 4);
+
+    connectionBack.add({});
+    test::settle();
+    EXPECT_EQ(repo->recentCalls, 4);
 }
 
 TEST_F(CubitFixture, DeletesAndDeleteAll) {

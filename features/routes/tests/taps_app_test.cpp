@@ -1,6 +1,7 @@
 // Taps in the whole application against the stand-in: a right click, or a press dragged off before
 // it is let go, is no tap. Each screen presses its pieces both ways, then taps them once.
 #include "core/routes/app_router.h"
+#include "features/answer/presentation/answer_cubit.h"
 #include "features/answer/views/answer_page.h"
 #include "features/answer/widgets/answer_prompt_rail.h"
 #include "features/answer/widgets/answer_source_rail.h"
