@@ -377,10 +377,12 @@ class ReplyGuard : public QObject {
     int _callbackId = -1;
 };
 
-// The failure of a reply that ended without a usable answer (no status).
 // Qt may finish a reply whose connection was reset before its declared length arrived without an
-// error; such a body is cut, not complete. Only a body sent as it is can be measured this way.
-bool endedShort(QNetworkReply* reply, qint64 received) {
+// error; such a body is cut, not complete. Only a body sent as it is can be measured this way, and
+// only an answer that carries one (a HEAD's length is that of the body it leaves out).
+bool endedShort(QNetworkReply* reply, const HttpRequest& request, qint64 received) {
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (request.method == "HEAD" || status == 204 || status == 304) return false;
     const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
     if (!declared.isValid()) return false;
     const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
@@ -388,6 +390,19 @@ bool endedShort(QNetworkReply* reply, qint64 received) {
     return received < declared.toLongLong();
 }
 
+// An error of a reply whose headers came that says the connection or the framing broke inside the
+// body (an answer's status, 4xx or 5xx, is an error of Qt's too, and is the answer).
+bool brokeInBody(QNetworkReply::NetworkError e) {
+    return isSocketError(e) || e == QNetworkReply::TimeoutError || e == QNetworkReply::ProtocolFailure;
+}
+
+HttpFailure cutBody(const HttpRequest& request) {
+    return HttpFailure(HttpFailureKind::unknown,
+                       QStringLiteral("The connection closed before the whole answer arrived."), request,
+                       std::nullopt, /*socket=*/true);
+}
+
+// The failure of a reply that ended without a usable answer (no status).
 HttpFailure transportFailure(QNetworkReply* reply, ReplyGuard* guard, const HttpRequest& request,
                              bool afterHeaders) {
     if (const auto kind = guard->aborted()) {
@@ -610,13 +625,9 @@ QCoro::Task<HttpResponse> HttpEngine::send(HttpRequest request) {
             pump();
             if (controller.isClosed()) return;
             const bool failed = reply->error() != QNetworkReply::NoError || guard->aborted();
-            if (failed || endedShort(reply, *received)) {
+            if (failed || endedShort(reply, request, *received)) {
                 const HttpFailure f =
-                    failed ? transportFailure(reply, guard, request, true)
-                           : HttpFailure(
-                                 HttpFailureKind::unknown,
-                                 QStringLiteral("The connection closed before the whole answer arrived."),
-                                 request, std::nullopt, /*socket=*/true);
+                    failed ? transportFailure(reply, guard, request, true) : cutBody(request);
                 controller.addError(request.mapStreamError ? request.mapStreamError(f)
                                                            : std::make_exception_ptr(f));
             }
@@ -638,6 +649,9 @@ QCoro::Task<HttpResponse> HttpEngine::send(HttpRequest request) {
     if (guard->aborted()) throw transportFailure(reply, guard, request, true);
     HttpResponse resp = baseResponse(reply);
     QByteArray body = reply->readAll();
+    // The headers came, the rest of the body did not (the service went away while it sent): what
+    // arrived is not the answer. A download cut this way was saved as the whole file.
+    if (brokeInBody(reply->error()) || endedShort(reply, request, body.size())) throw cutBody(request);
     if (request.responseType == ResponseType::bytes) {
         resp.bytes = std::move(body);
     } else if (!isAnswer(resp.statusCode)) {

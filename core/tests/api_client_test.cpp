@@ -406,6 +406,36 @@ TEST_F(ClientFixture, DownloadsAnswerEveryStatusWithTheirContentType) {
     EXPECT_EQ(plain.contentType, "");
 }
 
+// An answer whose connection drops after its headers, part of its body sent, whatever its framing:
+// a network failure, never the part that arrived as the answer (a download cut this way was saved
+// as the whole file).
+TEST_F(ClientFixture, AnAnswerCutInItsBodyIsANetworkFailure) {
+    struct Case {
+        const char* name;
+        bool declaredLength;
+        bool json;
+    };
+    DownloadClient downloads(engine);
+    for (const Case& c :
+         {Case{"chunked bytes", false, false}, Case{"bytes of a declared length", true, false},
+          Case{"chunked JSON", false, true}, Case{"JSON of a declared length", true, true}}) {
+        SCOPED_TRACE(c.name);
+        StreamScript script;
+        if (c.declaredLength) script.contentLength(100000);
+        // The client reads what came before the cut.
+        script.raw(c.json ? QByteArray("{\"items\": [") + QByteArray(20000, ' ') : QByteArray(20000, 'a'))
+            .gate("cut")
+            .cutOff();
+        backend.enqueue(
+            "GET", "/file",
+            BackendResponse::streamed(script, c.json ? "application/json" : "application/octet-stream"));
+        QTimer::singleShot(300, [&] { backend.openGate("cut"); });
+        const std::exception_ptr e = c.json ? failureOf([&] { return client->get("file"); })
+                                            : failureOf([&] { return downloads.getRaw("file", false); });
+        EXPECT_TRUE(as<NetworkException>(e));
+    }
+}
+
 TEST_F(ClientFixture, BytesAnswersComeAsSentAndFailLikeGet) {
     backend.enqueue("GET", "/b", BackendResponse::text("{\"a\": 1} not json", 200));
     GetOptions options{.queryParameters = {{"q", "a&b"}}};
