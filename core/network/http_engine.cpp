@@ -1,6 +1,7 @@
 #include "core/network/http_engine.h"
 
 #include "core/network/deferred.h"
+#include "core/network/reply_body.h"
 #include "core/network/stream_socket_reply_p.h"
 #include "platform/async/pool_task.h"
 #include "platform/async/stream_controller.h"
@@ -229,18 +230,6 @@ Headers headersOf(const QNetworkReply* reply) {
     return h;
 }
 
-bool isSocketError(QNetworkReply::NetworkError e) {
-    switch (e) {
-        case QNetworkReply::RemoteHostClosedError:
-        case QNetworkReply::TemporaryNetworkFailureError:
-        case QNetworkReply::NetworkSessionFailedError:
-        case QNetworkReply::UnknownNetworkError:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool isConnectionError(QNetworkReply::NetworkError e) {
     switch (e) {
         case QNetworkReply::ConnectionRefusedError:
@@ -376,25 +365,6 @@ class ReplyGuard : public QObject {
     std::shared_ptr<CancelToken> _token;
     int _callbackId = -1;
 };
-
-// Qt may finish a reply whose connection was reset before its declared length arrived without an
-// error; such a body is cut, not complete. Only a body sent as it is can be measured this way, and
-// only an answer that carries one (a HEAD's length is that of the body it leaves out).
-bool endedShort(QNetworkReply* reply, const HttpRequest& request, qint64 received) {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (request.method == "HEAD" || status == 204 || status == 304) return false;
-    const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (!declared.isValid()) return false;
-    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-    if (!encoding.isEmpty() && encoding != "identity") return false;
-    return received < declared.toLongLong();
-}
-
-// An error of a reply whose headers came that says the connection or the framing broke inside the
-// body (an answer's status, 4xx or 5xx, is an error of Qt's too, and is the answer).
-bool brokeInBody(QNetworkReply::NetworkError e) {
-    return isSocketError(e) || e == QNetworkReply::TimeoutError || e == QNetworkReply::ProtocolFailure;
-}
 
 HttpFailure cutBody(const HttpRequest& request) {
     return HttpFailure(HttpFailureKind::unknown,
@@ -625,7 +595,7 @@ QCoro::Task<HttpResponse> HttpEngine::send(HttpRequest request) {
             pump();
             if (controller.isClosed()) return;
             const bool failed = reply->error() != QNetworkReply::NoError || guard->aborted();
-            if (failed || endedShort(reply, request, *received)) {
+            if (failed || endedShort(*reply, *received)) {
                 const HttpFailure f =
                     failed ? transportFailure(reply, guard, request, true) : cutBody(request);
                 controller.addError(request.mapStreamError ? request.mapStreamError(f)
@@ -651,7 +621,7 @@ QCoro::Task<HttpResponse> HttpEngine::send(HttpRequest request) {
     QByteArray body = reply->readAll();
     // The headers came, the rest of the body did not (the service went away while it sent): what
     // arrived is not the answer. A download cut this way was saved as the whole file.
-    if (brokeInBody(reply->error()) || endedShort(reply, request, body.size())) throw cutBody(request);
+    if (bodyCut(*reply, body.size())) throw cutBody(request);
     if (request.responseType == ResponseType::bytes) {
         resp.bytes = std::move(body);
     } else if (!isAnswer(resp.statusCode)) {

@@ -1,5 +1,7 @@
 #include "features/assistant_kit/data/plain_download.h"
 
+#include "core/network/reply_body.h"
+
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -34,6 +36,10 @@ QCoro::Task<PlainDownload> plainGet(QString url, qint64 limit) {
     if (status == 0) co_return PlainDownload{0, {}, reply->errorString()};
     QByteArray bytes = reply->readAll();
     if (bytes.size() > limit) co_return PlainDownload{0, {}, QStringLiteral("The image is too large")};
+    // The headers came and the rest broke off: a part of a picture was saved as the whole one.
+    if (core::bodyCut(*reply, bytes.size()))
+        co_return PlainDownload{
+            0, {}, QStringLiteral("The connection closed before the whole picture arrived.")};
     co_return PlainDownload{status, std::move(bytes), {}};
 }
 

@@ -1,0 +1,37 @@
+#include "core/network/reply_body.h"
+
+#include <QNetworkAccessManager>
+
+namespace tovik::core {
+
+bool isSocketError(QNetworkReply::NetworkError e) {
+    switch (e) {
+        case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+        case QNetworkReply::UnknownNetworkError:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool endedShort(const QNetworkReply& reply, qint64 received) {
+    const bool head = reply.operation() == QNetworkAccessManager::HeadOperation ||
+                      reply.request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray() == "HEAD";
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (head || status == 204 || status == 304) return false;
+    const QVariant declared = reply.header(QNetworkRequest::ContentLengthHeader);
+    if (!declared.isValid()) return false;
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity") return false;
+    return received < declared.toLongLong();
+}
+
+bool bodyCut(const QNetworkReply& reply, qint64 received) {
+    const QNetworkReply::NetworkError e = reply.error();
+    return isSocketError(e) || e == QNetworkReply::TimeoutError || e == QNetworkReply::ProtocolFailure ||
+           endedShort(reply, received);
+}
+
+}  // namespace tovik::core
