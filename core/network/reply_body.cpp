@@ -2,18 +2,28 @@
 
 #include <QNetworkAccessManager>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace tovik::core {
 
+namespace {
+
+bool among(QNetworkReply::NetworkError e, std::initializer_list<QNetworkReply::NetworkError> kinds) {
+    return std::find(kinds.begin(), kinds.end(), e) != kinds.end();
+}
+
+}  // namespace
+
 bool isSocketError(QNetworkReply::NetworkError e) {
-    switch (e) {
-        case QNetworkReply::RemoteHostClosedError:
-        case QNetworkReply::TemporaryNetworkFailureError:
-        case QNetworkReply::NetworkSessionFailedError:
-        case QNetworkReply::UnknownNetworkError:
-            return true;
-        default:
-            return false;
-    }
+    return among(e, {QNetworkReply::RemoteHostClosedError, QNetworkReply::TemporaryNetworkFailureError,
+                     QNetworkReply::NetworkSessionFailedError, QNetworkReply::UnknownNetworkError});
+}
+
+bool isConnectionError(QNetworkReply::NetworkError e) {
+    return among(e, {QNetworkReply::ConnectionRefusedError, QNetworkReply::HostNotFoundError,
+                     QNetworkReply::ProxyConnectionRefusedError, QNetworkReply::ProxyConnectionClosedError,
+                     QNetworkReply::ProxyNotFoundError, QNetworkReply::ProxyTimeoutError});
 }
 
 bool endedShort(const QNetworkReply& reply, qint64 received) {
