@@ -62,7 +62,9 @@ void registerHomeDependencies() {
     });
     l.registerLazySingleton<GuestAnswerSession>([] {
         auto repo = locator().get<AnswerRepository>();
-        return std::make_shared<GuestAnswerSession>([repo] { return repo->newSessionId(); });
+        auto session = std::make_shared<GuestAnswerSession>([repo] { return repo->newSessionId(); });
+        session->followSession(core::UserProvider::authStateStream());
+        return session;
     });
     auto repo = [] { return locator().get<AnswerRepository>(); };
     l.registerLazySingleton<StreamAnswer>([repo] { return std::make_shared<StreamAnswer>(repo()); });

@@ -66,6 +66,22 @@ QString GuestAnswerSession::takeQuestionWithoutChat() {
     return question;
 }
 
+void GuestAnswerSession::forget() {
+    _tempSessionId.clear();
+    clearChat();
+    _lastPrompt.clear();
+    _lastPromptChatId.clear();
+    _limitedChatIds.clear();
+    clearAnswerAfterLogin();
+}
+
+void GuestAnswerSession::followSession(Stream<bool> signedIn) {
+    _sessionEnds.cancel();
+    _sessionEnds = signedIn.listen([this](bool in) {
+        if (!in) forget();
+    });
+}
+
 bool GuestAnswerSession::takeAnswerAfterLogin() {
     const bool v = _answerAfterLogin;
     _answerAfterLogin = false;

@@ -1,7 +1,9 @@
 #pragma once
 // The one in-memory record of a guest's answers for this run: the temporary session id, the chat
 // the guest is in, the last guest prompt, the chats that only hit the guest limit, and whether the
-// answer should reopen after sign-in. Never persisted.
+// answer should reopen after sign-in. Never persisted; forgotten whole when a session ends.
+#include "platform/async/stream.h"
+
 #include <QList>
 #include <QString>
 
@@ -13,6 +15,9 @@ class GuestAnswerSession {
   public:
     explicit GuestAnswerSession(std::function<QString()> newSessionId)
         : _newSessionId(std::move(newSessionId)) {}
+    GuestAnswerSession(const GuestAnswerSession&) = delete;
+    GuestAnswerSession& operator=(const GuestAnswerSession&) = delete;
+    ~GuestAnswerSession() { _sessionEnds.cancel(); }
 
     QString ensure();
     void beginPrompt() { _promptStartChatId = _chatId; }
@@ -41,6 +46,13 @@ class GuestAnswerSession {
     // answer to come back to after the sign-in: what they typed since, else that question.
     QString takeQuestionWithoutChat();
 
+    // Everything of the guest before, the temporary session id included: a sign-out ends the
+    // person's run here, and the next guest or account must neither be handed that chat nor go on
+    // in that session.
+    void forget();
+    // Forgets whenever `signedIn` reports a sign-out.
+    void followSession(Stream<bool> signedIn);
+
     const QString& tempSessionId() const { return _tempSessionId; }
     const QString& chatId() const { return _chatId; }
     void setChatId(const QString& chatId) { _chatId = chatId; }
@@ -61,6 +73,7 @@ class GuestAnswerSession {
     bool _answerAfterLogin = false;
     QString _draft;
     QString _draftChatId;
+    StreamSubscription _sessionEnds;
 };
 
 }  // namespace tovik::answer

@@ -236,9 +236,8 @@ TEST_F(AnswerFixture, FeedbackDocumentsTrackingAndHandOver) {
     const BackendRequest handOver = backend.requestsTo("/assignSessionChatToUser").last();
     EXPECT_EQ(QString::fromUtf8(handOver.part("sessionChatId")->data), QStringLiteral("g-chat"));
     EXPECT_EQ(QString::fromUtf8(handOver.part("temp_sess_id")->data), guest->tempSessionId());
-    GuestAnswerSession empty([] { return QString(); });
-    EXPECT_EQ(test::runSync(AssignGuestChat(repo, std::make_shared<GuestAnswerSession>(empty)).call()),
-              std::nullopt);
+    auto empty = std::make_shared<GuestAnswerSession>([] { return QString(); });
+    EXPECT_EQ(test::runSync(AssignGuestChat(repo, empty).call()), std::nullopt);
 }
 
 // Only the HTTP interceptor adopts login tokens: a chat answer holding one is not a refresh.
