@@ -129,7 +129,12 @@ HomePage::HomePage(Deps deps, QWidget* parent)
         *previous = next;
         onQuickActions(before, next);
     });
-    _session = core::UserProvider::authStateStream().listen([this](bool) {
+    _session = core::UserProvider::authStateStream().listen([this](bool in) {
+        // What the person who signed out had typed, attached or chosen is not the next one's.
+        if (!in) {
+            _quick->reset();
+            _promptCubit->clear();
+        }
         rebuildHeader();
         rebuildBody();
     });

@@ -37,6 +37,10 @@ void HomePromptCubit::resetChips() {
     emitState(s);
 }
 
+void HomePromptCubit::clear() {
+    emitState(HomePromptState{std::nullopt, AnswerPromptTool::search, state().draftId + 1});
+}
+
 std::optional<AnswerPrompt> HomePromptCubit::submit(const QString& text) {
     const QString query = text::trim(text);
     if (query.isEmpty()) return std::nullopt;

@@ -26,6 +26,8 @@ class HomePromptCubit final : public Cubit<HomePromptState> {
     void clearAttachment();
     void selectTool(AnswerPromptTool tool);
     void resetChips();
+    // A new draft: no attachment, the search tool, the chips rebuilt.
+    void clear();
     // The trimmed text as a prompt with the state's attachment and tool (both then reset); none
     // for an empty text.
     std::optional<AnswerPrompt> submit(const QString& text);

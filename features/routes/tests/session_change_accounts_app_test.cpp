@@ -1,8 +1,13 @@
 // One window, two people: what the first leaves behind when signing out must neither show to the
 // next person (another account or a guest) nor travel with the next person's requests.
+#include <QPlainTextEdit>
+#include "features/prompt_bar/public/home_prompt_bar.h"
+#include "features/prompt_bar/public/home_prompt_cubit.h"
 #include "features/routes/tests/account_switch_fixture.h"
 #include "testing/helpers/shots.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/prompt/tovik_prompt_bar.h"
+#include "ui_kit/prompt/tovik_prompt_field.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +49,28 @@ TEST_F(AccountSwitch, TheGuestChatHandedToOneAccountIsNotHandedToTheNext) {
     EXPECT_FALSE(next.isEmpty());
     EXPECT_NE(next, guestSession) << "the next guest goes on in the first guest's session";
     EXPECT_NE(page->cubit().state().chatId, guestChat);
+}
+
+// What one person typed and attached on the home page and did not send is gone from the field
+// once they sign out: the guest after them and the next account see an empty field.
+TEST_F(AccountSwitch, AnUnsentHomeDraftLeavesWithThePersonWhoSignsOut) {
+    bootShown({1200, 800});
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    const auto bar = [&] { return test::firstShown<prompt_bar::HomePromptBar>(window.get()); };
+    ASSERT_NE(bar(), nullptr);
+    bar()->composer()->field()->editor()->setPlainText("my biopsy results, explained");
+    bar()->cubit().attach({QStringLiteral("/tmp/scan.png"), prompt_bar::AnswerAttachmentKind::image});
+    test::settle();
+    ASSERT_NO_FATAL_FAILURE(signOutFromMenu());
+    for (const char* who : {"guest", "friend"}) {
+        SCOPED_TRACE(who);
+        if (QLatin1String(who) == QLatin1String("friend")) ASSERT_NO_FATAL_FAILURE(signInAs(kFriend));
+        test::shotIfAsked(window.get(), QStringLiteral("home-draft-") + QLatin1String(who));
+        ASSERT_NE(bar(), nullptr);
+        EXPECT_EQ(bar()->composer()->field()->editor()->toPlainText(), QString());
+        EXPECT_EQ(bar()->cubit().state().attachment, std::nullopt);
+        EXPECT_FALSE(showsText(QStringLiteral("scan.png")));
+    }
 }
 
 }  // namespace
