@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/network/api_url.h"
 #include "core/storage/app_store.h"
+#include "core/user/user_provider.h"
 #include "kiv_webview/src/cef_runtime_manager.h"
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/agent_tool_injection.h"
@@ -24,6 +25,7 @@
 #include "rovivod_ai/src/data/system/qt_desktop_sources.h"
 #include "rovivod_ai/src/domain/browser/browser_bookmark_store.h"
 #include "rovivod_ai/src/domain/browser/browser_service.h"
+#include "rovivod_ai/src/domain/grants/granted_access.h"
 #include "rovivod_ai/src/domain/grants/profile_folders.h"
 #include "rovivod_ai/src/domain/tools/file/file_tool_registration.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
@@ -43,6 +45,34 @@ QCoro::Task<std::optional<QString>> writeBrowserClipboard(std::shared_ptr<Clipbo
     auto writing = clipboard->writeText(std::move(text));
     const ClipboardText written = co_await writing;
     co_return written.error;
+}
+
+template <class T>
+std::shared_ptr<T> registeredOrNone() {
+    return locator().isRegistered<T>() ? locator().get<T>() : nullptr;
+}
+
+// A sign-out withdraws what the person let the agent reach on this computer (the next account asks
+// anew); the stores are those registered at that moment.
+QCoro::Task<void> revokeOnSignOut() {
+    if (!locator().isRegistered<core::AppStore>()) co_return;
+    GrantedAccess access{registeredOrNone<FolderReadGrantStore>(), registeredOrNone<FolderWriteGrantStore>(),
+                         registeredOrNone<DriveListGrantStore>(),  registeredOrNone<MacosFolderScope>(),
+                         registeredOrNone<DirectoryFileIndex>(),   registeredOrNone<IndexExclusionStore>()};
+    try {
+        auto revoking = revokeGrantedAccess(std::move(access));  // named before the await
+        co_await revoking;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[RovivodAi] Revoking the folder grants at sign-out failed:" << e.what();
+    }
+}
+
+void followSignOuts() {
+    static StreamSubscription signOuts;
+    signOuts.cancel();
+    signOuts = core::UserProvider::authStateStream().listen([](bool signedIn) {
+        if (!signedIn) revokeOnSignOut();
+    });
 }
 }  // namespace
 
@@ -173,6 +203,8 @@ void registerRovivodAiDependencies(RovivodAiRegistration registration) {
     overRepository(std::type_identity<UpdateAgentUseCase>{});
     overRepository(std::type_identity<DeleteAgentUseCase>{});
     overRepository(std::type_identity<DisposeAgentSessionUseCase>{});
+
+    followSignOuts();
 
     l.registerFactory<RovivodAiBloc>([] {
         ServiceLocator& l = locator();

@@ -1,4 +1,6 @@
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
+#include "rovivod_ai/src/data/index/app_index_exclusion_store.h"
+#include "rovivod_ai/src/domain/grants/granted_access.h"
 #include "rovivod_ai/tests/local_test_support.h"
 
 #include <gtest/gtest.h>
@@ -83,4 +85,23 @@ TEST_F(GrantStoreTest, GrantsPersistAcrossLaunches) {
     AppFolderReadGrantStore one(fixture.store), two(fixture.store);
     runSync(one.remember("/x"));
     EXPECT_TRUE(two.allows("/x/y"));
+}
+
+// A sign-out withdraws every grant, and a later launch finds none of them.
+TEST_F(GrantStoreTest, RevokingWithdrawsEveryGrantForGood) {
+    auto reads = std::make_shared<AppFolderReadGrantStore>(fixture.store);
+    auto writes = std::make_shared<AppFolderWriteGrantStore>(fixture.store);
+    auto drives = std::make_shared<AppDriveListGrantStore>(fixture.store);
+    auto exclusions = std::make_shared<AppIndexExclusionStore>(fixture.store);
+    runSync(reads->remember("/a"));
+    runSync(reads->remember("/b"));
+    runSync(writes->remember("/b"));
+    runSync(drives->remember());
+    runSync(exclusions->remember("/a/private"));
+    runSync(revokeGrantedAccess({reads, writes, drives, nullptr, nullptr, exclusions}));
+    fixture.reopen();
+    EXPECT_EQ(AppFolderReadGrantStore(fixture.store).saved(), QStringList());
+    EXPECT_EQ(AppFolderWriteGrantStore(fixture.store).saved(), QStringList());
+    EXPECT_FALSE(AppDriveListGrantStore(fixture.store).allows());
+    EXPECT_EQ(AppIndexExclusionStore(fixture.store).saved(), QStringList());
 }

@@ -9,6 +9,7 @@
 #include "core/theme/theme_scope.h"
 #include "core/user/user_provider.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "features/rovivod_ai/tests/agent_page_probe.h"
 #include "features/rovivod_ai/data/plugin_catalog.h"
 #include "platform/locator/service_locator.h"
 #include "platform/webengine/chromium_flags.h"
@@ -90,12 +91,9 @@ void appShot(QWidget* w, const QString& name) {
     w->grab().save(dir + QStringLiteral("/") + name + QStringLiteral(".png"));
 }
 
-template <class T>
-T* visible(QWidget* root) {
-    for (T* w : root->findChildren<T*>())
-        if (w->isVisible()) return w;
-    return nullptr;
-}
+using agent_page::cardAnswer;
+using agent_page::openTheChat;
+using agent_page::visible;
 
 QString trailingOf(const QWidget* row) {
     for (const QWidget* w : row->findChildren<QWidget*>())
@@ -119,19 +117,6 @@ void fetch(const QUrl& url) {
     reply->deleteLater();
 }
 
-// Opens the agent page by its route: its view once the chat shows, else none.
-rovivod_ai::OperatorWorkspaceView* openTheChat(BootFixture& f) {
-    core::AppRouter::router()->go("/rovivod-ai");
-    rovivod_ai::OperatorWorkspaceView* view = nullptr;
-    const bool shown =
-        test::spinUntil(
-            [&] { return (view = visible<rovivod_ai::OperatorWorkspaceView>(f.window.get())) != nullptr; },
-            std::chrono::seconds(15)) &&
-        test::spinUntil([&] { return view->shownArea() == QStringLiteral("chat"); },
-                        std::chrono::seconds(15));
-    return shown ? view : nullptr;
-}
-
 // Opens the chat 1280 wide and greets the agent: the view once the stand-in's reply, with its
 // sources, artifact and follow-ups, has ended; else none.
 rovivod_ai::OperatorWorkspaceView* chatWithAReply(BootFixture& f) {
@@ -150,15 +135,6 @@ rovivod_ai::OperatorWorkspaceView* chatWithAReply(BootFixture& f) {
         },
         std::chrono::seconds(20));
     return ended ? view : nullptr;
-}
-
-// The answer button of the permission card on screen, or none.
-QPushButton* cardAnswer(rovivod_ai::OperatorWorkspaceView* view, const QString& label) {
-    auto* card = view->feed()->findChild<rovivod_ai::chat::AgentPermissionCard*>();
-    if (!card || !card->isVisible()) return nullptr;
-    for (QPushButton* b : card->findChildren<QPushButton*>())
-        if (b->text() == label) return b;
-    return nullptr;
 }
 
 // The colour a glyph label is drawn in: its most opaque pixel's.

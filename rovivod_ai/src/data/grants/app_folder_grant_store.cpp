@@ -66,4 +66,8 @@ QCoro::Task<void> AppDriveListGrantStore::remember() {
     co_await _store->set(core::StoreKeys::agentGrantedDriveList(), true);
 }
 
+QCoro::Task<void> AppDriveListGrantStore::forget() {
+    co_await _store->remove(core::StoreKeys::agentGrantedDriveList());
+}
+
 }  // namespace tovik::rovivod_ai

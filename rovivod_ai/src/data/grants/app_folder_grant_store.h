@@ -57,6 +57,7 @@ class AppDriveListGrantStore final : public DriveListGrantStore {
     explicit AppDriveListGrantStore(std::shared_ptr<core::AppStore> store) : _store(std::move(store)) {}
     bool allows() const override;
     QCoro::Task<void> remember() override;
+    QCoro::Task<void> forget() override;
 
   private:
     std::shared_ptr<core::AppStore> _store;

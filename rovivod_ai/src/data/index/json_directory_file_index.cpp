@@ -111,6 +111,7 @@ class EntryMap {
         compact();
         return any;
     }
+    bool isEmpty() const { return _where.isEmpty(); }
     void clear() {
         ++_generation;
         _slots.clear();
@@ -1034,6 +1035,21 @@ QCoro::Task<void> JsonDirectoryFileIndex::omitFolder(QString folder) {
             failures.removeIf(
                 [&](const IndexReadFailure& f) { return f.path == *normal || isUnder(*normal, f.path); });
         }
+        d->save();
+    };
+    auto task = job<void>(std::move(work));
+    co_await task;
+}
+
+QCoro::Task<void> JsonDirectoryFileIndex::forgetAll() {
+    Private* d = _d.get();
+    auto work = [d] {
+        d->load();
+        if (d->coverage.isEmpty() && d->entries.isEmpty() && !QFile::exists(d->file)) return;
+        d->coverage.clear();
+        d->coverageOrder.clear();
+        d->entries.clear();
+        d->unsettled.clear();
         d->save();
     };
     auto task = job<void>(std::move(work));

@@ -39,6 +39,7 @@ class JsonDirectoryFileIndex final : public DirectoryFileIndex {
     QCoro::Task<void> rememberRecursive(QString folder, QList<FileIndexEntry> entries,
                                         bool complete) override;
     QCoro::Task<void> omitFolder(QString folder) override;
+    QCoro::Task<void> forgetAll() override;
     QCoro::Task<GrantedFolderSummary> grantedFolderSummary(QString folder) override;
 
     struct Private;

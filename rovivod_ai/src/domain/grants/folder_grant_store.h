@@ -33,6 +33,7 @@ class DriveListGrantStore {
     virtual ~DriveListGrantStore() = default;
     virtual bool allows() const = 0;
     virtual QCoro::Task<void> remember() = 0;
+    virtual QCoro::Task<void> forget() = 0;
 };
 
 }  // namespace tovik::rovivod_ai

@@ -26,6 +26,10 @@ QCoro::Task<void> DirectoryFileIndex::omitFolder(QString) {
     co_return;
 }
 
+QCoro::Task<void> DirectoryFileIndex::forgetAll() {
+    co_return;
+}
+
 QCoro::Task<GrantedFolderSummary> DirectoryFileIndex::grantedFolderSummary(QString) {
     co_return GrantedFolderSummary{};
 }

@@ -40,6 +40,8 @@ class DirectoryFileIndex {
     virtual QCoro::Task<void> rememberRecursive(QString folder, QList<FileIndexEntry> entries, bool complete);
     // Forgets what lies in a folder that was just excluded.
     virtual QCoro::Task<void> omitFolder(QString folder);
+    // Forgets every record, the captured texts included (its grants were withdrawn).
+    virtual QCoro::Task<void> forgetAll();
     virtual QCoro::Task<GrantedFolderSummary> grantedFolderSummary(QString folder);
 };
 

@@ -1,0 +1,62 @@
+// The agent when one account signs out and another signs in on the same computer: what the first
+// let the agent reach here is not the next one's.
+#include "features/routes/tests/account_switch_fixture.h"
+#include "features/rovivod_ai/tests/agent_page_probe.h"
+#include "rovivod_ai/src/data/index/json_directory_file_index.h"
+#include "rovivod_ai/src/widgets/chat/message_composer.h"
+#include "testing/helpers/shots.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tovik::app {
+namespace {
+
+using AgentAccounts = AccountSwitchFixture;
+
+QByteArray indexFile() {
+    QFile file(rovivod_ai::JsonDirectoryFileIndex::defaultIndexFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One account let the agent always read a folder; after that account signs out, the next one's
+// agent asks again before it reads there, and the index holds nothing of that folder's files.
+TEST_F(AgentAccounts, AFolderOneAccountAlwaysAllowedIsAskedForAgainForTheNext) {
+    bootShown({1280, 800});
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    QTemporaryDir notes;
+    QFile file(notes.filePath("todo.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Call the clinic about the results.\n");
+    file.close();
+    const QString ask = QStringLiteral("Read my notes ") + file.fileName();
+    auto* view = agent_page::openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    emit view->composer()->sendRequested(ask, {});
+    ASSERT_TRUE(test::spinUntil([&] { return agent_page::cardAnswer(view, "Always allow") != nullptr; },
+                                std::chrono::seconds(15)));
+    agent_page::cardAnswer(view, "Always allow")->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !view->composer()->isResponding(); }, std::chrono::seconds(15)));
+    // The granted folder is indexed, its file named in the index.
+    ASSERT_TRUE(test::spinUntil([] { return indexFile().contains("todo.txt"); }, std::chrono::seconds(15)));
+
+    core::AppRouter::router()->go("/home");
+    ASSERT_NO_FATAL_FAILURE(signOutFromMenu());
+    ASSERT_NO_FATAL_FAILURE(signInAs(kFriend));
+    ASSERT_TRUE(test::spinUntil([] { return !indexFile().contains("todo.txt"); }))
+        << "the index still names the first account's files";
+    view = agent_page::openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    emit view->composer()->sendRequested(ask, {});
+    const bool asked = test::spinUntil([&] { return agent_page::cardAnswer(view, "Allow once") != nullptr; },
+                                       std::chrono::seconds(15));
+    test::shotIfAsked(window.get(), "agent-asks-the-next-account");
+    EXPECT_TRUE(asked) << "the agent read the folder on the first account's grant";
+    if (asked) agent_page::cardAnswer(view, "Never")->click();
+    test::settle();
+}
+
+}  // namespace
+}  // namespace tovik::app
