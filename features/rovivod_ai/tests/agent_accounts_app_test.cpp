@@ -1,9 +1,11 @@
 // The agent when one account signs out and another signs in on the same computer: what the first
 // let the agent reach here is not the next one's.
+#include "core/network/api_client.h"
 #include "features/routes/tests/account_switch_fixture.h"
 #include "features/rovivod_ai/tests/agent_page_probe.h"
 #include "rovivod_ai/src/data/index/json_directory_file_index.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
+#include "testing/backend/stream_script.h"
 #include "testing/helpers/shots.h"
 
 #include <QFile>
@@ -56,6 +58,46 @@ TEST_F(AgentAccounts, AFolderOneAccountAlwaysAllowedIsAskedForAgainForTheNext) {
     EXPECT_TRUE(asked) << "the agent read the folder on the first account's grant";
     if (asked) agent_page::cardAnswer(view, "Never")->click();
     test::settle();
+}
+
+// The agent token asked for with one account's sign-in arrives after that account has signed out
+// (the agent page was left while it loaded): nothing is sent with it, neither while nobody is signed
+// in nor for the next account's agent.
+TEST_F(AgentAccounts, AnAgentTokenArrivingAfterSignOutIsNotTheNextAccounts) {
+    bootShown({1280, 800});
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    const Json first{{"ok", true}, {"data", {{"token", "agent-token-of-the-first"}, {"expires_in", 900}}}};
+    // The service honours the token; the agent's own ask and the connector list's are both held.
+    core::PostOptions honour;
+    honour.authenticated = false;
+    honour.body = Json{{"token", "agent-token-of-the-first"}};
+    test::runSync(locator().get<core::IApiClient>()->post(QStringLiteral("__stand-in/agent/tokens"),
+                                                          std::move(honour)));
+    for (int i = 0; i < 2; ++i)
+        backend.enqueue("POST", "/ai-manager/token",
+                        backend::BackendResponse::streamed(backend::StreamScript().gate("token").raw(
+                                                               QByteArray::fromStdString(first.dump())),
+                                                           "application/json"));
+    core::AppRouter::router()->go("/rovivod-ai");
+    ASSERT_TRUE(test::spinUntil([&] { return backend.requestsTo("/ai-manager/token").size() == 2; }));
+    core::AppRouter::router()->go("/home");
+    ASSERT_NO_FATAL_FAILURE(signOutFromMenu());
+    const int signedOut = backend.requestCount();
+    backend.openGate("token");
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+
+    ASSERT_NO_FATAL_FAILURE(signInAs(kFriend));
+    auto* view = agent_page::openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    int agentCalls = 0;
+    for (int i = signedOut; i < backend.requestCount(); ++i) {
+        const backend::BackendRequest r = backend.request(i);
+        if (!r.path.startsWith(QStringLiteral("/api/agent/"))) continue;
+        ++agentCalls;
+        EXPECT_NE(r.header("Authorization").toStdString(), "Bearer agent-token-of-the-first")
+            << r.path.toStdString();
+    }
+    EXPECT_GT(agentCalls, 0);
 }
 
 }  // namespace

@@ -308,6 +308,14 @@ std::function<bool(const BackendRequest&)> registerAgentRoutes(Backend& backend)
         svc->tokens.insert(token);
         return BackendResponse::json({{"ok", true}, {"data", {{"token", s(token)}, {"expires_in", 900}}}});
     });
+    // Test hook: the service takes {"token"} as one it issued (a test that answers the token request
+    // itself, say late, gets a token the service then honours).
+    backend.route("POST", "/__stand-in/agent/tokens", [svc](const BackendRequest& r) {
+        const Json body = r.json.value_or(Json::object());
+        QMutexLocker lock(&svc->mutex);
+        svc->tokens.insert(QString::fromStdString(body.value("token", "")));
+        return BackendResponse::json({{"ok", true}});
+    });
     // Test hook: every issued agent token expires at once.
     backend.route("POST", "/__stand-in/agent/expire-tokens", [svc](const BackendRequest&) {
         QMutexLocker lock(&svc->mutex);

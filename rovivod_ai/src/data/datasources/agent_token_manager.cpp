@@ -48,17 +48,32 @@ std::optional<QString> AgentTokenManager::readAgentTimezone() {
     return std::nullopt;
 }
 
+QString AgentTokenManager::sessionOwner() {
+    const auto& user = core::UserProvider::currentUser();
+    if (!core::UserProvider::isLoggedIn() || !user) return QString();
+    return user->uid() + u'\n' + user->userId() + u'\n' + user->email();
+}
+
 bool AgentTokenManager::hasValidToken() const {
-    return _token && _expiry && _clock() < _expiry->addSecs(-30);
+    return _token && _expiry && _clock() < _expiry->addSecs(-30) && _owner == sessionOwner();
 }
 
 void AgentTokenManager::clearToken() {
     _token.reset();
     _expiry.reset();
+    _owner.clear();
     _inFlight.reset();
 }
 
 QCoro::Task<QString> AgentTokenManager::fetch() {
+    // What answers arrive for is that account's: once someone else is signed in (or nobody is),
+    // neither the agent token nor a refreshed login token is taken.
+    const QString owner = sessionOwner();
+    const auto sameSession = [&owner] {
+        if (sessionOwner() != owner)
+            throw core::UnauthorizedException(
+                QStringLiteral("The session changed while the agent token was fetched."));
+    };
     for (int attempt = 1; attempt <= 2; ++attempt) {
         const auto& access = core::UserProvider::authToken();
         if (!access || access->isEmpty())
@@ -77,6 +92,7 @@ QCoro::Task<QString> AgentTokenManager::fetch() {
             << QStringLiteral("[AgentTokenManager] Calling ai-manager/token (attempt %1)...").arg(attempt);
         auto posting = _api->post(QStringLiteral("ai-manager/token"), std::move(options));
         const Json answer = co_await posting;
+        sameSession();
         if (!answer.is_object()) continue;
         if (const Json* fresh = wire::first(answer, {"access_token"})) {
             const QString token = json::asText(*fresh);
@@ -95,6 +111,7 @@ QCoro::Task<QString> AgentTokenManager::fetch() {
                     lifetime = wire::truncated(e->get<double>());
                 _token = json::asText(*token);
                 _expiry = _clock().addSecs(lifetime);
+                _owner = owner;
                 qDebug().noquote() << QStringLiteral(
                                           "[AgentTokenManager] Successfully received AI Manager agent token. "
                                           "Expires in %1 seconds.")

@@ -1,6 +1,7 @@
 // The short-lived agent token: fetched from the main API in exchange for the login token, kept
 // until 30 seconds before it expires, shared by concurrent callers through one fetch, and
-// forgotten on request or when an answer says it expired.
+// forgotten on request or when an answer says it expired. A token is the account's it was fetched
+// for: after a sign-out or another sign-in it is neither kept nor used.
 #pragma once
 
 #include "core/network/api_client.h"
@@ -36,12 +37,15 @@ class AgentTokenManager {
   private:
     QCoro::Task<QString> fetch();
     bool expired();
+    // Who is signed in now ("" when nobody is), as the token's owner is compared.
+    static QString sessionOwner();
 
     std::shared_ptr<core::IApiClient> _api;
     TimezoneReader _timezone;
     Clock _clock;
     std::optional<QString> _token;
     std::optional<QDateTime> _expiry;
+    QString _owner;
     // The one fetch in flight; its waiters read the token from `result` (a Deferred hands its
     // value to one waiter only).
     struct Fetch {
