@@ -3,6 +3,8 @@
 #include "core/network/deferred.h"
 #include "core/tests/core_test_support.h"
 #include "testing/backend/backend.h"
+#include "testing/backend/stream_script.h"
+#include "testing/helpers/event_loop.h"
 
 using namespace tovik;
 using namespace tovik::core;
@@ -88,6 +90,30 @@ TEST_F(AuthFixture, ARefreshedTokenIsAdoptedAndTheRequestRepeatedOnce) {
     EXPECT_EQ(run(client->get("me"))["access_token"], "");
     EXPECT_EQ(run(client->get("me"))["message"], "hello");
     EXPECT_EQ(saved.size(), 1);
+}
+
+// A refresh answered to a login that has ended meanwhile (another refresh token, or none) is
+// returned as it is: not adopted, not repeated. Within one login a rotated access token still is.
+TEST_F(AuthFixture, ARefreshForAnEndedLoginIsNotAdopted) {
+    const Json refreshed{{"access_token", "late"}, {"message", "token refreshed"}};
+    for (const std::optional<QString> now :
+         {std::optional<QString>("the-next-refresh"), std::optional<QString>()}) {
+        const QString gate = now.value_or("signed out");
+        SCOPED_TRACE(gate.toStdString());
+        refresh = QString("the-refresh");
+        backend.enqueue("GET", "/me",
+                        BackendResponse::streamed(backend::StreamScript().gate(gate).raw(
+                                                      QByteArray::fromStdString(refreshed.dump())),
+                                                  "application/json"));
+        auto asking = client->get("me");
+        ASSERT_TRUE(test::spinUntil([&] { return !backend.requestsTo("/me").isEmpty(); }));
+        refresh = now;
+        backend.openGate(gate);
+        EXPECT_EQ(run(std::move(asking))["access_token"], "late");
+        EXPECT_TRUE(saved.isEmpty());
+        EXPECT_EQ(backend.requestsTo("/me").size(), 1);
+        backend.clearRequests();
+    }
 }
 
 TEST_F(AuthFixture, AThirdPartyHostCannotHandOutATokenOrBeSentOne) {

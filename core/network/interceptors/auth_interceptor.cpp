@@ -43,6 +43,27 @@ bool AuthInterceptor::isOwnOrigin(const QUrl& url) const {
     return url.scheme() == base.scheme() && url.host() == base.host() && url.port(-1) == base.port(-1);
 }
 
+// The refresh token names the login session (an access token is rotated within one); without one,
+// the access token the request went with must still be the current one.
+QCoro::Task<bool> AuthInterceptor::sameLogin(QByteArray sentAuthorization, QByteArray sentRefresh) {
+    std::optional<QString> refresh;
+    if (_fn.readRefreshToken) {
+        auto reading = _fn.readRefreshToken();
+        refresh = co_await reading;
+    }
+    const QByteArray currentRefresh = refresh ? refresh->toUtf8() : QByteArray();
+    if (sentRefresh != currentRefresh) co_return false;
+    if (!currentRefresh.isEmpty()) co_return true;
+    std::optional<QString> access;
+    if (_fn.readAccessToken) {
+        auto reading = _fn.readAccessToken();
+        access = co_await reading;
+    }
+    const QByteArray current =
+        access && !access->isEmpty() ? QByteArray("Bearer ") + access->toUtf8() : QByteArray();
+    co_return sentAuthorization == current;
+}
+
 QCoro::Task<void> AuthInterceptor::onRequest(HttpRequest& request) {
     co_await _requests.enter();
     AsyncQueue::Held held{&_requests};
@@ -64,6 +85,11 @@ QCoro::Task<HttpResponse> AuthInterceptor::onResponse(HttpResponse response) {
 
     co_await _responses.enter();
     AsyncQueue::Held held{&_responses};
+    // A refresh for a login that has since ended (a sign-out, another sign-in) is not the current
+    // session's token: it is neither kept nor used to repeat the request.
+    auto checking = sameLogin(response.request.headers.value("Authorization").value_or(QByteArray()),
+                              response.request.headers.value("X-Refresh-Token").value_or(QByteArray()));
+    if (!co_await checking) co_return response;
     const QString token = json::asText(response.data["access_token"]);
     co_await _fn.saveToken(token);
     HttpRequest again = response.request;

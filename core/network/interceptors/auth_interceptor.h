@@ -31,6 +31,8 @@ class AuthInterceptor final : public HttpInterceptor {
 
   private:
     bool isOwnOrigin(const QUrl& url) const;
+    // Whether a request sent with these headers went with the login that is current now.
+    QCoro::Task<bool> sameLogin(QByteArray sentAuthorization, QByteArray sentRefresh);
     static bool requiresAuth(const HttpRequest& request);
 
     std::weak_ptr<HttpEngine> _engine;

@@ -4,6 +4,7 @@
 #include "features/prompt_bar/public/home_prompt_bar.h"
 #include "features/prompt_bar/public/home_prompt_cubit.h"
 #include "features/routes/tests/account_switch_fixture.h"
+#include "testing/backend/stream_script.h"
 #include "testing/helpers/shots.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/prompt/tovik_prompt_bar.h"
@@ -71,6 +72,34 @@ TEST_F(AccountSwitch, AnUnsentHomeDraftLeavesWithThePersonWhoSignsOut) {
         EXPECT_EQ(bar()->cubit().state().attachment, std::nullopt);
         EXPECT_FALSE(showsText(QStringLiteral("scan.png")));
     }
+}
+
+// A reply to one account's request that hands out a refreshed login token arrives after that
+// account signed out and the next one signed in: the next account keeps its own login.
+TEST_F(AccountSwitch, ALateTokenRefreshOfTheFirstAccountLeavesTheNextOnesLogin) {
+    bootShown({1200, 800});
+    const Json refreshed{{"message", "Access token refreshed"},
+                         {"access_token", "access-of-the-first-refreshed"}};
+    backend.enqueue("GET", "/app/get_user_history/1",
+                    backend::BackendResponse::streamed(backend::StreamScript().gate("history").raw(
+                                                           QByteArray::fromStdString(refreshed.dump())),
+                                                       "application/json"));
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_TRUE(test::spinUntil([&] { return !backend.requestsTo("/app/get_user_history/1").isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(signOutFromMenu());
+    ASSERT_NO_FATAL_FAILURE(signInAs(kFriend));
+    const QString login = core::UserProvider::authToken().value_or(QString());
+    ASSERT_FALSE(login.isEmpty());
+    const int opened = backend.requestCount();
+    backend.openGate("history");
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(core::UserProvider::authToken().value_or(QString()), login);
+    core::AppRouter::router()->push("/settings-main");
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+    for (int i = opened; i < backend.requestCount(); ++i)
+        EXPECT_NE(backend.request(i).header("Authorization").toStdString(),
+                  "Bearer access-of-the-first-refreshed")
+            << backend.request(i).path.toStdString();
 }
 
 }  // namespace
