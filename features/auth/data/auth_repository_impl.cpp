@@ -215,6 +215,12 @@ QCoro::Task<void> AuthRepositoryImpl::refreshUserInfo(bool mayRepeat) {
     EmailRequest request{email};
     const auto answer = co_await _api->userInfo(std::move(request));
     if (!answer || answer->rejectedStatus || !json::getBool(answer->body, "success")) co_return;
+    // The answer is the asking account's: once it signed out, or another account signed in, it
+    // changes nothing (its token and user id are not the current session's).
+    const auto& asking = core::UserProvider::currentUser();
+    if (!core::UserProvider::isLoggedIn() || !asking ||
+        asking->email().trimmed().compare(email, Qt::CaseInsensitive) != 0)
+        co_return;
     const QString token = json::findText(answer->body, "access_token").value_or(QString());
     if (!token.isEmpty()) {
         core::UserProvider::setAuthToken(token);

@@ -1,6 +1,7 @@
 // One window, two people: what the first leaves behind when signing out must neither show to the
 // next person (another account or a guest) nor travel with the next person's requests.
 #include <QPlainTextEdit>
+#include "features/auth/auth_registration.h"
 #include "features/prompt_bar/public/home_prompt_bar.h"
 #include "features/prompt_bar/public/home_prompt_cubit.h"
 #include "features/routes/tests/account_switch_fixture.h"
@@ -100,6 +101,31 @@ TEST_F(AccountSwitch, ALateTokenRefreshOfTheFirstAccountLeavesTheNextOnesLogin) 
         EXPECT_NE(backend.request(i).header("Authorization").toStdString(),
                   "Bearer access-of-the-first-refreshed")
             << backend.request(i).path.toStdString();
+}
+
+// The account details asked for one account (its user id, plan and a fresh login token) arrive
+// after the next account signed in: the next account's record and login stay its own.
+TEST_F(AccountSwitch, LateAccountDetailsOfTheFirstAccountLeaveTheNextOnesRecord) {
+    bootShown({1200, 800});
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    const Json details{{"success", true},
+                       {"access_token", "access-of-the-first-from-its-details"},
+                       {"data", {{"user_id", 999}, {"is_subscribed", true}}}};
+    backend.enqueue("POST", "/app/getUserInfoByEmail",
+                    backend::BackendResponse::streamed(backend::StreamScript().gate("details").raw(
+                                                           QByteArray::fromStdString(details.dump())),
+                                                       "application/json"));
+    auth::refreshAccountInBackground();
+    ASSERT_TRUE(test::spinUntil([&] { return !backend.requestsTo("/app/getUserInfoByEmail").isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(signOutFromMenu());
+    ASSERT_NO_FATAL_FAILURE(signInAs(kFriend));
+    const core::UserEntity next = *core::UserProvider::currentUser();
+    const QString login = core::UserProvider::authToken().value_or(QString());
+    backend.openGate("details");
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(core::UserProvider::authToken().value_or(QString()), login);
+    EXPECT_EQ(core::UserProvider::currentUser()->userId(), next.userId());
+    EXPECT_EQ(core::UserProvider::currentUser()->email(), next.email());
 }
 
 }  // namespace
