@@ -6,6 +6,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/theme_cubit.h"
 #include "core/theme/theme_scope.h"
+#include "core/user/user_provider.h"
 #include "core/widgets/dismiss_keyboard.h"
 #include "features/app_update/app_update_registration.h"
 #include "features/flavors/flavors.h"
@@ -21,11 +22,13 @@
 #include "ui_kit/src/theme/app_palette.h"
 #include "ui_kit/src/theme/app_style.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/modal_route.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -159,6 +162,20 @@ StartTheApp::StartTheApp(QWidget* parent) : QWidget(parent) {
     if (cubit) scope->follow(*cubit);
     // Outermost: a press outside the focused field ends its editing.
     layout->addWidget(new core::DismissKeyboard(scope));
+    // A session that ends takes the dialogs open over the window along: what they show (a chat's
+    // title, a share's addresses) is the signed-out person's, and their answers would act for
+    // nobody. Those that hold the window for a step under way (blocking back) close themselves.
+    _session = core::UserProvider::authStateStream().listen(
+        [self = QPointer<StartTheApp>(this), was = core::UserProvider::isLoggedIn()](bool signedIn) mutable {
+            const bool ended = was && !signedIn;
+            was = signedIn;
+            if (!ended || !self) return;
+            QList<QPointer<ui::ModalRoute>> open;
+            for (ui::ModalRoute* route : self->window()->findChildren<ui::ModalRoute*>())
+                if (!route->options().blocksBack) open.prepend(route);  // the latest first
+            for (const QPointer<ui::ModalRoute>& route : open)
+                if (route && !route->isClosing()) route->close();
+        });
 #ifdef __GLIBC__
     auto* trim = new HeapTrim(this);
     connect(core::AppRouter::router(), &Router::locationChanged, trim, &HeapTrim::navigated);
@@ -167,6 +184,7 @@ StartTheApp::StartTheApp(QWidget* parent) : QWidget(parent) {
 
 StartTheApp::~StartTheApp() {
     _themes.cancel();
+    _session.cancel();
 }
 
 bool StartTheApp::focusNextPrevChild(bool next) {

@@ -29,6 +29,7 @@ class StartTheApp : public QWidget {
 
   private:
     StreamSubscription _themes;
+    StreamSubscription _session;
 
   protected:
     // Tab and Shift+Tab in reading order (see sidebar/ui/desktop/keyboard_walk.h).

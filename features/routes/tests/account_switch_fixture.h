@@ -9,6 +9,13 @@
 #include "sidebar/presentation/widgets/sidebar_view.h"
 #include "testing/helpers/app_walkthrough.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace tovik::app {
 
@@ -58,6 +65,22 @@ struct AccountSwitchFixture : PersonFixture {
         test::spinUntil(
             [&] { return (page = test::firstShown<answer::AnswerPage>(window.get())) != nullptr; });
         return page;
+    }
+    // Whether any shown text of the window (labels, buttons, fields, the kit's texts, names read
+    // out to assistive technology) contains `marker`.
+    bool showsAnywhere(const QString& marker) {
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisible()) continue;
+            QString text = w->accessibleName();
+            if (auto* l = qobject_cast<QLabel*>(w)) text += l->text();
+            if (auto* t = qobject_cast<ui::TovikText*>(w)) text += t->text();
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) text += b->text();
+            if (auto* e = qobject_cast<QLineEdit*>(w)) text += e->text();
+            if (auto* e = qobject_cast<QPlainTextEdit*>(w)) text += e->toPlainText();
+            if (auto* e = qobject_cast<QTextEdit*>(w)) text += e->toPlainText();
+            if (text.contains(marker)) return true;
+        }
+        return false;
     }
     // Waits until the page's chat has its id from the server and its answer is in.
     static bool answered(answer::AnswerPage* page) {

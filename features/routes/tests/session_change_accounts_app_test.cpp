@@ -7,6 +7,7 @@
 #include "features/routes/tests/account_switch_fixture.h"
 #include "testing/backend/stream_script.h"
 #include "testing/helpers/shots.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/prompt/tovik_prompt_bar.h"
 #include "ui_kit/prompt/tovik_prompt_field.h"
@@ -126,6 +127,36 @@ TEST_F(AccountSwitch, LateAccountDetailsOfTheFirstAccountLeaveTheNextOnesRecord)
     EXPECT_EQ(core::UserProvider::authToken().value_or(QString()), login);
     EXPECT_EQ(core::UserProvider::currentUser()->userId(), next.userId());
     EXPECT_EQ(core::UserProvider::currentUser()->email(), next.email());
+}
+
+// The session ends (the server refused its login) while a dialog of it is open, here the question
+// before deleting one of its chats: the dialog goes with it, nothing is deleted, and the sign-in
+// page is free for the next person.
+TEST_F(AccountSwitch, TheDialogsOfAnEndedSessionGoWithIt) {
+    bootShown({1200, 800});
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ui::TovikActionMenu* menu = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* m : window->findChildren<ui::TovikActionMenu*>(QStringLiteral("history-menu")))
+            if (m->isVisible()) return (menu = m) != nullptr;
+        return false;
+    }));
+    menu->open();
+    ASSERT_NE(menu->popup(), nullptr);
+    menu->popup()->choose(2);  // Share, Download, Delete
+    ASSERT_TRUE(test::spinUntil([&] { return test::shownOf<ui::TovikAppDialog>(window.get()) != nullptr; }));
+    ASSERT_TRUE(showsAnywhere(QStringLiteral("Plan a three-day trip to Lisbon\"?")));
+
+    backend.enqueue("POST", "/app/getUserInfoByEmail",
+                    backend::BackendResponse::json({{"message", "Unauthorized"}}, 401));
+    auth::refreshAccountInBackground();
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/login"; }));
+    ASSERT_TRUE(test::spinUntil([&] { return test::shownOf<ui::TovikAppDialog>(window.get()) == nullptr; }))
+        << "the signed-out account's question stays over the sign-in page";
+    test::shotIfAsked(window.get(), "sign-in-after-a-refused-login");
+    EXPECT_FALSE(showsAnywhere(QStringLiteral("Plan a three-day trip to Lisbon\"?")));
+    EXPECT_TRUE(backend.requestsTo("/app/delete_user_chatid").isEmpty());
+    ASSERT_NO_FATAL_FAILURE(signInAs(kFriend));
 }
 
 }  // namespace
