@@ -3,20 +3,52 @@
 #include "core/network/api_client.h"
 #include "features/routes/tests/account_switch_fixture.h"
 #include "features/rovivod_ai/tests/agent_page_probe.h"
+#include "features/rovivod_ai/widgets/merge_link_dialog.h"
+#include "platform/webengine/chromium_flags.h"
 #include "rovivod_ai/src/data/index/json_directory_file_index.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "testing/backend/stream_script.h"
 #include "testing/helpers/shots.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
 namespace tovik::app {
 namespace {
 
+// Chromium reads its flags once, before the application object.
+const bool kAgentAccountsChromium = (webengine::prepareChromiumFlags(), true);
+
 using AgentAccounts = AccountSwitchFixture;
+
+// The cookies the shown connector sign-in page sees, once it has loaded.
+std::optional<QString> signInPageCookies(rovivod_ai::MergeLinkDialog* link) {
+    if (!test::spinUntil([&] { return link->view()->title().startsWith(QStringLiteral("Link")); },
+                         std::chrono::seconds(20)))
+        return std::nullopt;
+    std::optional<QString> cookies;
+    link->view()->page()->runJavaScript(QStringLiteral("document.cookie"),
+                                        [&cookies](const QVariant& v) { cookies = v.toString(); });
+    test::spinUntil([&] { return cookies.has_value(); });
+    return cookies;
+}
+
+// The shown connector sign-in page over the window, or none.
+rovivod_ai::MergeLinkDialog* shownSignIn(AccountSwitchFixture& f) {
+    // Found by name: the dialog declares no meta-object of its own to be found by.
+    rovivod_ai::MergeLinkDialog* link = nullptr;
+    test::spinUntil([&] {
+        for (QWidget* w : f.window->findChildren<QWidget*>(QStringLiteral("mergeLinkDialog")))
+            if (w->isVisible()) link = dynamic_cast<rovivod_ai::MergeLinkDialog*>(w);
+        return link != nullptr;
+    });
+    return link;
+}
 
 QByteArray indexFile() {
     QFile file(rovivod_ai::JsonDirectoryFileIndex::defaultIndexFile());
@@ -98,6 +130,47 @@ TEST_F(AgentAccounts, AnAgentTokenArrivingAfterSignOutIsNotTheNextAccounts) {
             << r.path.toStdString();
     }
     EXPECT_GT(agentCalls, 0);
+}
+
+// One account signed in to a provider in a connector's sign-in page (the provider keeps that in a
+// cookie); the next account's connector sign-in page is not signed in as the first, and the first
+// finds its sign-in again when it comes back.
+TEST_F(AgentAccounts, TheNextAccountsConnectorSignInIsNotSignedInAsTheFirst) {
+    bootShown({1280, 800});
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    const QString page = backend.url("/merge-link/github").toString();
+    auto first = rovivod_ai::MergeLinkDialog::show(window.get(), page);
+    auto* link = shownSignIn(*this);
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(signInPageCookies(link).has_value());
+
+    link->view()->page()->runJavaScript(
+        QStringLiteral("document.cookie = 'provider_session=first-account; max-age=3600; path=/'"));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return signInPageCookies(link).value_or(QString()).contains("first-account"); }));
+    QPointer<rovivod_ai::MergeLinkDialog> guard(link);
+    link->closeByUser();
+    ASSERT_TRUE(test::spinUntil([&] { return guard.isNull() || !guard->isVisible(); }));
+
+    ASSERT_NO_FATAL_FAILURE(signOutFromMenu());
+    ASSERT_NO_FATAL_FAILURE(signInAs(kFriend));
+    auto next = rovivod_ai::MergeLinkDialog::show(window.get(), page);
+    link = shownSignIn(*this);
+    ASSERT_NE(link, nullptr);
+    const std::optional<QString> seen = signInPageCookies(link);
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_FALSE(seen->contains("first-account")) << seen->toStdString();
+    guard = link;
+    link->closeByUser();
+    ASSERT_TRUE(test::spinUntil([&] { return guard.isNull() || !guard->isVisible(); }));
+
+    ASSERT_NO_FATAL_FAILURE(signOutFromMenu());
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    auto back = rovivod_ai::MergeLinkDialog::show(window.get(), page);
+    link = shownSignIn(*this);
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(signInPageCookies(link).value_or(QString()).contains("first-account"));
+    link->closeByUser();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/errors/exceptions.h"
 #include "core/theme/theme_scope.h"
+#include "core/user/user_provider.h"
 #include "features/auth/data/services/oauth_browser.h"
 #include "platform/async/completer.h"
 #include "platform/locator/service_locator.h"
@@ -14,7 +15,9 @@
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <qcoro/qcorotimer.h>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,6 +28,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -47,16 +52,30 @@ class MergeLinkPage final : public QWebEnginePage {
 };
 
 QWebEngineProfile* MergeLinkDialog::profile() {
-    static QPointer<QWebEngineProfile> shared;
+    // One profile per account: a provider's sign-in that one account's pages keep (its cookies,
+    // its storage) never signs the next account on this computer in, and is there again when the
+    // first comes back. Its own storage too: sign-ins never share cookies with the previews or an
+    // agent's browser.
+    static std::map<QString, QPointer<QWebEngineProfile>> profiles;
+    const auto& user = core::UserProvider::currentUser();
+    const QString uid = core::UserProvider::isLoggedIn() && user ? user->uid() : QString();
+    const QString key =
+        uid.isEmpty()
+            ? u"signed-out"_s
+            : QString::fromLatin1(
+                  QCryptographicHash::hash(uid.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+    QPointer<QWebEngineProfile>& shared = profiles[key];
     if (!shared) {
-        // Its own storage: sign-ins never share cookies with the previews or an agent's browser.
-        shared = new QWebEngineProfile(u"connector-sign-in"_s);
+        shared = new QWebEngineProfile(u"connector-sign-in-"_s + key);
         const QString root = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         if (!root.isEmpty()) {
-            const QString folder = root + u"/connector-sign-in"_s;
+            // The one profile that all accounts shared before holds whoever signed in last.
+            QDir(root + u"/connector-sign-in"_s).removeRecursively();
+            const QString folder = root + u"/connector-sign-ins/"_s + key;
             QDir().mkpath(folder);
-            QFile::setPermissions(folder,
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            for (const QString& f : {root + u"/connector-sign-ins"_s, folder})
+                QFile::setPermissions(
+                    f, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             shared->setPersistentStoragePath(folder);
             shared->setCachePath(folder + u"/cache"_s);
         }

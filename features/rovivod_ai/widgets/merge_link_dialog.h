@@ -1,4 +1,4 @@
-// A connector's one-time sign-in link in a web view of its own (a profile used for nothing else):
+// A connector's one-time sign-in link in a web view of its own (the account's profile for nothing else):
 // it ends with the "myapp:" callback the pages reach, with the success or error callback read from
 // the final page, or with none when the user closes it before the sign-in finished.
 #pragma once
@@ -23,7 +23,7 @@ class MergeLinkDialog : public QWidget {
     ~MergeLinkDialog() override;
     // Shows the dialog over the window of `context`; the callback, or none.
     static QCoro::Task<std::optional<QString>> show(QWidget* context, QString url);
-    // The one profile of connector sign-ins.
+    // The profile of the signed-in account's connector sign-ins.
     static QWebEngineProfile* profile();
     // Where the link service shows its final page; "" takes any host.
     static QString callbackHost();
