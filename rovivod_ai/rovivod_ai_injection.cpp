@@ -53,8 +53,13 @@ std::shared_ptr<T> registeredOrNone() {
 }
 
 // A sign-out withdraws what the person let the agent reach on this computer (the next account asks
-// anew); the stores are those registered at that moment.
+// anew) and closes the agents' browser tabs (their pages are that person's, signed in where they
+// were); the stores are those registered at that moment.
 QCoro::Task<void> revokeOnSignOut() {
+    if (auto browser = registeredOrNone<BrowserSessionManager>()) {
+        auto closing = browser->disposeAllSessions();  // named before the await
+        co_await closing;
+    }
     if (!locator().isRegistered<core::AppStore>()) co_return;
     GrantedAccess access{registeredOrNone<FolderReadGrantStore>(), registeredOrNone<FolderWriteGrantStore>(),
                          registeredOrNone<DriveListGrantStore>(),  registeredOrNone<MacosFolderScope>(),
@@ -70,9 +75,12 @@ QCoro::Task<void> revokeOnSignOut() {
 void followSignOuts() {
     static StreamSubscription signOuts;
     signOuts.cancel();
-    signOuts = core::UserProvider::authStateStream().listen([](bool signedIn) {
-        if (!signedIn) revokeOnSignOut();
-    });
+    signOuts = core::UserProvider::authStateStream().listen(
+        [was = core::UserProvider::isLoggedIn()](bool signedIn) mutable {
+            const bool ended = was && !signedIn;
+            was = signedIn;
+            if (ended) revokeOnSignOut();
+        });
 }
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include "features/rovivod_ai/widgets/merge_link_dialog.h"
 #include "platform/webengine/chromium_flags.h"
 #include "rovivod_ai/src/data/index/json_directory_file_index.h"
+#include "rovivod_ai/src/domain/browser/browser_automation_session.h"
+#include "rovivod_ai/src/domain/browser/browser_session_manager.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "testing/backend/stream_script.h"
 #include "testing/helpers/shots.h"
@@ -171,6 +173,41 @@ TEST_F(AgentAccounts, TheNextAccountsConnectorSignInIsNotSignedInAsTheFirst) {
     ASSERT_NE(link, nullptr);
     EXPECT_TRUE(signInPageCookies(link).value_or(QString()).contains("first-account"));
     link->closeByUser();
+}
+
+// The agent ordered something in its browser for one account (the shop's confirmation with that
+// person's name and address stays open in its tab); after a sign-out the next account's agent shows
+// no tab of it.
+TEST_F(AgentAccounts, TheAgentsBrowserTabsOfOneAccountCloseWhenItSignsOut) {
+    bootShown({1280, 800});
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    auto* view = agent_page::openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    emit view->composer()->sendRequested(QStringLiteral("Order the blue teapot for me"), {});
+    ASSERT_TRUE(
+        test::spinUntil([&] { return agent_page::cardAnswer(view, QStringLiteral("Allow once")) != nullptr; },
+                        std::chrono::seconds(30)));
+    agent_page::cardAnswer(view, QStringLiteral("Allow once"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !view->composer()->isResponding(); }, std::chrono::seconds(30)));
+    auto sessions = locator().get<rovivod_ai::BrowserSessionManager>();
+    const QString agent = sessions->activeAgentId();
+    const auto onTheOrder = [&] {
+        for (const auto& tab : sessions->tabsForAgent(agent))
+            if (tab->url().contains(QStringLiteral("/checkout/order"))) return true;
+        return false;
+    };
+    ASSERT_TRUE(onTheOrder());
+
+    core::AppRouter::router()->go("/home");
+    ASSERT_NO_FATAL_FAILURE(signOutFromMenu());
+    ASSERT_NO_FATAL_FAILURE(signInAs(kFriend));
+    view = agent_page::openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    test::settle();
+    test::shotIfAsked(window.get(), "agent-browser-of-the-next-account");
+    EXPECT_FALSE(onTheOrder()) << "the first account's order stays open in the agent's browser";
+    EXPECT_FALSE(showsAnywhere(QStringLiteral("/checkout/order")));
+    test::runSync(sessions->disposeSessionForAgent(agent));
 }
 
 }  // namespace

@@ -291,6 +291,16 @@ QCoro::Task<void> BrowserSessionManager::disposeSessionForAgent(QString agentId)
     if (alive && !_disposed) notify();
 }
 
+QCoro::Task<void> BrowserSessionManager::disposeAllSessions() {
+    const std::vector<SessionPtr> sessions = std::exchange(_sessions, {});
+    _contexts.clear();
+    _currentRunId.reset();
+    if (sessions.empty()) co_return;
+    if (!_disposed) notify();  // the panes show no tab of them from here
+    for (const auto& s : sessions)
+        for (const auto& tab : s->tabs) co_await tab->dispose();
+}
+
 void BrowserSessionManager::dispose() {
     if (_disposed) return;
     _disposed = true;

@@ -93,6 +93,9 @@ class BrowserSessionManager {
     void recordDownloadForAgent(BrowserDownloadItem item, const QString& agentId);
     QList<BrowserDownloadItem> downloadsForAgent(const QString& agentId);
     QCoro::Task<void> disposeSessionForAgent(QString agentId);
+    // Closes every agent's session, tabs, downloads list and task contexts (a sign-out: the pages
+    // are the signed-out person's); the manager goes on serving new sessions.
+    QCoro::Task<void> disposeAllSessions();
     void dispose();
     bool isDisposed() const { return _disposed; }
     // The native runtime behind the tabs (cookies, captures, uploads bypass any one tab); may be null.
