@@ -61,11 +61,11 @@ QCoro::Task<void> revokeOnSignOut() {
         co_await closing;
     }
     if (!locator().isRegistered<core::AppStore>()) co_return;
-    GrantedAccess access{registeredOrNone<FolderReadGrantStore>(), registeredOrNone<FolderWriteGrantStore>(),
-                         registeredOrNone<DriveListGrantStore>(),  registeredOrNone<MacosFolderScope>(),
-                         registeredOrNone<DirectoryFileIndex>(),   registeredOrNone<IndexExclusionStore>()};
     try {
-        auto revoking = revokeGrantedAccess(std::move(access));  // named before the await
+        auto revoking = revokeGrantedAccess(
+            registeredOrNone<FolderReadGrantStore>(), registeredOrNone<FolderWriteGrantStore>(),
+            registeredOrNone<DriveListGrantStore>(), registeredOrNone<MacosFolderScope>(),
+            registeredOrNone<DirectoryFileIndex>(), registeredOrNone<IndexExclusionStore>());
         co_await revoking;
     } catch (const std::exception& e) {
         qDebug().noquote() << "[RovivodAi] Revoking the folder grants at sign-out failed:" << e.what();

@@ -98,7 +98,7 @@ TEST_F(GrantStoreTest, RevokingWithdrawsEveryGrantForGood) {
     runSync(writes->remember("/b"));
     runSync(drives->remember());
     runSync(exclusions->remember("/a/private"));
-    runSync(revokeGrantedAccess({reads, writes, drives, nullptr, nullptr, exclusions}));
+    runSync(revokeGrantedAccess(reads, writes, drives, nullptr, nullptr, exclusions));
     fixture.reopen();
     EXPECT_EQ(AppFolderReadGrantStore(fixture.store).saved(), QStringList());
     EXPECT_EQ(AppFolderWriteGrantStore(fixture.store).saved(), QStringList());

@@ -19,6 +19,17 @@
 
 namespace tovik::app {
 
+// The sidebar's first shown conversation menu (Share, Download, Delete), once the history shows.
+inline ui::TovikActionMenu* shownHistoryMenu(QWidget* window) {
+    ui::TovikActionMenu* menu = nullptr;
+    test::spinUntil([&] {
+        for (auto* m : window->findChildren<ui::TovikActionMenu*>(QStringLiteral("history-menu")))
+            if (m->isVisible()) return (menu = m) != nullptr;
+        return false;
+    });
+    return menu;
+}
+
 struct AccountSwitchFixture : PersonFixture {
     static constexpr const char* kFriend = "friend@tovik.test";
 

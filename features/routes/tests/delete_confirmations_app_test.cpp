@@ -7,7 +7,7 @@
 #include "features/answer/presentation/answer_cubit.h"
 #include "features/answer/views/answer_page.h"
 #include "features/prompt_bar/public/answer_prompt.h"
-#include "features/routes/tests/boot_fixture.h"
+#include "features/routes/tests/account_switch_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -88,12 +88,8 @@ TEST_F(DeleteConfirmationsApp, TheAnswerPagesDeleteAsksUnderTheTrashSign) {
 
 TEST_F(DeleteConfirmationsApp, TheHistorysDeleteAsksUnderTheTrashSign) {
     start();
-    ui::TovikActionMenu* menu = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] {
-        for (auto* m : window->findChildren<ui::TovikActionMenu*>(QStringLiteral("history-menu")))
-            if (m->isVisible()) return (menu = m) != nullptr;
-        return false;
-    }));
+    ui::TovikActionMenu* menu = shownHistoryMenu(window.get());
+    ASSERT_NE(menu, nullptr);
     menu->open();
     ASSERT_NE(menu->popup(), nullptr);
     menu->popup()->choose(2);  // Share, Download, Delete

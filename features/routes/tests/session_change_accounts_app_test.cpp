@@ -135,12 +135,8 @@ TEST_F(AccountSwitch, LateAccountDetailsOfTheFirstAccountLeaveTheNextOnesRecord)
 TEST_F(AccountSwitch, TheDialogsOfAnEndedSessionGoWithIt) {
     bootShown({1200, 800});
     ASSERT_NO_FATAL_FAILURE(signIn());
-    ui::TovikActionMenu* menu = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] {
-        for (auto* m : window->findChildren<ui::TovikActionMenu*>(QStringLiteral("history-menu")))
-            if (m->isVisible()) return (menu = m) != nullptr;
-        return false;
-    }));
+    ui::TovikActionMenu* menu = shownHistoryMenu(window.get());
+    ASSERT_NE(menu, nullptr);
     menu->open();
     ASSERT_NE(menu->popup(), nullptr);
     menu->popup()->choose(2);  // Share, Download, Delete

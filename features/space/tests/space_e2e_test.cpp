@@ -8,7 +8,7 @@
 #include "core/theme/theme_cubit.h"
 #include "core/user/user_provider.h"
 #include "features/prompt_bar/public/home_prompt_bar.h"
-#include "features/routes/tests/boot_fixture.h"
+#include "features/routes/tests/account_switch_fixture.h"
 #include "features/space/presentation/pages/space_detail_page.h"
 #include "features/space/presentation/pages/space_page.h"
 #include "features/space/presentation/widgets/space_focus_shortcut.h"
@@ -41,20 +41,10 @@ using space::SpaceDetailPage;
 using space::SpaceLoaded;
 using space::SpacePage;
 
-struct SpacesE2e : BootFixture {
+struct SpacesE2e : AccountSwitchFixture {
     void bootWideAs(const QString& email) {
         bootShown({1280, 820});
         signInAs(email);
-    }
-    void signInAs(const QString& email) {
-        core::AppRouter::router()->push("/login");
-        test::settle();
-        auto* form = root->findChild<auth::AuthCredentialsForm*>();
-        ASSERT_NE(form, nullptr);
-        form->emailField()->edit()->setText(email);
-        form->passwordField()->edit()->setText("Password1!");
-        form->submitButton()->click();
-        ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
     }
     SpacePage* openList() {
         core::AppRouter::router()->go("/space");

@@ -1,10 +1,5 @@
 #include "rovivod_ai/src/domain/grants/granted_access.h"
 
-#include "rovivod_ai/src/domain/grants/folder_grant_store.h"
-#include "rovivod_ai/src/domain/grants/macos_folder_scope.h"
-#include "rovivod_ai/src/domain/index/directory_file_index.h"
-#include "rovivod_ai/src/domain/index/index_exclusion_store.h"
-
 #include <exception>
 
 namespace tovik::rovivod_ai {
@@ -22,11 +17,16 @@ QCoro::Task<void> tried(QCoro::Task<void> step, std::exception_ptr& failure) {
 
 }  // namespace
 
-QCoro::Task<void> revokeGrantedAccess(GrantedAccess access) {
+QCoro::Task<void> revokeGrantedAccess(std::shared_ptr<FolderReadGrantStore> reads,
+                                      std::shared_ptr<FolderWriteGrantStore> writes,
+                                      std::shared_ptr<DriveListGrantStore> drives,
+                                      std::shared_ptr<MacosFolderScope> scope,
+                                      std::shared_ptr<DirectoryFileIndex> index,
+                                      std::shared_ptr<IndexExclusionStore> exclusions) {
     std::exception_ptr failure;
     QStringList folders;
-    for (FolderGrantStore* store : {static_cast<FolderGrantStore*>(access.reads.get()),
-                                    static_cast<FolderGrantStore*>(access.writes.get())}) {
+    for (FolderGrantStore* store :
+         {static_cast<FolderGrantStore*>(reads.get()), static_cast<FolderGrantStore*>(writes.get())}) {
         if (!store) continue;
         for (const QString& folder : store->saved()) {
             if (!folders.contains(folder)) folders.append(folder);
@@ -34,22 +34,22 @@ QCoro::Task<void> revokeGrantedAccess(GrantedAccess access) {
             co_await forgetting;
         }
     }
-    if (access.drives) {
-        auto forgetting = tried(access.drives->forget(), failure);
+    if (drives) {
+        auto forgetting = tried(drives->forget(), failure);
         co_await forgetting;
     }
-    if (access.scope)
+    if (scope)
         for (const QString& folder : folders) {
-            auto releasing = tried(access.scope->forget(folder), failure);
+            auto releasing = tried(scope->forget(folder), failure);
             co_await releasing;
         }
-    if (access.exclusions)
-        for (const QString& folder : access.exclusions->saved()) {
-            auto forgetting = tried(access.exclusions->forget(folder), failure);
+    if (exclusions)
+        for (const QString& folder : exclusions->saved()) {
+            auto forgetting = tried(exclusions->forget(folder), failure);
             co_await forgetting;
         }
-    if (access.index) {
-        auto forgetting = tried(access.index->forgetAll(), failure);
+    if (index) {
+        auto forgetting = tried(index->forgetAll(), failure);
         co_await forgetting;
     }
     if (failure) std::rethrow_exception(failure);
