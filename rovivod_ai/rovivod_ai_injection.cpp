@@ -32,6 +32,7 @@
 #include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
 #include "rovivod_ai/src/presentation/cubit/schedule_agent_details_cubit.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QHostAddress>
 #include <QUrl>
@@ -70,6 +71,16 @@ QCoro::Task<void> revokeOnSignOut() {
     } catch (const std::exception& e) {
         qDebug().noquote() << "[RovivodAi] Revoking the folder grants at sign-out failed:" << e.what();
     }
+}
+
+// The signed-in account's space of browser profiles: its uid, hashed (a folder name that tells
+// nothing); none while signed out.
+QString accountBrowserSpace() {
+    const auto& user = core::UserProvider::currentUser();
+    if (!core::UserProvider::isLoggedIn() || !user || user->uid().trimmed().isEmpty()) return QString();
+    const QByteArray uid = user->uid().trimmed().toUtf8();
+    return QString::fromLatin1(
+        QCryptographicHash::hash("agent-browser:" + uid, QCryptographicHash::Sha256).toHex().left(32));
 }
 
 void followSignOuts() {
@@ -158,7 +169,10 @@ void registerRovivodAiDependencies(RovivodAiRegistration registration) {
     l.registerLazySingleton<BrowserBookmarkStore>(
         [] { return std::make_shared<BrowserBookmarkStore>(BrowserBookmarkStore::defaultStorageDir()); });
     l.registerLazySingleton<BrowserSessionManager>([] {
-        return std::make_shared<BrowserSessionManager>(locator().get<kiv_webview::CefRuntimeManager>());
+        auto sessions =
+            std::make_shared<BrowserSessionManager>(locator().get<kiv_webview::CefRuntimeManager>());
+        sessions->setProfileSpace(accountBrowserSpace);
+        return sessions;
     });
     l.registerLazySingleton<BrowserService>([] {
         const std::shared_ptr<ClipboardTextSource> clipboard = std::make_shared<QtClipboardSource>();

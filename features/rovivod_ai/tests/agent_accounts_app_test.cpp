@@ -4,6 +4,7 @@
 #include "features/routes/tests/account_switch_fixture.h"
 #include "features/rovivod_ai/tests/agent_page_probe.h"
 #include "features/rovivod_ai/widgets/merge_link_dialog.h"
+#include "kiv_webview/src/webview_controller.h"
 #include "platform/webengine/chromium_flags.h"
 #include "rovivod_ai/src/data/index/json_directory_file_index.h"
 #include "rovivod_ai/src/domain/browser/browser_automation_session.h"
@@ -208,6 +209,47 @@ TEST_F(AgentAccounts, TheAgentsBrowserTabsOfOneAccountCloseWhenItSignsOut) {
     EXPECT_FALSE(onTheOrder()) << "the first account's order stays open in the agent's browser";
     EXPECT_FALSE(showsAnywhere(QStringLiteral("/checkout/order")));
     test::runSync(sessions->disposeSessionForAgent(agent));
+}
+
+// The cookies the agent's browser has for the stand-in's shop, in a tab of `agent` opened anew.
+QString shopCookiesOf(AccountSwitchFixture& f, const QString& agent, const QString& set = {}) {
+    if (!agent_page::openTheChat(f)) return QStringLiteral("(no agent page)");
+    auto sessions = locator().get<rovivod_ai::BrowserSessionManager>();
+    auto opening = sessions->createTab(agent, f.backend.url("/browser-site/index.html").toString());
+    const auto tab = test::runSync(std::move(opening), std::chrono::seconds(20));
+    auto starting = tab->ensureInitialized(QString(), std::nullopt);
+    test::runSync(std::move(starting), std::chrono::seconds(20));
+    auto controller = tab->controller();
+    if (!controller) return QStringLiteral("(no browser)");
+    const auto onTheShop = [&] {
+        auto asking = controller->evaluateJavascript(QStringLiteral("location.href"));
+        return test::runSync(std::move(asking)).toString().contains(QStringLiteral("/browser-site/"));
+    };
+    if (!test::spinUntil(onTheShop, std::chrono::seconds(20))) return QStringLiteral("(not loaded)");
+    const QString script = set.isEmpty() ? QStringLiteral("document.cookie")
+                                         : QStringLiteral("document.cookie = '") + set +
+                                               QStringLiteral("; max-age=3600; path=/'; document.cookie");
+    auto reading = controller->evaluateJavascript(script);
+    const QString cookies = test::runSync(std::move(reading), std::chrono::seconds(20)).toString();
+    test::runSync(sessions->disposeSessionForAgent(agent));
+    core::AppRouter::router()->go("/home");
+    return cookies;
+}
+
+// A site the agent's browser signed one account in to (a cookie) is not signed in for the next
+// account's agent, and is again for the first when it comes back.
+TEST_F(AgentAccounts, TheAgentsBrowserCookiesAreTheAccountsThatMadeThem) {
+    bootShown({1280, 800});
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    const QString agent = QStringLiteral("agent-01");
+    const QString made = shopCookiesOf(*this, agent, QStringLiteral("shop_session=first-account"));
+    ASSERT_TRUE(made.contains("first-account")) << made.toStdString();
+    ASSERT_NO_FATAL_FAILURE(signOutFromMenu());
+    ASSERT_NO_FATAL_FAILURE(signInAs(kFriend));
+    EXPECT_FALSE(shopCookiesOf(*this, agent).contains("first-account"));
+    ASSERT_NO_FATAL_FAILURE(signOutFromMenu());
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    EXPECT_TRUE(shopCookiesOf(*this, agent).contains("first-account"));
 }
 
 }  // namespace

@@ -227,7 +227,7 @@ QCoro::Task<bool> BrowserAutomationSession::initializeOnce(std::optional<Adopted
             auto adopting = controller->adopt(adoptPopup->browserId, adoptPopup->textureId);
             co_await kiv_webview::withTimeoutVoid(_timers, std::move(adopting), kCreateLimit);
         } else {
-            auto creating = controller->initialize(_url, _agentId);
+            auto creating = controller->initialize(_url, _profileKey.isEmpty() ? _agentId : _profileKey);
             co_await kiv_webview::withTimeoutVoid(_timers, std::move(creating), kCreateLimit);
         }
         if (_disposed) co_return false;

@@ -58,6 +58,8 @@ class BrowserAutomationSession : public std::enable_shared_from_this<BrowserAuto
 
     const QString& tabId() const { return _tabId; }
     const QString& agentId() const { return _agentId; }
+    // The browser profile the tab opens in, when it is not the agent's own (set before it opens).
+    void setProfileKey(QString key) { _profileKey = std::move(key); }
     int tabIndex() const { return _tabIndex; }
     void setTabIndex(int index) { _tabIndex = index; }
     const QString& url() const { return _url; }
@@ -150,6 +152,7 @@ class BrowserAutomationSession : public std::enable_shared_from_this<BrowserAuto
 
     const QString _tabId;
     const QString _agentId;
+    QString _profileKey;
     const std::shared_ptr<kiv_webview::CefRuntimeManager> _runtime;
     const std::shared_ptr<TimerSource> _timers;
     std::function<void()> _onChanged;

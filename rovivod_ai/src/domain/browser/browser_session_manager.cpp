@@ -91,12 +91,15 @@ QString BrowserSessionManager::nextTabId(const QString& sessionId) {
 BrowserSessionManager::Tab BrowserSessionManager::newTab(const Session& session, int index,
                                                          const QString& tabId, const QString& url) {
     const auto alive = _lifetime.token();
-    return std::make_shared<BrowserAutomationSession>(
+    auto tab = std::make_shared<BrowserAutomationSession>(
         session.agentId, index,
         [this, alive] {
             if (alive && !_disposed) notify();
         },
         _runtime, tabId, url);
+    if (const QString space = _profileSpace ? _profileSpace() : QString(); !space.isEmpty())
+        tab->setProfileKey(space + u'/' + session.agentId);
+    return tab;
 }
 
 BrowserSessionManager::SessionPtr BrowserSessionManager::getOrCreateSession(const QString& agentId) {

@@ -69,6 +69,11 @@ class BrowserSessionManager {
     BrowserSessionManager(const BrowserSessionManager&) = delete;
     BrowserSessionManager& operator=(const BrowserSessionManager&) = delete;
 
+    // Where the tabs' browser profiles (cookies, storage, cache) belong: one space per account, so
+    // that a site one account's agent was signed in to is not the next account's; empty: the
+    // agents' own profiles. Read when a tab is made.
+    void setProfileSpace(std::function<QString()> space) { _profileSpace = std::move(space); }
+
     // ---- Sessions and tabs. Agent ids are trimmed; empty means "default".
     // Throws BrowserStateError "Maximum tab limit (8) reached for this session." with 8 tabs.
     QCoro::Task<Tab> createTab(QString agentId, QString url);
@@ -180,6 +185,7 @@ class BrowserSessionManager {
     std::optional<std::chrono::milliseconds> _lastPopupAt;
     qint64 _lastTabMicros = 0;
     std::map<int, std::function<void()>> _listeners;
+    std::function<QString()> _profileSpace;
     int _nextListener = 0;
     LifetimeGuard _lifetime;
 };
