@@ -5,6 +5,7 @@
 #include "core/storage/app_store.h"
 #include "core/user/user_provider.h"
 #include "kiv_webview/src/cef_runtime_manager.h"
+#include "platform/async/error_text.h"
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/agent_tool_injection.h"
 #include "rovivod_ai/src/data/datasources/agent_token_manager.h"
@@ -57,19 +58,26 @@ std::shared_ptr<T> registeredOrNone() {
 // anew) and closes the agents' browser tabs (their pages are that person's, signed in where they
 // were); the stores are those registered at that moment.
 QCoro::Task<void> revokeOnSignOut() {
-    if (auto browser = registeredOrNone<BrowserSessionManager>()) {
-        auto closing = browser->disposeAllSessions();  // named before the await
-        co_await closing;
+    // The grants first and apart: a tab that fails to close must not leave them to the next account.
+    if (locator().isRegistered<core::AppStore>()) {
+        try {
+            auto revoking = revokeGrantedAccess(
+                registeredOrNone<FolderReadGrantStore>(), registeredOrNone<FolderWriteGrantStore>(),
+                registeredOrNone<DriveListGrantStore>(), registeredOrNone<MacosFolderScope>(),
+                registeredOrNone<DirectoryFileIndex>(), registeredOrNone<IndexExclusionStore>());
+            co_await revoking;
+        } catch (const std::exception& e) {
+            qDebug().noquote() << "[RovivodAi] Revoking the folder grants at sign-out failed:" << e.what();
+        }
     }
-    if (!locator().isRegistered<core::AppStore>()) co_return;
-    try {
-        auto revoking = revokeGrantedAccess(
-            registeredOrNone<FolderReadGrantStore>(), registeredOrNone<FolderWriteGrantStore>(),
-            registeredOrNone<DriveListGrantStore>(), registeredOrNone<MacosFolderScope>(),
-            registeredOrNone<DirectoryFileIndex>(), registeredOrNone<IndexExclusionStore>());
-        co_await revoking;
-    } catch (const std::exception& e) {
-        qDebug().noquote() << "[RovivodAi] Revoking the folder grants at sign-out failed:" << e.what();
+    if (auto browser = registeredOrNone<BrowserSessionManager>()) {
+        try {
+            auto closing = browser->disposeAllSessions();  // named before the await
+            co_await closing;
+        } catch (...) {
+            qDebug().noquote() << "[RovivodAi] Closing the agents' tabs at sign-out failed:"
+                               << describeError(std::current_exception());
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <exception>
 
 namespace tovik::rovivod_ai {
 
@@ -300,8 +301,18 @@ QCoro::Task<void> BrowserSessionManager::disposeAllSessions() {
     _currentRunId.reset();
     if (sessions.empty()) co_return;
     if (!_disposed) notify();  // the panes show no tab of them from here
+    // Every tab closes, also when one of them fails to.
+    std::exception_ptr failure;
     for (const auto& s : sessions)
-        for (const auto& tab : s->tabs) co_await tab->dispose();
+        for (const auto& tab : s->tabs) {
+            try {
+                auto closing = tab->dispose();  // named before the await
+                co_await closing;
+            } catch (...) {
+                if (!failure) failure = std::current_exception();
+            }
+        }
+    if (failure) std::rethrow_exception(failure);
 }
 
 void BrowserSessionManager::dispose() {
