@@ -471,6 +471,14 @@ struct PlainAscii {
     }
 };
 
+// A character that a text run takes as it is (see parseRow's text mode): printable ASCII but the
+// characters that group, align, shift to math, make scripts or parameters, are active, or begin a
+// command or a comment.
+inline bool textOwn(char16_t c) {
+    return c > u' ' && c < 127 && c != u'{' && c != u'}' && c != u'$' && c != u'&' && c != u'#' &&
+           c != u'^' && c != u'_' && c != u'~' && c != u'\\' && c != u'%';
+}
+
 // The class of a plain character (see PlainAscii), or -1.
 inline int plainAtom(char16_t c) {
     static const PlainAscii table;
@@ -538,6 +546,30 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
     // math goes straight to its atom, past the stop and text-mode tests.
     const bool charStops = stops.bracket || stops.stopChar || stops.at;
     for (;;) {
+        // Text as the text has it: characters that stand for themselves in a text run (and single
+        // blanks between them) join the run straight from the lexer, what the loop below does with
+        // each token of them.
+        if (!charStops && mode() == Mode::text && !_aborted && _x->readsText()) {
+            Lexer& lexer = _x->lexer();
+            int n = 0, atoms = 0;
+            for (;; ++n) {
+                const char16_t c = lexer.unitAhead(n);
+                if (c == u' ' && atoms > 0 && textOwn(lexer.unitAhead(n + 1)) &&
+                    lexer.unitAhead(n + 2) < 0x300)
+                    continue;
+                if (!textOwn(c) || lexer.unitAhead(n + 1) >= 0x300) break;
+                ++atoms;
+            }
+            if (atoms > 0 && qint64(_nodeCount) + atoms <= _opts.maxNodes) {
+                const int at = lexer.position();
+                if (text.isEmpty()) textSpan = SourceSpan(at, at + 1);
+                text.append(reinterpret_cast<const QChar*>(lexer.unitsAhead()), n);
+                textSpan.end = at + n;
+                lexer.skipCharacters(n);
+                _nodeCount += atoms;
+                continue;
+            }
+        }
         // A plain atom's token is read where it waits: its atom is made before it is dropped.
         const Token& top = peek();
         if (!charStops && mode() == Mode::math) {
