@@ -480,11 +480,11 @@ inline bool textOwn(char16_t c) {
 }
 
 // The class of a plain character (see PlainAscii), or -1.
-inline int plainAtom(char16_t c) {
+[[gnu::always_inline]] inline int plainAtom(char16_t c) {
     static const PlainAscii table;
     return c < 128 ? table.atom[c] : -1;
 }
-inline int plainAtom(const Token& t) {
+[[gnu::always_inline]] inline int plainAtom(const Token& t) {
     if (t.kind != TokenKind::character || t.noexpand || t.text.size() != 1) return -1;
     return plainAtom(t.text[0].unicode());
 }
