@@ -350,11 +350,26 @@ Token LatexParser::popRaw() {
     return _x->popRaw();
 }
 
+void LatexParser::skipBlanks() {
+    // A run of spaces and tabs before a unit that is no blank, line end or comment sign lexes as one
+    // space token (no \par, no comment read with it): skipping the run is reading that token.
+    if (_aborted || !_x->readsText()) return;
+    Lexer& lexer = _x->lexer();
+    int n = 0;
+    for (char16_t c; (c = lexer.unitAhead(n)) == u' ' || c == u'\t';) ++n;
+    if (n == 0) return;
+    const char16_t next = lexer.unitAhead(n);
+    if (next == u'\n' || next == u'\r' || next == u'%') return;
+    lexer.skipCharacters(n);
+}
+
 void LatexParser::skipSpaces() {
+    skipBlanks();
     while (peek().isSpace()) pop();
 }
 
 void LatexParser::skipRawSpaces() {
+    skipBlanks();
     while (peekRaw().isSpace()) popRaw();
 }
 
@@ -580,6 +595,7 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
                 NodeId a;
                 if (_nodeCount < _opts.maxNodes) [[likely]] {
                     a = plainSymbol(top, AtomType(atom));
+                    skipBlanks();  // the scripts loop would drop them
                     if (!endsAtom(peek())) a = scriptsAfter(a);
                 } else {
                     a = parseAtom(&top);
@@ -918,7 +934,10 @@ NodeId LatexParser::mathIsland(const Token& t, const QString& closer) {
 
 NodeId LatexParser::parseAtom(const Token* next) {
     const NodeId base = next ? parseBase(*next) : parseBase();
-    if (base != kNoNode && endsAtom(peek())) return base;
+    if (base != kNoNode) {
+        skipBlanks();  // the scripts loop would drop them
+        if (endsAtom(peek())) return base;
+    }
     return scriptsAfter(base);
 }
 

@@ -150,6 +150,8 @@ class LatexParser {
     Token popRaw();
     void skipSpaces();
     void skipRawSpaces();
+    // The blanks where the lexer stands, when nothing waits: for readers that drop space tokens.
+    void skipBlanks();
     Token eofToken() const { return Token::eofAt(_length); }
 
     // Nesting, limits and reports.
