@@ -596,7 +596,8 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
                 if (_nodeCount < _opts.maxNodes) [[likely]] {
                     a = plainSymbol(top, AtomType(atom));
                     skipBlanks();  // the scripts loop would drop them
-                    if (!endsAtom(peek())) a = scriptsAfter(a);
+                    // (A script the text has next goes to the loop before it is lexed.)
+                    if (scriptAhead() || !endsAtom(peek())) a = scriptsAfter(a);
                 } else {
                     a = parseAtom(&top);
                 }
@@ -936,7 +937,7 @@ NodeId LatexParser::parseAtom(const Token* next) {
     const NodeId base = next ? parseBase(*next) : parseBase();
     if (base != kNoNode) {
         skipBlanks();  // the scripts loop would drop them
-        if (endsAtom(peek())) return base;
+        if (!scriptAhead() && endsAtom(peek())) return base;
     }
     return scriptsAfter(base);
 }
@@ -952,6 +953,25 @@ NodeId LatexParser::scriptsAfter(NodeId base) {
         sub = sup = kNoNode;
     };
     for (;;) {
+        // "^2", "_i" as the text has them, into an empty slot: the script character and its plain
+        // argument, which no expansion can change, read straight from the lexer into the argument's
+        // symbol (what the script and argument readers below make of them).
+        if (!_aborted && mode() == Mode::math && _nodeCount < _opts.maxNodes && _x->readsText()) {
+            Lexer& lexer = _x->lexer();
+            const char16_t s = lexer.unitAhead(0), c = lexer.unitAhead(1);
+            if ((s == u'^' || s == u'_') && plainAtom(c) >= 0 && lexer.unitAhead(2) < 0x300 &&
+                (s == u'^' ? sup : sub) == kNoNode) {
+                lexer.skipCharacters(1);
+                const Token arg = lexer.takeCharacter(c);
+                ++_nodeCount;
+                (s == u'^' ? sup : sub) = _tree.addSym(c == u'-'   ? minusSign()
+                                                       : c == u'*' ? asteriskSign()
+                                                                   : arg.text,
+                                                       AtomType(plainAtom(c)), arg.span);
+                end = std::max(end, arg.span.end);
+                continue;
+            }
+        }
         // Most atoms end at the next token: it is looked at in place and copied only when taken.
         const Token& next = peek();
         if (next.isSpace()) {

@@ -208,6 +208,12 @@ class LatexParser {
     NodeId plainSymbol(const Token& t, AtomType atom, bool count = true);
     // Whether the token ends an atom before its scripts loop would look at anything.
     static bool endsAtom(const Token& next);
+    // Whether the text goes on with ^ or _ where the lexer stands, nothing waiting.
+    bool scriptAhead() {
+        if (!_x->readsText()) return false;
+        const char16_t c = _x->lexer().unitAhead(0);
+        return c == u'^' || c == u'_';
+    }
     NodeId parseBase();
     NodeId parseBase(const Token& next);
     NodeId character(const Token& t);
