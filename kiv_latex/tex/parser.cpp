@@ -953,23 +953,32 @@ NodeId LatexParser::scriptsAfter(NodeId base) {
         sub = sup = kNoNode;
     };
     for (;;) {
-        // "^2", "_i" as the text has them, into an empty slot: the script character and its plain
+        // "^2", "_{i=1}" as the text has them, into an empty slot: the script sign and a plain
         // argument, which no expansion can change, read straight from the lexer into the argument's
-        // symbol (what the script and argument readers below make of them).
+        // symbol, or the sign read and its group read as the argument readers below would read it.
         if (!_aborted && mode() == Mode::math && _nodeCount < _opts.maxNodes && _x->readsText()) {
             Lexer& lexer = _x->lexer();
             const char16_t s = lexer.unitAhead(0), c = lexer.unitAhead(1);
-            if ((s == u'^' || s == u'_') && plainAtom(c) >= 0 && lexer.unitAhead(2) < 0x300 &&
-                (s == u'^' ? sup : sub) == kNoNode) {
-                lexer.skipCharacters(1);
-                const Token arg = lexer.takeCharacter(c);
-                ++_nodeCount;
-                (s == u'^' ? sup : sub) = _tree.addSym(c == u'-'   ? minusSign()
-                                                       : c == u'*' ? asteriskSign()
-                                                                   : arg.text,
-                                                       AtomType(plainAtom(c)), arg.span);
-                end = std::max(end, arg.span.end);
-                continue;
+            NodeId& slot = s == u'^' ? sup : sub;
+            if ((s == u'^' || s == u'_') && slot == kNoNode) {
+                if (plainAtom(c) >= 0 && lexer.unitAhead(2) < 0x300) {
+                    lexer.skipCharacters(1);
+                    const Token arg = lexer.takeCharacter(c);
+                    ++_nodeCount;
+                    slot = _tree.addSym(c == u'-'   ? minusSign()
+                                        : c == u'*' ? asteriskSign()
+                                                    : arg.text,
+                                        AtomType(plainAtom(c)), arg.span);
+                    end = std::max(end, arg.span.end);
+                    continue;
+                }
+                if (c == u'{') {
+                    const int signEnd = lexer.position() + 1;
+                    lexer.skipCharacters(1);
+                    slot = group();
+                    end = std::max(signEnd, spanOf(slot).end);
+                    continue;
+                }
             }
         }
         // Most atoms end at the next token: it is looked at in place and copied only when taken.
