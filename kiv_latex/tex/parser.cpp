@@ -1269,6 +1269,10 @@ void LatexParser::refuseDefinitionArgument(const Token& command) {
 }
 
 NodeId LatexParser::mathArgument(const Token& command) {
+    // A group as the text has it (\frac{a}{b}) passes every test below, whose readers skip the
+    // blanks before it: read at once.
+    skipBlanks();
+    if (!_aborted && _x->readsText() && _x->lexer().unitAhead(0) == u'{') return group();
     refuseDefinitionArgument(command);
     skipSpaces();
     const Token t = peek();
