@@ -398,8 +398,8 @@ class NodeStore {
     size_t capacity() const { return _capacity; }
     bool full() const { return _size == _capacity; }
     const Node& operator[](size_t i) const { return _data[i]; }
-    // A default-initialised node at the end; only while !full().
-    Node& appendInRoom() {
+    // A default-initialised node at the end; only while !full(). Inline in every builder.
+    [[gnu::always_inline]] Node& appendInRoom() {
         Node* n = ::new (static_cast<void*>(_data + _size)) Node;
         ++_size;
         return *n;

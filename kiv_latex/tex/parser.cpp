@@ -350,10 +350,9 @@ Token LatexParser::popRaw() {
     return _x->popRaw();
 }
 
-void LatexParser::skipBlanks() {
+void LatexParser::skipBlankRun() {
     // A run of spaces and tabs before a unit that is no blank, line end or comment sign lexes as one
     // space token (no \par, no comment read with it): skipping the run is reading that token.
-    if (_aborted || !_x->readsText()) return;
     Lexer& lexer = _x->lexer();
     int n = 0;
     for (char16_t c; (c = lexer.unitAhead(n)) == u' ' || c == u'\t';) ++n;

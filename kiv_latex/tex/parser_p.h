@@ -151,7 +151,13 @@ class LatexParser {
     void skipSpaces();
     void skipRawSpaces();
     // The blanks where the lexer stands, when nothing waits: for readers that drop space tokens.
-    void skipBlanks();
+    // The test is inline (most places have none), the skip is not.
+    void skipBlanks() {
+        if (_aborted || !_x->readsText()) return;
+        const char16_t c = _x->lexer().unitAhead(0);
+        if (c == u' ' || c == u'\t') skipBlankRun();
+    }
+    void skipBlankRun();
     Token eofToken() const { return Token::eofAt(_length); }
 
     // Nesting, limits and reports.
