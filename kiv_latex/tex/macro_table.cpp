@@ -70,6 +70,37 @@ struct MergedLayers {
     }
 };
 
+qsizetype UserDefinitions::indexOf(const QString& name) const {
+    if (_entries.size() > kScanned) return _index.value(name, -1);
+    for (size_t i = 0; i < _entries.size(); ++i)
+        if (_entries[i].first == name) return qsizetype(i);
+    return -1;
+}
+
+const Macro* UserDefinitions::find(const QString& name) const {
+    const qsizetype i = indexOf(name);
+    return i < 0 ? nullptr : &_entries[size_t(i)].second;
+}
+
+bool UserDefinitions::set(const QString& name, Macro m) {
+    if (const qsizetype i = indexOf(name); i >= 0) {
+        _entries[size_t(i)].second = std::move(m);
+        return false;
+    }
+    _entries.emplace_back(name, std::move(m));
+    if (_entries.size() == kScanned + 1) {
+        for (size_t i = 0; i < _entries.size(); ++i) _index.insert(_entries[i].first, qsizetype(i));
+    } else if (_entries.size() > kScanned + 1) {
+        _index.insert(name, qsizetype(_entries.size() - 1));
+    }
+    return true;
+}
+
+void UserDefinitions::clear() {
+    _entries.clear();
+    _index.clear();
+}
+
 MacroTable::MacroTable(MacroMapPtr base)
     : _base(std::move(base)), _extensions(emptyMap()), _fallbacks(emptyMap()) {}
 
@@ -102,11 +133,10 @@ void MacroTable::reset(const MacroMapPtr& base, const MacroMapPtr& extensions, c
 
 void MacroTable::clearDefinitions() {
     // The thread's kept table comes back cleared: the next parse's reset then has nothing to drop.
-    if (!_lastValid && _depth == 0 && _user.isEmpty() && _userOrder.isEmpty() && _saveStack.empty() &&
-        _state.isEmpty() && _lastName.isNull() && !_lastDefinition.isValid())
+    if (!_lastValid && _depth == 0 && _user.isEmpty() && _saveStack.empty() && _state.isEmpty() &&
+        _lastName.isNull() && !_lastDefinition.isValid())
         return;
     _user.clear();
-    _userOrder.clear();
     for (const int id : _userNameIds) _userNames.reset(size_t(id));
     _userNameIds.clear();
     _saveStack.clear();
@@ -184,8 +214,8 @@ const Macro& MacroTable::lookUpAnew(const QString& name) {
     if (_lastAnswer) {
         _lastData = name.constData();
     } else {
-        auto it = _user.constFind(name);
-        _lastDefinition = it != _user.cend() ? *it : inherited(name);
+        const Macro* own = _user.find(name);
+        _lastDefinition = own ? *own : inherited(name);
         _lastName = name;  // holds the text at _lastData
         _lastData = _lastName.constData();
     }
@@ -215,17 +245,13 @@ void MacroTable::overwriteSaved(const QString& key, const StateValue& value) {
 void MacroTable::set(const QString& name, Macro definition, bool global) {
     if (!global) {
         if (_depth > 0 && !savedInGroup(name)) {
-            auto it = _user.constFind(name);
-            save(name, StateValue(it != _user.cend() ? *it : inherited(name)));
+            const Macro* own = _user.find(name);
+            save(name, StateValue(own ? *own : inherited(name)));
         }
     } else {
         overwriteSaved(name, StateValue(definition));
     }
-    if (!_user.contains(name)) {
-        _userOrder.append(name);
-        noteUserName(name);
-    }
-    _user.insert(name, std::move(definition));
+    if (_user.set(name, std::move(definition))) noteUserName(name);
     _lastValid = false;
 }
 
@@ -276,31 +302,26 @@ void MacroTable::restoreGroup() {
                 _state.insert(name, std::move(value));
         } else {
             Macro* m = std::get_if<Macro>(&value);
-            if (!_user.contains(key)) {
-                _userOrder.append(key);
-                noteUserName(key);
-            }
-            _user.insert(key, m ? *m : Macro());
+            if (_user.set(key, m ? *m : Macro())) noteUserName(key);
         }
     }
     _lastValid = false;
 }
 
 bool MacroTable::hasOwn(const QString& name) {
-    auto it = _user.constFind(name);
-    if (it != _user.cend()) return it->isValid();
+    if (const Macro* own = _user.find(name)) return own->isValid();
     return _extensions->value(name).isValid() || _base->value(name).isValid();
 }
 
 bool MacroTable::hasUserDefinition(const QString& name) const {
-    auto it = _user.constFind(name);
-    return it != _user.cend() && it->isValid();
+    const Macro* own = _user.find(name);
+    return own && own->isValid();
 }
 
 QStringList MacroTable::definedNames() const {
     QStringList out;
-    for (const QString& n : _userOrder)
-        if (_user.value(n).isValid()) out.append(n);
+    for (const auto& [n, m] : _user.entries())
+        if (m.isValid()) out.append(n);
     return out;
 }
 

@@ -21,6 +21,27 @@ using StateValue = std::variant<std::monostate, bool, qint64, QString, TexLength
 // The built-in and fixed layers merged into one map, shared by the tables that have those layers.
 struct MergedLayers;
 
+// A formula's own definitions, in the order first made. A formula makes a few as a rule: they are
+// found by a scan, and only a table that holds more builds an index; clearing keeps the room (a
+// hash made and freed at every parse that defines something cost more than the rest of its set-up).
+class UserDefinitions {
+  public:
+    bool isEmpty() const { return _entries.empty(); }
+    // The definition, or null; valid until the next set or clear.
+    const Macro* find(const QString& name) const;
+    bool contains(const QString& name) const { return find(name) != nullptr; }
+    // Replaces the name's definition, or adds the name last; true when it is new.
+    bool set(const QString& name, Macro m);
+    void clear();
+    const std::vector<std::pair<QString, Macro>>& entries() const { return _entries; }
+
+  private:
+    qsizetype indexOf(const QString& name) const;
+    static constexpr size_t kScanned = 8;
+    std::vector<std::pair<QString, Macro>> _entries;
+    QHash<QString, qsizetype> _index;  // once there are more than kScanned
+};
+
 // The scoped dictionary of one parse: user definitions over the extension, built-in and fallback
 // layers, TeX grouping for definitions and named state values.
 class MacroTable {
@@ -128,8 +149,7 @@ class MacroTable {
     const Macro& lookUpAnew(const QString& name);
 
     MacroMapPtr _base, _extensions, _fallbacks;
-    QHash<QString, Macro> _user;
-    QStringList _userOrder;
+    UserDefinitions _user;
     // The stored names (by id, see Lexer::storeName) that _user holds: the look-up of any other
     // stored name needs no hash of it, nor a copy of its definition, while the formula defines some.
     std::bitset<Lexer::kMaxNameIds> _userNames;

@@ -98,6 +98,18 @@ TEST(MacroTable, GroupSavingManyNames) {
     t.set(name(15), text("global"), true);
     t.endGroup();
     for (int i = 0; i < n; ++i) EXPECT_EQ(source(t[name(i)]), i == 3 || i == 15 ? "global" : "outer") << i;
+    // The definitions past the scanned few are indexed too: kept in the order first made, and
+    // gone, index and all, when the table is cleared for the next formula.
+    const QStringList names = t.definedNames();
+    ASSERT_EQ(names.size(), n);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(names[i], name(i));
+    t.clearDefinitions();
+    EXPECT_TRUE(t.definedNames().isEmpty());
+    for (int i = 0; i < 10; ++i) t.set(name(n - 1 - i), text("again"));
+    EXPECT_EQ(source(t[name(n - 1)]), "again");
+    EXPECT_EQ(source(t[name(n - 10)]), "again");
+    EXPECT_FALSE(t[name(0)].isValid());
+    EXPECT_FALSE(t.hasUserDefinition(name(3)));
 }
 
 TEST(MacroTable, GroupingOfState) {
