@@ -100,6 +100,31 @@ TEST(SourceText, LineEndsAndOffsetsBackIntoTheInput) {
     EXPECT_EQ(both.originalSpan({3, 4}), SourceSpan(5, 6));
 }
 
+// The source is read eight units at a time, the last eight overlapping: a carriage return, a
+// combining mark or a doubled backslash is seen at every place of texts around those lengths.
+TEST(SourceText, EveryPlaceOfTheScanIsLookedAt) {
+    for (int n = 1; n <= 26; ++n) {
+        for (int at = 0; at < n; ++at) {
+            QString t(n, u'a');
+            t[at] = u'\r';
+            EXPECT_EQ(SourceText(t).text()[at], u'\n') << n << " " << at;
+            if (at > 0) {
+                t[at] = QChar(0x301);  // composed with the a before it
+                const QString composed = SourceText(t).text();
+                EXPECT_EQ(composed.size(), n - 1) << n << " " << at;
+                EXPECT_EQ(composed[at - 1], QChar(0xE1)) << n << " " << at;
+            }
+            t = QString(n, u'a');
+            t[at] = u'\\';
+            EXPECT_FALSE(SourceText(t).hasDoubledBackslash()) << n << " " << at;
+            if (at + 1 < n) {
+                t[at + 1] = u'\\';
+                EXPECT_TRUE(SourceText(t).hasDoubledBackslash()) << n << " " << at;
+            }
+        }
+    }
+}
+
 // Every line of NormalizationTest.txt whose characters Unicode 16.0 covers: NFC(c1..c5) = c2 (c1-c3)
 // and c4 (c4, c5). The data file is Unicode 15.0, fully inside 16.0.
 TEST(Nfc, NormalizationTestFile) {
