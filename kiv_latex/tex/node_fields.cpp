@@ -1,6 +1,5 @@
 #include "kiv_latex/tex/node_fields.h"
 
-
 namespace tovik::latex {
 
 AtomType atomFromName(QStringView name) {

@@ -75,7 +75,8 @@ inline constexpr NodeId kNoNode = -1;
 
 // A printable property value; monostate is "none". An atom class prints as its name, quoted (as a
 // text holding the name does): a symbol's class is a byte, not a text copied and dropped with it.
-using PropValue = std::variant<std::monostate, QString, bool, qint64, double, Dimension, LatexColor, AtomType>;
+using PropValue =
+    std::variant<std::monostate, QString, bool, qint64, double, Dimension, LatexColor, AtomType>;
 
 enum class LineStyle : quint8 { solid, dashed };
 
