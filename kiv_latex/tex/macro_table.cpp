@@ -70,36 +70,72 @@ struct MergedLayers {
     }
 };
 
-qsizetype UserDefinitions::indexOf(const QString& name) const {
+template <typename V>
+qsizetype NamedValues<V>::indexOf(const QString& name) const {
     if (_entries.size() > kScanned) return _index.value(name, -1);
     for (size_t i = 0; i < _entries.size(); ++i)
         if (_entries[i].first == name) return qsizetype(i);
     return -1;
 }
 
-const Macro* UserDefinitions::find(const QString& name) const {
+template <typename V>
+const V* NamedValues<V>::find(const QString& name) const {
     const qsizetype i = indexOf(name);
     return i < 0 ? nullptr : &_entries[size_t(i)].second;
 }
 
-bool UserDefinitions::set(const QString& name, Macro m) {
+template <typename V>
+const V* NamedValues<V>::find(QChar kind, const QString& rest, QString& keyRoom) const {
+    if (_entries.size() > kScanned) {
+        // resize keeps the room: after the first look-up, the key is written without an allocation.
+        keyRoom.resize(rest.size() + 1);
+        QChar* d = keyRoom.data();
+        d[0] = kind;
+        std::copy(rest.cbegin(), rest.cend(), d + 1);
+        return find(keyRoom);
+    }
+    for (const auto& [name, value] : _entries)
+        if (name.size() == rest.size() + 1 && name[0] == kind && QStringView(name).sliced(1) == rest)
+            return &value;
+    return nullptr;
+}
+
+template <typename V>
+bool NamedValues<V>::set(const QString& name, V value) {
     if (const qsizetype i = indexOf(name); i >= 0) {
-        _entries[size_t(i)].second = std::move(m);
+        _entries[size_t(i)].second = std::move(value);
         return false;
     }
-    _entries.emplace_back(name, std::move(m));
-    if (_entries.size() == kScanned + 1) {
-        for (size_t i = 0; i < _entries.size(); ++i) _index.insert(_entries[i].first, qsizetype(i));
-    } else if (_entries.size() > kScanned + 1) {
+    _entries.emplace_back(name, std::move(value));
+    if (_entries.size() == kScanned + 1)
+        buildIndex();
+    else if (_entries.size() > kScanned + 1)
         _index.insert(name, qsizetype(_entries.size() - 1));
-    }
     return true;
 }
 
-void UserDefinitions::clear() {
+template <typename V>
+void NamedValues<V>::remove(const QString& name) {
+    const qsizetype i = indexOf(name);
+    if (i < 0) return;
+    _entries.erase(_entries.begin() + i);
+    _index.clear();
+    if (_entries.size() > kScanned) buildIndex();
+}
+
+template <typename V>
+void NamedValues<V>::buildIndex() {
+    for (size_t i = 0; i < _entries.size(); ++i) _index.insert(_entries[i].first, qsizetype(i));
+}
+
+template <typename V>
+void NamedValues<V>::clear() {
     _entries.clear();
     _index.clear();
 }
+
+template class NamedValues<Macro>;
+template class NamedValues<StateValue>;
 
 MacroTable::MacroTable(MacroMapPtr base)
     : _base(std::move(base)), _extensions(emptyMap()), _fallbacks(emptyMap()) {}
@@ -266,22 +302,16 @@ void MacroTable::noteUserName(const QString& name) {
 void MacroTable::setState(const QString& name, StateValue value, bool global) {
     const QString key = prefixed(kStatePrefix, name);
     if (!global) {
-        if (_depth > 0 && !savedInGroup(key)) save(key, _state.value(name));
+        if (_depth > 0 && !savedInGroup(key)) save(key, state(name));
     } else {
         overwriteSaved(key, value);
     }
-    _state.insert(name, std::move(value));
+    _state.set(name, std::move(value));
 }
 
 const StateValue* MacroTable::findState(QChar kind, const QString& name) const {
     if (_state.isEmpty()) return nullptr;
-    // resize keeps the room: after the first look-up, the key is written without an allocation.
-    _stateKey.resize(name.size() + 1);
-    QChar* d = _stateKey.data();
-    d[0] = kind;
-    std::copy(name.cbegin(), name.cend(), d + 1);
-    const auto it = _state.constFind(_stateKey);
-    return it == _state.cend() ? nullptr : &*it;
+    return _state.find(kind, name, _stateKey);
 }
 
 void MacroTable::setState(QChar kind, const QString& name, StateValue value, bool global) {
@@ -299,7 +329,7 @@ void MacroTable::restoreGroup() {
             if (std::holds_alternative<std::monostate>(value))
                 _state.remove(name);
             else
-                _state.insert(name, std::move(value));
+                _state.set(name, std::move(value));
         } else {
             Macro* m = std::get_if<Macro>(&value);
             if (_user.set(key, m ? *m : Macro())) noteUserName(key);

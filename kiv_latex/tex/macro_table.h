@@ -21,24 +21,31 @@ using StateValue = std::variant<std::monostate, bool, qint64, QString, TexLength
 // The built-in and fixed layers merged into one map, shared by the tables that have those layers.
 struct MergedLayers;
 
-// A formula's own definitions, in the order first made. A formula makes a few as a rule: they are
-// found by a scan, and only a table that holds more builds an index; clearing keeps the room (a
-// hash made and freed at every parse that defines something cost more than the rest of its set-up).
-class UserDefinitions {
+// Names and their values (a formula's own definitions, or its state), in the order first set. A
+// formula sets a few as a rule: they are found by a scan, and only a table that holds more builds an
+// index; clearing keeps the room (a hash made and freed at every parse that sets something cost more
+// than the rest of its set-up).
+template <typename V>
+class NamedValues {
   public:
     bool isEmpty() const { return _entries.empty(); }
-    // The definition, or null; valid until the next set or clear.
-    const Macro* find(const QString& name) const;
+    // The value, or null; valid until the next change.
+    const V* find(const QString& name) const;
+    // The value under the name that is kind and then rest; keyRoom holds the key when the index is
+    // asked (a scan compares the parts).
+    const V* find(QChar kind, const QString& rest, QString& keyRoom) const;
     bool contains(const QString& name) const { return find(name) != nullptr; }
-    // Replaces the name's definition, or adds the name last; true when it is new.
-    bool set(const QString& name, Macro m);
+    // Replaces the name's value, or adds the name last; true when it is new.
+    bool set(const QString& name, V value);
+    void remove(const QString& name);
     void clear();
-    const std::vector<std::pair<QString, Macro>>& entries() const { return _entries; }
+    const std::vector<std::pair<QString, V>>& entries() const { return _entries; }
 
   private:
     qsizetype indexOf(const QString& name) const;
+    void buildIndex();
     static constexpr size_t kScanned = 8;
-    std::vector<std::pair<QString, Macro>> _entries;
+    std::vector<std::pair<QString, V>> _entries;
     QHash<QString, qsizetype> _index;  // once there are more than kScanned
 };
 
@@ -79,7 +86,10 @@ class MacroTable {
 
     bool hasAnyState() const { return !_state.isEmpty(); }
     bool hasState(const QString& name) const { return _state.contains(name); }
-    StateValue state(const QString& name) const { return _state.value(name); }
+    StateValue state(const QString& name) const {
+        const StateValue* v = _state.find(name);
+        return v ? *v : StateValue();
+    }
     void setState(const QString& name, StateValue value, bool global = false);
     // The same under a key of a one-letter kind and a name ('b' a register's binding, 'v' its value),
     // put together in the table's own buffer for a look-up and once for a change, not by appending
@@ -149,7 +159,7 @@ class MacroTable {
     const Macro& lookUpAnew(const QString& name);
 
     MacroMapPtr _base, _extensions, _fallbacks;
-    UserDefinitions _user;
+    NamedValues<Macro> _user;
     // The stored names (by id, see Lexer::storeName) that _user holds: the look-up of any other
     // stored name needs no hash of it, nor a copy of its definition, while the formula defines some.
     std::bitset<Lexer::kMaxNameIds> _userNames;
@@ -159,8 +169,8 @@ class MacroTable {
     // closing the others costs a count.
     std::vector<SaveMap> _saveStack;
     int _depth = 0;
-    QHash<QString, StateValue> _state;
-    mutable QString _stateKey;  // findState's key, kept for its room
+    NamedValues<StateValue> _state;
+    mutable QString _stateKey;  // findState's key for an index, kept for its room
     std::shared_ptr<const MergedLayers> _merged;
     bool _mergedKnown = false;
     // The last answer: for the name whose text is at _lastData (_lastName holds that text unless it

@@ -120,6 +120,26 @@ TEST(MacroTable, GroupingOfState) {
     t.endGroup();
     EXPECT_FALSE(t.hasState("n"));
     EXPECT_EQ(std::get<qint64>(t.state("g")), 2);
+
+    // A few values are found by a scan, more by an index: a value set in a group goes at its end,
+    // and a kind-and-name key is found by its parts either way.
+    MacroTable many(builtinMacros());
+    for (int i = 0; i < 12; ++i) {
+        many.setState(u'v', QString("\\s%1").arg(i), qint64(i));
+        EXPECT_NE(many.findState(u'v', "\\s0"), nullptr) << i;
+        EXPECT_EQ(many.findState(u'b', "\\s0"), nullptr) << i;
+    }
+    many.beginGroup();
+    many.setState(u'v', "\\s3", qint64(30));
+    many.setState(u'v', "\\new", qint64(1));
+    EXPECT_EQ(std::get<qint64>(*many.findState(u'v', "\\new")), 1);
+    many.endGroup();
+    EXPECT_EQ(std::get<qint64>(*many.findState(u'v', "\\s3")), 3);
+    EXPECT_EQ(many.findState(u'v', "\\new"), nullptr);
+    EXPECT_EQ(std::get<qint64>(many.state("v\\s11")), 11);
+    many.clearDefinitions();
+    EXPECT_FALSE(many.hasAnyState());
+    EXPECT_EQ(many.findState(u'v', "\\s11"), nullptr);
 }
 
 TEST(MacroTable, HighestParameter) {
