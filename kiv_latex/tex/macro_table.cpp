@@ -118,9 +118,15 @@ template <typename V>
 void NamedValues<V>::remove(const QString& name) {
     const qsizetype i = indexOf(name);
     if (i < 0) return;
-    _entries.erase(_entries.begin() + i);
-    _index.clear();
-    if (_entries.size() > kScanned) buildIndex();
+    // The last entry takes the removed one's place: no shift, and one index entry to move.
+    const bool indexed = _entries.size() > kScanned;
+    if (indexed) _index.remove(name);
+    if (size_t(i) + 1 != _entries.size()) {
+        _entries[size_t(i)] = std::move(_entries.back());
+        if (indexed) _index.insert(_entries[size_t(i)].first, i);
+    }
+    _entries.pop_back();
+    if (indexed && _entries.size() <= kScanned) _index.clear();
 }
 
 template <typename V>

@@ -37,6 +37,7 @@ class NamedValues {
     bool contains(const QString& name) const { return find(name) != nullptr; }
     // Replaces the name's value, or adds the name last; true when it is new.
     bool set(const QString& name, V value);
+    // Removes the name; the last entry takes its place (the order holds while nothing is removed).
     void remove(const QString& name);
     void clear();
     const std::vector<std::pair<QString, V>>& entries() const { return _entries; }

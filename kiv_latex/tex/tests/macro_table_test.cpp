@@ -132,10 +132,14 @@ TEST(MacroTable, GroupingOfState) {
     many.beginGroup();
     many.setState(u'v', "\\s3", qint64(30));
     many.setState(u'v', "\\new", qint64(1));
+    many.setState(u'v', "\\newer", qint64(2));
     EXPECT_EQ(std::get<qint64>(*many.findState(u'v', "\\new")), 1);
     many.endGroup();
     EXPECT_EQ(std::get<qint64>(*many.findState(u'v', "\\s3")), 3);
     EXPECT_EQ(many.findState(u'v', "\\new"), nullptr);
+    EXPECT_EQ(many.findState(u'v', "\\newer"), nullptr);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(std::get<qint64>(*many.findState(u'v', QString("\\s%1").arg(i))), i);
     EXPECT_EQ(std::get<qint64>(many.state("v\\s11")), 11);
     many.clearDefinitions();
     EXPECT_FALSE(many.hasAnyState());
