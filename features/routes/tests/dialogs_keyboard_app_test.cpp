@@ -386,33 +386,45 @@ TEST_F(DialogsByKeyboard, EachIntroductionIsWalkedByKeyboardAndDoesNotComeBack) 
 
 // A refresh of the history while a conversation's menu stands open makes the list anew: the menu
 // opens again in the new list with the keyboard's focus, and a dialog chosen there gives the focus
-// back to it.
+// back to it; made anew once more while the dialog stands (a late coin balance does it too), the
+// focus goes back to that conversation's menu in the list as it is then.
 TEST_F(DialogsByKeyboard, AHistoryRefreshUnderAnOpenMenuOpensItAgainWithTheFocus) {
     bootSignedIn(*this, {1280, 800});
     window->activateWindow();
     page("/home", "history-menu");
-    const QPointer<ui::TovikActionMenu> menu = test::firstShown<ui::TovikActionMenu>(window.get(), "history-menu");
+    const auto firstMenu = [&] { return test::firstShown<ui::TovikActionMenu>(window.get(), "history-menu"); };
+    const QPointer<ui::TovikActionMenu> menu = firstMenu();
     ASSERT_FALSE(menu.isNull());
+    const QString chatId = menu->property("chatId").toString();
     menu->setFocus(Qt::TabFocusReason);
     menu->open();
     test::settle();
-    test::runSync(locator().get<chat_history::ChatHistoryCubit>()->load());
+    auto history = locator().get<chat_history::ChatHistoryCubit>();
+    test::runSync(history->load());
     test::settle();
     ASSERT_TRUE(menu.isNull()) << "the list was not made anew";
-    ui::TovikActionMenu* again = nullptr;
+    QPointer<ui::TovikActionMenu> again;
     ASSERT_TRUE(test::spinUntil([&] {
-        again = test::firstShown<ui::TovikActionMenu>(window.get(), "history-menu");
+        again = firstMenu();
         return again && again->popup() && again->popup()->isVisible();
     }));
-    EXPECT_EQ(window->focusWidget(), again);
+    EXPECT_EQ(window->focusWidget(), again.data());
+    EXPECT_EQ(again->property("chatId").toString(), chatId);
     window->activateWindow();  // offscreen, the deleted popup took the window's activation along
     again->popup()->choose(2);  // "Delete"
     ui::ModalRoute* route = shownRoute();
     ASSERT_NE(route, nullptr);
+    test::runSync(history->load());
+    test::settle();
+    ASSERT_TRUE(again.isNull()) << "the list was not made anew under the dialog";
+    ASSERT_EQ(shownRoute(), route);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(noRouteShown());
     test::settle();
-    EXPECT_EQ(QApplication::focusWidget(), again) << nameOf(QApplication::focusWidget());
+    ui::TovikActionMenu* now = firstMenu();
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->property("chatId").toString(), chatId);
+    EXPECT_EQ(QApplication::focusWidget(), now) << nameOf(QApplication::focusWidget());
 }
 
 TEST_F(DialogsByKeyboard, EachDialogTakesTheFocusKeepsTabAndClosesOnEscape) {

@@ -67,7 +67,9 @@ TEST_F(AccountSwitch, AnUnsentHomeDraftLeavesWithThePersonWhoSignsOut) {
     ASSERT_NO_FATAL_FAILURE(signOutFromMenu());
     for (const char* who : {"guest", "friend"}) {
         SCOPED_TRACE(who);
-        if (QLatin1String(who) == QLatin1String("friend")) ASSERT_NO_FATAL_FAILURE(signInAs(kFriend));
+        if (QLatin1String(who) == QLatin1String("friend")) {
+            ASSERT_NO_FATAL_FAILURE(signInAs(kFriend));
+        }
         test::shotIfAsked(window.get(), QStringLiteral("home-draft-") + QLatin1String(who));
         ASSERT_NE(bar(), nullptr);
         EXPECT_EQ(bar()->composer()->field()->editor()->toPlainText(), QString());
