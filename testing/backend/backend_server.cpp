@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QMutexLocker>
+#include <QRandomGenerator>
 
 #include <cmath>
 
@@ -23,6 +24,13 @@ bool isFramingHeader(const QByteArray& name) {
     return name.compare("Content-Length", Qt::CaseInsensitive) == 0 ||
            name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0 ||
            name.compare("Connection", Qt::CaseInsensitive) == 0;
+}
+
+// TOVIK_STANDIN_JITTER_MS=N holds every answer back a random 0..N ms (real time): a run of the
+// tests with it finds the ones that count on the order in which answers come.
+int jitterMs() {
+    static const int most = qEnvironmentVariableIntValue("TOVIK_STANDIN_JITTER_MS");
+    return most > 0 ? int(QRandomGenerator::global()->bounded(most + 1)) : 0;
 }
 
 bool bodyForbidden(int status) {
@@ -308,8 +316,9 @@ QByteArray HttpConnection::headBytes(const BackendResponse& r, bool keepAlive,
 void HttpConnection::respond(BackendResponse response, int index, bool keepAlive) {
     keepAlive = keepAlive && !response.closeAfter &&
                 !(response.stream && response.stream->framingMode() == StreamFraming::Close);
-    if (response.delayMs > 0) {
-        const int ms = _state->scaled(response.delayMs);
+    const int jitter = jitterMs();
+    if (response.delayMs > 0 || jitter > 0) {
+        const int ms = _state->scaled(response.delayMs) + jitter;
         QTimer::singleShot(ms, this, [this, r = std::move(response), index, keepAlive] {
             writeResponse(r, index, keepAlive);
         });
