@@ -184,6 +184,46 @@ TEST_F(PanelFixture, CommandsAndSelectionAgainstTheStandIn) {
     EXPECT_TRUE(panel->state().failureMessage.has_value());
 }
 
+// A listing asked for before a pause or a delete, and answered after it, does not undo it: the
+// paused schedule stayed shown as running (its Pause pressable again), the deleted one came back.
+TEST_F(PanelFixture, AListingAnsweredAfterAChangeKeepsTheChange) {
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "delete" : "pause");
+        ScheduleTaskDraft d;
+        d.name = "Mail check";
+        d.instruction = "Do it";
+        d.repeat = "daily";
+        d.timezone = "UTC";
+        const QString id = tovik::test::runSync(repository->createScheduledTask(d)).id;
+        Json task = intervalTask(clock.addSecs(600), std::nullopt);
+        task["id"] = id.toStdString();
+        served = {task};  // as the service held it when the listing was asked for
+        scriptTasks();
+        openPanel();
+        backend.setTimeScale(1);
+        backend.route("GET", "/api/agent/tasks", [this](const BackendRequest&) {
+            BackendResponse slow = BackendResponse::json({{"tasks", Json::array({served.first()})}});
+            slow.delayMs = 400;
+            return slow;
+        });
+        QCoro::Task<void> listing = panel->loadTasks();
+        tovik::test::runSync(remove ? panel->deleteSchedule(id) : panel->pauseSchedule(id));
+        tovik::test::runSync(std::move(listing));
+        const auto shown = std::find_if(panel->state().schedules.cbegin(), panel->state().schedules.cend(),
+                                        [&](const ScheduleEntry& e) { return e.id == id; });
+        if (remove) {
+            EXPECT_EQ(shown, panel->state().schedules.cend());
+        } else {
+            ASSERT_NE(shown, panel->state().schedules.cend());
+            EXPECT_EQ(shown->status, ScheduleStatus::paused);
+        }
+        EXPECT_FALSE(panel->state().isLoading);
+        backend.setTimeScale(0);
+        tovik::test::runSync(panel->close());
+        panel.reset();
+    }
+}
+
 TEST_F(PanelFixture, WithoutUseCasesTheSchedulesAreUnavailable) {
     RosterPanelCubit bare(nullptr, nullptr, {timers, [this] { return clock; }});
     EXPECT_TRUE(bare.state().hasLoaded);

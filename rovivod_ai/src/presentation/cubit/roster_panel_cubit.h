@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <optional>
+
 namespace tovik::rovivod_ai {
 
 enum class RosterPanelTab { agents, scheduler };
@@ -114,6 +116,10 @@ class RosterPanelCubit final : public Cubit<RosterPanelState> {
     std::shared_ptr<UpdateScheduledTaskUseCase> _update;
     Clock _clock;
     int _generation = 0;
+    // Tasks changed here (nullopt: removed) while the listing of `_generation` was on its way; that
+    // listing was answered before them and must not undo them.
+    QHash<QString, std::optional<ScheduledTask>> _changedDuringLoad;
+    bool _listingOnItsWay = false;
     std::unique_ptr<TimerHandle> _dueTimer;
     QSet<QString> _handled;
     QHash<QString, QDateTime> _cursors;
