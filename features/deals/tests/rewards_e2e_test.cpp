@@ -365,7 +365,12 @@ TEST_F(RewardsE2e, StoreLogosLoadAndFallBackToTheName) {
         ASSERT_TRUE(
             test::spinUntil([&] { return grid->logos()->loadingCount() == 0; }, std::chrono::seconds(10)));
         test::spinUntil([] { return false; }, std::chrono::milliseconds(300));  // the cards' entrance
-        const QImage picture = grid->viewport()->grab().toImage();
+        // A card asks for its logo as it is painted: one the entrance brought into view asks only then.
+        QImage picture;
+        ASSERT_TRUE(test::spinUntil([&] {
+            picture = grid->viewport()->grab().toImage();
+            return grid->logos()->loadingCount() == 0;
+        }, std::chrono::seconds(10)));
         int loaded = 0, missing = 0, blank = 0;
         for (int row = 0; row < grid->dealsModel()->rowCount(); ++row) {
             const QRect card = grid->visualRect(grid->dealsModel()->index(row));

@@ -305,8 +305,6 @@ TEST_F(AstrologyE2e, AFullHistoryScrolledToItsEndShowsItsLastRowWhole) {
         for (QWidget* w = rows.first()->parentWidget(); w && !list; w = w->parentWidget())
             list = qobject_cast<QScrollArea*>(w);
         ASSERT_NE(list, nullptr);
-        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-        test::settle();
         std::sort(rows.begin(), rows.end(), [&](QWidget* a, QWidget* b) {
             return a->mapTo(list->widget(), QPoint()).y() < b->mapTo(list->widget(), QPoint()).y();
         });
@@ -314,9 +312,15 @@ TEST_F(AstrologyE2e, AFullHistoryScrolledToItsEndShowsItsLastRowWhole) {
             ASSERT_GE(rows[i]->mapTo(list->widget(), QPoint()).y(),
                       rows[i - 1]->mapTo(list->widget(), QPoint()).y() + rows[i - 1]->height())
                 << "row " << i << " overlaps the one above";
-        const QRect last(rows.last()->mapTo(list->viewport(), QPoint()), rows.last()->size());
-        EXPECT_TRUE(list->viewport()->rect().contains(last))
-            << "the last row at " << last.y() << "+" << last.height() << " in a view of "
+        // Scrolled to its end (again, should a history answer of the look before still lay it out
+        // anew): the last row shows whole.
+        QRect last;
+        EXPECT_TRUE(test::spinUntil([&] {
+            list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+            test::settle();
+            last = QRect(rows.last()->mapTo(list->viewport(), QPoint()), rows.last()->size());
+            return list->viewport()->rect().contains(last);
+        })) << "the last row at " << last.y() << "+" << last.height() << " in a view of "
             << list->viewport()->height();
         shot(window.get(), QStringLiteral("history-end-") + look);
     });

@@ -152,6 +152,12 @@ TEST_F(KeyboardWalk, TabReachesEveryControlOfHomeAnAnswerTheHistoryAndTheAgentIn
     // The agent page over the whole window: its back button, the roster, the composer; Escape
     // from the message field leaves it.
     core::AppRouter::router()->push("/rovivod-ai");
+    // The composer shows once the agents have come.
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* w : root->findChildren<QWidget*>())
+            if (w->isVisible() && w->accessibleName() == QLatin1String("Message")) return true;
+        return false;
+    }));
     test::settle();
     QTest::qWait(300);
     if (focused()) focused()->clearFocus();
