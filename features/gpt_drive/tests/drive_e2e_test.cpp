@@ -11,9 +11,11 @@
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 namespace tovik::app {
@@ -197,6 +199,37 @@ TEST_F(DriveE2e, ALongFolderNameEndsInAnEllipsis) {
     auto* header = test::firstShown<QWidget>(window.get(), "drive-header");
     ASSERT_NE(header, nullptr);
     EXPECT_LE(title->mapTo(header, QPoint(title->width(), 0)).x(), header->width());
+}
+
+// The storage meter's answer that comes while a person tabs through the page makes the page anew:
+// the control that had the focus still has it (the focus was gone from the window), at both widths.
+TEST_F(DriveE2e, ALateStorageAnswerLeavesTheFocusWhereItWas) {
+    ASSERT_NO_FATAL_FAILURE(open("/gpt-drive", QSize(1280, 860), [&] {
+        const auto& st = page->cubit().state();
+        return !st.isLoading && st.usedStorage;
+    }));
+    for (const QSize size : {QSize(1280, 860), QSize(800, 600)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        window->activateWindow();
+        ASSERT_TRUE(test::spinUntil([&] { return test::firstShown<QWidget>(window.get(), "drive-plus") != nullptr; }));
+        test::settle();
+        QPointer<QWidget> plus = test::firstShown<QWidget>(window.get(), "drive-plus");
+        ASSERT_NE(plus, nullptr);
+        plus->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), plus.data());
+        const double used = 1000.0 * size.width();
+        backend.route("POST", "/tovikbox/used-storage", [used](const backend::BackendRequest&) {
+            return backend::BackendResponse::json({{"used_storage", used}, {"max_storage", "1073741824"}});
+        });
+        test::runSync(page->cubit().loadUsedStorage());
+        test::settle();
+        ASSERT_TRUE(plus.isNull()) << "the page was not made anew";
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->objectName(), QStringLiteral("drive-plus"));
+        EXPECT_TRUE(focused->isVisible());
+    }
 }
 
 // A guest has no drive: the page asks them to sign in, with no session error, and its button

@@ -8,6 +8,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
+#include "ui_kit/public/tovik_kept_focus.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
@@ -218,35 +219,12 @@ QWidget* historyRow(const SidebarHistoryEntry& entry, bool selected, const Sideb
     return row;
 }
 
-// Which control of a view had the focus, by its name and its parent's (a history row's menu button
-// is named alike in every row), to give it back after a rebuild.
-struct FocusedControl {
-    QString name, parentName;
-};
-
-std::optional<FocusedControl> focusedIn(const QWidget* content) {
-    QWidget* focused = QApplication::focusWidget();
-    if (!content || !focused || !content->isAncestorOf(focused) || focused->objectName().isEmpty())
-        return std::nullopt;
-    const QWidget* parent = focused->parentWidget();
-    return FocusedControl{focused->objectName(), parent ? parent->objectName() : QString()};
-}
-
-void giveFocusBack(QWidget* content, const FocusedControl& control) {
-    for (QWidget* w : content->findChildren<QWidget*>(control.name)) {
-        if (w->parentWidget() && w->parentWidget()->objectName() == control.parentName) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 void SidebarColumnView::rebuild() {
     // A new page of history rebuilds the view under the person reading it: the list stays where it
     // was scrolled to and the focused control keeps the focus.
-    const std::optional<FocusedControl> focused = focusedIn(_content);
+    const ui::TovikKeptFocus focused(_content);
     auto* oldScroll = _content ? _content->findChild<QScrollArea*>() : nullptr;
     const int scrolled = oldScroll ? oldScroll->verticalScrollBar()->value() : 0;
     delete _content;
@@ -354,7 +332,7 @@ void SidebarColumnView::rebuild() {
         list->adjustSize();
         scroll->verticalScrollBar()->setValue(scrolled);
     }
-    if (focused) giveFocusBack(_content, *focused);
+    focused.giveBack(_content);
 }
 
 }  // namespace tovik::sidebar

@@ -10,6 +10,7 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
+#include "ui_kit/public/tovik_kept_focus.h"
 #include "ui_kit/public/tovik_styled_text.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
@@ -174,6 +175,9 @@ QWidget* GptDriveLayout::buildHeader(const GptDriveState& s) {
 }
 
 void GptDriveLayout::rebuild(const GptDriveState& s) {
+    // A late answer (the storage meter's, a listing's) makes the page anew under a person tabbing
+    // through it: the focused control keeps the focus.
+    const ui::TovikKeptFocus focused(this);
     if (_tabs) {
         _tabs->hide();
         _tabs->setParent(this);
@@ -239,6 +243,7 @@ void GptDriveLayout::rebuild(const GptDriveState& s) {
     }
     _outer->insertWidget(1, _content, 1);
     placeBanner();
+    focused.giveBack(this);
 }
 
 void GptDriveLayout::placeBanner() {
