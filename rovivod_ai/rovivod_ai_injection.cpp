@@ -94,12 +94,7 @@ QString accountBrowserSpace() {
 void followSignOuts() {
     static StreamSubscription signOuts;
     signOuts.cancel();
-    signOuts = core::UserProvider::authStateStream().listen(
-        [was = core::UserProvider::isLoggedIn()](bool signedIn) mutable {
-            const bool ended = was && !signedIn;
-            was = signedIn;
-            if (ended) revokeOnSignOut();
-        });
+    signOuts = core::UserProvider::sessionEndStream().listen([](std::monostate) { revokeOnSignOut(); });
 }
 }  // namespace
 

@@ -109,6 +109,39 @@ TEST_F(SessionFixture, SignOutClearsTheStoreAndTheCacheAndAnnounces) {
     EXPECT_EQ(states, (QList<bool>{true, false}));
 }
 
+// The end of a session is told once per signed-in session that ends: not for a guest's start, a
+// sign-in or a sign-out of nobody, and again for a second session that ends.
+TEST_F(SessionFixture, TheEndOfASessionIsToldOncePerSignedInSession) {
+    int ends = 0;
+    StreamSubscription endSub = UserProvider::sessionEndStream().listen([&](std::monostate) { ++ends; });
+    const auto endsAfter = [&](const std::function<void()>& step) {
+        step();
+        settle();
+        return ends;
+    };
+    EXPECT_EQ(endsAfter([] { UserProvider::loadUser(); }), 0) << "a guest's start";
+    EXPECT_EQ(endsAfter([] { run(UserProvider::onLogout()); }), 0) << "a sign-out while nobody is signed in";
+    EXPECT_EQ(endsAfter([] { UserProvider::onLogin("r", red(), "a"); }), 0) << "a sign-in";
+    EXPECT_EQ(endsAfter([] { UserProvider::onLogin("r2", red(), "a2"); }), 0) << "a second sign-in over it";
+    EXPECT_EQ(endsAfter([] { run(UserProvider::onLogout()); }), 1) << "the sign-out";
+    EXPECT_EQ(endsAfter([] { run(UserProvider::onLogout()); }), 1) << "signing out again";
+    EXPECT_EQ(endsAfter([] {
+                  UserProvider::onLogin("r", red(), "a");
+                  run(UserProvider::onLogout());
+              }),
+              2)
+        << "the next session's sign-out";
+    // A stored session restored at start and then found gone ends too.
+    UserProvider::onLogin("r", red(), "a");
+    settle();
+    EXPECT_EQ(endsAfter([] {
+                  LocalStore::user().erase();
+                  UserProvider::loadUser();
+              }),
+              3);
+    endSub.cancel();
+}
+
 TEST_F(SessionFixture, StoredRecordsThatArePlainOrBroken) {
     auto store = tovik::locator().get<AppStore>();
     run(store->set(StoreKeys::userData(), QString(R"({"uid":"p","email":"plain@x.org"})")));

@@ -21,6 +21,8 @@ struct Session {
     std::shared_ptr<AppEncryption> encryption;
     std::optional<StreamController<std::optional<UserEntity>>> users;
     std::optional<StreamController<bool>> authStates;
+    std::optional<StreamController<std::monostate>> sessionEnds;
+    bool announcedIn = false;  // the state of the last announcement, which a session's end follows
 };
 
 Session& session() {
@@ -46,6 +48,12 @@ StreamController<bool>& authStates() {
     return *c;
 }
 
+StreamController<std::monostate>& sessionEnds() {
+    auto& c = session().sessionEnds;
+    if (!c) c = StreamController<std::monostate>::broadcast();
+    return *c;
+}
+
 template <typename Codec>
 void persist(StoreObject<Codec>& handle, typename Codec::Value value) {
     // Started, not awaited; a refused secret is reported, never written elsewhere.
@@ -64,8 +72,12 @@ void persist(StoreObject<Codec>& handle, typename Codec::Value value) {
 }
 
 void announce() {
-    users().add(session().user);
-    authStates().add(session().loggedIn);
+    auto& s = session();
+    const bool ended = s.announcedIn && !s.loggedIn;
+    s.announcedIn = s.loggedIn;
+    users().add(s.user);
+    authStates().add(s.loggedIn);
+    if (ended) sessionEnds().add(std::monostate{});
 }
 
 void signedOut() {
@@ -188,6 +200,9 @@ Stream<std::optional<UserEntity>> UserProvider::userStream() {
 Stream<bool> UserProvider::authStateStream() {
     return authStates().stream();
 }
+Stream<std::monostate> UserProvider::sessionEndStream() {
+    return sessionEnds().stream();
+}
 
 std::optional<QString> UserProvider::displayName() {
     const auto& s = session();
@@ -244,6 +259,7 @@ void UserProvider::setEncryption(std::shared_ptr<AppEncryption> e) {
 
 void UserProvider::resetForTests() {
     signedOut();
+    session().announcedIn = false;
     session().persisted = true;
     onSignOutVendor = nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <functional>
+#include <variant>
 
 namespace tovik::core {
 
@@ -29,6 +30,10 @@ class UserProvider {
 
     static Stream<std::optional<UserEntity>> userStream();
     static Stream<bool> authStateStream();
+    // One event each time a signed-in session ends (a sign-out, or a stored session found
+    // unreadable); a start as a guest and a sign-in send none. What the person leaves behind on
+    // this computer (their caches, grants, open pages) follows this, not every auth state.
+    static Stream<std::monostate> sessionEndStream();
 
     static std::optional<QString> displayName();
     static QString initials();

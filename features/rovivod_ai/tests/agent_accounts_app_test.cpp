@@ -43,11 +43,10 @@ std::optional<QString> signInPageCookies(rovivod_ai::MergeLinkDialog* link) {
 
 // The shown connector sign-in page over the window, or none.
 rovivod_ai::MergeLinkDialog* shownSignIn(AccountSwitchFixture& f) {
-    // Found by name: the dialog declares no meta-object of its own to be found by.
     rovivod_ai::MergeLinkDialog* link = nullptr;
     test::spinUntil([&] {
-        for (QWidget* w : f.window->findChildren<QWidget*>(QStringLiteral("mergeLinkDialog")))
-            if (w->isVisible()) link = dynamic_cast<rovivod_ai::MergeLinkDialog*>(w);
+        for (auto* w : f.window->findChildren<rovivod_ai::MergeLinkDialog*>())
+            if (w->isVisible()) link = w;
         return link != nullptr;
     });
     return link;

@@ -18,6 +18,7 @@ class QWebEngineProfile;
 namespace tovik::rovivod_ai {
 
 class MergeLinkDialog : public QWidget {
+    Q_OBJECT
   public:
     MergeLinkDialog(QString url, QWidget* parent = nullptr);
     ~MergeLinkDialog() override;
