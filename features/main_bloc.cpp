@@ -165,8 +165,8 @@ StartTheApp::StartTheApp(QWidget* parent) : QWidget(parent) {
     // A session that ends takes the dialogs open over the window along: what they show (a chat's
     // title, a share's addresses) is the signed-out person's, and their answers would act for
     // nobody. Those that hold the window for a step under way (blocking back) close themselves.
-    _session = core::UserProvider::sessionEndStream().listen(
-        [self = QPointer<StartTheApp>(this)](std::monostate) {
+    _session =
+        core::UserProvider::sessionEndStream().listen([self = QPointer<StartTheApp>(this)](std::monostate) {
             if (!self) return;
             QList<QPointer<ui::ModalRoute>> open;
             for (ui::ModalRoute* route : self->window()->findChildren<ui::ModalRoute*>())

@@ -2,8 +2,9 @@
 // Local copies of the answers' videos. Qt Multimedia's FFmpeg backend opens a network source on
 // the calling thread, so a slow or silent server would freeze the window; the card plays a copy
 // fetched through the shared HTTP client (its byte cap and deadline) instead, and a later build of
-// the turn plays the same copy at once. Copies last one run: the first one of a run empties what
-// earlier runs left.
+// the turn plays the same copy at once. Copies last one run (the first one of a run empties what
+// earlier runs left) and one signed-in session: an answer's video is made for the person who
+// asked, and leaves with them when they sign out.
 #include <QFuture>
 #include <QString>
 #include <QUrl>
@@ -35,6 +36,9 @@ class AnswerVideoCache {
     // Removes, on the cache's worker, the copies made before this process started (this run's
     // stay); the future holds how many went. Failures to remove a file are logged.
     static QFuture<int> clearEarlierRuns();
+    // Removes every copy, on the cache's worker, and forgets the links copied; a copy under way
+    // is not kept. A signed-in session's end calls it; the future holds how many files went.
+    static QFuture<int> clearAll();
 
     // The folder of the copies (under the cache location); tests point it elsewhere.
     static QString& folder();

@@ -1,5 +1,6 @@
 #include "features/answer/widgets/answer_images.h"
 
+#include "core/user/user_provider.h"
 #include "ui_kit/components/images/tovik_images.h"
 
 #include <QCoroTask>
@@ -48,6 +49,10 @@ AnswerImageStore& AnswerImageStore::instance() {
     return *store;
 }
 
+AnswerImageStore::AnswerImageStore() {
+    _sessionEnds = core::UserProvider::sessionEndStream().listen([this](std::monostate) { clear(); });
+}
+
 namespace {
 
 QCoro::Task<void> loadNetwork(AnswerImageStore* store, QString src, int decodeWidth,
@@ -86,21 +91,25 @@ AnswerImageStore::Status AnswerImageStore::request(const QString& src, QImage* i
     }
     if (_items.size() >= 512) _items.clear();  // a bound, not an eviction policy: views ask again
     _items.insert(key, Item{});
-    loadNetwork(this, src, decodeWidth, [this, key, src](std::optional<QImage> loaded) {
-        Item& item = _items[key];
-        if (loaded && !loaded->isNull()) {
-            item.status = Status::ready;
-            item.image = *loaded;
-        } else {
-            item.status = Status::failed;
-        }
-        emit finished(src);
-    });
+    loadNetwork(this, src, decodeWidth,
+                [this, key, src, generation = _generation](std::optional<QImage> loaded) {
+                    if (generation != _generation) return;  // cleared since: its views went with it
+                    Item& item = _items[key];
+                    if (loaded && !loaded->isNull()) {
+                        item.status = Status::ready;
+                        item.image = *loaded;
+                    } else {
+                        item.status = Status::failed;
+                    }
+                    emit finished(src);
+                });
     return Status::loading;
 }
 
 void AnswerImageStore::clear() {
+    ++_generation;
     _items.clear();
+    DataImageCache::instance().clear();
 }
 
 }  // namespace tovik::answer

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/async/stream.h"
+
 #include <list>
 #include <optional>
 
@@ -46,17 +48,22 @@ class AnswerImageStore : public QObject {
     static AnswerImageStore& instance();
     // The image when it is ready; starts loading on first request. `decodeWidth` 0: full size.
     Status request(const QString& src, QImage* image = nullptr, int decodeWidth = 0);
+    // Forgets every image, the inline ones' bytes too; a load under way then keeps nothing. A
+    // signed-in session's end does this (an answer's pictures are that person's).
     void clear();
 
   signals:
     void finished(const QString& src);
 
   private:
+    AnswerImageStore();
     struct Item {
         Status status = Status::loading;
         QImage image;
     };
     QHash<QString, Item> _items;
+    int _generation = 0;
+    StreamSubscription _sessionEnds;
 };
 
 }  // namespace tovik::answer

@@ -2,6 +2,7 @@
 
 #include "core/network/download_client.h"
 #include "core/storage/new_file_writer.h"
+#include "core/user/user_provider.h"
 #include "platform/locator/service_locator.h"
 
 #include <QCryptographicHash>
@@ -26,6 +27,12 @@ namespace {
 QHash<QString, QString>& copies() {
     static QHash<QString, QString> map;
     return map;
+}
+
+// One more at each clearAll: a copy begun before it is not kept.
+int& generation() {
+    static int g = 0;
+    return g;
 }
 
 // One worker, so that emptying the folder at the first copy and every write happen in order.
@@ -71,6 +78,24 @@ int removeEarlierCopies(const QString& dirPath) {
     return removed;
 }
 
+// Runs on the cache's worker: every copy of the folder goes.
+int removeAllCopies(const QString& dirPath) {
+    int removed = 0;
+    for (const QFileInfo& f : QDir(dirPath).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (QFile::remove(f.absoluteFilePath()))
+            ++removed;
+        else
+            qDebug().noquote() << QStringLiteral("Video cache clear error: cannot remove ") + f.fileName();
+    }
+    return removed;
+}
+
+// The copies leave with the signed-in session, followed from the first copy of the run on.
+void followSessionEnds() {
+    static StreamSubscription ends =
+        core::UserProvider::sessionEndStream().listen([](std::monostate) { AnswerVideoCache::clearAll(); });
+}
+
 // Runs on the cache's worker: writes the copy (0600, in a 0700 folder), after the earlier runs'
 // copies are gone. The copy takes its name only once every byte is written: a cut copy would be
 // played, and kept for the link, for the rest of the run.
@@ -106,6 +131,12 @@ QFuture<int> AnswerVideoCache::clearEarlierRuns() {
     return QtConcurrent::run(&cachePool(), [dirPath = folder()] { return removeEarlierCopies(dirPath); });
 }
 
+QFuture<int> AnswerVideoCache::clearAll() {
+    ++generation();
+    copies().clear();
+    return QtConcurrent::run(&cachePool(), [dirPath = folder()] { return removeAllCopies(dirPath); });
+}
+
 AnswerVideoCache::Fetch& AnswerVideoCache::fetch() {
     static Fetch f = [](QUrl link) {
         return download(locator().get<core::IDownloadClient>(), std::move(link));
@@ -121,6 +152,8 @@ QCoro::Task<QUrl> AnswerVideoCache::localCopy(QUrl link) {
     const QString dirPath = folder();
     if (const auto it = copies().constFind(key); it != copies().constEnd() && QFileInfo::exists(*it))
         co_return QUrl::fromLocalFile(*it);
+    followSessionEnds();
+    const int begun = generation();
     QCoro::Task<QByteArray> fetching = fetch()(link);
     const QByteArray bytes = co_await fetching;
     const QString name = copyName(link);
@@ -130,6 +163,11 @@ QCoro::Task<QUrl> AnswerVideoCache::localCopy(QUrl link) {
     const bool written = co_await writing;
     if (!written) throw std::runtime_error("video: the copy could not be written");
     const QString path = QDir(dirPath).filePath(name);
+    if (generation() != begun) {
+        // The session that asked ended while it was fetched.
+        QtConcurrent::run(&cachePool(), [path] { QFile::remove(path); });
+        throw std::runtime_error("video: the session ended");
+    }
     copies().insert(key, path);
     co_return QUrl::fromLocalFile(path);
 }

@@ -1,6 +1,8 @@
 // One window, two people: what the first leaves behind when signing out must neither show to the
 // next person (another account or a guest) nor travel with the next person's requests.
 #include <QPlainTextEdit>
+#include "features/answer/public/answer_video_cache.h"
+#include "features/answer/widgets/answer_video_card.h"
 #include "features/auth/auth_registration.h"
 #include "features/prompt_bar/public/home_prompt_bar.h"
 #include "features/prompt_bar/public/home_prompt_cubit.h"
@@ -9,8 +11,14 @@
 #include "testing/helpers/shots.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/prompt/tovik_prompt_bar.h"
 #include "ui_kit/prompt/tovik_prompt_field.h"
+
+#include <QAbstractNetworkCache>
+#include <QBuffer>
+#include <QDir>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +163,72 @@ TEST_F(AccountSwitch, TheDialogsOfAnEndedSessionGoWithIt) {
     EXPECT_FALSE(showsAnywhere(QStringLiteral("Plan a three-day trip to Lisbon\"?")));
     EXPECT_TRUE(backend.requestsTo("/app/delete_user_chatid").isEmpty());
     ASSERT_NO_FATAL_FAILURE(signInAs(kFriend));
+}
+
+// An answer brought its pictures and the video made for the person who asked to this computer;
+// once they sign out, neither the pictures' disk cache nor the video copies keep them.
+TEST_F(AccountSwitch, AnAnswersPicturesAndVideoLeaveWithThePersonWhoSignsOut) {
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    const int savedInterval = std::exchange(answer::AnswerVideoCard::pollIntervalMs(), 200);
+    const auto restore = qScopeGuard([&] { answer::AnswerVideoCard::pollIntervalMs() = savedInterval; });
+    const auto videoCopies = [] {
+        return QDir(answer::AnswerVideoCache::folder()).entryList(QDir::Files | QDir::Hidden);
+    };
+    QAbstractNetworkCache* pictures = ui::NetworkImageProvider::instance().network().cache();
+    ASSERT_NE(pictures, nullptr);
+    // The answer's pictures kept on disk: those it asked the stand-in for.
+    const auto keptPictures = [&] {
+        QStringList kept;
+        for (int i = 0; i < backend.requestCount(); ++i) {
+            const QString path = backend.request(i).path;
+            if (path.startsWith(QStringLiteral("/media/img/")) &&
+                pictures->metaData(backend.url(path)).isValid())
+                kept << path;
+        }
+        return kept;
+    };
+
+    bootShown({1280, 820});
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    answer::AnswerPage* page = askFromHome("A video about canal cruises");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(answered(page));
+    ASSERT_TRUE(test::spinUntil([&] { return !keptPictures().isEmpty(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(test::spinUntil([&] { return !videoCopies().isEmpty(); }, std::chrono::seconds(30)));
+
+    ASSERT_NO_FATAL_FAILURE(signOutFromMenu());
+    EXPECT_TRUE(test::spinUntil([&] { return keptPictures().isEmpty(); }))
+        << "kept: " << keptPictures().join(u' ').toStdString();
+    EXPECT_TRUE(test::spinUntil([&] { return videoCopies().isEmpty(); }))
+        << "kept: " << videoCopies().join(u' ').toStdString();
+}
+
+// A picture of one person's answer still loading when they sign out is not kept once it arrives.
+TEST_F(AccountSwitch, APictureArrivingAfterTheSignOutIsNotKept) {
+    QAbstractNetworkCache* pictures = ui::NetworkImageProvider::instance().network().cache();
+    ASSERT_NE(pictures, nullptr);
+    const QString held = QStringLiteral("/media/img/1.png");
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    backend.enqueue(
+        "GET", held,
+        backend::BackendResponse::streamed(backend::StreamScript().gate("picture").raw(png), "image/png"));
+
+    bootShown({1280, 820});
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    answer::AnswerPage* page = askFromHome("Pictures of canal cruises");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(
+        test::spinUntil([&] { return !backend.requestsTo(held).isEmpty(); }, std::chrono::seconds(20)));
+    ASSERT_NO_FATAL_FAILURE(signOutFromMenu());
+    backend.openGate("picture");
+    EXPECT_FALSE(test::spinUntil([&] { return pictures->metaData(backend.url(held)).isValid(); },
+                                 std::chrono::seconds(2)))
+        << "the first account's picture was kept after it signed out";
 }
 
 }  // namespace

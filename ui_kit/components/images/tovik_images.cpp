@@ -2,6 +2,7 @@
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_scope.h"
+#include "core/user/user_provider.h"
 #include "platform/async/pool_task.h"
 #include "platform/paint/smooth_painter.h"
 #include "ui_kit/src/platform/assets.h"
@@ -16,6 +17,7 @@
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <cmath>
 #include <stdexcept>
@@ -67,14 +69,54 @@ QRectF fittedRect(const QSizeF& src, const QRectF& box, BoxFit fit, Qt::Alignmen
 
 // ---- provider
 
+namespace {
+
+// The pictures' disk cache. A reply takes its entry once its headers arrive and stores it after
+// it has finished, both possibly after a clear() that came while it loaded: such an entry is
+// dropped as it is stored, not left behind the clear.
+class PictureDiskCache final : public QNetworkDiskCache {
+  public:
+    using QNetworkDiskCache::QNetworkDiskCache;
+
+    // The next entry stored for each of `urls` (loads under way at a clear) is dropped.
+    void dropWhenStored(const QList<QUrl>& urls) {
+        for (const QUrl& url : urls) ++_drop[url];
+    }
+    QIODevice* prepare(const QNetworkCacheMetaData& metaData) override {
+        QIODevice* device = QNetworkDiskCache::prepare(metaData);
+        if (!device) return nullptr;
+        _pending.insert(device, metaData.url());
+        QObject::connect(device, &QObject::destroyed, this, [this, device] { _pending.remove(device); });
+        return device;
+    }
+    void insert(QIODevice* device) override {
+        const QUrl url = _pending.take(device);
+        QNetworkDiskCache::insert(device);
+        const auto it = _drop.find(url);
+        if (url.isEmpty() || it == _drop.end()) return;
+        if (--*it <= 0) _drop.erase(it);
+        QNetworkDiskCache::remove(url);
+    }
+
+  private:
+    QHash<QIODevice*, QUrl> _pending;
+    QHash<QUrl, int> _drop;
+};
+
+}  // namespace
+
 struct NetworkImageProvider::Private {
     // Ends with the application object (close()): the provider is a static, and a manager left to
     // the exit handlers stopped its HTTP thread, with the keep-alive connections on it, after Qt
     // itself was torn down, where a connection closing on that thread could crash the exit.
     std::unique_ptr<QNetworkAccessManager> network = std::make_unique<QNetworkAccessManager>();
     QCache<QString, QImage> memory{64 * 1024 * 1024};  // bytes
+    int generation = 0;        // one more at each clearAll: a load begun before it keeps nothing
+    QHash<QUrl, int> loading;  // the addresses of the loads under way
+    StreamSubscription sessionEnds;
 
     void close() {
+        sessionEnds.cancel();
         if (!network) return;
         // Loads still waiting never resume now (their resumption is queued); their frames keep
         // the replies, which the manager must not delete under them.
@@ -93,11 +135,13 @@ NetworkImageProvider& NetworkImageProvider::instance() {
 }
 
 NetworkImageProvider::NetworkImageProvider() : d(std::make_shared<Private>()) {
-    auto* disk = new QNetworkDiskCache(d->network.get());
+    auto* disk = new PictureDiskCache(d->network.get());
     disk->setCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
                             QStringLiteral("/images"));
     disk->setMaximumCacheSize(200LL * 1024 * 1024);
     d->network->setCache(disk);
+    d->sessionEnds =
+        core::UserProvider::sessionEndStream().listen([](std::monostate) { instance().clearAll(); });
     qAddPostRoutine([] { instance().d->close(); });
 }
 
@@ -106,6 +150,14 @@ QNetworkAccessManager& NetworkImageProvider::network() {
 }
 void NetworkImageProvider::clearMemory() {
     d->memory.clear();
+}
+void NetworkImageProvider::clearAll() {
+    ++d->generation;
+    d->memory.clear();
+    if (!d->network) return;
+    auto* disk = static_cast<PictureDiskCache*>(d->network->cache());
+    disk->clear();
+    disk->dropWhenStored(d->loading.keys());
 }
 
 QCoro::Task<QImage> NetworkImageProvider::load(QUrl url, int decodeWidth) {
@@ -117,9 +169,15 @@ QCoro::Task<QImage> NetworkImageProvider::load(QUrl url, int decodeWidth) {
     if (const QImage* hit = d->memory.object(key)) co_return *hit;
     auto keep = d;  // the provider outlives every load
     if (!keep->network) throw std::runtime_error("The application is ending");
+    const int generation = keep->generation;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    ++keep->loading[url];
+    const auto loaded = qScopeGuard([keep, url] {
+        if (const auto it = keep->loading.find(url); it != keep->loading.end() && --*it <= 0)
+            keep->loading.erase(it);
+    });
     std::unique_ptr<QNetworkReply> reply(keep->network->get(request));
     // A body past the cap is cut off rather than read into memory.
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
@@ -127,6 +185,9 @@ QCoro::Task<QImage> NetworkImageProvider::load(QUrl url, int decodeWidth) {
                          if (got > kMaxImageBytes) r->abort();
                      });
     co_await qCoro(reply.get()).waitForFinished(std::chrono::seconds(60));
+    // Cleared while it loaded and redirected: the address it ended at is stored after this too.
+    if (keep->generation != generation && reply->url() != url && keep->network)
+        static_cast<PictureDiskCache*>(keep->network->cache())->dropWhenStored({reply->url()});
     if (reply->error() != QNetworkReply::NoError)
         throw std::runtime_error(reply->errorString().toStdString());
     const QByteArray bytes = reply->readAll();
@@ -149,8 +210,9 @@ QCoro::Task<QImage> NetworkImageProvider::load(QUrl url, int decodeWidth) {
         return reader.read();
     });
     const QImage image = co_await decoding;
+    if (keep->generation == generation && !image.isNull())
+        keep->memory.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes()));
     if (image.isNull()) throw std::runtime_error("The image could not be decoded");
-    keep->memory.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes()));
     co_return image;
 }
 

@@ -39,6 +39,10 @@ class NetworkImageProvider {
     QCoro::Task<QImage> load(QUrl url, int decodeWidth);
     QNetworkAccessManager& network();
     void clearMemory();
+    // Forgets every picture, on disk and in memory; a load under way at that moment still hands
+    // its picture to its view but keeps none of it. A signed-in session's end does this: a drive
+    // file's thumbnail, a generated picture or a selfie is that person's, not the computer's.
+    void clearAll();
 
   private:
     NetworkImageProvider();
