@@ -91,6 +91,17 @@ QString accountBrowserSpace() {
         QCryptographicHash::hash("agent-browser:" + uid, QCryptographicHash::Sha256).toHex().left(32));
 }
 
+// The bookmarks shown are the signed-in account's: the store goes to the account's space at each
+// sign-in and sign-out, as long as it lives.
+void followAccounts(const std::shared_ptr<BrowserBookmarkStore>& bookmarks) {
+    static StreamSubscription accounts;
+    accounts.cancel();
+    accounts = core::UserProvider::authStateStream().listen(
+        [weak = std::weak_ptr<BrowserBookmarkStore>(bookmarks)](bool) {
+            if (auto store = weak.lock()) store->useSpace(accountBrowserSpace());
+        });
+}
+
 void followSignOuts() {
     static StreamSubscription signOuts;
     signOuts.cancel();
@@ -169,8 +180,12 @@ void registerRovivodAiDependencies(RovivodAiRegistration registration) {
     l.registerLazySingleton<BrowserSecurityPolicy>([] { return std::make_shared<BrowserSecurityPolicy>(); });
     l.registerLazySingleton<kiv_webview::CefRuntimeManager>(
         [] { return std::make_shared<kiv_webview::CefRuntimeManager>(); });
-    l.registerLazySingleton<BrowserBookmarkStore>(
-        [] { return std::make_shared<BrowserBookmarkStore>(BrowserBookmarkStore::defaultStorageDir()); });
+    l.registerLazySingleton<BrowserBookmarkStore>([] {
+        auto bookmarks = std::make_shared<BrowserBookmarkStore>(BrowserBookmarkStore::defaultStorageDir(),
+                                                                accountBrowserSpace());
+        followAccounts(bookmarks);
+        return bookmarks;
+    });
     l.registerLazySingleton<BrowserSessionManager>([] {
         auto sessions =
             std::make_shared<BrowserSessionManager>(locator().get<kiv_webview::CefRuntimeManager>());

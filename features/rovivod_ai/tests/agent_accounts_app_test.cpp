@@ -8,7 +8,9 @@
 #include "platform/webengine/chromium_flags.h"
 #include "rovivod_ai/src/data/index/json_directory_file_index.h"
 #include "rovivod_ai/src/domain/browser/browser_automation_session.h"
+#include "rovivod_ai/src/domain/browser/browser_bookmark_store.h"
 #include "rovivod_ai/src/domain/browser/browser_session_manager.h"
+#include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "testing/backend/stream_script.h"
 #include "testing/helpers/shots.h"
@@ -249,6 +251,39 @@ TEST_F(AgentAccounts, TheAgentsBrowserCookiesAreTheAccountsThatMadeThem) {
     ASSERT_NO_FATAL_FAILURE(signOutFromMenu());
     ASSERT_NO_FATAL_FAILURE(signIn());
     EXPECT_TRUE(shopCookiesOf(*this, agent).contains("first-account"));
+}
+
+// A page one account bookmarked in the agent's browser is not in the next account's bookmarks,
+// and is in the first's again when it comes back.
+TEST_F(AgentAccounts, TheAgentBrowsersBookmarksAreTheAccountsThatMadeThem) {
+    const QString page = backend.url("/browser-site/index.html").toString();
+    // The bookmarks the agent page's browser pane shows, once the page is open.
+    const auto paneBookmarks = [&] {
+        QStringList urls;
+        if (!agent_page::openTheChat(*this)) return QStringList{QStringLiteral("(no agent page)")};
+        auto pane = locator().get<rovivod_ai::BrowserPanelCubit>();
+        for (const rovivod_ai::BrowserBookmark& b : pane->state().bookmarks) urls << b.url;
+        test::runSync(pane->close());
+        core::AppRouter::router()->go("/home");
+        test::settle();
+        return urls;
+    };
+    bootShown({1280, 800});
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_EQ(paneBookmarks(), QStringList{});
+    rovivod_ai::BrowserBookmark mark;
+    mark.id = QStringLiteral("b1");
+    mark.title = QStringLiteral("Results of the clinic");
+    mark.url = page;
+    locator().get<rovivod_ai::BrowserBookmarkStore>()->add(mark);
+    ASSERT_EQ(paneBookmarks(), QStringList{page});
+
+    ASSERT_NO_FATAL_FAILURE(signOutFromMenu());
+    ASSERT_NO_FATAL_FAILURE(signInAs(kFriend));
+    EXPECT_EQ(paneBookmarks(), QStringList{}) << "the next account's browser lists the first's bookmark";
+    ASSERT_NO_FATAL_FAILURE(signOutFromMenu());
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    EXPECT_EQ(paneBookmarks(), QStringList{page});
 }
 
 }  // namespace

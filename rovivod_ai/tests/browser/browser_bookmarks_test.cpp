@@ -86,4 +86,49 @@ TEST_F(BookmarksFile, AddressesMatchTrimmedWithoutOneSlashInAnyCase) {
     for (const Case& c : cases) EXPECT_EQ(store.isBookmarked(c.asked), c.bookmarked) << c.asked;
 }
 
+// Each account reads its own folder's file; the list an account leaves (its changes included) is
+// the one it finds on coming back, and nobody signed in reads the folder itself.
+TEST_F(BookmarksFile, EachSpaceHasItsOwnListKeptForItsReturn) {
+    const auto write = [](const QString& dir, const QByteArray& text) {
+        QDir().mkpath(dir);
+        QFile f(QDir(dir).filePath("bookmarks.json"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write(folder(), R"([{"url": "https://shared.test"}])");
+    write(BrowserBookmarkStore::spaceFolder(folder(), "first"), R"([{"url": "https://first.test"}])");
+    BrowserBookmarkStore store(folder(), "first");
+    int told = 0;
+    store.addListener([&] { ++told; });
+    BrowserBookmark added;
+    added.url = "https://added-by-first.test";
+    store.add(added);
+    const auto urls = [&] {
+        QStringList all;
+        for (const BrowserBookmark& b : store.bookmarks()) all << b.url;
+        return all;
+    };
+    ASSERT_EQ(urls(), (QStringList{"https://first.test", "https://added-by-first.test"}));
+
+    store.useSpace("second");
+    EXPECT_EQ(urls(), QStringList{});
+    EXPECT_FALSE(store.isBookmarked("https://first.test"));
+    EXPECT_TRUE(QDir(BrowserBookmarkStore::spaceFolder(folder(), "second")).exists());
+    store.useSpace("");
+    EXPECT_EQ(urls(), QStringList{"https://shared.test"});
+    store.useSpace("first");
+    EXPECT_EQ(urls(), (QStringList{"https://first.test", "https://added-by-first.test"}));
+    const int before = told;
+    store.useSpace("first");
+    EXPECT_EQ(told - before, 0) << "the same space again told the listeners";
+    EXPECT_EQ(before, 1 + 3) << "the addition and each change of space";
+
+    // A space that is not one plain name reads nothing and makes no folder outside.
+    for (const char* unsafe : {"..", ".", "../outside", "a/b"}) {
+        store.useSpace(unsafe);
+        EXPECT_EQ(urls(), QStringList{}) << unsafe;
+    }
+    EXPECT_FALSE(QDir(root.filePath("outside")).exists());
+}
+
 }  // namespace

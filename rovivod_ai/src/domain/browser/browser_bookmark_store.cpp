@@ -56,8 +56,27 @@ Json bookmarkToJson(const BrowserBookmark& b) {
     return j;
 }
 
-BrowserBookmarkStore::BrowserBookmarkStore(const QString& folder) {
-    loadFromDisk(folder);
+BrowserBookmarkStore::BrowserBookmarkStore(const QString& folder, const QString& space)
+    : _folder(folder), _space(space) {
+    loadFromDisk(spaceFolder(_folder, _space));
+}
+
+QString BrowserBookmarkStore::spaceFolder(const QString& folder, const QString& space) {
+    if (folder.isEmpty() || space.isEmpty()) return folder;
+    // One plain folder name inside, never a way out of it.
+    if (space == u"." || space == u".." || space.contains(u'/') || space.contains(u'\\')) return QString();
+    return QDir(folder).filePath(space);
+}
+
+void BrowserBookmarkStore::useSpace(const QString& space) {
+    if (space == _space) return;
+    _otherSpaces[_space] = std::exchange(_bookmarks, {});
+    _space = space;
+    if (auto kept = _otherSpaces.extract(space))
+        _bookmarks = std::move(kept.mapped());
+    else
+        loadFromDisk(spaceFolder(_folder, space));
+    notify();
 }
 
 QString BrowserBookmarkStore::defaultStorageDir() {
@@ -80,7 +99,6 @@ void BrowserBookmarkStore::loadFromDisk(const QString& folder) {
         loaded.append(std::move(*bookmark));
     }
     _bookmarks = std::move(loaded);
-    notify();
 }
 
 QString BrowserBookmarkStore::key(const QString& url) {
