@@ -1,11 +1,24 @@
 #pragma once
-// What a picture on screen holds, for tests that tell a drawn picture from an empty box.
+// What a picture on screen holds, for tests that tell a drawn picture from an empty box, and
+// small pictures for tests to serve.
+#include <QBuffer>
 #include <QImage>
 #include <QRect>
 #include <QSet>
 #include <QWidget>
 
 namespace tovik::test {
+
+// The PNG bytes of a picture of `size` in one colour.
+inline QByteArray pngOf(QSize size, QColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
 
 // The number of distinct colours in `area` of `image` (device pixels): a drawn scene holds dozens,
 // an empty card one or two.

@@ -8,6 +8,7 @@
 #include "features/prompt_bar/public/home_prompt_cubit.h"
 #include "features/routes/tests/account_switch_fixture.h"
 #include "testing/backend/stream_script.h"
+#include "testing/helpers/picture_probe.h"
 #include "testing/helpers/shots.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -16,7 +17,6 @@
 #include "ui_kit/prompt/tovik_prompt_field.h"
 
 #include <QAbstractNetworkCache>
-#include <QBuffer>
 #include <QDir>
 #include <QScopeGuard>
 
@@ -208,15 +208,10 @@ TEST_F(AccountSwitch, APictureArrivingAfterTheSignOutIsNotKept) {
     QAbstractNetworkCache* pictures = ui::NetworkImageProvider::instance().network().cache();
     ASSERT_NE(pictures, nullptr);
     const QString held = QStringLiteral("/media/img/1.png");
-    QImage image(32, 32, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
     backend.enqueue(
         "GET", held,
-        backend::BackendResponse::streamed(backend::StreamScript().gate("picture").raw(png), "image/png"));
+        backend::BackendResponse::streamed(
+            backend::StreamScript().gate("picture").raw(test::pngOf({32, 32}, Qt::darkCyan)), "image/png"));
 
     bootShown({1280, 820});
     ASSERT_NO_FATAL_FAILURE(signIn());
