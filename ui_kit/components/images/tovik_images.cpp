@@ -154,10 +154,10 @@ void NetworkImageProvider::clearMemory() {
 void NetworkImageProvider::clearAll() {
     ++d->generation;
     d->memory.clear();
-    if (!d->network) return;
-    auto* disk = static_cast<PictureDiskCache*>(d->network->cache());
-    disk->clear();
-    disk->dropWhenStored(d->loading.keys());
+    if (!d->network || !d->network->cache()) return;
+    d->network->cache()->clear();
+    if (auto* disk = dynamic_cast<PictureDiskCache*>(d->network->cache()))
+        disk->dropWhenStored(d->loading.keys());
 }
 
 QCoro::Task<QImage> NetworkImageProvider::load(QUrl url, int decodeWidth) {
@@ -187,7 +187,8 @@ QCoro::Task<QImage> NetworkImageProvider::load(QUrl url, int decodeWidth) {
     co_await qCoro(reply.get()).waitForFinished(std::chrono::seconds(60));
     // Cleared while it loaded and redirected: the address it ended at is stored after this too.
     if (keep->generation != generation && reply->url() != url && keep->network)
-        static_cast<PictureDiskCache*>(keep->network->cache())->dropWhenStored({reply->url()});
+        if (auto* disk = dynamic_cast<PictureDiskCache*>(keep->network->cache()))
+            disk->dropWhenStored({reply->url()});
     if (reply->error() != QNetworkReply::NoError)
         throw std::runtime_error(reply->errorString().toStdString());
     const QByteArray bytes = reply->readAll();
