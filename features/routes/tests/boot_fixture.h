@@ -40,6 +40,8 @@ namespace tovik::app {
 struct BootFixture : ::testing::Test {
     backend::Backend backend;
     QTemporaryDir dir;
+    // The computer's keychain: like the data folder, it outlives a run of the application.
+    std::shared_ptr<core::InMemoryKeychain> keychain = std::make_shared<core::InMemoryKeychain>();
     std::unique_ptr<QMainWindow> window = std::make_unique<QMainWindow>();
     StartTheApp* root = nullptr;
     // Runs once the storage has started, before anything reads it (what an earlier run stored).
@@ -82,9 +84,8 @@ struct BootFixture : ::testing::Test {
         QApplication::setPalette(QApplication::style()->standardPalette());
     }
     void boot(BootOptions boot) {
-        auto keychain = std::make_shared<core::InMemoryKeychain>();
         const QString folder = dir.path();
-        boot.startStorage = [folder, keychain, after = afterStorage]() -> QCoro::Task<void> {
+        boot.startStorage = [folder, keychain = keychain, after = afterStorage]() -> QCoro::Task<void> {
             // A storage start that takes a moment, as the real database does on first open.
             QTimer moment;
             moment.setSingleShot(true);
@@ -99,6 +100,14 @@ struct BootFixture : ::testing::Test {
         MainOptions options{boot, [this](StartTheApp* shown) { root = shown; }};
         mainBloc({"tovik"}, window.get(), options);
         ASSERT_TRUE(test::spinUntil([&] { return root != nullptr; }, std::chrono::seconds(15)));
+    }
+    // Ends the run as quitting does (the data folder and the keychain stay) and starts it again,
+    // shown at `size`.
+    void restart(QSize size = {}) {
+        BootFixture::TearDown();
+        window = std::make_unique<QMainWindow>();
+        root = nullptr;
+        bootShown(size);
     }
     // Boots with a short identity wait and shows the window, at `size` when one is given.
     void bootShown(QSize size = {}) {

@@ -144,10 +144,7 @@ TEST_F(SettingsE2e, AChosenThemeIsTheOneTheNextStartShows) {
         ASSERT_TRUE(test::spinUntil([&] { return locator().get<core::ThemeCubit>()->state().type == type; }));
         test::settle();  // the write ends
 
-        TearDown();  // the run ends; the data folder stays
-        window = std::make_unique<QMainWindow>();
-        root = nullptr;
-        bootShown({1280, 800});
+        restart({1280, 800});
         ASSERT_TRUE(test::spinUntil([&] { return locator().get<core::ThemeCubit>()->state().type == type; }))
             << "the next start shows another theme";
         ASSERT_NO_FATAL_FAILURE(signIn());

@@ -457,11 +457,16 @@ void RovivodAiBloc::finishStoppedRun(Emit& emitter, const QString& agentId) {
     if (next.agentConversations.contains(agentId)) {
         QList<ChatMessage> list = next.agentConversations.value(agentId);
         for (ChatMessage& m : list)
-            if (m.state == AgentActionState::thinking)
-                m = m.copyWith({.text = runBlank(m.text) ? QStringLiteral("Reply stopped.") : m.text,
+            if (m.state == AgentActionState::thinking) {
+                // The placeholder of a run that goes on at the service (as after a new start) holds
+                // only its "Working on it..." status, no words of the reply: kept, the stopped
+                // reply and the roster would say the agent still works.
+                const bool noReply = runBlank(m.text) || m.id.startsWith(QLatin1String("active_run_"));
+                m = m.copyWith({.text = noReply ? QStringLiteral("Reply stopped.") : m.text,
                                 .state = AgentActionState::idle,
                                 .stopped = true,
                                 .tools = QList<AgentToolCallSummary>{}});
+            }
         next.agentConversations.insert(agentId, list);
         if (!list.isEmpty() && !runBlank(list.last().text))
             next.agents = fold::updateAgentRosterSnippet(agentId, next.agents, list.last().text, timeText());
