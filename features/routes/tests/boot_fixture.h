@@ -46,6 +46,9 @@ struct BootFixture : ::testing::Test {
     StartTheApp* root = nullptr;
     // Runs once the storage has started, before anything reads it (what an earlier run stored).
     std::function<QCoro::Task<void>()> afterStorage;
+    // The agent workspace's one-time introduction has a test of its own: it counts as seen unless
+    // that test says otherwise.
+    bool agentIntroSeen = true;
 
     void SetUp() override {
         backend::registerDefaultRoutes(backend);
@@ -85,7 +88,8 @@ struct BootFixture : ::testing::Test {
     }
     void boot(BootOptions boot) {
         const QString folder = dir.path();
-        boot.startStorage = [folder, keychain = keychain, after = afterStorage]() -> QCoro::Task<void> {
+        boot.startStorage = [folder, keychain = keychain, after = afterStorage,
+                             introSeen = agentIntroSeen]() -> QCoro::Task<void> {
             // A storage start that takes a moment, as the real database does on first open.
             QTimer moment;
             moment.setSingleShot(true);
@@ -93,8 +97,7 @@ struct BootFixture : ::testing::Test {
             co_await moment;
             core::StorageOptions options{folder, keychain};
             co_await core::bootstrapStorage(std::move(options));
-            // The agent workspace's one-time introduction has a test of its own.
-            core::markIntroduced(core::FeatureIntro::rovivod);
+            if (introSeen) core::markIntroduced(core::FeatureIntro::rovivod);
             if (after) co_await after();
         };
         MainOptions options{boot, [this](StartTheApp* shown) { root = shown; }};

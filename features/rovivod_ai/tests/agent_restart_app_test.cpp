@@ -11,6 +11,7 @@
 #include "rovivod_ai/src/widgets/chat/user_message_bubble.h"
 #include "testing/backend/backend.h"
 #include "testing/helpers/event_loop.h"
+#include "ui_kit/components/dialogs/tovik_feature_intro_dialog.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -33,6 +34,8 @@ struct AgentRestart : BootFixture {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("Buy milk.\n");
         notesFile = file.fileName();
+    }
+    void start() {
         bootShown({1280, 800});
         ASSERT_NO_FATAL_FAILURE(signIn());
     }
@@ -52,6 +55,7 @@ struct AgentRestart : BootFixture {
 
 // "Always allow" is kept: the next start reads the same folder without asking again.
 TEST_F(AgentRestart, AFolderAlwaysAllowedIsReadWithoutACardAfterANewStart) {
+    ASSERT_NO_FATAL_FAILURE(start());
     rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
     ASSERT_NE(view, nullptr);
     askForTheNotes(view);
@@ -82,6 +86,7 @@ TEST_F(AgentRestart, AFolderAlwaysAllowedIsReadWithoutACardAfterANewStart) {
 // start. The chat shows it working; stopping it there tells the service and reads as stopped, in
 // the chat and in the roster (both had gone on saying "Working on it...", the reply an empty bubble).
 TEST_F(AgentRestart, ARunLeftGoingAtTheServiceShowsWorkingAndStopsAfterANewStart) {
+    ASSERT_NO_FATAL_FAILURE(start());
     rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
     ASSERT_NE(view, nullptr);
     emit view->composer()->sendRequested(QStringLiteral("wait for the long task"), {});
@@ -136,6 +141,32 @@ TEST_F(AgentRestart, ARunLeftGoingAtTheServiceShowsWorkingAndStopsAfterANewStart
     EXPECT_EQ(state->agents.first().id, QStringLiteral("agent-01"));
     EXPECT_EQ(state->agents.first().snippet.toStdString(), "Reply stopped.")
         << "the roster says it still works";
+}
+
+// The workspace's introduction counts as seen once it shows: quitting with it open, the next start
+// opens the workspace without it.
+TEST_F(AgentRestart, AnIntroductionLeftOpenAtQuitIsNotShownAgain) {
+    agentIntroSeen = false;
+    ASSERT_NO_FATAL_FAILURE(start());
+    core::AppRouter::router()->go("/rovivod-ai");
+    ASSERT_TRUE(
+        test::spinUntil([&] { return agent_page::visible<ui::TovikFeatureIntroDialog>(window.get()); },
+                        std::chrono::seconds(15)));
+
+    restart({1280, 800});
+    bool shown = false;
+    core::AppRouter::router()->go("/rovivod-ai");
+    rovivod_ai::OperatorWorkspaceView* view = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            shown = shown || agent_page::visible<ui::TovikFeatureIntroDialog>(window.get());
+            view = agent_page::visible<rovivod_ai::OperatorWorkspaceView>(window.get());
+            return view && view->shownArea() == QStringLiteral("chat");
+        },
+        std::chrono::seconds(15)));
+    test::spinUntil([&] { return (shown = agent_page::visible<ui::TovikFeatureIntroDialog>(window.get())); },
+                    std::chrono::milliseconds(500));
+    EXPECT_FALSE(shown) << "the introduction came again";
 }
 
 }  // namespace agent_restart_app_test
