@@ -8,7 +8,6 @@
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
-#include "rovivod_ai/src/widgets/chat/user_message_bubble.h"
 #include "testing/backend/backend.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/dialogs/tovik_feature_intro_dialog.h"
@@ -164,8 +163,10 @@ TEST_F(AgentRestart, AnIntroductionLeftOpenAtQuitIsNotShownAgain) {
             return view && view->shownArea() == QStringLiteral("chat");
         },
         std::chrono::seconds(15)));
-    test::spinUntil([&] { return (shown = agent_page::visible<ui::TovikFeatureIntroDialog>(window.get())); },
-                    std::chrono::milliseconds(500));
+    // A dialog that would come a moment after the chat.
+    test::spinUntil(
+        [&] { return (shown = shown || agent_page::visible<ui::TovikFeatureIntroDialog>(window.get())); },
+        std::chrono::milliseconds(500));
     EXPECT_FALSE(shown) << "the introduction came again";
 }
 
