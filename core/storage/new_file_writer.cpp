@@ -40,6 +40,7 @@ void NewFileWriter::closeFile() {
 
 void NewFileWriter::cancel() {
     closeFile();
+    _unnamed = false;
     if (!_temporary.isEmpty()) ::unlink(_temporary.constData());
     _temporary.clear();
 }
@@ -47,6 +48,22 @@ void NewFileWriter::cancel() {
 bool NewFileWriter::open() {
     cancel();
     if (!QDir().mkpath(_folder)) return fail(QStringLiteral("Could not create the folder ") + _folder);
+    // An unnamed file leaves nothing in the person's folder when the application dies while it
+    // writes; the commit names it through /proc. Where either is missing, a hidden name it is.
+    const QByteArray dir = QFile::encodeName(QDir(_folder).absolutePath());
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        _fd = ::open(dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (_fd >= 0) {
+            _unnamed = true;
+            struct stat st {};
+            _mode = ::fstat(_fd, &st) == 0 ? st.st_mode & 0666 : 0600;
+            return true;
+        }
+    }
+    return openNamed();
+}
+
+bool NewFileWriter::openNamed() {
     const QByteArray dir = QFile::encodeName(QDir(_folder).absolutePath());
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name =
@@ -81,13 +98,31 @@ bool NewFileWriter::take(const QString& source) {
     struct stat st {};
     if (::lstat(from.constData(), &st) != 0) return fail(qt_error_string(errno));
     if (!S_ISREG(st.st_mode)) return fail(QStringLiteral("Not a regular file: ") + source);
-    // The temporary file is ours and hidden: the source may take its place.
+    // A move needs a name to go to: a hidden one of ours, which the source takes the place of.
+    int unnamed = -1;
+    if (_unnamed) {
+        unnamed = _fd;
+        _fd = -1;
+        _unnamed = false;
+        if (!openNamed()) {
+            ::close(unnamed);
+            return false;
+        }
+    }
     if (::rename(from.constData(), _temporary.constData()) == 0) {
         closeFile();
+        if (unnamed >= 0) ::close(unnamed);
         if (::chmod(_temporary.constData(), _mode) != 0) return fail(qt_error_string(errno));
         return true;
     }
-    if (errno != EXDEV) return fail(qt_error_string(errno));
+    const int moveError = errno;
+    if (unnamed >= 0) {
+        // Copied instead: into the unnamed file again.
+        cancel();
+        _fd = unnamed;
+        _unnamed = true;
+    }
+    if (moveError != EXDEV) return fail(qt_error_string(moveError));
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) return fail(in.errorString());
     while (!in.atEnd()) {
@@ -101,10 +136,11 @@ bool NewFileWriter::take(const QString& source) {
 }
 
 std::optional<QString> NewFileWriter::commit(const QString& fileName) {
-    if (_temporary.isEmpty()) {
+    if (_temporary.isEmpty() && !_unnamed) {
         fail(QStringLiteral("The file is not open"));
         return std::nullopt;
     }
+    if (_unnamed) return commitUnnamed(fileName);
     if (_fd >= 0) {
         const bool synced = ::fsync(_fd) == 0;
         const int syncError = errno;
@@ -127,6 +163,27 @@ std::optional<QString> NewFileWriter::commit(const QString& fileName) {
         }
         if (rc == 0) {
             _temporary.clear();
+            return target;
+        }
+        if (errno != EEXIST) break;
+    }
+    fail(qt_error_string(errno));
+    return std::nullopt;
+}
+
+std::optional<QString> NewFileWriter::commitUnnamed(const QString& fileName) {
+    if (::fsync(_fd) != 0) {
+        fail(qt_error_string(errno));
+        return std::nullopt;
+    }
+    // linkat() refuses an existing name, as the rename of a named file does.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(_fd);
+    for (int i = 0; i < 10000; ++i) {
+        const QString target = QDir(_folder).filePath(numberedFileName(fileName, i));
+        const QByteArray native = QFile::encodeName(target);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, native.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            closeFile();  // the bytes are on the disk already (fsync)
+            _unnamed = false;
             return target;
         }
         if (errno != EEXIST) break;

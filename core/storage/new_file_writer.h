@@ -11,12 +11,13 @@ namespace tovik::core {
 // "name.ext" for n = 0, else "name (n).ext"; a leading dot belongs to the name (".env (1)").
 QString numberedFileName(const QString& fileName, int n);
 
-// A new file written under a hidden temporary name in its folder, that takes a name of its own
-// only once complete: commit gives it `fileName`, else numberedFileName's 1, 2, ..., each in one
-// step that never replaces an entry (renameat2 with RENAME_NOREPLACE, else link), so a file or
-// link that appears meanwhile is kept and the next name is taken. A writer that fails, is
-// cancelled or goes away uncommitted leaves nothing behind. The file gets the mode a new file gets
-// (0666 less the umask), never an executable bit.
+// A new file written unnamed in its folder (under a hidden temporary name where the file system
+// cannot), that takes a name of its own only once complete: commit gives it `fileName`, else
+// numberedFileName's 1, 2, ..., each in one step that never replaces an entry (linkat, or
+// renameat2 with RENAME_NOREPLACE, else link), so a file or link that appears meanwhile is kept
+// and the next name is taken. A writer that fails, is cancelled or goes away uncommitted, its
+// process killed included, leaves nothing behind. The file gets the mode a new file gets (0666
+// less the umask), never an executable bit.
 class NewFileWriter {
   public:
     explicit NewFileWriter(QString folder);
@@ -39,10 +40,13 @@ class NewFileWriter {
   private:
     bool fail(const QString& what);
     void closeFile();
+    bool openNamed();
+    std::optional<QString> commitUnnamed(const QString& fileName);
 
     QString _folder;
     QByteArray _temporary;
     int _fd = -1;
+    bool _unnamed = false;  // the file has no name yet (_temporary empty)
     unsigned _mode = 0;
     QString _error;
 };

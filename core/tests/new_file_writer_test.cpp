@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace tovik::core;
 
@@ -70,6 +75,44 @@ TEST(NewFileWriter, AFileThatAppearsMeanwhileIsKept) {
         EXPECT_FALSE(cancelled.commit("x.txt"));
     }
     EXPECT_EQ(entries(folder.path()), QStringList({"sub"}));
+}
+
+// Runs only as the child of the test below: writes into the folder it is given and goes on until
+// it is killed.
+TEST(NewFileWriterChild, WritesUntilKilled) {
+    const QString folder = qEnvironmentVariable("TOVIK_NEW_FILE_CHILD_FOLDER");
+    if (folder.isEmpty()) GTEST_SKIP() << "runs only as a child of AKilledWriterLeavesNothing";
+    NewFileWriter file(folder);
+    ASSERT_TRUE(file.open());
+    const QByteArray chunk(1 << 20, 'd');
+    ASSERT_TRUE(file.write(chunk));
+    std::fputs("writing\n", stdout);
+    std::fflush(stdout);
+    for (int i = 0; i < 6000; ++i) {
+        ASSERT_TRUE(file.write(chunk.left(1024)));
+        ::usleep(10000);
+    }
+}
+
+// The application killed while it saves a download (the agent's browser streams one for minutes)
+// leaves nothing in the person's folder: a hidden ".tovik-download-..." with the bytes so far had
+// stayed there.
+TEST(NewFileWriter, AKilledWriterLeavesNothing) {
+    if (qEnvironmentVariableIsSet("TOVIK_NEW_FILE_CHILD_FOLDER")) GTEST_SKIP();
+    QTemporaryDir folder;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TOVIK_NEW_FILE_CHILD_FOLDER", folder.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=NewFileWriterChild.*"});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray out;
+    while (!out.contains("writing\n") && child.waitForReadyRead(30000)) out += child.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("writing\n")) << out.toStdString();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(entries(folder.path()).join(u',').toStdString(), "");
 }
 
 // A finished file taken from elsewhere, on this file system (moved) and on another one (copied):
