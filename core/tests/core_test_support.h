@@ -3,10 +3,29 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <optional>
 
 namespace tovik::core::testsupport {
+
+// Runs this test binary again as a child that runs the tests `filter` names, with `variable` set
+// to `value`, and kills it once its output holds `word` (what it did before the kill). False when
+// it ended or stayed silent for 30 seconds first.
+inline bool killChildOnceItSays(const char* variable, const QString& value, const QString& filter,
+                                const QByteArray& word) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(variable), value);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    if (!child.waitForStarted()) return false;
+    QByteArray out;
+    while (!out.contains(word) && child.waitForReadyRead(30000)) out += child.readAllStandardOutput();
+    child.kill();
+    child.waitForFinished(30000);
+    return out.contains(word) && child.exitStatus() == QProcess::CrashExit;
+}
 
 // Runs a task to completion on the test's event loop and returns its value or rethrows its
 // exception. (QCoro::waitFor does not come back from a task that throws.)

@@ -1,12 +1,11 @@
 #include "core/storage/new_file_writer.h"
+#include "core/tests/core_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
@@ -100,18 +99,8 @@ TEST(NewFileWriterChild, WritesUntilKilled) {
 TEST(NewFileWriter, AKilledWriterLeavesNothing) {
     if (qEnvironmentVariableIsSet("TOVIK_NEW_FILE_CHILD_FOLDER")) GTEST_SKIP();
     QTemporaryDir folder;
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TOVIK_NEW_FILE_CHILD_FOLDER", folder.path());
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=NewFileWriterChild.*"});
-    ASSERT_TRUE(child.waitForStarted());
-    QByteArray out;
-    while (!out.contains("writing\n") && child.waitForReadyRead(30000)) out += child.readAllStandardOutput();
-    ASSERT_TRUE(out.contains("writing\n")) << out.toStdString();
-    child.kill();
-    ASSERT_TRUE(child.waitForFinished(30000));
-    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    ASSERT_TRUE(tovik::core::testsupport::killChildOnceItSays("TOVIK_NEW_FILE_CHILD_FOLDER", folder.path(),
+                                                              "NewFileWriterChild.*", "writing\n"));
     EXPECT_EQ(entries(folder.path()).join(u',').toStdString(), "");
 }
 

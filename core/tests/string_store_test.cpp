@@ -4,7 +4,6 @@
 #include "core/tests/core_test_support.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
@@ -74,20 +73,10 @@ TEST(ObjectBoxStringStore, OpeningAnUnusableFolderThrows) {
 TEST(ObjectBoxStringStore, SurvivesAKillBetweenTwoWrites) {
     // A child process writes one value, then is killed while it would write the next one;
     // the first value is there when the database is opened again.
-    const QString self = QCoreApplication::applicationFilePath();
     if (qEnvironmentVariableIsSet("TOVIK_CORE_KILL_CHILD")) GTEST_SKIP();
     QTemporaryDir dir;
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TOVIK_CORE_KILL_CHILD", dir.path());
-    child.setProcessEnvironment(env);
-    child.start(self, {"--gtest_filter=ObjectBoxKillChild.*"});
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(child.waitForReadyRead(30000));
-    while (!child.readAllStandardOutput().contains("first written"))
-        ASSERT_TRUE(child.waitForReadyRead(30000));
-    child.kill();
-    child.waitForFinished();
+    ASSERT_TRUE(tovik::core::testsupport::killChildOnceItSays("TOVIK_CORE_KILL_CHILD", dir.path(),
+                                                              "ObjectBoxKillChild.*", "first written"));
     auto db = ObjectDatabase::open(dir.path());
     EXPECT_EQ(db->read(kScopePrefs, "first"), QString("1"));
 }
