@@ -104,8 +104,8 @@ struct BootFixture : ::testing::Test {
         mainBloc({"tovik"}, window.get(), options);
         ASSERT_TRUE(test::spinUntil([&] { return root != nullptr; }, std::chrono::seconds(15)));
     }
-    // Ends the run as quitting does (the data folder and the keychain stay) and starts it again,
-    // shown at `size`.
+    // Ends the run (its window, services and session in memory go; the data folder and the keychain
+    // stay) and starts it again, shown at `size`.
     void restart(QSize size = {}) {
         BootFixture::TearDown();
         window = std::make_unique<QMainWindow>();
