@@ -96,7 +96,7 @@ TEST_F(AuthFixture, ARefreshedTokenIsAdoptedAndTheRequestRepeatedOnce) {
 // returned as it is: not adopted, not repeated. Within one login a rotated access token still is.
 TEST_F(AuthFixture, ARefreshForAnEndedLoginIsNotAdopted) {
     const Json refreshed{{"access_token", "late"}, {"message", "token refreshed"}};
-    for (const std::optional<QString> now :
+    for (const std::optional<QString>& now :
          {std::optional<QString>("the-next-refresh"), std::optional<QString>()}) {
         const QString gate = now.value_or("signed out");
         SCOPED_TRACE(gate.toStdString());

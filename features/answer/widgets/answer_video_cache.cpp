@@ -165,7 +165,7 @@ QCoro::Task<QUrl> AnswerVideoCache::localCopy(QUrl link) {
     const QString path = QDir(dirPath).filePath(name);
     if (generation() != begun) {
         // The session that asked ended while it was fetched.
-        QtConcurrent::run(&cachePool(), [path] { QFile::remove(path); });
+        (void)QtConcurrent::run(&cachePool(), [path] { QFile::remove(path); });
         throw std::runtime_error("video: the session ended");
     }
     copies().insert(key, path);
