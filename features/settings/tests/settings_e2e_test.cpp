@@ -137,9 +137,10 @@ TEST_F(SettingsE2e, AChosenThemeIsTheOneTheNextStartShows) {
         SCOPED_TRACE(id);
         core::AppRouter::router()->push("/settings-main");
         QWidget* card = nullptr;
-        ASSERT_TRUE(test::spinUntil(
-            [&] { return (card = test::shownNamed(window.get(), QStringLiteral("settings-theme-card-") + id)); }));
-        test::settle();
+        const auto themeCard = [&] { return test::shownNamed(window.get(), QStringLiteral("settings-theme-card-") + id); };
+        ASSERT_TRUE(test::spinUntil([&] { return themeCard() != nullptr; }));
+        test::settle();  // a late answer (the account's, the coins') may make the page anew meanwhile
+        ASSERT_NE(card = themeCard(), nullptr);
         QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
         ASSERT_TRUE(test::spinUntil([&] { return locator().get<core::ThemeCubit>()->state().type == type; }));
         test::settle();  // the write ends
@@ -149,9 +150,9 @@ TEST_F(SettingsE2e, AChosenThemeIsTheOneTheNextStartShows) {
             << "the next start shows another theme";
         ASSERT_NO_FATAL_FAILURE(signIn());
         core::AppRouter::router()->push("/settings-main");
-        ASSERT_TRUE(test::spinUntil(
-            [&] { return (card = test::shownNamed(window.get(), QStringLiteral("settings-theme-card-") + id)); }));
+        ASSERT_TRUE(test::spinUntil([&] { return themeCard() != nullptr; }));
         test::settle();
+        ASSERT_NE(card = themeCard(), nullptr);
         EXPECT_EQ(ui::themeOf(card).pageBackground.name().toStdString(),
                   core::ThemeState::fromThemeType(type).theme->pageBackground.name().toStdString());
         test::saveShot(window.get(), QStringLiteral("settings"), QStringLiteral("theme-after-restart-%1").arg(id));
