@@ -5,8 +5,6 @@
 #include "core/user/user_provider.h"
 #include "features/chat_history/domain/chat_history_use_cases.h"
 
-#include <QSet>
-
 namespace tovik::chat_history {
 namespace {
 
@@ -103,6 +101,7 @@ QCoro::Task<void> ChatHistoryCubit::load() {
     // A reload (after an answer, or a delete made elsewhere) keeps what the person had paged in:
     // as many conversations, and the older history when it was in the list.
     const bool keepOlder = _olderMerged;
+    _deletedSinceLoad.clear();
     _olderLoaded = false;
     _loadingOlder = false;
     const ChatHistoryGroups shown = groups();
@@ -121,6 +120,7 @@ QCoro::Task<void> ChatHistoryCubit::load() {
         co_return;
     }
     if (!live(alive, this) || generation != _generation) co_return;
+    recent = withoutDeleted(std::move(recent));
     _allGroups = recent;
     if (keepOlder) {
         // The list shown stays until the older history is merged in again.
@@ -133,6 +133,16 @@ QCoro::Task<void> ChatHistoryCubit::load() {
     }
     emitState(ChatHistoryState::loaded(paginateGroups(_allGroups, _visibleCount), true, true));
     co_await loadOlder(std::move(recent), generation);
+}
+
+ChatHistoryGroups ChatHistoryCubit::withoutDeleted(ChatHistoryGroups groups) const {
+    if (_deletedSinceLoad.isEmpty()) return groups;
+    ChatHistoryGroups kept;
+    for (auto& g : groups) {
+        g.items.removeIf([&](const ChatHistoryItem& i) { return _deletedSinceLoad.contains(i.id); });
+        if (!g.items.isEmpty()) kept.append(std::move(g));
+    }
+    return kept;
 }
 
 void ChatHistoryCubit::finishOlder(const ChatHistoryGroups& groups) {
@@ -159,7 +169,7 @@ QCoro::Task<void> ChatHistoryCubit::loadOlder(ChatHistoryGroups recent, int gene
     if (!live(alive, this) || generation != _generation) co_return;
     _olderLoaded = true;
     _olderMerged = true;
-    _allGroups = mergeGroups(recent, older);
+    _allGroups = mergeGroups(recent, withoutDeleted(std::move(older)));
     finishOlder(_allGroups);
 }
 
@@ -194,7 +204,7 @@ QCoro::Task<void> ChatHistoryCubit::loadMore() {
     if (isClosed() || generation != _generation) co_return;
     _olderLoaded = true;
     _olderMerged = true;
-    _allGroups = mergeGroups(_allGroups, older);
+    _allGroups = mergeGroups(_allGroups, withoutDeleted(std::move(older)));
     _visibleCount += kPageSize;
     emitState(ChatHistoryState::loaded(paginateGroups(_allGroups, _visibleCount), false,
                                        _visibleCount < countItems(_allGroups)));
@@ -209,12 +219,8 @@ QCoro::Task<bool> ChatHistoryCubit::deleteChat(QString chatId) {
         co_return false;
     }
     if (!live(alive, this)) co_return true;
-    ChatHistoryGroups kept;
-    for (auto g : _allGroups) {
-        g.items.removeIf([&](const ChatHistoryItem& i) { return i.id == chatId; });
-        if (!g.items.isEmpty()) kept.append(g);
-    }
-    _allGroups = kept;
+    _deletedSinceLoad.insert(chatId);
+    _allGroups = withoutDeleted(std::move(_allGroups));
     const int total = countItems(_allGroups);
     if (total == 0)
         emitState(ChatHistoryState::empty());

@@ -10,6 +10,8 @@
 #include "platform/async/stream.h"
 #include "platform/bloc/cubit.h"
 
+#include <QSet>
+
 #include <functional>
 #include <memory>
 #include <variant>
@@ -53,6 +55,8 @@ class ChatHistoryCubit final : public Cubit<ChatHistoryState> {
   private:
     QCoro::Task<void> loadOlder(ChatHistoryGroups recent, int generation);
     void finishOlder(const ChatHistoryGroups& groups);
+    // Leaves out the chats deleted since the running load was asked for.
+    ChatHistoryGroups withoutDeleted(ChatHistoryGroups groups) const;
     // Static: work resumed after the cubit was destroyed must not make a member call on it.
     static bool live(const LifetimeGuard::Token& alive, const ChatHistoryCubit* cubit) {
         return alive && !cubit->isClosed();
@@ -68,6 +72,9 @@ class ChatHistoryCubit final : public Cubit<ChatHistoryState> {
     bool _olderLoaded = false;
     bool _olderMerged = false;  // the older history is in the list; a reload fetches it again
     bool _loadingOlder = false;
+    // Chats deleted here since the last load was asked for: a listing on its way may have been
+    // answered before the deletion and must not bring them back.
+    QSet<QString> _deletedSinceLoad;
 };
 
 }  // namespace tovik::chat_history

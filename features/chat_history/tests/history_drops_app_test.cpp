@@ -2,9 +2,12 @@
 // application against the stand-in.
 #include "core/connectivity/internet_connection_service.h"
 #include "core/user/user_provider.h"
+#include "platform/json/json.h"
+#include "features/chat_history/public/chat_history_cubit.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "sidebar/presentation/pages/chat_history_shell.h"
 #include "testing/helpers/app_walkthrough.h"
+#include "testing/helpers/event_loop.h"
 
 #include <QLabel>
 
@@ -40,6 +43,41 @@ TEST_F(PersonFixture, TheHistoryStartedWithoutTheServiceIsListedOnceItIsBack) {
         test::spinUntil([&] { return shown<QWidget>(QStringLiteral("history-seed-trip")) != nullptr; }));
     EXPECT_EQ(shown<QLabel>(QStringLiteral("no-chats")), nullptr);
     test::saveShot(window.get(), QStringLiteral("history"), QStringLiteral("listed-once-back"));
+}
+
+// A reload of the history (as after an answer) that was asked before a chat was deleted in the
+// sidebar and answered after: the deleted chat came back into the list.
+TEST_F(PersonFixture, AHistoryReloadAnsweredAfterADeleteKeepsTheChatGone) {
+    ASSERT_NO_FATAL_FAILURE(bootShown({1280, 800}));
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    auto* history = root->findChild<sidebar::ChatHistoryShell*>();
+    ASSERT_NE(history, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("history-seed-trip")) != nullptr; }));
+
+    // The listing as the service held it when the reload was asked for, answered late.
+    backend.setTimeScale(1);
+    Json listed = Json::object();
+    for (const char* id : {"seed-trip", "seed-bread"})
+        listed["Yesterday"].push_back(
+            {{"id", id}, {"name", id}, {"first_message", id}, {"message_count", 4}, {"last_updated", 1765000000}});
+    backend.route("GET", "/app/get_user_history/1", [listed](const backend::BackendRequest& r) {
+        const bool older = r.query(QStringLiteral("older")).value_or(QString()) == u"1";
+        backend::BackendResponse slow =
+            older ? backend::BackendResponse::json(Json{{"status", true}, {"data", ""}})
+                  : backend::BackendResponse::json(Json{{"status", "success"}, {"response", listed}});
+        slow.delayMs = 500;
+        return slow;
+    });
+    auto cubit = locator().get<chat_history::ChatHistoryCubit>();
+    QCoro::Task<void> reload = cubit->load();
+    ASSERT_TRUE(test::runSync(cubit->deleteChat(QStringLiteral("seed-trip"))));
+    test::runSync(std::move(reload));
+    test::settle();
+
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("history-seed-trip")), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("history-seed-bread")), nullptr);
+    for (const auto& group : history->sidebarGroups())
+        for (const auto& entry : group.entries) EXPECT_NE(entry.chatId, "seed-trip");
 }
 
 }  // namespace history_drops_app_test
