@@ -659,4 +659,49 @@ TEST_F(SpacesE2e, PlaceholdersShapedLikeTheListAndTheDetailWhileTheyLoad) {
     test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
 }
 
+// A refresh of the list asked before a space was deleted and another created, and answered after
+// both: the deleted space came back and the new one went away.
+TEST_F(SpacesE2e, ARefreshAnsweredAfterChangesKeepsThem) {
+    bootWideAs("demo@tovik.test");
+    SpacePage* list = openList();
+    const auto loaded = [&] { return std::get_if<SpaceLoaded>(&list->bloc().state()); };
+    const auto settledAt = [&](qsizetype count) {
+        return test::spinUntil(
+            [&] { return loaded() && loaded()->spaces.size() == count && !loaded()->isSubmitting; });
+    };
+    list->bloc().add(space::CreateSpaceEvent{"Kept", std::nullopt, std::nullopt});
+    ASSERT_TRUE(settledAt(1));
+    list->bloc().add(space::CreateSpaceEvent{"Dropped", std::nullopt, std::nullopt});
+    ASSERT_TRUE(settledAt(2));
+    const QString dropped = loaded()->spaces[0].id;
+
+    // The list as the service held it when the refresh was asked for, answered late.
+    tovik::Json listed = tovik::Json::array();
+    for (const auto& s : loaded()->spaces)
+        listed.push_back({{"id", s.id.toStdString()},
+                          {"title", s.title.toStdString()},
+                          {"space_id", s.spaceId.value_or(s.id).toStdString()},
+                          {"is_public", "0"}});
+    backend.setTimeScale(1);
+    backend.enqueue("POST", "/getSpaces",
+                    backend::BackendResponse::json({{"success", true}, {"data", listed}}).afterDelay(800));
+    const int refreshes = int(backend.requestsTo("/getSpaces").size());
+    list->bloc().add(space::RefreshSpacesEvent{});
+    list->bloc().add(space::DeleteSpaceEvent{dropped});
+    ASSERT_TRUE(settledAt(1));
+    list->bloc().add(space::CreateSpaceEvent{"Added", std::nullopt, std::nullopt});
+    ASSERT_TRUE(settledAt(2));
+    ASSERT_TRUE(test::spinUntil([&] { return backend.requestsTo("/getSpaces").size() > refreshes; }));
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(1200));  // the refresh lands
+    test::settle();
+
+    ASSERT_NE(loaded(), nullptr);
+    QStringList titles;
+    for (const auto& s : loaded()->spaces) titles << s.title;
+    EXPECT_EQ(titles, (QStringList{"Added", "Kept"}));
+    auto* count = test::firstShown<QLabel>(window.get(), "space-count");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text(), "2 Spaces");
+}
+
 }  // namespace tovik::app
