@@ -358,3 +358,40 @@ TEST_F(BootFixture, LibraryOnlyALeftClickLetGoOnItTaps) {
 }
 
 }  // namespace tovik::app
+
+namespace tovik::app {
+
+// The creations' refresh (a pull on the list, or the end of a generation) that was asked before
+// a picture was deleted and answered after: the deleted picture came back into the library.
+TEST_F(BootFixture, LibraryARefreshAnsweredAfterADeleteKeepsThePictureGone) {
+    bootSignedIn(*this, QSize(1280, 820));
+    core::LocalStore::featureIntros().setValue(Json{{"is_library_introduced", true}});
+    core::AppRouter::router()->go("/library");
+    library::LibraryPage* page = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (page = test::firstShown<library::LibraryPage>(window.get())) != nullptr; }));
+    library::LibraryCubit& cubit = page->cubit();
+    ASSERT_TRUE(test::spinUntil([&] { return !cubit.state().isLoading && cubit.state().allCreations.size() > 1; }));
+    const QString gone = cubit.state().allCreations.first().creationId;
+
+    // The creations as the service held them when the refresh was asked for, answered late.
+    Json images = Json::array();
+    for (const auto& c : cubit.state().allCreations)
+        images.push_back({{"id", c.creationId.toStdString()},
+                          {"prompt", c.requestPrompt.value_or(QString()).toStdString()},
+                          {"s3_url", c.imageUrl.value_or(QString()).toStdString()}});
+    backend.setTimeScale(1);
+    backend.enqueue("GET", "/library",
+                    backend::BackendResponse::json({{"status", "success"}, {"images", images}}).afterDelay(500));
+    QCoro::Task<void> refreshing = cubit.refresh();
+    test::runSync(cubit.deleteCreation(gone));
+    ASSERT_EQ(cubit.state().successMessage, std::optional<QString>("Image deleted successfully."));
+    test::runSync(std::move(refreshing));
+    test::settle();
+
+    for (const auto* list : {&cubit.state().allCreations, &cubit.state().visibleCreations})
+        for (const auto& c : *list) EXPECT_NE(c.creationId, gone);
+    EXPECT_EQ(cubit.state().allCreations.size(), images.size() - 1);
+}
+
+}  // namespace tovik::app

@@ -40,13 +40,20 @@ QCoro::Task<void> LibraryCubit::loadInitial() {
     const auto alive = _lifetime.token();
     auto repo = _repo;
     const QString user = userId();
+    bool listing = false;
     try {
         QCoro::Task<QList<LibraryTemplateEntity>> templating = repo->getTemplates();
         QList<LibraryTemplateEntity> templates = co_await templating;
         QList<LibraryCreationEntity> creations;
         if (!user.isEmpty()) {
+            if (!alive) co_return;
+            ++_listingsOnTheirWay;
+            listing = true;
             QCoro::Task<QList<LibraryCreationEntity>> fetching = repo->fetchCreations(user);
             creations = co_await fetching;
+            if (!alive) co_return;
+            listing = false;
+            creations = listingLanded(std::move(creations));
         }
         if (!alive) co_return;
         LibraryState s = state();
@@ -59,6 +66,7 @@ QCoro::Task<void> LibraryCubit::loadInitial() {
     } catch (...) {
     }
     if (!alive) co_return;
+    if (listing) (void)listingLanded({});
     QList<LibraryTemplateEntity> templates;
     try {
         QCoro::Task<QList<LibraryTemplateEntity>> templating = repo->getTemplates();
@@ -88,10 +96,12 @@ QCoro::Task<void> LibraryCubit::refresh() {
     if (user.isEmpty()) co_return;
     const auto alive = _lifetime.token();
     auto repo = _repo;
+    ++_listingsOnTheirWay;
     try {
         QCoro::Task<QList<LibraryCreationEntity>> fetching = repo->fetchCreations(user);
-        QList<LibraryCreationEntity> creations = co_await fetching;
+        QList<LibraryCreationEntity> listed = co_await fetching;
         if (!alive) co_return;
+        QList<LibraryCreationEntity> creations = listingLanded(std::move(listed));
         LibraryState s = state();
         const qsizetype count = std::min<qsizetype>(std::max<qsizetype>(s.visibleCreations.size(), kBatchSize),
                                                     creations.size());
@@ -100,7 +110,17 @@ QCoro::Task<void> LibraryCubit::refresh() {
         emitState(std::move(s));
     } catch (...) {
         // A failed refresh keeps what is shown, silently.
+        if (alive) (void)listingLanded({});
     }
+}
+
+QList<LibraryCreationEntity> LibraryCubit::listingLanded(QList<LibraryCreationEntity> creations) {
+    for (const QString& id : std::as_const(_deletedDuringListing)) creations = without(std::move(creations), id);
+    if (--_listingsOnTheirWay <= 0) {
+        _listingsOnTheirWay = 0;
+        _deletedDuringListing.clear();
+    }
+    return creations;
 }
 
 void LibraryCubit::selectTemplate(const LibraryTemplateEntity& t) {
@@ -232,6 +252,7 @@ QCoro::Task<void> LibraryCubit::deleteCreation(QString imageId) {
     } else if (!*deleted) {
         s.errorMessage = QStringLiteral("Could not delete image.");
     } else {
+        if (_listingsOnTheirWay > 0) _deletedDuringListing.insert(imageId);
         s.allCreations = without(s.allCreations, imageId);
         s.visibleCreations = without(s.visibleCreations, imageId);
         s.successMessage = QStringLiteral("Image deleted successfully.");

@@ -8,6 +8,8 @@
 #include "platform/async/lifetime_guard.h"
 #include "platform/bloc/cubit.h"
 
+#include <QSet>
+
 #include <functional>
 #include <memory>
 
@@ -36,11 +38,17 @@ class LibraryCubit final : public Cubit<LibraryState> {
 
   private:
     QString userId() const { return _userId ? _userId() : QString(); }
+    // A listing of the creations landed (or failed): it leaves out those deleted while it was on its way.
+    QList<LibraryCreationEntity> listingLanded(QList<LibraryCreationEntity> creations);
 
     std::shared_ptr<LibraryRepo> _repo;
     std::shared_ptr<answer::StreamAnswer> _streamAnswer;
     std::function<QString()> _userId;
     LifetimeGuard _lifetime;
+    // Listings of the creations on their way, and the creations deleted meanwhile: a listing
+    // answered before a deletion must not bring the deleted picture back.
+    int _listingsOnTheirWay = 0;
+    QSet<QString> _deletedDuringListing;
 };
 
 }  // namespace tovik::library
