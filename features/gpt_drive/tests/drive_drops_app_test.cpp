@@ -62,5 +62,39 @@ TEST_F(DriveDrops, ADownloadBrokenOffSaysSoAndLeavesNoFile) {
     EXPECT_EQ(whole.readAll(), QByteArray("first notes\n"));
 }
 
+// A listing of the drive asked before a file was removed (the refresh after an upload, say) and
+// answered after: the removed file came back into the list, though it sits in the trash.
+TEST_F(DriveDrops, AListingAnsweredAfterARemovalKeepsTheFileGone) {
+    ASSERT_NO_FATAL_FAILURE(open("/gpt-drive", QSize(1280, 860), [&] {
+        const auto& st = page->cubit().state();
+        return !st.isLoading && downloadOf(QStringLiteral("notes.txt"));
+    }));
+    GptDriveCubit& cubit = page->cubit();
+    const auto notes = std::find_if(cubit.state().driveData.files.cbegin(), cubit.state().driveData.files.cend(),
+                                    [](const DriveFileEntity& f) { return f.fileName == QStringLiteral("notes.txt"); });
+    ASSERT_NE(notes, cubit.state().driveData.files.cend());
+    const DriveFileEntity file = *notes;
+
+    // The drive as the service held it when the listing was asked for, answered late.
+    Json folders = Json::array(), files = Json::array();
+    for (const auto& f : cubit.state().driveData.folders)
+        folders.push_back({{"id", f.id.value_or(QString()).toStdString()}, {"name", f.name.value_or(QString()).toStdString()}});
+    for (const auto& f : cubit.state().driveData.files)
+        files.push_back({{"id", f.id.value_or(QString()).toStdString()},
+                         {"file_name", f.fileName.value_or(QString()).toStdString()}});
+    backend.setTimeScale(1);
+    backend.enqueue("POST", "/tovikbox/drive/list",
+                    backend::BackendResponse::json({{"folders", folders}, {"files", files}}).afterDelay(600));
+    QCoro::Task<void> refreshing = cubit.refreshCurrent();
+    ASSERT_TRUE(test::runSync(cubit.removeFile(file)));
+    test::runSync(std::move(refreshing));
+    test::settle();
+
+    for (const auto& f : cubit.state().driveData.files) EXPECT_NE(f.id, file.id);
+    EXPECT_EQ(downloadOf(QStringLiteral("notes.txt")), nullptr);
+    EXPECT_TRUE(std::any_of(cubit.state().trashData.files.cbegin(), cubit.state().trashData.files.cend(),
+                            [&](const DriveFileEntity& f) { return f.id == file.id; }));
+}
+
 }  // namespace drive_drops_app_test
 }  // namespace tovik::app

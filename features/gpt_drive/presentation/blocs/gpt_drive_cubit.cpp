@@ -114,7 +114,9 @@ QCoro::Task<void> GptDriveCubit::fetchTop(Family family) {
 QCoro::Task<GptDriveCubit::Listed> GptDriveCubit::fetchListing(Family family,
                                                                std::optional<QString> folderId) {
     auto repo = _repo;
+    const auto alive = _lifetime.token();
     Listed listed;
+    ++_listingsOnTheirWay;
     try {
         QCoro::Task<GptDriveDataEntity> listing = family == Family::drive    ? repo->getDriveList(folderId)
                                                   : family == Family::shared ? repo->getSharedList(folderId)
@@ -122,6 +124,17 @@ QCoro::Task<GptDriveCubit::Listed> GptDriveCubit::fetchListing(Family family,
         listed.data = co_await listing;
     } catch (...) {
         listed.error = std::current_exception();
+    }
+    if (!alive) co_return listed;
+    if (listed.data)
+        for (const auto& [from, id] : std::as_const(_goneDuringListing))
+            if (from == family) {
+                dropId(listed.data->folders, id);
+                dropId(listed.data->files, id);
+            }
+    if (--_listingsOnTheirWay <= 0) {
+        _listingsOnTheirWay = 0;
+        _goneDuringListing.clear();
     }
     co_return listed;
 }
@@ -424,6 +437,15 @@ QCoro::Task<bool> GptDriveCubit::runItemAction(std::optional<QString> givenId, I
     const std::optional<bool> answered = co_await acting;
     if (!answered) co_return false;
     const auto alive = _lifetime.token();
+    if (_listingsOnTheirWay > 0) {
+        // The latest change of an item decides (a removal undone by a restore brings it back).
+        _goneDuringListing.removeIf([&](const std::pair<Family, QString>& gone) { return gone.second == id; });
+        const GptDriveTab tab = state().activeTab;
+        _goneDuringListing.append({tab == GptDriveTab::trash          ? Family::trash
+                                   : tab == GptDriveTab::sharedWithMe ? Family::shared
+                                                                      : Family::drive,
+                                   id});
+    }
     {
         GptDriveState s = state();
         GptDriveDataEntity& shown = s.isInsideFolder()                        ? s.folderData

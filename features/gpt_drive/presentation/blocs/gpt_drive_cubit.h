@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace tovik::gpt_drive {
 
@@ -79,6 +80,10 @@ class GptDriveCubit final : public Cubit<GptDriveState> {
     std::shared_ptr<core::RequestCancel> _batch;
     quint64 _folderGeneration = 0;
     quint64 _topGeneration = 0;
+    // Listings on their way, and the items removed or restored meanwhile with the family whose
+    // list they left: a listing answered before the change must not bring them back there.
+    int _listingsOnTheirWay = 0;
+    QList<std::pair<Family, QString>> _goneDuringListing;
     LifetimeGuard _lifetime;  // ends with close(): work in flight then emits nothing
 };
 
