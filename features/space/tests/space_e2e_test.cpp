@@ -704,4 +704,35 @@ TEST_F(SpacesE2e, ARefreshAnsweredAfterChangesKeepsThem) {
     EXPECT_EQ(count->text(), "2 Spaces");
 }
 
+// A refresh of a space's page (as on coming back from an answer) asked before the space was
+// renamed there and answered after: the page went back to the old name.
+TEST_F(SpacesE2e, ADetailRefreshAnsweredAfterARenameKeepsTheNewName) {
+    bootWideAs("demo@tovik.test");
+    SpaceDetailPage* detail = createAndOpen("Old name", "About it");
+    ASSERT_NE(detail, nullptr);
+    const space::SpaceDetailEntity before = detailOf(detail).space;
+
+    // The space as the service held it when the refresh was asked for, answered late.
+    const tovik::Json old = {{"id", before.id.toStdString()},
+                             {"title", "Old name"},
+                             {"space_id", before.spaceId.value_or(before.id).toStdString()},
+                             {"description", "About it"},
+                             {"is_public", "0"},
+                             {"is_owner", 1},
+                             {"thread_data", tovik::Json::array()}};
+    backend.setTimeScale(1);
+    backend.enqueue("POST", "/app/viewSpace",
+                    backend::BackendResponse::json({{"success", true}, {"data", old}}).afterDelay(600));
+    detail->bloc().add(space::RefreshSpaceDetailEvent{before.id});
+    detail->bloc().add(space::UpdateSpaceDetailInfoEvent{"New name", QStringLiteral("About it"), std::nullopt});
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto* l = std::get_if<SpaceDetailLoaded>(&detail->bloc().state());
+        return l && !l->isActionInProgress && l->space.title == u"New name";
+    }));
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(900));  // the refresh lands
+    test::settle();
+
+    EXPECT_EQ(detailOf(detail).space.title, "New name");
+}
+
 }  // namespace tovik::app

@@ -146,6 +146,9 @@ QCoro::Task<void> SpaceDetailBloc::run(Action action, Emitter<SpaceDetailState>&
         emitter(std::move(failed));
         co_return;
     }
+    // A load or refresh asked before the change is older than what follows: dropped when it lands,
+    // it would undo the change (a removed thread listed again, the old title, a deleted space shown).
+    ++_loadGeneration;
     const QString success = serverMessage.value_or(action.success);
     if (!action.reload) {
         SpaceDetailLoaded deleted = start.cleared();
