@@ -674,6 +674,44 @@ TEST_F(BlocTest, CreatingEditingAndDeletingAgentsAgainstTheStandIn) {
     EXPECT_EQ(loadedOf(states.values()), want);
 }
 
+// A refresh of the roster asked for before an agent was made and another deleted, and answered
+// after both, keeps both: the deleted agent came back and the new one went.
+TEST_F(BlocTest, ARosterRefreshAnsweredAfterChangesKeepsThem) {
+    loadWorkspace();
+    tovik::test::settle();
+    Json stale = Json::array();
+    for (const AgentItem& a : loaded().agents)  // the roster as the service held it when asked
+        stale.push_back({{"id", a.id.toStdString()},
+                         {"title", "New conversation"},
+                         {"agent_name", a.name.toStdString()},
+                         {"agent_shape", "circle"},
+                         {"agent_color", "blue"}});
+    backend.setTimeScale(1);
+    BackendResponse slow = BackendResponse::json({{"agents", stale}, {"hasMore", true}});
+    slow.delayMs = 400;
+    backend.enqueue("GET", "/api/agent/agents", slow);
+    bloc->add(AgentsListRefreshRequested());
+    auto made = std::make_shared<Completer<AgentItem>>();
+    bloc->add(CustomAgentCreated(QStringLiteral("Fresh"), AgentAvatarShape::circle, 0xFF3B82F6, made));
+    const AgentItem fresh = tovik::test::runSync(made->future());
+    auto deleted = std::make_shared<Completer<Nothing>>();
+    bloc->add(AgentDeleted(QStringLiteral("agent-02"), deleted));
+    tovik::test::runSync(deleted->future());
+    ASSERT_TRUE(tovik::test::spinUntil([&] {
+        for (const BackendRequest& r : backend.requests())
+            if (r.method == "GET" && r.path == QLatin1String("/api/agent/agents")) return true;
+        return false;
+    }));
+    tovik::test::spinUntil([] { return false; }, std::chrono::milliseconds(600));  // the page lands
+    backend.setTimeScale(0);
+    const QList<AgentItem> agents = loaded().agents;
+    const auto has = [&](const QString& id) {
+        return std::any_of(agents.cbegin(), agents.cend(), [&](const AgentItem& a) { return a.id == id; });
+    };
+    EXPECT_TRUE(has(fresh.id));
+    EXPECT_FALSE(has(QStringLiteral("agent-02")));
+}
+
 TEST_F(BlocTest, LoadingSelectingAndPaging) {
     tovik::test::StateRecorder<RovivodAiState> states(*bloc);
     loadWorkspace();

@@ -280,6 +280,20 @@ QCoro::Task<void> RovivodAiBloc::onAgentsListRefreshRequested(const AgentsListRe
         if (!now) co_return;
         RovivodAiLoaded after = *now;
         QList<AgentItem> agents = page.agents;
+        // The page was answered before what was made, changed or deleted here while it was on its
+        // way: that stays as the change left it.
+        for (const AgentItem& a : now->agents) {
+            const AgentItem* was = findAgent(before, a.id);
+            if (was && *was == a) continue;
+            const auto at = std::find_if(agents.begin(), agents.end(), [&](const AgentItem& p) { return p.id == a.id; });
+            if (at != agents.end())
+                *at = a;
+            else
+                agents.prepend(a);
+        }
+        for (const AgentItem& b : before)
+            if (!findAgent(now->agents, b.id))
+                agents.removeIf([&](const AgentItem& p) { return p.id == b.id; });
         const QString selected = after.selectedAgentId;
         if (!selected.isEmpty() && !findAgent(agents, selected)) {
             if (const AgentItem* a = findAgent(after.agents, selected))
