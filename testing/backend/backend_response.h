@@ -18,6 +18,7 @@ struct BackendResponse {
     std::optional<StreamScript> stream;
     int delayMs = 0;          // wait (scaled by the time scale) before the status line goes out
     bool closeAfter = false;  // answer with "Connection: close" and close once written
+    bool onTime = false;      // never held back by TOVIK_STANDIN_JITTER_MS: its delay is what a test times
 
     static BackendResponse json(const Json& value, int status = 200);
     static BackendResponse text(const QString& text, int status = 200,
@@ -43,6 +44,10 @@ struct BackendResponse {
     }
     BackendResponse& afterDelay(int ms) {
         delayMs = ms;
+        return *this;
+    }
+    BackendResponse& keepingTime() {
+        onTime = true;
         return *this;
     }
     BackendResponse& closingConnection() {

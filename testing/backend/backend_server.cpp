@@ -316,7 +316,7 @@ QByteArray HttpConnection::headBytes(const BackendResponse& r, bool keepAlive,
 void HttpConnection::respond(BackendResponse response, int index, bool keepAlive) {
     keepAlive = keepAlive && !response.closeAfter &&
                 !(response.stream && response.stream->framingMode() == StreamFraming::Close);
-    const int jitter = jitterMs();
+    const int jitter = response.onTime ? 0 : jitterMs();
     if (response.delayMs > 0 || jitter > 0) {
         const int ms = _state->scaled(response.delayMs) + jitter;
         QTimer::singleShot(ms, this, [this, r = std::move(response), index, keepAlive] {

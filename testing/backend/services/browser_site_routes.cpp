@@ -63,7 +63,9 @@ void registerBrowserSiteRoutes(Backend& backend) {
     backend.route("GET", "/browser-site/slow", [](const BackendRequest& r) {
         const int ms =
             std::clamp(r.query(QStringLiteral("ms")).value_or(QStringLiteral("1500")).toInt(), 0, 20000);
-        return page(QStringLiteral("<!doctype html><title>Slow page</title><p>It came.</p>")).afterDelay(ms);
+        return page(QStringLiteral("<!doctype html><title>Slow page</title><p>It came.</p>"))
+            .afterDelay(ms)
+            .keepingTime();
     });
 
     backend.route("GET", "/browser-site/redirect", [](const BackendRequest& r) {
