@@ -289,6 +289,31 @@ TEST(SidebarViews, ClosingADialogKeepsTheHistoryWhereItWasScrolled) {
     EXPECT_TRUE(menu->hasFocus());
 }
 
+// A model handed to a shown view (a late answer: the history, the coin badge) shows the new
+// content at once, not on a later turn of the event loop with a frame of an empty view between.
+TEST(SidebarViews, AModelHandedToAShownViewShowsItsContentAtOnce) {
+    SidebarViewModel m;
+    m.account = {"AL", "Ada Lovelace"};
+    m.historyGroups = {{"Today", {{"c1", "Tents"}}}};
+    AppSidebar sidebar(SidebarCallbacks{});
+    SidebarDrawer drawer(SidebarCallbacks{});
+    for (SidebarView* view : std::initializer_list<SidebarView*>{&sidebar, &drawer}) {
+        view->setModel(m);
+        view->resize(420, 800);
+        view->show();
+        test::settle();
+        m.historyGroups[0].entries.append(SidebarHistoryEntry{"c2", "Stoves"});
+        view->setModel(m);
+        auto* added = view->findChild<QWidget*>("history-c2");
+        ASSERT_TRUE(added) << view->objectName().toStdString();
+        EXPECT_TRUE(added->isVisible()) << view->objectName().toStdString();
+        int tiles = 0;
+        for (auto* b : view->findChildren<QAbstractButton*>())
+            if (b->objectName().startsWith("tile-") && b->isVisible()) ++tiles;
+        EXPECT_GE(tiles, 3) << view->objectName().toStdString();
+    }
+}
+
 TEST(SidebarViews, TheNewBadgePulsesUnlessAnimationsAreOff) {
     AppSidebar sidebar(SidebarCallbacks{});
     sidebar.setModel({});

@@ -236,6 +236,9 @@ void SidebarView::rebuildKeepingMenu() {
                 _menuHadFocus = menu->window()->focusWidget() == menu;
             }
     rebuild();
+    // A layout shows a widget added to a shown parent only on a later turn of the event loop: until
+    // then a frame could paint the view empty, and its controls read as hidden.
+    if (_content && isVisible()) _content->show();
     if (!_menuToReopen.isEmpty()) reopenMenuSoon(8);
 }
 
