@@ -167,10 +167,11 @@ TEST_F(HostBinaryTest, NoChildOfTheApplicationOutlivesIt) {
         const qint64 app = first.processId();
         ASSERT_GT(app, 0) << "the application ended";  // a signal to 0 would reach this test
         // A child seen between its fork and its exec still has the application's command line (a
-        // loaded machine widens that moment): wait for the one that runs gsettings.
+        // loaded machine widens that moment): wait for the one that runs gsettings' monitor, not
+        // the short "gsettings get" that ends by itself.
         const auto gsettingsChild = [&] {
             for (const auto& [pid, cmd] : tovik::test::childrenOf(app))
-                if (cmd.contains("gsettings")) return true;
+                if (cmd.contains("gsettings") && cmd.contains("monitor")) return true;
             return false;
         };
         QDeadlineTimer deadline(10000);
