@@ -35,6 +35,7 @@ QCoro::Task<void> CoinsCubit::loadCoins(std::optional<CoinsTab> initialTab, bool
     if (isClosed()) co_return;
     if (!isRefresh && !state().isLoaded()) emitState(CoinsState::loading());
     const auto alive = _lifetime.token();
+    const quint64 load = ++_loadsAsked;
     std::exception_ptr error;
     CoinDashboardEntity dashboard;
     std::optional<QString> link;
@@ -47,7 +48,8 @@ QCoro::Task<void> CoinsCubit::loadCoins(std::optional<CoinsTab> initialTab, bool
     } catch (...) {
         error = std::current_exception();
     }
-    if (!alive || isClosed()) co_return;
+    if (!alive || isClosed() || load < _newestLanded) co_return;
+    _newestLanded = load;
     if (error) {
         const QString text = coinsErrorMessage(error);
         if (state().isLoaded()) {
