@@ -71,5 +71,32 @@ TEST_F(CoinsPerson, ARefreshAnsweredAfterARedeemKeepsTheRedeemedBalance) {
     EXPECT_EQ(badge->coinsBadge.value().value_or(QString()).toStdString(), "5,000");
 }
 
+// The same pull answered while the redeem was still on its way: Redeem Now came back enabled
+// beside the running redeem, and a second press sent a second redeem.
+TEST_F(CoinsPerson, ARefreshLandingDuringARedeemKeepsRedeemNowBusy) {
+    ASSERT_NO_FATAL_FAILURE(openCoins());
+    holdBackTheBalanceBeforeTheRedeem(200);
+    backend.enqueue("GET", "/app/redeem_coins",
+                    backend::BackendResponse::json(
+                        {{"success", true}, {"message", "Redeemed 20000 coins into your wallet."}})
+                        .afterDelay(1500));
+    QCoro::Task<void> pulling = pull();
+    ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("coins-redeem")));
+    test::runSync(std::move(pulling));
+    test::settle();
+
+    auto* redeem = shown<QAbstractButton>(QStringLiteral("coins-redeem"));
+    ASSERT_NE(redeem, nullptr);
+    EXPECT_FALSE(redeem->isEnabled());
+    redeem->click();
+    test::settle();
+    EXPECT_EQ(backend.requestsTo(QStringLiteral("/app/redeem_coins")).size(), 1);
+    // The redeem ends: the button is free again.
+    EXPECT_TRUE(test::spinUntil([&] {
+        auto* b = shown<QAbstractButton>(QStringLiteral("coins-redeem"));
+        return b && b->isEnabled();
+    }));
+}
+
 }  // namespace coins_e2e_test
 }  // namespace tovik::app

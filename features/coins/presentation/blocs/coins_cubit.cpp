@@ -64,7 +64,15 @@ QCoro::Task<void> CoinsCubit::loadCoins(std::optional<CoinsTab> initialTab, bool
     if (_badge) _badge->update(dashboard.balance.availableCoins);
     const CoinsTab tab =
         state().isLoaded() ? state().selectedTab : initialTab.value_or(CoinsTab::transactions);
-    emitState(CoinsState::loaded(std::move(dashboard), tab, link.value_or(QString())));
+    CoinsState loaded = CoinsState::loaded(std::move(dashboard), tab, link.value_or(QString()));
+    if (state().isLoaded()) {
+        // An action still running clears its own flag when it ends: a load landing meanwhile keeps
+        // it, so Redeem Now stays refused while a redeem runs and a copy made meanwhile stays shown.
+        loaded.isRedeeming = state().isRedeeming;
+        loaded.isSendingEmail = state().isSendingEmail;
+        loaded.isCopied = state().isCopied;
+    }
+    emitState(loaded);
 }
 
 void CoinsCubit::switchTab(CoinsTab tab) {
