@@ -86,8 +86,12 @@ void registerChatHistoryDependencies() {
             };
             return hooks;
         });
-    l.registerFactory<HistorySearchCubit>(
-        [] { return std::make_shared<HistorySearchCubit>(locator().get<FetchChatHistory>()); });
+    l.registerFactory<HistorySearchCubit>([] {
+        Stream<QString> deleted;
+        if (locator().isRegistered<answer::AnswerHistoryHooks>())
+            deleted = locator().get<answer::AnswerHistoryHooks>()->deleted.stream();
+        return std::make_shared<HistorySearchCubit>(locator().get<FetchChatHistory>(), nullptr, deleted);
+    });
     l.registerLazySingleton<ChatHistoryCubit>([] {
         ChatHistoryCubitDeps deps;
         deps.fetch = locator().get<FetchChatHistory>();

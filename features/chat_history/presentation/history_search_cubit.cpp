@@ -32,18 +32,24 @@ std::unique_ptr<SearchTimer> makeQtSearchTimer() {
 }
 
 HistorySearchCubit::HistorySearchCubit(std::shared_ptr<FetchChatHistory> fetch,
-                                       std::unique_ptr<SearchTimer> timer)
+                                       std::unique_ptr<SearchTimer> timer, Stream<QString> deleted)
     : Cubit(HistorySearchState{}),
       _fetch(std::move(fetch)),
-      _timer(timer ? std::move(timer) : makeQtSearchTimer()) {}
+      _timer(timer ? std::move(timer) : makeQtSearchTimer()) {
+    _deletions = deleted.listen([this, alive = _lifetime.token()](const QString& chatId) {
+        if (alive) chatDeleted(chatId);
+    });
+}
 
 HistorySearchCubit::~HistorySearchCubit() {
+    _deletions.cancel();
     _lifetime.end();
     _timer->stop();
 }
 
 QCoro::Task<void> HistorySearchCubit::close() {
     _timer->stop();
+    _deletions.cancel();
     return Cubit::close();
 }
 
@@ -118,6 +124,22 @@ void HistorySearchCubit::emitMatches(const QString& query) {
         emitState(HistorySearchState{HistorySearchStatus::ready, query, matches, {}});
 }
 
+void HistorySearchCubit::chatDeleted(const QString& chatId) {
+    if (isClosed()) return;
+    if (chatId.isEmpty()) {
+        _deletedIds.clear();
+        _allDeletedWhileLoading = _catalogLoading;
+        if (_catalog) _catalog->clear();
+    } else {
+        _deletedIds.insert(chatId);
+        if (_catalog) _catalog->removeIf([&](const ChatHistoryItem& item) { return item.id == chatId; });
+    }
+    // Picking it would open a conversation the service no longer has.
+    const HistorySearchStatus shown = state().status;
+    if (_catalog && (shown == HistorySearchStatus::ready || shown == HistorySearchStatus::empty))
+        emitMatches(state().query);
+}
+
 QCoro::Task<void> HistorySearchCubit::loadCatalog() {
     if (_catalog || _catalogLoading) co_return;
     const auto alive = _lifetime.token();
@@ -141,6 +163,7 @@ QCoro::Task<void> HistorySearchCubit::loadCatalog() {
     }
     if (!alive) co_return;
     _catalogLoading = false;
+    const bool allDeleted = std::exchange(_allDeletedWhileLoading, false);
     if (isClosed()) co_return;
     if (recentError) {
         if (generation != _generation) co_return;
@@ -154,7 +177,9 @@ QCoro::Task<void> HistorySearchCubit::loadCatalog() {
         emitState(HistorySearchState{HistorySearchStatus::failure, state().query, {}, message});
         co_return;
     }
-    _catalog = std::make_unique<QList<ChatHistoryItem>>(flatten(recent, older));
+    _catalog = std::make_unique<QList<ChatHistoryItem>>(allDeleted ? QList<ChatHistoryItem>()
+                                                                   : flatten(recent, older));
+    _catalog->removeIf([this](const ChatHistoryItem& item) { return _deletedIds.contains(item.id); });
     if (generation != _generation) co_return;
     if (state().query.isEmpty())
         emitState(HistorySearchState{});

@@ -1,9 +1,13 @@
 #pragma once
 // The on-device history search: the whole history (recent and older) is fetched once, 220 ms
 // after the last change of the first non-empty query, and then filtered in memory on every change.
+// A chat deleted while the page is open (in the sidebar beside it) leaves that list at once.
 #include "features/chat_history/domain/chat_history_item.h"
 #include "platform/async/lifetime_guard.h"
+#include "platform/async/stream.h"
 #include "platform/bloc/cubit.h"
+
+#include <QSet>
 
 #include <chrono>
 #include <functional>
@@ -36,8 +40,9 @@ class HistorySearchCubit final : public Cubit<HistorySearchState> {
   public:
     static constexpr std::chrono::milliseconds kDebounce{220};
 
+    // `deleted`: the id of each chat deleted anywhere in the application, empty when all went.
     explicit HistorySearchCubit(std::shared_ptr<FetchChatHistory> fetch,
-                                std::unique_ptr<SearchTimer> timer = nullptr);
+                                std::unique_ptr<SearchTimer> timer = nullptr, Stream<QString> deleted = {});
     ~HistorySearchCubit() override;
     QCoro::Task<void> close() override;
 
@@ -52,6 +57,7 @@ class HistorySearchCubit final : public Cubit<HistorySearchState> {
   private:
     QCoro::Task<void> loadCatalog();
     void emitMatches(const QString& query);
+    void chatDeleted(const QString& chatId);
 
     std::shared_ptr<FetchChatHistory> _fetch;
     std::unique_ptr<SearchTimer> _timer;
@@ -59,6 +65,10 @@ class HistorySearchCubit final : public Cubit<HistorySearchState> {
     int _generation = 0;
     bool _catalogLoading = false;
     std::unique_ptr<QList<ChatHistoryItem>> _catalog;
+    // Deleted while the page is open: a fetch on its way may have been answered before.
+    QSet<QString> _deletedIds;
+    bool _allDeletedWhileLoading = false;
+    StreamSubscription _deletions;
 };
 
 }  // namespace tovik::chat_history

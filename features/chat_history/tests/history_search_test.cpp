@@ -4,6 +4,7 @@
 #include "features/chat_history/domain/chat_history_use_cases.h"
 #include "features/chat_history/presentation/history_search_cubit.h"
 #include "features/chat_history/views/history_search_page.h"
+#include "platform/async/stream_controller.h"
 #include "testing/helpers/event_loop.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,31 @@ TEST_F(SearchFixture, ClearingDuringTheFetchShowsIdleAndKeepsTheCatalogue) {
     EXPECT_EQ(cubit->state(), HistorySearchState{});
     cubit->queryChanged("bread");
     EXPECT_EQ(ids(), QStringList{"2"});
+    EXPECT_EQ(repo->fetches, 1);
+}
+
+// A chat deleted elsewhere while the history is fetched, or once it is listed, leaves the
+// matches; all of them deleted leave none. The history is not fetched again for it.
+TEST_F(SearchFixture, AChatDeletedElsewhereLeavesTheMatches) {
+    auto deletions = StreamController<QString>::broadcast();
+    test::runSync(cubit->close());
+    cubit = std::make_shared<HistorySearchCubit>(std::make_shared<FetchChatHistory>(repo),
+                                                 std::make_unique<ManualTimer>(timer), deletions.stream());
+    repo->delayMs = 30;
+    cubit->queryChanged("tri");
+    timer->pending();
+    deletions.add(QStringLiteral("1"));
+    ASSERT_TRUE(test::spinUntil([&] { return cubit->hasCatalog(); }));
+    test::settle();
+    EXPECT_EQ(ids(), QStringList{"3"});
+    deletions.add(QStringLiteral("3"));
+    test::settle();
+    EXPECT_EQ(cubit->state(), (HistorySearchState{HistorySearchStatus::empty, "tri", {}, {}}));
+    cubit->queryChanged("bread");
+    EXPECT_EQ(ids(), QStringList{"2"});
+    deletions.add(QString());
+    test::settle();
+    EXPECT_EQ(cubit->state(), (HistorySearchState{HistorySearchStatus::empty, "bread", {}, {}}));
     EXPECT_EQ(repo->fetches, 1);
 }
 
