@@ -136,6 +136,10 @@ TEST_F(ConnectorsFixture, TheFormConnector) {
     EXPECT_EQ(tovik::test::runSync(cubit->connectWithForm("tok", "https://git.example.com")),
               "Token rejected");
     EXPECT_EQ(cubit->state().connectError, std::nullopt) << "form failures are only returned";
+
+    // A load asked after the link takes the service's word (here: unlinked again elsewhere).
+    tovik::test::runSync(cubit->load());
+    EXPECT_EQ(cubit->state().connectors.last(), AgentConnector::bitbucketServer());
 }
 
 TEST(AgentRosterFilterTest, FiltersByNameThenSnippet) {

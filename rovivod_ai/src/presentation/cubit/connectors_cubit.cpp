@@ -94,6 +94,17 @@ ConnectorsState ConnectorsCubit::withBusy(std::optional<QString> id) const {
     return next;
 }
 
+void ConnectorsCubit::markFormLinked(QList<AgentConnector>& connectors, const QString& site) {
+    for (AgentConnector& c : connectors) {
+        if (c.id != kFormId) continue;
+        c.connected = true;
+        if (!site.isEmpty()) {
+            c.description = site;
+            c.siteName = site;
+        }
+    }
+}
+
 QCoro::Task<void> ConnectorsCubit::load() {
     const int generation = ++_generation;
     ConnectorsState loading = state();
@@ -105,6 +116,7 @@ QCoro::Task<void> ConnectorsCubit::load() {
         auto loadingCatalog = _catalog->load();
         QList<AgentConnector> connectors = co_await loadingCatalog;
         if (gone(life, this) || generation != _generation) co_return;
+        if (_formLink && generation <= _formLink->asOf) markFormLinked(connectors, _formLink->site);
         ConnectorsState next = state();
         next.status = ConnectorsLoadStatus::success;
         next.connectors = std::move(connectors);
@@ -155,14 +167,8 @@ QCoro::Task<std::optional<QString>> ConnectorsCubit::connectWithForm(QString tok
         const QString site = (co_await connecting).trimmed();
         if (gone(life, this)) co_return std::nullopt;
         ConnectorsState next = withBusy(std::nullopt);
-        for (AgentConnector& c : next.connectors) {
-            if (c.id != kFormId) continue;
-            c.connected = true;
-            if (!site.isEmpty()) {
-                c.description = site;
-                c.siteName = site;
-            }
-        }
+        markFormLinked(next.connectors, site);
+        _formLink = FormLink{_generation, site};
         emitState(std::move(next));
         co_return std::nullopt;
     } catch (...) {

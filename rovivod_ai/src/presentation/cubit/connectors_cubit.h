@@ -55,11 +55,20 @@ class ConnectorsCubit final : public Cubit<ConnectorsState> {
         return !life || cubit->isClosed();
     }
     ConnectorsState withBusy(std::optional<QString> id) const;
+    // Marks the form connector of `connectors` linked to `site` (its texts stay when it is empty).
+    static void markFormLinked(QList<AgentConnector>& connectors, const QString& site);
 
     std::shared_ptr<AgentConnectorCatalog> _catalog;
     std::unique_ptr<TextFieldController> _search = std::make_unique<TextFieldController>();
     int _listener = 0;
     int _generation = 0;
+    // The last form link: a load asked before it ended (its generation at most `asOf`) may have
+    // been answered before the server knew and must not take the link back.
+    struct FormLink {
+        int asOf = 0;
+        QString site;
+    };
+    std::optional<FormLink> _formLink;
     LifetimeGuard _lifetime;
 };
 
