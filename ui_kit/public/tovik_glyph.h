@@ -12,6 +12,7 @@ class QLabel;
 namespace tovik::ui {
 
 class TovikGlyph : public QWidget {
+    Q_OBJECT
   public:
     using ColorOf = std::function<QColor(const core::ColorScheme&)>;
     TovikGlyph(TovikIcon icon, double size, QColor color, QWidget* parent = nullptr);

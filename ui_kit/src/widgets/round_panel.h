@@ -11,6 +11,7 @@ namespace tovik::ui {
 
 // A rounded box with a fill and a border (none while the border colour is transparent).
 class RoundPanel : public TovikPanel {
+    Q_OBJECT
   public:
     RoundPanel(QColor fill, QColor border, double radius, QWidget* parent = nullptr, double borderWidth = 1)
         : TovikPanel(Style{.fill = fill, .border = border, .radius = radius, .borderWidth = borderWidth},

@@ -70,6 +70,7 @@ class CoinsReferralCard : public QWidget {
 // Two equal segments, "Transactions" and "Referrals & Earn", the chosen one on a raised thumb that
 // slides over in 240 ms (ease-out cubic) while the icons' colours cross-fade in 180 ms.
 class CoinsTabSelector : public QWidget {
+    Q_OBJECT
   public:
     CoinsTabSelector(CoinsTab selected, std::function<void(CoinsTab)> onChanged, QWidget* parent = nullptr);
     QSize sizeHint() const override { return QSize(320, 46); }
@@ -98,6 +99,7 @@ class CoinsTabSelector : public QWidget {
 // content until it reaches the top, then stays there. 62 px high on the page background; while
 // content lies under it, a 1 px bottom line in the outline-variant colour at 60 %.
 class CoinsPinnedHeader : public QWidget {
+    Q_OBJECT
   public:
     static constexpr int kHeight = 62;
     // Stands where `slot` (a fixed 62 px placeholder inside `area`'s content) is, on `area`'s viewport.

@@ -57,6 +57,7 @@ class DealCardDelegate final : public QStyledItemDelegate {
 // while it rises from 6 % of its height below its place (ease-out cubic); the first six start
 // 25 ms apart, the others when they first come into view.
 class DealsGridView final : public QListView {
+    Q_OBJECT
   public:
     static constexpr int kEntranceMs = 240;
     static constexpr int kStaggerMs = 25;

@@ -6,6 +6,7 @@
 namespace tovik::gpt_face {
 
 class GptFaceStepperHeader : public QWidget {
+    Q_OBJECT
   public:
     // `context`: where the theme is read while the header is not yet placed.
     GptFaceStepperHeader(int step, QWidget* context);

@@ -22,6 +22,7 @@ QColor gptStockAverageColor(std::optional<double> average, double price, std::op
 
 // A ring 14 across, 2 wide in its colour, filled with the page's background.
 class GptStockTargetMarker : public QWidget {
+    Q_OBJECT
   public:
     explicit GptStockTargetMarker(QColor color, QWidget* parent = nullptr);
     const QColor& color() const { return _color; }

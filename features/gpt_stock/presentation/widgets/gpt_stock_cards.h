@@ -64,6 +64,7 @@ QWidget* gptStockInfoBlock(const QList<std::pair<QString, QString>>& entries);
 // A chosen pill is scrolled into view; a page that rebuilds its bar hands the same `offset` to the
 // next one, so the strip stays where the person left it and the next click lands where aimed.
 class GptStockTabBar : public QWidget {
+    Q_OBJECT
   public:
     // Unset: the surface colour (chosen label), on-surface (other labels), on-surface (chosen
     // fill), the highest container colour else surface (other fills).

@@ -8,6 +8,7 @@
 namespace tovik::gpt_style {
 
 class MeasureField : public QLineEdit {
+    Q_OBJECT
   public:
     MeasureField(const QString& text, QColor cursor, QWidget* parent = nullptr);
     QColor cursorColour() const { return _colour; }

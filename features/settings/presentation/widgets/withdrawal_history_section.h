@@ -15,6 +15,7 @@ class QAbstractButton;
 namespace tovik::settings {
 
 class WithdrawalStatusBadge : public QWidget {
+    Q_OBJECT
   public:
     explicit WithdrawalStatusBadge(const WithdrawalItem& item, QWidget* parent = nullptr);
     QString label() const { return _label; }
@@ -37,6 +38,7 @@ QWidget* withdrawalHistoryList(const QList<WithdrawalItem>& items);
 QWidget* withdrawalHistoryTable(const QList<WithdrawalItem>& items, int startIndex);
 
 class HistoryPaginationBar : public QWidget {
+    Q_OBJECT
   public:
     struct Options {
         int currentPage = 0;  // from 0
