@@ -1,6 +1,6 @@
 #pragma once
-// The agent page in a whole-application test: opened by its route, and the answers of the
-// permission card it shows.
+// The agent page in a whole-application test: opened by its route, the answers of the
+// permission card it shows and what a connect card's rows show.
 #include "core/routes/app_router.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "rovivod_ai/src/views/operator_workspace_view.h"
@@ -30,6 +30,14 @@ inline rovivod_ai::OperatorWorkspaceView* openTheChat(BootFixture& f) {
         test::spinUntil([&] { return view->shownArea() == QStringLiteral("chat"); },
                         std::chrono::seconds(15));
     return shown ? view : nullptr;
+}
+
+// What the trailing part of a connect card's row shows ("connect", "connected", "loader", ...).
+inline QString trailingOf(const QWidget* row) {
+    for (const QWidget* w : row->findChildren<QWidget*>())
+        if (w->isVisible() && w->property("trailingKind").isValid())
+            return w->property("trailingKind").toString();
+    return QString();
 }
 
 // The answer button of the permission card on screen, or none.

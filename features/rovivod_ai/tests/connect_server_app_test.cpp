@@ -15,14 +15,8 @@ namespace tovik::app {
 namespace connect_server_app_test {
 
 using agent_page::openTheChat;
+using agent_page::trailingOf;
 using agent_page::visible;
-
-QString trailingOf(const QWidget* row) {
-    for (const QWidget* w : row->findChildren<QWidget*>())
-        if (w->isVisible() && w->property("trailingKind").isValid())
-            return w->property("trailingKind").toString();
-    return QString();
-}
 
 struct ConnectServer : BootFixture {
     void SetUp() override {

@@ -93,14 +93,8 @@ void appShot(QWidget* w, const QString& name) {
 
 using agent_page::cardAnswer;
 using agent_page::openTheChat;
+using agent_page::trailingOf;
 using agent_page::visible;
-
-QString trailingOf(const QWidget* row) {
-    for (const QWidget* w : row->findChildren<QWidget*>())
-        if (w->isVisible() && w->property("trailingKind").isValid())
-            return w->property("trailingKind").toString();
-    return QString();
-}
 
 QString textNamed(const QWidget* row, const QString& name) {
     const auto* t = row->findChild<ui::TovikText*>(name);
