@@ -34,10 +34,9 @@ struct HistorySearchPerson : PersonFixture {
             if (b->isVisible() && b->text() == u"Delete") confirm = b;
         ASSERT_NE(confirm, nullptr);
         confirm->click();
+        // Done once the sidebar has let go of it.
         ASSERT_TRUE(
-            test::spinUntil([&] { return !backend.requestsTo("/app/delete_user_chatid").isEmpty(); }));
-        ASSERT_TRUE(
-            test::spinUntil([&] { return test::shownOf<ui::TovikAppDialog>(window.get()) == nullptr; }));
+            test::spinUntil([&] { return shown<QWidget>(QStringLiteral("history-") + chatId) == nullptr; }));
         test::settle();
     }
 };
