@@ -235,27 +235,16 @@ QCoro::Task<void> RosterPanelCubit::loadTasks() {
     loading.isLoading = true;
     loading.failureMessage.reset();
     emitState(std::move(loading));
-    _changedDuringLoad.clear();
-    _listingOnItsWay = true;
+    const auto ticket = _changedDuringLoad.started();
     const auto life = _lifetime.token();
     try {
         auto listing = _list->call();
         QList<ScheduledTask> tasks = co_await listing;
         tasks.removeIf([](const ScheduledTask& t) { return t.status == QLatin1String("deleted"); });
-        if (!life || isClosed() || generation != _generation) co_return;
-        for (auto changed = _changedDuringLoad.cbegin(); changed != _changedDuringLoad.cend(); ++changed) {
-            const auto at = std::find_if(tasks.begin(), tasks.end(),
-                                         [&](const ScheduledTask& t) { return t.id == changed.key(); });
-            if (!changed.value()) {
-                if (at != tasks.end()) tasks.erase(at);
-            } else if (at != tasks.end()) {
-                *at = *changed.value();
-            } else {
-                tasks.prepend(*changed.value());
-            }
-        }
-        _changedDuringLoad.clear();
-        _listingOnItsWay = false;
+        if (!life || isClosed()) co_return;
+        const auto changed = _changedDuringLoad.landed(ticket);
+        if (generation != _generation) co_return;
+        applyListingChanges(tasks, changed, &ScheduledTask::id);
         RosterPanelState next = state();
         next.schedules = rows(tasks);
         next.tasks = tasks;
@@ -273,9 +262,9 @@ QCoro::Task<void> RosterPanelCubit::loadTasks() {
         armScheduleTimer();
     } catch (...) {
         const QString text = conversation::errorText(std::current_exception());
-        if (!life || isClosed() || generation != _generation) co_return;
-        _changedDuringLoad.clear();
-        _listingOnItsWay = false;
+        if (!life || isClosed()) co_return;
+        (void)_changedDuringLoad.landed(ticket);
+        if (generation != _generation) co_return;
         RosterPanelState next = state();
         next.isLoading = false;
         next.hasLoaded = true;
@@ -313,7 +302,7 @@ void RosterPanelCubit::clearDueAgent(const QString& agentId) {
 }
 
 void RosterPanelCubit::upsertTask(const ScheduledTask& task) {
-    if (_listingOnItsWay) _changedDuringLoad.insert(task.id, task);
+    _changedDuringLoad.note(task.id, task);
     RosterPanelState next = state();
     QList<ScheduledTask> tasks{task};
     for (const ScheduledTask& t : state().tasks)
@@ -329,7 +318,7 @@ void RosterPanelCubit::upsertTask(const ScheduledTask& task) {
 }
 
 void RosterPanelCubit::removeTask(const QString& id) {
-    if (_listingOnItsWay) _changedDuringLoad.insert(id, std::nullopt);
+    _changedDuringLoad.note(id, std::nullopt);
     RosterPanelState next = state();
     next.tasks.removeIf([&](const ScheduledTask& t) { return t.id == id; });
     next.schedules = rows(next.tasks);

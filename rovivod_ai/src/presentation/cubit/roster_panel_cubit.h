@@ -7,6 +7,7 @@
 #include "platform/async/lifetime_guard.h"
 #include "platform/async/timer_source.h"
 #include "platform/bloc/cubit.h"
+#include "platform/bloc/listing_overlay.h"
 #include "rovivod_ai/src/domain/usecases/rovivod_ai_use_cases.h"
 
 #include <QHash>
@@ -116,10 +117,9 @@ class RosterPanelCubit final : public Cubit<RosterPanelState> {
     std::shared_ptr<UpdateScheduledTaskUseCase> _update;
     Clock _clock;
     int _generation = 0;
-    // Tasks changed here (nullopt: removed) while the listing of `_generation` was on its way; that
-    // listing was answered before them and must not undo them.
-    QHash<QString, std::optional<ScheduledTask>> _changedDuringLoad;
-    bool _listingOnItsWay = false;
+    // Tasks changed here (nullopt: removed) while a listing was on its way; that listing was
+    // answered before them and must not undo them.
+    ListingOverlay<QString, std::optional<ScheduledTask>> _changedDuringLoad;
     std::unique_ptr<TimerHandle> _dueTimer;
     QSet<QString> _handled;
     QHash<QString, QDateTime> _cursors;
