@@ -5,6 +5,8 @@
 #include "core/user/user_provider.h"
 #include "features/chat_history/domain/chat_history_use_cases.h"
 
+#include <QSet>
+
 namespace tovik::chat_history {
 namespace {
 
@@ -101,17 +103,19 @@ QCoro::Task<void> ChatHistoryCubit::load() {
     // A reload (after an answer, or a delete made elsewhere) keeps what the person had paged in:
     // as many conversations, and the older history when it was in the list.
     const bool keepOlder = _olderMerged;
-    _deletedSinceLoad.clear();
     _olderLoaded = false;
     _loadingOlder = false;
     const ChatHistoryGroups shown = groups();
     emitState(ChatHistoryState::loading(shown));
     ChatHistoryGroups recent;
+    const auto ticket = _deletedDuringListing.started();
     try {
         auto fetch = _deps.fetch;
         recent = co_await fetch->call();
     } catch (...) {
-        if (!live(alive, this) || generation != _generation) co_return;
+        if (!live(alive, this)) co_return;
+        (void)_deletedDuringListing.landed(ticket);
+        if (generation != _generation) co_return;
         _loadFailed = true;
         if (!shown.isEmpty())
             emitState(ChatHistoryState::loaded(shown, false, false));
@@ -119,8 +123,10 @@ QCoro::Task<void> ChatHistoryCubit::load() {
             emitState(ChatHistoryState::failure(messageOf(std::current_exception())));
         co_return;
     }
-    if (!live(alive, this) || generation != _generation) co_return;
-    recent = withoutDeleted(std::move(recent));
+    if (!live(alive, this)) co_return;
+    const auto deleted = _deletedDuringListing.landed(ticket);
+    if (generation != _generation) co_return;
+    recent = withoutDeleted(std::move(recent), deleted);
     _allGroups = recent;
     if (keepOlder) {
         // The list shown stays until the older history is merged in again.
@@ -135,11 +141,12 @@ QCoro::Task<void> ChatHistoryCubit::load() {
     co_await loadOlder(std::move(recent), generation);
 }
 
-ChatHistoryGroups ChatHistoryCubit::withoutDeleted(ChatHistoryGroups groups) const {
-    if (_deletedSinceLoad.isEmpty()) return groups;
+ChatHistoryGroups ChatHistoryCubit::withoutDeleted(ChatHistoryGroups groups,
+                                                   const QList<Deletions::Change>& deleted) {
+    if (deleted.isEmpty()) return groups;
     ChatHistoryGroups kept;
     for (auto& g : groups) {
-        g.items.removeIf([&](const ChatHistoryItem& i) { return _deletedSinceLoad.contains(i.id); });
+        applyListingChanges(g.items, deleted, &ChatHistoryItem::id);
         if (!g.items.isEmpty()) kept.append(std::move(g));
     }
     return kept;
@@ -157,19 +164,25 @@ void ChatHistoryCubit::finishOlder(const ChatHistoryGroups& groups) {
 QCoro::Task<void> ChatHistoryCubit::loadOlder(ChatHistoryGroups recent, int generation) {
     const auto alive = _lifetime.token();
     ChatHistoryGroups older;
+    const auto ticket = _deletedDuringListing.started();
+    bool failed = false;
     try {
         auto fetch = _deps.fetch;
         older = co_await fetch->older();
     } catch (...) {
-        if (!live(alive, this) || generation != _generation) co_return;
-        _olderLoaded = true;  // not tried again before the next load
-        finishOlder(recent);
+        failed = true;
+    }
+    if (!live(alive, this)) co_return;
+    // `recent` came before the older history was asked for: a chat deleted meanwhile leaves it too.
+    const auto deleted = _deletedDuringListing.landed(ticket);
+    if (generation != _generation) co_return;
+    _olderLoaded = true;  // on a failure: not tried again before the next load
+    if (failed) {
+        finishOlder(withoutDeleted(std::move(recent), deleted));
         co_return;
     }
-    if (!live(alive, this) || generation != _generation) co_return;
-    _olderLoaded = true;
     _olderMerged = true;
-    _allGroups = mergeGroups(recent, withoutDeleted(std::move(older)));
+    _allGroups = withoutDeleted(mergeGroups(recent, older), deleted);
     finishOlder(_allGroups);
 }
 
@@ -189,22 +202,25 @@ QCoro::Task<void> ChatHistoryCubit::loadMore() {
     const ChatHistoryGroups page = paginateGroups(_allGroups, _visibleCount);
     emitState(ChatHistoryState::loaded(page, true, true));
     ChatHistoryGroups older;
+    const auto ticket = _deletedDuringListing.started();
     try {
         auto fetch = _deps.fetch;
         older = co_await fetch->older();
     } catch (...) {
         if (!alive) co_return;
+        (void)_deletedDuringListing.landed(ticket);
         _loadingOlder = false;
         if (isClosed() || generation != _generation) co_return;
         emitState(ChatHistoryState::loaded(page, false, false));
         co_return;
     }
     if (!alive) co_return;
+    const auto deleted = _deletedDuringListing.landed(ticket);
     _loadingOlder = false;
     if (isClosed() || generation != _generation) co_return;
     _olderLoaded = true;
     _olderMerged = true;
-    _allGroups = mergeGroups(_allGroups, withoutDeleted(std::move(older)));
+    _allGroups = mergeGroups(_allGroups, withoutDeleted(std::move(older), deleted));
     _visibleCount += kPageSize;
     emitState(ChatHistoryState::loaded(paginateGroups(_allGroups, _visibleCount), false,
                                        _visibleCount < countItems(_allGroups)));
@@ -219,8 +235,8 @@ QCoro::Task<bool> ChatHistoryCubit::deleteChat(QString chatId) {
         co_return false;
     }
     if (!live(alive, this)) co_return true;
-    _deletedSinceLoad.insert(chatId);
-    _allGroups = withoutDeleted(std::move(_allGroups));
+    _deletedDuringListing.note(chatId, std::nullopt);
+    _allGroups = withoutDeleted(std::move(_allGroups), {{chatId, std::nullopt}});
     const int total = countItems(_allGroups);
     if (total == 0)
         emitState(ChatHistoryState::empty());

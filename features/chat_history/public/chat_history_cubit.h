@@ -9,8 +9,7 @@
 #include "platform/async/lifetime_guard.h"
 #include "platform/async/stream.h"
 #include "platform/bloc/cubit.h"
-
-#include <QSet>
+#include "platform/bloc/listing_overlay.h"
 
 #include <functional>
 #include <memory>
@@ -55,8 +54,10 @@ class ChatHistoryCubit final : public Cubit<ChatHistoryState> {
   private:
     QCoro::Task<void> loadOlder(ChatHistoryGroups recent, int generation);
     void finishOlder(const ChatHistoryGroups& groups);
-    // Leaves out the chats deleted since the running load was asked for.
-    ChatHistoryGroups withoutDeleted(ChatHistoryGroups groups) const;
+    using Deletions = ListingOverlay<QString, std::optional<ChatHistoryItem>>;
+    // Leaves out the chats deleted, dropping the groups they emptied.
+    static ChatHistoryGroups withoutDeleted(ChatHistoryGroups groups,
+                                            const QList<Deletions::Change>& deleted);
     // Static: work resumed after the cubit was destroyed must not make a member call on it.
     static bool live(const LifetimeGuard::Token& alive, const ChatHistoryCubit* cubit) {
         return alive && !cubit->isClosed();
@@ -72,9 +73,9 @@ class ChatHistoryCubit final : public Cubit<ChatHistoryState> {
     bool _olderLoaded = false;
     bool _olderMerged = false;  // the older history is in the list; a reload fetches it again
     bool _loadingOlder = false;
-    // Chats deleted here since the last load was asked for: a listing on its way may have been
-    // answered before the deletion and must not bring them back.
-    QSet<QString> _deletedSinceLoad;
+    // Chats deleted here while a listing was on its way: that listing may have been answered
+    // before the deletion and must not bring them back.
+    Deletions _deletedDuringListing;
 };
 
 }  // namespace tovik::chat_history
