@@ -4,6 +4,8 @@
 #include "platform/text/trim.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace tovik::library {
 namespace {
@@ -40,20 +42,20 @@ QCoro::Task<void> LibraryCubit::loadInitial() {
     const auto alive = _lifetime.token();
     auto repo = _repo;
     const QString user = userId();
-    bool listing = false;
+    std::optional<Deletions::Ticket> listing;
     try {
         QCoro::Task<QList<LibraryTemplateEntity>> templating = repo->getTemplates();
         QList<LibraryTemplateEntity> templates = co_await templating;
         QList<LibraryCreationEntity> creations;
         if (!user.isEmpty()) {
             if (!alive) co_return;
-            ++_listingsOnTheirWay;
-            listing = true;
+            listing = _deletedDuringListing.started();
             QCoro::Task<QList<LibraryCreationEntity>> fetching = repo->fetchCreations(user);
             creations = co_await fetching;
             if (!alive) co_return;
-            listing = false;
-            creations = listingLanded(std::move(creations));
+            applyListingChanges(creations,
+                                _deletedDuringListing.landed(*std::exchange(listing, std::nullopt)),
+                                &LibraryCreationEntity::creationId);
         }
         if (!alive) co_return;
         LibraryState s = state();
@@ -66,7 +68,7 @@ QCoro::Task<void> LibraryCubit::loadInitial() {
     } catch (...) {
     }
     if (!alive) co_return;
-    if (listing) (void)listingLanded({});
+    if (listing) (void)_deletedDuringListing.landed(*listing);
     QList<LibraryTemplateEntity> templates;
     try {
         QCoro::Task<QList<LibraryTemplateEntity>> templating = repo->getTemplates();
@@ -96,12 +98,13 @@ QCoro::Task<void> LibraryCubit::refresh() {
     if (user.isEmpty()) co_return;
     const auto alive = _lifetime.token();
     auto repo = _repo;
-    ++_listingsOnTheirWay;
+    const auto listing = _deletedDuringListing.started();
     try {
         QCoro::Task<QList<LibraryCreationEntity>> fetching = repo->fetchCreations(user);
-        QList<LibraryCreationEntity> listed = co_await fetching;
+        QList<LibraryCreationEntity> creations = co_await fetching;
         if (!alive) co_return;
-        QList<LibraryCreationEntity> creations = listingLanded(std::move(listed));
+        applyListingChanges(creations, _deletedDuringListing.landed(listing),
+                            &LibraryCreationEntity::creationId);
         LibraryState s = state();
         const qsizetype count = std::min<qsizetype>(std::max<qsizetype>(s.visibleCreations.size(), kBatchSize),
                                                     creations.size());
@@ -110,17 +113,8 @@ QCoro::Task<void> LibraryCubit::refresh() {
         emitState(std::move(s));
     } catch (...) {
         // A failed refresh keeps what is shown, silently.
-        if (alive) (void)listingLanded({});
+        if (alive) (void)_deletedDuringListing.landed(listing);
     }
-}
-
-QList<LibraryCreationEntity> LibraryCubit::listingLanded(QList<LibraryCreationEntity> creations) {
-    for (const QString& id : std::as_const(_deletedDuringListing)) creations = without(std::move(creations), id);
-    if (--_listingsOnTheirWay <= 0) {
-        _listingsOnTheirWay = 0;
-        _deletedDuringListing.clear();
-    }
-    return creations;
 }
 
 void LibraryCubit::selectTemplate(const LibraryTemplateEntity& t) {
@@ -252,7 +246,7 @@ QCoro::Task<void> LibraryCubit::deleteCreation(QString imageId) {
     } else if (!*deleted) {
         s.errorMessage = QStringLiteral("Could not delete image.");
     } else {
-        if (_listingsOnTheirWay > 0) _deletedDuringListing.insert(imageId);
+        _deletedDuringListing.note(imageId, std::nullopt);
         s.allCreations = without(s.allCreations, imageId);
         s.visibleCreations = without(s.visibleCreations, imageId);
         s.successMessage = QStringLiteral("Image deleted successfully.");

@@ -7,8 +7,7 @@
 #include "features/library/presentation/blocs/library_state.h"
 #include "platform/async/lifetime_guard.h"
 #include "platform/bloc/cubit.h"
-
-#include <QSet>
+#include "platform/bloc/listing_overlay.h"
 
 #include <functional>
 #include <memory>
@@ -38,17 +37,15 @@ class LibraryCubit final : public Cubit<LibraryState> {
 
   private:
     QString userId() const { return _userId ? _userId() : QString(); }
-    // A listing of the creations landed (or failed): it leaves out those deleted while it was on its way.
-    QList<LibraryCreationEntity> listingLanded(QList<LibraryCreationEntity> creations);
+    using Deletions = ListingOverlay<QString, std::optional<LibraryCreationEntity>>;
 
     std::shared_ptr<LibraryRepo> _repo;
     std::shared_ptr<answer::StreamAnswer> _streamAnswer;
     std::function<QString()> _userId;
     LifetimeGuard _lifetime;
-    // Listings of the creations on their way, and the creations deleted meanwhile: a listing
-    // answered before a deletion must not bring the deleted picture back.
-    int _listingsOnTheirWay = 0;
-    QSet<QString> _deletedDuringListing;
+    // The creations deleted while a listing of them was on its way: a listing answered before a
+    // deletion must not bring the deleted picture back.
+    Deletions _deletedDuringListing;
 };
 
 }  // namespace tovik::library
