@@ -116,7 +116,7 @@ QCoro::Task<GptDriveCubit::Listed> GptDriveCubit::fetchListing(Family family,
     auto repo = _repo;
     const auto alive = _lifetime.token();
     Listed listed;
-    ++_listingsOnTheirWay;
+    const auto ticket = _goneDuringListing.started();
     try {
         QCoro::Task<GptDriveDataEntity> listing = family == Family::drive    ? repo->getDriveList(folderId)
                                                   : family == Family::shared ? repo->getSharedList(folderId)
@@ -126,16 +126,13 @@ QCoro::Task<GptDriveCubit::Listed> GptDriveCubit::fetchListing(Family family,
         listed.error = std::current_exception();
     }
     if (!alive) co_return listed;
+    const auto gone = _goneDuringListing.landed(ticket);
     if (listed.data)
-        for (const auto& [from, id] : std::as_const(_goneDuringListing))
+        for (const auto& [id, from] : gone)
             if (from == family) {
                 dropId(listed.data->folders, id);
                 dropId(listed.data->files, id);
             }
-    if (--_listingsOnTheirWay <= 0) {
-        _listingsOnTheirWay = 0;
-        _goneDuringListing.clear();
-    }
     co_return listed;
 }
 
@@ -437,14 +434,12 @@ QCoro::Task<bool> GptDriveCubit::runItemAction(std::optional<QString> givenId, I
     const std::optional<bool> answered = co_await acting;
     if (!answered) co_return false;
     const auto alive = _lifetime.token();
-    if (_listingsOnTheirWay > 0) {
+    {
         // The latest change of an item decides (a removal undone by a restore brings it back).
-        _goneDuringListing.removeIf([&](const std::pair<Family, QString>& gone) { return gone.second == id; });
         const GptDriveTab tab = state().activeTab;
-        _goneDuringListing.append({tab == GptDriveTab::trash          ? Family::trash
-                                   : tab == GptDriveTab::sharedWithMe ? Family::shared
-                                                                      : Family::drive,
-                                   id});
+        _goneDuringListing.note(id, tab == GptDriveTab::trash          ? Family::trash
+                                    : tab == GptDriveTab::sharedWithMe ? Family::shared
+                                                                       : Family::drive);
     }
     {
         GptDriveState s = state();

@@ -6,12 +6,12 @@
 #include "features/gpt_drive/presentation/blocs/gpt_drive_state.h"
 #include "platform/async/lifetime_guard.h"
 #include "platform/bloc/cubit.h"
+#include "platform/bloc/listing_overlay.h"
 
 #include <QStringList>
 
 #include <functional>
 #include <memory>
-#include <utility>
 
 namespace tovik::gpt_drive {
 
@@ -80,10 +80,9 @@ class GptDriveCubit final : public Cubit<GptDriveState> {
     std::shared_ptr<core::RequestCancel> _batch;
     quint64 _folderGeneration = 0;
     quint64 _topGeneration = 0;
-    // Listings on their way, and the items removed or restored meanwhile with the family whose
-    // list they left: a listing answered before the change must not bring them back there.
-    int _listingsOnTheirWay = 0;
-    QList<std::pair<Family, QString>> _goneDuringListing;
+    // The items removed or restored while a listing was on its way, with the family whose list
+    // they left: a listing answered before the change must not bring them back there.
+    ListingOverlay<QString, Family> _goneDuringListing;
     LifetimeGuard _lifetime;  // ends with close(): work in flight then emits nothing
 };
 
