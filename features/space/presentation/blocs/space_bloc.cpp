@@ -97,29 +97,9 @@ SpaceBloc::SpaceBloc(SpaceBlocUseCases useCases) : Bloc(SpaceInitial{}), _useCas
     });
 }
 
-void SpaceBloc::noteChange(const QString& id, std::optional<SpaceEntity> space) {
-    if (_listingOnItsWay) _changedDuringLoad.append({id, std::move(space)});
-}
-
-void SpaceBloc::applyChanges(QList<SpaceEntity>& spaces) const {
-    for (const auto& [id, changed] : _changedDuringLoad) {
-        if (!changed) {
-            spaces.removeIf([&](const SpaceEntity& s) { return matchesId(s, id); });
-            continue;
-        }
-        const auto at = std::find_if(spaces.begin(), spaces.end(),
-                                     [&](const SpaceEntity& s) { return s.id == id; });
-        if (at != spaces.end())
-            *at = *changed;
-        else
-            spaces.prepend(*changed);
-    }
-}
-
 QCoro::Task<void> SpaceBloc::load(bool refresh, Emitter<SpaceState>& emitter) {
     const quint64 generation = ++_loadGeneration;
-    _changedDuringLoad.clear();
-    _listingOnItsWay = true;
+    const auto ticket = _changedDuringLoad.started();
     if (!refresh) emitter(SpaceLoading{});
     std::exception_ptr error;
     QList<SpaceEntity> spaces;
@@ -130,15 +110,14 @@ QCoro::Task<void> SpaceBloc::load(bool refresh, Emitter<SpaceState>& emitter) {
         error = std::current_exception();
     }
     // Closed meanwhile, or a newer load started: this answer is stale.
-    if (emitter.isDone() || generation != _loadGeneration) co_return;
-    _listingOnItsWay = false;
+    if (emitter.isDone()) co_return;
+    const auto changed = _changedDuringLoad.landed(ticket);
+    if (generation != _loadGeneration) co_return;
     if (error) {
-        _changedDuringLoad.clear();
         emitter(SpaceError{errorText(error)});
         co_return;
     }
-    applyChanges(spaces);
-    _changedDuringLoad.clear();
+    applyListingChanges(spaces, changed, matchesId);
     if (spaces.isEmpty()) {
         emitter(SpaceEmpty{});
         co_return;
@@ -170,7 +149,7 @@ QCoro::Task<void> SpaceBloc::create(CreateSpaceEvent e, Emitter<SpaceState>& emi
             emitter(SpaceError{errorText(error)});
         co_return;
     }
-    noteChange(created.id, created);
+    _changedDuringLoad.note(created.id, created);
     SpaceLoaded next = start ? start->cleared() : SpaceLoaded{};
     next.spaces.prepend(created);
     emitter(next.notified(QStringLiteral("Space ") + quotedTitle(created.title) +
@@ -193,7 +172,7 @@ QCoro::Task<void> SpaceBloc::update(UpdateSpaceEvent e, Emitter<SpaceState>& emi
         if (start) emitter(start->notified(QStringLiteral("Failed to update space: ") + errorText(error)));
         co_return;
     }
-    noteChange(updated.id, updated);
+    _changedDuringLoad.note(updated.id, updated);
     QList<SpaceEntity> list;
     bool fetched = false;
     try {
@@ -231,7 +210,7 @@ QCoro::Task<void> SpaceBloc::remove(DeleteSpaceEvent e, Emitter<SpaceState>& emi
     } catch (...) {
         error = std::current_exception();
     }
-    if (!error) noteChange(e.id, std::nullopt);
+    if (!error) _changedDuringLoad.note(e.id, std::nullopt);
     if (emitter.isDone() || !start) co_return;
     if (error) {
         emitter(start->notified(QStringLiteral("Failed to delete space: ") + errorText(error)));
@@ -246,7 +225,7 @@ QCoro::Task<void> SpaceBloc::remove(DeleteSpaceEvent e, Emitter<SpaceState>& emi
 }
 
 void SpaceBloc::removeFromList(const QString& id, Emitter<SpaceState>& emitter) {
-    noteChange(id, std::nullopt);
+    _changedDuringLoad.note(id, std::nullopt);
     const auto* loaded = std::get_if<SpaceLoaded>(&state());
     if (!loaded) return;
     SpaceLoaded next = *loaded;
@@ -279,7 +258,7 @@ QCoro::Task<void> SpaceBloc::share(ShareSpaceEvent e, Emitter<SpaceState>& emitt
         if (matchesId(s, e.spaceId)) {
             s.isPublic = true;
             s.shareUserStatus = QStringLiteral("approved");
-            noteChange(s.id, s);
+            _changedDuringLoad.note(s.id, s);
         }
     emitter(next.notified(message.value_or(QStringLiteral("Invite sent to ") + e.email)));
 }

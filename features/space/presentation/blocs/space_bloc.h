@@ -5,9 +5,9 @@
 #include "features/space/presentation/blocs/space_event.h"
 #include "features/space/presentation/blocs/space_state.h"
 #include "platform/bloc/bloc.h"
+#include "platform/bloc/listing_overlay.h"
 
 #include <optional>
-#include <utility>
 
 namespace tovik::space {
 
@@ -30,16 +30,12 @@ class SpaceBloc : public Bloc<SpaceEvent, SpaceState> {
     QCoro::Task<void> remove(DeleteSpaceEvent e, Emitter<SpaceState>& emitter);
     QCoro::Task<void> share(ShareSpaceEvent e, Emitter<SpaceState>& emitter);
     void removeFromList(const QString& id, Emitter<SpaceState>& emitter);
-    // Keeps a change made here (nullopt: removed) for the listing on its way, if one is.
-    void noteChange(const QString& id, std::optional<SpaceEntity> space);
-    void applyChanges(QList<SpaceEntity>& spaces) const;
 
     SpaceBlocUseCases _useCases;
     quint64 _loadGeneration = 0;
-    // Spaces created, changed or removed while the listing of `_loadGeneration` was on its way:
-    // that listing may have been answered before them and must not undo them.
-    QList<std::pair<QString, std::optional<SpaceEntity>>> _changedDuringLoad;
-    bool _listingOnItsWay = false;
+    // Spaces created, changed or removed (nullopt) while a listing was on its way: that listing
+    // may have been answered before them and must not undo them.
+    ListingOverlay<QString, std::optional<SpaceEntity>> _changedDuringLoad;
 };
 
 }  // namespace tovik::space
