@@ -15,6 +15,7 @@
 #include "features/space/presentation/widgets/space_shimmers.h"
 #include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/picture_probe.h"
+#include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/dialogs/tovik_feature_intro_dialog.h"
@@ -108,6 +109,35 @@ struct SpacesE2e : AccountSwitchFixture {
     }
     const SpaceDetailLoaded& detailOf(SpaceDetailPage* d) {
         return std::get<SpaceDetailLoaded>(d->bloc().state());
+    }
+    // Chooses entry `index` of the menu on the shown card of `title` (0 edit, 1 share, 2 delete).
+    void chooseOnCard(SpacePage* list, const QString& title, int index) {
+        test::settle();
+        ui::TovikActionMenu* menu = nullptr;
+        for (auto* card : list->findChildren<QFrame*>("space-card"))
+            if (card->isVisible() && card->accessibleName() == title)
+                menu = card->findChild<ui::TovikActionMenu*>("space-menu");
+        ASSERT_NE(menu, nullptr) << title.toStdString();
+        menu->open();
+        test::settle();
+        ASSERT_NE(menu->popup(), nullptr);
+        menu->popup()->choose(index);
+        test::settle();
+    }
+    void confirmDelete() {
+        QAbstractButton* confirm = nullptr;
+        for (auto* b : window->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text() == QStringLiteral("Delete")) confirm = b;
+        ASSERT_NE(confirm, nullptr);
+        confirm->click();
+        test::settle();
+    }
+    // The titles of the list's shown cards.
+    QStringList cardTitles(SpacePage* list) {
+        QStringList out;
+        for (auto* card : list->findChildren<QFrame*>("space-card"))
+            if (card->isVisible()) out << card->accessibleName();
+        return out;
     }
     // Whether a request to `path` came in at or after the recording's position `since`, waited for.
     bool requestArrives(const QString& path, int since) {
@@ -657,6 +687,124 @@ TEST_F(SpacesE2e, PlaceholdersShapedLikeTheListAndTheDetailWhileTheyLoad) {
         core::AppRouter::router()->pop();
     }
     test::runSync(locator().get<core::ThemeCubit>()->setTheme(core::AppThemeType::light));
+}
+
+// A space deleted through its card and another created through the dialog while the delete was
+// on its way (the list stays open to a second change), with a refresh asked before both. Each change
+// built its answer on the list of its own start: the delete answering last took the new space away,
+// the new space answering last brought the deleted one back.
+TEST_F(SpacesE2e, ADeleteAndACreateAtOnceKeepEachOther) {
+    bootWideAs("demo@tovik.test");
+    SpacePage* list = openList();
+    const auto loaded = [&] { return std::get_if<SpaceLoaded>(&list->bloc().state()); };
+    const auto titles = [&] {
+        QStringList out;
+        if (loaded())
+            for (const auto& s : loaded()->spaces) out << s.title;
+        return out;
+    };
+    list->bloc().add(space::CreateSpaceEvent{"Kept", std::nullopt, std::nullopt});
+    ASSERT_TRUE(test::spinUntil([&] { return titles() == QStringList{"Kept"} && !loaded()->isSubmitting; }));
+    backend.setTimeScale(1);
+    const auto canned = [](const QString& id, const QString& title) -> tovik::Json {
+        return {{"id", id.toStdString()},
+                {"title", title.toStdString()},
+                {"space_id", id.toStdString()},
+                {"is_public", "0"}};
+    };
+    const struct {
+        const char* order;
+        int deleteMs, createMs, refreshMs;
+    } orders[] = {
+        {"the new space answers, then the refresh, then the delete", 1100, 0, 500},
+        {"the delete answers, then the refresh, then the new space", 500, 1100, 800},
+    };
+    int round = 0;
+    for (const auto& o : orders) {
+        SCOPED_TRACE(o.order);
+        const QString doomed = QStringLiteral("Doomed %1").arg(++round);
+        const QString added = QStringLiteral("Added %1").arg(round);
+        list->bloc().add(space::CreateSpaceEvent{doomed, std::nullopt, std::nullopt});
+        ASSERT_TRUE(test::spinUntil([&] { return titles().value(0) == doomed && !loaded()->isSubmitting; }));
+        const QStringList before = titles();
+
+        // The list as the service held it when the refresh was asked for, and the two changes'
+        // answers, each in its own time.
+        tovik::Json listed = tovik::Json::array();
+        for (const auto& s : loaded()->spaces) listed.push_back(canned(s.id, s.title));
+        backend.enqueue(
+            "POST", "/getSpaces",
+            backend::BackendResponse::json({{"success", true}, {"data", listed}}).afterDelay(o.refreshMs));
+        backend.enqueue("POST", "/deleteSpaceDetails",
+                        backend::BackendResponse::json({{"success", true}, {"message", "Space deleted"}})
+                            .afterDelay(o.deleteMs));
+        backend.enqueue(
+            "POST", "/createSpace",
+            backend::BackendResponse::json(
+                {{"success", true}, {"message", "Space created"}, {"data", canned("new-" + added, added)}})
+                .afterDelay(o.createMs));
+        list->bloc().add(space::RefreshSpacesEvent{});
+
+        // Delete through the card's menu and its dialog.
+        ASSERT_NO_FATAL_FAILURE(chooseOnCard(list, doomed, 2));
+        ASSERT_NO_FATAL_FAILURE(confirmDelete());
+        // The list takes a second change while the first is on its way.
+        click("space-new");
+        type("space-title-field", added);
+        click("space-dialog-submit");
+
+        QStringList expected = before;
+        expected.removeAll(doomed);
+        expected.prepend(added);
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(1500));  // every answer lands
+        test::settle();
+        EXPECT_EQ(titles(), expected);
+        const QStringList cards = cardTitles(list);
+        EXPECT_TRUE(cards.contains(added)) << cards.join(u", ").toStdString();
+        EXPECT_FALSE(cards.contains(doomed)) << cards.join(u", ").toStdString();
+        ASSERT_NE(test::firstShown<QLabel>(window.get(), "space-count"), nullptr);
+        EXPECT_EQ(test::firstShown<QLabel>(window.get(), "space-count")->text(),
+                  QStringLiteral("%1 Spaces").arg(expected.size()));
+    }
+}
+
+// A space edited through its card, and another deleted while the list the edit fetches afterwards
+// was on its way: that list, asked before the delete answered, brought the deleted space back.
+TEST_F(SpacesE2e, TheListAnEditFetchesKeepsASpaceDeletedMeanwhileGone) {
+    bootWideAs("demo@tovik.test");
+    SpacePage* list = openList();
+    const auto loaded = [&] { return std::get_if<SpaceLoaded>(&list->bloc().state()); };
+    for (const char* title : {"Doomed", "Edited"}) {
+        list->bloc().add(space::CreateSpaceEvent{title, std::nullopt, std::nullopt});
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return loaded() && loaded()->spaces.value(0).title == title && !loaded()->isSubmitting; }));
+    }
+    // The list as the service holds it once the edit is made, answered late.
+    tovik::Json listed = tovik::Json::array();
+    for (const auto& s : loaded()->spaces)
+        listed.push_back({{"id", s.id.toStdString()},
+                          {"title", s.title == u"Edited" ? "Renamed" : s.title.toStdString()},
+                          {"space_id", s.spaceId.value_or(s.id).toStdString()},
+                          {"is_public", "0"}});
+    backend.setTimeScale(1);
+    backend.enqueue("POST", "/getSpaces",
+                    backend::BackendResponse::json({{"success", true}, {"data", listed}}).afterDelay(800));
+    const int since = backend.requestCount();
+
+    ASSERT_NO_FATAL_FAILURE(chooseOnCard(list, QStringLiteral("Edited"), 0));
+    type("space-title-field", "Renamed");
+    click("space-dialog-submit");
+    ASSERT_TRUE(requestArrives("/getSpaces", since));  // the edit is made, its list on its way
+    ASSERT_NO_FATAL_FAILURE(chooseOnCard(list, QStringLiteral("Doomed"), 2));
+    ASSERT_NO_FATAL_FAILURE(confirmDelete());
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(1100));  // the list lands
+    test::settle();
+
+    ASSERT_NE(loaded(), nullptr);
+    QStringList titles;
+    for (const auto& s : loaded()->spaces) titles << s.title;
+    EXPECT_EQ(titles, QStringList{"Renamed"});
+    EXPECT_EQ(cardTitles(list), QStringList{"Renamed"});
 }
 
 // A refresh of the list asked before a space was deleted and another created, and answered after

@@ -22,6 +22,16 @@ std::optional<SpaceLoaded> startSubmitting(const SpaceState& state, Emitter<Spac
     return start;
 }
 
+// The list a change's answer applies to: the one shown now, as another change may have answered
+// while this one was on its way (built on the list of its start, it undid that change: a deleted
+// space came back, a new one went away). None when that change emptied the list; the list of its
+// start while the list is loading.
+std::optional<SpaceLoaded> shownNow(const SpaceState& state, const std::optional<SpaceLoaded>& start) {
+    if (const auto* loaded = std::get_if<SpaceLoaded>(&state)) return *loaded;
+    if (std::holds_alternative<SpaceEmpty>(state)) return std::nullopt;
+    return start;
+}
+
 }  // namespace
 
 SpaceLoaded SpaceLoaded::cleared() const {
@@ -142,15 +152,16 @@ QCoro::Task<void> SpaceBloc::create(CreateSpaceEvent e, Emitter<SpaceState>& emi
         error = std::current_exception();
     }
     if (emitter.isDone()) co_return;
+    const std::optional<SpaceLoaded> shown = shownNow(state(), start);
     if (error) {
-        if (start)
-            emitter(start->notified(QStringLiteral("Failed to create space: ") + errorText(error)));
+        if (shown)
+            emitter(shown->notified(QStringLiteral("Failed to create space: ") + errorText(error)));
         else
             emitter(SpaceError{errorText(error)});
         co_return;
     }
     _changedDuringLoad.note(created.id, created);
-    SpaceLoaded next = start ? start->cleared() : SpaceLoaded{};
+    SpaceLoaded next = shown ? shown->cleared() : SpaceLoaded{};
     next.spaces.prepend(created);
     emitter(next.notified(QStringLiteral("Space ") + quotedTitle(created.title) +
                           QStringLiteral(" created successfully")));
@@ -169,12 +180,15 @@ QCoro::Task<void> SpaceBloc::update(UpdateSpaceEvent e, Emitter<SpaceState>& emi
     }
     if (emitter.isDone()) co_return;
     if (error) {
-        if (start) emitter(start->notified(QStringLiteral("Failed to update space: ") + errorText(error)));
+        if (const auto shown = shownNow(state(), start))
+            emitter(shown->notified(QStringLiteral("Failed to update space: ") + errorText(error)));
         co_return;
     }
     _changedDuringLoad.note(updated.id, updated);
     QList<SpaceEntity> list;
     bool fetched = false;
+    // The list fetched after the update is a listing too: changes answered while it is on its way stand.
+    const auto ticket = _changedDuringLoad.started();
     try {
         QCoro::Task<QList<SpaceEntity>> loading = _useCases.list->call();
         list = co_await loading;
@@ -182,20 +196,24 @@ QCoro::Task<void> SpaceBloc::update(UpdateSpaceEvent e, Emitter<SpaceState>& emi
     } catch (...) {
     }
     if (emitter.isDone()) co_return;
-    if (!fetched) {
-        if (start) {
-            list = start->spaces;
-            for (SpaceEntity& s : list)
-                if (s.id == updated.id) s = updated;
-        } else {
-            list = {updated};
-        }
+    const auto changed = _changedDuringLoad.landed(ticket);
+    const std::optional<SpaceLoaded> shown = shownNow(state(), start);
+    if (fetched) {
+        applyListingChanges(list, changed, matchesId);
+    } else if (shown) {
+        list = shown->spaces;
+        for (SpaceEntity& s : list)
+            if (s.id == updated.id) s = updated;
+    } else if (start) {
+        list = {};  // the list was emptied meanwhile, the updated space with it
+    } else {
+        list = {updated};
     }
     if (list.isEmpty()) {
         emitter(SpaceEmpty{});
         co_return;
     }
-    SpaceLoaded next = start ? start->cleared() : SpaceLoaded{};
+    SpaceLoaded next = shown ? shown->cleared() : SpaceLoaded{};
     next.spaces = std::move(list);
     emitter(next.notified(QStringLiteral("Space ") + quotedTitle(updated.title) +
                           QStringLiteral(" updated successfully")));
@@ -210,13 +228,15 @@ QCoro::Task<void> SpaceBloc::remove(DeleteSpaceEvent e, Emitter<SpaceState>& emi
     } catch (...) {
         error = std::current_exception();
     }
+    if (emitter.isDone()) co_return;
     if (!error) _changedDuringLoad.note(e.id, std::nullopt);
-    if (emitter.isDone() || !start) co_return;
+    const std::optional<SpaceLoaded> shown = start ? shownNow(state(), start) : std::nullopt;
+    if (!shown) co_return;
     if (error) {
-        emitter(start->notified(QStringLiteral("Failed to delete space: ") + errorText(error)));
+        emitter(shown->notified(QStringLiteral("Failed to delete space: ") + errorText(error)));
         co_return;
     }
-    SpaceLoaded next = *start;
+    SpaceLoaded next = *shown;
     next.spaces.removeIf([&](const SpaceEntity& s) { return matchesId(s, e.id); });
     if (next.spaces.isEmpty())
         emitter(SpaceEmpty{});
@@ -248,12 +268,14 @@ QCoro::Task<void> SpaceBloc::share(ShareSpaceEvent e, Emitter<SpaceState>& emitt
     } catch (...) {
         error = std::current_exception();
     }
-    if (emitter.isDone() || !start) co_return;
+    if (emitter.isDone()) co_return;
+    const std::optional<SpaceLoaded> shown = start ? shownNow(state(), start) : std::nullopt;
+    if (!shown) co_return;
     if (error) {
-        emitter(start->notified(QStringLiteral("Failed to share space: ") + serverMessageOrText(error)));
+        emitter(shown->notified(QStringLiteral("Failed to share space: ") + serverMessageOrText(error)));
         co_return;
     }
-    SpaceLoaded next = *start;
+    SpaceLoaded next = *shown;
     for (SpaceEntity& s : next.spaces)
         if (matchesId(s, e.spaceId)) {
             s.isPublic = true;
