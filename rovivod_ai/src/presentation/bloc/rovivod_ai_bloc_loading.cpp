@@ -2,6 +2,7 @@
 // the first page of its conversation, and the paging of the roster and of older messages.
 #include "core/errors/exceptions.h"
 #include "platform/async/error_text.h"
+#include "platform/bloc/listing_overlay.h"
 #include "rovivod_ai/src/presentation/bloc/conversation_rules.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
 
@@ -281,19 +282,16 @@ QCoro::Task<void> RovivodAiBloc::onAgentsListRefreshRequested(const AgentsListRe
         RovivodAiLoaded after = *now;
         QList<AgentItem> agents = page.agents;
         // The page was answered before what was made, changed or deleted here while it was on its
-        // way: that stays as the change left it.
+        // way: that stays as the change left it. What changed is read off the roster itself, which
+        // every change passes through.
+        QList<ListingChange<QString, std::optional<AgentItem>>> changed;
         for (const AgentItem& a : now->agents) {
             const AgentItem* was = findAgent(before, a.id);
-            if (was && *was == a) continue;
-            const auto at = std::find_if(agents.begin(), agents.end(), [&](const AgentItem& p) { return p.id == a.id; });
-            if (at != agents.end())
-                *at = a;
-            else
-                agents.prepend(a);
+            if (!was || !(*was == a)) changed.append({a.id, a});
         }
         for (const AgentItem& b : before)
-            if (!findAgent(now->agents, b.id))
-                agents.removeIf([&](const AgentItem& p) { return p.id == b.id; });
+            if (!findAgent(now->agents, b.id)) changed.append({b.id, std::nullopt});
+        applyListingChanges(agents, changed, &AgentItem::id);
         const QString selected = after.selectedAgentId;
         if (!selected.isEmpty() && !findAgent(agents, selected)) {
             if (const AgentItem* a = findAgent(after.agents, selected))
