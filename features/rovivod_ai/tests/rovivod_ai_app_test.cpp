@@ -42,6 +42,7 @@
 #include "rovivod_ai/src/widgets/sidebar/roster_sidebar.h"
 #include "rovivod_ai/src/widgets/sidebar/agent_tile.h"
 #include "rovivod_ai/src/widgets/sidebar/scheduler_panel.h"
+#include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/modal_probe.h"
 #include "testing/helpers/text_contrast.h"
 #include "testing/helpers/web_engine_tests.h"
@@ -1883,6 +1884,83 @@ TEST_F(BootFixture, TheAgentDialogTakesTheNameAsTypedOnOpening) {
             if (r.method == "POST" && r.path.endsWith(QLatin1String(c.path))) sent = r.json;
         ASSERT_TRUE(sent.has_value()) << c.path;
         EXPECT_EQ(sent->value("agent_name", ""), c.name);
+    }
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+// The agent service refuses inside an accepted answer ({"ok": false, "error": ...}): a create,
+// an edit or a delete it refused fails in the dialog, which keeps what was typed. The refused
+// create put a local agent into the roster, the refused edit showed the new name and the refused
+// delete took the agent away, each as if done.
+TEST_F(BootFixture, AnAgentChangeTheServiceRefusesFailsInItsDialog) {
+    ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
+    window->resize(1280, 800);
+    window->activateWindow();
+    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    ASSERT_NE(view, nullptr);
+    const auto design = [&] {
+        return qobject_cast<rovivod_ai::AgentDesignDialog*>(shownDialog(window.get()));
+    };
+    const auto rosterNames = [&] {
+        QStringList names;
+        if (const auto* s = std::get_if<rovivod_ai::RovivodAiLoaded>(&view->bloc().state()))
+            for (const rovivod_ai::AgentItem& a : s->agents) names << a.name;
+        return names;
+    };
+    const QStringList before = rosterNames();
+    ASSERT_FALSE(before.isEmpty());
+    const Json refusal{{"ok", false}, {"error", "Agent limit reached"}};
+    struct Case {
+        const char* what;
+        const char* method;
+        const char* route;
+        const char* typed;  // none: the delete
+        const char* failure;
+    };
+    for (const Case& c :
+         {Case{"create", "POST", "/api/agent/agents/create", "Scout", "Failed to create agent"},
+          Case{"edit", "POST", "/api/agent/agents/:id/edit", "Ranger", "Failed to update agent"},
+          Case{"delete", "DELETE", "/api/agent/agents/:id", nullptr, "Failed to delete agent"}}) {
+        backend.enqueue(c.method, c.route, backend::BackendResponse::json(refusal));
+        const qsizetype sent = backend.requests().size();
+        if (std::string_view(c.what) == "create")
+            view->openCreateDialog();
+        else
+            view->openEditDialog();
+        ASSERT_TRUE(test::spinUntil([&] { return design() != nullptr; })) << c.what;
+        test::settle();
+        if (c.typed) {
+            QWidget* field = design()->nameField()->editor();
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, QString::fromLatin1(c.typed));
+            QTest::keyClick(field, Qt::Key_Return);
+        } else {
+            test::buttonOf(design(), QStringLiteral("Delete"))->click();
+            QAbstractButton* confirm = nullptr;
+            ASSERT_TRUE(test::spinUntil([&] {
+                QWidget* shown = shownDialog(window.get());
+                return shown && !design() && (confirm = test::buttonOf(shown, QStringLiteral("Delete")));
+            }));
+            confirm->click();
+        }
+        ui::TovikSnackBar* bar = nullptr;
+        ASSERT_TRUE(test::spinUntil(
+            [&] {
+                bar = design() ? ui::TovikSnackBar::current(design()) : nullptr;
+                return bar && bar->isVisible() && bar->message() == QLatin1String(c.failure);
+            },
+            std::chrono::seconds(10)))
+            << c.what;
+        EXPECT_GT(backend.requests().size(), sent) << c.what;
+        ASSERT_NE(design(), nullptr) << c.what << ": the dialog closed as if done";
+        if (c.typed) {
+            EXPECT_EQ(design()->nameField()->text(), QString::fromLatin1(c.typed)) << c.what;
+        }
+        EXPECT_EQ(rosterNames(), before) << c.what;
+        bar->dismiss();
+        ui::popRoute(design());
+        ASSERT_TRUE(test::spinUntil([&] { return shownDialog(window.get()) == nullptr; })) << c.what;
     }
     qunsetenv("TOVIK_AGENT_BASE_URL");
 }

@@ -63,6 +63,26 @@ QString errorOf(const Json& object, const QString& fallback) {
     return e ? json::asText(*e) : fallback;
 }
 
+// The "agent" object of an agent's create or edit answer, or nullptr.
+const Json* agentIn(const std::optional<Json>& object) {
+    const Json* agent = object ? wire::first(*object, {"agent"}) : nullptr;
+    return agent && agent->is_object() ? agent : nullptr;
+}
+
+// The service also says no inside an answer it sends as accepted: "ok" or "success" false, or an
+// "error". Such an answer to an agent's create, edit or delete is that call's failure; only an
+// answer that says nothing (no body, {}) leaves the agent to the local provider or counts as done.
+void throwIfRefused(const Json& answer, const QString& fallback) {
+    const std::optional<Json> object = objectAnswer(answer);
+    if (!object) return;
+    const auto isFalse = [&](const char* key) {
+        const Json* v = wire::first(*object, {key});
+        return v && v->is_boolean() && !v->get<bool>();
+    };
+    if (isFalse("ok") || isFalse("success") || wire::first(*object, {"error"}))
+        throw core::ServerException(errorOf(*object, fallback));
+}
+
 }  // namespace
 
 RovivodAiRemoteDataSourceImpl::RovivodAiRemoteDataSourceImpl(
@@ -358,23 +378,25 @@ QCoro::Task<QString> RovivodAiRemoteDataSourceImpl::uploadFile(QByteArray bytes,
 
 QCoro::Task<std::optional<AgentItem>> RovivodAiRemoteDataSourceImpl::_postAgent(QString path, Json body,
                                                                                 QString call) {
-    Json answer;
+    std::optional<Json> object;
     try {
         auto posting = _postWithAgentAuth(url(path), std::move(body), core::ApiBodyType::json, nullptr, {});
-        answer = co_await posting;
+        const Json answer = co_await posting;
+        object = objectAnswer(answer);
+        if (!agentIn(object)) throwIfRefused(answer, QStringLiteral("The agent service refused the agent."));
     } catch (...) {
         qDebug().noquote() << QStringLiteral("[RovivodAiRemoteDataSource] ") + call +
                                   QStringLiteral(" API error: ") + core::errorText(std::current_exception()) +
                                   "\n";
         throw;
     }
-    const std::optional<Json> object = objectAnswer(answer);
-    const Json* agent = object ? wire::first(*object, {"agent"}) : nullptr;
-    if (!agent || !agent->is_object()) co_return std::nullopt;
+    const Json* agent = agentIn(object);
+    if (!agent) co_return std::nullopt;
     co_return AgentItemModel::fromJson(*agent).toEntity();
 }
 
-// An answer without an agent keeps the agent locally, as an unconfigured client does.
+// An answer without an agent (and without a refusal) keeps the agent locally, as an unconfigured
+// client does.
 QCoro::Task<AgentItem> RovivodAiRemoteDataSourceImpl::createCustomAgent(ArgbColor color, QString name,
                                                                         AgentAvatarShape shape) {
     if (isConfigured()) {
@@ -402,7 +424,8 @@ QCoro::Task<void> RovivodAiRemoteDataSourceImpl::deleteAgent(QString agentId) {
     if (!isConfigured()) co_return;
     try {
         auto deleting = _deleteWithAgentAuth(url(QStringLiteral("/api/agent/agents/") + _pathId(agentId)));
-        co_await deleting;
+        const Json answer = co_await deleting;
+        throwIfRefused(answer, QStringLiteral("The agent service kept the agent."));
     } catch (...) {
         qDebug().noquote() << "[RovivodAiRemoteDataSource] deleteAgent API error: " +
                                   core::errorText(std::current_exception()) + "\n";
