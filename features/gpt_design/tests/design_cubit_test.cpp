@@ -132,13 +132,14 @@ TEST_F(Design, FeedbackAndDownloads) {
     EXPECT_EQ(s().userFeedback, "like");
     EXPECT_EQ(s().successMessage, "Thank you for your feedback!");
     cubit->clearMessages();
+    // Not confirmed, or failed: the feedback given before stands, without a message.
     repo->feedbackAnswer = false;
     test::runSync(cubit->submitFeedback("dislike"));
-    EXPECT_EQ(s().userFeedback, "dislike");
+    EXPECT_EQ(s().userFeedback, "like");
     EXPECT_FALSE(s().successMessage);
     repo->feedbackAnswer.reset();
-    test::runSync(cubit->submitFeedback("like"));
-    EXPECT_EQ(s().userFeedback, "dislike");
+    test::runSync(cubit->submitFeedback("dislike"));
+    EXPECT_EQ(s().userFeedback, "like");
     EXPECT_FALSE(s().isActionLoading);
     test::runSync(cubit->downloadResultImage());
     EXPECT_EQ(repo->saves.last().second, "VeviraDER_Living Room");

@@ -6,6 +6,7 @@
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/assistant_kit/tests/assistant_walk.h"
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
+#include "features/gpt_design/presentation/widgets/design_look.h"
 #include "testing/helpers/saved_files.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -374,6 +375,47 @@ TEST_F(DesignE2e, TheDislikesFeedbackDialogByKeyboardAtEitherSize) {
     EXPECT_EQ(sent.value("feedback", ""), "Too much beige");
     EXPECT_EQ(sent.value("email", ""), "ana@example.test");
     ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().userFeedback == QStringLiteral("dislike"); }));
+}
+
+// A like the design service refuses ({"status": "error"}) leaves the thumb as it was and thanks
+// nobody; it turned green as a given like. One it confirms is given and thanked.
+TEST_F(DesignE2e, ALikeTheServiceRefusesIsNotShownAsGiven) {
+    ASSERT_NO_FATAL_FAILURE(open("/design-gpt", QSize(1280, 800),
+                                 [&] { return buttonOf(page, QStringLiteral("Studio")) != nullptr; }));
+    buttonOf(page, QStringLiteral("Studio"))->click();
+    ASSERT_NO_FATAL_FAILURE(
+        dropPicture(QStringLiteral("design-uploader"), QStringLiteral("room.png"), 17, 640));
+    buttonOf(page, QStringLiteral("Generate AI Redesign"))->click();
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return page->cubit().state().generatedDesign && !page->cubit().state().isGenerating; }));
+    // How much of the like button is painted in the given like's green.
+    const auto greenOfLike = [&] {
+        QAbstractButton* like = buttonOf(page, QStringLiteral("Like this redesign"));
+        if (!like) return -1;
+        const QImage shot = like->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) n += shot.pixelColor(x, y).rgb() == kGreen.rgb() ? 1 : 0;
+        return n;
+    };
+    const auto thanked = [&] {
+        const ui::TovikSnackBar* bar = ui::TovikSnackBar::current(page);
+        return bar && bar->isVisible() && bar->message() == QLatin1String("Thank you for your feedback!");
+    };
+    ASSERT_EQ(greenOfLike(), 0);
+    backend.clearRequests();
+    backend.enqueue("POST", "/addImageFeedback",
+                    backend::BackendResponse::json({{"status", "error"}, {"message", "Feedback is closed"}}));
+    buttonOf(page, QStringLiteral("Like this redesign"))->click();
+    ASSERT_TRUE(
+        test::spinUntil([&] { return backend.requestsTo(QStringLiteral("/addImageFeedback")).size() == 1; }));
+    ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().isActionLoading; }));
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(greenOfLike(), 0) << "a refused like shows as given";
+    EXPECT_FALSE(thanked());
+    buttonOf(page, QStringLiteral("Like this redesign"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return thanked(); }));
+    EXPECT_TRUE(test::spinUntil([&] { return greenOfLike() > 0; }));
 }
 
 }  // namespace tovik::app

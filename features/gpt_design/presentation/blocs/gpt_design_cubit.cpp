@@ -189,9 +189,11 @@ QCoro::Task<void> GptDesignCubit::submitFeedback(QString action, std::optional<Q
     if (!alive) co_return;
     update([&](GptDesignState& s) {
         s.isActionLoading = false;
-        if (!ok) return;
+        // Only feedback the service confirmed marks its button: a reply that does not confirm it
+        // (a refusal) leaves the buttons as they were, as a failed request does.
+        if (!ok || !*ok) return;
         s.userFeedback = action;
-        if (*ok) s.successMessage = QStringLiteral("Thank you for your feedback!");
+        s.successMessage = QStringLiteral("Thank you for your feedback!");
     });
 }
 
