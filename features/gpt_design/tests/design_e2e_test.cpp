@@ -30,7 +30,19 @@ using namespace gpt_design;
 
 using test::buttonOf;
 
-struct DesignE2e : assistant_kit::AssistantWalk<GptDesignPage> {};
+struct DesignE2e : assistant_kit::AssistantWalk<GptDesignPage> {
+    // The page at `size`, its studio, a room's photo dropped into it and redesigned.
+    void redesignARoomAt(QSize size) {
+        ASSERT_NO_FATAL_FAILURE(
+            open("/design-gpt", size, [&] { return buttonOf(page, QStringLiteral("Studio")) != nullptr; }));
+        buttonOf(page, QStringLiteral("Studio"))->click();
+        ASSERT_NO_FATAL_FAILURE(
+            dropPicture(QStringLiteral("design-uploader"), QStringLiteral("room.png"), 17, 640));
+        buttonOf(page, QStringLiteral("Generate AI Redesign"))->click();
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return page->cubit().state().generatedDesign && !page->cubit().state().isGenerating; }));
+    }
+};
 
 }  // namespace
 
@@ -313,13 +325,7 @@ namespace tovik::app {
 // the trimmed texts.
 TEST_F(DesignE2e, TheDislikesFeedbackDialogByKeyboardAtEitherSize) {
     const test::Shots shot{.folder = QStringLiteral("design")};
-    ASSERT_NO_FATAL_FAILURE(
-        open("/design-gpt", QSize(800, 600), [&] { return buttonOf(page, QStringLiteral("Studio")) != nullptr; }));
-    buttonOf(page, QStringLiteral("Studio"))->click();
-    ASSERT_NO_FATAL_FAILURE(dropPicture(QStringLiteral("design-uploader"), QStringLiteral("room.png"), 17, 640));
-    buttonOf(page, QStringLiteral("Generate AI Redesign"))->click();
-    ASSERT_TRUE(test::spinUntil(
-        [&] { return page->cubit().state().generatedDesign && !page->cubit().state().isGenerating; }));
+    ASSERT_NO_FATAL_FAILURE(redesignARoomAt(QSize(800, 600)));
     const QString email = core::UserProvider::currentUser()->email();
     ASSERT_FALSE(email.isEmpty());
     backend.clearRequests();
@@ -380,14 +386,7 @@ TEST_F(DesignE2e, TheDislikesFeedbackDialogByKeyboardAtEitherSize) {
 // A like the design service refuses ({"status": "error"}) leaves the thumb as it was and thanks
 // nobody; it turned green as a given like. One it confirms is given and thanked.
 TEST_F(DesignE2e, ALikeTheServiceRefusesIsNotShownAsGiven) {
-    ASSERT_NO_FATAL_FAILURE(open("/design-gpt", QSize(1280, 800),
-                                 [&] { return buttonOf(page, QStringLiteral("Studio")) != nullptr; }));
-    buttonOf(page, QStringLiteral("Studio"))->click();
-    ASSERT_NO_FATAL_FAILURE(
-        dropPicture(QStringLiteral("design-uploader"), QStringLiteral("room.png"), 17, 640));
-    buttonOf(page, QStringLiteral("Generate AI Redesign"))->click();
-    ASSERT_TRUE(test::spinUntil(
-        [&] { return page->cubit().state().generatedDesign && !page->cubit().state().isGenerating; }));
+    ASSERT_NO_FATAL_FAILURE(redesignARoomAt(QSize(1280, 800)));
     // How much of the like button is painted in the given like's green.
     const auto greenOfLike = [&] {
         QAbstractButton* like = buttonOf(page, QStringLiteral("Like this redesign"));

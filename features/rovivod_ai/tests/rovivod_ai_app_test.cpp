@@ -776,6 +776,18 @@ QWidget* shownDialog(QWidget* window) {
     return top && top->contentOpacity() >= 1 ? top->content() : nullptr;
 }
 
+// The agent's design dialog on screen, or none.
+rovivod_ai::AgentDesignDialog* designDialogIn(QWidget* window) {
+    return qobject_cast<rovivod_ai::AgentDesignDialog*>(shownDialog(window));
+}
+
+// The chat of a booted application, in its active window at `size`; else none.
+rovivod_ai::OperatorWorkspaceView* activeChatAt(BootFixture& f, QSize size) {
+    f.window->resize(size);
+    f.window->activateWindow();
+    return openTheChat(f);
+}
+
 // The texts shown in `dialog` that can hardly be told from what is behind them (below 2.5:1; dark
 // on the dark ground measures about 1.2).
 QStringList unreadableTextsAmong(const QList<QWidget*>& widgets) {
@@ -1851,13 +1863,9 @@ TEST_F(BootFixture, TheAgentsDialogsKeepTheKeyboardInsideAndGiveItBackOnEscape) 
 
 TEST_F(BootFixture, TheAgentDialogTakesTheNameAsTypedOnOpening) {
     ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
-    window->resize(800, 600);
-    window->activateWindow();
-    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    rovivod_ai::OperatorWorkspaceView* view = activeChatAt(*this, QSize(800, 600));
     ASSERT_NE(view, nullptr);
-    const auto design = [&] {
-        return qobject_cast<rovivod_ai::AgentDesignDialog*>(shownDialog(window.get()));
-    };
+    const auto design = [&] { return designDialogIn(window.get()); };
     struct Case {
         const char* name;
         bool edit;
@@ -1894,13 +1902,9 @@ TEST_F(BootFixture, TheAgentDialogTakesTheNameAsTypedOnOpening) {
 // delete took the agent away, each as if done.
 TEST_F(BootFixture, AnAgentChangeTheServiceRefusesFailsInItsDialog) {
     ASSERT_NO_FATAL_FAILURE(bootIntoTheApp(*this, true));
-    window->resize(1280, 800);
-    window->activateWindow();
-    rovivod_ai::OperatorWorkspaceView* view = openTheChat(*this);
+    rovivod_ai::OperatorWorkspaceView* view = activeChatAt(*this, QSize(1280, 800));
     ASSERT_NE(view, nullptr);
-    const auto design = [&] {
-        return qobject_cast<rovivod_ai::AgentDesignDialog*>(shownDialog(window.get()));
-    };
+    const auto design = [&] { return designDialogIn(window.get()); };
     const auto rosterNames = [&] {
         QStringList names;
         if (const auto* s = std::get_if<rovivod_ai::RovivodAiLoaded>(&view->bloc().state()))
