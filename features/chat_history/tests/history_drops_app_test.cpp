@@ -126,12 +126,16 @@ TEST_F(PersonFixture, AChatDeletedWhileTheOlderHistoryIsOnItsWayStaysGone) {
             return slow;
         });
     // The older history's cache gone, as after any delete: the reload asks the service for it.
-    test::settle();  // the loads of the sign-in, which fill the cache, are done
+    auto cubit = locator().get<chat_history::ChatHistoryCubit>();
+    // The loads of the sign-in, which fill the cache, are done (their answers, not only what is queued).
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto& s = cubit->state();
+        return s.status == chat_history::ChatHistoryStatus::loaded && !s.isLoadingMore;
+    }));
     auto repo = std::dynamic_pointer_cast<chat_history::ChatHistoryRepositoryImpl>(
         locator().get<chat_history::ChatHistoryRepository>());
     ASSERT_NE(repo, nullptr);
     test::runSync(locator().get<core::IApiCacheManager>()->remove(repo->olderHistoryCacheKey()));
-    auto cubit = locator().get<chat_history::ChatHistoryCubit>();
     QCoro::Task<void> reload = cubit->load();
     ASSERT_TRUE(test::spinUntil([&] { return olderAsked->load(); }));
     ASSERT_TRUE(test::runSync(cubit->deleteChat(QStringLiteral("seed-trip"))));
