@@ -52,6 +52,7 @@ QCoro::Task<void> WithdrawBloc::_load() {
     if (isClosed()) co_return;
     showLoadingUnlessLoaded();
     const auto alive = _lifetime.token();
+    const quint64 load = _loads.ask();
     std::exception_ptr error;
     Page page;
     try {
@@ -60,7 +61,7 @@ QCoro::Task<void> WithdrawBloc::_load() {
     } catch (...) {
         error = std::current_exception();
     }
-    if (!alive || isClosed()) co_return;
+    if (!alive || isClosed() || !_loads.lands(load)) co_return;
     if (error) {
         showFailure(messageOf(error));
         co_return;
@@ -191,10 +192,11 @@ QCoro::Task<void> WithdrawBloc::submitOtp(QString otp, QString amount, QString r
     done.clearFormId += 1;
     _toast(done, nonEmpty(result.message, QStringLiteral("Successfully")), ToastKind::success);
     const WithdrawState shown = state();
+    const quint64 load = _loads.ask();
     try {
         QCoro::Task<Page> loading = loadPage(_repo);
         const Page page = co_await loading;
-        if (!alive || isClosed()) co_return;
+        if (!alive || isClosed() || !_loads.lands(load)) co_return;
         WithdrawState fresh;
         fresh.kind = WithdrawState::Kind::loaded;
         fresh.balance = page.balance;
@@ -207,7 +209,7 @@ QCoro::Task<void> WithdrawBloc::submitOtp(QString otp, QString amount, QString r
     } catch (...) {
         error = std::current_exception();
     }
-    if (error && alive && !isClosed()) {
+    if (error && alive && !isClosed() && _loads.lands(load)) {
         showFailure(messageOf(error));
     }
 }

@@ -7,6 +7,7 @@
 #include "features/settings/presentation/bloc/paged_wallet_cubit.h"
 #include "features/settings/presentation/bloc/withdraw_state.h"
 #include "platform/async/lifetime_guard.h"
+#include "platform/bloc/load_order.h"
 
 #include <functional>
 #include <memory>
@@ -36,6 +37,9 @@ class WithdrawBloc final : public PagedWalletCubit<WithdrawState> {
     void _actionFailed(const QString& message);
 
     std::shared_ptr<WithdrawRepository> _repo;
+    // A pull asked before a confirmed payout and answered after the payout's own reload brings the
+    // balance from before it.
+    LoadOrder _loads;
     LifetimeGuard _lifetime;  // last: ends first
 };
 
