@@ -35,7 +35,7 @@ QCoro::Task<void> CoinsCubit::loadCoins(std::optional<CoinsTab> initialTab, bool
     if (isClosed()) co_return;
     if (!isRefresh && !state().isLoaded()) emitState(CoinsState::loading());
     const auto alive = _lifetime.token();
-    const quint64 load = ++_loadsAsked;
+    const quint64 load = _loads.ask();
     std::exception_ptr error;
     CoinDashboardEntity dashboard;
     std::optional<QString> link;
@@ -48,8 +48,7 @@ QCoro::Task<void> CoinsCubit::loadCoins(std::optional<CoinsTab> initialTab, bool
     } catch (...) {
         error = std::current_exception();
     }
-    if (!alive || isClosed() || load < _newestLanded) co_return;
-    _newestLanded = load;
+    if (!alive || isClosed() || !_loads.lands(load)) co_return;
     if (error) {
         const QString text = coinsErrorMessage(error);
         if (state().isLoaded()) {

@@ -7,6 +7,7 @@
 #include "platform/async/lifetime_guard.h"
 #include "platform/async/timer_source.h"
 #include "platform/bloc/cubit.h"
+#include "platform/bloc/load_order.h"
 
 #include <functional>
 #include <memory>
@@ -50,10 +51,8 @@ class CoinsCubit final : public Cubit<CoinsState> {
     std::shared_ptr<TextClipboard> _clipboard;
     std::shared_ptr<TimerSource> _timers;
     std::vector<std::unique_ptr<TimerHandle>> _copyResets;
-    // Loads count up as they are asked for; one that lands after a later one has landed brings
-    // older figures (a pull asked before a redeem, answered after the redeem's reload) and is dropped.
-    quint64 _loadsAsked = 0;
-    quint64 _newestLanded = 0;
+    // A pull asked before a redeem and answered after the redeem's reload brings older figures.
+    LoadOrder _loads;
     LifetimeGuard _lifetime;  // last: ends first
 };
 
