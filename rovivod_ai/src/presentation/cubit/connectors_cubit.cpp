@@ -112,18 +112,23 @@ QCoro::Task<void> ConnectorsCubit::load() {
     loading.errorMessage.reset();
     emitState(std::move(loading));
     const auto life = _lifetime.token();
+    const auto ticket = _formLinks.started();
     try {
         auto loadingCatalog = _catalog->load();
         QList<AgentConnector> connectors = co_await loadingCatalog;
-        if (gone(life, this) || generation != _generation) co_return;
-        if (_formLink && generation <= _formLink->asOf) markFormLinked(connectors, _formLink->site);
+        if (gone(life, this)) co_return;
+        const auto linked = _formLinks.landed(ticket);
+        if (generation != _generation) co_return;
+        for (const auto& link : linked) markFormLinked(connectors, link.value);
         ConnectorsState next = state();
         next.status = ConnectorsLoadStatus::success;
         next.connectors = std::move(connectors);
         next.errorMessage.reset();
         emitState(std::move(next));
     } catch (...) {
-        if (gone(life, this) || generation != _generation) co_return;
+        if (gone(life, this)) co_return;
+        (void)_formLinks.landed(ticket);
+        if (generation != _generation) co_return;
         ConnectorsState next = state();
         next.status = ConnectorsLoadStatus::failure;
         next.errorMessage = QStringLiteral("Could not load connectors.");
@@ -168,7 +173,7 @@ QCoro::Task<std::optional<QString>> ConnectorsCubit::connectWithForm(QString tok
         if (gone(life, this)) co_return std::nullopt;
         ConnectorsState next = withBusy(std::nullopt);
         markFormLinked(next.connectors, site);
-        _formLink = FormLink{_generation, site};
+        _formLinks.note(kFormId, site);
         emitState(std::move(next));
         co_return std::nullopt;
     } catch (...) {

@@ -4,6 +4,7 @@
 
 #include "platform/async/lifetime_guard.h"
 #include "platform/bloc/cubit.h"
+#include "platform/bloc/listing_overlay.h"
 #include "rovivod_ai/src/domain/repositories/agent_connector_catalog.h"
 #include "rovivod_ai/src/presentation/cubit/text_field_controller.h"
 
@@ -62,13 +63,9 @@ class ConnectorsCubit final : public Cubit<ConnectorsState> {
     std::unique_ptr<TextFieldController> _search = std::make_unique<TextFieldController>();
     int _listener = 0;
     int _generation = 0;
-    // The last form link: a load asked before it ended (its generation at most `asOf`) may have
-    // been answered before the server knew and must not take the link back.
-    struct FormLink {
-        int asOf = 0;
-        QString site;
-    };
-    std::optional<FormLink> _formLink;
+    // Form links (by connector, with their site) made while a load was on its way: that load may
+    // have been answered before the server knew and must not take the link back.
+    ListingOverlay<QString, QString> _formLinks;
     LifetimeGuard _lifetime;
 };
 
