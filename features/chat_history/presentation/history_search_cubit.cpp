@@ -124,16 +124,15 @@ void HistorySearchCubit::emitMatches(const QString& query) {
         emitState(HistorySearchState{HistorySearchStatus::ready, query, matches, {}});
 }
 
+bool HistorySearchCubit::deletedBy(const ChatHistoryItem& item, const QString& chatId) {
+    return chatId.isEmpty() || item.id == chatId;  // no id: every chat went
+}
+
 void HistorySearchCubit::chatDeleted(const QString& chatId) {
     if (isClosed()) return;
-    if (chatId.isEmpty()) {
-        _deletedIds.clear();
-        _allDeletedWhileLoading = _catalogLoading;
-        if (_catalog) _catalog->clear();
-    } else {
-        _deletedIds.insert(chatId);
-        if (_catalog) _catalog->removeIf([&](const ChatHistoryItem& item) { return item.id == chatId; });
-    }
+    _deletedWhileListing.note(chatId, std::nullopt);
+    using Deletion = ListingChange<QString, std::optional<ChatHistoryItem>>;
+    if (_catalog) applyListingChanges(*_catalog, QList<Deletion>{{chatId, std::nullopt}}, deletedBy);
     // Picking it would open a conversation the service no longer has.
     const HistorySearchStatus shown = state().status;
     if (_catalog && (shown == HistorySearchStatus::ready || shown == HistorySearchStatus::empty))
@@ -145,6 +144,7 @@ QCoro::Task<void> HistorySearchCubit::loadCatalog() {
     const auto alive = _lifetime.token();
     _catalogLoading = true;
     const int generation = ++_generation;
+    const auto listing = _deletedWhileListing.started();
     auto fetch = _fetch;
     // Both at once; a failed older history only leaves it out.
     QCoro::Task<ChatHistoryGroups> recentTask = fetch->call();
@@ -163,7 +163,7 @@ QCoro::Task<void> HistorySearchCubit::loadCatalog() {
     }
     if (!alive) co_return;
     _catalogLoading = false;
-    const bool allDeleted = std::exchange(_allDeletedWhileLoading, false);
+    const auto deleted = _deletedWhileListing.landed(listing);
     if (isClosed()) co_return;
     if (recentError) {
         if (generation != _generation) co_return;
@@ -177,9 +177,8 @@ QCoro::Task<void> HistorySearchCubit::loadCatalog() {
         emitState(HistorySearchState{HistorySearchStatus::failure, state().query, {}, message});
         co_return;
     }
-    _catalog = std::make_unique<QList<ChatHistoryItem>>(allDeleted ? QList<ChatHistoryItem>()
-                                                                   : flatten(recent, older));
-    _catalog->removeIf([this](const ChatHistoryItem& item) { return _deletedIds.contains(item.id); });
+    _catalog = std::make_unique<QList<ChatHistoryItem>>(flatten(recent, older));
+    applyListingChanges(*_catalog, deleted, deletedBy);
     if (generation != _generation) co_return;
     if (state().query.isEmpty())
         emitState(HistorySearchState{});

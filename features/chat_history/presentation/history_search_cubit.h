@@ -6,8 +6,7 @@
 #include "platform/async/lifetime_guard.h"
 #include "platform/async/stream.h"
 #include "platform/bloc/cubit.h"
-
-#include <QSet>
+#include "platform/bloc/listing_overlay.h"
 
 #include <chrono>
 #include <functional>
@@ -58,6 +57,7 @@ class HistorySearchCubit final : public Cubit<HistorySearchState> {
     QCoro::Task<void> loadCatalog();
     void emitMatches(const QString& query);
     void chatDeleted(const QString& chatId);
+    static bool deletedBy(const ChatHistoryItem& item, const QString& chatId);
 
     std::shared_ptr<FetchChatHistory> _fetch;
     std::unique_ptr<SearchTimer> _timer;
@@ -66,8 +66,7 @@ class HistorySearchCubit final : public Cubit<HistorySearchState> {
     bool _catalogLoading = false;
     std::unique_ptr<QList<ChatHistoryItem>> _catalog;
     // Deleted while the page is open: a fetch on its way may have been answered before.
-    QSet<QString> _deletedIds;
-    bool _allDeletedWhileLoading = false;
+    ListingOverlay<QString, std::optional<ChatHistoryItem>> _deletedWhileListing;
     StreamSubscription _deletions;
 };
 
